@@ -1,0 +1,3 @@
+#include "cli/Build.h"
+
+bool isEsxcliBuild() { return true; }

@@ -1,0 +1,159 @@
+// The program's doubly linked list with separate head and tail sentinels. It
+// owns its nodes and payloads (for pointer payloads: the pointers only).
+#pragma once
+
+#include <cstdint>
+
+template <typename T>
+class LinkedList {
+    struct Node {
+        Node* next = nullptr;
+        Node* prev = nullptr;
+        T payload{};
+    };
+
+public:
+    class Iterator {
+    public:
+        explicit Iterator(Node* n = nullptr) : node(n) {}
+        bool atEnd() const { return node == nullptr || node->next == nullptr; }
+        T& operator*() const { return atEnd() ? defaultPayload() : node->payload; }
+        T* operator->() const { return &**this; }
+        Iterator& operator++()
+        {
+            if (!atEnd())
+                node = node->next;
+            return *this;
+        }
+        bool operator==(const Iterator& o) const { return node == o.node; }
+        bool operator!=(const Iterator& o) const { return node != o.node; }
+
+    private:
+        friend class LinkedList;
+        Node* node;
+    };
+
+    LinkedList() { init(); }
+    LinkedList(const LinkedList& other) : LinkedList() { *this = other; }
+    ~LinkedList()
+    {
+        clear();
+        delete head;
+        delete tail;
+    }
+
+    LinkedList& operator=(const LinkedList& other)
+    {
+        if (this == &other)
+            return *this;
+        clear();
+        Node* pos = head;
+        for (Node* n = other.head->next; n != other.tail; n = n->next) {
+            linkAfter(pos, n->payload);
+            pos = pos->next;
+        }
+        return *this;
+    }
+
+    Iterator begin() const { return Iterator(head->next); }
+    Iterator end() const { return Iterator(tail); }
+    bool isEmpty() const { return head->next == tail; }
+    uint32_t size() const { return count; }
+    bool lastFound() const { return found != 0; }
+
+    void pushBack(const T& value) { linkAfter(tail->prev, value); }
+    void pushFront(const T& value) { linkAfter(head, value); }
+
+    Iterator insert(const T& value, Iterator position)
+    {
+        if (position.node == tail)
+            pushBack(value);
+        else if (position.node == head)
+            pushFront(value);
+        else
+            linkAfter(position.node, value);
+        return find(value);
+    }
+
+    Iterator find(const T& value)
+    {
+        for (Node* n = head->next; n != tail; n = n->next) {
+            if (n->payload == value) {
+                found = 1;
+                return Iterator(n);
+            }
+        }
+        found = 0;
+        return end();
+    }
+
+    void erase(const T& value)
+    {
+        for (Node* n = head->next; n != tail; n = n->next) {
+            if (n->payload == value) {
+                found = 1;
+                n->prev->next = n->next;
+                n->next->prev = n->prev;
+                delete n;
+                --count;
+                return;
+            }
+        }
+        found = 0;
+    }
+
+    // Removes front to back; a value-based erase would pick the first equal
+    // element, which is the front one, so unlinking the front is the same.
+    void clear()
+    {
+        while (!isEmpty()) {
+            Node* n = head->next;
+            head->next = n->next;
+            n->next->prev = head;
+            delete n;
+            --count;
+        }
+    }
+
+    // Grows the list with default payloads up to index, then returns that payload.
+    T& at(uint32_t index)
+    {
+        while (count <= index)
+            pushBack(T{});
+        Node* n = head->next;
+        for (uint32_t i = 0; i < index; ++i)
+            n = n->next;
+        return n->payload;
+    }
+
+private:
+    static T& defaultPayload()
+    {
+        static T value{};
+        return value;
+    }
+
+    void init()
+    {
+        head = new Node;
+        tail = new Node;
+        head->next = tail;
+        tail->prev = head;
+    }
+
+    void linkAfter(Node* pos, const T& value)
+    {
+        Node* n = new Node;
+        n->payload = value;
+        n->prev = pos;
+        n->next = pos->next;
+        pos->next->prev = n;
+        pos->next = n;
+        ++count;
+    }
+
+    uint8_t found = 0;
+    uint32_t count = 0;
+    Node* head = nullptr;
+    Node* tail = nullptr;
+};
