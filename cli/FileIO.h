@@ -1,0 +1,81 @@
+// The one file-access interface through which the program's own code opens,
+// reads, writes, seeks and closes every file it handles.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+class FileHandle {
+public:
+    virtual ~FileHandle() = default;
+};
+
+class FileHandleLibStdC : public FileHandle {
+public:
+    explicit FileHandleLibStdC(FILE* s = nullptr) : stream(s) {}
+    FILE* getStream() const { return stream; }
+
+private:
+    FILE* stream;
+};
+
+class FileIO {
+public:
+    static FileIO* getInstance();
+
+    virtual FileHandle* open(const char* path, const char* mode) = 0;
+    virtual int close(FileHandle* h) = 0;
+    virtual uint32_t read(void* buffer, uint32_t itemSize, uint32_t count, FileHandle* h) = 0;
+    virtual uint32_t write(const void* buffer, uint32_t itemSize, uint32_t count, FileHandle* h) = 0;
+    virtual int seek(FileHandle* h, int64_t offset, int origin) = 0;
+    virtual long tell(FileHandle* h) = 0;
+    virtual int printf(FileHandle* h, const char* format, ...) __attribute__((format(printf, 3, 4))) = 0;
+    virtual char* gets(char* buffer, int size, FileHandle* h) = 0;
+    virtual int error(FileHandle* h) = 0;
+    virtual int scanf(FileHandle* h, const char* format, ...) __attribute__((format(scanf, 3, 4))) = 0;
+    virtual int eof(FileHandle* h) = 0;
+    virtual int remove(const char* path) = 0;
+    virtual int rename(const char* oldPath, const char* newPath) = 0;
+    virtual int flush(FileHandle* h) = 0;
+    virtual ~FileIO() = default;
+
+    // For files the program creates in a directory others may write to (logs):
+    // never follows a symbolic link, creates with mode 0600, and refuses
+    // anything but a regular file. Modes "a", "a+", "w", "w+".
+    virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
+    virtual int vprintf(FileHandle* h, const char* format, va_list args) = 0;
+};
+
+class FileIOLibStdC : public FileIO {
+public:
+    FileHandle* open(const char* path, const char* mode) override;
+    int close(FileHandle* h) override;
+    uint32_t read(void* buffer, uint32_t itemSize, uint32_t count, FileHandle* h) override;
+    uint32_t write(const void* buffer, uint32_t itemSize, uint32_t count, FileHandle* h) override;
+    int seek(FileHandle* h, int64_t offset, int origin) override;
+    long tell(FileHandle* h) override;
+    int printf(FileHandle* h, const char* format, ...) override __attribute__((format(printf, 3, 4)));
+    char* gets(char* buffer, int size, FileHandle* h) override;
+    int error(FileHandle* h) override;
+    int scanf(FileHandle* h, const char* format, ...) override __attribute__((format(scanf, 3, 4)));
+    int eof(FileHandle* h) override;
+    int remove(const char* path) override;
+    int rename(const char* oldPath, const char* newPath) override;
+    int flush(FileHandle* h) override;
+    FileHandle* openNoFollow(const char* path, const char* mode) override;
+    int vprintf(FileHandle* h, const char* format, va_list args) override;
+};
+
+// Waits for the user between pages of output.
+class Keyboard {
+public:
+    virtual int waitForKey() = 0;
+    virtual ~Keyboard() = default;
+};
+
+class LinuxKeyboard : public Keyboard {
+public:
+    static LinuxKeyboard* getInstance();
+    int waitForKey() override;
+};
