@@ -1,0 +1,20 @@
+// Which editions of the tool this build serves. The descriptor is a constant
+// block; isEditionEnabled is the one test over it.
+#pragma once
+
+#include <cstdint>
+
+struct EditionDescriptor {
+    char marker[32];
+    uint8_t mode;
+    uint8_t ids[24];
+    char markerAgain[32];
+    uint8_t terminator;
+};
+static_assert(sizeof(EditionDescriptor) == 90);
+
+enum : uint8_t { EDITION_DEFAULT = 1, EDITION_OEM = 2 };
+
+bool isEditionEnabled(uint8_t id, const EditionDescriptor& descriptor);
+bool isEditionEnabled(uint8_t id);
+bool secondaryEditionFlag();
