@@ -1,0 +1,29 @@
+#include "cli/json/Array.h"
+
+#include <cstdio>
+
+namespace json {
+
+UnknownElement& Array::Insert(const UnknownElement& element)
+{
+    elements.pushBack(element);
+    return elements.at(elements.size() - 1);
+}
+
+const UnknownElement& Array::operator[](uint32_t index) const
+{
+    if (index >= Size()) {
+        std::puts("\nArray out of bounds");
+        if (Empty()) {
+            static const UnknownElement null;
+            return null;
+        }
+        index = Size() - 1;
+    }
+    iterator it = Begin();
+    for (uint32_t i = 0; i < index; ++i)
+        ++it;
+    return *it;
+}
+
+}  // namespace json

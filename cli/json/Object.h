@@ -1,0 +1,63 @@
+// An ordered set of named document values. Names are unique, except that
+// "Legacy Message" may repeat: each assignment through it adds a line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/LinkedList.h"
+#include "cli/json/UnknownElement.h"
+
+namespace json {
+
+// Member names the writers interpret.
+inline constexpr const char* kLegacyMessage = "Legacy Message";
+inline constexpr const char* kBeginTable = "Begin Table";
+inline constexpr const char* kEndTable = "End Table";
+inline constexpr const char* kObjectInformation = "Object Information";
+inline constexpr const char* kCommandStatus = "Command Status";
+inline constexpr const char* kResponseData = "Response Data";
+
+class Object {
+public:
+    struct Member {
+        Member(const std::string& name = std::string(), const UnknownElement& element = UnknownElement())
+            : name(name), element(element)
+        {
+        }
+        bool operator==(const Member& other) const { return name == other.name && element == other.element; }
+
+        std::string name;
+        UnknownElement element;
+    };
+
+    using iterator = LinkedList<Member>::Iterator;
+
+    iterator Begin() const { return members.begin(); }
+    iterator End() const { return members.end(); }
+    iterator begin() const { return Begin(); }
+    iterator end() const { return End(); }
+    bool Empty() const { return members.isEmpty(); }
+    uint32_t Size() const { return members.size(); }
+
+    // First member of that name (case-sensitive), or End.
+    iterator Find(const std::string& name) const;
+
+    // The member's value, created as null at the end when missing.
+    UnknownElement& operator[](const std::string& name);
+    // Reports "Object member not found" and yields null when missing.
+    const UnknownElement& operator[](const std::string& name) const;
+
+    // Appends a copy unless the name is taken; then reports "Object member
+    // already exists" and returns the existing member.
+    iterator Insert(const Member& member);
+    void appendMembers(const Object& other);
+    void Clear() { members.clear(); }
+
+private:
+    iterator lastMember() const;
+
+    LinkedList<Member> members;
+};
+
+}  // namespace json

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/json/Json.h"
+
+namespace {
+
+using json::Array;
+using json::Object;
+using json::UnknownElement;
+
+std::vector<std::string> names(const Object& object)
+{
+    std::vector<std::string> out;
+    for (const Object::Member& m : object)
+        out.push_back(m.name);
+    return out;
+}
+
+std::string textOf(const UnknownElement& e)
+{
+    UnknownElement::const_toStringVisitor v;
+    e.Accept(v);
+    return v.text;
+}
+
+TEST(DocumentModel, AssignmentReplacesInPlaceWhileLegacyMessageRepeats)
+{
+    Object doc;
+    doc["A"] = json::Signed(1);
+    doc["B"] = json::String("b");
+    doc["A"] = json::Signed(2);
+    doc["Legacy Message"] = json::String("one");
+    doc["Legacy Message"] = json::String("two");
+    doc["C"] = json::Null();
+    doc["Legacy Message"] = json::String("three");
+
+    EXPECT_EQ(names(doc), (std::vector<std::string>{"A", "B", "Legacy Message", "Legacy Message", "C",
+                                                    "Legacy Message"}));
+    const json::Signed& a = doc["A"];
+    EXPECT_EQ(a.Value(), 2);
+    std::vector<std::string> lines;
+    for (const Object::Member& m : doc)
+        if (m.name == "Legacy Message")
+            lines.push_back(textOf(m.element));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST(DocumentModel, InsertOfATakenNameReportsAndKeepsTheObject)
+{
+    Object doc;
+    doc["Status"] = json::String("Success");
+    testing::internal::CaptureStdout();
+    Object::iterator it = doc.Insert(Object::Member("Status", json::String("Failure")));
+    doc.Insert(Object::Member("Legacy Message", json::String("x")));
+    doc.Insert(Object::Member("Legacy Message", json::String("y")));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nObject member already exists\n");
+    EXPECT_EQ(it->name, "Status");
+    EXPECT_EQ(textOf(it->element), "Success");
+    EXPECT_EQ(doc.Size(), 3u);
+
+    Object other;
+    other["Status"] = json::String("other");
+    other["Extra"] = json::Signed(5);
+    testing::internal::CaptureStdout();
+    doc.appendMembers(other);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nObject member already exists\n");
+    EXPECT_EQ(names(doc), (std::vector<std::string>{"Status", "Legacy Message", "Legacy Message", "Extra"}));
+}
+
+TEST(DocumentModel, MutableViewsConvertAndGrow)
+{
+    Object doc;
+    doc["S"] = json::String("text");
+    Object& nested = doc["S"];
+    EXPECT_TRUE(nested.Empty());
+    nested["X"] = json::Signed(1);
+    EXPECT_EQ(textOf(doc["S"]), "<Object>");
+
+    Array array;
+    array[4] = json::String("fifth");
+    ASSERT_EQ(array.Size(), 5u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(textOf(array[i]), "<Null>");
+    EXPECT_EQ(textOf(array[4]), "fifth");
+
+    // Through the element: doc["L"][1]["Name"] builds an array of objects.
+    doc["L"][1]["Name"] = json::String("n");
+    const Array& list = doc["L"];
+    EXPECT_EQ(list.Size(), 2u);
+}
+
+TEST(DocumentModel, ReadOnlyMisuseReportsAndYieldsAValidValue)
+{
+    Array three;
+    three.Insert(json::Signed(1));
+    three.Insert(json::Signed(2));
+    three.Insert(json::Signed(3));
+    const Array& ro = three;
+    testing::internal::CaptureStdout();
+    const UnknownElement& seventh = ro[7];
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nArray out of bounds\n");
+    EXPECT_EQ(textOf(seventh), "3");
+
+    const Array empty;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(textOf(empty[0]), "<Null>");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nArray out of bounds\n");
+
+    Object doc;
+    doc["S"] = json::String("text");
+    const Object& roDoc = doc;
+    testing::internal::CaptureStdout();
+    const Object& bad = roDoc["S"];
+    const UnknownElement& missing = roDoc["Nope"];
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nBad Cast\n\nObject member not found\n");
+    EXPECT_TRUE(bad.Empty());
+    EXPECT_EQ(textOf(missing), "<Null>");
+    EXPECT_EQ(textOf(doc["S"]), "text");
+}
+
+TEST(DocumentModel, CopiesAreDeep)
+{
+    Object first;
+    first["Inner"]["Value"] = json::Signed(1);
+    first["List"][0] = json::String("a");
+    Object copy = first;
+    copy["Inner"]["Value"] = json::Signed(9);
+    copy["List"][0] = json::String("changed");
+    copy["New"] = json::Null();
+
+    EXPECT_EQ(textOf(first["Inner"]["Value"]), "1");
+    EXPECT_EQ(textOf(first["List"][0]), "a");
+    EXPECT_EQ(first.Size(), 2u);
+
+    // Self-assignment and assigning a nested part to its holder.
+    UnknownElement e = first;
+    UnknownElement& same = e;
+    e = same;
+    EXPECT_EQ(textOf(e["Inner"]["Value"]), "1");
+    e = e["Inner"];
+    EXPECT_EQ(textOf(e["Value"]), "1");
+}
+
+TEST(DocumentModel, CompareLooksAtKindAndScalarValuesOnly)
+{
+    struct Case {
+        UnknownElement a, b;
+        bool equal;
+    };
+    Object o1, o2;
+    o1["x"] = json::Signed(1);
+    Array a1;
+    a1.Insert(json::Signed(1));
+    const std::vector<Case> cases = {
+        {json::Signed(5, 0), json::Signed(5, 1), true},
+        {json::Signed(5), json::Signed(6), false},
+        {json::Unsigned(7, 2), json::Unsigned(7, 0), true},
+        {json::Signed(7), json::Unsigned(7, 2), false},
+        {json::String("a", 1), json::String("a", 0), true},
+        {json::String("a"), json::String("A"), false},
+        {json::Boolean(true), json::Boolean(false), false},
+        {json::Null(), UnknownElement(), true},
+        {o1, o2, true},
+        {a1, Array(), true},
+        {o1, a1, false},
+        {json::Null(), json::String(""), false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(cases[i].a == cases[i].b, cases[i].equal) << "case " << i;
+}
+
+TEST(DocumentModel, StringVisitorTextsAndKinds)
+{
+    struct Case {
+        UnknownElement value;
+        std::string text;
+        int32_t kind;
+    };
+    const std::vector<Case> cases = {
+        {json::Signed(42), "42", 2},
+        {json::Signed(-1), "255", 2},
+        {json::Signed(10, 1), "0xA", 2},
+        {json::Signed(0x1234567890L, 1), "0x34567890", 2},
+        {json::Unsigned(1234, 2), "1234", 2},
+        {json::Unsigned(3, 0), "3.00", 2},
+        {json::String("Optl"), "Optl", 1},
+        {json::Boolean(true), "true", 1},
+        {json::Null(), "<Null>", 1},
+        {Object(), "<Object>", 1},
+        {Array(), "<Array>", 1},
+    };
+    for (const Case& c : cases) {
+        UnknownElement::const_toStringVisitor ro;
+        c.value.Accept(ro);
+        EXPECT_EQ(ro.text, c.text);
+        EXPECT_EQ(ro.kind, c.kind) << c.text;
+        UnknownElement copy = c.value;
+        UnknownElement::toStringVisitor rw;
+        copy.Accept(rw);
+        EXPECT_EQ(rw.text, c.text);
+        EXPECT_EQ(rw.kind, c.kind) << c.text;
+    }
+}
+
+TEST(DocumentModel, CastVisitorsGiveTheTypedViewOrNull)
+{
+    UnknownElement e = json::String("x");
+    UnknownElement::CastVisitor_T<json::String> asString;
+    UnknownElement::CastVisitor_T<Object> asObject;
+    e.Accept(asString);
+    e.Accept(asObject);
+    ASSERT_NE(asString.element, nullptr);
+    EXPECT_EQ(asString.element->Value(), "x");
+    EXPECT_EQ(asObject.element, nullptr);
+}
+
+}  // namespace
