@@ -1,0 +1,63 @@
+#include "cli/json/PrintDocument.h"
+
+#include "cli/CommandSettings.h"
+#include "cli/json/JWriter.h"
+#include "cli/json/LWriter.h"
+#include "cli/json/OutputSink.h"
+
+json::JWriter& jsonWriter()
+{
+    static json::JWriter writer;
+    return writer;
+}
+
+json::LWriter& textWriter()
+{
+    static json::LWriter writer;
+    return writer;
+}
+
+json::UnknowWriter& silentWriter()
+{
+    static json::UnknowWriter writer;
+    return writer;
+}
+
+json::Writer* getOutputWriter()
+{
+    switch (getOutputFormat()) {
+    case kOutputJson: return &jsonWriter();
+    case kOutputText: return &textWriter();
+    default: return &silentWriter();
+    }
+}
+
+namespace {
+
+template <typename T>
+void printValue(const T& value, bool emptyFirst)
+{
+    OutputSink& sink = OutputSink::instance();
+    if (emptyFirst)
+        sink.controllerJsonText.clear();
+    getOutputWriter()->Write(value);
+    sink.finishDocument();
+    sink.controllerJsonText.clear();
+}
+
+}  // namespace
+
+void printDocument(const json::Object& document) { printValue(document, false); }
+void printDocument(const json::UnknownElement& document) { printValue(document, true); }
+void printDocument(const json::Array& document) { printValue(document, true); }
+void printDocument(const json::String& document) { printValue(document, true); }
+void printDocument(const json::Signed& document) { printValue(document, true); }
+void printDocument(const json::Unsigned& document) { printValue(document, true); }
+void printDocument(const json::Boolean& document) { printValue(document, true); }
+void printDocument(const json::Null& document) { printValue(document, true); }
+
+SharedResultParts& sharedResultParts()
+{
+    static SharedResultParts parts;
+    return parts;
+}

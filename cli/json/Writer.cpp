@@ -1,0 +1,49 @@
+#include "cli/json/Writer.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "cli/json/OutputSink.h"
+
+namespace json {
+
+int Writer::printf(const char* format, ...)
+{
+    if (!format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (length <= 0) {
+        va_end(again);
+        return 0;
+    }
+    // Sized from the text itself: long values are never cut.
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.resize(static_cast<size_t>(length));
+    return writeText(std::string_view(text));
+}
+
+int Writer::writeText(const char* text) { return text ? writeText(std::string_view(text)) : 0; }
+
+int Writer::writeText(std::string_view text)
+{
+    OutputSink::instance().writeOutput(text);
+    return static_cast<int>(text.size());
+}
+
+int Writer::putChar(char c) { return writeText(std::string_view(&c, 1)); }
+
+int Writer::putChars(char c, int count)
+{
+    if (count <= 0)
+        return 0;
+    return writeText(std::string_view(std::string(static_cast<size_t>(count), c)));
+}
+
+}  // namespace json
