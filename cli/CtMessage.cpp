@@ -18,8 +18,9 @@ const char* findMessage(int32_t id)
     return nullptr;
 }
 
-// Sized from the arguments, so no text is cut or overruns.
-std::string formatText(const char* format, va_list args)
+}  // namespace
+
+std::string vformatText(const char* format, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
@@ -32,8 +33,6 @@ std::string formatText(const char* format, va_list args)
     out.resize(static_cast<size_t>(n));
     return out;
 }
-
-}  // namespace
 
 CtMessage::CtMessage(int32_t id) : messageId(id), text(std::make_unique<std::string>()) {}
 
@@ -52,7 +51,7 @@ std::string formatMessage(int id, va_list args)
     const std::string& format = message.getText();
     if (format.empty())
         return std::string();
-    return formatText(format.c_str(), args);
+    return vformatText(format.c_str(), args);
 }
 
 void vprintMessage(int id, va_list args)

@@ -34,3 +34,5 @@ int printMessageToFile(FileHandle* file, int id, ...);
 
 // The text of the id formatted with the arguments; empty for an unknown id.
 std::string formatMessage(int id, va_list args);
+// printf into a string sized from the arguments: never cut, never overrun.
+std::string vformatText(const char* format, va_list args);

@@ -1,0 +1,35 @@
+// Status blocks for errors, the program's 16-bit error codes (module in the
+// high byte, index in the low byte) with their texts, and the last error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace json {
+class Object;
+}
+
+class CtError {
+public:
+    static CtError* getInstance();
+    virtual ~CtError() = default;
+
+    // Adds "Status Code", "Status", "Description" and, when not empty,
+    // "Object Information" to target. Returns 0.
+    int fillStatus(int code, const std::string& description, const json::Object& objectInformation,
+                   json::Object& target);
+};
+
+// The text of a code in each table; the empty text for codes outside the
+// scheme or slots the table does not fill. Lives until exit.
+const std::string& getErrorString(uint16_t code);
+const std::string& getAppLogDebugString(uint16_t code);
+const std::string& getDebugString(uint16_t code);
+
+// Both return the negative of the last error code.
+int32_t setLastError(uint16_t code);
+int32_t getLastError();
+
+// Stores the code as last error and prints its error text, formatted with the
+// arguments, through the print sink.
+void printErrorByCode(int code, ...);
