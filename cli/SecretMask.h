@@ -1,0 +1,11 @@
+// Hides security keys, pass phrases and key ids in text bound for a log.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+constexpr const char* kSecretMask = "********";
+
+// Replaces the value of every secret-carrying word, written "word=value",
+// "word = value" or "word value" in any letter case, by kSecretMask.
+std::string maskSecrets(std::string_view line);
