@@ -208,3 +208,19 @@ TEST_F(DebugLogTest, UntrustedConfigurationIsIgnored)
         EXPECT_FALSE(exists("planted.log"));
     }
 }
+
+TEST_F(DebugLogTest, FullCollectingBufferIsWrittenInOnePiece)
+{
+    DebugLog::getInstance(false);
+    std::string text(1000, 'm');
+    std::string line = kPrefix + text + "\n";  // 1032 characters
+    for (int i = 0; i < 31; ++i)
+        debugLog(4, "%s", text.c_str());
+    const std::string banner = "------------Debug log started ini=0 level=4-----\n";
+    EXPECT_EQ(readFile("arcadm.log"), banner);
+    debugLog(4, "%s", text.c_str());  // a 32nd line no longer fits
+    std::string first;
+    for (int i = 0; i < 31; ++i)
+        first += line;
+    EXPECT_EQ(readFile("arcadm.log"), banner + first + "\n");
+}
