@@ -1,0 +1,253 @@
+#include "grammar/ScanRules.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "grammar/KeywordTable.h"
+#include "grammar/ScannerText.h"
+#include "grammar/Tokens.h"
+
+namespace {
+
+// First words after which a value may itself be a keyword (help, J, page...).
+constexpr int kFirstWordValueCodes[] = {
+    30, 55, 84, 85, 87, 89, 106, // LDSETPROP, CFGFOREIGN, the security-key words, CFGTIERLYNADD
+    cur::TOKEN_OFFSET, cur::TOKEN_SET_LOG_FILE_NAME, cur::TOKEN_OLDSECURITYKEY, cur::TOKEN_PASSPHRASE,
+    cur::TOKEN_LEVEL, 583, 584, 585, 586, 590, 591, 592, 593, 594, 595, 681, 843, 895, 920, 921, 924,
+    961, 982, 990, 991, 992, 993, 994, 996, 997, 999, 1000, 1002, 1003, 1004,
+};
+// First words whose next word is a value (ADPSETSASA, ADPSETSUBOEMID).
+constexpr int kFirstWordOpensValue[] = {14, 96};
+
+// Keywords that take a value after ":" or "=" (or at once, in the legacy pass).
+constexpr int kValueKeywordCodes[] = {
+    cur::TOKEN_OFFSET, cur::TOKEN_SET_LOG_FILE_NAME, cur::TOKEN_KEYID, cur::TOKEN_OLDSECURITYKEY,
+    cur::TOKEN_PASSPHRASE, cur::TOKEN_SECURITYKEY, cur::TOKEN_LEVEL, 583, 584, 585, 586, 590, 591,
+    592, 593, 595, 681, 843, 895, 920, 921, 924, 961, 982, 990, 991, 992, 993, 994, 996, 997, 999,
+    1000, 1002, 1003, 1004,
+};
+// Keywords whose value follows at once.
+constexpr int kOpensValueCodes[] = {leg::TOKEN_STARTOFFSET, leg::TOKEN_ENDOFFSET,
+                                    leg::TOKEN_SNAPSHOT_NAME, leg::TOKEN_VIEW_NAME};
+// Keywords that take a value at once only after a first word that allows it.
+constexpr int kMaybeValueCodes[] = {cur::TOKEN_KEY, cur::TOKEN_NAME, cur::TOKEN_FILEPATH};
+
+template <std::size_t N>
+bool among(const int (&codes)[N], int code)
+{
+    return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+std::string trimmed(const char* text)
+{
+    std::string s(text);
+    trimTrailingSpace(s.data());
+    trimLeadingSpace(s.data());
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+// The word past one leading dash (legacy pass only), trimmed again.
+std::string lookupForm(const ParseContext& ctx, const std::string& word)
+{
+    if (ctx.currentSyntax || word.empty() || word[0] != '-')
+        return word;
+    return trimmed(word.c_str() + 1);
+}
+
+void appendText(ParseContext& ctx, int code, const std::string& text)
+{
+    ctx.tokens->add(new Token(code, new TokenValueStr(text)));
+}
+
+ScanStep unknown(ScanState state) { return {cur::TOKEN_UNKNOWN, state}; }
+
+// A token whose recorded text and semantic value are the same.
+ScanStep textToken(ParseContext& ctx, int code, const std::string& text, ScanState state,
+                   const char** value)
+{
+    appendText(ctx, code, text);
+    *value = ctx.keepText(text);
+    return {code, state};
+}
+
+} // namespace
+
+ScanStep scanFirstWord(ParseContext& ctx, const char* text, const char** value)
+{
+    std::string typed = trimmed(text);
+    std::string word = lookupForm(ctx, typed);
+    uint16_t next = 0;
+    int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), &next);
+    if (code == cur::TOKEN_UNKNOWN)
+        return unknown(ScanState::FirstWord);
+    appendText(ctx, code, word);
+    *value = ctx.keepText(typed);
+    ctx.keywordContext = next;
+    if (among(kFirstWordValueCodes, code)) {
+        ctx.valueMayBeKeyword = true;
+        return {code, ScanState::Keyword};
+    }
+    if (code == leg::TOKEN_LEGACY) {
+        ctx.valueMayBeKeyword = true;
+        return {code, ScanState::Value};
+    }
+    return {code, among(kFirstWordOpensValue, code) ? ScanState::Value : ScanState::Keyword};
+}
+
+ScanStep scanWord(ParseContext& ctx, const char* text, const char** value)
+{
+    std::string typed = trimmed(text);
+    std::string word = lookupForm(ctx, typed);
+    uint16_t next = 0;
+    int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), &next);
+    if (code == cur::TOKEN_UNKNOWN)
+        return unknown(ScanState::Keyword);
+    appendText(ctx, code, word);
+    *value = ctx.keepText(typed);
+
+    ScanState state = ScanState::Keyword;
+    if (among(kValueKeywordCodes, code)) {
+        if (ctx.valueMayBeKeyword || !ctx.currentSyntax)
+            state = ScanState::Value;
+        ctx.valuePending = true;
+    } else if (among(kOpensValueCodes, code)) {
+        state = ScanState::Value;
+    } else if (among(kMaybeValueCodes, code)) {
+        if (ctx.valueMayBeKeyword)
+            state = ScanState::Value;
+        ctx.valuePending = true;
+    } else if (code == cur::TOKEN_MIRROR) {
+        ctx.mirrorSeen = true;
+    } else if (code == cur::TOKEN_SOURCE_PATH) {
+        if (ctx.valueMayBeKeyword)
+            state = ScanState::Value;
+        if (!ctx.mirrorSeen)
+            ctx.valuePending = true;
+    } else {
+        if (code == leg::TOKEN_LEGACY) {
+            ctx.valueMayBeKeyword = true;
+            state = ScanState::Value;
+        }
+        if (next != kAnyKeywordContext)
+            state = ScanState::Value;
+    }
+    return {code, state};
+}
+
+ScanStep scanKeywordNewLine(ParseContext& ctx)
+{
+    ctx.keywordContext = 0;
+    return {kNoToken, ScanState::FirstWord};
+}
+
+ScanStep scanPunctuation(ParseContext& ctx)
+{
+    return ctx.currentSyntax ? unknown(ScanState::Keyword) : ScanStep{kNoToken, ScanState::Keyword};
+}
+
+ScanStep scanRange(ParseContext& ctx, const char* text, const char** value)
+{
+    return textToken(ctx, cur::TOKEN_RANGE_OF_NUMBERS, trimmed(text), ScanState::Keyword, value);
+}
+
+ScanStep scanNegativeNumber(ParseContext& ctx, const char* text, const char** value)
+{
+    return textToken(ctx, cur::TOKEN_NEGATIVE_NUMBER, trimmed(text), ScanState::Keyword, value);
+}
+
+ScanStep scanDecimalNumber(ParseContext& ctx, const char* text, const char** value)
+{
+    return textToken(ctx, cur::TOKEN_DEC_NUMBER, trimmed(text), ScanState::Keyword, value);
+}
+
+ScanStep scanNumber(ParseContext& ctx, const char* text, const char** value)
+{
+    errno = 0;
+    long n = std::strtol(text, nullptr, 10);
+    if (errno == ERANGE || n > 0x7FFFFFFE || n == -1)
+        return unknown(ScanState::Keyword);
+    ctx.tokens->add(new Token(cur::TOKEN_NUMBER, new TokenValueInt(static_cast<int32_t>(n))));
+    *value = ctx.keepText(trimmed(text));
+    return {cur::TOKEN_NUMBER, ScanState::Keyword};
+}
+
+ScanStep scanQuestionMark(ParseContext& ctx, const char* text, const char** value)
+{
+    return textToken(ctx, cur::TOKEN_Q_MARK, trimmed(text), ScanState::Keyword, value);
+}
+
+ScanStep scanAssign(ParseContext& ctx, int code, const char* text, ScanState state, const char** value)
+{
+    if (ctx.valuePending) {
+        ctx.valueAfterAssign = true;
+        state = ScanState::Value;
+    }
+    ctx.valuePending = false;
+    return textToken(ctx, code, trimmed(text), state, value);
+}
+
+ScanStep scanBracketList(ParseContext& ctx, int code, const char* text, const char** value)
+{
+    std::string inner = trimmed(text + 1); // past "[", without trailing blanks
+    if (!inner.empty())
+        inner.pop_back(); // the closing "]"
+    inner = trimmed(inner.c_str());
+    appendText(ctx, code, inner);
+    *value = ctx.keepText("[" + inner);
+    return {code, ScanState::Keyword};
+}
+
+ScanStep scanQuotedText(ParseContext& ctx, const char* text, const char** value)
+{
+    std::string quoted = trimmed(text);
+    std::string inner = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : std::string();
+    return textToken(ctx, cur::TOKEN_ALPHANUM_CONSTANT, inner, ScanState::Keyword, value);
+}
+
+ScanStep scanSeparator(ParseContext& ctx, int code, const char* text, const char** value)
+{
+    if (!ctx.currentSyntax)
+        return {kNoToken, ScanState::Keyword};
+    return textToken(ctx, code, trimmed(text), ScanState::Keyword, value);
+}
+
+ScanStep scanValue(ParseContext& ctx, const char* text, const char** value)
+{
+    std::string typed = trimmed(text);
+    if (!ctx.valueMayBeKeyword)
+        return textToken(ctx, cur::TOKEN_ALPHANUM_CONSTANT, typed, ScanState::Keyword, value);
+
+    ctx.valueMayBeKeyword = false;
+    std::string word = lookupForm(ctx, typed);
+    int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), nullptr);
+    ScanState state = ScanState::Keyword;
+    switch (code) {
+    case cur::TOKEN_HELP:
+    case cur::TOKEN_HELP_SHT:
+    case cur::TOKEN_Q_MARK:
+    case cur::TOKEN_KEYID:
+        break;
+    case cur::TOKEN_PAGE:
+    case leg::TOKEN_PAGEBRK:
+    case leg::TOKEN_SILENT:
+    case cur::TOKEN_NOLOG:
+    case cur::TOKEN_JSON:
+        if (ctx.valueAfterAssign)
+            code = cur::TOKEN_ALPHANUM_CONSTANT;
+        break;
+    case leg::TOKEN_APP_LOG_FILE_NAME:
+        state = ScanState::Value;
+        break;
+    default:
+        code = cur::TOKEN_ALPHANUM_CONSTANT;
+        break;
+    }
+    appendText(ctx, code, code == cur::TOKEN_ALPHANUM_CONSTANT ? typed : word);
+    *value = ctx.keepText(typed);
+    ctx.valueAfterAssign = false;
+    return {code, state};
+}

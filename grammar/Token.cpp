@@ -1,0 +1,12 @@
+#include "grammar/Token.h"
+
+std::string TokenValueInt::toString() const { return std::to_string(value); }
+
+void deleteTokenList(TokenList* list)
+{
+    if (!list)
+        return;
+    for (uint16_t i = 0; i < list->getCount(); ++i)
+        delete list->get(i);
+    delete list;
+}
