@@ -1,0 +1,68 @@
+#include "sim/hostlink/ControllerAnswers.h"
+
+#include <cstring>
+
+#include "mfi/records/ZrCtrlInfo.h"
+#include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/hostlink/JsonValues.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/Topology.h"
+#include "transport/HlRecords.h"
+
+namespace sim {
+
+namespace {
+
+// The answer must fit the caller's buffer whole.
+template <typename Record>
+uint32_t answerWith(LibCommand& cmd, const Record& answer)
+{
+    if (!cmd.data || cmd.dataSize < sizeof answer)
+        return kStatusInvalidParameter;
+    std::memcpy(cmd.data, &answer, sizeof answer);
+    return kStatusOk;
+}
+
+}  // namespace
+
+uint32_t answerCtrlList(LibCommand& cmd, const json& state)
+{
+    HlCtrlList list{};
+    std::vector<uint32_t> ids = controllerIds(state, kKindMfi);
+    for (uint32_t id : ids) {
+        if (list.count == HL_MAX_CTRL_LIST)
+            break;
+        list.ctrlId[list.count++] = id;
+    }
+    return answerWith(cmd, list);
+}
+
+uint32_t answerCtrlInfo(LibCommand& cmd, const json& controller)
+{
+    ZR_CTRL_INFO info;
+    buildCtrlInfo(controller, &info);
+    return answerWith(cmd, info);
+}
+
+uint32_t answerPciInfo(LibCommand& cmd, const json& controller)
+{
+    const json& pci = controller.value("pci", json::object());
+    HlPciInfo info{};
+    info.bus = static_cast<uint32_t>(numberAt(pci, "bus"));
+    info.device = static_cast<uint8_t>(numberAt(pci, "device"));
+    info.function = static_cast<uint8_t>(numberAt(pci, "function"));
+    info.domain = static_cast<uint32_t>(numberAt(pci, "domain"));
+    return answerWith(cmd, info);
+}
+
+uint32_t answerDriverInfo(LibCommand& cmd, const json& controller)
+{
+    const json& driver = controller.value("driver", json::object());
+    HlDriverInfo info{};
+    // Both texts end within their fields.
+    copyText(info.driverName, sizeof info.driverName - 1, textAt(driver, "name"));
+    copyText(info.driverVersion, sizeof info.driverVersion - 1, textAt(driver, "version"));
+    return answerWith(cmd, info);
+}
+
+}  // namespace sim

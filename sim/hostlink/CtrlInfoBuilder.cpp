@@ -1,0 +1,135 @@
+#include "sim/hostlink/CtrlInfoBuilder.h"
+
+#include <cstring>
+#include <string>
+
+#include "mfi/records/ZrCtrlInfoFields.h"
+#include "sim/hostlink/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+void storeNumber(ZR_CTRL_INFO* info, const zr_ctrl_info::NamedNumber& field, uint64_t value)
+{
+    // Little-endian, cut to the field's width.
+    auto* bytes = reinterpret_cast<uint8_t*>(info) + field.offset;
+    for (unsigned i = 0; i < field.width; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void fillIdentity(const json& controller, ZR_CTRL_INFO* info)
+{
+    const json& pci = controller.value("pci", json::object());
+    info->vendorId = static_cast<uint16_t>(numberAt(pci, "vendorId"));
+    info->deviceId = static_cast<uint16_t>(numberAt(pci, "deviceId"));
+    info->subVendorId = static_cast<uint16_t>(numberAt(pci, "subVendorId"));
+    info->subDeviceId = static_cast<uint16_t>(numberAt(pci, "subDeviceId"));
+    copyText(info->chipRevision, sizeof info->chipRevision, textAt(pci, "chipRevision"));
+    copyText(info->productName, sizeof info->productName, textAt(controller, "productName"));
+    copyText(info->serialNo, sizeof info->serialNo, textAt(controller, "serialNo"));
+}
+
+// The number of components filled.
+uint32_t fillComponents(const json& list, ZR_IMAGE_COMPONENT* components)
+{
+    uint32_t count = 0;
+    if (!list.is_array())
+        return 0;
+    for (const json& entry : list) {
+        if (count == ZR_MAX_IMAGE_COMPONENTS)
+            break;
+        ZR_IMAGE_COMPONENT& c = components[count++];
+        copyText(c.name, sizeof c.name, textAt(entry, "name"));
+        // Texts keep a terminator within their field.
+        copyText(c.version, sizeof c.version - 1, textAt(entry, "version"));
+        copyText(c.buildDate, sizeof c.buildDate - 1, textAt(entry, "buildDate"));
+        copyText(c.buildTime, sizeof c.buildTime - 1, textAt(entry, "buildTime"));
+    }
+    return count;
+}
+
+void fillFirmware(const json& controller, ZR_CTRL_INFO* info)
+{
+    const json& firmware = controller.value("firmware", json::object());
+    copyText(info->packageVersion, sizeof info->packageVersion - 1, textAt(firmware, "package"));
+    info->imageComponentCount =
+        fillComponents(firmware.value("components", json::array()), info->imageComponent);
+    info->pendingImageComponentCount =
+        fillComponents(firmware.value("pending", json::array()), info->pendingImageComponent);
+}
+
+void fillNumbers(const json& controller, ZR_CTRL_INFO* info)
+{
+    const json& numbers = controller.value("ctrlInfo", json::object());
+    for (const auto& field : zr_ctrl_info::kNumbers) {
+        auto it = numbers.find(field.name);
+        uint64_t value = 0;
+        if (it != numbers.end() && toNumber(*it, &value))
+            storeNumber(info, field, value);
+    }
+}
+
+void fillFlags(const json& controller, ZR_CTRL_INFO* info)
+{
+    const json& flags = controller.value("flags", json::array());
+    if (!flags.is_array())
+        return;
+    for (const json& name : flags) {
+        if (!name.is_string())
+            continue;
+        for (const auto& named : zr_ctrl_info::kFlags)
+            if (name == named.name)
+                setFlag(*info, named.flag);
+    }
+}
+
+size_t countWhere(const json& list, const char* key, std::initializer_list<const char*> values)
+{
+    size_t n = 0;
+    if (!list.is_array())
+        return 0;
+    for (const json& entry : list) {
+        std::string value = textAt(entry, key);
+        for (const char* v : values)
+            if (value == v)
+                ++n;
+    }
+    return n;
+}
+
+// The counts follow the drives and virtual drives of the topology.
+void fillCounts(const json& controller, ZR_CTRL_INFO* info)
+{
+    const json& drives = controller.value("drives", json::array());
+    const json& vds = controller.value("virtualDrives", json::array());
+    if (drives.is_array()) {
+        info->pdPresentCount = static_cast<uint16_t>(drives.size());
+        info->pdDiskPresentCount = static_cast<uint16_t>(drives.size());
+        info->pdDiskFailedCount = static_cast<uint16_t>(countWhere(drives, "state", {"Failed", "UBad"}));
+        size_t predicted = 0;
+        for (const json& drive : drives)
+            if (numberAt(drive.value("smart", json::object()), "predictiveFailure") != 0)
+                ++predicted;
+        info->pdDiskPredFailureCount = static_cast<uint16_t>(predicted);
+    }
+    if (vds.is_array()) {
+        info->ldPresentCount = static_cast<uint16_t>(vds.size());
+        info->ldDegradedCount = static_cast<uint16_t>(countWhere(vds, "state", {"Dgrd", "Pdgd"}));
+        info->ldOfflineCount = static_cast<uint16_t>(countWhere(vds, "state", {"OfLn"}));
+    }
+}
+
+}  // namespace
+
+void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
+{
+    std::memset(info, 0, sizeof *info);
+    fillIdentity(controller, info);
+    fillFirmware(controller, info);
+    fillNumbers(controller, info);
+    fillFlags(controller, info);
+    fillCounts(controller, info);
+}
+
+}  // namespace sim

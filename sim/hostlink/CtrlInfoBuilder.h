@@ -1,0 +1,12 @@
+// Builds a controller's ZR_CTRL_INFO field by field from its topology entry.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "mfi/records/ZrCtrlInfo.h"
+
+namespace sim {
+
+void buildCtrlInfo(const nlohmann::json& controller, ZR_CTRL_INFO* info);
+
+}  // namespace sim

@@ -1,0 +1,17 @@
+// The DCMDs the simulated firmware answers, by opcode.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/hostlink/StateFile.h"
+#include "transport/HlRecords.h"
+
+namespace sim {
+
+// Answers one DCMD for the controller; an opcode the table does not list
+// answers the firmware's invalid-command status.
+uint32_t answerDcmd(const HlDcmdRecord& record, nlohmann::json& controller, StateFile& state);
+
+}  // namespace sim

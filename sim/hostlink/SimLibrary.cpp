@@ -1,0 +1,167 @@
+#include "sim/hostlink/SimLibrary.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "sim/devices/DeviceLayer.h"
+#include "sim/hostlink/ControllerAnswers.h"
+#include "sim/hostlink/DcmdAnswers.h"
+#include "sim/hostlink/Faults.h"
+#include "sim/hostlink/JsonValues.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/Topology.h"
+#include "sim/hostlink/Trace.h"
+
+namespace sim {
+
+namespace {
+
+void report(const std::string& error) { std::fprintf(stderr, "hostlink simulator: %s\n", error.c_str()); }
+
+// The fault names of the requests addressed to one controller.
+const char* controllerRequestName(uint8_t type, uint8_t command)
+{
+    if (type == HL_CTRL_CMD_TYPE) {
+        switch (command) {
+        case HL_GET_CTRL_INFO:
+            return "ctrlInfo";
+        case HL_GET_PCI_INFO:
+            return "pciInfo";
+        case HL_GET_DRIVER_INFO:
+            return "driverInfo";
+        default:
+            return nullptr;
+        }
+    }
+    if (type == HL_PASSTHRU_CMD_TYPE) {
+        switch (command) {
+        case HL_PASSTHRU_SCSI:
+            return "scsi";
+        case HL_PASSTHRU_STP:
+            return "stp";
+        case HL_PASSTHRU_DCMD:
+            return "dcmd";
+        case HL_PASSTHRU_NVME:
+            return "nvme";
+        case HL_PASSTHRU_SMP:
+            return "smp";
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Library& Library::instance()
+{
+    static Library library;
+    return library;
+}
+
+uint32_t Library::serve(LibCommand* cmd)
+{
+    if (!cmd)
+        return kStatusInvalidParameter;
+    HlDcmdRecord dcmd{};
+    bool isDcmd = false;
+    uint32_t status = handle(*cmd, &dcmd, &isDcmd);
+    // Every change reaches the file before the caller sees the answer.
+    std::string error;
+    if (state.isOpen() && !state.saveIfDirty(&error)) {
+        report(error);
+        status = kStatusStateUnavailable;
+    }
+    traceRequest(*cmd, isDcmd ? &dcmd : nullptr, status);
+    return status;
+}
+
+uint32_t Library::handle(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
+{
+    if (cmd.cmdType == HL_SYSTEM_CMD_TYPE && cmd.cmd == HL_LIB_INIT)
+        return init();
+    if (!initialized)
+        return kStatusNotInitialized;
+    if (cmd.cmdType == HL_SYSTEM_CMD_TYPE) {
+        switch (cmd.cmd) {
+        case HL_LIB_CLOSE:
+            return close();
+        case HL_GET_CTRL_LIST:
+            if (auto fault = takeFault(state, {"ctrlList", std::nullopt, std::nullopt}))
+                return *fault;
+            return answerCtrlList(cmd, state.state());
+        default:
+            return kStatusInvalidCommand;
+        }
+    }
+    return serveController(cmd, dcmd, isDcmd);
+}
+
+uint32_t Library::init()
+{
+    if (initialized)
+        return kStatusOk;
+    std::string error;
+    if (!state.open(&error)) {
+        report(error);
+        return kStatusStateUnavailable;
+    }
+    if (auto fault = takeFault(state, {"init", std::nullopt, std::nullopt})) {
+        if (!state.saveIfDirty(&error))
+            report(error);
+        state.close();
+        return *fault;
+    }
+    initialized = true;
+    return kStatusOk;
+}
+
+// A failing close keeps the session, as the library stays loaded.
+uint32_t Library::close()
+{
+    if (auto fault = takeFault(state, {"close", std::nullopt, std::nullopt}))
+        return *fault;
+    std::string error;
+    uint32_t status = state.saveIfDirty(&error) ? kStatusOk : kStatusStateUnavailable;
+    state.close();
+    initialized = false;
+    return status;
+}
+
+uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
+{
+    const char* name = controllerRequestName(cmd.cmdType, cmd.cmd);
+    if (!name)
+        return kStatusInvalidCommand;
+    std::optional<uint32_t> opcode;
+    if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_DCMD) {
+        if (!cmd.data || cmd.dataSize < sizeof(HlDcmdRecord))
+            return kStatusInvalidParameter;
+        std::memcpy(dcmd, cmd.data, sizeof *dcmd);
+        *isDcmd = true;
+        opcode = dcmd->opcode;
+    }
+    if (auto fault = takeFault(state, {name, cmd.ctrlId, opcode}))
+        return *fault;
+    json* controller = findController(state.state(), cmd.ctrlId, kKindMfi);
+    if (!controller)
+        return kStatusInvalidCtrl;
+
+    if (cmd.cmdType == HL_CTRL_CMD_TYPE) {
+        switch (cmd.cmd) {
+        case HL_GET_CTRL_INFO:
+            return answerCtrlInfo(cmd, *controller);
+        case HL_GET_PCI_INFO:
+            return answerPciInfo(cmd, *controller);
+        default:
+            return answerDriverInfo(cmd, *controller);
+        }
+    }
+    if (*isDcmd)
+        return answerDcmd(*dcmd, *controller, state);
+    return servePassThru(cmd.cmd, cmd, *controller);
+}
+
+}  // namespace sim

@@ -1,0 +1,21 @@
+// Statuses the simulated library answers with.
+#pragma once
+
+#include <cstdint>
+
+#include "transport/LibCommand.h"
+
+namespace sim {
+
+constexpr uint32_t kStatusOk = 0;
+// The firmware's status for an opcode, command or CDB it does not know.
+constexpr uint32_t kStatusInvalidCommand = 0x02;
+// A record or buffer too small for the request, or a missing buffer.
+constexpr uint32_t kStatusInvalidParameter = 0x03;
+constexpr uint32_t kStatusInvalidCtrl = HL_STATUS_INVALID_CTRL;
+// The state file could not be locked, read or written.
+constexpr uint32_t kStatusStateUnavailable = 0x8003;
+// A request before a successful initialisation.
+constexpr uint32_t kStatusNotInitialized = 0x801A;
+
+}  // namespace sim

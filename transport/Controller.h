@@ -1,0 +1,57 @@
+// One controller that discovery found: its identity, the type codes of its
+// class chain, the data providers that carry its requests, and a cache of its
+// PCI location. The virtual base of every concrete controller class.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/ArrayList.h"
+#include "transport/ControllerTypeList.h"
+#include "transport/HlRecords.h"
+
+class CddpData;
+class ControllerId;
+class DataProvider;
+class DpParams;
+class DetectMethod;
+
+class Controller {
+public:
+    explicit Controller(ControllerId* id);
+
+    virtual uint16_t getType() { return 0; }
+    virtual ControllerTypeList* getTypeList() { return &typeList; }
+    virtual const std::string& getDescription() = 0;
+    virtual ControllerId* getControllerId() { return id; }
+    // How the owner disposes of a controller; the id survives.
+    virtual void release() { delete this; }
+    // The number the command side gives the first controller it found.
+    virtual int getIndexBase() = 0;
+    virtual std::string getVendorName() = 0;
+    virtual ~Controller();
+
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    // Providers are offered requests in the order they were added.
+    void addDataProvider(DataProvider* provider);
+    // Refreshes the PCI cache and copies all 112 bytes into out; a failed read
+    // returns the library's full status and leaves out alone.
+    int32_t getPciInfo(HlPciInfo* out);
+    // Sends the request through the first provider that accepts its kind; -1
+    // when none does.
+    int32_t execute(DpParams* params);
+
+    // The root of the detect-method chain: 255 when nothing claims the data.
+    static uint16_t detect(CddpData* data);
+    static void addDetectMethod(const DetectMethod& method);
+
+protected:
+    ControllerTypeList typeList{32};
+
+private:
+    ControllerId* id;
+    ArrayList<DataProvider*>* providers;
+    HlPciInfo pciInfo{};
+};

@@ -1,0 +1,19 @@
+// Reads one controller's identity from its library.
+#pragma once
+
+#include <cstdint>
+
+#include "transport/HlRecords.h"
+
+class CddpData;
+class ControllerId;
+
+class ControllerDetectorDataProvider {
+public:
+    // A new record that the caller deletes, or null.
+    virtual CddpData* getDetectionData(ControllerId* id) = 0;
+    // Updates bus, device, function and domain of the record; the status of
+    // the library.
+    virtual int32_t getPciInfo(ControllerId* id, HlPciInfo* record) = 0;
+    virtual ~ControllerDetectorDataProvider() = default;
+};

@@ -1,0 +1,31 @@
+// Creates a controller object of a given type code through the creator that
+// a registration stored in that type's slot.
+#pragma once
+
+#include <cstdint>
+
+#include "cli/CBFunctor.h"
+
+class Controller;
+class ControllerId;
+
+class ControllerCreator : public CBFunctor1wRet<ControllerId*, Controller*> {
+public:
+    using CBFunctor1wRet<ControllerId*, Controller*>::CBFunctor1wRet;
+};
+
+class ControllerFactory {
+public:
+    static constexpr uint16_t kSlots = 32;
+
+    static ControllerFactory& getInstance();
+
+    // Replaces what the slot held; a type of 32 or more is refused.
+    void setCreator(uint16_t type, const ControllerCreator& creator);
+    // Null for a type of 32 or more and for an empty slot.
+    Controller* create(uint16_t type, ControllerId* id) const;
+
+private:
+    ControllerFactory() = default;
+    ControllerCreator creators[kSlots];
+};

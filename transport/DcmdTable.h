@@ -1,0 +1,35 @@
+// Length and direction of every DCMD opcode, and of the vendor-private and
+// driver opcodes, with the mailbox bytes some opcodes force to 1.
+#pragma once
+
+#include <cstdint>
+
+struct DcmdRule {
+    uint32_t opcode;
+    uint32_t length;
+    // kFixed: the table's length, a smaller requested length wins;
+    // kDefault: the table's length when none is requested;
+    // kRequested: whatever is requested (0 when none).
+    uint8_t lengthRule;
+    // 0 none, 1 write, 2 read, 3 both.
+    uint8_t direction;
+};
+
+constexpr uint8_t kFixed = 0;
+constexpr uint8_t kDefault = 1;
+constexpr uint8_t kRequested = 2;
+
+// The length of an opcode no table lists.
+constexpr uint32_t DCMD_UNKNOWN_LENGTH = 0xFFFF;
+
+// Null when the table does not list the opcode.
+const DcmdRule* findDcmdRule(uint32_t opcode);
+const DcmdRule* findPrivateDcmdRule(uint32_t opcode);
+const DcmdRule* findDriverRule(uint32_t opcode);
+
+// The data length a rule gives for a requested length. A caller's buffer
+// length is never exceeded by a fixed table length.
+uint32_t ruleLength(const DcmdRule& rule, uint32_t requested);
+
+// The mailbox byte (0 to 11) that an opcode forces to 1, or -1.
+int forcedMailboxByte(uint32_t opcode);

@@ -1,0 +1,50 @@
+#include "transport/DriverMfiDPParams.h"
+
+#include "transport/DcmdTable.h"
+#include "transport/HlRecords.h"
+
+DriverMfiDPParams::DriverMfiDPParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
+                                     void* data, uint32_t requested, uint16_t, uint32_t)
+    : MfiDpParams(MFI_CMD_DCMD, data), opcode(op), mbox{mbox0, mbox1, mbox2},
+      requestedLength(requested)
+{
+    buildFrame();
+}
+
+// As the DCMD frame, but with no scatter-gather count at byte 7.
+void DriverMfiDPParams::buildFrame()
+{
+    MfiFrame* f = getFrame();
+    uint32_t length = getDataLength();
+    f->setU8(0, static_cast<uint8_t>(getMfiCommand()));
+    f->setU8(2, 0xFF);
+    f->setU64(8, f->getAddress());
+    f->setU16(16, getFrameFlags());
+    f->setU16(18, 0);
+    f->setU32(20, length);
+    f->setU32(24, opcode);
+    f->setU32(28, mbox[0]);
+    f->setU32(32, mbox[1]);
+    f->setU32(36, mbox[2]);
+    f->setU64(40, reinterpret_cast<uintptr_t>(getData()));
+    f->setU32(48, length);
+}
+
+uint32_t DriverMfiDPParams::getDataLength()
+{
+    const DcmdRule* rule = findDriverRule(opcode);
+    if (rule)
+        return ruleLength(*rule, requestedLength);
+    return requestedLength != 0 ? requestedLength : DCMD_UNKNOWN_LENGTH;
+}
+
+uint16_t DriverMfiDPParams::getFrameFlags()
+{
+    const DcmdRule* rule = findDriverRule(opcode);
+    return frameFlagsFor(MFI_FRAME_FLAGS_BASE, rule ? rule->direction : HL_DIR_NONE);
+}
+
+bool DriverMfiDPParams::isLengthKnown() const
+{
+    return findDriverRule(opcode) != nullptr || requestedLength != 0;
+}

@@ -1,0 +1,62 @@
+#include "transport/HlCddp.h"
+
+#include "cli/DebugLog.h"
+#include "mfi/records/ZrCtrlInfo.h"
+#include "transport/CddpData.h"
+#include "transport/ControllerId.h"
+#include "transport/HostlinkMfiDp.h"
+#include "transport/LibCommand.h"
+
+HlCddp& HlCddp::getInstance()
+{
+    static HlCddp instance;
+    return instance;
+}
+
+CddpData* HlCddp::getDetectionData(ControllerId* id)
+{
+    auto* hlId = dynamic_cast<HlCtrlId*>(id);
+    if (!hlId)
+        return nullptr;
+    ZR_CTRL_INFO info{};
+    LibCommand cmd{};
+    cmd.cmdType = HL_CTRL_CMD_TYPE;
+    cmd.cmd = HL_GET_CTRL_INFO;
+    cmd.ctrlId = hlId->getCtrlId();
+    cmd.dataSize = sizeof info;
+    cmd.data = &info;
+    uint32_t status = HostlinkMfiDp::getInstance()->processLibCommand(&cmd);
+    if (status == 0)
+        return new CddpData(info.deviceId, info.subDeviceId, info.vendorId, info.subVendorId);
+    if (status == HL_STATUS_INVALID_CTRL)
+        debugLog(1, "Invalid controller\n");
+    else
+        debugLog(1, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n", status);
+    return nullptr;
+}
+
+int32_t HlCddp::getPciInfo(ControllerId* id, HlPciInfo* record)
+{
+    if (!id)
+        return 0;
+    auto* hlId = dynamic_cast<HlCtrlId*>(id);
+    if (!hlId || !record)
+        return -1;
+    HlPciInfo answer{};
+    LibCommand cmd{};
+    cmd.cmdType = HL_CTRL_CMD_TYPE;
+    cmd.cmd = HL_GET_PCI_INFO;
+    cmd.ctrlId = hlId->getCtrlId();
+    cmd.dataSize = sizeof answer;
+    cmd.data = &answer;
+    auto status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
+    if (status == 0) {
+        record->bus = answer.bus;
+        record->device = answer.device;
+        record->function = answer.function;
+        record->domain = answer.domain;
+    } else if (static_cast<uint32_t>(status) == HL_STATUS_INVALID_CTRL) {
+        debugLog(1, "Invalid controller\n");
+    }
+    return status;
+}

@@ -1,0 +1,31 @@
+#include "transport/HlControllerExplorer.h"
+
+#include <algorithm>
+
+#include "transport/ControllerId.h"
+#include "transport/HlRecords.h"
+#include "transport/HostlinkMfiDp.h"
+#include "transport/LibCommand.h"
+
+HlControllerExplorer& HlControllerExplorer::getInstance()
+{
+    static HlControllerExplorer instance;
+    return instance;
+}
+
+ArrayList<ControllerId*>* HlControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*)
+{
+    HlCtrlList list{};
+    LibCommand cmd{};
+    cmd.cmdType = HL_SYSTEM_CMD_TYPE;
+    cmd.cmd = HL_GET_CTRL_LIST;
+    cmd.dataSize = sizeof list;
+    cmd.data = &list;
+    if (HostlinkMfiDp::getInstance()->processLibCommand(&cmd) != 0 || list.count == 0)
+        return nullptr;
+    uint16_t count = std::min<uint16_t>(list.count, HL_MAX_CTRL_LIST);
+    auto* ids = new ArrayList<ControllerId*>(count);
+    for (uint16_t i = 0; i < count; ++i)
+        ids->add(new HlCtrlId(list.ctrlId[i], CTRL_INDEX_UNASSIGNED));
+    return ids;
+}

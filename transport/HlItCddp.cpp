@@ -1,0 +1,42 @@
+#include "transport/HlItCddp.h"
+
+#include "cli/DebugLog.h"
+#include "mfi/records/ZrCtrlInfo.h"
+#include "transport/CddpData.h"
+#include "transport/ControllerId.h"
+#include "transport/HlItControllerExplorer.h"
+#include "transport/HostlinkItDp.h"
+#include "transport/LibCommand.h"
+
+HlItCddp& HlItCddp::getInstance()
+{
+    static HlItCddp instance;
+    return instance;
+}
+
+CddpData* HlItCddp::getDetectionData(ControllerId* id)
+{
+    auto* itId = dynamic_cast<HlItCtrlId*>(id);
+    if (!itId)
+        return nullptr;
+    HostlinkItDp* dp = getHostlinkItDp(itId->getFamily());
+    if (!dp)
+        return nullptr;
+    ZR_CTRL_INFO info{};
+    LibCommand cmd{};
+    cmd.cmdType = HL_CTRL_CMD_TYPE;
+    cmd.cmd = HL_GET_CTRL_INFO;
+    cmd.ctrlId = itId->getCtrlId();
+    cmd.dataSize = sizeof info;
+    cmd.data = &info;
+    uint32_t status = dp->processLibCommand(&cmd);
+    if (status == 0 || (status == HL_STATUS_ADAPTER_RECOVERABLE && recoveryVerbGiven()))
+        return new CddpData(info.deviceId, info.subDeviceId, info.vendorId, info.subVendorId);
+    if (status == HL_STATUS_ADAPTER_RECOVERABLE)
+        return nullptr;
+    if (status == HL_STATUS_INVALID_CTRL)
+        debugLog(1, "Invalid controller\n");
+    else
+        debugLog(1, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n", status);
+    return nullptr;
+}

@@ -1,0 +1,32 @@
+// The data provider of the HBA library, which is part of the program: it
+// starts the library and hands it library request records.
+#pragma once
+
+#include <cstdint>
+
+#include "transport/DataProvider.h"
+#include "transport/LibCommand.h"
+
+class HostlinkItDp : public DataProvider {
+public:
+    HostlinkItDp(const char* libraryName, const char* entryName);
+    ~HostlinkItDp() override = default;
+
+    // -1 without an entry or when the library did not start.
+    int32_t execute(DpParams* params) override;
+    bool accepts(uint8_t kind) override;
+
+    // 1 without an entry.
+    uint32_t processLibCommand(LibCommand* record);
+    bool isInitialized() const { return initialized == 1; }
+    void setFirstCtrlId(uint32_t id) { firstCtrlId = id; }
+
+private:
+    LibEntry entry;
+    uint32_t firstCtrlId = 0;
+    uint8_t initialized = 1;
+};
+
+// The provider for family 15, made on first use while the HBA library starts;
+// null for any other family and for a command restricted to RAID controllers.
+HostlinkItDp* getHostlinkItDp(uint32_t family);

@@ -1,0 +1,19 @@
+// The RAID controller-access library's data provider, one per process.
+#pragma once
+
+#include <cstdint>
+
+#include "transport/HostlinkDp.h"
+
+class HostlinkMfiDp : public HostlinkDp {
+public:
+    // The first call loads the library and sends its initialisation request.
+    static HostlinkMfiDp* getInstance();
+    ~HostlinkMfiDp() override;
+
+private:
+    HostlinkMfiDp();
+};
+
+// The MFI provider for selector 0 or 255, else null.
+HostlinkMfiDp* getMfiDataProvider(uint8_t selector);

@@ -1,0 +1,224 @@
+#include "transport/SystemVmware.h"
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/utsname.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "transport/HlRecords.h"
+#include "transport/HostlinkMfiDp.h"
+#include "transport/LibCommand.h"
+
+namespace {
+
+std::string& programDirectoryOverride()
+{
+    static std::string directory;
+    return directory;
+}
+
+std::string programDirectory()
+{
+    if (!programDirectoryOverride().empty())
+        return programDirectoryOverride();
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+    path[n] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (!slash)
+        return {};
+    *slash = '\0';
+    return path;
+}
+
+// Copies at most outSize - 1 bytes of text and always terminates.
+void copyBounded(char* out, size_t outSize, const char* text, size_t textMax)
+{
+    if (outSize == 0)
+        return;
+    size_t n = strnlen(text, textMax);
+    if (n > outSize - 1)
+        n = outSize - 1;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+double sleepScale()
+{
+    const char* value = std::getenv("ARCADM_SLEEP_SCALE");
+    if (!value || !*value)
+        return 1.0;
+    char* end = nullptr;
+    double scale = std::strtod(value, &end);
+    if (end == value || *end != '\0' || !std::isfinite(scale) || scale < 0)
+        return 1.0;
+    return scale;
+}
+
+}  // namespace
+
+System* SystemVmware::getInstance()
+{
+    static SystemVmware instance;
+    return &instance;
+}
+
+void SystemVmware::setProgramDirectoryForTests(const std::string& directory)
+{
+    programDirectoryOverride() = directory;
+}
+
+void* SystemVmware::loadLibrary(const char* stem)
+{
+    if (!stem)
+        return nullptr;
+    std::string file = std::string("/lib") + stem + ".so";
+    void* handle = dlopen((std::string(kInstallDirectory) + file).c_str(), RTLD_NOW);
+    if (handle)
+        return handle;
+    std::string directory = programDirectory();
+    if (!directory.empty()) {
+        handle = dlopen((directory + file).c_str(), RTLD_NOW);
+        if (handle)
+            return handle;
+    }
+    const char* error = dlerror();
+    std::printf("%s\n", error ? error : "");
+    return nullptr;
+}
+
+int SystemVmware::unloadLibrary(void* handle) { return dlclose(handle); }
+
+void* SystemVmware::getSymbol(void* handle, const char* name) { return dlsym(handle, name); }
+
+int SystemVmware::syslogPriority(int severity)
+{
+    switch (severity) {
+    case 0:
+        return LOG_INFO;
+    case 2:
+        return LOG_CRIT;
+    case 3:
+    case 4:
+        return LOG_EMERG;
+    default:
+        return LOG_WARNING;
+    }
+}
+
+void SystemVmware::writeSyslog(int severity, int, const char* message)
+{
+    openlog("ZR_MONITOR", LOG_PID, LOG_USER);
+    syslog(syslogPriority(severity), "%s", message ? message : "");
+    closelog();
+}
+
+// Scaled by ARCADM_SLEEP_SCALE so that tests need not wait; 0 returns at once.
+unsigned SystemVmware::sleepSeconds(int seconds)
+{
+    double total = seconds > 0 ? seconds * sleepScale() : 0;
+    if (total <= 0)
+        return 0;
+    timespec request{};
+    request.tv_sec = static_cast<time_t>(total);
+    request.tv_nsec = static_cast<long>((total - static_cast<double>(request.tv_sec)) * 1e9);
+    timespec left{};
+    if (nanosleep(&request, &left) == 0)
+        return 0;
+    return static_cast<unsigned>(left.tv_sec + (left.tv_nsec > 0 ? 1 : 0));
+}
+
+std::string SystemVmware::getToolDirectory() { return "/usr/bin"; }
+
+int SystemVmware::getIpAddress(uint32_t* address)
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return -1;
+    uint32_t found = htonl(INADDR_LOOPBACK);
+    for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        if (entry->ifa_name && std::strcmp(entry->ifa_name, "lo") == 0)
+            continue;
+        found = reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
+        break;
+    }
+    freeifaddrs(list);
+    if (address)
+        *address = found;
+    return 0;
+}
+
+std::string SystemVmware::getEnvironmentValue(const char* name)
+{
+    const char* value = name ? std::getenv(name) : nullptr;
+    return value ? value : "";
+}
+
+int SystemVmware::getHostName(char* out, size_t outSize)
+{
+    utsname names{};
+    if (uname(&names) != 0)
+        return -1;
+    if (out)
+        copyBounded(out, outSize, names.nodename, sizeof names.nodename);
+    return 0;
+}
+
+int SystemVmware::getOsName(char* out, size_t outSize)
+{
+    utsname names{};
+    if (uname(&names) != 0)
+        return -1;
+    if (out && outSize) {
+        char text[OS_NAME_SIZE];
+        std::snprintf(text, sizeof text, "%.64s %.64s", names.sysname, names.release);
+        copyBounded(out, outSize, text, sizeof text);
+    }
+    return 0;
+}
+
+int32_t SystemVmware::getDriverText(char* out, size_t outSize, uint8_t ctrlId, size_t offset,
+                                    size_t width)
+{
+    HlDriverInfo answer{};
+    LibCommand cmd{};
+    cmd.cmdType = HL_CTRL_CMD_TYPE;
+    cmd.cmd = HL_GET_DRIVER_INFO;
+    cmd.ctrlId = ctrlId;
+    cmd.dataSize = sizeof answer;
+    cmd.data = &answer;
+    int32_t status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
+    if (status == 0 && out) {
+        const char* text = reinterpret_cast<const char*>(&answer) + offset;
+        copyBounded(out, outSize, text, width);
+    }
+    return status;
+}
+
+int32_t SystemVmware::getDriverVersion(char* out, size_t outSize, uint8_t ctrlId)
+{
+    return getDriverText(out, outSize, ctrlId, offsetof(HlDriverInfo, driverVersion),
+                         sizeof(HlDriverInfo::driverVersion));
+}
+
+int32_t SystemVmware::getDriverName(char* out, size_t outSize, uint8_t ctrlId)
+{
+    // The name may run on into the version field when the library does not
+    // end it within its own 20 bytes.
+    return getDriverText(out, outSize, ctrlId, offsetof(HlDriverInfo, driverName),
+                         sizeof(HlDriverInfo) - offsetof(HlDriverInfo, driverName));
+}
