@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int parseNewSyntax(ParseContext* ctx, void* scanner);
+#include "grammar/ParseDriver.h"
 
 ParseContext::ParseContext() : currentParser(parseNewSyntax) {}
 
