@@ -1,5 +1,8 @@
 #include "cli/CommandSettings.h"
 
+#include "cli/json/PrintDocument.h"
+#include "transport/SystemVmware.h"
+
 CommandSettings& commandSettings()
 {
     static CommandSettings settings;
@@ -9,3 +12,19 @@ CommandSettings& commandSettings()
 void setOutputFormat(int32_t format) { commandSettings().outputFormat = format; }
 
 int32_t getOutputFormat() { return commandSettings().outputFormat; }
+
+int printCommandStatus(int status, const std::string& description, uint8_t controller)
+{
+    json::Object document;
+    json::Object& block = document[json::kCommandStatus];
+    block["CLI Version"] = json::String(kCliVersion);
+    char osName[256] = "Unknown";
+    SystemVmware::getInstance()->getOsName(osName, sizeof osName);
+    block["Operating system"] = json::String(osName);
+    if (!commandSettings().allControllers && controller != 255)
+        block["Controller"] = json::Unsigned(controller, json::kUnsignedInteger);
+    block["Status"] = json::String(status != 0 ? "Failure" : "Success");
+    block["Description"] = json::String(description.empty() ? "None" : description);
+    printDocument(document);
+    return 0;
+}

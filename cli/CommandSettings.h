@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct CommandSettings {
     // 1 JSON, 2 text; any other value selects the silent writer.
@@ -25,3 +26,10 @@ int32_t getOutputFormat();
 // Output format words.
 constexpr int32_t kOutputJson = 1;
 constexpr int32_t kOutputText = 2;
+
+// The version every status block shows.
+inline constexpr const char* kCliVersion = "001.0100.0000.0000 Dec 21, 2026";
+
+// Prints the short "Command Status" block of a failure that arises before
+// any command processor runs; returns 0.
+int printCommandStatus(int status, const std::string& description, uint8_t controller);
