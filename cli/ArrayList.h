@@ -44,6 +44,8 @@ public:
     void add(T value) override
     {
         if (this->count >= this->capacity) {
+            if (this->capacity > 0xFFFF - 4)
+                return;  // the 16-bit capacity would wrap
             uint16_t newCapacity = static_cast<uint16_t>(this->capacity + 4);
             T* grown = new T[newCapacity]();
             for (uint16_t i = 0; i < this->count; ++i)

@@ -34,7 +34,8 @@ FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    // Non-blocking so a planted FIFO cannot hang the open before the check.
+    int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     bool update = std::strchr(mode, '+') != nullptr;
     flags |= update ? O_RDWR : O_WRONLY;
     if (mode[0] == 'a')
@@ -51,6 +52,7 @@ FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
         ::close(fd);
         return nullptr;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* f = fdopen(fd, mode);
     if (!f) {
         ::close(fd);

@@ -1,0 +1,251 @@
+#include "cli/NXCliRootCp.h"
+
+#include <cstring>
+
+#include "cli/CmdObject.h"
+#include "cli/CpController.h"
+#include "cli/CpRegistry.h"
+#include "cli/CtError.h"
+#include "cli/DebugLog.h"
+#include "cli/FileIO.h"
+#include "cli/FwStatusTable.h"
+#include "cli/OsCtPrint.h"
+#include "cli/ProcessorCatalogue.h"
+#include "cli/json/OutputSink.h"
+#include "cli/json/PrintDocument.h"
+#include "transport/Controller.h"
+#include "transport/ControllerId.h"
+#include "transport/SystemVmware.h"
+
+uint8_t NXCliRootCp::rootCtrlNumber = 0;
+bool NXCliRootCp::rootNoController = false;
+RaidManager* NXCliRootCp::rootRaidManager = nullptr;
+CpController* NXCliRootCp::rootCpController = nullptr;
+int32_t NXCliRootCp::rootErrorCode = 0;
+bool NXCliRootCp::rootOutputDone = false;
+bool NXCliRootCp::rootShowDetails = false;
+bool NXCliRootCp::ctrlMode3 = false;
+
+ROOT_PROCESSOR_BINDING(NXCliRootCp);
+
+namespace {
+
+std::string operatingSystemName()
+{
+    char name[256] = "Unknown";
+    SystemVmware::getInstance()->getOsName(name, sizeof name);
+    return name;
+}
+
+}  // namespace
+
+NXCliRootCp::NXCliRootCp()
+{
+    SharedResultParts& parts = sharedResultParts();
+    detailedStatus = &parts.detailedStatus;
+    responseArray = &parts.responseArray;
+    responseData = &parts.responseData;
+    description = &parts.description;
+    operationName = &parts.operationName;
+}
+
+CommandProcessor* NXCliRootCp::create(unsigned short kind)
+{
+    return kind == 0 ? new NXCliRootCp() : nullptr;
+}
+
+ArrayList<unsigned short>* NXCliRootCp::getTokenIds()
+{
+    const auto& ids = rootCommandIds();
+    auto* list = new ArrayList<unsigned short>(static_cast<uint16_t>(ids.size()));
+    for (unsigned short id : ids)
+        list->add(id);
+    return list;
+}
+
+int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
+{
+    debugLog(3, "Entering NXCliRootCp::process version=%s year=%s", kCliVersion, "2026");
+    int subTokenId = cmd->getSubTokenId();
+    CpSubTokenRegistry* registry = CpSubTokenRegistry::getInstance();
+    if (!registry)
+        return 0;
+
+    rootCtrlNumber = 0;
+    rootNoController = false;
+    rootRaidManager = nullptr;
+    rootCpController = nullptr;
+    rootOutputDone = false;
+    rootErrorCode = 0;
+    description->clear();
+    rootShowDetails = false;
+    detailedStatus->Clear();
+    responseData->Clear();
+    responseArray->Clear();
+
+    Controller* domain = controller->getController();
+    if (!domain) {
+        rootNoController = true;
+    } else {
+        rootCtrlNumber = domain->getControllerId()->getIndex();
+        rootRaidManager = nullptr;  // no RAID model to hand out yet
+        rootCpController = controller;
+    }
+
+    CommandProcessor* processor = registry->create(controller, cmd);
+    if (!processor) {
+        debugLog(2, "NXCliRootCp::process Un-supported command");
+        *description = "Un-supported command";
+        handleOuput(-1, *description);
+        return 255;
+    }
+    rootErrorCode = processor->process(controller, cmd);
+    debugLog(2, "NXCliRootCp::process processed for subtokenID=%d errorCode=%d", subTokenId, rootErrorCode);
+    int result = handleOuput(rootErrorCode, *description);
+    delete processor;
+    return result < 0 ? 255 : result;
+}
+
+int NXCliRootCp::handleOuput(int retCode, std::string text)
+{
+    OutputSink& sink = OutputSink::instance();
+    debugLog(3, "Entering NXCliRootCp::handleOuput retCode=%d, DriveFull=%d", retCode, sink.destinationFull);
+    OsCtPrint::getInstance()->print("", true);
+
+    json::Object inner;
+    inner["CLI Version"] = json::String(kCliVersion);
+    inner["Operating system"] = json::String(operatingSystemName());
+    if (rootOutputDone)
+        return retCode;
+    const json::Object base = inner;
+    auto addController = [](json::Object& o) {
+        if (!rootNoController)
+            o["Controller"] = json::Signed(rootCtrlNumber);
+    };
+    addController(inner);
+
+    json::Object outer;
+    // The writer's own "could not open" and the print sink's are one condition to the user.
+    bool fileFailed = logFileFailed() || sink.outputFileFailed;
+    if (sink.destinationFull) {
+        sink.destinationFull = false;
+        sink.outputToFile = false;
+        inner["Status"] = json::String("Failure");
+        inner["Description"] = json::String("Destination does not have enough space");
+        outer["Command Status"] = inner;
+    } else if (fileFailed) {
+        logFileFailed() = false;
+        sink.outputFileFailed = false;
+        sink.outputToFile = false;
+        inner["Status"] = json::String("Failure");
+        inner["Description"] = json::String("Could not generate log file");
+        outer["Command Status"] = inner;
+    } else {
+        inner["Status"] = json::String(retCode != 0 ? "Failure" : "Success");
+        std::string desc = text;
+        if (desc.empty() && !operationName->empty())
+            desc = *operationName + (retCode != 0 ? " Failed." : " Succeeded.");
+        if (desc.empty())
+            desc = "None";
+        inner["Description"] = json::String(desc);
+        if (!detailedStatus->Empty() && (retCode != 0 || rootShowDetails))
+            inner["Detailed Status"] = *detailedStatus;
+        outer["Command Status"] = inner;
+        if (!responseData->Empty())
+            outer["Response Data"] = *responseData;
+        else if (!responseArray->Empty())
+            outer["Response Data"] = *responseArray;
+    }
+    flushOutput(outer);
+
+    auto reprint = [&](const char* why) {
+        sink.outputToFile = false;
+        json::Object again = base;
+        addController(again);
+        again["Status"] = json::String("Failure");
+        again["Description"] = json::String(why);
+        json::Object wrapper;
+        wrapper["Command Status"] = again;
+        flushOutput(wrapper);
+    };
+    if (sink.destinationFull)
+        reprint("Destination does not have enough space");
+    if (logFileFailed() || sink.outputFileFailed)
+        reprint("Destination Path given is worng");
+
+    rootOutputDone = true;
+    return retCode;
+}
+
+int NXCliRootCp::printError(int retCode, int adpId, const char* text)
+{
+    char message[100];
+    if (text)
+        std::snprintf(message, sizeof message, "%s", text);
+    else
+        std::snprintf(message, sizeof message, "On Controller %d, Operation failed!", adpId);
+    json::Object target;
+    // A non-zero code never turns into success when cut to its low byte.
+    int code = retCode & 0xFF;
+    if (code == 0 && retCode != 0)
+        code = 0xFF;
+    BuildnPrntJsonResponse(code, message, json::Object(), target);
+    return -1;
+}
+
+int NXCliRootCp::BuildJsonResponse(int retCode, const std::string& text, const json::Object& objectInfo,
+                                   json::Object& target)
+{
+    CtError::getInstance()->fillStatus(retCode, text, objectInfo, target);
+    return 0;
+}
+
+int NXCliRootCp::BuildnPrntJsonResponse(int retCode, const std::string& text, const json::Object& objectInfo,
+                                        json::Object& target)
+{
+    BuildJsonResponse(retCode, text, objectInfo, target);
+    printDocument(target);
+    return retCode;
+}
+
+void NXCliRootCp::setStatusText(int code, const std::string& text)
+{
+    rootErrorCode = code;
+    *description = text;
+}
+
+void NXCliRootCp::getFWErrorMsg(int statCode, char* buffer, size_t size)
+{
+    debugLog(3, "Entering NXCliRootCp::getFWErrorMsg statCode=%d", statCode);
+    ::getFWErrorMsg(statCode, buffer, size, ctrlMode3);
+}
+
+std::string NXCliRootCp::getfwerrordescription(int error)
+{
+    debugLog(3, "Entering NXCliRootCp::getfwerrordescription error=%d", error);
+    return ::getfwerrordescription(error, ctrlMode3);
+}
+
+void NXCliRootCp::printOutput(const json::Object& status, const json::Object& response)
+{
+    json::Object outer;
+    outer["Command Status"] = status;
+    if (!response.Empty())
+        outer["Response Data"] = response;
+    flushOutput(outer);
+}
+
+void NXCliRootCp::flushOutput(const json::UnknownElement& element)
+{
+    printDocument(element);
+    OutputSink& sink = OutputSink::instance();
+    if (sink.outputFile) {
+        FileIO::getInstance()->close(sink.outputFile);
+        sink.outputFile = nullptr;
+    }
+}
+
+const char* NXCliRootCp::getLegendText()
+{
+    return "DG=Arrays | Slot=Drive Bay No|VD=Virtual Drive/Logical Drive|EID=Enclosure Device ID";
+}

@@ -1,0 +1,63 @@
+// The root of all command processors: as the processor the root registry
+// returns for every verb it finds and runs the concrete processor and prints
+// the command's result block; as the base class it gives every processor the
+// shared output members, status texts and firmware-status lookups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/ArrayList.h"
+#include "cli/CommandProcessor.h"
+#include "cli/CommandSettings.h"
+#include "cli/json/Json.h"
+
+class CmdObject;
+class CpController;
+class RaidManager;
+
+class NXCliRootCp : public CommandProcessor {
+public:
+    NXCliRootCp();
+    int process(CpController* controller, CmdObject* cmd) override;
+    ~NXCliRootCp() override = default;
+    virtual int printError(int retCode, int adpId, const char* text);
+
+    static CommandProcessor* create(unsigned short kind);
+    static ArrayList<unsigned short>* getTokenIds();
+
+    int handleOuput(int retCode, std::string text);
+    int BuildJsonResponse(int retCode, const std::string& text, const json::Object& objectInfo,
+                          json::Object& target);
+    int BuildnPrntJsonResponse(int retCode, const std::string& text, const json::Object& objectInfo,
+                               json::Object& target);
+    void setStatusText(int code, const std::string& text);
+    int getControllerNumber() const { return rootCtrlNumber; }
+    void getFWErrorMsg(int statCode, char* buffer, size_t size);
+    std::string getfwerrordescription(int error);
+    void printOutput(const json::Object& status, const json::Object& response);
+    void flushOutput(const json::UnknownElement& element);
+    static const char* getLegendText();
+
+    // Per-command state, program-wide, reset by process().
+    static uint8_t rootCtrlNumber;
+    static bool rootNoController;
+    static RaidManager* rootRaidManager;
+    static CpController* rootCpController;
+    static int32_t rootErrorCode;
+    static bool rootOutputDone;
+    static bool rootShowDetails;
+    // A controller reported mode 3; never cleared during a run.
+    static bool ctrlMode3;
+
+protected:
+    // Bound to the program-wide holders that every processor shares.
+    json::Array* detailedStatus;
+    json::Array* responseArray;
+    json::Object* responseData;
+    std::string* description;
+    std::string* operationName;
+    void* hbaDriveTable = nullptr;
+    uint8_t enclNotFound = 0;
+};
+
