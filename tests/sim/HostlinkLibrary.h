@@ -1,0 +1,91 @@
+// The built simulator opened directly, with helpers that send its requests.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "transport/HlRecords.h"
+#include "transport/LibCommand.h"
+
+class HostlinkLibrary {
+public:
+    HostlinkLibrary()
+    {
+        handle = dlopen(HOSTLINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            ADD_FAILURE() << dlerror();
+            return;
+        }
+        entry = reinterpret_cast<LibEntry>(dlsym(handle, "ProcessLibCommand"));
+        if (!entry)
+            ADD_FAILURE() << "no entry";
+    }
+    ~HostlinkLibrary()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+
+    uint32_t send(uint8_t type, uint8_t command, uint32_t ctrlId = 0, void* data = nullptr,
+                  uint32_t size = 0)
+    {
+        LibCommand cmd{};
+        cmd.cmdType = type;
+        cmd.cmd = command;
+        cmd.ctrlId = ctrlId;
+        cmd.data = data;
+        cmd.dataSize = size;
+        return entry ? entry(&cmd) : 1;
+    }
+    uint32_t init()
+    {
+        uint8_t buffer[HL_LIB_INIT_SIZE] = {};
+        return send(HL_SYSTEM_CMD_TYPE, HL_LIB_INIT, 0, buffer, sizeof buffer);
+    }
+    uint32_t close() { return send(HL_SYSTEM_CMD_TYPE, HL_LIB_CLOSE); }
+    uint32_t dcmd(uint32_t ctrlId, uint32_t opcode, void* buffer, uint32_t length, uint8_t direction)
+    {
+        HlDcmdRecord record{};
+        record.dataLength = length;
+        record.opcode = opcode;
+        record.direction = direction;
+        record.buffer = reinterpret_cast<uintptr_t>(buffer);
+        return send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, &record, sizeof record);
+    }
+
+    LibEntry entry = nullptr;
+
+private:
+    void* handle = nullptr;
+};
+
+// A temporary directory holding the state file made from a fixture.
+class StateDir {
+public:
+    explicit StateDir(const std::string& fixture = "")
+    {
+        std::string pattern = std::filesystem::temp_directory_path() / "sim-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            ADD_FAILURE() << "no temporary directory";
+        directory = pattern;
+        statePath = directory + "/state.json";
+        if (!fixture.empty())
+            std::filesystem::copy_file(fixture, statePath);
+        setenv("ARCADM_SIM_STATE", statePath.c_str(), 1);
+        unsetenv("ARCADM_SIM_TRACE");
+    }
+    ~StateDir() { std::filesystem::remove_all(directory); }
+
+    nlohmann::json read() const { return nlohmann::json::parse(std::ifstream(statePath)); }
+    void write(const nlohmann::json& state) const { std::ofstream(statePath) << state.dump(2); }
+
+    std::string directory;
+    std::string statePath;
+};

@@ -1,0 +1,69 @@
+// The operating-system services that do not need the controller library.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <syslog.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "transport/SystemVmware.h"
+
+namespace {
+
+TEST(System, SyslogPriorityBySeverity)
+{
+    EXPECT_EQ(SystemVmware::syslogPriority(0), LOG_INFO);
+    EXPECT_EQ(SystemVmware::syslogPriority(1), LOG_WARNING);
+    EXPECT_EQ(SystemVmware::syslogPriority(2), LOG_CRIT);
+    EXPECT_EQ(SystemVmware::syslogPriority(3), LOG_EMERG);
+    EXPECT_EQ(SystemVmware::syslogPriority(4), LOG_EMERG);
+    EXPECT_EQ(SystemVmware::syslogPriority(7), LOG_WARNING);
+    EXPECT_EQ(SystemVmware::syslogPriority(-1), LOG_WARNING);
+}
+
+TEST(System, UnsetVariableIsTheEmptyText)
+{
+    unsetenv("ARCADM_TEST_SURELY_UNSET");
+    EXPECT_EQ(SystemVmware::getInstance()->getEnvironmentValue("ARCADM_TEST_SURELY_UNSET"), "");
+    setenv("ARCADM_TEST_SET", "value", 1);
+    EXPECT_EQ(SystemVmware::getInstance()->getEnvironmentValue("ARCADM_TEST_SET"), "value");
+}
+
+TEST(System, SleepScaleZeroReturnsAtOnce)
+{
+    setenv("ARCADM_SLEEP_SCALE", "0", 1);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SystemVmware::getInstance()->sleepSeconds(30), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    setenv("ARCADM_SLEEP_SCALE", "0.01", 1);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SystemVmware::getInstance()->sleepSeconds(5), 0u);
+    auto slept = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(slept, std::chrono::milliseconds(45));
+    EXPECT_LT(slept, std::chrono::seconds(2));
+}
+
+TEST(System, HostAndOsNamesStayWithinTheBuffer)
+{
+    char os[OS_NAME_SIZE] = "";
+    ASSERT_EQ(SystemVmware::getInstance()->getOsName(os, sizeof os), 0);
+    EXPECT_NE(std::strchr(os, ' '), nullptr);
+    char small[6];
+    std::memset(small, 'x', sizeof small);
+    ASSERT_EQ(SystemVmware::getInstance()->getOsName(small, sizeof small), 0);
+    EXPECT_EQ(std::strlen(small), 5u);
+    EXPECT_EQ(std::strncmp(small, os, 5), 0);
+    char host[3];
+    ASSERT_EQ(SystemVmware::getInstance()->getHostName(host, sizeof host), 0);
+    EXPECT_LE(std::strlen(host), 2u);
+}
+
+TEST(System, IpAddressIsAlwaysGiven)
+{
+    uint32_t address = 0;
+    EXPECT_EQ(SystemVmware::getInstance()->getIpAddress(&address), 0);
+    EXPECT_NE(address, 0u);
+    EXPECT_EQ(SystemVmware::getInstance()->getToolDirectory(), "/usr/bin");
+}
+
+}  // namespace
