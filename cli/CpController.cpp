@@ -47,8 +47,8 @@ int CpController::execute()
         rootProcessor = CpTokenRegistry::getInstance()->create(this, command);
     if (!rootProcessor) {
         printMessage(1, "Un-supported command\n");
-        // The fan-out must not count a command that reached no processor as done.
-        return -1;
+        // Reported by the fan-out as unsupported; never counted as done.
+        return -9;
     }
     return rootProcessor->process(this, command);
 }

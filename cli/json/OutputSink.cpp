@@ -119,14 +119,28 @@ void OutputSink::finishDocument()
     if (!jsonFrameOpen) {
         writeStdoutRaw("{\n\"Controllers\":[\n");
         jsonFrameOpen = true;
+    } else if (holdJsonFrame && documentsInFrame > 0) {
+        writeStdoutRaw(",\n");
     }
     writeStdoutRaw(controllerJsonText);
+    ++documentsInFrame;
     if (controllersRemaining > 0)
         --controllersRemaining;
+    if (holdJsonFrame)
+        return;
     if (controllersRemaining > 0) {
         writeStdoutRaw(",\n");
     } else {
-        writeStdoutRaw("\n]\n}\n");
-        jsonFrameOpen = false;
+        closeJsonFrame();
     }
+}
+
+void OutputSink::closeJsonFrame()
+{
+    if (!jsonFrameOpen)
+        return;
+    writeStdoutRaw("\n]\n}\n");
+    std::fflush(stdout);
+    jsonFrameOpen = false;
+    documentsInFrame = 0;
 }

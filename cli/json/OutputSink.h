@@ -18,6 +18,8 @@ public:
     void writeOutput(std::string_view text);
     void flushOutputBuffer();
     void finishDocument();
+    // Ends the JSON frame if one is open.
+    void closeJsonFrame();
 
     const std::string& bufferedText() const { return outputBuffer; }
 
@@ -37,6 +39,10 @@ public:
     // Documents in this command's JSON output, and how many are to come.
     uint64_t controllerTotal = 0;
     uint64_t controllersRemaining = 0;
+    // While set, every document of the run joins one open frame, however many
+    // status blocks come before or after the controllers' documents; the
+    // command manager closes it when the command ends.
+    bool holdJsonFrame = false;
 
 private:
     void writePaged(std::string_view text);
@@ -45,6 +51,7 @@ private:
 
     std::string outputBuffer;
     bool jsonFrameOpen = false;
+    uint64_t documentsInFrame = 0;
 };
 
 inline void writeOutput(std::string_view text) { OutputSink::instance().writeOutput(text); }

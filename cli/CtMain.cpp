@@ -1,0 +1,99 @@
+#include "cli/CtMain.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "cli/CommandSettings.h"
+#include "cli/DazArurManager.h"
+#include "cli/DebugLog.h"
+#include "cli/Edition.h"
+#include "transport/CtVendorDeviceId.h"
+
+namespace {
+
+bool equalsIgnoringCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+bool isVersionWord(const char* arg)
+{
+    return std::strcmp(arg, "-v") == 0 || std::strcmp(arg, "-V") == 0 || equalsIgnoringCase(arg, "v");
+}
+
+std::string upper(const char* text)
+{
+    std::string s(text);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+}  // namespace
+
+DazArurCleaner::~DazArurCleaner() { freeVendorDeviceIdList(); }
+
+bool stringEquals(const std::string& a, const std::string& b) { return a == b; }
+
+std::string CtMain::joinArguments(int argc, char** argv)
+{
+    if (argc <= 1)
+        return "pleh ? ";
+    std::string line = isVersionWord(argv[1]) ? "version " : std::string(argv[1]) + " ";
+    bool help = false, legacy = false;
+    for (int i = 2; i < argc; ++i) {
+        line += argv[i];
+        line += ' ';
+        std::string word = upper(argv[i]);
+        if (stringEquals(word, "HELP") || stringEquals(word, "H") || stringEquals(word, "?"))
+            help = true;
+        if (stringEquals(word, "LEGACY"))
+            legacy = true;
+    }
+    if (help && !legacy)
+        commandSettings().helpMode = true;
+    return line;
+}
+
+int CtMain::main(int argc, char** argv)
+{
+    DazArurCleaner cleaner;
+    std::string command;
+    DazArurManager* manager = DazArurManager::getInstance();
+
+    bool nolog = false;
+    for (int i = 0; i < argc; ++i) {
+        if (equalsIgnoringCase(argv[i], "-HELP") || equalsIgnoringCase(argv[i], "-h") ||
+            equalsIgnoringCase(argv[i], "-?")) {
+            std::memset(argv[i], 0, std::strlen(argv[i]));
+            argv[i][0] = 'h';
+        } else if (equalsIgnoringCase(argv[i], "nolog")) {
+            nolog = true;
+            debugLogSettings().level = 0;
+        }
+    }
+
+    if (!isEditionEnabled(EDITION_DEFAULT)) {
+        debugLogSettings().logFileName = "bayadm.log";
+        debugLogSettings().configFileName = "bayadmconf.ini";
+        debugLogSettings().level = 0;
+    }
+
+    DebugLog* log = DebugLog::getInstance(nolog);
+
+    std::string joined = joinArguments(argc, argv);
+    manager->normalizeCommand(joined.c_str(), command);
+
+    // The debug log masks keys and pass phrases in every line it writes.
+    debugLog(1, "CtMain::main processing for command=%s", command.c_str());
+    int result = manager->process(command, nullptr);
+    debugLog(1, "CtMain::main command completed with retcode=%d", result);
+
+    if (!manager->isNewSyntax() && result == -1)
+        result = 1;
+    // The shell sees the low byte only: a failure must not read as success.
+    if (result != 0 && (result & 0xFF) == 0)
+        result = 255;
+    if (log)
+        DebugLog::end();
+    return result;
+}

@@ -1,0 +1,20 @@
+// The program's entry: pre-scans and joins the arguments, starts the debug
+// log and runs the command; the command's result is the exit code.
+#pragma once
+
+#include <string>
+
+class CtMain {
+public:
+    static int main(int argc, char** argv);
+    // The line the command manager parses, before normalisation.
+    static std::string joinArguments(int argc, char** argv);
+};
+
+// Releases the controller kinds' vendor and device ids at the end of main.
+class DazArurCleaner {
+public:
+    virtual ~DazArurCleaner();
+};
+
+bool stringEquals(const std::string& a, const std::string& b);
