@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "CaptureDp.h"
@@ -20,6 +21,8 @@ struct LengthCase {
     uint32_t length;
     uint16_t flags;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << std::hex << c.opcode; }
 
 class DcmdLength : public testing::TestWithParam<LengthCase> {};
 
@@ -58,6 +61,8 @@ struct ForcedCase {
     uint32_t opcode;
     int byte;
 };
+
+void PrintTo(const ForcedCase& c, std::ostream* os) { *os << std::hex << c.opcode; }
 
 class DcmdMailbox : public testing::TestWithParam<ForcedCase> {};
 

@@ -2,6 +2,8 @@
 // translation, and statuses carried in full.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "CaptureDp.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/DriverMfiDPParams.h"
@@ -40,6 +42,8 @@ struct BusyCase {
     bool driver;
     int32_t expected;
 };
+
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
 
 class BusyTranslation : public testing::TestWithParam<BusyCase> {};
 
