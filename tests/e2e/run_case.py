@@ -26,6 +26,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MASKS = [
+    # the machine's kernel name and release
+    (re.compile(r"(Operating system(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<OS>"),
     (re.compile(r"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ \d]\d \d\d:\d\d:\d\d(\.\d{3})? \d{4}\b"), "<DATE>"),
     (re.compile(r"\b\d{4}-\d\d-\d\d[ T]\d\d:\d\d:\d\d\b"), "<DATE>"),
     (re.compile(r"\b\d\d/\d\d/\d{4},? \d\d:\d\d:\d\d\b"), "<DATE>"),
