@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "grammar/ObjectNumbers.h"
+#include "grammar/FormValues.h"
 #include "grammar/ParseContext.h"
 #include "grammar/ParserSupport.h"
 #include "grammar/Scanner.h"

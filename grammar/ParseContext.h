@@ -47,6 +47,11 @@ public:
     // Set by the legacy grammar when the line begins with no legacy command word.
     bool legacyNoCommand = false;
 
+    // The drive lists of the creation forms: the enclosure that a slot typed
+    // alone takes, and the drives appended since the list or form began.
+    int currentEnclosure = 0xFFFF;
+    int driveCount = 0;
+
     // The current grammar's parser; a test may put a parser of its own here.
     Parser currentParser;
 
