@@ -4,10 +4,11 @@ HostlinkMfiDp::HostlinkMfiDp() : HostlinkDp("hostlink", "ProcessLibCommand") {}
 
 HostlinkMfiDp::~HostlinkMfiDp() = default;
 
+// Never deleted: the clean-up at exit still closes the library through it.
 HostlinkMfiDp* HostlinkMfiDp::getInstance()
 {
-    static HostlinkMfiDp instance;
-    return &instance;
+    static HostlinkMfiDp* instance = new HostlinkMfiDp;
+    return instance;
 }
 
 HostlinkMfiDp* getMfiDataProvider(uint8_t selector)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "cli/CommandSettings.h"
 #include "transport/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/LibCommand.h"
@@ -94,8 +95,9 @@ void* SystemVmware::loadLibrary(const char* stem)
         if (handle)
             return handle;
     }
+    // Kept out of a JSON document on standard output.
     const char* error = dlerror();
-    std::printf("%s\n", error ? error : "");
+    std::fprintf(getOutputFormat() == kOutputJson ? stderr : stdout, "%s\n", error ? error : "");
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "cli/CommandSettings.h"
 #include "transport/SystemVmware.h"
 
 namespace {
@@ -64,6 +65,28 @@ TEST(System, IpAddressIsAlwaysGiven)
     EXPECT_EQ(SystemVmware::getInstance()->getIpAddress(&address), 0);
     EXPECT_NE(address, 0u);
     EXPECT_EQ(SystemVmware::getInstance()->getToolDirectory(), "/usr/bin");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(System, LoaderErrorStaysOutOfJsonOutput)
+{
+    SystemVmware::setProgramDirectoryForTests("/nonexistent");
+    setOutputFormat(kOutputJson);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SystemVmware::getInstance()->loadLibrary("hostlink"), nullptr);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("libhostlink.so"), std::string::npos) << err;
+
+    setOutputFormat(kOutputText);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SystemVmware::getInstance()->loadLibrary("hostlink"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("libhostlink.so"), std::string::npos);
 }
 
 }  // namespace
