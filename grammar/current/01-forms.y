@@ -8,7 +8,7 @@
 
 NXclSubOption
     : %empty
-//  | showHelp
+    | showHelp
 //  | AddVD
 //  | DelVD
 //  | ShowDG
@@ -26,8 +26,8 @@ NXclSubOption
 //  | CtrlSuspend
 //  | CtrlSet
 //  | ItCtrlSet
-//  | CtrlShow
-//  | CtrlShowAll
+    | CtrlShow
+    | CtrlShowAll
 //  | CtrlSecurity
 //  | DequeueLgShow
 //  | TrmLgShow

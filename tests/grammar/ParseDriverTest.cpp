@@ -47,7 +47,8 @@ TEST_P(ProgramGrammar, ParsesInto) { EXPECT_EQ(dumpParse(GetParam().line), GetPa
 const LineCase kProgramLines[] = {
     {"", "cmd=-1 cpid=0"},
     {"page", "cmd=135 cpid=1 | 756=756"},
-    {"zronly nolog", "cmd=-1 cpid=0 | 930=\"\" 348=\"\""},
+    // zronly alone is a help line, which takes the printer options after it.
+    {"zronly nolog", "cmd=135 cpid=1 | 756=756 348=\"\""},
     {"-AdpAllInfo -aALL", "legacy 2"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, ProgramGrammar, testing::ValuesIn(kProgramLines));
