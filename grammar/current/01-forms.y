@@ -14,18 +14,18 @@ NXclSubOption
 //  | ShowDG
 //  | ShowFreeSpc
 //  | StSetVpd
-//  | StSetSbr
+    | StSetSbr
 //  | ForeignCfg
 //  | VDExpansion
-//  | CtrlStart
-//  | SasAddSet
-//  | CtrlStop
-//  | CtrlResume
-//  | StartDiag
+    | CtrlStart
+    | SasAddSet
+    | CtrlStop
+    | CtrlResume
+    | StartDiag
     | PciLinkSpeed
-//  | CtrlSuspend
-//  | CtrlSet
-//  | ItCtrlSet
+    | CtrlSuspend
+    | CtrlSet
+    | ItCtrlSet
     | CtrlShow
     | CtrlShowAll
     | CtrlSecurity
@@ -33,7 +33,7 @@ NXclSubOption
     | TrmLgShow
 //  | EvtShow
 //  | EvtDelete
-//  | SetSchd
+    | SetSchd
     | CtrlBBUSet
     | CtrlConnectorMode
     | DgMirror
@@ -41,18 +41,18 @@ NXclSubOption
     | CtrlBBUMfg
     | CtrlBBUShow
     | CtrlMCBBUShow
-//  | EnclShow
-//  | EnclTimeStampSet
-//  | PdShow
-//  | PdClear
-//  | AddHSP
-//  | DeleteHSP
-//  | DriveOperation
-//  | SystemShow
+    | EnclShow
+    | EnclTimeStampSet
+    | PdShow
+    | PdClear
+    | AddHSP
+    | DeleteHSP
+    | DriveOperation
+    | SystemShow
     | VdShow
-//  | SetDrvState
-//  | ReplaceMissingDrv
-//  | SpinDrv
+    | SetDrvState
+    | ReplaceMissingDrv
+    | SpinDrv
 //  | VdSet
 //  | DgSet
 //  | VdOpStart
@@ -68,27 +68,27 @@ NXclSubOption
 //  | compareRawFactorySettings
     | CtrlPhy
     | CtrlLane
-//  | EnclFWDwnld
+    | EnclFWDwnld
     | ShutDown
     | RetentionTest
-//  | drvFWDwnld
-//  | drvInstSecureErase
+    | drvFWDwnld
+    | drvInstSecureErase
     | PreservedCache
     | FlushCache
     | FlashErase
     | CtrlErase
     | Restart
     | Transform
-//  | CtrlFac
-//  | FactoryConfigPage
-//  | FactoryHwDevicePage
-//  | SetGetVPD
-//  | GetSBR
-//  | GetImage
-//  | SasCtrlOpt
-//  | oobCtrlOpt
-//  | SashiCtrlOpt
-//  | PersistentPageUpdate
+    | CtrlFac
+    | FactoryConfigPage
+    | FactoryHwDevicePage
+    | SetGetVPD
+    | GetSBR
+    | GetImage
+    | SasCtrlOpt
+    | oobCtrlOpt
+    | SashiCtrlOpt
+    | PersistentPageUpdate
 //  | SubOEMId
 //  | FwRegion
 //  | colInfo
@@ -99,10 +99,10 @@ NXclSubOption
     | PrflShow
     | PrflSet
     | NvramDelete
-//  | CtrlMemScrubOper
-//  | NxAliLgShow
-//  | SetGetConfig
-//  | PersonalityEPDOpts
+    | CtrlMemScrubOper
+    | NxAliLgShow
+    | SetGetConfig
+    | PersonalityEPDOpts
 //  | CfgDelete
 //  | AddJBOD
 //  | JbodOpStart
@@ -111,14 +111,14 @@ NXclSubOption
 //  | JbodShow
 //  | DelJBOD
     | CtrlDump
-//  | SystemGet
-//  | SetClkMode
-//  | StartDiagWithOption
+    | SystemGet
+    | SetClkMode
+    | StartDiagWithOption
     | DpmStartStop
     | DpmShowDelete
     | NVMeErrorReporting
     | spdmSecurityCmd
-//  | DASmartPollInt
-//  | GetOtc
+    | DASmartPollInt
+    | GetOtc
     | DiagBuffer
     ;
