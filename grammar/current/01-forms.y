@@ -9,14 +9,14 @@
 NXclSubOption
     : %empty
     | showHelp
-//  | AddVD
-//  | DelVD
-//  | ShowDG
-//  | ShowFreeSpc
-//  | StSetVpd
+    | AddVD
+    | DelVD
+    | ShowDG
+    | ShowFreeSpc
+    | StSetVpd
     | StSetSbr
-//  | ForeignCfg
-//  | VDExpansion
+    | ForeignCfg
+    | VDExpansion
     | CtrlStart
     | SasAddSet
     | CtrlStop
@@ -31,13 +31,13 @@ NXclSubOption
     | CtrlSecurity
     | DequeueLgShow
     | TrmLgShow
-//  | EvtShow
-//  | EvtDelete
+    | EvtShow
+    | EvtDelete
     | SetSchd
     | CtrlBBUSet
     | CtrlConnectorMode
     | DgMirror
-//  | ScDriveAuth
+    | ScDriveAuth
     | CtrlBBUMfg
     | CtrlBBUShow
     | CtrlMCBBUShow
@@ -53,19 +53,19 @@ NXclSubOption
     | SetDrvState
     | ReplaceMissingDrv
     | SpinDrv
-//  | VdSet
-//  | DgSet
+    | VdSet
+    | DgSet
 //  | VdOpStart
 //  | VdOpStop
 //  | VdOpSuspend
 //  | VdOpResume
     | FlashCtrlFw
     | FlashCompleteCtrlFw
-//  | setFactorySettings
-//  | getFactorySettings
-//  | compareFactorySettings
-//  | compareITversion
-//  | compareRawFactorySettings
+    | setFactorySettings
+    | getFactorySettings
+    | compareFactorySettings
+    | compareITversion
+    | compareRawFactorySettings
     | CtrlPhy
     | CtrlLane
     | EnclFWDwnld
@@ -89,12 +89,12 @@ NXclSubOption
     | oobCtrlOpt
     | SashiCtrlOpt
     | PersistentPageUpdate
-//  | SubOEMId
-//  | FwRegion
-//  | colInfo
-//  | SetMFG
-//  | ShowMFG
-//  | SetPNPID
+    | SubOEMId
+    | FwRegion
+    | colInfo
+    | SetMFG
+    | ShowMFG
+    | SetPNPID
     | BBMT
     | PrflShow
     | PrflSet
@@ -103,7 +103,7 @@ NXclSubOption
     | NxAliLgShow
     | SetGetConfig
     | PersonalityEPDOpts
-//  | CfgDelete
+    | CfgDelete
 //  | AddJBOD
 //  | JbodOpStart
 //  | JbodOpStop
