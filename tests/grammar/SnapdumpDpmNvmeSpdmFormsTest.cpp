@@ -60,7 +60,7 @@ TEST(SnapdumpDpmNvmeSpdmFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0 set snapdump"), "$end");
     // Statistics are shown per drive and deleted per controller.
     EXPECT_EQ(unexpectedToken("/ c 0 show dpmstat type=hist"), "TOKEN_DPMSTAT");
-    EXPECT_EQ(unexpectedToken("/ c 0/ e 2/ s 3 delete dpmstat type=hist"), "TOKEN_DELETE");
+    EXPECT_EQ(unexpectedToken("/ c 0/ e 2/ s 3 delete dpmstat type=hist"), "TOKEN_DPMSTAT");
     // Export needs both the subject and the file.
     EXPECT_EQ(unexpectedToken("/ c 0 export security spdm slotgroup=0 slot=1 file=c.pem"), "TOKEN_FILEPATH");
     EXPECT_EQ(unexpectedToken("/ c 0 export security spdm slotgroup=0 slot=1 subject=x"), "$end");
