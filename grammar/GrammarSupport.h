@@ -7,6 +7,7 @@
 
 #include "grammar/ObjectNumbers.h"
 #include "grammar/FormValues.h"
+#include "grammar/JbodObjects.h"
 #include "grammar/ParseContext.h"
 #include "grammar/ParserSupport.h"
 #include "grammar/Scanner.h"

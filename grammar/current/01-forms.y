@@ -104,12 +104,12 @@ NXclSubOption
     | SetGetConfig
     | PersonalityEPDOpts
     | CfgDelete
-//  | AddJBOD
-//  | JbodOpStart
-//  | JbodOpStop
-//  | JbodSet
-//  | JbodShow
-//  | DelJBOD
+    | AddJBOD
+    | JbodOpStart
+    | JbodOpStop
+    | JbodSet
+    | JbodShow
+    | DelJBOD
     | CtrlDump
     | SystemGet
     | SetClkMode
