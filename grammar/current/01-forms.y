@@ -55,10 +55,10 @@ NXclSubOption
     | SpinDrv
     | VdSet
     | DgSet
-//  | VdOpStart
-//  | VdOpStop
-//  | VdOpSuspend
-//  | VdOpResume
+    | VdOpStart
+    | VdOpStop
+    | VdOpSuspend
+    | VdOpResume
     | FlashCtrlFw
     | FlashCompleteCtrlFw
     | setFactorySettings
