@@ -155,18 +155,23 @@ int32_t setLastError(uint16_t code)
 
 int32_t getLastError() { return -static_cast<int32_t>(lastError); }
 
+std::string vformatCodeText(const std::string& (*table)(uint16_t), int code, va_list args)
+{
+    if (code < 0 || code > 0xFFFF)
+        return std::string();
+    const std::string& format = table(static_cast<uint16_t>(code));
+    return format.empty() ? std::string() : vformatText(format.c_str(), args);
+}
+
 void printErrorByCode(int code, ...)
 {
     setLastError(static_cast<uint16_t>(code));
-    if (code < 0 || code > 0xFFFF)
-        return;
-    const std::string& format = getErrorString(static_cast<uint16_t>(code));
-    if (format.empty())
-        return;
     va_list args;
     va_start(args, code);
-    std::string text = vformatText(format.c_str(), args);
+    std::string text = vformatCodeText(&getErrorString, code, args);
     va_end(args);
+    if (text.empty())
+        return;
     if (isEsxcliBuild())
         text = escapeXml(text);
     OsCtPrint::getInstance()->print(text, false);

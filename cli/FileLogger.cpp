@@ -115,16 +115,12 @@ extern "C" {
 
 void logAppMessage(const char* source, int line, int module, int level, int code, ...)
 {
-    if (code < 0 || code > 0xFFFF)
-        return;
-    const std::string& format = getAppLogDebugString(static_cast<uint16_t>(code));
-    if (format.empty())
-        return;
     va_list args;
     va_start(args, code);
-    std::string text = vformatText(format.c_str(), args);
+    std::string text = vformatCodeText(&getAppLogDebugString, code, args);
     va_end(args);
-    writeCommandToolLog(source, line, module, level, text.c_str());
+    if (!text.empty())
+        writeCommandToolLog(source, line, module, level, text.c_str());
 }
 
 void logDazArurText(const char* source, int line, int module, int level, const char* format, ...)
@@ -149,16 +145,14 @@ void logAndPrint(const char* source, int line, int module, int level, const char
 void logDebugMessage(const char* source, int line, int module, int level, int code, ...)
 {
     FileLogger& logger = ctDbgLog();
-    if (ctDbgMode == kLegacyLogOff || level < logger.getMinLevel() || code < 0 || code > 0xFFFF)
-        return;
-    const std::string& format = getDebugString(static_cast<uint16_t>(code));
-    if (format.empty())
+    if (ctDbgMode == kLegacyLogOff || level < logger.getMinLevel())
         return;
     va_list args;
     va_start(args, code);
-    std::string text = vformatText(format.c_str(), args);
+    std::string text = vformatCodeText(&getDebugString, code, args);
     va_end(args);
-    logger.log(source, line, module, level, text.c_str());
+    if (!text.empty())
+        logger.log(source, line, module, level, text.c_str());
 }
 
 void setDazArurLogMode(int mode)

@@ -6,8 +6,10 @@
 
 #include "cli/CBFunctor.h"
 
+class CddpData;
 class Controller;
 class ControllerId;
+class DataProvider;
 
 class ControllerCreator : public CBFunctor1wRet<ControllerId*, Controller*> {
 public:
@@ -29,3 +31,8 @@ private:
     ControllerFactory() = default;
     ControllerCreator creators[kSlots];
 };
+
+// The controller that a back end's detect chain names for the detection data
+// (taken and deleted), with the provider attached; null when nothing claims it.
+Controller* createDetectedController(CddpData* data, uint16_t (*detect)(CddpData*), ControllerId* id,
+                                     DataProvider* provider);

@@ -12,23 +12,7 @@ DriverMfiDPParams::DriverMfiDPParams(uint32_t op, uint32_t mbox0, uint32_t mbox1
 }
 
 // As the DCMD frame, but with no scatter-gather count at byte 7.
-void DriverMfiDPParams::buildFrame()
-{
-    MfiFrame* f = getFrame();
-    uint32_t length = getDataLength();
-    f->setU8(0, static_cast<uint8_t>(getMfiCommand()));
-    f->setU8(2, 0xFF);
-    f->setU64(8, f->getAddress());
-    f->setU16(16, getFrameFlags());
-    f->setU16(18, 0);
-    f->setU32(20, length);
-    f->setU32(24, opcode);
-    f->setU32(28, mbox[0]);
-    f->setU32(32, mbox[1]);
-    f->setU32(36, mbox[2]);
-    f->setU64(40, reinterpret_cast<uintptr_t>(getData()));
-    f->setU32(48, length);
-}
+void DriverMfiDPParams::buildFrame() { buildMailboxFrame(opcode, mbox, 0); }
 
 uint32_t DriverMfiDPParams::getDataLength()
 {

@@ -18,18 +18,7 @@ ArrayList<ControllerId*>* HlControllerMgmt::explore()
 
 Controller* HlControllerMgmt::createController(ControllerId* id)
 {
-    CddpData* data = HlCddp::getInstance().getDetectionData(id);
-    if (!data)
-        return nullptr;
-    uint16_t type = Controller::detect(data);
-    delete data;
-    if (type == CTRL_TYPE_NONE)
-        return nullptr;
-    Controller* controller = ControllerFactory::getInstance().create(type, id);
-    if (!controller)
-        return nullptr;
-    controller->addDataProvider(getMfiDataProvider(255));
-    return controller;
+    return createDetectedController(HlCddp::getInstance().getDetectionData(id), &Controller::detect, id, getMfiDataProvider(255));
 }
 
 HlMfiControllerMgmt* HlMfiControllerMgmt::getInstance(int selector)

@@ -32,16 +32,5 @@ ArrayList<ControllerId*>* HlItControllerMgmt::explore()
 
 Controller* HlItControllerMgmt::createController(ControllerId* id)
 {
-    CddpData* data = HlItCddp::getInstance().getDetectionData(id);
-    if (!data)
-        return nullptr;
-    uint16_t type = HlItController::detect(data);
-    delete data;
-    if (type == CTRL_TYPE_NONE)
-        return nullptr;
-    Controller* controller = ControllerFactory::getInstance().create(type, id);
-    if (!controller)
-        return nullptr;
-    controller->addDataProvider(getHostlinkItDp(id->getFamily()));
-    return controller;
+    return createDetectedController(HlItCddp::getInstance().getDetectionData(id), &HlItController::detect, id, getHostlinkItDp(id->getFamily()));
 }

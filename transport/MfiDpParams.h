@@ -38,6 +38,11 @@ public:
 
     MfiFrame* getFrame() const { return frame; }
 
+protected:
+    // The frame of a request that carries an opcode, a 12-byte mailbox and one
+    // data buffer (DCMDs and driver commands); sgeCount is byte 7.
+    void buildMailboxFrame(uint32_t opcode, const uint32_t mbox[3], uint8_t sgeCount);
+
 private:
     uint32_t mfiCommand;
     MfiFrame* frame;
