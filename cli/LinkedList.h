@@ -106,6 +106,8 @@ public:
     // element, which is the front one, so unlinking the front is the same.
     void clear()
     {
+        if (!isEmpty())
+            found = 1;
         while (!isEmpty()) {
             Node* n = head->next;
             head->next = n->next;
