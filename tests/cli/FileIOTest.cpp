@@ -80,8 +80,9 @@ TEST(Memory, FailedAllocationPrintsAndExits)
     EXPECT_EXIT(
         {
             volatile std::size_t huge = static_cast<std::size_t>(-1) / 2;
-            char* p = new char[huge];
-            p[0] = 1;
+            // A direct call: the compiler may not drop it as it may drop a new-expression.
+            static void* volatile kept;
+            kept = ::operator new[](huge);
         },
         ::testing::ExitedWithCode(1), "");
     char* none = nullptr;
