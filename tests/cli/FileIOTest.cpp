@@ -81,8 +81,9 @@ TEST(Memory, FailedAllocationPrintsAndExits)
         {
             volatile std::size_t huge = static_cast<std::size_t>(-1) / 2;
             // A direct call: the compiler may not drop it as it may drop a new-expression.
-            static void* volatile kept;
-            kept = ::operator new[](huge);
+            void* volatile kept = ::operator new[](huge);
+            if (kept)
+                std::abort();  // never reached: the allocator exits first
         },
         ::testing::ExitedWithCode(1), "");
     char* none = nullptr;
