@@ -354,9 +354,7 @@ int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
     for (const auto& f : families) {
         HostlinkItDp* provider = getHostlinkItDp(f.family);
         if (provider && provider->isInitialized()) {
-            LibCommand close{};
-            close.cmdType = HL_SYSTEM_CMD_TYPE;
-            close.cmd = HL_LIB_CLOSE;
+            LibCommand close = libSystemCommand(HL_LIB_CLOSE);
             uint32_t status = provider->processLibCommand(&close);
             if (status != 0) {
                 printMessage(1, f.failure);

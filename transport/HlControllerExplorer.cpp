@@ -16,11 +16,7 @@ HlControllerExplorer& HlControllerExplorer::getInstance()
 ArrayList<ControllerId*>* HlControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*)
 {
     HlCtrlList list{};
-    LibCommand cmd{};
-    cmd.cmdType = HL_SYSTEM_CMD_TYPE;
-    cmd.cmd = HL_GET_CTRL_LIST;
-    cmd.dataSize = sizeof list;
-    cmd.data = &list;
+    LibCommand cmd = libSystemCommand(HL_GET_CTRL_LIST, &list, sizeof list);
     if (HostlinkMfiDp::getInstance()->processLibCommand(&cmd) != 0 || list.count == 0)
         return nullptr;
     uint16_t count = std::min<uint16_t>(list.count, HL_MAX_CTRL_LIST);

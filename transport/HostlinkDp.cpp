@@ -120,12 +120,7 @@ HostlinkDp::~HostlinkDp() = default;
 void HostlinkDp::sendInit()
 {
     uint8_t buffer[HL_LIB_INIT_SIZE] = {};
-    LibCommand cmd{};
-    cmd.cmdType = HL_SYSTEM_CMD_TYPE;
-    cmd.cmd = HL_LIB_INIT;
-    cmd.flags = 1;
-    cmd.dataSize = sizeof buffer;
-    cmd.data = buffer;
+    LibCommand cmd = libSystemCommand(HL_LIB_INIT, buffer, sizeof buffer);
     processLibCommand(&cmd);
 }
 
@@ -152,9 +147,7 @@ int32_t HostlinkDp::unloadLibrary()
 {
     if (!handle)
         return 0;
-    LibCommand cmd{};
-    cmd.cmdType = HL_SYSTEM_CMD_TYPE;
-    cmd.cmd = HL_LIB_CLOSE;
+    LibCommand cmd = libSystemCommand(HL_LIB_CLOSE);
     int32_t status = static_cast<int32_t>(processLibCommand(&cmd));
     if (status != 0)
         return status;

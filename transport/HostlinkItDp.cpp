@@ -24,12 +24,7 @@ HostlinkItDp::HostlinkItDp(const char* libraryName, const char*)
                                                                         : nullptr)
 {
     uint8_t buffer[HL_LIB_INIT_SIZE] = {};
-    LibCommand cmd{};
-    cmd.cmdType = HL_SYSTEM_CMD_TYPE;
-    cmd.cmd = HL_LIB_INIT;
-    cmd.flags = 1;
-    cmd.dataSize = sizeof buffer;
-    cmd.data = buffer;
+    LibCommand cmd = libSystemCommand(HL_LIB_INIT, buffer, sizeof buffer);
     if (processLibCommand(&cmd) != 0)
         initialized = 0;
     else if (entry)

@@ -69,3 +69,15 @@ constexpr uint32_t HL_STATUS_INVALID_CTRL = 0x800A;
 constexpr uint32_t HL_STATUS_BUSY = 0x8046;
 constexpr uint32_t HL_STATUS_ADAPTER_RECOVERABLE = 0x8135;
 constexpr uint32_t HL_STATUS_ADAPTER_TAMPERED = 0x8161;
+
+// A library-wide request (initialisation, controller list, close).
+inline LibCommand libSystemCommand(uint8_t command, void* data = nullptr, uint32_t size = 0)
+{
+    LibCommand cmd{};
+    cmd.cmdType = HL_SYSTEM_CMD_TYPE;
+    cmd.cmd = command;
+    cmd.flags = command == HL_LIB_INIT ? 1 : 0;
+    cmd.dataSize = size;
+    cmd.data = data;
+    return cmd;
+}
