@@ -95,3 +95,14 @@ private:
     ArrayList<T>* list;
     uint16_t position;
 };
+
+// Deletes what the elements point to, then the list; null does nothing.
+template <typename T>
+void deleteWithElements(ArrayList<T*>* list)
+{
+    if (!list)
+        return;
+    for (uint16_t i = 0; i < list->getCount(); ++i)
+        delete list->get(i);
+    delete list;
+}

@@ -96,9 +96,8 @@ bool CpControllerMgmt::checkEdition(Controller* controller, bool& noProvider)
         record.ctrlId = static_cast<HlItCtrlId*>(id)->getCtrlId();
         record.dataSize = kHbaInfoSize;
         record.data = info.data();
-        uint16_t word = 0;
-        std::memcpy(&word, info.data() + 4, sizeof word);
         if (provider->processLibCommand(&record) == 0) {
+            uint16_t word = 0;
             std::memcpy(&word, info.data() + 4, sizeof word);
             edition = word == kHbaOemEditionWord ? 2 : 0;
         }
@@ -129,7 +128,8 @@ CpController* CpControllerMgmt::getController(CmdObject* cmd)
                 last = i;
                 break;
             }
-        int next = last < 0 ? 0 : controllerIds->get(static_cast<uint16_t>(last))->getIndex() + 1;
+        // The first controller numbered starts from its index base.
+        int next = last < 0 ? -1 : controllerIds->get(static_cast<uint16_t>(last))->getIndex() + 1;
         for (int i = last + 1; i < controllerIds->getCount(); ++i) {
             ControllerId* id = controllerIds->get(static_cast<uint16_t>(i));
             Controller* c = ControllerMgmt::getInstance()->createController(id);
@@ -142,7 +142,7 @@ CpController* CpControllerMgmt::getController(CmdObject* cmd)
                     return nullptr;
                 continue;
             }
-            int number = next == 0 && last < 0 ? c->getIndexBase() : next;
+            int number = next < 0 ? c->getIndexBase() : next;
             id->setIndex(static_cast<uint8_t>(number));
             next = number + 1;
             if (!controllers)
@@ -208,9 +208,7 @@ ArrayList<CpController*>* CpControllerMgmt::getAllControllers(CmdObject* cmd)
         CpController* cp = CpControllerFactory::getInstance()->create(c, copy);
         if (!cp) {
             delete copy;
-            for (uint16_t j = 0; j < list->getCount(); ++j)
-                delete list->get(j);
-            delete list;
+            deleteWithElements(list);
             return nullptr;
         }
         list->add(cp);
@@ -272,11 +270,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
         }
         if (busy) {
             printCommandStatus(-1, kBusy, kNoController);
-            if (list) {
-                for (uint16_t i = 0; i < list->getCount(); ++i)
-                    delete list->get(i);
-                delete list;
-            }
+            deleteWithElements(list);
             // Discovery found a busy controller: fail, but still close the libraries.
             result = -1;
             break;
@@ -367,22 +361,14 @@ int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
         printMessage(1, "Failed to Exit From HostLink ZR Library.\n");
         return status;
     }
-    if (pending) {
-        for (uint16_t i = 0; i < pending->getCount(); ++i)
-            delete pending->get(i);
-        delete pending;
-    }
+    deleteWithElements(pending);
     if (controllers) {
         for (uint16_t i = 0; i < controllers->getCount(); ++i)
             controllers->get(i)->release();
         delete controllers;
         controllers = nullptr;
     }
-    if (controllerIds) {
-        for (uint16_t i = 0; i < controllerIds->getCount(); ++i)
-            delete controllerIds->get(i);
-        delete controllerIds;
-        controllerIds = nullptr;
-    }
+    deleteWithElements(controllerIds);
+    controllerIds = nullptr;
     return 0;
 }

@@ -112,42 +112,40 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
     debugLog(3, "Entering NXCliRootCp::handleOuput retCode=%d, DriveFull=%d", retCode, sink.destinationFull);
     OsCtPrint::getInstance()->print("", true);
 
-    json::Object inner;
-    inner["CLI Version"] = json::String(kCliVersion);
-    inner["Operating system"] = json::String(operatingSystemName());
     if (rootOutputDone)
         return retCode;
-    const json::Object base = inner;
     auto addController = [](json::Object& o) {
         if (!rootNoController)
             o["Controller"] = json::Signed(rootCtrlNumber);
     };
+    json::Object inner;
+    inner["CLI Version"] = json::String(kCliVersion);
+    inner["Operating system"] = json::String(operatingSystemName());
     addController(inner);
 
-    json::Object outer;
-    // The writer's own "could not open" and the print sink's are one condition to the user.
-    bool fileFailed = logFileFailed() || sink.outputFileFailed;
+    // A destination that failed replaces the command's own result.
+    const char* destinationFailure = nullptr;
     if (sink.destinationFull) {
         sink.destinationFull = false;
-        sink.outputToFile = false;
-        inner["Status"] = json::String("Failure");
-        inner["Description"] = json::String("Destination does not have enough space");
-        outer["Command Status"] = inner;
-    } else if (fileFailed) {
+        destinationFailure = "Destination does not have enough space";
+    } else if (logFileFailed() || sink.outputFileFailed) {
+        // The writer's "could not open" and the print sink's are one condition to the user.
         logFileFailed() = false;
         sink.outputFileFailed = false;
+        destinationFailure = "Could not generate log file";
+    }
+    json::Object outer;
+    if (destinationFailure) {
         sink.outputToFile = false;
         inner["Status"] = json::String("Failure");
-        inner["Description"] = json::String("Could not generate log file");
+        inner["Description"] = json::String(destinationFailure);
         outer["Command Status"] = inner;
     } else {
         inner["Status"] = json::String(retCode != 0 ? "Failure" : "Success");
         std::string desc = text;
         if (desc.empty() && !operationName->empty())
             desc = *operationName + (retCode != 0 ? " Failed." : " Succeeded.");
-        if (desc.empty())
-            desc = "None";
-        inner["Description"] = json::String(desc);
+        inner["Description"] = json::String(desc.empty() ? "None" : desc);
         if (!detailedStatus->Empty() && (retCode != 0 || rootShowDetails))
             inner["Detailed Status"] = *detailedStatus;
         outer["Command Status"] = inner;
@@ -158,9 +156,10 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
     }
     flushOutput(outer);
 
+    // The output file failed while the block was written: say so on the screen.
     auto reprint = [&](const char* why) {
         sink.outputToFile = false;
-        json::Object again = base;
+        json::Object again;
         addController(again);
         again["Status"] = json::String("Failure");
         again["Description"] = json::String(why);

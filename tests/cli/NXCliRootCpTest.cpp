@@ -123,6 +123,24 @@ TEST_F(RootProcessorTest, FullDestinationReplacesTheBlock)
     EXPECT_FALSE(OutputSink::instance().destinationFull);
 }
 
+TEST_F(RootProcessorTest, UnopenableOutputFileIsReportedOnTheScreen)
+{
+    setOutputFormat(kOutputText);
+    OutputSink& sink = OutputSink::instance();
+    sink.outputToFile = true;
+    sink.outputFileName = "/nonexistent-dir/out.txt";
+    auto* cmd = new CmdObject;
+    cmd->setSubTokenId(12);
+    CpController controller(nullptr, cmd);
+    NXCliRootCp root;
+    testing::internal::CaptureStdout();
+    root.process(&controller, cmd);
+    std::string out = testing::internal::GetCapturedStdout();
+    // The block meant for the file is lost; a short one without version lines follows.
+    EXPECT_EQ(out, "Status = Failure\nDescription = Destination Path given is worng\n\n") << out;
+    EXPECT_FALSE(sink.outputToFile);
+}
+
 TEST(RootProcessor, FirmwareStatusTextsAndLegend)
 {
     NXCliRootCp root;
