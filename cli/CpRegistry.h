@@ -88,10 +88,16 @@ CommandProcessor* createForKinds(unsigned short kind, ArrayList<unsigned short>&
     return nullptr;
 }
 
-inline ArrayList<unsigned short>* makeIdList(std::initializer_list<unsigned short> ids)
+template <typename Ids>
+ArrayList<unsigned short>* makeIdList(const Ids& ids)
 {
     auto* list = new ArrayList<unsigned short>(static_cast<uint16_t>(ids.size()));
     for (unsigned short id : ids)
         list->add(id);
     return list;
+}
+
+inline ArrayList<unsigned short>* makeIdList(std::initializer_list<unsigned short> ids)
+{
+    return makeIdList<std::initializer_list<unsigned short>>(ids);
 }

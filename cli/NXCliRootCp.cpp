@@ -54,14 +54,7 @@ CommandProcessor* NXCliRootCp::create(unsigned short kind)
     return kind == 0 ? new NXCliRootCp() : nullptr;
 }
 
-ArrayList<unsigned short>* NXCliRootCp::getTokenIds()
-{
-    const auto& ids = rootCommandIds();
-    auto* list = new ArrayList<unsigned short>(static_cast<uint16_t>(ids.size()));
-    for (unsigned short id : ids)
-        list->add(id);
-    return list;
-}
+ArrayList<unsigned short>* NXCliRootCp::getTokenIds() { return makeIdList(rootCommandIds()); }
 
 int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
 {
