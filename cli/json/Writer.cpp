@@ -1,8 +1,8 @@
 #include "cli/json/Writer.h"
 
 #include <cstdarg>
-#include <cstdio>
 
+#include "cli/CtMessage.h"
 #include "cli/json/OutputSink.h"
 
 namespace json {
@@ -13,19 +13,9 @@ int Writer::printf(const char* format, ...)
         return 0;
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    if (length <= 0) {
-        va_end(again);
-        return 0;
-    }
     // Sized from the text itself: long values are never cut.
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    text.resize(static_cast<size_t>(length));
+    std::string text = vformatText(format, args);
+    va_end(args);
     return writeText(std::string_view(text));
 }
 
