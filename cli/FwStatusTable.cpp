@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "cli/DebugLog.h"
-
 namespace {
 
 constexpr FwStatusRecord kDefaultTable[] = {
@@ -295,15 +293,12 @@ const char* findFwStatusText(int code, bool alt)
 
 std::string getfwerrordescription(int error, bool alt)
 {
-    if (!alt)
-        debugLog(3, "Entering NXCliRootCp::getfwerrordescription error=%d", error);
     const char* text = findFwStatusText(error, alt);
     return text ? text : "";
 }
 
 void getFWErrorMsg(int statCode, char* buffer, std::size_t size, bool alt)
 {
-    debugLog(3, "Entering NXCliRootCp::getFWErrorMsg statCode=%d", statCode);
     if (!buffer || size == 0)
         return;
     const char* text = statCode < 1 || statCode > 254 ? "-" : findFwStatusText(statCode, alt);
