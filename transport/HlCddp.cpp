@@ -19,12 +19,8 @@ CddpData* HlCddp::getDetectionData(ControllerId* id)
     if (!hlId)
         return nullptr;
     ZR_CTRL_INFO info{};
-    LibCommand cmd{};
-    cmd.cmdType = HL_CTRL_CMD_TYPE;
-    cmd.cmd = HL_GET_CTRL_INFO;
-    cmd.ctrlId = hlId->getCtrlId();
-    cmd.dataSize = sizeof info;
-    cmd.data = &info;
+    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, hlId->getCtrlId(), &info,
+                                          sizeof info);
     uint32_t status = HostlinkMfiDp::getInstance()->processLibCommand(&cmd);
     if (status == 0)
         return new CddpData(info.deviceId, info.subDeviceId, info.vendorId, info.subVendorId);
@@ -43,12 +39,8 @@ int32_t HlCddp::getPciInfo(ControllerId* id, HlPciInfo* record)
     if (!hlId || !record)
         return -1;
     HlPciInfo answer{};
-    LibCommand cmd{};
-    cmd.cmdType = HL_CTRL_CMD_TYPE;
-    cmd.cmd = HL_GET_PCI_INFO;
-    cmd.ctrlId = hlId->getCtrlId();
-    cmd.dataSize = sizeof answer;
-    cmd.data = &answer;
+    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, hlId->getCtrlId(), &answer,
+                                          sizeof answer);
     auto status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
     if (status == 0) {
         record->bus = answer.bus;

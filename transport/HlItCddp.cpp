@@ -23,12 +23,8 @@ CddpData* HlItCddp::getDetectionData(ControllerId* id)
     if (!dp)
         return nullptr;
     ZR_CTRL_INFO info{};
-    LibCommand cmd{};
-    cmd.cmdType = HL_CTRL_CMD_TYPE;
-    cmd.cmd = HL_GET_CTRL_INFO;
-    cmd.ctrlId = itId->getCtrlId();
-    cmd.dataSize = sizeof info;
-    cmd.data = &info;
+    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, itId->getCtrlId(), &info,
+                                          sizeof info);
     uint32_t status = dp->processLibCommand(&cmd);
     if (status == 0 || (status == HL_STATUS_ADAPTER_RECOVERABLE && recoveryVerbGiven()))
         return new CddpData(info.deviceId, info.subDeviceId, info.vendorId, info.subVendorId);

@@ -15,12 +15,7 @@ namespace {
 uint32_t sendRequest(HostlinkItDp* dp, uint8_t type, uint8_t command, uint32_t ctrlId, void* data,
                      uint32_t size)
 {
-    LibCommand cmd{};
-    cmd.cmdType = type;
-    cmd.cmd = command;
-    cmd.ctrlId = ctrlId;
-    cmd.dataSize = size;
-    cmd.data = data;
+    LibCommand cmd = libControllerCommand(type, command, ctrlId, data, size);
     return dp->processLibCommand(&cmd);
 }
 

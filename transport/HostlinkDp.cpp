@@ -69,15 +69,11 @@ std::unique_ptr<uint8_t[]> requestBuffer(uint64_t size)
     return std::unique_ptr<uint8_t[]>(new uint8_t[size]());
 }
 
+// The sizes that reach here fit the record's 32-bit data size (requestBuffer).
 LibCommand passThruCommand(uint8_t command, uint32_t ctrlId, uint64_t size, void* buffer)
 {
-    LibCommand cmd{};
-    cmd.cmdType = HL_PASSTHRU_CMD_TYPE;
-    cmd.cmd = command;
-    cmd.ctrlId = ctrlId;
-    cmd.dataSize = static_cast<uint32_t>(size);
-    cmd.data = buffer;
-    return cmd;
+    return libControllerCommand(HL_PASSTHRU_CMD_TYPE, command, ctrlId, buffer,
+                                static_cast<uint32_t>(size));
 }
 
 void setCmdFieldTarget(LibCommand& cmd, uint16_t target) { std::memcpy(cmd.cmdFields, &target, 2); }

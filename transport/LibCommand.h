@@ -70,14 +70,24 @@ constexpr uint32_t HL_STATUS_BUSY = 0x8046;
 constexpr uint32_t HL_STATUS_ADAPTER_RECOVERABLE = 0x8135;
 constexpr uint32_t HL_STATUS_ADAPTER_TAMPERED = 0x8161;
 
+// A request for the controller the library knows by ctrlId, zeroed but for
+// the fields given.
+inline LibCommand libControllerCommand(uint8_t type, uint8_t command, uint32_t ctrlId, void* data,
+                                       uint32_t size)
+{
+    LibCommand cmd{};
+    cmd.cmdType = type;
+    cmd.cmd = command;
+    cmd.ctrlId = ctrlId;
+    cmd.dataSize = size;
+    cmd.data = data;
+    return cmd;
+}
+
 // A library-wide request (initialisation, controller list, close).
 inline LibCommand libSystemCommand(uint8_t command, void* data = nullptr, uint32_t size = 0)
 {
-    LibCommand cmd{};
-    cmd.cmdType = HL_SYSTEM_CMD_TYPE;
-    cmd.cmd = command;
+    LibCommand cmd = libControllerCommand(HL_SYSTEM_CMD_TYPE, command, 0, data, size);
     cmd.flags = command == HL_LIB_INIT ? 1 : 0;
-    cmd.dataSize = size;
-    cmd.data = data;
     return cmd;
 }

@@ -197,12 +197,8 @@ int32_t SystemVmware::getDriverText(char* out, size_t outSize, uint8_t ctrlId, s
                                     size_t width)
 {
     HlDriverInfo answer{};
-    LibCommand cmd{};
-    cmd.cmdType = HL_CTRL_CMD_TYPE;
-    cmd.cmd = HL_GET_DRIVER_INFO;
-    cmd.ctrlId = ctrlId;
-    cmd.dataSize = sizeof answer;
-    cmd.data = &answer;
+    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_DRIVER_INFO, ctrlId, &answer,
+                                          sizeof answer);
     int32_t status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
     if (status == 0 && out) {
         const char* text = reinterpret_cast<const char*>(&answer) + offset;

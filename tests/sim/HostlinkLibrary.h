@@ -36,12 +36,7 @@ public:
     uint32_t send(uint8_t type, uint8_t command, uint32_t ctrlId = 0, void* data = nullptr,
                   uint32_t size = 0)
     {
-        LibCommand cmd{};
-        cmd.cmdType = type;
-        cmd.cmd = command;
-        cmd.ctrlId = ctrlId;
-        cmd.data = data;
-        cmd.dataSize = size;
+        LibCommand cmd = libControllerCommand(type, command, ctrlId, data, size);
         return entry ? entry(&cmd) : 1;
     }
     uint32_t init()
