@@ -1,6 +1,5 @@
 #include "grammar/FormValues.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "grammar/ObjectNumbers.h"
@@ -12,15 +11,6 @@ constexpr long kMaxSlot = 255;
 constexpr long kMaxEnclosure = 65535;
 constexpr int kMaxDrives = 256;      // options of key 654 the command may not reach
 constexpr int kMaxEnclosures = 65536; // options of key 655 the command may not reach
-
-long firstValue(const ParseContext& ctx, int key)
-{
-    KeyValueList* list = ctx.command->getKeyValueList();
-    for (auto it = list->begin(); it != list->end(); ++it)
-        if (*it && (*it)->getKey() == key)
-            return std::strtol((*it)->valueRef().c_str(), nullptr, 10);
-    return 0;
-}
 
 const char* driveCountRefused(const ParseContext& ctx)
 {
@@ -43,7 +33,9 @@ const char* appendListNumber(ParseContext& ctx, const ListCheck& check, const ch
     if (!readObjectNumber(number, &value) || value > check.valueMax)
         return kInvalidObject;
     ctx.append(check.key, number);
-    if (check.firstMax >= 0 && firstValue(ctx, check.key) > check.firstMax)
+    // The first option of the key, not necessarily the one just appended.
+    if (check.firstMax >= 0 &&
+        keyValueToNumber(findKeyValue(ctx.command->getKeyValueList(), check.key)) > check.firstMax)
         return kInvalidObject;
     if (check.singleCountMax > 0 && ctx.count(check.key) > check.singleCountMax)
         return kInvalidObject;
