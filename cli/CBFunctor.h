@@ -47,94 +47,64 @@ protected:
     unsigned char target[16] = {};
 };
 
-// Takes one P1, returns RT.
-template <typename P1, typename RT>
-class CBFunctor1wRet : public CBFunctorBase {
+// The call shape shared by both arities: takes Ps..., returns RT.
+template <typename RT, typename... Ps>
+class CBFunctorCall : public CBFunctorBase {
 public:
-    CBFunctor1wRet() = default;
+    CBFunctorCall() = default;
 
-    // Any function whose argument and result convert to P1 and RT, so a
+    // Any function whose arguments and result convert to Ps and RT, so a
     // creator returning its own class can be stored under a base result.
-    template <typename R, typename A>
-    CBFunctor1wRet(R (*fn)(A)) : CBFunctorBase(nullptr, fn), thunk(&plainThunk<R (*)(A)>)
+    template <typename R, typename... As>
+        requires(sizeof...(As) == sizeof...(Ps))
+    CBFunctorCall(R (*fn)(As...)) : CBFunctorBase(nullptr, fn), thunk(&plainThunk<R (*)(As...)>)
     {
-    }
-
-    template <typename Obj, typename MemFn,
-              typename = std::enable_if_t<std::is_member_function_pointer_v<MemFn>>>
-    CBFunctor1wRet(Obj* object, MemFn fn)
-        : CBFunctorBase(const_cast<std::remove_const_t<Obj>*>(object), fn),
-          thunk(&memberThunk<Obj, MemFn>)
-    {
-    }
-
-    RT operator()(P1 p1) const { return thunk ? thunk(*this, p1) : RT(); }
-
-private:
-    using Thunk = RT (*)(const CBFunctorBase&, P1);
-
-    template <typename Fn>
-    static RT plainThunk(const CBFunctorBase& f, P1 p1)
-    {
-        return static_cast<const CBFunctor1wRet&>(f).template targetAs<Fn>()(p1);
     }
 
     template <typename Obj, typename MemFn>
-    static RT memberThunk(const CBFunctorBase& f, P1 p1)
+        requires std::is_member_function_pointer_v<MemFn>
+    CBFunctorCall(Obj* object, MemFn fn)
+        : CBFunctorBase(const_cast<std::remove_const_t<Obj>*>(object), fn), thunk(&memberThunk<Obj, MemFn>)
     {
-        auto& self = static_cast<const CBFunctor1wRet&>(f);
+    }
+
+    RT operator()(Ps... ps) const { return thunk ? thunk(*this, ps...) : RT(); }
+
+private:
+    using Thunk = RT (*)(const CBFunctorBase&, Ps...);
+
+    template <typename Fn>
+    static RT plainThunk(const CBFunctorBase& f, Ps... ps)
+    {
+        return static_cast<const CBFunctorCall&>(f).template targetAs<Fn>()(ps...);
+    }
+
+    template <typename Obj, typename MemFn>
+    static RT memberThunk(const CBFunctorBase& f, Ps... ps)
+    {
+        auto& self = static_cast<const CBFunctorCall&>(f);
         Obj* object = static_cast<Obj*>(self.callee);
         // g++ sees the virtual-call branch of a non-virtual member pointer
         // as reading past a class without a vtable.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
-        return (object->*self.template targetAs<MemFn>())(p1);
+        return (object->*self.template targetAs<MemFn>())(ps...);
 #pragma GCC diagnostic pop
     }
 
     Thunk thunk = nullptr;
 };
 
+// Takes one P1, returns RT.
+template <typename P1, typename RT>
+class CBFunctor1wRet : public CBFunctorCall<RT, P1> {
+public:
+    using CBFunctorCall<RT, P1>::CBFunctorCall;
+};
+
 // Takes P1 and P2, returns RT.
 template <typename P1, typename P2, typename RT>
-class CBFunctor2wRet : public CBFunctorBase {
+class CBFunctor2wRet : public CBFunctorCall<RT, P1, P2> {
 public:
-    CBFunctor2wRet() = default;
-
-    template <typename R, typename A, typename B>
-    CBFunctor2wRet(R (*fn)(A, B)) : CBFunctorBase(nullptr, fn), thunk(&plainThunk<R (*)(A, B)>)
-    {
-    }
-
-    template <typename Obj, typename MemFn,
-              typename = std::enable_if_t<std::is_member_function_pointer_v<MemFn>>>
-    CBFunctor2wRet(Obj* object, MemFn fn)
-        : CBFunctorBase(const_cast<std::remove_const_t<Obj>*>(object), fn),
-          thunk(&memberThunk<Obj, MemFn>)
-    {
-    }
-
-    RT operator()(P1 p1, P2 p2) const { return thunk ? thunk(*this, p1, p2) : RT(); }
-
-private:
-    using Thunk = RT (*)(const CBFunctorBase&, P1, P2);
-
-    template <typename Fn>
-    static RT plainThunk(const CBFunctorBase& f, P1 p1, P2 p2)
-    {
-        return static_cast<const CBFunctor2wRet&>(f).template targetAs<Fn>()(p1, p2);
-    }
-
-    template <typename Obj, typename MemFn>
-    static RT memberThunk(const CBFunctorBase& f, P1 p1, P2 p2)
-    {
-        auto& self = static_cast<const CBFunctor2wRet&>(f);
-        Obj* object = static_cast<Obj*>(self.callee);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-        return (object->*self.template targetAs<MemFn>())(p1, p2);
-#pragma GCC diagnostic pop
-    }
-
-    Thunk thunk = nullptr;
+    using CBFunctorCall<RT, P1, P2>::CBFunctorCall;
 };
