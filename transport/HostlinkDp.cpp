@@ -76,6 +76,20 @@ LibCommand passThruCommand(uint8_t command, uint32_t ctrlId, uint64_t size, void
                                 static_cast<uint32_t>(size));
 }
 
+// The record of a DCMD or driver request; the library reads the input from,
+// and writes the answer into, the caller's buffer directly.
+HlDcmdRecord dcmdRecord(MfiDpParams* params, uint32_t opcode, const uint32_t mbox[3])
+{
+    HlDcmdRecord record{};
+    record.dataLength = params->getDataLength();
+    record.opcode = opcode;
+    record.auxWord = params->getAuxWord();
+    record.direction = directionOf(params->getFrameFlags());
+    std::memcpy(record.mbox, mbox, sizeof record.mbox);
+    record.buffer = reinterpret_cast<uintptr_t>(params->getData());
+    return record;
+}
+
 void setCmdFieldTarget(LibCommand& cmd, uint16_t target) { std::memcpy(cmd.cmdFields, &target, 2); }
 
 uint32_t readU32(const uint8_t* p)
@@ -186,13 +200,7 @@ int32_t HostlinkDp::sendDriverCmd(MfiDpParams* params)
         return -1;
     }
     uint32_t mbox[3] = {driver->getMboxWord0(), driver->getMboxWord1(), driver->getMboxWord2()};
-    HlDcmdRecord record{};
-    record.dataLength = driver->getDataLength();
-    record.opcode = driver->getOpcode();
-    record.auxWord = driver->getAuxWord();
-    record.direction = directionOf(driver->getFrameFlags());
-    std::memcpy(record.mbox, mbox, sizeof mbox);
-    record.buffer = reinterpret_cast<uintptr_t>(driver->getData());
+    HlDcmdRecord record = dcmdRecord(driver, driver->getOpcode(), mbox);
     LibCommand cmd = passThruCommand(HL_PASSTHRU_DCMD, ctrlId, sizeof record, &record);
     return static_cast<int32_t>(entry ? entry(&cmd) : STATUS_LIB_UNBOUND);
 }
@@ -240,13 +248,7 @@ int32_t HostlinkDp::Send_MfiFrame(MfiDpParams* params)
 int32_t HostlinkDp::sendDcmdRecord(uint32_t ctrlId, MfiDpParams* params, uint32_t opcode,
                                    const uint32_t* mbox)
 {
-    HlDcmdRecord record{};
-    record.dataLength = params->getDataLength();
-    record.opcode = opcode;
-    record.auxWord = params->getAuxWord();
-    record.direction = directionOf(params->getFrameFlags());
-    std::memcpy(record.mbox, mbox, sizeof record.mbox);
-    record.buffer = reinterpret_cast<uintptr_t>(params->getData());
+    HlDcmdRecord record = dcmdRecord(params, opcode, mbox);
     LibCommand cmd = passThruCommand(HL_PASSTHRU_DCMD, ctrlId, sizeof record, &record);
     uint32_t status = callLibrary(&cmd);
     if (status == HL_STATUS_BUSY)
