@@ -65,6 +65,21 @@ void appendText(ParseContext& ctx, int code, const std::string& text)
 
 ScanStep unknown(ScanState state) { return {cur::TOKEN_UNKNOWN, state}; }
 
+// The code of a typed word in the current keyword context. A keyword is
+// recorded in the token list and its typed text becomes the parser's value;
+// an unknown word leaves both, and next, alone.
+int lookupTypedWord(ParseContext& ctx, const char* text, const char** value, uint16_t* next)
+{
+    std::string typed = trimmed(text);
+    std::string word = lookupForm(ctx, typed);
+    int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), next);
+    if (code != cur::TOKEN_UNKNOWN) {
+        appendText(ctx, code, word);
+        *value = ctx.keepText(typed);
+    }
+    return code;
+}
+
 // A token whose recorded text and semantic value are the same.
 ScanStep textToken(ParseContext& ctx, int code, const std::string& text, ScanState state,
                    const char** value)
@@ -78,14 +93,10 @@ ScanStep textToken(ParseContext& ctx, int code, const std::string& text, ScanSta
 
 ScanStep scanFirstWord(ParseContext& ctx, const char* text, const char** value)
 {
-    std::string typed = trimmed(text);
-    std::string word = lookupForm(ctx, typed);
     uint16_t next = 0;
-    int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), &next);
+    int code = lookupTypedWord(ctx, text, value, &next);
     if (code == cur::TOKEN_UNKNOWN)
         return unknown(ScanState::FirstWord);
-    appendText(ctx, code, word);
-    *value = ctx.keepText(typed);
     ctx.keywordContext = next;
     if (among(kFirstWordValueCodes, code)) {
         ctx.valueMayBeKeyword = true;
@@ -100,14 +111,10 @@ ScanStep scanFirstWord(ParseContext& ctx, const char* text, const char** value)
 
 ScanStep scanWord(ParseContext& ctx, const char* text, const char** value)
 {
-    std::string typed = trimmed(text);
-    std::string word = lookupForm(ctx, typed);
     uint16_t next = 0;
-    int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), &next);
+    int code = lookupTypedWord(ctx, text, value, &next);
     if (code == cur::TOKEN_UNKNOWN)
         return unknown(ScanState::Keyword);
-    appendText(ctx, code, word);
-    *value = ctx.keepText(typed);
 
     ScanState state = ScanState::Keyword;
     if (among(kValueKeywordCodes, code)) {
