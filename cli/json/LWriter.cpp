@@ -59,46 +59,42 @@ void LWriter::writeRule()
     writeText("\n");
 }
 
-// Heading cells: right-aligned columns pad before the heading, the others
-// after it; a heading ending in "&" shows as blanks of its own length.
-void LWriter::writeHeading(int32_t padBeforeCode)
+// Number columns pad before the text, the others after it; every cell ends
+// in the column gap.
+void LWriter::writeCell(size_t column, std::string_view text)
+{
+    long room = static_cast<long>(columnWidths[column]) - static_cast<long>(text.size());
+    bool right = alignCodes[column] == kNumberKind;
+    if (right)
+        pad(room);
+    writeText(text);
+    if (!right)
+        pad(room);
+    pad(columnGap);
+}
+
+// A heading ending in "&" shows as blanks of its own length.
+void LWriter::writeHeading()
 {
     for (size_t i = 0; i < columnTexts.size(); ++i) {
         const std::string& heading = columnTexts[i];
-        long room = static_cast<long>(columnWidths[i]) - static_cast<long>(heading.size());
-        if (alignCodes[i] == padBeforeCode)
-            pad(room);
-        if (endsInAmpersand(heading))
-            pad(static_cast<long>(heading.size()));
-        else
-            writeText(std::string_view(heading));
-        if (alignCodes[i] != padBeforeCode)
-            pad(room);
-        pad(columnGap);
+        writeCell(i, endsInAmpersand(heading) ? std::string(heading.size(), ' ') : heading);
     }
     writeText("\n");
 }
 
-void LWriter::writeCells(const std::vector<std::string>& cells, int32_t padBeforeCode)
+void LWriter::writeCells(const std::vector<std::string>& cells)
 {
-    for (size_t i = 0; i < columnWidths.size(); ++i) {
-        const std::string& cell = i < cells.size() ? cells[i] : std::string();
-        long room = static_cast<long>(columnWidths[i]) - static_cast<long>(cell.size());
-        if (alignCodes[i] == padBeforeCode)
-            pad(room);
-        writeText(std::string_view(cell));
-        if (alignCodes[i] != padBeforeCode)
-            pad(room);
-        pad(columnGap);
-    }
+    for (size_t i = 0; i < columnWidths.size(); ++i)
+        writeCell(i, i < cells.size() ? cells[i] : std::string());
     writeText("\n");
 }
 
 void LWriter::writeObjectTable(const std::vector<std::string>& cells)
 {
-    writeHeading(kNumberKind);
+    writeHeading();
     writeRule();
-    writeCells(cells, kNumberKind);
+    writeCells(cells);
 }
 
 void LWriter::Write(const Object& object)
@@ -196,7 +192,7 @@ void LWriter::Write(const Array& array)
     }
 
     writeRule();
-    writeHeading(kNumberKind);
+    writeHeading();
     writeRule();
 
     std::vector<std::pair<std::string, const UnknownElement*>> nested;
@@ -217,7 +213,7 @@ void LWriter::Write(const Array& array)
             }
             ++rowCounters[column];
         });
-        writeCells(cells, kNumberKind);
+        writeCells(cells);
     }
     writeRule();
     inTable = false;

@@ -24,8 +24,9 @@ public:
 
 private:
     void writeObjectTable(const std::vector<std::string>& cells);
-    void writeHeading(int32_t padBeforeCode);
-    void writeCells(const std::vector<std::string>& cells, int32_t padBeforeCode);
+    void writeCell(size_t column, std::string_view text);
+    void writeHeading();
+    void writeCells(const std::vector<std::string>& cells);
     void writeRule();
     void pad(long count);
 
