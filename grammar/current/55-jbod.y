@@ -15,8 +15,7 @@ EpdNumberList
     ;
 
 AddJBOD
-    : CtrlNum TOKEN_ADD TOKEN_JBOD      { ctx->setIds(TOKEN_ADD, TOKEN_CPID_ADD_VD);
-                                          ctx->append(TOKEN_OBJ_JBOD, "1");
+    : CtrlNum TOKEN_ADD TOKEN_JBOD      { jbodCommand(*ctx, TOKEN_ADD, TOKEN_CPID_ADD_VD, false);
                                           ctx->append(TOKEN_OBJ_EPD, $3);
                                           ctx->driveCount = 0; }
       DriveGroups2
