@@ -36,6 +36,7 @@ inline bool isZeroNumber(const char* text)
 // The bounds of the frame's object paths: key, values below, count, count
 // checked first, count text. Controller values are checked once the list is
 // complete; a range's numbers outside their bound refuse the line at once.
+inline constexpr ObjectCheck kControllerNumber{cur::TOKEN_OBJ_CONTROLLER, 0, 256, false, kInvalidObject};
 inline constexpr ObjectCheck kControllerRange{cur::TOKEN_OBJ_CONTROLLER, 0, 256, false, kInvalidObjectRange};
 inline constexpr ObjectCheck kPhyRange{cur::TOKEN_OBJ_PHY, 256, 256, false, kInvalidObjectRange};
 inline constexpr ObjectCheck kPhyNumber{cur::TOKEN_OBJ_PHY, 256, 256, true, kInvalidObject};

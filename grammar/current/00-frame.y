@@ -123,9 +123,7 @@ printerop
 /* Controllers: /c0, /c0,2, /c0-3,5 or /call; at most 255 of them, each below 256. */
 CtrlNumber
     : TOKEN_NUMBER                      { markController(ctx);
-                                          ctx->append(TOKEN_OBJ_CONTROLLER, $1);
-                                          if (ctx->count(TOKEN_OBJ_CONTROLLER) >= 256)
-                                              REFUSE(kInvalidObject); }
+                                          REFUSE_IF(appendObjectNumber(*ctx, kControllerNumber, $1)); }
     | TOKEN_RANGE_OF_NUMBERS            { markController(ctx);
                                           REFUSE_IF(appendObjectRange(*ctx, kControllerRange, $1)); }
     ;
