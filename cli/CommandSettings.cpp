@@ -13,6 +13,8 @@ void setOutputFormat(int32_t format) { commandSettings().outputFormat = format; 
 
 int32_t getOutputFormat() { return commandSettings().outputFormat; }
 
+FILE* noticeStream() { return getOutputFormat() == kOutputJson ? stderr : stdout; }
+
 int printCommandStatus(int status, const std::string& description, uint8_t controller)
 {
     json::Object document;

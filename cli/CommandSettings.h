@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct CommandSettings {
@@ -26,6 +27,10 @@ int32_t getOutputFormat();
 // Output format words.
 constexpr int32_t kOutputJson = 1;
 constexpr int32_t kOutputText = 2;
+
+// The stream for screen text that is no part of the result: standard error
+// while the output is JSON, so that standard output stays one document.
+FILE* noticeStream();
 
 // The version every status block shows.
 inline constexpr const char* kCliVersion = "001.0100.0000.0000 Dec 21, 2026";

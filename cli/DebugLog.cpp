@@ -61,9 +61,6 @@ bool isRegularFile(const std::string& path, off_t* size = nullptr)
 
 std::string oldFile(const std::string& log, int n) { return log + "." + std::to_string(n); }
 
-// Debug output shown on the screen must not break a JSON document.
-FILE* screenStream() { return getOutputFormat() == kOutputJson ? stderr : stdout; }
-
 }  // namespace
 
 DebugLogSettings& debugLogSettings()
@@ -208,7 +205,7 @@ int DebugLog::write(int level, const char* format, va_list args)
 void DebugLog::writeLine(const std::string& line)
 {
     if (screen) {
-        FILE* out = screenStream();
+        FILE* out = noticeStream();
         std::fputs(line.c_str(), out);
         std::fputc('\n', out);
     }

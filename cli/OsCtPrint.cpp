@@ -40,7 +40,7 @@ int OsCtPrint::print(std::string_view text, bool flush)
 
 FILE* OsCtPrint::screenStream() const
 {
-    return screen == stdout && getOutputFormat() == kOutputJson ? stderr : screen;
+    return screen == stdout ? noticeStream() : screen;
 }
 
 void OsCtPrint::printScreen(std::string_view text)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/CommandSettings.h"
 #include "cli/DebugLog.h"
 #include "TempDir.h"
 
@@ -153,6 +154,20 @@ TEST_F(DebugLogTest, ScreenCopiesEveryLineToStandardOutput)
     debugLog(2, "seen");
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), kPrefix + "seen\n");
+}
+
+TEST_F(DebugLogTest, ScreenCopyOfAJsonCommandGoesToStandardError)
+{
+    config("SCREEN=1\n");
+    setOutputFormat(kOutputJson);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    DebugLog::getInstance(false);
+    debugLog(2, "seen");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kPrefix + "seen\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(DebugLogTest, CommandLineSecretsAreMasked)
