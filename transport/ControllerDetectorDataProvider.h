@@ -7,6 +7,7 @@
 
 class CddpData;
 class ControllerId;
+struct ZR_CTRL_INFO;
 
 class ControllerDetectorDataProvider {
 public:
@@ -16,4 +17,10 @@ public:
     // the library.
     virtual int32_t getPciInfo(ControllerId* id, HlPciInfo* record) = 0;
     virtual ~ControllerDetectorDataProvider() = default;
+
+protected:
+    // The detection data in a controller information answer.
+    static CddpData* detectionDataOf(const ZR_CTRL_INFO& info);
+    // The debug-log line of a controller information request that failed.
+    static void logFailedCtrlInfo(uint32_t status);
 };

@@ -2,7 +2,6 @@
 
 #include "cli/DebugLog.h"
 #include "mfi/records/ZrCtrlInfo.h"
-#include "transport/CddpData.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/LibCommand.h"
@@ -23,11 +22,8 @@ CddpData* HlCddp::getDetectionData(ControllerId* id)
                                           sizeof info);
     uint32_t status = HostlinkMfiDp::getInstance()->processLibCommand(&cmd);
     if (status == 0)
-        return new CddpData(info.deviceId, info.subDeviceId, info.vendorId, info.subVendorId);
-    if (status == HL_STATUS_INVALID_CTRL)
-        debugLog(1, "Invalid controller\n");
-    else
-        debugLog(1, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n", status);
+        return detectionDataOf(info);
+    logFailedCtrlInfo(status);
     return nullptr;
 }
 

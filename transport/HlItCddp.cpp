@@ -1,8 +1,6 @@
 #include "transport/HlItCddp.h"
 
-#include "cli/DebugLog.h"
 #include "mfi/records/ZrCtrlInfo.h"
-#include "transport/CddpData.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItControllerExplorer.h"
 #include "transport/HostlinkItDp.h"
@@ -27,12 +25,10 @@ CddpData* HlItCddp::getDetectionData(ControllerId* id)
                                           sizeof info);
     uint32_t status = dp->processLibCommand(&cmd);
     if (status == 0 || (status == HL_STATUS_ADAPTER_RECOVERABLE && recoveryVerbGiven()))
-        return new CddpData(info.deviceId, info.subDeviceId, info.vendorId, info.subVendorId);
-    if (status == HL_STATUS_ADAPTER_RECOVERABLE)
-        return nullptr;
-    if (status == HL_STATUS_INVALID_CTRL)
-        debugLog(1, "Invalid controller\n");
-    else
-        debugLog(1, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n", status);
+        return detectionDataOf(info);
+    // Outside those verbs a recoverable HBA stays listed but becomes no
+    // controller, without a log line.
+    if (status != HL_STATUS_ADAPTER_RECOVERABLE)
+        logFailedCtrlInfo(status);
     return nullptr;
 }

@@ -1,0 +1,19 @@
+#include "transport/ControllerDetectorDataProvider.h"
+
+#include "cli/DebugLog.h"
+#include "mfi/records/ZrCtrlInfo.h"
+#include "transport/CddpData.h"
+#include "transport/LibCommand.h"
+
+CddpData* ControllerDetectorDataProvider::detectionDataOf(const ZR_CTRL_INFO& info)
+{
+    return new CddpData(info.deviceId, info.subDeviceId, info.vendorId, info.subVendorId);
+}
+
+void ControllerDetectorDataProvider::logFailedCtrlInfo(uint32_t status)
+{
+    if (status == HL_STATUS_INVALID_CTRL)
+        debugLog(1, "Invalid controller\n");
+    else
+        debugLog(1, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n", status);
+}
