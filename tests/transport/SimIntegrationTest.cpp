@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "SimFixture.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
@@ -75,6 +77,54 @@ TEST(SimIntegration, DiscoveryFindsTheTwoRaidControllers)
     }
     // The HBA library found nothing and is not asked again.
     EXPECT_EQ(ControllerMgmt::getBackEnds()->getCount(), 1);
+}
+
+struct FailedInfoCase {
+    const char* name;
+    // Null: the information request of every controller fails.
+    const char* faultedController;
+    uint16_t made;
+};
+
+void PrintTo(const FailedInfoCase& c, std::ostream* os) { *os << c.name; }
+
+// Discovery state is process-wide, so each case runs as a test of its own.
+class FailedInformation : public testing::TestWithParam<FailedInfoCase> {};
+
+TEST_P(FailedInformation, ControllerIsLeftOutAndTheOthersAreMade)
+{
+    const FailedInfoCase& c = GetParam();
+    SimState sim(kTwoRaid, [&](nlohmann::json& t) {
+        nlohmann::json invalid = fault("ctrlInfo", "0x800A");
+        if (c.faultedController)
+            invalid["controller"] = c.faultedController;
+        t["faults"].push_back(invalid);
+    });
+    Discovered found;
+    ASSERT_NE(found.ids, nullptr);
+    EXPECT_EQ(found.ids->getCount(), 2);
+    // An empty list, not null, when no id became a controller.
+    ASSERT_NE(found.controllers, nullptr);
+    ASSERT_EQ(found.controllers->getCount(), c.made);
+    if (c.made) {
+        auto* id = dynamic_cast<HlCtrlId*>(found.controller(0)->getControllerId());
+        ASSERT_NE(id, nullptr);
+        EXPECT_NE(std::to_string(id->getCtrlId()), c.faultedController);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SimIntegration, FailedInformation,
+                         testing::Values(FailedInfoCase{"First", "0", 1},
+                                         FailedInfoCase{"Second", "4", 1},
+                                         FailedInfoCase{"Every", nullptr, 0}),
+                         [](const testing::TestParamInfo<FailedInfoCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(SimIntegration, NoControllersForAnEmptyIdList)
+{
+    ArrayList<ControllerId*> none(0);
+    EXPECT_EQ(ControllerMgmt::getInstance()->createControllers(&none), nullptr);
 }
 
 TEST(SimIntegration, ControllerInformationComesFromTheTopology)
