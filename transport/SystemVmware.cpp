@@ -95,9 +95,8 @@ void* SystemVmware::loadLibrary(const char* stem)
         if (handle)
             return handle;
     }
-    // Kept out of a JSON document on standard output.
     const char* error = dlerror();
-    std::fprintf(getOutputFormat() == kOutputJson ? stderr : stdout, "%s\n", error ? error : "");
+    std::fprintf(noticeStream(), "%s\n", error ? error : "");
     return nullptr;
 }
 
