@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <iterator>
 
+#include "transport/HlRecords.h"
+
 namespace {
 
-constexpr uint8_t kNone = 0;
-constexpr uint8_t kWrite = 1;
-constexpr uint8_t kRead = 2;
-constexpr uint8_t kBoth = 3;
+// Short names keep the rows of the tables readable.
+constexpr uint8_t kNone = HL_DIR_NONE;
+constexpr uint8_t kWrite = HL_DIR_WRITE;
+constexpr uint8_t kRead = HL_DIR_READ;
+constexpr uint8_t kBoth = HL_DIR_BOTH;
 
 // In opcode order, so a lookup can bisect.
 constexpr DcmdRule kDcmdRules[] = {

@@ -11,7 +11,7 @@ struct DcmdRule {
     // kDefault: the table's length when none is requested;
     // kRequested: whatever is requested (0 when none).
     uint8_t lengthRule;
-    // 0 none, 1 write, 2 read, 3 both.
+    // HL_DIR_NONE, _WRITE, _READ or _BOTH.
     uint8_t direction;
 };
 
