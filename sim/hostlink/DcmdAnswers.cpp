@@ -7,6 +7,7 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/JsonValues.h"
 #include "sim/hostlink/SimStatus.h"
+#include "transport/DcmdMfiDpParams.h"
 
 namespace sim {
 
@@ -51,7 +52,7 @@ struct DcmdRoute {
 };
 
 constexpr DcmdRoute kRoutes[] = {
-    {0x01010000, ctrlGetInfo},
+    {ZR_DCMD_CTRL_GET_INFO, ctrlGetInfo},
     {0x010E8481, oemQuery},
 };
 
