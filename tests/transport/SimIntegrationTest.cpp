@@ -308,6 +308,8 @@ TEST(SimIntegration, MissingLibraryAnswersOneAndFindsNoRaidController)
     EXPECT_EQ(dp->processLibCommand(&cmd), 1u);
     Discovered found;
     EXPECT_EQ(found.ids, nullptr);
+    // Neither back end found anything, so neither is asked again.
+    EXPECT_EQ(ControllerMgmt::getBackEnds()->getCount(), 0);
     EXPECT_EQ(dp->unloadLibrary(), 0);
     EXPECT_TRUE(sim.traceLines().empty());
 }
