@@ -33,6 +33,9 @@ const LineCase kSizes[] = {
     // A fourth fraction digit is not read as thousandths.
     {"/ c 0 add vd r1 size=1.2345GB drives=4",
      "refused \"syntax error, unexpected TOKEN_NUMBER, expecting TOKEN_DRIVES\""},
+    // A size whose block count does not fit is refused, not cut.
+    {"/ c 0 add vd r1 size=9000000000.5TB drives=4", "refused \"Invalid size\""},
+    {"/ c 0/ v 1 expand size=99999999999999999999.5", "refused \"Invalid size\""},
 };
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeListForms, testing::ValuesIn(kSizes));
 
