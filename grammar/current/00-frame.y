@@ -16,7 +16,7 @@
  *      with ctx->setIds(commandId, processorId), refuse a line with
  *      REFUSE(text) or REFUSE_IF(appendObjectNumber(...)), and use the helpers
  *      of grammar/GrammarSupport.h. Semantic values are the typed texts.
- *   2. Uncomment the form's line in 01-forms.y.
+ *   2. Add the form as an alternative of NXclSubOption in 01-forms.y.
  *   3. If its rules bring shift/reduce conflicts (they resolve to the longer
  *      form, by shifting), count them on one line of the fragment, e.g.
  *          //! conflicts: 2 shift/reduce

@@ -1,7 +1,6 @@
 /* The command forms, one alternative each, in the grammar's order. Each form's
- * rules live in a fragment file of its own; when a fragment lands, its line
- * here is uncommented (one line per form, so parallel changes do not collide).
- * The empty alternative accepts a line without object or verb.
+ * rules live in a fragment file of its own; here each form has a line of its
+ * own. The empty alternative accepts a line without object or verb.
  * The one planned conflict: a line beginning with "page" shifts it as the
  * stand-alone page word rather than taking the empty command first. */
 //! conflicts: 1 shift/reduce
