@@ -15,13 +15,17 @@ constexpr uint8_t kFirstCtrlCmdType = 11;
 
 HostlinkItDp* instance = nullptr;
 bool libraryStarted = false;
+LibEntry testEntry = nullptr;
 
 }  // namespace
 
+void setHbaLibraryEntryForTests(LibEntry entry) { testEntry = entry; }
+
 // The entry is linked in, so only the library name decides whether it is bound.
 HostlinkItDp::HostlinkItDp(const char* libraryName, const char*)
-    : entry(libraryName && std::strcmp(libraryName, "hostlinkit") == 0 ? &ProcessLibCommandIT
-                                                                        : nullptr)
+    : entry(libraryName && std::strcmp(libraryName, "hostlinkit") == 0
+                ? (testEntry ? testEntry : &ProcessLibCommandIT)
+                : nullptr)
 {
     uint8_t buffer[HL_LIB_INIT_SIZE] = {};
     LibCommand cmd = libSystemCommand(HL_LIB_INIT, buffer, sizeof buffer);
