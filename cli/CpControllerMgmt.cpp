@@ -346,7 +346,8 @@ int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
         {CTRL_FAMILY_HOSTLINK_IT2, "Failed to Exit From HostLink IR3 Library.\n"},
     };
     for (const auto& f : families) {
-        HostlinkItDp* provider = getHostlinkItDp(f.family);
+        // Only what this run started is closed: a run without a controller starts nothing.
+        HostlinkItDp* provider = existingHostlinkItDp(f.family);
         if (provider && provider->isInitialized()) {
             LibCommand close = libSystemCommand(HL_LIB_CLOSE);
             uint32_t status = provider->processLibCommand(&close);
@@ -356,7 +357,8 @@ int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
             }
         }
     }
-    int32_t status = HostlinkMfiDp::getInstance()->unloadLibrary();
+    HostlinkMfiDp* raidLibrary = HostlinkMfiDp::existingInstance();
+    int32_t status = raidLibrary ? raidLibrary->unloadLibrary() : 0;
     if (status != 0) {
         printMessage(1, "Failed to Exit From HostLink ZR Library.\n");
         return status;

@@ -73,3 +73,8 @@ HostlinkItDp* getHostlinkItDp(uint32_t family)
     instance = provider;
     return instance;
 }
+
+HostlinkItDp* existingHostlinkItDp(uint32_t family)
+{
+    return family == CTRL_FAMILY_HOSTLINK_IT ? instance : nullptr;
+}

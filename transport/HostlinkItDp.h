@@ -30,6 +30,9 @@ private:
 // The provider for family 15, made on first use while the HBA library starts;
 // null for any other family and for a command restricted to RAID controllers.
 HostlinkItDp* getHostlinkItDp(uint32_t family);
+// The provider for the family if this run made it, else null; never starts
+// the library.
+HostlinkItDp* existingHostlinkItDp(uint32_t family);
 
 // Tests only: the entry that a provider of the HBA library binds in place of
 // ProcessLibCommandIT, so that a test can script the library; null restores it.

@@ -5,11 +5,20 @@ HostlinkMfiDp::HostlinkMfiDp() : HostlinkDp("hostlink", "ProcessLibCommand") {}
 HostlinkMfiDp::~HostlinkMfiDp() = default;
 
 // Never deleted: the clean-up at exit still closes the library through it.
+namespace {
+
+HostlinkMfiDp* instance = nullptr;
+
+}  // namespace
+
 HostlinkMfiDp* HostlinkMfiDp::getInstance()
 {
-    static HostlinkMfiDp* instance = new HostlinkMfiDp;
+    if (!instance)
+        instance = new HostlinkMfiDp;
     return instance;
 }
+
+HostlinkMfiDp* HostlinkMfiDp::existingInstance() { return instance; }
 
 HostlinkMfiDp* getMfiDataProvider(uint8_t selector)
 {

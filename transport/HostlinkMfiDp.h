@@ -9,6 +9,8 @@ class HostlinkMfiDp : public HostlinkDp {
 public:
     // The first call loads the library and sends its initialisation request.
     static HostlinkMfiDp* getInstance();
+    // The provider if this run made it, else null; never loads the library.
+    static HostlinkMfiDp* existingInstance();
     ~HostlinkMfiDp() override;
 
 private:
