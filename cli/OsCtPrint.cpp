@@ -4,11 +4,7 @@
 #include "cli/FileIO.h"
 #include "cli/json/OutputSink.h"
 
-bool& logFileFailed()
-{
-    static bool failed = false;
-    return failed;
-}
+bool& logFileFailed() { return OutputSink::instance().outputFileFailed; }
 
 namespace {
 

@@ -11,8 +11,8 @@ class FileHandle;
 class FileIO;
 
 // The print sink could not open its file; the root processor reports it.
-// A failed write sets the writers' destinationFull (OutputSink), the one flag
-// for a full destination.
+// This is the writers' outputFileFailed and a failed write sets their
+// destinationFull (OutputSink): one flag each, whichever sink met the fault.
 bool& logFileFailed();
 
 class OsCtPrint : public CtPrint {

@@ -32,9 +32,10 @@ public:
     std::string outputFileName;
     bool outputToFile = false;
     FileHandle* outputFile = nullptr;
-    // A write to the output file failed.
+    // A write to the output file, or to the print sink's file, failed.
     bool destinationFull = false;
-    // The output file could not be opened; what was flushed is lost.
+    // The output file, or the print sink's file, could not be opened; what
+    // was flushed is lost.
     bool outputFileFailed = false;
     // Documents in this command's JSON output, and how many are to come.
     uint64_t controllerTotal = 0;
