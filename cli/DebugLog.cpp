@@ -120,7 +120,7 @@ DebugLog::DebugLog(bool nolog) : io(FileIO::getInstance())
 DebugLog::~DebugLog()
 {
     if (file) {
-        if (ini == 0 && buffered > 0)
+        if (ini == 0 && !lineBuffer.empty())
             io->printf(file, "%s\n", lineBuffer.c_str());
         io->close(file);
     }
@@ -223,7 +223,6 @@ void DebugLog::writeLine(const std::string& line)
     }
     lineBuffer += line;
     lineBuffer += '\n';
-    buffered = static_cast<int32_t>(lineBuffer.size());
 }
 
 extern "C" int debugLog(int level, const char* format, ...)

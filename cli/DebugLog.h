@@ -59,7 +59,6 @@ private:
     void rotate();
     void writeLine(const std::string& line);
 
-    int32_t buffered = 0;
     bool screen = false;
     int32_t ini = 0;
     FileHandle* file = nullptr;
