@@ -2,12 +2,10 @@
 
 #include <cstdarg>
 #include <initializer_list>
+#include <utility>
 
-#include "cli/Build.h"
 #include "cli/CtMessage.h"
-#include "cli/OsCtPrint.h"
 #include "cli/json/Json.h"
-#include "cli/json/XmlEscape.h"
 
 namespace {
 
@@ -170,9 +168,5 @@ void printErrorByCode(int code, ...)
     va_start(args, code);
     std::string text = vformatCodeText(&getErrorString, code, args);
     va_end(args);
-    if (text.empty())
-        return;
-    if (isEsxcliBuild())
-        text = escapeXml(text);
-    OsCtPrint::getInstance()->print(text, false);
+    printMessageText(std::move(text), false);
 }

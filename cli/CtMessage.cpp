@@ -54,15 +54,16 @@ std::string formatMessage(int id, va_list args)
     return vformatText(format.c_str(), args);
 }
 
-void vprintMessage(int id, va_list args)
+void printMessageText(std::string text, bool flush)
 {
-    std::string text = formatMessage(id, args);
     if (text.empty())
         return;
     if (isEsxcliBuild())
         text = escapeXml(text);
-    OsCtPrint::getInstance()->print(text, id == kExitCodeMessage);
+    OsCtPrint::getInstance()->print(text, flush);
 }
+
+void vprintMessage(int id, va_list args) { printMessageText(formatMessage(id, args), id == kExitCodeMessage); }
 
 void printMessage(int id, ...)
 {

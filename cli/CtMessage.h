@@ -27,6 +27,9 @@ constexpr int32_t kExitCodeMessage = 0x80002;
 
 void printMessage(int id, ...);
 void vprintMessage(int id, va_list args);
+// Prints a formatted message through the print sink, XML-escaped in the
+// esxcli build; an empty text prints nothing.
+void printMessageText(std::string text, bool flush);
 
 // Writes the formatted text of the id to the open file. Returns -1 when the
 // write fails, else 0 (also for an id without text).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/CtError.h"
 #include "cli/CtMessage.h"
 #include "cli/OsCtPrint.h"
 
@@ -26,4 +27,13 @@ TEST(PrintMessageEsxcli, ManyQuotesDoNotOverrun)
     printMessage(1, quotes.c_str());
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+}
+
+TEST(PrintMessageEsxcli, ErrorTextsByCodeAreEscapedToo)
+{
+    OsCtPrint::getInstance()->setMode(CtPrint::kScreen);
+    testing::internal::CaptureStdout();
+    printErrorByCode(0x0101, "<x>");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error - Invalid option &lt;x&gt; specified");
 }
