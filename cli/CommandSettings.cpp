@@ -15,14 +15,19 @@ int32_t getOutputFormat() { return commandSettings().outputFormat; }
 
 FILE* noticeStream() { return getOutputFormat() == kOutputJson ? stderr : stdout; }
 
+std::string operatingSystemText()
+{
+    char name[256] = "Unknown";
+    SystemVmware::getInstance()->getOsName(name, sizeof name);
+    return name;
+}
+
 int printCommandStatus(int status, const std::string& description, uint8_t controller)
 {
     json::Object document;
     json::Object& block = document[json::kCommandStatus];
     block["CLI Version"] = json::String(kCliVersion);
-    char osName[256] = "Unknown";
-    SystemVmware::getInstance()->getOsName(osName, sizeof osName);
-    block["Operating system"] = json::String(osName);
+    block["Operating system"] = json::String(operatingSystemText());
     if (!commandSettings().allControllers && controller != 255)
         block["Controller"] = json::Unsigned(controller, json::kUnsignedInteger);
     block["Status"] = json::String(status != 0 ? "Failure" : "Success");

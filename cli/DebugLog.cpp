@@ -49,16 +49,6 @@ bool trustworthy(const struct stat& st)
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool isRegularFile(const std::string& path, off_t* size = nullptr)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (size)
-        *size = st.st_size;
-    return true;
-}
-
 std::string oldFile(const std::string& log, int n) { return log + "." + std::to_string(n); }
 
 }  // namespace
@@ -180,13 +170,13 @@ void DebugLog::applySetting(const std::string& key, const std::string& value)
 void DebugLog::rotate()
 {
     const DebugLogSettings& s = debugLogSettings();
-    off_t size = 0;
-    if (!isRegularFile(s.logFileName, &size) || static_cast<uint64_t>(size) < s.rotateSize)
+    int64_t size = 0;
+    if (!FileIO::isRegularFile(s.logFileName.c_str(), &size) || static_cast<uint64_t>(size) < s.rotateSize)
         return;
     for (int n = s.rotateCount; n >= 2; --n) {
-        if (n == s.rotateCount && isRegularFile(oldFile(s.logFileName, n)))
+        if (n == s.rotateCount && FileIO::isRegularFile(oldFile(s.logFileName, n).c_str()))
             io->remove(oldFile(s.logFileName, n).c_str());
-        if (isRegularFile(oldFile(s.logFileName, n - 1)))
+        if (FileIO::isRegularFile(oldFile(s.logFileName, n - 1).c_str()))
             io->rename(oldFile(s.logFileName, n - 1).c_str(), oldFile(s.logFileName, n).c_str());
     }
     io->rename(s.logFileName.c_str(), oldFile(s.logFileName, 1).c_str());

@@ -61,6 +61,16 @@ FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
     return new FileHandleLibStdC(f);
 }
 
+bool FileIO::isRegularFile(const char* path, int64_t* size)
+{
+    struct stat st;
+    if (!path || lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (size)
+        *size = st.st_size;
+    return true;
+}
+
 int FileIOLibStdC::close(FileHandle* h)
 {
     FILE* f = streamOf(h);

@@ -45,6 +45,10 @@ public:
     // anything but a regular file. Modes "a", "a+", "w", "w+".
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* h, const char* format, va_list args) = 0;
+
+    // True when the path itself (not what a link names) is a regular file;
+    // gives its size.
+    static bool isRegularFile(const char* path, int64_t* size = nullptr);
 };
 
 class FileIOLibStdC : public FileIO {

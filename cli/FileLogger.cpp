@@ -1,7 +1,5 @@
 #include "cli/FileLogger.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -29,15 +27,6 @@ int clampMode(int mode) { return mode < 0 || mode > kLegacyLogOff ? kLegacyLogOf
 
 // Regular files only: a link planted in the working directory is never
 // followed, renamed or removed in its target's place.
-bool regularFile(const std::string& path, off_t* size)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    *size = st.st_size;
-    return true;
-}
-
 void writeCommandToolLog(const char* source, int line, int module, int level, const char* text)
 {
     FileLogger& logger = dazArurLog();
@@ -60,8 +49,8 @@ void FileLogger::setClock(Clock c)
 
 void FileLogger::rotate()
 {
-    off_t size = 0;
-    if (!regularFile(fileName, &size) || size <= kRotateAbove)
+    int64_t size = 0;
+    if (!FileIO::isRegularFile(fileName.c_str(), &size) || size <= kRotateAbove)
         return;
     FileIO* io = FileIO::getInstance();
     std::string old = fileName + ".1";

@@ -61,8 +61,9 @@ public:
     uint32_t size() const { return count; }
     bool lastFound() const { return found != 0; }
 
-    void pushBack(const T& value) { linkAfter(tail->prev, value); }
-    void pushFront(const T& value) { linkAfter(head, value); }
+    // Both return the new element's payload.
+    T& pushBack(const T& value) { return linkAfter(tail->prev, value); }
+    T& pushFront(const T& value) { return linkAfter(head, value); }
 
     Iterator insert(const T& value, Iterator position)
     {
@@ -143,7 +144,7 @@ private:
         tail->prev = head;
     }
 
-    void linkAfter(Node* pos, const T& value)
+    T& linkAfter(Node* pos, const T& value)
     {
         Node* n = new Node;
         n->payload = value;
@@ -152,6 +153,7 @@ private:
         pos->next->prev = n;
         pos->next = n;
         ++count;
+        return n->payload;
     }
 
     uint8_t found = 0;

@@ -15,7 +15,6 @@
 #include "cli/json/PrintDocument.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
-#include "transport/SystemVmware.h"
 
 uint8_t NXCliRootCp::rootCtrlNumber = 0;
 bool NXCliRootCp::rootNoController = false;
@@ -27,17 +26,6 @@ bool NXCliRootCp::rootShowDetails = false;
 bool NXCliRootCp::ctrlMode3 = false;
 
 ROOT_PROCESSOR_BINDING(NXCliRootCp);
-
-namespace {
-
-std::string operatingSystemName()
-{
-    char name[256] = "Unknown";
-    SystemVmware::getInstance()->getOsName(name, sizeof name);
-    return name;
-}
-
-}  // namespace
 
 NXCliRootCp::NXCliRootCp()
 {
@@ -113,7 +101,7 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
     };
     json::Object inner;
     inner["CLI Version"] = json::String(kCliVersion);
-    inner["Operating system"] = json::String(operatingSystemName());
+    inner["Operating system"] = json::String(operatingSystemText());
     addController(inner);
 
     // A destination that failed replaces the command's own result.
@@ -121,10 +109,8 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
     if (sink.destinationFull) {
         sink.destinationFull = false;
         destinationFailure = "Destination does not have enough space";
-    } else if (logFileFailed() || sink.outputFileFailed) {
-        // The writer's "could not open" and the print sink's are one condition to the user.
+    } else if (logFileFailed()) {
         logFileFailed() = false;
-        sink.outputFileFailed = false;
         destinationFailure = "Could not generate log file";
     }
     json::Object outer;
@@ -162,7 +148,7 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
     };
     if (sink.destinationFull)
         reprint("Destination does not have enough space");
-    if (logFileFailed() || sink.outputFileFailed)
+    if (logFileFailed())
         reprint("Destination Path given is worng");
 
     rootOutputDone = true;
@@ -214,7 +200,9 @@ void NXCliRootCp::getFWErrorMsg(int statCode, char* buffer, size_t size)
 
 std::string NXCliRootCp::getfwerrordescription(int error)
 {
-    debugLog(3, "Entering NXCliRootCp::getfwerrordescription error=%d", error);
+    // The entry line belongs to the default wording only.
+    if (!ctrlMode3)
+        debugLog(3, "Entering NXCliRootCp::getfwerrordescription error=%d", error);
     return ::getfwerrordescription(error, ctrlMode3);
 }
 

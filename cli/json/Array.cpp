@@ -6,8 +6,7 @@ namespace json {
 
 UnknownElement& Array::Insert(const UnknownElement& element)
 {
-    elements.pushBack(element);
-    return elements.at(elements.size() - 1);
+    return elements.pushBack(element);
 }
 
 const UnknownElement& Array::operator[](uint32_t index) const
