@@ -1,3 +1,3 @@
-#include "cli/Build.h"
+#include "base/Build.h"
 
 bool isEsxcliBuild() { return true; }

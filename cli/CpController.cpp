@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/CmdObject.h"
+#include "base/CmdObject.h"
 #include "cli/CommandProcessor.h"
 #include "cli/CpRegistry.h"
-#include "cli/CtMessage.h"
+#include "base/CtMessage.h"
 #include "cli/OsCtPrint.h"
-#include "cli/DebugLog.h"
+#include "base/DebugLog.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/DcmdMfiDpParams.h"

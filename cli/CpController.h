@@ -3,7 +3,7 @@
 // controller before each run, and runs the command's root processor.
 #pragma once
 
-#include "cli/CBFunctor.h"
+#include "base/CBFunctor.h"
 
 class CmdObject;
 class CommandProcessor;

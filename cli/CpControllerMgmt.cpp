@@ -3,11 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/CmdObject.h"
-#include "cli/CommandSettings.h"
+#include "base/CmdObject.h"
+#include "base/CommandSettings.h"
+#include "cli/StatusBlock.h"
 #include "cli/CpController.h"
-#include "cli/CtMessage.h"
-#include "cli/DebugLog.h"
+#include "base/CtMessage.h"
+#include "base/DebugLog.h"
 #include "cli/Edition.h"
 #include "cli/NXCliRootCp.h"
 #include "cli/ProcessorCatalogue.h"

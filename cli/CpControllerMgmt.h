@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 
 class CmdObject;
 class Controller;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "cli/CmdObject.h"
+#include "base/CmdObject.h"
 #include "cli/CpController.h"
-#include "cli/CtMessage.h"
+#include "base/CtMessage.h"
 
 CpTokenRegistry* CpTokenRegistry::getInstance()
 {

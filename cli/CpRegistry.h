@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli/ArrayList.h"
-#include "cli/CBFunctor.h"
+#include "base/ArrayList.h"
+#include "base/CBFunctor.h"
 #include "cli/CommandProcessor.h"
 
 using CpCreator = CBFunctor1wRet<unsigned short, CommandProcessor*>;

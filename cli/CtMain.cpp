@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "cli/DazArurManager.h"
-#include "cli/DebugLog.h"
+#include "base/DebugLog.h"
 #include "cli/Edition.h"
 #include "transport/CtVendorDeviceId.h"
 

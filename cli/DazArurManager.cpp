@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/Build.h"
-#include "cli/CmdObject.h"
-#include "cli/CommandSettings.h"
+#include "base/Build.h"
+#include "base/CmdObject.h"
+#include "base/CommandSettings.h"
+#include "cli/StatusBlock.h"
 #include "cli/CpControllerMgmt.h"
-#include "cli/FileLogger.h"
+#include "base/FileLogger.h"
 #include "cli/OsCtPrint.h"
 #include "cli/json/OutputSink.h"
 #include "grammar/Tokenizer.h"

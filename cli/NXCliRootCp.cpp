@@ -1,14 +1,15 @@
 #include "cli/NXCliRootCp.h"
+#include "cli/StatusBlock.h"
 
 #include <cstring>
 
-#include "cli/CmdObject.h"
+#include "base/CmdObject.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
-#include "cli/CtError.h"
-#include "cli/DebugLog.h"
-#include "cli/FileIO.h"
-#include "cli/FwStatusTable.h"
+#include "base/CtError.h"
+#include "base/DebugLog.h"
+#include "base/FileIO.h"
+#include "base/FwStatusTable.h"
 #include "cli/OsCtPrint.h"
 #include "cli/ProcessorCatalogue.h"
 #include "cli/json/OutputSink.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 #include "cli/CommandProcessor.h"
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "cli/json/Json.h"
 
 class CmdObject;

@@ -1,7 +1,7 @@
 #include "cli/OsCtPrint.h"
 
-#include "cli/CommandSettings.h"
-#include "cli/FileIO.h"
+#include "base/CommandSettings.h"
+#include "base/FileIO.h"
 #include "cli/json/OutputSink.h"
 
 bool& logFileFailed() { return OutputSink::instance().outputFileFailed; }
@@ -113,3 +113,5 @@ int OsCtPrint::printFile(std::string_view text, bool flush)
         buffer.assign(text.substr(0, kBufferSize - 1));
     return static_cast<int>(buffer.size());
 }
+
+CtPrint* printSink() { return OsCtPrint::getInstance(); }

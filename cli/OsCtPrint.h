@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/CtPrint.h"
+#include "base/CtPrint.h"
 
 class FileHandle;
 class FileIO;

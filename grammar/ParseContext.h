@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "cli/CmdObject.h"
+#include "base/CmdObject.h"
 #include "grammar/Token.h"
 
 class ParseContext {

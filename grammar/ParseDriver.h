@@ -2,7 +2,7 @@
 // same line.
 #pragma once
 
-#include "cli/CmdObject.h"
+#include "base/CmdObject.h"
 #include "grammar/ParseContext.h"
 #include "grammar/Token.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "cli/CtMessage.h"
-#include "cli/SizeFormat.h"
+#include "base/CtMessage.h"
+#include "base/SizeFormat.h"
 #include "grammar/Scanner.h"
 #include "grammar/Tokens.h"
 

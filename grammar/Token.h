@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 
 class TokenValue {
 public:

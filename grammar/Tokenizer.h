@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/CmdObject.h"
+#include "base/CmdObject.h"
 #include "grammar/ParseContext.h"
 #include "grammar/Token.h"
 

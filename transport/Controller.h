@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 #include "transport/ControllerTypeList.h"
 #include "transport/HlRecords.h"
 

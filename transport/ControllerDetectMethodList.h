@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "cli/ArrayList.h"
-#include "cli/CBFunctor.h"
+#include "base/ArrayList.h"
+#include "base/CBFunctor.h"
 
 class CddpData;
 

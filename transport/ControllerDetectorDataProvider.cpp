@@ -1,6 +1,6 @@
 #include "transport/ControllerDetectorDataProvider.h"
 
-#include "cli/DebugLog.h"
+#include "base/DebugLog.h"
 #include "mfi/records/ZrCtrlInfo.h"
 #include "transport/CddpData.h"
 #include "transport/LibCommand.h"

@@ -1,7 +1,7 @@
 // Lists the controller ids one library reports.
 #pragma once
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 
 class ControllerId;
 class CtVendorDeviceId;

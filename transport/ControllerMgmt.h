@@ -3,7 +3,7 @@
 // family. Also the base of the back ends.
 #pragma once
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 
 class Controller;
 class ControllerId;

@@ -2,7 +2,7 @@
 // back ends known once per process; each does all its work on construction.
 #pragma once
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 #include "transport/ControllerDetectMethodList.h"
 #include "transport/ControllerFactory.h"
 #include "transport/ControllerMgmt.h"

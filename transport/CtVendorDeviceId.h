@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 
 class CtVendorDeviceId {
 public:

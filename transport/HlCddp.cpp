@@ -1,6 +1,6 @@
 #include "transport/HlCddp.h"
 
-#include "cli/DebugLog.h"
+#include "base/DebugLog.h"
 #include "mfi/records/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"

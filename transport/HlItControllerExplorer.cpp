@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/CommandSettings.h"
-#include "cli/DebugLog.h"
+#include "base/CommandSettings.h"
+#include "base/DebugLog.h"
 #include "mfi/records/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HlRecords.h"

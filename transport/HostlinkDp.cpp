@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "cli/DebugLog.h"
+#include "base/DebugLog.h"
 #include "transport/ControllerId.h"
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/DcmdMfiDpParams.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "cli/CommandSettings.h"
-#include "cli/DebugLog.h"
+#include "base/CommandSettings.h"
+#include "base/DebugLog.h"
 #include "hba/library/ProcessLibCommandIT.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkItDpParams.h"

@@ -2,7 +2,7 @@
 // plainer HlItController in its place.
 #pragma once
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 #include "transport/ControllerBases.h"
 #include "transport/HlItController.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cli/CBFunctor.h"
+#include "base/CBFunctor.h"
 #include "transport/DataProvider.h"
 
 class MfiDpParams;

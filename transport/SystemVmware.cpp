@@ -15,7 +15,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "transport/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/LibCommand.h"

@@ -2,7 +2,7 @@
 // every controller that library reports.
 #pragma once
 
-#include "cli/ArrayList.h"
+#include "base/ArrayList.h"
 #include "transport/ControllerBases.h"
 #include "transport/KyrController.h"
 

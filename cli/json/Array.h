@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "cli/LinkedList.h"
+#include "base/LinkedList.h"
 #include "cli/json/UnknownElement.h"
 
 namespace json {

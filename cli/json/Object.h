@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/LinkedList.h"
+#include "base/LinkedList.h"
 #include "cli/json/UnknownElement.h"
 
 namespace json {

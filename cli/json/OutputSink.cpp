@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/Build.h"
-#include "cli/CommandSettings.h"
-#include "cli/FileIO.h"
+#include "base/Build.h"
+#include "base/CommandSettings.h"
+#include "base/FileIO.h"
 #include "cli/json/XmlEscape.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/json/PrintDocument.h"
 
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "cli/json/JWriter.h"
 #include "cli/json/LWriter.h"
 #include "cli/json/OutputSink.h"

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "cli/CtMessage.h"
+#include "base/CtMessage.h"
 #include "cli/json/OutputSink.h"
 
 namespace json {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "cli/CtMain.h"
 #include "cli/DazArurManager.h"
 

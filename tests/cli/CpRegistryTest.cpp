@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/CmdObject.h"
+#include "base/CmdObject.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 

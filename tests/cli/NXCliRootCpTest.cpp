@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/CmdObject.h"
-#include "cli/CommandSettings.h"
+#include "base/CmdObject.h"
+#include "base/CommandSettings.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/NXCliRootCp.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/FileIO.h"
+#include "base/FileIO.h"
 #include "cli/OsCtPrint.h"
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "cli/json/OutputSink.h"
 #include "TempDir.h"
 

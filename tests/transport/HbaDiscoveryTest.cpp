@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "mfi/records/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"

@@ -2,7 +2,7 @@
 // restricted to RAID controllers.
 #include <gtest/gtest.h>
 
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/HostlinkItDpParams.h"

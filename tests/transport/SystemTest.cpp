@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "cli/CommandSettings.h"
+#include "base/CommandSettings.h"
 #include "transport/SystemVmware.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/CtError.h"
-#include "cli/CtMessage.h"
+#include "base/CtError.h"
+#include "base/CtMessage.h"
 #include "cli/OsCtPrint.h"
 
 TEST(PrintMessageEsxcli, EscapesMarkupInTheFormattedText)

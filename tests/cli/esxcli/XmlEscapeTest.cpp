@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/Build.h"
+#include "base/Build.h"
 #include "cli/json/XmlEscape.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/CommandSettings.h"
-#include "cli/FileIO.h"
+#include "base/CommandSettings.h"
+#include "base/FileIO.h"
 #include "cli/json/OutputSink.h"
 
 class OutputTest : public testing::Test {

@@ -1,0 +1,33 @@
+// Process-wide settings that describe the command being run: its output
+// format, whether it addresses all controllers, its kind, and help mode.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct CommandSettings {
+    // 1 JSON, 2 text; any other value selects the silent writer.
+    int32_t outputFormat = 2;
+    bool allControllers = false;
+    // Let HBA discovery accept an HBA in a recoverable invalid state.
+    bool downloadCommand = false;
+    bool eraseCommand = false;
+    bool setGetCommand = false;
+    // No HBA access for this command.
+    bool raidOnly = false;
+    bool helpMode = false;
+};
+
+CommandSettings& commandSettings();
+
+void setOutputFormat(int32_t format);
+int32_t getOutputFormat();
+
+// Output format words.
+constexpr int32_t kOutputJson = 1;
+constexpr int32_t kOutputText = 2;
+
+// The stream for screen text that is no part of the result: standard error
+// while the output is JSON, so that standard output stays one document.
+FILE* noticeStream();

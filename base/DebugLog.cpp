@@ -1,0 +1,229 @@
+#include "base/DebugLog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/CommandSettings.h"
+#include "base/CtMessage.h"
+#include "base/FileIO.h"
+#include "base/SecretMask.h"
+
+namespace {
+
+DebugLog* instance = nullptr;
+// Set once program entry ended the log: later lines (from destructors at
+// exit) are dropped instead of starting a second log.
+bool ended = false;
+
+timespec realTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+DebugLog::Clock& lineClock()
+{
+    static DebugLog::Clock c = realTime;
+    return c;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n\f\v");
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(" \t\r\n\f\v");
+    return s.substr(b, e - b + 1);
+}
+
+// A configuration file in the working directory is trusted only when it is
+// a regular file of the user or root that nobody else may change.
+bool trustworthy(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string oldFile(const std::string& log, int n) { return log + "." + std::to_string(n); }
+
+}  // namespace
+
+DebugLogSettings& debugLogSettings()
+{
+    static DebugLogSettings settings;
+    return settings;
+}
+
+DebugLog* DebugLog::getInstance(bool nolog)
+{
+    ended = false;
+    if (!instance)
+        instance = new DebugLog(nolog);
+    return instance;
+}
+
+void DebugLog::end()
+{
+    delete instance;
+    instance = nullptr;
+    ended = true;
+}
+
+void DebugLog::setClock(Clock c) { lineClock() = c ? std::move(c) : Clock(realTime); }
+
+std::string DebugLog::prefix(const timespec& now)
+{
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    time_t seconds = now.tv_sec;
+    struct tm t;
+    if (!localtime_r(&seconds, &t))
+        std::memset(&t, 0, sizeof t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d.%03hu %d ", kDays[t.tm_wday % 7],
+                  kMonths[t.tm_mon % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                  static_cast<unsigned short>(now.tv_nsec / 1000000), t.tm_year + 1900);
+    return text;
+}
+
+DebugLog::DebugLog(bool nolog) : io(FileIO::getInstance())
+{
+    lineBuffer.reserve(kLineBufferSize);
+    readConfig(nolog);
+    rotate();
+    const DebugLogSettings& s = debugLogSettings();
+    if (s.level == 0)
+        return;
+    file = io->openNoFollow(s.logFileName.c_str(), "a");
+    if (file) {
+        io->printf(file, "------------Debug log started ini=%d level=%d-----\n", ini, s.level);
+        io->flush(file);
+    }
+}
+
+DebugLog::~DebugLog()
+{
+    if (file) {
+        if (ini == 0 && !lineBuffer.empty())
+            io->printf(file, "%s\n", lineBuffer.c_str());
+        io->close(file);
+    }
+}
+
+void DebugLog::readConfig(bool nolog)
+{
+    const std::string& name = debugLogSettings().configFileName;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !trustworthy(st))
+        return;
+    FileHandle* config = io->open(name.c_str(), "r");
+    if (!config)
+        return;
+    // Checked again on the open file, in case it was swapped meanwhile.
+    auto* handle = dynamic_cast<FileHandleLibStdC*>(config);
+    if (handle && handle->getStream() && (fstat(fileno(handle->getStream()), &st) != 0 || !trustworthy(st))) {
+        io->close(config);
+        return;
+    }
+    ini = 1;
+    char line[255];
+    while (!nolog && io->gets(line, sizeof line, config)) {
+        std::string text = line;
+        text = trim(text.substr(0, text.find('#')));
+        if (text.empty())
+            continue;
+        size_t eq = text.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string key = trim(text.substr(0, eq));
+        std::string value = text.substr(eq + 1);
+        value = trim(value.substr(0, value.find('=')));
+        if (!key.empty() && !value.empty())
+            applySetting(key, value);
+    }
+    io->close(config);
+}
+
+void DebugLog::applySetting(const std::string& key, const std::string& value)
+{
+    DebugLogSettings& s = debugLogSettings();
+    if (key == "DEBUGLEVEL")
+        s.level = std::atoi(value.c_str());
+    else if (key == "LOGFILENAME")
+        s.logFileName = value.substr(0, kMaxFileName);
+    else if (key == "ROTATELOGSIZE")
+        s.rotateSize = static_cast<uint32_t>(std::atoi(value.c_str())) * 1024u;
+    else if (key == "ROTATELOGCOUNT")
+        s.rotateCount = std::atoi(value.c_str());
+    else if (key == "SCREEN")
+        screen = std::atoi(value.c_str()) != 0;
+}
+
+// Only regular files are removed or renamed: a link planted in the working
+// directory must not make the log touch another file.
+void DebugLog::rotate()
+{
+    const DebugLogSettings& s = debugLogSettings();
+    int64_t size = 0;
+    if (!FileIO::isRegularFile(s.logFileName.c_str(), &size) || static_cast<uint64_t>(size) < s.rotateSize)
+        return;
+    for (int n = s.rotateCount; n >= 2; --n) {
+        if (n == s.rotateCount && FileIO::isRegularFile(oldFile(s.logFileName, n).c_str()))
+            io->remove(oldFile(s.logFileName, n).c_str());
+        if (FileIO::isRegularFile(oldFile(s.logFileName, n - 1).c_str()))
+            io->rename(oldFile(s.logFileName, n - 1).c_str(), oldFile(s.logFileName, n).c_str());
+    }
+    io->rename(s.logFileName.c_str(), oldFile(s.logFileName, 1).c_str());
+}
+
+int DebugLog::write(int level, const char* format, va_list args)
+{
+    if (level > debugLogSettings().level)
+        return 0;
+    std::string message = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
+    std::string line = (prefix(lineClock()()) + ": " + message).substr(0, kMaxLine);
+    writeLine(line);
+    return 0;
+}
+
+void DebugLog::writeLine(const std::string& line)
+{
+    if (screen) {
+        FILE* out = noticeStream();
+        std::fputs(line.c_str(), out);
+        std::fputc('\n', out);
+    }
+    if (!file)
+        return;
+    if (ini) {
+        io->printf(file, "%s\n", line.c_str());
+        io->flush(file);
+        return;
+    }
+    if (line.size() + 1 + lineBuffer.size() > kLineBufferSize - 1) {
+        io->printf(file, "%s\n", lineBuffer.c_str());
+        io->flush(file);
+        lineBuffer.clear();
+    }
+    lineBuffer += line;
+    lineBuffer += '\n';
+}
+
+extern "C" int debugLog(int level, const char* format, ...)
+{
+    if (!format || ended)
+        return 0;
+    // Called before program entry started the log: start it as it stands.
+    DebugLog* log = instance ? instance : DebugLog::getInstance(true);
+    va_list args;
+    va_start(args, format);
+    int rc = log->write(level, format, args);
+    va_end(args);
+    return rc;
+}

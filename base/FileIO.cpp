@@ -1,0 +1,183 @@
+#include "base/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+FILE* streamOf(FileHandle* h)
+{
+    auto* std = dynamic_cast<FileHandleLibStdC*>(h);
+    return std ? std->getStream() : nullptr;
+}
+
+}  // namespace
+
+FileIO* FileIO::getInstance()
+{
+    static FileIOLibStdC instance;
+    return &instance;
+}
+
+FileHandle* FileIOLibStdC::open(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    FILE* f = std::fopen(path, mode);
+    return f ? new FileHandleLibStdC(f) : nullptr;
+}
+
+FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    // Non-blocking so a planted FIFO cannot hang the open before the check.
+    int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    bool update = std::strchr(mode, '+') != nullptr;
+    flags |= update ? O_RDWR : O_WRONLY;
+    if (mode[0] == 'a')
+        flags |= O_APPEND;
+    else if (mode[0] == 'w')
+        flags |= O_TRUNC;
+    else
+        return nullptr;
+    int fd = ::open(path, flags, 0600);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, mode);
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    return new FileHandleLibStdC(f);
+}
+
+bool FileIO::isRegularFile(const char* path, int64_t* size)
+{
+    struct stat st;
+    if (!path || lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (size)
+        *size = st.st_size;
+    return true;
+}
+
+int FileIOLibStdC::close(FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    if (!f)
+        return 0;
+    int rc = std::fclose(f);
+    delete h;
+    return rc;
+}
+
+uint32_t FileIOLibStdC::read(void* buffer, uint32_t itemSize, uint32_t count, FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    return f ? static_cast<uint32_t>(std::fread(buffer, itemSize, count, f)) : 0;
+}
+
+uint32_t FileIOLibStdC::write(const void* buffer, uint32_t itemSize, uint32_t count, FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    return f ? static_cast<uint32_t>(std::fwrite(buffer, itemSize, count, f)) : 0;
+}
+
+int FileIOLibStdC::seek(FileHandle* h, int64_t offset, int origin)
+{
+    FILE* f = streamOf(h);
+    if (!f)
+        return 0;
+    if (origin == -2)
+        origin = SEEK_SET;
+    else if (origin == -1)
+        origin = SEEK_END;
+    return fseeko(f, static_cast<off_t>(offset), origin);
+}
+
+long FileIOLibStdC::tell(FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    return f ? std::ftell(f) : 0;
+}
+
+int FileIOLibStdC::printf(FileHandle* h, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = vprintf(h, format, args);
+    va_end(args);
+    return n;
+}
+
+int FileIOLibStdC::vprintf(FileHandle* h, const char* format, va_list args)
+{
+    FILE* f = streamOf(h);
+    return f ? std::vfprintf(f, format, args) : 0;
+}
+
+char* FileIOLibStdC::gets(char* buffer, int size, FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    return f ? std::fgets(buffer, size, f) : nullptr;
+}
+
+int FileIOLibStdC::error(FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    return f ? std::ferror(f) : 0;
+}
+
+int FileIOLibStdC::scanf(FileHandle* h, const char* format, ...)
+{
+    FILE* f = streamOf(h);
+    if (!f)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    int n = std::vfscanf(f, format, args);
+    va_end(args);
+    return n;
+}
+
+int FileIOLibStdC::eof(FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    return f ? std::feof(f) : 0;
+}
+
+int FileIOLibStdC::remove(const char* path) { return std::remove(path) == 0 ? 0 : -1; }
+
+int FileIOLibStdC::rename(const char* oldPath, const char* newPath)
+{
+    return std::rename(oldPath, newPath) == 0 ? 0 : -1;
+}
+
+int FileIOLibStdC::flush(FileHandle* h)
+{
+    FILE* f = streamOf(h);
+    return f ? std::fflush(f) : 0;
+}
+
+LinuxKeyboard* LinuxKeyboard::getInstance()
+{
+    static LinuxKeyboard instance;
+    return &instance;
+}
+
+int LinuxKeyboard::waitForKey()
+{
+    std::fputs("Press Enter to continue\n", stdout);
+    std::fflush(stdout);
+    return std::getchar();
+}

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "base/SecretMask.h"
+
+TEST(SecretMask, HidesTheValuesOfSecretWords)
+{
+    struct Case {
+        const char* line;
+        const char* masked;
+    } cases[] = {
+        {"/c0 set securitykey=Abc$123 ", "/c0 set securitykey=******** "},
+        {"/ c 0 set SecurityKey=Abc$123 oldsecuritykey=Old1 passphrase=Pass keyid=Id7 volatilekey=on",
+         "/ c 0 set SecurityKey=******** oldsecuritykey=******** passphrase=******** keyid=******** "
+         "volatilekey=on"},
+        {"/c0/fall import preview securitykey=K3y", "/c0/fall import preview securitykey=********"},
+        {"/c0 compare securitykey = Abc", "/c0 compare securitykey = ********"},
+        {"/c0 compare securitykey =Abc", "/c0 compare securitykey =********"},
+        {"/c0 compare securitykey= Abc", "/c0 compare securitykey= ********"},
+        {"/c0 set securitykey Abc", "/c0 set securitykey ********"},
+        {"PASSPHRASE \"two words\" done", "PASSPHRASE ******** done"},
+        {"securitykey=\"a securitykey=b\" x", "securitykey=******** x"},
+        {"key=abc", "key=********"},
+        {"CtMain::main processing for command=/c0 set securitykey=Abc$123 ",
+         "CtMain::main processing for command=/c0 set securitykey=******** "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(maskSecrets(c.line), c.masked) << c.line;
+}
+
+TEST(SecretMask, LeavesKeywordsAndOtherWordsAlone)
+{
+    const char* lines[] = {
+        "/c0 show securitykey keyid",
+        "/c0 set securitykey keyid=",
+        "/c0 set securitykey file=/root/keys.txt",
+        "/c0 set securitykey useekms",
+        "/c0 delete securitykey",
+        "/c0/v0 set wrcache=wb name=keys",
+        "Entering NXCliRootCp::handleOuput retCode=0, DriveFull=0",
+        "",
+    };
+    for (const char* line : lines)
+        EXPECT_EQ(maskSecrets(line), line) << line;
+    EXPECT_EQ(maskSecrets("/c0 set securitykey keyid=Id9"), "/c0 set securitykey keyid=********");
+}
+
+TEST(SecretMask, MaskingTwiceChangesNothing)
+{
+    std::string once = maskSecrets("/c0 set securitykey=Abc passphrase=x");
+    EXPECT_EQ(maskSecrets(once), once);
+}
