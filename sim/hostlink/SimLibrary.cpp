@@ -68,11 +68,15 @@ uint32_t Library::serve(LibCommand* cmd)
     HlDcmdRecord dcmd{};
     bool isDcmd = false;
     uint32_t status = handle(*cmd, &dcmd, &isDcmd);
-    // Every change reaches the file before the caller sees the answer.
+    // Every change reaches the file before the caller sees the answer, and
+    // the lock is held for this request only.
     std::string error;
-    if (state.isOpen() && !state.saveIfDirty(&error)) {
-        report(error);
-        status = kStatusStateUnavailable;
+    if (state.isLocked()) {
+        if (!state.saveIfDirty(&error)) {
+            report(error);
+            status = kStatusStateUnavailable;
+        }
+        state.release();
     }
     traceRequest(*cmd, isDcmd ? &dcmd : nullptr, status);
     return status;
@@ -82,8 +86,20 @@ uint32_t Library::handle(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
 {
     if (cmd.cmdType == HL_SYSTEM_CMD_TYPE && cmd.cmd == HL_LIB_INIT)
         return init();
-    if (!initialized)
+    if (!initialized) {
+        // The caller closes what it tried to start; the failure was the
+        // initialisation's to report.
+        if (cmd.cmdType == HL_SYSTEM_CMD_TYPE && cmd.cmd == HL_LIB_CLOSE && initFailed) {
+            initFailed = false;
+            return kStatusOk;
+        }
         return kStatusNotInitialized;
+    }
+    std::string error;
+    if (!state.acquire(&error)) {
+        report(error);
+        return kStatusStateUnavailable;
+    }
     if (cmd.cmdType == HL_SYSTEM_CMD_TYPE) {
         switch (cmd.cmd) {
         case HL_LIB_CLOSE:
@@ -104,6 +120,7 @@ uint32_t Library::init()
     if (initialized)
         return kStatusOk;
     std::string error;
+    initFailed = true;
     if (!state.open(&error)) {
         report(error);
         return kStatusStateUnavailable;
@@ -114,6 +131,7 @@ uint32_t Library::init()
         state.close();
         return *fault;
     }
+    initFailed = false;
     initialized = true;
     return kStatusOk;
 }

@@ -1,6 +1,6 @@
-// One session of the simulated RAID controller-access library: from the
-// initialisation request, which locks and reads the state, to the close
-// request, which releases it. Routes every request to its answer.
+// One session of the simulated RAID controller-access library, from the
+// initialisation request to the close request; each request locks the state
+// file while it is served. Routes every request to its answer.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ private:
 
     StateFile state;
     bool initialized = false;
+    // The last initialisation failed and no close has followed it yet.
+    bool initFailed = false;
 };
 
 }  // namespace sim

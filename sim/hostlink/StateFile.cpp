@@ -1,7 +1,10 @@
 #include "sim/hostlink/StateFile.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #ifndef ARCADM_SIM_DEFAULT_TOPOLOGY
 #define ARCADM_SIM_DEFAULT_TOPOLOGY ""
@@ -65,6 +69,58 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+bool readAll(int fd, std::string* text)
+{
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        text->append(chunk, static_cast<size_t>(n));
+    }
+}
+
+std::string baseNameOf(const std::string& file)
+{
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// Follows symbolic links to the file they name, which may not exist yet, so
+// that a save replaces the target and not the link.
+bool followLinks(const std::string& file, std::string* target, std::string* error)
+{
+    std::string current = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        char link[PATH_MAX];
+        ssize_t n = ::readlink(current.c_str(), link, sizeof link);
+        if (n < 0) {
+            *target = current;
+            return true;
+        }
+        if (static_cast<size_t>(n) >= sizeof link)
+            break;
+        std::string next(link, static_cast<size_t>(n));
+        current = next[0] == '/' ? next : directoryOf(current) + "/" + next;
+    }
+    *error = "cannot follow the links of " + file;
+    return false;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool processIsGone(const std::string& digits)
+{
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+        return false;
+    pid_t pid = static_cast<pid_t>(std::stol(digits));
+    return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
 
 StateFile::~StateFile() { close(); }
@@ -80,57 +136,140 @@ std::string StateFile::defaultTopologyPath()
     return ARCADM_SIM_DEFAULT_TOPOLOGY;
 }
 
-bool StateFile::lock(const std::string& lockPath, std::string* error)
+bool StateFile::lock(std::string* error)
 {
-    lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) {
-        *error = systemError("cannot open " + lockPath);
-        return false;
-    }
+    if (locked)
+        return true;
     while (flock(lockFd, LOCK_EX) != 0) {
         if (errno == EINTR)
             continue;
-        *error = systemError("cannot lock " + lockPath);
-        ::close(lockFd);
-        lockFd = -1;
+        *error = systemError("cannot lock " + path + ".lock");
         return false;
     }
+    locked = true;
     return true;
 }
 
 bool StateFile::open(std::string* error)
 {
     if (isOpen())
-        return true;
+        return acquire(error);
     const char* given = std::getenv("ARCADM_SIM_STATE");
-    bool implicit = !given || !*given;
-    path = implicit ? kImplicitState : given;
-    // A lock file of its own: the state file itself is replaced on every save.
-    if (!lock(path + ".lock", error))
+    implicit = !given || !*given;
+    if (!followLinks(implicit ? kImplicitState : given, &path, error))
         return false;
-
-    std::string text;
-    if (!readWhole(path, &text)) {
-        std::string fallback = defaultTopologyPath();
-        if (!implicit || fileExists(path) || !readWhole(fallback, &text)) {
-            *error = "cannot read the state file " + path;
-            close();
-            return false;
-        }
-        dirty = true;
+    // A lock file of its own: the state file itself is replaced on every save.
+    std::string lockPath = path + ".lock";
+    lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0) {
+        *error = systemError("cannot open " + lockPath);
+        return false;
     }
-    document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        *error = "the state file " + path + " is not a JSON object";
+    if (!lock(error)) {
         close();
         return false;
     }
+    removeStaleTemporaries();
     // A state made from the default topology is written out at once.
-    if (!saveIfDirty(error)) {
+    if (!read(true, error) || !saveIfDirty(error)) {
         close();
         return false;
     }
     return true;
+}
+
+bool StateFile::acquire(std::string* error)
+{
+    if (!isOpen()) {
+        *error = "no session";
+        return false;
+    }
+    if (!lock(error))
+        return false;
+    if (changedSinceSeen() && !read(false, error)) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void StateFile::release()
+{
+    if (dirty) {
+        dirty = false;
+        stale = true;
+    }
+    if (locked)
+        flock(lockFd, LOCK_UN);
+    locked = false;
+}
+
+bool StateFile::changedSinceSeen() const
+{
+    if (stale || seenFd < 0)
+        return true;
+    struct stat now{};
+    if (::stat(path.c_str(), &now) != 0)
+        return true;
+    // The kept descriptor pins the inode, so the same number is the same file.
+    return now.st_dev != seen.st_dev || now.st_ino != seen.st_ino || now.st_size != seen.st_size ||
+           !sameTime(now.st_mtim, seen.st_mtim) || !sameTime(now.st_ctim, seen.st_ctim);
+}
+
+bool StateFile::read(bool mayMakeDefault, std::string* error)
+{
+    stale = true;
+    std::string text;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (!mayMakeDefault || !implicit || errno != ENOENT || !readWhole(defaultTopologyPath(), &text)) {
+            *error = "cannot read the state file " + path;
+            return false;
+        }
+        dirty = true;
+    } else {
+        // Taken before reading, so a change while reading shows next time.
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || !readAll(fd, &text)) {
+            *error = "cannot read the state file " + path;
+            ::close(fd);
+            return false;
+        }
+        keepSeen(fd);
+        seen = st;
+    }
+    document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        *error = "the state file " + path + " is not a JSON object";
+        document = nlohmann::json();
+        dirty = false;
+        return false;
+    }
+    stale = false;
+    return true;
+}
+
+// Under the lock nobody is writing, so a temporary file whose process is
+// gone was left by a run killed while saving.
+void StateFile::removeStaleTemporaries() const
+{
+    std::string prefix = baseNameOf(path) + ".tmp.";
+    DIR* directory = ::opendir(directoryOf(path).c_str());
+    if (!directory)
+        return;
+    while (dirent* entry = ::readdir(directory)) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) == prefix && processIsGone(std::string(name.substr(prefix.size()))))
+            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
+void StateFile::keepSeen(int fd)
+{
+    if (seenFd >= 0 && seenFd != fd)
+        ::close(seenFd);
+    seenFd = fd;
 }
 
 bool StateFile::writeAtomically(const std::string& text, std::string* error)
@@ -141,13 +280,18 @@ bool StateFile::writeAtomically(const std::string& text, std::string* error)
         *error = systemError("cannot create " + temporary);
         return false;
     }
+    struct stat st{};
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0 || ::fstat(fd, &st) != 0) {
         *error = systemError("cannot write " + path);
+        ::close(fd);
         ::unlink(temporary.c_str());
         return false;
     }
+    // The renamed file is what this process saw last (its change time moved
+    // with the rename).
+    keepSeen(fd);
+    seen = st;
     int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         ::fsync(directory);
@@ -172,7 +316,12 @@ void StateFile::close()
         flock(lockFd, LOCK_UN);
         ::close(lockFd);
     }
+    if (seenFd >= 0)
+        ::close(seenFd);
     lockFd = -1;
+    seenFd = -1;
+    locked = false;
+    stale = false;
     dirty = false;
     document = nlohmann::json();
 }

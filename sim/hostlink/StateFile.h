@@ -1,8 +1,11 @@
 // The topology and state file of the simulated controllers: found, locked
-// for a whole library session, read, and written back atomically after every
-// change, so a killed process never leaves a torn file and two runs at once
-// never lose a change.
+// for one request at a time, re-read when another process changed it, and
+// written back atomically after every change, so a killed process never
+// leaves a torn file, two runs at once never lose a change, and a run that
+// waits between requests blocks nobody.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -18,17 +21,27 @@ public:
     StateFile(const StateFile&) = delete;
     StateFile& operator=(const StateFile&) = delete;
 
-    // Takes the lock (waiting for another session to end) and reads the
-    // state. The path is ARCADM_SIM_STATE, else ./arcadm-sim.json made from
-    // the bundled default topology. False with a reason on failure.
+    // Starts a session: takes the lock, removes the temporary files of
+    // processes that died while writing, and reads the state. The path is
+    // ARCADM_SIM_STATE, else ./arcadm-sim.json made from the bundled default
+    // topology; a symbolic link is followed to its target. On success the
+    // lock is held until release(); false with a reason on failure.
     bool open(std::string* error);
     bool isOpen() const { return lockFd >= 0; }
+
+    // Takes the lock for one request and re-reads the state if the file
+    // changed since this process last read or wrote it.
+    bool acquire(std::string* error);
+    bool isLocked() const { return locked; }
+    // Lets other processes in; a change that could not be saved is dropped.
+    void release();
+
     nlohmann::json& state() { return document; }
 
     void markDirty() { dirty = true; }
     // Writes a temporary file, syncs it and renames it over the state file.
     bool saveIfDirty(std::string* error);
-    // Releases the lock; unsaved changes are dropped.
+    // Ends the session and releases the lock; unsaved changes are dropped.
     void close();
 
     // The bundled default topology: next to the library, else where the
@@ -36,11 +49,22 @@ public:
     static std::string defaultTopologyPath();
 
 private:
-    bool lock(const std::string& lockPath, std::string* error);
+    bool lock(std::string* error);
+    bool changedSinceSeen() const;
+    bool read(bool mayMakeDefault, std::string* error);
+    void removeStaleTemporaries() const;
     bool writeAtomically(const std::string& text, std::string* error);
+    void keepSeen(int fd);
 
     std::string path;
+    bool implicit = false;
     int lockFd = -1;
+    bool locked = false;
+    // The file last read or written, kept open so that its inode cannot be
+    // reused by a later file while this process compares against it.
+    int seenFd = -1;
+    struct stat seen{};
+    bool stale = false;
     bool dirty = false;
     nlohmann::json document;
 };

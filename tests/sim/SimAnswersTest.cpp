@@ -83,12 +83,10 @@ TEST_F(SimAnswers, FaultForOneControllerAndOpcode)
 {
     nlohmann::json state = dir.read();
     EXPECT_TRUE(state["faults"].empty());
-    // The state is read at the start of a session, so restart it.
-    ASSERT_EQ(lib.close(), 0u);
+    // A file changed during the session is read again at the next request.
     state["faults"].push_back({{"request", "dcmd"}, {"controller", 3}, {"opcode", "0x010E8481"},
                                {"status", "0x0C"}});
     dir.write(state);
-    ASSERT_EQ(lib.init(), 0u);
     uint8_t oem[24] = {};
     EXPECT_EQ(lib.dcmd(3, 0x010E8481, oem, sizeof oem, HL_DIR_READ), 0x0Cu);
     ZR_CTRL_INFO info{};

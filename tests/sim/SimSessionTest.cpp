@@ -1,11 +1,13 @@
-// Sessions of the simulated library and its state file: locking, atomic
-// writes, the default state, and changes from two processes at once.
+// Sessions of the simulated library and its state file: locking per request,
+// atomic writes, the default state, changes from two processes at once, and
+// what a killed or failed session leaves behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "HostlinkLibrary.h"
 #include "mfi/records/ZrCtrlInfo.h"
@@ -85,6 +87,115 @@ TEST(SimSession, KilledSessionLeavesAWholeFileAndFreesTheLock)
     ASSERT_EQ(lib.init(), 0u);
     EXPECT_EQ(dir.read()["faults"][0]["count"], 4);
     EXPECT_EQ(lib.close(), 0u);
+}
+
+// A pipe on which a child reports that it reached a point, or waits for the
+// parent to let it go on.
+class Signal {
+public:
+    Signal()
+    {
+        if (pipe(fds) != 0)
+            ADD_FAILURE() << "no pipe";
+    }
+    ~Signal()
+    {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void post() { EXPECT_EQ(write(fds[1], "x", 1), 1); }
+    bool wait()
+    {
+        char c;
+        return read(fds[0], &c, 1) == 1;
+    }
+
+private:
+    int fds[2] = {-1, -1};
+};
+
+TEST(SimSession, IdleSessionBlocksNobodyAndSeesTheirChanges)
+{
+    StateDir dir(kOneRaid);
+    nlohmann::json state = dir.read();
+    state["faults"].push_back(countedBusy(10));
+    dir.write(state);
+    Signal ready, goOn;
+    pid_t idle = spawn([&] {
+        HostlinkLibrary lib;
+        int wrong = (lib.init() != 0) + (getInfo(lib) != HL_STATUS_BUSY);
+        ready.post();
+        goOn.wait();
+        wrong += getInfo(lib) != HL_STATUS_BUSY;
+        wrong += lib.close() != 0;
+        return wrong;
+    });
+    ASSERT_TRUE(ready.wait());
+    // Held at its first request's end, the idle session must not stop this one.
+    pid_t other = spawn([] {
+        alarm(20);
+        HostlinkLibrary lib;
+        return (lib.init() != 0) + (getInfo(lib) != HL_STATUS_BUSY) + (lib.close() != 0);
+    });
+    EXPECT_EQ(exitCodeOf(other), 0);
+    goOn.post();
+    EXPECT_EQ(exitCodeOf(idle), 0);
+    EXPECT_EQ(dir.read()["faults"][0]["count"], 10 - 3);
+}
+
+TEST(SimSession, TemporaryFilesOfDeadProcessesAreRemovedAtTheStart)
+{
+    StateDir dir(kOneRaid);
+    pid_t dead = spawn([] { return 0; });
+    exitCodeOf(dead);
+    pid_t alive = spawn([] {
+        pause();
+        return 0;
+    });
+    auto temporary = [&](const std::string& suffix) {
+        std::string file = dir.statePath + ".tmp." + suffix;
+        std::ofstream(file) << "{";
+        return file;
+    };
+    std::string ofDead = temporary(std::to_string(dead));
+    std::string ofLiving = temporary(std::to_string(alive));
+    std::string notOurs = temporary("x1");
+    HostlinkLibrary lib;
+    EXPECT_EQ(lib.init(), 0u);
+    EXPECT_EQ(lib.close(), 0u);
+    kill(alive, SIGKILL);
+    exitCodeOf(alive);
+    EXPECT_FALSE(std::filesystem::exists(ofDead));
+    EXPECT_TRUE(std::filesystem::exists(ofLiving));
+    EXPECT_TRUE(std::filesystem::exists(notOurs));
+}
+
+TEST(SimSession, StateNamedThroughALinkIsWrittenToItsTarget)
+{
+    StateDir dir(kOneRaid);
+    nlohmann::json state = dir.read();
+    state["faults"].push_back(countedBusy(5));
+    std::filesystem::create_directory(dir.directory + "/real");
+    std::ofstream(dir.directory + "/real/target.json") << state.dump(2);
+    std::filesystem::remove(dir.statePath);
+    std::filesystem::create_symlink("real/target.json", dir.statePath);
+    HostlinkLibrary lib;
+    ASSERT_EQ(lib.init(), 0u);
+    EXPECT_EQ(getInfo(lib), HL_STATUS_BUSY);
+    EXPECT_EQ(lib.close(), 0u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.statePath));
+    EXPECT_EQ(dir.read()["faults"][0]["count"], 4);
+}
+
+TEST(SimSession, CloseAfterAFailedStartAnswersSuccessOnce)
+{
+    StateDir dir;
+    std::ofstream(dir.statePath) << "[1, 2]";
+    HostlinkLibrary lib;
+    EXPECT_EQ(lib.init(), 0x8003u);
+    EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST), 0x801Au);
+    EXPECT_EQ(lib.close(), 0u);
+    EXPECT_EQ(lib.close(), 0x801Au);
 }
 
 TEST(SimSession, DefaultStateIsMadeInTheWorkingDirectory)
