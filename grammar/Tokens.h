@@ -10,6 +10,11 @@ enum : int {
 #include "grammar/CurrentTokens.def"
 #undef ARCADM_TOKEN
 };
+// Help tags that no typed word gives: only rows of the help table carry them.
+enum : int {
+    TOKEN_TAG_SUMMARY = 773,
+    TOKEN_TAG_TL = 797,
+};
 }
 
 // The legacy grammar's codes; 1 to 178 are its command words.

@@ -12,6 +12,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   absent:    texts that must not occur in any file the run leaves behind
   state:     cases/NAME.state.json: a JSON subset the state file must contain
   trace:     compare the request trace with cases/NAME.trace
+  text-output: yes when the output stays text under J (help), so it is
+             not parsed as JSON
 The expected standard output is cases/NAME.out (cases/NAME.esxcli.out for the
 esxcli build). UPDATE_GOLDEN=1 rewrites the expected files.
 """
@@ -104,7 +106,7 @@ def run_build(case, name, build, binary, topology, failures):
             failures.append(f"{build}: exit code {proc.returncode}, expected {expected_exit}\n"
                             f"stdout:\n{out}\nstderr:\n{proc.stderr.decode('utf-8', 'replace')}")
         words = shlex.split(case.get("args", ""))
-        if any(w.upper() == "J" for w in words):
+        if any(w.upper() == "J" for w in words) and case.get("text-output") != "yes":
             doc = json_documents(out if build == "plain" else xml_unescape(out))
             try:
                 json.loads(doc if doc is not None else "")
