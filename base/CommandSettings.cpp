@@ -1,6 +1,5 @@
 #include "base/CommandSettings.h"
 
-
 CommandSettings& commandSettings()
 {
     static CommandSettings settings;
@@ -11,4 +10,7 @@ void setOutputFormat(int32_t format) { commandSettings().outputFormat = format; 
 
 int32_t getOutputFormat() { return commandSettings().outputFormat; }
 
-FILE* noticeStream() { return getOutputFormat() == kOutputJson ? stderr : stdout; }
+FILE* noticeStream()
+{
+    return commandSettings().jsonRequested || getOutputFormat() == kOutputJson ? stderr : stdout;
+}

@@ -17,6 +17,9 @@ struct CommandSettings {
     // No HBA access for this command.
     bool raidOnly = false;
     bool helpMode = false;
+    // The command line holds a J word: set by the entry's pre-scan, before
+    // the line is parsed and the output format is known.
+    bool jsonRequested = false;
 };
 
 CommandSettings& commandSettings();
@@ -29,5 +32,6 @@ constexpr int32_t kOutputJson = 1;
 constexpr int32_t kOutputText = 2;
 
 // The stream for screen text that is no part of the result: standard error
-// while the output is JSON, so that standard output stays one document.
+// in a run with a J word or JSON output, so that standard output holds only
+// the result.
 FILE* noticeStream();

@@ -28,6 +28,15 @@ std::string upper(const char* text)
     return s;
 }
 
+// A J word, alone or before "=" (the scanner reads "j=" as J and "="), asks
+// for JSON before anything is parsed.
+bool isJsonWord(const char* arg)
+{
+    const char* equals = std::strchr(arg, '=');
+    size_t length = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
+    return length == 1 && (arg[0] == 'J' || arg[0] == 'j');
+}
+
 }  // namespace
 
 DazArurCleaner::~DazArurCleaner() { freeVendorDeviceIdList(); }
@@ -54,12 +63,8 @@ std::string CtMain::joinArguments(int argc, char** argv)
     return line;
 }
 
-int CtMain::main(int argc, char** argv)
+bool CtMain::preScan(int argc, char** argv)
 {
-    DazArurCleaner cleaner;
-    std::string command;
-    DazArurManager* manager = DazArurManager::getInstance();
-
     bool nolog = false;
     for (int i = 0; i < argc; ++i) {
         if (equalsIgnoringCase(argv[i], "-HELP") || equalsIgnoringCase(argv[i], "-h") ||
@@ -69,8 +74,21 @@ int CtMain::main(int argc, char** argv)
         } else if (equalsIgnoringCase(argv[i], "nolog")) {
             nolog = true;
             debugLogSettings().level = 0;
+        } else if (i > 0 && isJsonWord(argv[i])) {
+            // From the first byte on, notices of a JSON run go to standard error.
+            commandSettings().jsonRequested = true;
         }
     }
+    return nolog;
+}
+
+int CtMain::main(int argc, char** argv)
+{
+    DazArurCleaner cleaner;
+    std::string command;
+    DazArurManager* manager = DazArurManager::getInstance();
+
+    bool nolog = preScan(argc, argv);
 
     if (!isEditionEnabled(EDITION_DEFAULT)) {
         debugLogSettings().logFileName = "bayadm.log";

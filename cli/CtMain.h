@@ -7,6 +7,9 @@
 class CtMain {
 public:
     static int main(int argc, char** argv);
+    // Rewrites the help words to "h" in place, notes a J word and answers
+    // whether "nolog" stands on the line (which sets the debug level to 0).
+    static bool preScan(int argc, char** argv);
     // The line the command manager parses, before normalisation.
     static std::string joinArguments(int argc, char** argv);
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/CommandSettings.h"
+#include "base/DebugLog.h"
 #include "cli/CtMain.h"
 #include "cli/DazArurManager.h"
 
@@ -71,6 +72,81 @@ TEST(JoinArguments, VersionWordsHelpModeAndTrailingBlank)
     EXPECT_FALSE(help);
     joined({"help", "show"}, &help);
     EXPECT_FALSE(help);
+}
+
+// The entry's pre-scan over the arguments as typed, argv[0] included.
+struct PreScanned {
+    std::vector<std::string> args;
+    bool nolog;
+    int32_t level;
+    bool json;
+};
+
+PreScanned preScanned(std::vector<std::string> args)
+{
+    commandSettings().jsonRequested = false;
+    debugLogSettings().level = 4;
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    bool nolog = CtMain::preScan(static_cast<int>(argv.size()), argv.data());
+    std::vector<std::string> after;
+    for (char* a : argv)
+        after.emplace_back(a);
+    PreScanned result{after, nolog, debugLogSettings().level, commandSettings().jsonRequested};
+    commandSettings().jsonRequested = false;
+    debugLogSettings().level = 4;
+    return result;
+}
+
+TEST(PreScan, HelpWordsBecomeHInAnyCaseAndPosition)
+{
+    using Args = std::vector<std::string>;
+    struct Case { Args typed; Args scanned; } cases[] = {
+        {{"arcadm64", "-HELP"}, {"arcadm64", "h"}},
+        {{"arcadm64", "-help"}, {"arcadm64", "h"}},
+        {{"arcadm64", "-Help", "/c0"}, {"arcadm64", "h", "/c0"}},
+        {{"arcadm64", "/c0", "show", "-H"}, {"arcadm64", "/c0", "show", "h"}},
+        {{"arcadm64", "/c0", "-?", "show"}, {"arcadm64", "/c0", "h", "show"}},
+        {{"-h"}, {"h"}},
+        // Only the whole word counts.
+        {{"arcadm64", "-helps", "-hh", "help"}, {"arcadm64", "-helps", "-hh", "help"}},
+    };
+    for (const Case& c : cases) {
+        PreScanned p = preScanned(c.typed);
+        EXPECT_EQ(p.args, c.scanned) << c.typed.back();
+        EXPECT_FALSE(p.nolog);
+        EXPECT_FALSE(p.json);
+    }
+}
+
+TEST(PreScan, NologInAnyCaseAndPositionSilencesTheLog)
+{
+    for (const char* word : {"nolog", "NOLOG", "NoLog"}) {
+        PreScanned first = preScanned({"arcadm64", word, "/c0", "show"});
+        PreScanned last = preScanned({"arcadm64", "/c0", "show", word});
+        EXPECT_TRUE(first.nolog && last.nolog) << word;
+        EXPECT_EQ(first.level, 0) << word;
+        EXPECT_EQ(last.level, 0) << word;
+    }
+    PreScanned other = preScanned({"arcadm64", "/c0", "show", "nologs"});
+    EXPECT_FALSE(other.nolog);
+    EXPECT_EQ(other.level, 4);
+}
+
+TEST(PreScan, NotesAJWordBeforeTheLineIsParsed)
+{
+    struct Case { std::vector<std::string> args; bool json; } cases[] = {
+        {{"arcadm64", "/c0", "show", "J"}, true},
+        {{"arcadm64", "/c0", "show", "j"}, true},
+        {{"arcadm64", "/c0", "set", "j=", "oldsecuritykey=x"}, true},
+        {{"arcadm64", "/c0", "show", "J=1"}, true},
+        {{"arcadm64", "/c0/v0", "set", "name=J"}, false},
+        {{"arcadm64", "/c0", "show", "JJ"}, false},
+        {{"j", "/c0", "show"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(preScanned(c.args).json, c.json) << c.args.back();
 }
 
 }  // namespace

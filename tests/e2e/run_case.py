@@ -2,20 +2,30 @@
 """Runs one end-to-end case: arcadm64 against a simulated topology.
 
 A case is a file `cases/NAME.case` of `key: value` lines:
-  args:      the command line, split like a shell would (no shell runs it)
-  topology:  a file under topologies/ (default: the bundled default topology)
-  exit:      the expected exit code (default 0)
-  builds:    plain, esxcli or both (default plain)
-  stdin:     text fed to standard input (\\n for a new line)
-  files:     names of files the run must leave in its working directory;
-             each is compared with cases/NAME.<file> after masking
-  absent:    texts that must not occur in any file the run leaves behind
-  state:     cases/NAME.state.json: a JSON subset the state file must contain
-  trace:     compare the request trace with cases/NAME.trace
-  text-output: yes when the output stays text under J (help), so it is
-             not parsed as JSON
-The expected standard output is cases/NAME.out (cases/NAME.esxcli.out for the
-esxcli build). UPDATE_GOLDEN=1 rewrites the expected files.
+  args:        the command line, split like a shell would (no shell runs it)
+  topology:    a file under topologies/ (default: the bundled default topology)
+  exit:        the expected exit code (default 0)
+  builds:      plain, esxcli or both (default plain)
+  faults:      a JSON list of simulator faults added to the topology's
+  formats:     both: run the line as given and again with J appended
+  stdin:       text fed to standard input (\\n for a new line)
+  config:      text of the arcadmconf.ini written to the working directory
+  files:       names of files the run must leave in its working directory;
+               each is compared with cases/NAME.<file> after masking
+  absent:      texts that must not occur in the output or in any file the
+               run leaves behind
+  state:       cases/NAME.state.json: a JSON subset the state file must contain
+  trace:       compare the request trace with cases/NAME.trace
+  text-output: yes: the command prints text even under J
+  stderr-has:  texts standard error must contain, instead of a whole file
+Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, and either
+followed by .json for the J run of `formats: both`:
+  PREFIX.out   standard output
+  PREFIX.err   standard error; without it standard error must be empty
+Under J the whole standard output (inside the esxcli envelope, unescaped)
+must parse as one JSON document, unless the case says `text-output: yes`.
+Texts are compared after masking dates, times, the operating system and the
+working directory. UPDATE_GOLDEN=1 rewrites the expected files.
 """
 import json
 import os
@@ -81,58 +91,110 @@ def compare(expected_path, actual, label, failures):
         failures.append(f"{label}: output differs from {os.path.basename(expected_path)}\n{diff}")
 
 
-def json_documents(text):
-    """The JSON text of a run's output (between the first '{' and the last '}')."""
-    start, end = text.find("{"), text.rfind("}")
-    return text[start:end + 1] if start >= 0 and end > start else None
+def asks_for_json(words):
+    """As the program's pre-scan: a word J, alone or before '='."""
+    return any(w.partition("=")[0] in ("J", "j") for w in words)
 
 
-def run_build(case, name, build, binary, topology, failures):
+ENVELOPE_HEAD = '<?xml version="1.0"?><output xmlns:esxcli="arcadm">\n<list type="string">\n<string>\n'
+ENVELOPE_TAIL = "</string></list></output>"
+
+
+def check_json(out, build, failures):
+    """The whole standard output is one JSON document, as a script reads it."""
+    if build == "esxcli":
+        if not (out.startswith(ENVELOPE_HEAD) and out.endswith(ENVELOPE_TAIL)):
+            failures.append(f"{build}: the output is not framed by the esxcli envelope\n{out}")
+            return
+        out = xml_unescape(out[len(ENVELOPE_HEAD):-len(ENVELOPE_TAIL)])
+    try:
+        json.loads(out)
+    except ValueError as e:
+        failures.append(f"{build}: the standard output is not one JSON document: {e}\n{out}")
+
+
+def compare_optional(expected_path, actual, label, failures):
+    """An expected file that may be absent: then the text must be empty."""
+    if os.environ.get("UPDATE_GOLDEN") == "1":
+        if actual:
+            compare(expected_path, actual, label, failures)
+        elif os.path.exists(expected_path):
+            os.remove(expected_path)
+        return
+    if os.path.exists(expected_path):
+        compare(expected_path, actual, label, failures)
+    elif actual:
+        failures.append(f"{label}: expected nothing, got\n{actual}")
+
+
+def run_build(case, name, build, binary, topology, json_run, failures):
     base = os.path.join(HERE, "cases", name)
-    suffix = "" if build == "plain" else ".esxcli"
+    prefix = base + ("" if build == "plain" else ".esxcli") + (".json" if json_run else "")
+    label = build + (" J" if json_run else "")
+    words = shlex.split(case.get("args", "")) + (["J"] if json_run else [])
     with tempfile.TemporaryDirectory(prefix="arcadm-e2e-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(topology, state)
+        if "faults" in case:
+            with open(state, encoding="utf-8") as f:
+                document = json.load(f)
+            document.setdefault("faults", []).extend(json.loads(case["faults"]))
+            with open(state, "w", encoding="utf-8") as f:
+                json.dump(document, f, indent=2)
         trace = os.path.join(work, "trace.txt")
+        if "config" in case:
+            config = os.path.join(work, "arcadmconf.ini")
+            with open(config, "w", encoding="utf-8") as f:
+                f.write(case["config"].encode().decode("unicode_escape"))
+            os.chmod(config, 0o600)
         env = dict(os.environ)
         env.update({"ARCADM_SLEEP_SCALE": "0", "ARCADM_SIM_STATE": state, "ARCADM_SIM_TRACE": trace,
                     "TZ": "UTC", "LC_ALL": "C"})
-        args = [binary] + shlex.split(case.get("args", ""))
         stdin = case.get("stdin", "").encode().decode("unicode_escape").encode()
-        proc = subprocess.run(args, cwd=work, env=env, input=stdin, capture_output=True, timeout=60)
+        proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
+                              timeout=60)
         out = proc.stdout.decode("utf-8", "replace")
+        err = proc.stderr.decode("utf-8", "replace")
         expected_exit = int(case.get("exit", "0"))
         if proc.returncode != expected_exit:
-            failures.append(f"{build}: exit code {proc.returncode}, expected {expected_exit}\n"
-                            f"stdout:\n{out}\nstderr:\n{proc.stderr.decode('utf-8', 'replace')}")
-        words = shlex.split(case.get("args", ""))
-        if any(w.upper() == "J" for w in words) and case.get("text-output") != "yes":
-            doc = json_documents(out if build == "plain" else xml_unescape(out))
-            try:
-                json.loads(doc if doc is not None else "")
-            except ValueError as e:
-                failures.append(f"{build}: the JSON output does not parse: {e}\n{out}")
-        compare(base + suffix + ".out", mask(out), build, failures)
+            failures.append(f"{label}: exit code {proc.returncode}, expected {expected_exit}\n"
+                            f"stdout:\n{out}\nstderr:\n{err}")
+        if asks_for_json(words) and case.get("text-output") != "yes":
+            check_json(out, build, failures)
+        masked = lambda text: mask(text.replace(work, "<WORK>"))
+        compare(prefix + ".out", masked(out), label, failures)
+        wanted = [t.strip() for t in case.get("stderr-has", "").split("|") if t.strip()]
+        for text in wanted:
+            if text not in err:
+                failures.append(f"{label}: standard error lacks '{text}'\n{err}")
+        if not wanted:
+            compare_optional(prefix + ".err", masked(err), f"{label} stderr", failures)
+        if json_run:
+            return
         for fname in case.get("files", "").split():
             path = os.path.join(work, fname)
             if not os.path.exists(path):
-                failures.append(f"{build}: the run left no file {fname}")
+                failures.append(f"{label}: the run left no file {fname}")
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
-                compare(base + suffix + "." + fname, mask(f.read()), f"{build} {fname}", failures)
+                compare(prefix + "." + fname, masked(f.read()), f"{label} {fname}", failures)
         for text in filter(None, (t.strip() for t in case.get("absent", "").split("|"))):
+            for stream, printed in (("standard output", out), ("standard error", err)):
+                if text in printed:
+                    failures.append(f"{label}: '{text}' found on {stream}")
             for root, _, files in os.walk(work):
                 for fname in files:
                     with open(os.path.join(root, fname), "rb") as f:
                         if text.encode() in f.read():
-                            failures.append(f"{build}: '{text}' found in {fname}")
+                            failures.append(f"{label}: '{text}' found in {fname}")
         if "state" in case and build == "plain":
             with open(state, encoding="utf-8") as f:
                 actual_state = json.load(f)
             with open(base + ".state.json", encoding="utf-8") as f:
                 expected_state = json.load(f)
             if not contains(actual_state, expected_state):
-                failures.append(f"{build}: the state after the command lacks {json.dumps(expected_state)}")
+                failures.append(f"{label}: the state after the command lacks {json.dumps(expected_state)}\n"
+                                f"{json.dumps(actual_state, indent=1)}")
         if "trace" in case and build == "plain":
             actual_trace = open(trace, encoding="utf-8").read() if os.path.exists(trace) else ""
             compare(base + ".trace", actual_trace, "trace", failures)
@@ -154,9 +216,11 @@ def main():
     topology = os.path.join(HERE, "topologies", topology) if topology else \
         os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
     builds = {"plain": ["plain"], "esxcli": ["esxcli"], "both": ["plain", "esxcli"]}[case.get("builds", "plain")]
+    json_runs = {"given": [False], "both": [False, True]}[case.get("formats", "given")]
     failures = []
     for build in builds:
-        run_build(case, name, build, plain if build == "plain" else esxcli, topology, failures)
+        for json_run in json_runs:
+            run_build(case, name, build, plain if build == "plain" else esxcli, topology, json_run, failures)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
