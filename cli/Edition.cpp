@@ -14,7 +14,11 @@ constexpr EditionDescriptor buildEdition = {
     0,
 };
 
+const EditionDescriptor* inUse = &buildEdition;
+
 }  // namespace
+
+void useEditionDescriptor(const EditionDescriptor* descriptor) { inUse = descriptor ? descriptor : &buildEdition; }
 
 bool isEditionEnabled(uint8_t id, const EditionDescriptor& d)
 {
@@ -26,6 +30,6 @@ bool isEditionEnabled(uint8_t id, const EditionDescriptor& d)
     return d.mode == 3;
 }
 
-bool isEditionEnabled(uint8_t id) { return isEditionEnabled(id, buildEdition); }
+bool isEditionEnabled(uint8_t id) { return isEditionEnabled(id, *inUse); }
 
 bool secondaryEditionFlag() { return false; }

@@ -16,5 +16,9 @@ static_assert(sizeof(EditionDescriptor) == 90);
 enum : uint8_t { EDITION_DEFAULT = 1, EDITION_OEM = 2 };
 
 bool isEditionEnabled(uint8_t id, const EditionDescriptor& descriptor);
+// Against the descriptor in use: the build's own.
 bool isEditionEnabled(uint8_t id);
+// Puts a descriptor in place of the build's, so tests can run other
+// editions; null restores the build's.
+void useEditionDescriptor(const EditionDescriptor* descriptor);
 bool secondaryEditionFlag();
