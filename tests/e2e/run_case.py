@@ -2,7 +2,9 @@
 """Runs one end-to-end case: arcadm64 against a simulated topology.
 
 A case is a file `cases/NAME.case` of `key: value` lines:
-  args:        the command line, split like a shell would (no shell runs it)
+  args:        the command line, split like a shell would (no shell runs it);
+               several args lines run one after another, each against the
+               same expected files
   topology:    a file under topologies/ (default: the bundled default topology)
   exit:        the expected exit code (default 0)
   builds:      plain, esxcli or both (default plain)
@@ -21,7 +23,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
 Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, and either
 followed by .json for the J run of `formats: both`:
   PREFIX.out   standard output
-  PREFIX.err   standard error; without it standard error must be empty
+  PREFIX.err   standard error (of several lines: each after "$ arcadm64 LINE");
+               without it standard error must be empty
 Under J the whole standard output (inside the esxcli envelope, unescaped)
 must parse as one JSON document, unless the case says `text-output: yes`.
 Texts are compared after masking dates, times, the operating system and the
@@ -62,6 +65,8 @@ def parse_case(path):
                 continue
             key, _, value = line.partition(":")
             case[key.strip()] = value.strip()
+            if key.strip() == "args":
+                case.setdefault("lines", []).append(value.strip())
     return case
 
 
@@ -127,11 +132,16 @@ def compare_optional(expected_path, actual, label, failures):
         failures.append(f"{label}: expected nothing, got\n{actual}")
 
 
-def run_build(case, name, build, binary, topology, json_run, failures):
+def prefix_of(name, build, json_run):
+    return os.path.join(HERE, "cases", name) + ("" if build == "plain" else ".esxcli") + (".json" if json_run else "")
+
+
+def run_build(case, name, build, binary, topology, json_run, line, failures):
+    """Runs one line; returns its masked standard error."""
     base = os.path.join(HERE, "cases", name)
-    prefix = base + ("" if build == "plain" else ".esxcli") + (".json" if json_run else "")
-    label = build + (" J" if json_run else "")
-    words = shlex.split(case.get("args", "")) + (["J"] if json_run else [])
+    prefix = prefix_of(name, build, json_run)
+    words = shlex.split(line) + (["J"] if json_run else [])
+    label = build + (" J" if json_run else "") + (f" '{line}'" if len(case.get("lines", [])) > 1 else "")
     with tempfile.TemporaryDirectory(prefix="arcadm-e2e-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(topology, state)
@@ -163,14 +173,11 @@ def run_build(case, name, build, binary, topology, json_run, failures):
             check_json(out, build, failures)
         masked = lambda text: mask(text.replace(work, "<WORK>"))
         compare(prefix + ".out", masked(out), label, failures)
-        wanted = [t.strip() for t in case.get("stderr-has", "").split("|") if t.strip()]
-        for text in wanted:
+        for text in filter(None, (t.strip() for t in case.get("stderr-has", "").split("|"))):
             if text not in err:
                 failures.append(f"{label}: standard error lacks '{text}'\n{err}")
-        if not wanted:
-            compare_optional(prefix + ".err", masked(err), f"{label} stderr", failures)
         if json_run:
-            return
+            return masked(err)
         for fname in case.get("files", "").split():
             path = os.path.join(work, fname)
             if not os.path.exists(path):
@@ -198,6 +205,7 @@ def run_build(case, name, build, binary, topology, json_run, failures):
         if "trace" in case and build == "plain":
             actual_trace = open(trace, encoding="utf-8").read() if os.path.exists(trace) else ""
             compare(base + ".trace", actual_trace, "trace", failures)
+        return masked(err)
 
 
 def xml_unescape(text):
@@ -218,9 +226,19 @@ def main():
     builds = {"plain": ["plain"], "esxcli": ["esxcli"], "both": ["plain", "esxcli"]}[case.get("builds", "plain")]
     json_runs = {"given": [False], "both": [False, True]}[case.get("formats", "given")]
     failures = []
+    lines = case.get("lines", [""])
     for build in builds:
         for json_run in json_runs:
-            run_build(case, name, build, plain if build == "plain" else esxcli, topology, json_run, failures)
+            errors = [run_build(case, name, build, plain if build == "plain" else esxcli, topology, json_run,
+                                line, failures) for line in lines]
+            if "stderr-has" in case:
+                continue
+            # Several lines share the expected output; their standard errors
+            # follow one another, each under its line.
+            err = errors[0] if len(lines) == 1 else "".join(
+                f"$ arcadm64 {line}{' J' if json_run else ''}\n{e}" for line, e in zip(lines, errors))
+            compare_optional(prefix_of(name, build, json_run) + ".err", err,
+                             f"{build}{' J' if json_run else ''} stderr", failures)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
