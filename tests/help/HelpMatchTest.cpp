@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,16 +120,6 @@ TEST_F(HelpMatchTest, GoldenListingsOfHelpAndVerboseHelp)
     for (const auto& l : listings) {
         HelpCp cp(finishedRaidFamily());
         HelpRequest request({l.closing});
-        std::string out = run(cp, request);
-        std::string path = std::string(HELP_GOLDEN_DIR) + "/" + l.file;
-        if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
-            std::ofstream(path, std::ios::binary) << out;
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << "missing " << path;
-        std::stringstream expected;
-        expected << in.rdbuf();
-        EXPECT_EQ(out, expected.str()) << l.file << " differs; UPDATE_GOLDEN=1 rewrites it";
+        expectGolden(l.file, run(cp, request));
     }
 }

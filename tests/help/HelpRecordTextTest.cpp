@@ -2,11 +2,9 @@
 // print byte for byte, and every record follows the common layout.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,19 +178,8 @@ TEST_F(HelpRecordTextTest, GivenRecordsAndTheClosingNotePrintAsGiven)
 {
     const unsigned given[] = {477, 481, 497, 500, 506, 541, 553, 566, 599, 611, 632, 643, 645, 648, 660,
                               661, 668, 716, 730, 789, 799, 822, 834, 848, 867, 919, 940, 946, 956};
-    for (unsigned n : given) {
-        std::string out = printed(n);
-        std::string path = std::string(HELP_GOLDEN_DIR) + "/records/" + std::to_string(n) + ".out";
-        if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
-            std::ofstream(path, std::ios::binary) << out;
-            continue;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << "missing " << path;
-        std::stringstream expected;
-        expected << in.rdbuf();
-        EXPECT_EQ(out, expected.str()) << "record " << n << "; UPDATE_GOLDEN=1 rewrites it";
-    }
+    for (unsigned n : given)
+        expectGolden("records/" + std::to_string(n) + ".out", printed(n));
 }
 
 TEST(HelpRecordText, EveryRecordFollowsTheLayout)

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,3 +92,18 @@ protected:
         return out;
     }
 };
+
+// Compares output with the golden file under golden/; UPDATE_GOLDEN=1 rewrites the file instead.
+inline void expectGolden(const std::string& name, const std::string& out)
+{
+    std::string path = std::string(HELP_GOLDEN_DIR) + "/" + name;
+    if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::ofstream(path, std::ios::binary) << out;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing " << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(out, expected.str()) << name << " differs; UPDATE_GOLDEN=1 rewrites it";
+}
