@@ -20,6 +20,9 @@ struct CommandSettings {
     // The command line holds a J word: set by the entry's pre-scan, before
     // the line is parsed and the output format is known.
     bool jsonRequested = false;
+    // A controller reported OEM mode 3: the third terminology set is in use
+    // for the rest of the run.
+    bool ctrlMode3 = false;
 };
 
 CommandSettings& commandSettings();

@@ -24,7 +24,7 @@ CpController* NXCliRootCp::rootCpController = nullptr;
 int32_t NXCliRootCp::rootErrorCode = 0;
 bool NXCliRootCp::rootOutputDone = false;
 bool NXCliRootCp::rootShowDetails = false;
-bool NXCliRootCp::ctrlMode3 = false;
+bool& NXCliRootCp::ctrlMode3 = commandSettings().ctrlMode3;
 
 ROOT_PROCESSOR_BINDING(NXCliRootCp);
 

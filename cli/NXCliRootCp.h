@@ -47,8 +47,9 @@ public:
     static int32_t rootErrorCode;
     static bool rootOutputDone;
     static bool rootShowDetails;
-    // A controller reported mode 3; never cleared during a run.
-    static bool ctrlMode3;
+    // A controller reported mode 3; never cleared during a run. The flag
+    // itself is in the command settings, where the model reads it.
+    static bool& ctrlMode3;
 
 protected:
     // Bound to the program-wide holders that every processor shares.

@@ -1,0 +1,21 @@
+#include "mfi/SpanDataMfi.h"
+
+#include <cstring>
+
+#include "mfi/records/ZrConfig.h"
+
+int SpanDataMfi::getStartBlock(uint64_t* block)
+{
+    if (!span)
+        return -1;
+    std::memcpy(block, &span->startBlock, sizeof *block);
+    return 0;
+}
+
+int SpanDataMfi::getNumBlocks(uint64_t* blocks)
+{
+    if (!span)
+        return -1;
+    std::memcpy(blocks, &span->numBlocks, sizeof *blocks);
+    return 0;
+}

@@ -1,0 +1,158 @@
+// _ZR_PD_INFO, the 512-byte drive information record (ZR_DCMD_PD_GET_INFO),
+// for drives and for enclosures, which the firmware lists as devices too.
+// Bytes that no reader names are kept as reserved ranges named by offset.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+
+struct _ZR_PD_INFO {
+    // deviceId and seqNum together are the 32-bit drive reference.
+    uint16_t deviceId;
+    uint16_t seqNum;
+    uint8_t inquiryData[96];
+    uint8_t vpdPage83[64];
+    // Non-zero: the controller does not support the drive.
+    uint8_t notSupported;
+    // SCSI peripheral device type; 0 disk.
+    uint8_t deviceType;
+    uint8_t connectedPortBitmap;
+    uint8_t pdSpeed;
+    uint32_t mediaErrorCount;
+    uint32_t otherErrorCount;
+    uint32_t predFailCount;
+    uint32_t lastPredFailEventSeqnum;
+    // 0 unconfigured good, 1 unconfigured bad, 2 hot spare, 4 sanitizing,
+    // 16 offline, 17 failed, 20 rebuilding, 24 online, 32 copyback,
+    // 64 system drive, 128, 130 and 144 shielded.
+    uint16_t fwState;
+    uint8_t disabledForRemoval;
+    uint8_t linkSpeed;
+    // Bit 1 in a VD, 2 global spare, 3 dedicated spare, 4 foreign.
+    uint8_t ddfState;
+    // Bits 4-7: 1 parallel SCSI, 2 SAS, 3 SATA, 4 FC, 5 NVMe, 6 AHCI.
+    uint8_t intfType;
+    uint8_t reserved190[2];
+    uint8_t pathCount;
+    // Bits 0-3 passive paths; bit 7 wide-port capable.
+    uint8_t pathFlags;
+    uint8_t connectorIndex[2];
+    uint8_t connectedPortNumber[2];
+    uint8_t reserved198[2];
+    uint64_t pathSasAddr[2];
+    uint8_t reserved216[16];
+    uint64_t rawSize;
+    uint64_t nonCoercedSize;
+    uint64_t coercedSize;
+    // 0xFFFF: in no enclosure; equal to deviceId in an enclosure's own record.
+    uint16_t enclDeviceId;
+    uint8_t enclIndex;
+    uint8_t slotNumber;
+    uint8_t reserved260[34];
+    uint8_t vpdPage83Ext[64];
+    // 0: spun up.
+    uint8_t powerState;
+    uint8_t enclPosition;
+    uint8_t allowedOps[4];
+    uint16_t copyBackPartnerId;
+    uint16_t enclPartnerDevId;
+    // Bit 0 FDE capable, 1 security enabled, 2 secured, 3 locked, 4 locked by
+    // a foreign key, 5 locked by the external key manager, 6-8 FDE type.
+    uint16_t security;
+    // 0 rotating disk, other values solid-state kinds.
+    uint8_t mediaType;
+    uint8_t certified;
+    char bridgeVendor[8];
+    char bridgeProductId[16];
+    char bridgeRevision[4];
+    uint8_t satBridgeExists;
+    uint8_t intfTypeEx;
+    // Degrees Celsius; 0xFF not reported here.
+    uint8_t temperature;
+    uint8_t emulatedBlockSizeExp;
+    // Bytes; 0 means 512.
+    uint16_t blockSize;
+    uint8_t nvmeMaxWidth;
+    uint8_t reserved407;
+    // Bits 0-2 PI type, 3 formatted for PI, 4 PI eligible, 5 NCQ, 6 write
+    // cache, 7 commissioned spare.
+    uint8_t properties;
+    // Bit 0 emergency spare, 5 unmap capable, 7 EPD.
+    uint8_t properties2;
+    uint8_t eraseCaps;
+    uint8_t statsValid;
+    uint8_t diagCompletionTime[8];
+    uint8_t shieldCounter;
+    uint8_t linkSpeedOther;
+    uint8_t reserved422[2];
+    uint32_t bbmErrorCount;
+    uint8_t associatedDevice;
+    uint8_t lifeUsedPct;
+    uint16_t lifeRemainingDays;
+    uint8_t reserved432[12];
+    uint32_t unrecoveredMediumErrorCount;
+    uint8_t reserved448[64];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(_ZR_PD_INFO) == 512);
+static_assert(offsetof(_ZR_PD_INFO, seqNum) == 2);
+static_assert(offsetof(_ZR_PD_INFO, inquiryData) == 4);
+static_assert(offsetof(_ZR_PD_INFO, vpdPage83) == 100);
+static_assert(offsetof(_ZR_PD_INFO, notSupported) == 164);
+static_assert(offsetof(_ZR_PD_INFO, deviceType) == 165);
+static_assert(offsetof(_ZR_PD_INFO, connectedPortBitmap) == 166);
+static_assert(offsetof(_ZR_PD_INFO, pdSpeed) == 167);
+static_assert(offsetof(_ZR_PD_INFO, mediaErrorCount) == 168);
+static_assert(offsetof(_ZR_PD_INFO, otherErrorCount) == 172);
+static_assert(offsetof(_ZR_PD_INFO, predFailCount) == 176);
+static_assert(offsetof(_ZR_PD_INFO, lastPredFailEventSeqnum) == 180);
+static_assert(offsetof(_ZR_PD_INFO, fwState) == 184);
+static_assert(offsetof(_ZR_PD_INFO, disabledForRemoval) == 186);
+static_assert(offsetof(_ZR_PD_INFO, linkSpeed) == 187);
+static_assert(offsetof(_ZR_PD_INFO, ddfState) == 188);
+static_assert(offsetof(_ZR_PD_INFO, intfType) == 189);
+static_assert(offsetof(_ZR_PD_INFO, pathCount) == 192);
+static_assert(offsetof(_ZR_PD_INFO, pathFlags) == 193);
+static_assert(offsetof(_ZR_PD_INFO, connectorIndex) == 194);
+static_assert(offsetof(_ZR_PD_INFO, connectedPortNumber) == 196);
+static_assert(offsetof(_ZR_PD_INFO, pathSasAddr) == 200);
+static_assert(offsetof(_ZR_PD_INFO, rawSize) == 232);
+static_assert(offsetof(_ZR_PD_INFO, nonCoercedSize) == 240);
+static_assert(offsetof(_ZR_PD_INFO, coercedSize) == 248);
+static_assert(offsetof(_ZR_PD_INFO, enclDeviceId) == 256);
+static_assert(offsetof(_ZR_PD_INFO, enclIndex) == 258);
+static_assert(offsetof(_ZR_PD_INFO, slotNumber) == 259);
+static_assert(offsetof(_ZR_PD_INFO, vpdPage83Ext) == 294);
+static_assert(offsetof(_ZR_PD_INFO, powerState) == 358);
+static_assert(offsetof(_ZR_PD_INFO, enclPosition) == 359);
+static_assert(offsetof(_ZR_PD_INFO, allowedOps) == 360);
+static_assert(offsetof(_ZR_PD_INFO, copyBackPartnerId) == 364);
+static_assert(offsetof(_ZR_PD_INFO, enclPartnerDevId) == 366);
+static_assert(offsetof(_ZR_PD_INFO, security) == 368);
+static_assert(offsetof(_ZR_PD_INFO, mediaType) == 370);
+static_assert(offsetof(_ZR_PD_INFO, certified) == 371);
+static_assert(offsetof(_ZR_PD_INFO, bridgeVendor) == 372);
+static_assert(offsetof(_ZR_PD_INFO, bridgeProductId) == 380);
+static_assert(offsetof(_ZR_PD_INFO, bridgeRevision) == 396);
+static_assert(offsetof(_ZR_PD_INFO, satBridgeExists) == 400);
+static_assert(offsetof(_ZR_PD_INFO, intfTypeEx) == 401);
+static_assert(offsetof(_ZR_PD_INFO, temperature) == 402);
+static_assert(offsetof(_ZR_PD_INFO, emulatedBlockSizeExp) == 403);
+static_assert(offsetof(_ZR_PD_INFO, blockSize) == 404);
+static_assert(offsetof(_ZR_PD_INFO, nvmeMaxWidth) == 406);
+static_assert(offsetof(_ZR_PD_INFO, properties) == 408);
+static_assert(offsetof(_ZR_PD_INFO, properties2) == 409);
+static_assert(offsetof(_ZR_PD_INFO, eraseCaps) == 410);
+static_assert(offsetof(_ZR_PD_INFO, statsValid) == 411);
+static_assert(offsetof(_ZR_PD_INFO, diagCompletionTime) == 412);
+static_assert(offsetof(_ZR_PD_INFO, shieldCounter) == 420);
+static_assert(offsetof(_ZR_PD_INFO, linkSpeedOther) == 421);
+static_assert(offsetof(_ZR_PD_INFO, bbmErrorCount) == 424);
+static_assert(offsetof(_ZR_PD_INFO, associatedDevice) == 428);
+static_assert(offsetof(_ZR_PD_INFO, lifeUsedPct) == 429);
+static_assert(offsetof(_ZR_PD_INFO, lifeRemainingDays) == 430);
+static_assert(offsetof(_ZR_PD_INFO, unrecoveredMediumErrorCount) == 444);

@@ -1,0 +1,44 @@
+// The model object of one drive group: the arrays that carry the spans of the
+// same virtual drives. Answers size and free-space questions for the group
+// and renders it as the topology table.
+#pragma once
+
+#include <string>
+
+#include "model/ElementData.h"
+#include "model/ModelTypes.h"
+
+class DiskGroup : public RaidElement {
+public:
+    DiskGroup(RaidElementData* data, Controller* controller) : RaidElement(data, controller) {}
+    ~DiskGroup() override;
+
+    // Makes a group also without a data object.
+    static RaidElement* create(RaidElementData* data, Controller* controller);
+
+    int addArray(Array* a);
+    int getArrayList(ArrayList<Array*>** out);
+    uint16_t getArrayCount();
+    uint8_t isArrayNew(uint32_t index);
+
+    // Block counts per drive or per group; 0 where a size cannot be read.
+    uint64_t getSmallestArraySize();
+    uint64_t getArrayUsableSize(uint32_t index);
+    uint64_t getUsableSize();
+    uint64_t getArrayFreeSpace(uint32_t index);
+    uint64_t getTotalFreeSpace();
+
+    int doesContainFrnCfg(uint8_t* foreign);
+    int areAllVdsOptimal(uint8_t* optimal);
+    std::string getSpanCountText();
+
+    // Appends the group's rows: the group, its arrays, their drives and the
+    // dedicated spares of its first array.
+    void getTopology(json::Array& rows, uint8_t number, uint8_t cacheOnly, int unused, uint8_t foreign);
+    static std::string getTopologyLegend();
+
+private:
+    Array* arrayAt(uint32_t index);
+
+    ArrayList<Array*>* arrays = nullptr;
+};

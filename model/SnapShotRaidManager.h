@@ -1,0 +1,31 @@
+// The one RaidManager: a snapshot of a controller's model (adapter, drive
+// lists, configuration) rebuilt by initialize, the configuration rules over
+// it, and forwarders to the RAID data object for everything else.
+#pragma once
+
+#include "model/DriveMixMatrix.h"
+#include "model/RaidManager.h"
+
+class SnapShotRaidManager : public RaidManager {
+public:
+    SnapShotRaidManager(RmData* data, Controller* controller) : RaidManager(data, controller) {}
+
+    RAID_MANAGER_OPS_BEFORE_DESTRUCTOR(MODEL_OVERRIDE_OP, MODEL_OVERRIDE_OP)
+    ~SnapShotRaidManager() override;
+    RAID_MANAGER_OPS_AFTER_DESTRUCTOR(MODEL_OVERRIDE_OP, MODEL_OVERRIDE_OP)
+
+    // This controller's mix rules; none before the first initialize that
+    // made an adapter.
+    const DriveMixMatrix* getDriveMixMatrix() const { return mixMatrix.isBuilt() ? &mixMatrix : nullptr; }
+
+private:
+    void dropSnapshot();
+
+    DriveMixMatrix mixMatrix;
+    Adapter* adapter = nullptr;
+    ArrayList<PhysicalDevice*>* allPds = nullptr;
+    RmCfg* cfg = nullptr;
+    ArrayList<PhysicalDevice*>* uncfgPds = nullptr;
+    ArrayList<PhysicalDevice*>* systemPds = nullptr;
+    int32_t frnCfgCount = -1;
+};
