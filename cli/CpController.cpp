@@ -27,7 +27,7 @@ bool CpController::isComplete() { return rootProcessor ? rootProcessor->isComple
 int CpController::checkRaidController()
 {
     std::vector<uint8_t> info(ZR_DCMD_CTRL_GET_INFO_SIZE, 0);
-    DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, info.data(), ZR_DCMD_CTRL_GET_INFO_SIZE, 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, info.data(), ZR_DCMD_CTRL_GET_INFO_SIZE, 0, 0, 0);
     if (controller->execute(&params) != 0)
         return 250;
     return 0;

@@ -73,7 +73,7 @@ bool CpControllerMgmt::checkEdition(Controller* controller, bool& noProvider)
     ControllerId* id = controller->getControllerId();
     if (!isHbaFamily(id->getFamily())) {
         uint8_t answer[kOemQuerySize] = {};
-        DcmdMfiDpParams params(kOemQueryOpcode, 0, 0, 0, answer, kOemQuerySize, 0, 0);
+        DcmdMfiDpParams params(kOemQueryOpcode, 0, 0, 0, answer, kOemQuerySize, 0, 0, 0);
         status = controller->execute(&params);
         if (status == 250)
             busy = true;

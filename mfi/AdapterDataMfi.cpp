@@ -31,7 +31,7 @@ int AdapterDataMfi::getCtlrInfo()
         return -1;
     auto record = std::make_unique<ZR_CTRL_INFO>();
     std::memset(record.get(), 0, sizeof(ZR_CTRL_INFO));
-    DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, record.get(), sizeof(ZR_CTRL_INFO), 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, record.get(), sizeof(ZR_CTRL_INFO), sizeof(ZR_CTRL_INFO), 0, 0);
     int rc = controller->execute(&params);
     if (rc == 0)
         ctrlInfo = std::move(record);
@@ -154,7 +154,7 @@ int AdapterDataMfi::getOem(uint32_t* oem)
     if (!controller)
         return -1;
     uint8_t answer[kOemAnswerSize] = {};
-    DcmdMfiDpParams params(ZR_DCMD_CTRL_OEM_GET, 0, 0, 0, answer, kOemAnswerSize, 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_CTRL_OEM_GET, 0, 0, 0, answer, kOemAnswerSize, kOemAnswerSize, 0, 0);
     int rc = controller->execute(&params);
     if (rc == 0)
         *oem = answer[0];

@@ -56,6 +56,6 @@ int ArrayDataMfi::setSize(uint64_t* size)
         return -1;
     uint32_t length = standard ? sizeof(ZR_ARRAY) : sizeof(ZR_ARRAY_EXT);
     std::memcpy(record, size, sizeof *size);
-    DcmdMfiDpParams params(ZR_DCMD_CFG_ARRAY_SET_SIZE, 0, 0, 0, record, length, 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_CFG_ARRAY_SET_SIZE, 0, 0, 0, record, length, length, 0, 0);
     return controller->execute(&params);
 }

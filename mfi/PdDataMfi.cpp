@@ -31,7 +31,7 @@ int PdDataMfi::getZrPdInfo()
         return 0;
     auto record = std::make_unique<_ZR_PD_INFO>();
     std::memset(record.get(), 0, sizeof(_ZR_PD_INFO));
-    DcmdMfiDpParams params(ZR_DCMD_PD_GET_INFO, pdId->getDeviceId(), 0, 0, record.get(), sizeof(_ZR_PD_INFO), 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_PD_GET_INFO, pdId->getDeviceId(), 0, 0, record.get(), sizeof(_ZR_PD_INFO), sizeof(_ZR_PD_INFO), 0, 0);
     int rc = controller ? controller->execute(&params) : -1;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getZrPdInfo) retCode=%d", pdId->getDeviceId(), rc);
     if (rc == 0)

@@ -3,19 +3,18 @@
 #include "transport/DcmdTable.h"
 #include "transport/HlRecords.h"
 
-DcmdMfiDpParams::DcmdMfiDpParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                                 void* data, uint32_t requested, uint16_t timeoutValue,
-                                 uint32_t aux)
-    : MfiDpParams(MFI_CMD_DCMD, data), opcode(op), mbox{mbox0, mbox1, mbox2},
+DcmdMfiDpParams::DcmdMfiDpParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* data,
+                                 uint32_t size, uint32_t requested, uint16_t timeoutValue, uint32_t aux)
+    : MfiDpParams(MFI_CMD_DCMD, data), opcode(op), mbox{mbox0, mbox1, mbox2}, bufferSize(size),
       requestedLength(requested), timeout(timeoutValue), auxWord(aux)
 {
     construct();
 }
 
-DcmdMfiDpParams::DcmdMfiDpParams(uint32_t op, uint64_t mbox01, uint32_t mbox2, void* data,
+DcmdMfiDpParams::DcmdMfiDpParams(uint32_t op, uint64_t mbox01, uint32_t mbox2, void* data, uint32_t size,
                                  uint32_t requested, uint16_t timeoutValue, uint32_t aux)
     : DcmdMfiDpParams(op, static_cast<uint32_t>(mbox01), static_cast<uint32_t>(mbox01 >> 32), mbox2,
-                      data, requested, timeoutValue, aux)
+                      data, size, requested, timeoutValue, aux)
 {
 }
 
@@ -42,7 +41,7 @@ void DcmdMfiDpParams::buildFrame() { buildMailboxFrame(opcode, mbox, 1); }
 uint32_t DcmdMfiDpParams::getDataLength()
 {
     const DcmdRule* rule = findDcmdRule(opcode);
-    return rule ? ruleLength(*rule, requestedLength) : DCMD_UNKNOWN_LENGTH;
+    return rule ? ruleLength(*rule, requestedLength, bufferSize) : DCMD_UNKNOWN_LENGTH;
 }
 
 uint16_t DcmdMfiDpParams::getFrameFlags()
@@ -53,17 +52,24 @@ uint16_t DcmdMfiDpParams::getFrameFlags()
 
 bool DcmdMfiDpParams::isOpcodeKnown() { return findDcmdRule(opcode) != nullptr; }
 
+// Asks the virtual operations, so a private opcode answers by its own table.
+bool DcmdMfiDpParams::fitsBuffer()
+{
+    return dataFitsBuffer(directionOf(getFrameFlags()), getDataLength(), getData(), bufferSize);
+}
+
 DcmdMfiDpPrvParams::DcmdMfiDpPrvParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                                       void* data, uint32_t requested, uint16_t timeoutValue,
-                                       uint32_t aux)
-    : DcmdMfiDpParams(op, mbox0, mbox1, mbox2, data, requested, timeoutValue, aux)
+                                       void* data, uint32_t size, uint32_t requested,
+                                       uint16_t timeoutValue, uint32_t aux)
+    : DcmdMfiDpParams(op, mbox0, mbox1, mbox2, data, size, requested, timeoutValue, aux)
 {
     overwriteLengths();
 }
 
 DcmdMfiDpPrvParams::DcmdMfiDpPrvParams(uint32_t op, uint64_t mbox01, uint32_t mbox2, void* data,
-                                       uint32_t requested, uint16_t timeoutValue, uint32_t aux)
-    : DcmdMfiDpParams(op, mbox01, mbox2, data, requested, timeoutValue, aux)
+                                       uint32_t size, uint32_t requested, uint16_t timeoutValue,
+                                       uint32_t aux)
+    : DcmdMfiDpParams(op, mbox01, mbox2, data, size, requested, timeoutValue, aux)
 {
     overwriteLengths();
 }
@@ -78,7 +84,7 @@ void DcmdMfiDpPrvParams::overwriteLengths()
 uint32_t DcmdMfiDpPrvParams::getDataLength()
 {
     const DcmdRule* rule = findPrivateDcmdRule(getOpcode());
-    return rule ? ruleLength(*rule, getRequestedLength()) : DCMD_UNKNOWN_LENGTH;
+    return rule ? ruleLength(*rule, getRequestedLength(), getBufferSize()) : DCMD_UNKNOWN_LENGTH;
 }
 
 uint16_t DcmdMfiDpPrvParams::getFrameFlags()

@@ -334,16 +334,25 @@ const DcmdRule* findDcmdRule(uint32_t opcode) { return find(kDcmdRules, opcode);
 const DcmdRule* findPrivateDcmdRule(uint32_t opcode) { return find(kPrivateRules, opcode); }
 const DcmdRule* findDriverRule(uint32_t opcode) { return find(kDriverRules, opcode); }
 
-uint32_t ruleLength(const DcmdRule& rule, uint32_t requested)
+uint32_t ruleLength(const DcmdRule& rule, uint32_t requested, uint32_t bufferSize)
 {
+    if (rule.length == kCallersLength && rule.lengthRule != kRequested)
+        return requested != 0 ? requested : bufferSize;
     switch (rule.lengthRule) {
     case kFixed:
-        return requested != 0 ? std::min(requested, rule.length) : rule.length;
+        return rule.length;
     case kDefault:
         return requested != 0 ? requested : rule.length;
     default:
         return requested;
     }
+}
+
+bool dataFitsBuffer(uint8_t direction, uint32_t length, const void* data, uint32_t bufferSize)
+{
+    if (direction == HL_DIR_NONE || length == 0)
+        return true;
+    return data && bufferSize >= length;
 }
 
 int forcedMailboxByte(uint32_t opcode)

@@ -4,8 +4,8 @@
 #include "transport/HlRecords.h"
 
 DriverMfiDPParams::DriverMfiDPParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                                     void* data, uint32_t requested, uint16_t, uint32_t)
-    : MfiDpParams(MFI_CMD_DCMD, data), opcode(op), mbox{mbox0, mbox1, mbox2},
+                                     void* data, uint32_t size, uint32_t requested, uint16_t, uint32_t)
+    : MfiDpParams(MFI_CMD_DCMD, data), opcode(op), mbox{mbox0, mbox1, mbox2}, bufferSize(size),
       requestedLength(requested)
 {
     buildFrame();
@@ -18,7 +18,7 @@ uint32_t DriverMfiDPParams::getDataLength()
 {
     const DcmdRule* rule = findDriverRule(opcode);
     if (rule)
-        return ruleLength(*rule, requestedLength);
+        return ruleLength(*rule, requestedLength, bufferSize);
     return requestedLength != 0 ? requestedLength : DCMD_UNKNOWN_LENGTH;
 }
 
@@ -31,4 +31,9 @@ uint16_t DriverMfiDPParams::getFrameFlags()
 bool DriverMfiDPParams::isLengthKnown() const
 {
     return findDriverRule(opcode) != nullptr || requestedLength != 0;
+}
+
+bool DriverMfiDPParams::fitsBuffer()
+{
+    return dataFitsBuffer(directionOf(getFrameFlags()), getDataLength(), getData(), bufferSize);
 }

@@ -176,6 +176,11 @@ int32_t HostlinkDp::sendDcmd(MfiDpParams* params)
         debugLog(1, "HostlinkDp::sendDcmd DCMD=%x has no known length, not sent", dcmd->getOpcode());
         return -1;
     }
+    if (dcmd && !dcmd->fitsBuffer()) {
+        debugLog(1, "HostlinkDp::sendDcmd DCMD=%x needs %u bytes, its buffer holds %u, not sent",
+                 dcmd->getOpcode(), dcmd->getDataLength(), dcmd->getBufferSize());
+        return -1;
+    }
     int32_t status = Send_MfiFrame(params);
     return status == kBusyIntermediate ? STATUS_CTRL_BUSY : status;
 }
@@ -197,6 +202,11 @@ int32_t HostlinkDp::sendDriverCmd(MfiDpParams* params)
     if (!driver->isLengthKnown()) {
         debugLog(1, "HostlinkDp::sendDriverCmd opcode=%x has no known length, not sent",
                  driver->getOpcode());
+        return -1;
+    }
+    if (!driver->fitsBuffer()) {
+        debugLog(1, "HostlinkDp::sendDriverCmd opcode=%x needs %u bytes, its buffer holds %u, not sent",
+                 driver->getOpcode(), driver->getDataLength(), driver->getBufferSize());
         return -1;
     }
     uint32_t mbox[3] = {driver->getMboxWord0(), driver->getMboxWord1(), driver->getMboxWord2()};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "CaptureDp.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -17,9 +18,11 @@ const uint8_t* frameOf(MfiDpParams& p) { return p.getFrame()->bytes(); }
 
 struct LengthCase {
     uint32_t opcode;
+    uint32_t bufferSize;  // 0: no buffer
     uint32_t requested;
     uint32_t length;
     uint16_t flags;
+    bool fits;
 };
 
 void PrintTo(const LengthCase& c, std::ostream* os) { *os << std::hex << c.opcode; }
@@ -29,31 +32,43 @@ class DcmdLength : public testing::TestWithParam<LengthCase> {};
 TEST_P(DcmdLength, FrameCarriesTableLengthAndDirection)
 {
     const LengthCase& c = GetParam();
-    uint8_t buffer[8];
-    DcmdMfiDpParams p(c.opcode, 0u, 0u, 0u, buffer, c.requested, 0, 0);
+    std::vector<uint8_t> buffer(c.bufferSize);
+    DcmdMfiDpParams p(c.opcode, 0u, 0u, 0u, c.bufferSize ? buffer.data() : nullptr, c.bufferSize,
+                      c.requested, 0, 0);
     EXPECT_EQ(p.getDataLength(), c.length);
     EXPECT_EQ(p.getFrameFlags(), c.flags);
     EXPECT_EQ(u32At(frameOf(p), 20), c.length);
     EXPECT_EQ(u32At(frameOf(p), 48), c.length);
     EXPECT_EQ(u16At(frameOf(p), 16), c.flags);
+    EXPECT_EQ(p.fitsBuffer(), c.fits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DcmdLength,
     testing::Values(
-        // A smaller requested length wins over a fixed one, so a short
-        // buffer is never overrun.
-        LengthCase{0x02020000, 100, 100, 0x17}, LengthCase{0x02020000, 0, 512, 0x17},
-        LengthCase{0x02020000, 4096, 512, 0x17}, LengthCase{0x01020100, 0, 64, 0x17},
-        LengthCase{0x01020100, 128, 128, 0x17}, LengthCase{0x01020200, 0, 64, 0x0F},
-        LengthCase{0x03040010, 0, 0, 0x07}, LengthCase{0x04010000, 0, 872, 0x17},
-        LengthCase{0x010F0600, 0, 24, 0x1F}, LengthCase{0x01010000, 0, 2488, 0x17},
-        LengthCase{0x0C060000, 0, 16, 0x0F}, LengthCase{0x01180100, 0, 65535, 0x07},
+        // A fixed length whatever is asked, refused when the buffer is smaller.
+        LengthCase{0x02020000, 512, 0, 512, 0x17, true}, LengthCase{0x02020000, 512, 100, 512, 0x17, true},
+        LengthCase{0x02020000, 100, 100, 512, 0x17, false}, LengthCase{0x02020000, 4096, 4096, 512, 0x17, true},
+        LengthCase{0x01010000, 2488, 0, 2488, 0x17, true}, LengthCase{0x01010000, 2000, 0, 2488, 0x17, false},
+        LengthCase{0x01010000, 0, 0, 2488, 0x17, false},
+        // A default length unless one is asked; the buffer holds what is sent.
+        LengthCase{0x01020100, 64, 0, 64, 0x17, true}, LengthCase{0x01020100, 128, 128, 128, 0x17, true},
+        LengthCase{0x01020100, 64, 128, 128, 0x17, false}, LengthCase{0x01020100, 32, 0, 64, 0x17, false},
+        LengthCase{0x01020200, 64, 0, 64, 0x0F, true}, LengthCase{0x04010000, 872, 0, 872, 0x17, true},
+        LengthCase{0x010F0600, 24, 0, 24, 0x1F, true}, LengthCase{0x0C060000, 16, 0, 16, 0x0F, true},
+        // No data phase: no buffer needed.
+        LengthCase{0x03040010, 0, 0, 0, 0x07, true}, LengthCase{0x01030200, 0, 0, 0, 0x07, true},
+        LengthCase{0x011A0200, 0, 0, 1, 0x07, true},
+        // 65535 marks a length the table does not know: the caller's.
+        LengthCase{0x010E0202, 80, 80, 80, 0x0F, true}, LengthCase{0x010E0202, 80, 0, 80, 0x0F, true},
+        LengthCase{0x010E0202, 80, 100, 100, 0x0F, false}, LengthCase{0x01190300, 512, 0, 512, 0x17, true},
+        LengthCase{0x01180100, 0, 0, 0, 0x07, true},
         // Not listed: the unknown length and the read direction.
-        LengthCase{0x01FF0000, 0, 0xFFFF, 0x17}, LengthCase{0x01FF0000, 10, 0xFFFF, 0x17}),
+        LengthCase{0x01FF0000, 8, 0, 0xFFFF, 0x17, false}, LengthCase{0x01FF0000, 8, 10, 0xFFFF, 0x17, false}),
     [](const testing::TestParamInfo<LengthCase>& info) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Op%08XAsked%u", info.param.opcode, info.param.requested);
+        char name[48];
+        std::snprintf(name, sizeof name, "Op%08XBuffer%uAsked%u", info.param.opcode, info.param.bufferSize,
+                      info.param.requested);
         return std::string(name);
     });
 
@@ -69,7 +84,7 @@ class DcmdMailbox : public testing::TestWithParam<ForcedCase> {};
 TEST_P(DcmdMailbox, ForcedByteIsOneAndTheRestIsKept)
 {
     const ForcedCase& c = GetParam();
-    DcmdMfiDpParams p(c.opcode, 0xAAAAAAAAu, 0xAAAAAAAAu, 0xAAAAAAAAu, nullptr, 0, 0, 0);
+    DcmdMfiDpParams p(c.opcode, 0xAAAAAAAAu, 0xAAAAAAAAu, 0xAAAAAAAAu, nullptr, 0, 0, 0, 0);
     uint8_t mbox[12];
     uint32_t words[3] = {p.getMboxWord0(), p.getMboxWord1(), p.getMboxWord2()};
     std::memcpy(mbox, words, sizeof mbox);
@@ -93,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DcmdMailbox,
 TEST(DcmdFrame, LayoutOfControllerInformationRequest)
 {
     uint8_t buffer[2488];
-    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0);
+    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0, 0);
     const uint8_t* f = frameOf(p);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(f) % 256, 0u);
     EXPECT_EQ(f[0], 5);
@@ -112,7 +127,7 @@ TEST(DcmdFrame, LayoutOfControllerInformationRequest)
 
 TEST(DcmdFrame, SixtyFourBitMailboxPutsWordZeroInTheLowHalf)
 {
-    DcmdMfiDpParams p(0x02020000, uint64_t{0x1111111122220005}, 0x33333333u, nullptr, 0, 0, 0);
+    DcmdMfiDpParams p(0x02020000, uint64_t{0x1111111122220005}, 0x33333333u, nullptr, 0, 0, 0, 0);
     EXPECT_EQ(p.getMboxWord0(), 0x22220005u);
     EXPECT_EQ(p.getMboxWord1(), 0x11111111u);
     EXPECT_EQ(p.getMboxWord2(), 0x33333333u);
@@ -121,7 +136,7 @@ TEST(DcmdFrame, SixtyFourBitMailboxPutsWordZeroInTheLowHalf)
 TEST(DcmdFrame, PrivateOpcodeOverwritesLengthsButKeepsStandardFlags)
 {
     uint8_t buffer[8];
-    DcmdMfiDpPrvParams p(0x010E0182, 0u, 0u, 0u, buffer, 0, 0, 0);
+    DcmdMfiDpPrvParams p(0x010E0182, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0, 0);
     const uint8_t* f = frameOf(p);
     EXPECT_EQ(u32At(f, 20), 8u);
     EXPECT_EQ(u32At(f, 48), 8u);
@@ -131,16 +146,16 @@ TEST(DcmdFrame, PrivateOpcodeOverwritesLengthsButKeepsStandardFlags)
 
 TEST(DcmdFrame, PrivateTableLengths)
 {
-    DcmdMfiDpPrvParams oem(0x010E8481, 0u, 0u, 0u, nullptr, 0, 0, 0);
+    DcmdMfiDpPrvParams oem(0x010E8481, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
     EXPECT_EQ(oem.getDataLength(), 24u);
     EXPECT_EQ(oem.getFrameFlags(), 0x11);
-    DcmdMfiDpPrvParams requested(0x010EE101, 0u, 0u, 0u, nullptr, 300, 0, 0);
+    DcmdMfiDpPrvParams requested(0x010EE101, 0u, 0u, 0u, nullptr, 0, 300, 0, 0);
     EXPECT_EQ(requested.getDataLength(), 300u);
     EXPECT_EQ(requested.getFrameFlags(), 0x09);
-    DcmdMfiDpPrvParams none(0x0305E100, 0u, 0u, 0u, nullptr, 0, 0, 0);
+    DcmdMfiDpPrvParams none(0x0305E100, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
     EXPECT_EQ(none.getFrameFlags(), 0x01);
     EXPECT_TRUE(none.isOpcodeKnown());
-    DcmdMfiDpPrvParams unknown(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0);
+    DcmdMfiDpPrvParams unknown(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
     EXPECT_EQ(unknown.getDataLength(), 0xFFFFu);
     EXPECT_FALSE(unknown.isOpcodeKnown());
 }

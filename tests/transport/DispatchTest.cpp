@@ -40,7 +40,7 @@ TEST(Dispatch, FirstAcceptingProviderWinsWhateverItsStatus)
     controller.addDataProvider(&refuses);
     controller.addDataProvider(&first);
     controller.addDataProvider(&second);
-    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0);
+    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
     EXPECT_EQ(controller.execute(&p), 0x33);
     EXPECT_EQ(refuses.calls, 0);
     EXPECT_EQ(first.calls, 1);
@@ -53,7 +53,7 @@ TEST(Dispatch, NoAcceptingProviderAnswersMinusOneAndStillStampsTheId)
     ZorOriHwrController controller(&id);
     FakeProvider scsiOnly({DP_KIND_SCSI}, 0);
     controller.addDataProvider(&scsiOnly);
-    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0);
+    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
     EXPECT_EQ(controller.execute(&p), -1);
     EXPECT_EQ(p.getControllerId(), &id);
 }
@@ -80,7 +80,7 @@ TEST(Dispatch, RequestsOfTheOtherFamilyAreRefused)
     HlItCtrlId itId(0, 1, 0, 0, 0, HBA_STATE_USABLE, CTRL_INDEX_UNASSIGNED);
     HlItController it(&itId);
     it.addDataProvider(itDp);
-    DcmdMfiDpParams dcmd(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0);
+    DcmdMfiDpParams dcmd(0x01010000, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
     EXPECT_EQ(it.execute(&dcmd), -1);
 }
 

@@ -17,7 +17,7 @@ TEST(LibraryBinding, ControllerInformationDcmdRecord)
 {
     CaptureController c;
     uint8_t buffer[2488];
-    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0);
+    DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0, 0);
     ASSERT_EQ(c.controller.execute(&p), 0);
     ASSERT_EQ(CaptureDp::calls().size(), 1u);
     const CapturedCall& call = CaptureDp::calls()[0];
@@ -52,13 +52,13 @@ TEST_P(BusyTranslation, OnlyDcmdsTurnBusyInto250)
     const BusyCase& b = GetParam();
     CaptureController c;
     CaptureDp::answer() = [&](LibCommand&) { return b.libraryStatus; };
-    uint8_t buffer[112];
+    uint8_t buffer[2488];
     int32_t status;
     if (b.driver) {
-        DriverMfiDPParams p(0xF0010100, 0, 0, 0, buffer, 0, 0, 0);
+        DriverMfiDPParams p(0xF0010100, 0, 0, 0, buffer, sizeof buffer, 0, 0, 0);
         status = c.controller.execute(&p);
     } else {
-        DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0);
+        DcmdMfiDpParams p(0x01010000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0, 0);
         status = c.controller.execute(&p);
     }
     EXPECT_EQ(status, b.expected);
@@ -78,25 +78,47 @@ TEST(LibraryBinding, UnknownOpcodeIsRefusedWithoutARequest)
 {
     CaptureController c;
     uint8_t buffer[16];
-    DcmdMfiDpParams p(0x01FF0000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0);
+    DcmdMfiDpParams p(0x01FF0000, 0u, 0u, 0u, buffer, sizeof buffer, sizeof buffer, 0, 0);
     EXPECT_EQ(c.controller.execute(&p), -1);
-    DcmdMfiDpPrvParams prv(0x01FF0000, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0);
+    DcmdMfiDpPrvParams prv(0x01FF0000, 0u, 0u, 0u, buffer, sizeof buffer, sizeof buffer, 0, 0);
     EXPECT_EQ(c.controller.execute(&prv), -1);
-    DriverMfiDPParams driver(0xF0990000, 0, 0, 0, buffer, 0, 0, 0);
+    DriverMfiDPParams driver(0xF0990000, 0, 0, 0, buffer, sizeof buffer, 0, 0, 0);
     EXPECT_EQ(c.controller.execute(&driver), -1);
     EXPECT_TRUE(CaptureDp::calls().empty());
+}
+
+TEST(LibraryBinding, FixedLengthIsSentWholeOrNotAtAll)
+{
+    CaptureController c;
+    uint8_t buffer[512];
+    // Asked for less than the table's 512: the firmware is still asked for 512.
+    DcmdMfiDpParams whole(0x02020000, 0u, 0u, 0u, buffer, sizeof buffer, 100, 0, 0);
+    ASSERT_EQ(c.controller.execute(&whole), 0);
+    DcmdMfiDpParams shortBuffer(0x02020000, 0u, 0u, 0u, buffer, 100, 100, 0, 0);
+    EXPECT_EQ(c.controller.execute(&shortBuffer), -1);
+    DcmdMfiDpParams noBuffer(0x02020000, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(c.controller.execute(&noBuffer), -1);
+    // No data phase, no buffer.
+    DcmdMfiDpParams none(0x03040010, 0u, 0u, 0u, nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(c.controller.execute(&none), 0);
+    ASSERT_EQ(CaptureDp::calls().size(), 2u);
+    EXPECT_EQ(u32At(CaptureDp::calls()[0].data, 0), 512u);
+    EXPECT_EQ(u32At(CaptureDp::calls()[1].data, 0), 0u);
 }
 
 TEST(LibraryBinding, DriverRecordUsesItsOwnTable)
 {
     CaptureController c;
-    uint8_t buffer[40];
-    DriverMfiDPParams both(0xF0020B00, 7, 8, 9, buffer, 0, 0, 0);
+    uint8_t buffer[112];
+    DriverMfiDPParams both(0xF0020B00, 7, 8, 9, buffer, sizeof buffer, 0, 0, 0);
     ASSERT_EQ(c.controller.execute(&both), 0);
-    DriverMfiDPParams given(0xF0020B00, 0, 0, 0, buffer, 40, 0, 0);
+    DriverMfiDPParams given(0xF0020B00, 0, 0, 0, buffer, sizeof buffer, 40, 0, 0);
     ASSERT_EQ(c.controller.execute(&given), 0);
-    DriverMfiDPParams fixed(0xF0010100, 0, 0, 0, buffer, 40, 0, 0);
+    DriverMfiDPParams fixed(0xF0010100, 0, 0, 0, buffer, sizeof buffer, 40, 0, 0);
     ASSERT_EQ(c.controller.execute(&fixed), 0);
+    // A fixed length the buffer cannot hold is not sent.
+    DriverMfiDPParams small(0xF0010100, 0, 0, 0, buffer, 40, 40, 0, 0);
+    EXPECT_EQ(c.controller.execute(&small), -1);
     ASSERT_EQ(CaptureDp::calls().size(), 3u);
     const std::vector<uint8_t>& r = CaptureDp::calls()[0].data;
     EXPECT_EQ(u32At(r, 0), 12u);
@@ -106,15 +128,15 @@ TEST(LibraryBinding, DriverRecordUsesItsOwnTable)
     EXPECT_EQ(u32At(r, 16), 7u);
     EXPECT_EQ(u32At(r, 24), 9u);
     EXPECT_EQ(u32At(CaptureDp::calls()[1].data, 0), 40u);
-    // The caller's 40 bytes are never exceeded by the table's 112.
-    EXPECT_EQ(u32At(CaptureDp::calls()[2].data, 0), 40u);
+    // A fixed length whatever the caller asks.
+    EXPECT_EQ(u32At(CaptureDp::calls()[2].data, 0), 112u);
 }
 
 TEST(LibraryBinding, PrivateDcmdSendsItsOwnLengthAndDirection)
 {
     CaptureController c;
     uint8_t buffer[24];
-    DcmdMfiDpPrvParams p(0x010E8481, 0u, 0u, 0u, buffer, 0, 0, 0);
+    DcmdMfiDpPrvParams p(0x010E8481, 0u, 0u, 0u, buffer, sizeof buffer, 0, 0, 0);
     ASSERT_EQ(c.controller.execute(&p), 0);
     const std::vector<uint8_t>& r = CaptureDp::calls().at(0).data;
     EXPECT_EQ(u32At(r, 0), 24u);

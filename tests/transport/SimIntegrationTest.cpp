@@ -50,7 +50,7 @@ struct Discovered {
 int32_t getCtrlInfo(Controller* c, ZR_CTRL_INFO* info)
 {
     std::memset(info, 0, sizeof *info);
-    DcmdMfiDpParams p(ZR_DCMD_CTRL_GET_INFO, 0u, 0u, 0u, info, sizeof *info, 0, 0);
+    DcmdMfiDpParams p(ZR_DCMD_CTRL_GET_INFO, 0u, 0u, 0u, info, sizeof *info, 0, 0, 0);
     return c->execute(&p);
 }
 
@@ -239,10 +239,10 @@ TEST(SimIntegration, UnknownOpcodeAnswersInvalidCommandAndOemCodeIsByteZero)
     Discovered found;
     ASSERT_NE(found.controllers, nullptr);
     uint8_t props[64];
-    DcmdMfiDpParams get(0x01020100, 0u, 0u, 0u, props, sizeof props, 0, 0);
+    DcmdMfiDpParams get(0x01020100, 0u, 0u, 0u, props, sizeof props, 0, 0, 0);
     EXPECT_EQ(found.controller(0)->execute(&get), 2);
     uint8_t oem[24] = {};
-    DcmdMfiDpPrvParams query(0x010E8481, 0u, 0u, 0u, oem, sizeof oem, 0, 0);
+    DcmdMfiDpPrvParams query(0x010E8481, 0u, 0u, 0u, oem, sizeof oem, 0, 0, 0);
     EXPECT_EQ(found.controller(0)->execute(&query), 0);
     EXPECT_EQ(oem[0], 3);
 }
