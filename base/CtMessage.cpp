@@ -6,7 +6,7 @@
 #include "base/FileIO.h"
 #include "base/MessageTable.h"
 #include "base/CtPrint.h"
-#include "cli/json/XmlEscape.h"
+#include "base/XmlEscape.h"
 
 namespace {
 

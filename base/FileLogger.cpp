@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "base/CtError.h"
+#include "base/ErrorCodes.h"
 #include "base/CtMessage.h"
 #include "base/FileIO.h"
 #include "base/CtPrint.h"

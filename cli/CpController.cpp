@@ -12,6 +12,7 @@
 #include "base/DebugLog.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "mfi/records/ZrCtrlInfo.h"
 #include "transport/DcmdMfiDpParams.h"
 
 CpController::CpController(Controller* c, CmdObject* cmd) : controller(c), command(cmd) {}

@@ -6,7 +6,7 @@
 #include "base/CmdObject.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
-#include "base/CtError.h"
+#include "cli/CtError.h"
 #include "base/DebugLog.h"
 #include "base/FileIO.h"
 #include "base/FwStatusTable.h"

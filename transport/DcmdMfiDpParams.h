@@ -7,9 +7,6 @@
 
 #include "transport/MfiDpParams.h"
 
-constexpr uint32_t ZR_DCMD_CTRL_GET_INFO = 0x01010000;
-constexpr uint32_t ZR_DCMD_CTRL_GET_INFO_SIZE = 2488;
-
 // Every request brings the size of its data buffer: a request whose length
 // (from the table, or requested) the buffer cannot hold is not sent.
 class DcmdMfiDpParams : public MfiDpParams {

@@ -6,7 +6,7 @@
 #include "base/Build.h"
 #include "base/CommandSettings.h"
 #include "base/FileIO.h"
-#include "cli/json/XmlEscape.h"
+#include "base/XmlEscape.h"
 
 namespace {
 

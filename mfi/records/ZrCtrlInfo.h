@@ -275,3 +275,7 @@ static_assert(offsetof(ZR_CTRL_INFO, psocHardwareVersion) == 2450);
 static_assert(offsetof(ZR_CTRL_INFO, psocPartNumber) == 2464);
 static_assert(offsetof(ZR_CTRL_INFO, pdFwDownloadChunkSize) == 2480);
 static_assert(offsetof(ZR_CTRL_INFO, pdFwDownloadModes) == 2481);
+
+// The request that reads the record, and its length.
+constexpr uint32_t ZR_DCMD_CTRL_GET_INFO = 0x01010000;
+constexpr uint32_t ZR_DCMD_CTRL_GET_INFO_SIZE = sizeof(ZR_CTRL_INFO);

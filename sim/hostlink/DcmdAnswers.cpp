@@ -7,7 +7,6 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/JsonValues.h"
 #include "sim/hostlink/SimStatus.h"
-#include "transport/DcmdMfiDpParams.h"
 
 namespace sim {
 

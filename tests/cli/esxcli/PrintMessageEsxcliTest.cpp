@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/CtError.h"
+#include "base/ErrorCodes.h"
 #include "base/CtMessage.h"
 #include "cli/OsCtPrint.h"
 

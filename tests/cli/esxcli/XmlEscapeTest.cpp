@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Build.h"
-#include "cli/json/XmlEscape.h"
+#include "base/XmlEscape.h"
 
 namespace {
 

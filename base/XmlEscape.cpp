@@ -1,4 +1,4 @@
-#include "cli/json/XmlEscape.h"
+#include "base/XmlEscape.h"
 
 std::string escapeXml(std::string_view text)
 {

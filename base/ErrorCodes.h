@@ -1,25 +1,10 @@
-// Status blocks for errors, the program's 16-bit error codes (module in the
-// high byte, index in the low byte) with their texts, and the last error.
+// The program's 16-bit error codes (module in the high byte, index in the
+// low byte) with their texts, and the last error.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
 #include <string>
-
-namespace json {
-class Object;
-}
-
-class CtError {
-public:
-    static CtError* getInstance();
-    virtual ~CtError() = default;
-
-    // Adds "Status Code", "Status", "Description" and, when not empty,
-    // "Object Information" to target. Returns 0.
-    int fillStatus(int code, const std::string& description, const json::Object& objectInformation,
-                   json::Object& target);
-};
 
 // The text of a code in each table; the empty text for codes outside the
 // scheme or slots the table does not fill. Lives until exit.

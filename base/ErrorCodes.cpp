@@ -1,11 +1,10 @@
-#include "base/CtError.h"
+#include "base/ErrorCodes.h"
 
 #include <cstdarg>
 #include <initializer_list>
 #include <utility>
 
 #include "base/CtMessage.h"
-#include "cli/json/Json.h"
 
 namespace {
 
@@ -90,42 +89,9 @@ public:
     }
 };
 
-// Description of fillStatus when the caller gives none, searched in order.
-const CodeText kDescriptionFallback[] = {
-    {1, "Unable to obtain the list of Drives."},
-    {2, "Unable to obtain the list of Virtual Drives."},
-};
-
 uint16_t lastError = 0;
 
 }  // namespace
-
-CtError* CtError::getInstance()
-{
-    static CtError instance;
-    return &instance;
-}
-
-int CtError::fillStatus(int code, const std::string& description, const json::Object& objectInformation,
-                        json::Object& target)
-{
-    std::string text = description;
-    if (text.empty()) {
-        for (const CodeText& row : kDescriptionFallback)
-            if (row.code == code) {
-                text = row.text;
-                break;
-            }
-    }
-    if (text.empty())
-        text = "None";
-    target["Status Code"] = json::Signed(code);
-    target["Status"] = json::String(code != 0 ? "Failure" : "Success");
-    target["Description"] = json::String(text);
-    if (!objectInformation.Empty())
-        target[json::kObjectInformation] = objectInformation;
-    return 0;
-}
 
 const std::string& getErrorString(uint16_t code)
 {

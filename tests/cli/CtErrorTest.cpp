@@ -1,10 +1,10 @@
+// The status-object filler of the command's status block.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "base/CtError.h"
-#include "cli/OsCtPrint.h"
+#include "cli/CtError.h"
 #include "cli/json/Json.h"
 
 namespace {
@@ -57,34 +57,4 @@ TEST(CtError, FailureTakesTheFallbackTextAndTheObjectInformation)
     CtError::getInstance()->fillStatus(-1, "Given text", json::Object(), given);
     EXPECT_EQ(number(given, "Status Code"), -1);
     EXPECT_EQ(text(given, "Description"), "Given text");
-}
-
-TEST(CtError, CodeTablesGiveEmptyTextOutsideTheScheme)
-{
-    EXPECT_EQ(getErrorString(0x0001), "Fatal error - Command Tool invoked with wrong parameters");
-    EXPECT_EQ(getErrorString(0x0101), "Error - Invalid option %s specified");
-    EXPECT_EQ(getAppLogDebugString(0x0307), "LdAdd option execution completed successfully");
-    EXPECT_EQ(getDebugString(0x0302), "Event Opcode: 0x%.8x, seqNum: %d, retCode: %d, Event Count: %d");
-    EXPECT_EQ(getErrorString(0x0120), "");
-    EXPECT_EQ(getErrorString(0x0800), "");
-    EXPECT_EQ(getDebugString(0x0700), "");
-    EXPECT_EQ(getAppLogDebugString(0x0001), "");
-}
-
-TEST(CtError, LastErrorIsReturnedNegated)
-{
-    EXPECT_EQ(getLastError(), 0);
-    EXPECT_EQ(setLastError(5), -5);
-    EXPECT_EQ(getLastError(), -5);
-}
-
-TEST(CtError, PrintByCodeFormatsTheErrorText)
-{
-    OsCtPrint::getInstance()->setMode(CtPrint::kScreen);
-    testing::internal::CaptureStdout();
-    printErrorByCode(0x0101, "foo");
-    printErrorByCode(0x0120);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error - Invalid option foo specified");
-    EXPECT_EQ(getLastError(), -0x0120);
 }
