@@ -1,6 +1,7 @@
 // The keyword table of the current syntax. First-word rows map the legacy
-// command words to their legacy codes, which no current rule accepts, so such a
-// line gets a syntax error naming a processor id.
+// command words to their legacy codes, which no current rule accepts. The
+// scanner keeps its keyword context from the legacy pass, so in the current
+// pass such a word reads as TOKEN_UNKNOWN, and the syntax error names that.
 #include "grammar/KeywordTable.h"
 #include "grammar/Tokens.h"
 
