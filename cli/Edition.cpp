@@ -18,7 +18,10 @@ const EditionDescriptor* inUse = &buildEdition;
 
 }  // namespace
 
-void useEditionDescriptor(const EditionDescriptor* descriptor) { inUse = descriptor ? descriptor : &buildEdition; }
+void useEditionDescriptor(const EditionDescriptor* descriptor)
+{
+    inUse = descriptor ? descriptor : &buildEdition;
+}
 
 bool isEditionEnabled(uint8_t id, const EditionDescriptor& d)
 {

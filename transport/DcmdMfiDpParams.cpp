@@ -13,8 +13,8 @@ DcmdMfiDpParams::DcmdMfiDpParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, ui
 
 DcmdMfiDpParams::DcmdMfiDpParams(uint32_t op, uint64_t mbox01, uint32_t mbox2, void* data, uint32_t size,
                                  uint32_t requested, uint16_t timeoutValue, uint32_t aux)
-    : DcmdMfiDpParams(op, static_cast<uint32_t>(mbox01), static_cast<uint32_t>(mbox01 >> 32), mbox2,
-                      data, size, requested, timeoutValue, aux)
+    : DcmdMfiDpParams(op, static_cast<uint32_t>(mbox01), static_cast<uint32_t>(mbox01 >> 32), mbox2, data,
+                      size, requested, timeoutValue, aux)
 {
 }
 
@@ -59,16 +59,15 @@ bool DcmdMfiDpParams::fitsBuffer()
 }
 
 DcmdMfiDpPrvParams::DcmdMfiDpPrvParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                                       void* data, uint32_t size, uint32_t requested,
-                                       uint16_t timeoutValue, uint32_t aux)
+                                       void* data, uint32_t size, uint32_t requested, uint16_t timeoutValue,
+                                       uint32_t aux)
     : DcmdMfiDpParams(op, mbox0, mbox1, mbox2, data, size, requested, timeoutValue, aux)
 {
     overwriteLengths();
 }
 
 DcmdMfiDpPrvParams::DcmdMfiDpPrvParams(uint32_t op, uint64_t mbox01, uint32_t mbox2, void* data,
-                                       uint32_t size, uint32_t requested, uint16_t timeoutValue,
-                                       uint32_t aux)
+                                       uint32_t size, uint32_t requested, uint16_t timeoutValue, uint32_t aux)
     : DcmdMfiDpParams(op, mbox01, mbox2, data, size, requested, timeoutValue, aux)
 {
     overwriteLengths();

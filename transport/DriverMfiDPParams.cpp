@@ -3,8 +3,8 @@
 #include "transport/DcmdTable.h"
 #include "transport/HlRecords.h"
 
-DriverMfiDPParams::DriverMfiDPParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2,
-                                     void* data, uint32_t size, uint32_t requested, uint16_t, uint32_t)
+DriverMfiDPParams::DriverMfiDPParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* data,
+                                     uint32_t size, uint32_t requested, uint16_t, uint32_t)
     : MfiDpParams(MFI_CMD_DCMD, data), opcode(op), mbox{mbox0, mbox1, mbox2}, bufferSize(size),
       requestedLength(requested)
 {

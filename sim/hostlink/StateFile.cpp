@@ -208,7 +208,7 @@ bool StateFile::changedSinceSeen() const
 {
     if (stale || seenFd < 0)
         return true;
-    struct stat now{};
+    struct stat now {};
     if (::stat(path.c_str(), &now) != 0)
         return true;
     // The kept descriptor pins the inode, so the same number is the same file.
@@ -229,7 +229,7 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
         dirty = true;
     } else {
         // Taken before reading, so a change while reading shows next time.
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd, &st) != 0 || !readAll(fd, &text)) {
             *error = "cannot read the state file " + path;
             ::close(fd);
@@ -280,7 +280,7 @@ bool StateFile::writeAtomically(const std::string& text, std::string* error)
         *error = systemError("cannot create " + temporary);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
     if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0 || ::fstat(fd, &st) != 0) {
         *error = systemError("cannot write " + path);

@@ -63,7 +63,7 @@ private:
     // The file last read or written, kept open so that its inode cannot be
     // reused by a later file while this process compares against it.
     int seenFd = -1;
-    struct stat seen{};
+    struct stat seen {};
     bool stale = false;
     bool dirty = false;
     nlohmann::json document;

@@ -102,7 +102,10 @@ PreScanned preScanned(std::vector<std::string> args)
 TEST(PreScan, HelpWordsBecomeHInAnyCaseAndPosition)
 {
     using Args = std::vector<std::string>;
-    struct Case { Args typed; Args scanned; } cases[] = {
+    struct Case {
+        Args typed;
+        Args scanned;
+    } cases[] = {
         {{"arcadm64", "-HELP"}, {"arcadm64", "h"}},
         {{"arcadm64", "-help"}, {"arcadm64", "h"}},
         {{"arcadm64", "-Help", "/c0"}, {"arcadm64", "h", "/c0"}},
@@ -136,7 +139,10 @@ TEST(PreScan, NologInAnyCaseAndPositionSilencesTheLog)
 
 TEST(PreScan, NotesAJWordBeforeTheLineIsParsed)
 {
-    struct Case { std::vector<std::string> args; bool json; } cases[] = {
+    struct Case {
+        std::vector<std::string> args;
+        bool json;
+    } cases[] = {
         {{"arcadm64", "/c0", "show", "J"}, true},
         {{"arcadm64", "/c0", "show", "j"}, true},
         {{"arcadm64", "/c0", "set", "j=", "oldsecuritykey=x"}, true},

@@ -35,12 +35,16 @@ Applied apply(const std::vector<Typed>& words)
     print->setFileName("before.txt");
     auto* tokens = new TokenList(4);
     for (const Typed& w : words) {
-        TokenValue* value = w.code == cur::TOKEN_NUMBER ? static_cast<TokenValue*>(new TokenValueInt(std::stoi(w.text)))
-                                                        : new TokenValueStr(w.text);
+        TokenValue* value = w.code == cur::TOKEN_NUMBER
+                                ? static_cast<TokenValue*>(new TokenValueInt(std::stoi(w.text)))
+                                : new TokenValueStr(w.text);
         tokens->add(new Token(w.code, value));
     }
-    Applied a{DazArurManager::getInstance()->applyGlobalOptions(tokens), print->getLinesPerPage(),
-              print->getMode(), print->getFileName(), {}};
+    Applied a{DazArurManager::getInstance()->applyGlobalOptions(tokens),
+              print->getLinesPerPage(),
+              print->getMode(),
+              print->getFileName(),
+              {}};
     for (uint16_t i = 0; i < tokens->getCount(); ++i)
         a.consumed.push_back(tokens->get(i)->isConsumed());
     deleteTokenList(tokens);
@@ -77,13 +81,15 @@ TEST(GlobalWords, PageTakesANumberAnEqualsAndNumberOrNothing)
 
 TEST(GlobalWords, LogFileAndSilentLeaveTheScreen)
 {
-    Applied named = apply({{leg::TOKEN_SET_LOG_FILE_NAME, "logfile"}, {cur::TOKEN_ALPHANUM_CONSTANT, "out.txt"}});
+    Applied named =
+        apply({{leg::TOKEN_SET_LOG_FILE_NAME, "logfile"}, {cur::TOKEN_ALPHANUM_CONSTANT, "out.txt"}});
     EXPECT_EQ(named.result, 0);
     EXPECT_EQ(named.fileName, "out.txt");
     EXPECT_EQ(named.mode, CtPrint::kFile);
     EXPECT_EQ(named.consumed, (std::vector<int>{1, 1}));
 
-    Applied app = apply({{leg::TOKEN_APP_LOG_FILE_NAME, "applogfile"}, {cur::TOKEN_ALPHANUM_CONSTANT, "a.log"}});
+    Applied app =
+        apply({{leg::TOKEN_APP_LOG_FILE_NAME, "applogfile"}, {cur::TOKEN_ALPHANUM_CONSTANT, "a.log"}});
     EXPECT_EQ(app.fileName, "a.log");
     EXPECT_EQ(app.mode, CtPrint::kFile);
 

@@ -33,8 +33,8 @@ TEST_P(DcmdLength, FrameCarriesTableLengthAndDirection)
 {
     const LengthCase& c = GetParam();
     std::vector<uint8_t> buffer(c.bufferSize);
-    DcmdMfiDpParams p(c.opcode, 0u, 0u, 0u, c.bufferSize ? buffer.data() : nullptr, c.bufferSize,
-                      c.requested, 0, 0);
+    DcmdMfiDpParams p(c.opcode, 0u, 0u, 0u, c.bufferSize ? buffer.data() : nullptr, c.bufferSize, c.requested,
+                      0, 0);
     EXPECT_EQ(p.getDataLength(), c.length);
     EXPECT_EQ(p.getFrameFlags(), c.flags);
     EXPECT_EQ(u32At(frameOf(p), 20), c.length);
@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // A fixed length whatever is asked, refused when the buffer is smaller.
         LengthCase{0x02020000, 512, 0, 512, 0x17, true}, LengthCase{0x02020000, 512, 100, 512, 0x17, true},
-        LengthCase{0x02020000, 100, 100, 512, 0x17, false}, LengthCase{0x02020000, 4096, 4096, 512, 0x17, true},
+        LengthCase{0x02020000, 100, 100, 512, 0x17, false},
+        LengthCase{0x02020000, 4096, 4096, 512, 0x17, true},
         LengthCase{0x01010000, 2488, 0, 2488, 0x17, true}, LengthCase{0x01010000, 2000, 0, 2488, 0x17, false},
         LengthCase{0x01010000, 0, 0, 2488, 0x17, false},
         // A default length unless one is asked; the buffer holds what is sent.
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{0x010E0202, 80, 100, 100, 0x0F, false}, LengthCase{0x01190300, 512, 0, 512, 0x17, true},
         LengthCase{0x01180100, 0, 0, 0, 0x07, true},
         // Not listed: the unknown length and the read direction.
-        LengthCase{0x01FF0000, 8, 0, 0xFFFF, 0x17, false}, LengthCase{0x01FF0000, 8, 10, 0xFFFF, 0x17, false}),
+        LengthCase{0x01FF0000, 8, 0, 0xFFFF, 0x17, false},
+        LengthCase{0x01FF0000, 8, 10, 0xFFFF, 0x17, false}),
     [](const testing::TestParamInfo<LengthCase>& info) {
         char name[48];
         std::snprintf(name, sizeof name, "Op%08XBuffer%uAsked%u", info.param.opcode, info.param.bufferSize,

@@ -123,19 +123,19 @@ TEST_P(FanOutResult, IsPrintedWithTheControllerNumber)
     EXPECT_EQ(decided(run.blocks[1]), failure(0, GetParam().description));
 }
 
-INSTANTIATE_TEST_SUITE_P(FanOut, FanOutResult,
-                         testing::Values(ProcessorResult{-1, "Incomplete configuration data received", "Incomplete"},
-                                         ProcessorResult{250, "At least one controller is busy, try after sometime",
-                                                         "Busy"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    FanOut, FanOutResult,
+    testing::Values(ProcessorResult{-1, "Incomplete configuration data received", "Incomplete"},
+                    ProcessorResult{250, "At least one controller is busy, try after sometime", "Busy"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FanOut, CommandWithoutARootProcessorIsUnsupportedWithErrCd1001)
 {
     SimState sim(FANOUT_TOPOLOGY);
     Outcome one = fanOut(kUnservedCommand, {1});
     EXPECT_EQ(one.result, -9);
-    nlohmann::json expected = {{"Controller", 1}, {"Status", "Failure"}, {"ErrCd", 1001},
-                               {"Description", "Un-supported command"}};
+    nlohmann::json expected = {
+        {"Controller", 1}, {"Status", "Failure"}, {"ErrCd", 1001}, {"Description", "Un-supported command"}};
     ASSERT_EQ(one.blocks.size(), 1u) << one.blocks.dump();
     EXPECT_EQ(one.blocks[0], expected);
 }
@@ -144,8 +144,8 @@ TEST(FanOut, CommandOverAllControllersReportsUnsupportedOnceAsControllerZero)
 {
     SimState sim(FANOUT_TOPOLOGY);
     Outcome all = fanOut(kUnservedCommand, {kAll});
-    nlohmann::json expected = {{"Controller", 0}, {"Status", "Failure"}, {"ErrCd", 1001},
-                               {"Description", "Un-supported command"}};
+    nlohmann::json expected = {
+        {"Controller", 0}, {"Status", "Failure"}, {"ErrCd", 1001}, {"Description", "Un-supported command"}};
     ASSERT_EQ(all.blocks.size(), 1u) << all.blocks.dump();
     EXPECT_EQ(all.blocks[0], expected);
 }
