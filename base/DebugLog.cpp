@@ -41,14 +41,6 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-// A configuration file in the working directory is trusted only when it is
-// a regular file of the user or root that nobody else may change.
-bool trustworthy(const struct stat& st)
-{
-    return S_ISREG(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 std::string oldFile(const std::string& log, int n) { return log + "." + std::to_string(n); }
 
 }  // namespace
@@ -119,18 +111,9 @@ DebugLog::~DebugLog()
 void DebugLog::readConfig(bool nolog)
 {
     const std::string& name = debugLogSettings().configFileName;
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !trustworthy(st))
-        return;
-    FileHandle* config = io->open(name.c_str(), "r");
+    FileHandle* config = io->openTrustedConfig(name.c_str());
     if (!config)
         return;
-    // Checked again on the open file, in case it was swapped meanwhile.
-    auto* handle = dynamic_cast<FileHandleLibStdC*>(config);
-    if (handle && handle->getStream() && (fstat(fileno(handle->getStream()), &st) != 0 || !trustworthy(st))) {
-        io->close(config);
-        return;
-    }
     ini = 1;
     char line[255];
     while (!nolog && io->gets(line, sizeof line, config)) {

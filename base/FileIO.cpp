@@ -61,6 +61,31 @@ FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
     return new FileHandleLibStdC(f);
 }
 
+namespace {
+
+bool trustworthy(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+FileHandle* FileIO::openTrustedConfig(const char* path)
+{
+    struct stat st;
+    if (!path || stat(path, &st) != 0 || !trustworthy(st))
+        return nullptr;
+    FileHandle* config = open(path, "r");
+    // Checked again on the open file, in case it was swapped meanwhile.
+    auto* handle = dynamic_cast<FileHandleLibStdC*>(config);
+    if (handle && handle->getStream() && (fstat(fileno(handle->getStream()), &st) != 0 || !trustworthy(st))) {
+        close(config);
+        return nullptr;
+    }
+    return config;
+}
+
 bool FileIO::isRegularFile(const char* path, int64_t* size)
 {
     struct stat st;

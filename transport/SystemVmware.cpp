@@ -9,40 +9,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "base/CommandSettings.h"
+#include "base/ProgramDirectory.h"
+#include "base/Sleep.h"
 #include "transport/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/LibCommand.h"
 
 namespace {
-
-std::string& programDirectoryOverride()
-{
-    static std::string directory;
-    return directory;
-}
-
-std::string programDirectory()
-{
-    if (!programDirectoryOverride().empty())
-        return programDirectoryOverride();
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    path[n] = '\0';
-    char* slash = std::strrchr(path, '/');
-    if (!slash)
-        return {};
-    *slash = '\0';
-    return path;
-}
 
 // Copies at most outSize - 1 bytes of text and always terminates.
 void copyBounded(char* out, size_t outSize, const char* text, size_t textMax)
@@ -56,18 +34,6 @@ void copyBounded(char* out, size_t outSize, const char* text, size_t textMax)
     out[n] = '\0';
 }
 
-double sleepScale()
-{
-    const char* value = std::getenv("ARCADM_SLEEP_SCALE");
-    if (!value || !*value)
-        return 1.0;
-    char* end = nullptr;
-    double scale = std::strtod(value, &end);
-    if (end == value || *end != '\0' || !std::isfinite(scale) || scale < 0)
-        return 1.0;
-    return scale;
-}
-
 }  // namespace
 
 System* SystemVmware::getInstance()
@@ -78,7 +44,7 @@ System* SystemVmware::getInstance()
 
 void SystemVmware::setProgramDirectoryForTests(const std::string& directory)
 {
-    programDirectoryOverride() = directory;
+    ::setProgramDirectoryForTests(directory);
 }
 
 void* SystemVmware::loadLibrary(const char* stem)
@@ -129,16 +95,8 @@ void SystemVmware::writeSyslog(int severity, int, const char* message)
 // Scaled by ARCADM_SLEEP_SCALE so that tests need not wait; 0 returns at once.
 unsigned SystemVmware::sleepSeconds(int seconds)
 {
-    double total = seconds > 0 ? seconds * sleepScale() : 0;
-    if (total <= 0)
-        return 0;
-    timespec request{};
-    request.tv_sec = static_cast<time_t>(total);
-    request.tv_nsec = static_cast<long>((total - static_cast<double>(request.tv_sec)) * 1e9);
-    timespec left{};
-    if (nanosleep(&request, &left) == 0)
-        return 0;
-    return static_cast<unsigned>(left.tv_sec + (left.tv_nsec > 0 ? 1 : 0));
+    uint64_t left = seconds > 0 ? sleepMilliseconds(static_cast<uint64_t>(seconds) * 1000) : 0;
+    return static_cast<unsigned>((left + 999) / 1000);
 }
 
 std::string SystemVmware::getToolDirectory() { return "/usr/bin"; }

@@ -1,0 +1,9 @@
+// Every wait of the program goes through here: a nanosleep scaled by
+// ARCADM_SLEEP_SCALE (a factor; 0 makes every wait return at once), which
+// only the tests set.
+#pragma once
+
+#include <cstdint>
+
+// The milliseconds left unslept (0 normally).
+uint64_t sleepMilliseconds(uint64_t milliseconds);
