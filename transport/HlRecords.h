@@ -44,22 +44,39 @@ struct HlPciInfo {
     uint32_t bus;
     uint8_t device;
     uint8_t function;
-    uint8_t reserved6[74];
+    // Configuration byte 0x3C.
+    uint8_t interruptLine;
+    uint8_t reserved7;
+    // The first 64 bytes of the configuration space.
+    uint8_t config[64];
+    // Of the PCI Express capability: Link Capabilities, and the 32 bits at
+    // its offset 0x12 (Link Status in the low half).
+    uint32_t linkCapabilities;
+    uint32_t linkStatus;
     uint32_t domain;
     uint8_t reserved84[28];
 };
 static_assert(sizeof(HlPciInfo) == 112);
 static_assert(offsetof(HlPciInfo, device) == 4);
 static_assert(offsetof(HlPciInfo, function) == 5);
+static_assert(offsetof(HlPciInfo, interruptLine) == 6);
+static_assert(offsetof(HlPciInfo, config) == 8);
+static_assert(offsetof(HlPciInfo, linkCapabilities) == 72);
+static_assert(offsetof(HlPciInfo, linkStatus) == 76);
 static_assert(offsetof(HlPciInfo, domain) == 80);
 
 // Answer of the driver information request (type 1, command 19; 112 bytes).
 struct HlDriverInfo {
-    uint8_t reserved[40];
+    uint8_t reserved[12];
+    // The operating system's name and "major.minor" release (HBA library).
+    char osName[16];
+    char osVersion[12];
     char driverName[20];
     char driverVersion[52];
 };
 static_assert(sizeof(HlDriverInfo) == 112);
+static_assert(offsetof(HlDriverInfo, osName) == 12);
+static_assert(offsetof(HlDriverInfo, osVersion) == 28);
 static_assert(offsetof(HlDriverInfo, driverName) == 40);
 static_assert(offsetof(HlDriverInfo, driverVersion) == 60);
 

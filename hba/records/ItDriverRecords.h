@@ -1,0 +1,146 @@
+// The records the HBA library exchanges with the IT controllers' driver, on
+// the management road (callbacks) and on the control-device road (ioctls).
+// Shared with the simulated driver, so each record is defined once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Callback ids of the driver's management interface.
+constexpr uint32_t IT_CB_ADAPTER_INFO = 16;
+constexpr uint32_t IT_CB_PCI_CONFIG = 17;
+constexpr uint32_t IT_CB_HARD_RESET = 22;
+constexpr uint32_t IT_CB_DRIVER_PARAMS = 26;
+constexpr uint32_t IT_CB_MPI_COMMAND = 27;
+
+// Request codes of the control device "/dev/zrit3ctl".
+constexpr unsigned long IT_IOCTL_COMMAND = 0xC0484C14;
+constexpr unsigned long IT_IOCTL_HARD_RESET = 0xC00C4C18;
+
+// The adapter type of an adapter the library manages.
+constexpr uint32_t IT_ADAPTER_TYPE_SAS3 = 7;
+
+// Minimum timeout handed to the driver, in seconds.
+constexpr uint32_t IT_MIN_TIMEOUT = 180;
+
+#pragma pack(push, 1)
+
+// In front of every driver request's payload.
+struct ItDriverHeader {
+    uint32_t iocNumber;
+    // Always 0.
+    uint32_t portNumber;
+    // Header and payload; 0 in the MPI and reset records.
+    uint32_t totalSize;
+};
+static_assert(sizeof(ItDriverHeader) == 12);
+
+// The payload of driver request 16, adapter information.
+struct ItAdapterInfo {
+    // 0 SCSI, 1 SCSI over FC, 7 SAS3.
+    uint32_t adapterType;
+    uint32_t portNumber;
+    uint32_t pciDeviceId;
+    uint32_t revision;
+    uint32_t subsystemId;
+    uint32_t subsystemVendorId;
+    uint32_t attachedDevices;
+    // MPI and BIOS versions as four bytes, major first.
+    uint32_t mpiVersion;
+    uint32_t biosVersion;
+    // "<name>-<version>", not always terminated.
+    char driverVersion[32];
+    uint8_t reserved68;
+    uint8_t scsiId;
+    uint8_t reserved70[2];
+    // Bits 0-4 device, 5-7 function, then the 24-bit bus.
+    uint32_t pciLocation;
+    uint32_t segment;
+};
+static_assert(sizeof(ItAdapterInfo) == 80);
+static_assert(offsetof(ItAdapterInfo, pciDeviceId) == 8);
+static_assert(offsetof(ItAdapterInfo, biosVersion) == 32);
+static_assert(offsetof(ItAdapterInfo, driverVersion) == 36);
+static_assert(offsetof(ItAdapterInfo, scsiId) == 69);
+static_assert(offsetof(ItAdapterInfo, pciLocation) == 72);
+static_assert(offsetof(ItAdapterInfo, segment) == 76);
+
+// Callback 16 and request 16: the header, then the adapter information.
+struct ItAdapterInfoRequest {
+    ItDriverHeader header;
+    ItAdapterInfo info;
+};
+static_assert(sizeof(ItAdapterInfoRequest) == 92);
+static_assert(offsetof(ItAdapterInfoRequest, info.adapterType) == 12);
+static_assert(offsetof(ItAdapterInfoRequest, info.driverVersion) == 48);
+static_assert(offsetof(ItAdapterInfoRequest, info.pciLocation) == 84);
+static_assert(offsetof(ItAdapterInfoRequest, info.segment) == 88);
+
+// Callback 17 and request 17: the header, then the configuration space.
+constexpr uint32_t IT_PCI_CONFIG_SIZE = 256;
+struct ItPciConfigRequest {
+    ItDriverHeader header;
+    uint8_t config[IT_PCI_CONFIG_SIZE];
+};
+static_assert(sizeof(ItPciConfigRequest) == 268);
+
+// Callback 26: the driver's parameters, sent zero-filled.
+struct ItDriverParams {
+    ItDriverHeader header;
+    uint8_t support64BitItCommand;
+    // Bit 0 only logged; bit 1 the extended diagnostic query.
+    uint8_t capabilities;
+    uint8_t reserved14[18];
+};
+static_assert(sizeof(ItDriverParams) == 32);
+static_assert(offsetof(ItDriverParams, support64BitItCommand) == 12);
+
+// Callback 22 and ioctl 0xC00C4C18: the header alone.
+using ItHardResetRequest = ItDriverHeader;
+
+// Callback 27: one MPI request; every size in an 8-byte slot and the frame
+// passed by address.
+struct ItMgmtMpiCommand {
+    ItDriverHeader header;
+    uint32_t timeout;
+    uint64_t replyFrame;
+    uint64_t dataRead;
+    uint64_t dataWrite;
+    uint64_t senseData;
+    uint64_t replyFrameSize;
+    uint64_t dataReadSize;
+    uint64_t dataWriteSize;
+    uint64_t senseDataSize;
+    // The frame size in 32-bit words.
+    uint64_t frameWords;
+    uint64_t messageFrame;
+};
+static_assert(sizeof(ItMgmtMpiCommand) == 96);
+static_assert(offsetof(ItMgmtMpiCommand, timeout) == 12);
+static_assert(offsetof(ItMgmtMpiCommand, replyFrame) == 16);
+static_assert(offsetof(ItMgmtMpiCommand, replyFrameSize) == 48);
+static_assert(offsetof(ItMgmtMpiCommand, frameWords) == 80);
+static_assert(offsetof(ItMgmtMpiCommand, messageFrame) == 88);
+
+// Ioctl 0xC0484C14: this record with a copy of the frame behind it.
+struct ItIoctlMpiCommand {
+    ItDriverHeader header;
+    uint32_t timeout;
+    uint64_t replyFrame;
+    uint64_t dataRead;
+    uint64_t dataWrite;
+    uint64_t senseData;
+    uint32_t replyFrameSize;
+    uint32_t dataReadSize;
+    uint32_t dataWriteSize;
+    uint32_t senseDataSize;
+    uint32_t frameWords;
+};
+static_assert(sizeof(ItIoctlMpiCommand) == 68);
+static_assert(offsetof(ItIoctlMpiCommand, replyFrame) == 16);
+static_assert(offsetof(ItIoctlMpiCommand, replyFrameSize) == 48);
+static_assert(offsetof(ItIoctlMpiCommand, frameWords) == 64);
+// The library allocates frame size plus this for the record.
+constexpr uint32_t IT_IOCTL_MPI_EXTRA = 71;
+
+#pragma pack(pop)

@@ -1,0 +1,77 @@
+// The one record through which the platform stand-in hands every call of
+// the HBA library to the simulated IT controllers (management interface,
+// control device, host files and programs), and the entry that serves it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class ItCallKind : uint32_t {
+    // Management interface: the name of the signature in path, its version
+    // in id; the answer's handle in handle.
+    MgmtInit = 1,
+    MgmtBegin,
+    MgmtDestroy,
+    // Callback id in id; parameters with the sizes the signature declares.
+    MgmtInvoke,
+    // Host files: path; stat answers an ItStat into out, open a descriptor
+    // in result.
+    Stat,
+    Open,
+    Read,
+    Ioctl,
+    Close,
+    // The names of a directory, each terminated, into out.
+    ListDirectory,
+    // Whether this is a console operating system, in result.
+    InCos,
+    // The arguments in argv; output into out, exit status in result.
+    Run,
+    // An ItUname into out.
+    Uname,
+};
+
+#pragma pack(push, 1)
+
+struct ItPlatformCall {
+    ItCallKind kind;
+    // Callback id, ioctl request code or signature version.
+    uint32_t id;
+    // Management handle or descriptor.
+    int64_t handle;
+    uint64_t instance;
+    uint32_t paramCount;
+    uint32_t flags;
+    void* params[2];
+    uint64_t paramSizes[2];
+    const char* path;
+    const char* const* argv;
+    void* out;
+    uint64_t outSize;
+    // Bytes written into out.
+    uint64_t outLength;
+    // The call's result; errno in error when it failed.
+    int64_t result;
+    int32_t error;
+    uint32_t reserved;
+};
+static_assert(sizeof(ItPlatformCall) == 120);
+
+// What stat answers of a host path.
+struct ItStat {
+    uint32_t mode;
+    uint32_t uid;
+    uint64_t size;
+};
+
+// The parts of uname the library reads.
+struct ItUname {
+    char sysname[65];
+    char release[65];
+};
+
+#pragma pack(pop)
+
+// The entry of the simulated IT controllers' library.
+using ItSimEntry = int32_t (*)(ItPlatformCall*);
+constexpr const char* IT_SIM_ENTRY_NAME = "ItPlatformCallSim";
