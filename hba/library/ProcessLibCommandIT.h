@@ -7,3 +7,13 @@
 #include "transport/LibCommand.h"
 
 uint32_t ProcessLibCommandIT(LibCommand* record);
+
+// A handler of the command table.
+using HlHandler = uint32_t (*)(LibCommand*);
+struct HlCommandRow {
+    uint8_t type;
+    uint8_t cmd;
+    HlHandler handler;
+};
+// The command table, for tests that walk it.
+const HlCommandRow* HlCommandTable(unsigned* count);

@@ -1,0 +1,18 @@
+// The library's life: initialisation with discovery of the IT controllers
+// and the version log, the settings request, and the close with its
+// teardown.
+#pragma once
+
+#include <cstdint>
+
+#include "transport/HlRecords.h"
+#include "transport/LibCommand.h"
+
+uint32_t InitLib(LibCommand* plcp);
+uint32_t DiscoverCtrl(HlCtrlList* list);
+void PrintVersions();
+uint32_t SetLibParameters(LibCommand* plcp);
+uint32_t isSwitchController(uint32_t ctrlId, uint8_t* isSwitch);
+uint32_t HlCloseLib(LibCommand* plcp);
+// Runs once; later calls return at once.
+void HlTeardown();

@@ -1,0 +1,47 @@
+#include "hba/library/HlPending.h"
+
+#include <cstring>
+
+#include "hba/library/HlStatus.h"
+#include "hba/library/HlSystem.h"
+
+namespace {
+
+pthread_mutex_t registrationMutex;
+bool registrationMutexCreated = false;
+
+}  // namespace
+
+uint32_t UpdateCtrlCache(HlController*) { return HL_SUCCESS; }
+uint32_t HlCachedDeviceCount(const HlController*) { return 0; }
+uint32_t HlCachedDiskCount(const HlController*) { return 0; }
+uint32_t SetSASAddresses(HlController*) { return HL_SUCCESS; }
+
+uint32_t GetPDListIT(uint32_t ctrlId, void*, uint32_t)
+{
+    return GetCtrl(ctrlId) ? HL_SUCCESS : HL_ERR_INVALID_CTRL;
+}
+
+uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, void* buffer)
+{
+    if (!GetCtrl(ctrlId))
+        return HL_ERR_INVALID_CTRL;
+    std::memset(buffer, 0, 10804);
+    return HL_SUCCESS;
+}
+
+uint32_t initPdFwRevList(uint32_t, uint16_t) { return HL_SUCCESS; }
+uint32_t initEnclosureStatus(uint32_t, uint16_t) { return HL_SUCCESS; }
+
+pthread_mutex_t* CAenRegistration_GetMutex() { return &registrationMutex; }
+bool* CAenRegistration_MutexCreated() { return &registrationMutexCreated; }
+void CAenRegistration_Clear() {}
+uint32_t InternalRegisterForAEN(const HlCtrlList*) { return HL_SUCCESS; }
+// No registration is ever made, so every id is unknown.
+uint32_t CAenRegistration_UnRegister(uint32_t) { return HL_ERR_UNREGISTER; }
+void CAenRegistration_CleanUp() {}
+void HlSetEventSequenceRanges() {}
+
+uint32_t setupEnclosureFaultMonitor() { return HL_SUCCESS; }
+
+uint32_t HlNotYetServed(LibCommand*) { return HL_ERR_NOT_SUPPORTED; }

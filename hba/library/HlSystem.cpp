@@ -1,0 +1,155 @@
+#include "hba/library/HlSystem.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hba/library/HlDebug.h"
+#include "hba/library/HlMutex.h"
+#include "hba/library/HlStatus.h"
+
+HLSystemIT gHLSystemIT{};
+
+void HlResetSystem()
+{
+    for (HlController& ctrl : gHLSystemIT.controllers) {
+        if (ctrl.mutexCreated)
+            HLDestroyMutex(&ctrl.mutex);
+        std::memset(&ctrl, 0, sizeof ctrl);
+        ctrl.ctrlId = HL_CTRL_FREE;
+    }
+    gHLSystemIT.count = 0;
+    gHLSystemIT.controlDevice = -1;
+    gHLSystemIT.closed = false;
+    gHLSystemIT.driverMonitorStop = false;
+    gHLSystemIT.enclosureMonitorStop = false;
+}
+
+HlController* GetCtrl(uint32_t ctrlId)
+{
+    bool locked = gHLSystemIT.mutexesCreated && HLAcquireMutex(&gHLSystemIT.m_mutex) == HL_SUCCESS;
+    if (gHLSystemIT.mutexesCreated && !locked)
+        CHLDebug_Log(HL_LOG_ERROR, "%s: HLAcquireMutex Failed", "GetCtrl");
+    HlController* found = nullptr;
+    uint32_t seen = 0;
+    for (unsigned slot = 0; slot < HL_MAX_CONTROLLERS && seen < gHLSystemIT.count; ++slot) {
+        HlController& ctrl = gHLSystemIT.controllers[slot];
+        if (ctrl.ctrlId == HL_CTRL_FREE)
+            continue;
+        ++seen;
+        if (ctrl.ctrlId == ctrlId) {
+            found = &ctrl;
+            break;
+        }
+    }
+    if (locked)
+        HLReleaseMutex(&gHLSystemIT.m_mutex);
+    return found;
+}
+
+HlController* HlPrepareController()
+{
+    if (gHLSystemIT.count >= HL_MAX_CONTROLLERS)
+        return nullptr;
+    HlController* ctrl = &gHLSystemIT.controllers[gHLSystemIT.count];
+    std::memset(ctrl, 0, sizeof *ctrl);
+    ctrl->ctrlId = HL_CTRL_ID_BASE | gHLSystemIT.count;
+    return ctrl;
+}
+
+void HlAddController()
+{
+    HLAcquireMutex(&gHLSystemIT.m_mutex);
+    if (gHLSystemIT.count < HL_MAX_CONTROLLERS)
+        ++gHLSystemIT.count;
+    HLReleaseMutex(&gHLSystemIT.m_mutex);
+}
+
+HlController* HlCtrlByIndex(uint32_t index)
+{
+    HLAcquireMutex(&gHLSystemIT.m_mutex);
+    HlController* ctrl = nullptr;
+    if (index < gHLSystemIT.count && index < HL_MAX_CONTROLLERS &&
+        gHLSystemIT.controllers[index].ctrlId != HL_CTRL_FREE)
+        ctrl = &gHLSystemIT.controllers[index];
+    HLReleaseMutex(&gHLSystemIT.m_mutex);
+    return ctrl;
+}
+
+uint32_t HlIndexOfCtrl(uint32_t ctrlId)
+{
+    uint32_t n = gHLSystemIT.count < HL_MAX_CONTROLLERS ? gHLSystemIT.count : HL_MAX_CONTROLLERS;
+    for (uint32_t i = 0; i < n; ++i)
+        if (gHLSystemIT.controllers[i].ctrlId == ctrlId)
+            return i;
+    return 255;
+}
+
+void CtrlCleanUp(HlController* ctrl)
+{
+    ctrl->ctrlId = HL_CTRL_FREE;
+    ctrl->itMarker = 0;
+    if (ctrl->mutexCreated) {
+        uint32_t status = HLDestroyMutex(&ctrl->mutex);
+        if (status != HL_SUCCESS)
+            CHLDebug_Log(HL_LOG_ERROR, "%s: Ctrl Mutex HLDestroyMutex Failed 0x%x", "CtrlCleanUp", status);
+        ctrl->mutexCreated = false;
+    }
+}
+
+void HlRemoveController(uint32_t ctrlId)
+{
+    HLAcquireMutex(&gHLSystemIT.m_mutex);
+    HlController* ctrl = GetCtrl(ctrlId);
+    if (ctrl) {
+        CtrlCleanUp(ctrl);
+        --gHLSystemIT.count;
+    }
+    HLReleaseMutex(&gHLSystemIT.m_mutex);
+}
+
+void HlFreeAllControllers()
+{
+    if (!gHLSystemIT.mutexesCreated)
+        return;
+    HLAcquireMutex(&gHLSystemIT.m_mutex);
+    uint32_t seen = 0;
+    for (unsigned slot = 0; slot < HL_MAX_CONTROLLERS && seen < gHLSystemIT.count; ++slot) {
+        HlController& ctrl = gHLSystemIT.controllers[slot];
+        if (ctrl.ctrlId == HL_CTRL_FREE)
+            continue;
+        ++seen;
+        for (void*& status : ctrl.enclosureStatus) {
+            std::free(status);
+            status = nullptr;
+        }
+        CtrlCleanUp(&ctrl);
+    }
+    gHLSystemIT.count = 0;
+    HLReleaseMutex(&gHLSystemIT.m_mutex);
+    HLDestroyMutex(&gHLSystemIT.m_mutex);
+    HLDestroyMutex(&gHLSystemIT.m_CacheUpdateMutex);
+    gHLSystemIT.mutexesCreated = false;
+}
+
+void HlFillCtrlList(HlCtrlList* list)
+{
+    std::memset(list, 0, sizeof *list);
+    uint32_t written = 0;
+    for (unsigned slot = 0; slot < HL_MAX_CONTROLLERS && written < gHLSystemIT.count; ++slot) {
+        const HlController& ctrl = gHLSystemIT.controllers[slot];
+        if (ctrl.ctrlId == HL_CTRL_FREE)
+            continue;
+        list->ctrlId[written++] = (ctrl.ctrlId & 0x00FFFFFF) | HL_CTRL_ID_BASE;
+    }
+    list->count = static_cast<uint16_t>(written);
+}
+
+uint32_t HlGetCtrlList(LibCommand* cmd)
+{
+    if (cmd->dataSize < sizeof(HlCtrlList))
+        return HL_ERR_INCORRECT_DATA_SIZE;
+    if (!cmd->data)
+        return HL_ERR_NULL_POINTER;
+    HlFillCtrlList(static_cast<HlCtrlList*>(cmd->data));
+    return HL_SUCCESS;
+}

@@ -1,0 +1,112 @@
+// The management interface stand-in: a handle keeps the callbacks its
+// signature declared, so that no call carries more than declared.
+#include "hba/platform/VmkMgmt.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "hba/platform/SimulatorLink.h"
+
+struct vmk_MgmtUserHandleRecord {
+    int64_t simHandle;
+    std::vector<vmk_MgmtCallbackInfo> callbacks;
+};
+
+namespace {
+
+constexpr uint32_t kMaxCallbacks = 64;
+
+int answer(ItPlatformCall& call)
+{
+    if (!callSimulator(&call)) {
+        errno = ENODEV;
+        return -1;
+    }
+    if (call.result != 0)
+        errno = call.error;
+    return static_cast<int>(call.result);
+}
+
+}  // namespace
+
+int vmk_MgmtUserInit(const vmk_MgmtApiSignature* signature, uint64_t, vmk_MgmtUserHandle* handle)
+{
+    if (!signature || !handle || signature->numCallbacks > kMaxCallbacks ||
+        (signature->numCallbacks && !signature->callbacks)) {
+        errno = EINVAL;
+        return -1;
+    }
+    char name[sizeof signature->name + 1] = {};
+    std::memcpy(name, signature->name, sizeof signature->name);
+    ItPlatformCall call{};
+    call.kind = ItCallKind::MgmtInit;
+    call.id = signature->version;
+    call.path = name;
+    int rc = answer(call);
+    if (rc != 0)
+        return rc;
+    auto* record = new (std::nothrow) vmk_MgmtUserHandleRecord{call.handle, {}};
+    if (!record) {
+        errno = ENOMEM;
+        return -1;
+    }
+    record->callbacks.assign(signature->callbacks, signature->callbacks + signature->numCallbacks);
+    *handle = record;
+    return 0;
+}
+
+int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle)
+{
+    if (!handle) {
+        errno = EINVAL;
+        return -1;
+    }
+    ItPlatformCall call{};
+    call.kind = ItCallKind::MgmtBegin;
+    call.handle = handle->simHandle;
+    return answer(call);
+}
+
+int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instance, uint64_t callbackId, uint32_t count,
+                                  void* param1, void* param2)
+{
+    if (!handle) {
+        errno = EINVAL;
+        return -1;
+    }
+    const vmk_MgmtCallbackInfo* declared = nullptr;
+    for (const vmk_MgmtCallbackInfo& info : handle->callbacks)
+        if (info.callbackId == callbackId && info.location == VMK_MGMT_CALLBACK_KERNEL)
+            declared = &info;
+    if (!declared || declared->numParameters != count || count > VMK_MGMT_MAX_PARAMS) {
+        errno = EINVAL;
+        return -1;
+    }
+    ItPlatformCall call{};
+    call.kind = ItCallKind::MgmtInvoke;
+    call.handle = handle->simHandle;
+    call.id = static_cast<uint32_t>(callbackId);
+    call.instance = instance;
+    call.paramCount = count;
+    call.params[0] = param1;
+    call.params[1] = param2;
+    call.paramSizes[0] = declared->parameterSizes[0];
+    call.paramSizes[1] = declared->parameterSizes[1];
+    return answer(call);
+}
+
+int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle)
+{
+    if (!handle) {
+        errno = EINVAL;
+        return -1;
+    }
+    ItPlatformCall call{};
+    call.kind = ItCallKind::MgmtDestroy;
+    call.handle = handle->simHandle;
+    int rc = answer(call);
+    delete handle;
+    return rc;
+}
