@@ -4,9 +4,9 @@
 
 #include "mfi/records/ZrCtrlInfo.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
-#include "sim/hostlink/JsonValues.h"
+#include "sim/shared/JsonValues.h"
 #include "sim/hostlink/SimStatus.h"
-#include "sim/hostlink/Topology.h"
+#include "sim/shared/Topology.h"
 #include "transport/HlRecords.h"
 
 namespace sim {

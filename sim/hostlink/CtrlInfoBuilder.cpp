@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mfi/records/ZrCtrlInfoFields.h"
-#include "sim/hostlink/JsonValues.h"
+#include "sim/shared/JsonValues.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 
 #include "mfi/records/ZrCtrlInfo.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
-#include "sim/hostlink/JsonValues.h"
+#include "sim/shared/JsonValues.h"
 #include "sim/hostlink/SimStatus.h"
 
 namespace sim {

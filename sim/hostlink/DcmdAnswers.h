@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/hostlink/StateFile.h"
+#include "sim/shared/StateFile.h"
 #include "transport/HlRecords.h"
 
 namespace sim {

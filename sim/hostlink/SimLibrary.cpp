@@ -7,11 +7,11 @@
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
-#include "sim/hostlink/Faults.h"
-#include "sim/hostlink/JsonValues.h"
+#include "sim/shared/Faults.h"
+#include "sim/shared/JsonValues.h"
 #include "sim/hostlink/SimStatus.h"
-#include "sim/hostlink/Topology.h"
-#include "sim/hostlink/Trace.h"
+#include "sim/shared/Topology.h"
+#include "sim/hostlink/RequestTrace.h"
 
 namespace sim {
 
@@ -65,6 +65,7 @@ uint32_t Library::serve(LibCommand* cmd)
 {
     if (!cmd)
         return kStatusInvalidParameter;
+    std::lock_guard<std::mutex> one(SharedState::instance().calls());
     HlDcmdRecord dcmd{};
     bool isDcmd = false;
     uint32_t status = handle(*cmd, &dcmd, &isDcmd);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sim/hostlink/StateFile.h"
+#include "sim/shared/SharedState.h"
 #include "transport/HlRecords.h"
 #include "transport/LibCommand.h"
 
@@ -23,7 +23,8 @@ private:
     uint32_t close();
     uint32_t serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd);
 
-    StateFile state;
+    // Shared with the IT controllers' simulator of the same process.
+    StateFile& state = SharedState::instance().file();
     bool initialized = false;
     // The last initialisation failed and no close has followed it yet.
     bool initFailed = false;

@@ -1,6 +1,6 @@
-#include "sim/hostlink/Topology.h"
+#include "sim/shared/Topology.h"
 
-#include "sim/hostlink/JsonValues.h"
+#include "sim/shared/JsonValues.h"
 
 namespace sim {
 
@@ -34,6 +34,18 @@ json* findController(json& state, uint32_t id, const char* kind)
         if (isKind(controller, kind) && numberAt(controller, "id", ~0ull) == id)
             return &controller;
     return nullptr;
+}
+
+std::vector<json*> controllersOfKind(json& state, const char* kind)
+{
+    std::vector<json*> found;
+    auto it = state.find("controllers");
+    if (it == state.end() || !it->is_array())
+        return found;
+    for (json& controller : *it)
+        if (isKind(controller, kind))
+            found.push_back(&controller);
+    return found;
 }
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "sim/hostlink/JsonValues.h"
+#include "sim/shared/JsonValues.h"
 
 #include <cstdlib>
 #include <cstring>

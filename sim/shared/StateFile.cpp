@@ -1,4 +1,4 @@
-#include "sim/hostlink/StateFile.h"
+#include "sim/shared/StateFile.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

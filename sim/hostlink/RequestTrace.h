@@ -1,5 +1,5 @@
-// ARCADM_SIM_TRACE=FILE: one line per library request, appended, so tests and
-// the benchmark can count firmware requests.
+// The trace line of one request of the RAID library: type, command,
+// controller, the DCMD's opcode, length, direction and mailbox, status.
 #pragma once
 
 #include <cstdint>

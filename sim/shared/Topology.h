@@ -1,4 +1,4 @@
-// Lookups in the topology: the controllers one library serves.
+// Lookups in the topology: the controllers each simulated library serves.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,16 @@
 
 namespace sim {
 
-// Controller kinds: "mfi" (served here) and "it" (served by the HBA side).
+// Controller kinds: "mfi" (the RAID library) and "it" (the IT controllers
+// behind the HBA library's platform).
 constexpr const char* kKindMfi = "mfi";
+constexpr const char* kKindIt = "it";
 
 // The library ids of the controllers of a kind, in file order.
 std::vector<uint32_t> controllerIds(const nlohmann::json& state, const char* kind);
 // Null when no controller of the kind has the id.
 nlohmann::json* findController(nlohmann::json& state, uint32_t id, const char* kind);
+// The controllers of a kind, in file order.
+std::vector<nlohmann::json*> controllersOfKind(nlohmann::json& state, const char* kind);
 
 }  // namespace sim

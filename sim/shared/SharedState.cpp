@@ -1,0 +1,11 @@
+#include "sim/shared/SharedState.h"
+
+namespace sim {
+
+SharedState& SharedState::instance()
+{
+    static SharedState shared;
+    return shared;
+}
+
+}  // namespace sim

@@ -1,0 +1,25 @@
+// The one state of a process's simulated controllers: both simulators are
+// loaded into the program at once and serve their calls from the same
+// document under the same per-request lock, one call at a time.
+#pragma once
+
+#include <mutex>
+
+#include "sim/shared/StateFile.h"
+
+namespace sim {
+
+class SharedState {
+public:
+    static SharedState& instance();
+
+    // Held for the whole of one call of either simulator.
+    std::mutex& calls() { return callMutex; }
+    StateFile& file() { return state; }
+
+private:
+    std::mutex callMutex;
+    StateFile state;
+};
+
+}  // namespace sim

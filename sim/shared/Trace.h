@@ -1,0 +1,13 @@
+// ARCADM_SIM_TRACE=FILE: one line per request that reaches a simulated
+// controller, appended, so tests and the benchmark can count firmware
+// requests.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+// Appends the line (its line end included) when a trace file is named.
+void writeTraceLine(const std::string& line);
+
+}  // namespace sim
