@@ -1,0 +1,335 @@
+#include "sim/it/ConfigPages.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "hba/records/MpiPages.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+using Builder = std::vector<uint8_t> (*)(const Adapter&);
+
+template <typename Page>
+std::vector<uint8_t> bytesOf(const Page& page)
+{
+    std::vector<uint8_t> bytes(sizeof page);
+    std::memcpy(bytes.data(), &page, sizeof page);
+    return bytes;
+}
+
+template <typename Record>
+void put(std::vector<uint8_t>& bytes, size_t offset, const Record& record)
+{
+    if (bytes.size() < offset + sizeof record)
+        bytes.resize(offset + sizeof record, 0);
+    std::memcpy(bytes.data() + offset, &record, sizeof record);
+}
+
+void copyText(char* field, size_t width, const std::string& text)
+{
+    std::memset(field, 0, width);
+    std::memcpy(field, text.data(), std::min(text.size(), width));
+}
+
+const json& objectAt(const json& entry, const char* key)
+{
+    static const json empty = json::object();
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_object() ? *it : empty;
+}
+
+std::vector<uint8_t> iocPage0(const Adapter& a)
+{
+    MpiIocPage0 page{};
+    page.vendorId = static_cast<uint16_t>(a.pci("vendorId", 0x1000));
+    page.deviceId = static_cast<uint16_t>(a.pci("deviceId"));
+    page.revisionId = static_cast<uint8_t>(a.pci("revisionId", 1));
+    page.classCode = static_cast<uint32_t>(a.pci("classCode", 0x010700));
+    page.subsystemVendorId = static_cast<uint16_t>(a.pci("subVendorId"));
+    page.subsystemId = static_cast<uint16_t>(a.pci("subDeviceId"));
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> manufacturingPage0(const Adapter& a)
+{
+    MpiManufacturingPage0 page{};
+    const json& entry = a.topology();
+    copyText(page.chipName, sizeof page.chipName, textAt(objectAt(entry, "pci"), "chipName", "ZRSAS"));
+    copyText(page.chipRevision, sizeof page.chipRevision, textAt(objectAt(entry, "pci"), "chipRevision"));
+    copyText(page.boardName, sizeof page.boardName, textAt(entry, "productName"));
+    copyText(page.boardAssembly, sizeof page.boardAssembly, textAt(entry, "assembly"));
+    copyText(page.boardTracerNumber, sizeof page.boardTracerNumber, textAt(entry, "serialNo"));
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> manufacturingPage5(const Adapter& a)
+{
+    std::vector<ItPhy> phys = a.phys();
+    MpiManufacturingPage5 head{};
+    head.numPhys = static_cast<uint8_t>(phys.size());
+    std::vector<uint8_t> bytes = bytesOf(head);
+    bytes.resize(offsetof(MpiManufacturingPage5, phy));
+    for (const ItPhy& phy : phys)
+        put(bytes, bytes.size(), MpiManufacturing5Phy{phy.sasAddress, phy.sasAddress});
+    return bytes;
+}
+
+std::vector<uint8_t> manufacturingPage7(const Adapter& a)
+{
+    std::vector<ItPhy> phys = a.phys();
+    MpiManufacturingPage7 head{};
+    copyText(head.enclosureName, sizeof head.enclosureName, textAt(a.topology(), "enclosureName", "Backplane"));
+    head.numPhys = static_cast<uint8_t>(phys.size());
+    std::vector<uint8_t> bytes = bytesOf(head);
+    for (const ItPhy& phy : phys) {
+        MpiManufacturing7Connector entry{};
+        copyText(entry.connector, sizeof entry.connector, phy.connector);
+        entry.location = phy.location;
+        entry.receptacleId = phy.receptacle;
+        put(bytes, bytes.size(), entry);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> manufacturingPage9(const Adapter& a)
+{
+    MpiManufacturingPage9 page{};
+    page.capabilities = static_cast<uint16_t>(numberAt(a.topology(), "mfg9Capabilities", 0x10));
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> ioUnitPage0(const Adapter& a)
+{
+    MpiIoUnitPage0 page{};
+    page.uniqueValue = numberAt(a.topology(), "sasAddress", 0x500605B000000000ull | uint64_t{a.name()} << 16);
+    const json& firmware = objectAt(a.topology(), "firmware");
+    uint32_t nvdata = versionWord(textAt(firmware, "nvdata", "14.00.00.00"));
+    page.nvdataVersionDefault = nvdata;
+    uint32_t persistent = versionWord(textAt(firmware, "nvdataPersistent"));
+    page.nvdataVersionPersistent = persistent ? persistent : nvdata;
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> ioUnitPage7(const Adapter& a)
+{
+    MpiIoUnitPage7 page{};
+    const json& t = objectAt(a.topology(), "temperatures");
+    page.pcieSpeed = static_cast<uint8_t>(numberAt(a.topology(), "pcieSpeed", 4));
+    page.iocTemperature = static_cast<uint16_t>(numberAt(t, "roc", 45));
+    page.iocTemperatureUnits = static_cast<uint8_t>(numberAt(t, "rocUnits", 2));
+    page.boardTemperature = static_cast<uint16_t>(numberAt(t, "board", 35));
+    page.boardTemperatureUnits = static_cast<uint8_t>(numberAt(t, "boardUnits", 2));
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> ioUnitPage11(const Adapter& a)
+{
+    MpiIoUnitPage11 page{};
+    const json& spinup = objectAt(a.topology(), "spinup");
+    page.spinupGroupDrives = static_cast<uint8_t>(numberAt(spinup, "drives", 2));
+    page.spinupDelay = static_cast<uint8_t>(numberAt(spinup, "delay", 2));
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> ioUnitPage12(const Adapter& a)
+{
+    MpiIoUnitPage12 page{};
+    const json& secure = objectAt(a.topology(), "secureBoot");
+    page.byte5 = static_cast<uint8_t>(numberAt(secure, "keySlots", 0));
+    page.flags = static_cast<uint32_t>(numberAt(secure, "flags", 0));
+    return bytesOf(page);
+}
+
+// SAS IO Unit Page 0: NumPhys at 12, then 16-byte PHY entries.
+std::vector<uint8_t> sasIoUnitPage0(const Adapter& a)
+{
+    std::vector<uint8_t> bytes(16 + 16 * a.phys().size(), 0);
+    bytes[12] = static_cast<uint8_t>(a.phys().size());
+    return bytes;
+}
+
+std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
+{
+    MpiSasIoUnitPage1 head{};
+    const json& delays = objectAt(a.topology(), "missingDelays");
+    head.controlFlags = static_cast<uint16_t>(numberAt(a.topology(), "sasControlFlags", 0));
+    head.numPhys = static_cast<uint8_t>(a.phys().size());
+    head.reportDeviceMissingDelay = static_cast<uint8_t>(numberAt(delays, "report", 0));
+    head.ioDeviceMissingDelay = static_cast<uint8_t>(numberAt(delays, "io", 0));
+    std::vector<uint8_t> bytes = bytesOf(head);
+    bytes.resize(bytes.size() + 12 * a.phys().size(), 0);
+    return bytes;
+}
+
+std::vector<uint8_t> extManufacturingPage49(const Adapter& a)
+{
+    MpiExtManufacturingPage49 page{};
+    page.flags = static_cast<uint32_t>(numberAt(a.topology(), "securityFlags", 0));
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> ekmHelperPage(const Adapter& a)
+{
+    MpiEkmHelperPage page{};
+    page.flags = static_cast<uint8_t>(numberAt(a.topology(), "ekmFlags", 0));
+    return bytesOf(page);
+}
+
+struct BuiltPage {
+    PageId id;
+    uint8_t attribute;
+    Builder build;
+};
+
+const BuiltPage kBuiltPages[] = {
+    {{MPI_PAGE_TYPE_IOC, 0, 0, 0}, 0x00, iocPage0},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 0, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage0},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage5},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 7, 0}, 0x00, manufacturingPage7},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 9, 0}, 0x00, manufacturingPage9},
+    {{MPI_PAGE_TYPE_IO_UNIT, 0, 0, 0}, 0x00, ioUnitPage0},
+    {{MPI_PAGE_TYPE_IO_UNIT, 0, 7, 0}, 0x00, ioUnitPage7},
+    {{MPI_PAGE_TYPE_IO_UNIT, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, ioUnitPage11},
+    {{MPI_PAGE_TYPE_IO_UNIT, 0, 12, 0}, 0x00, ioUnitPage12},
+    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 0, 0}, 0x00, sasIoUnitPage0},
+    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 1, 0}, MPI_PAGE_ATTR_PERSISTENT, sasIoUnitPage1},
+    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EXT_MANUFACTURING, 49, 0}, 0x00, extManufacturingPage49},
+    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EKM_HELPER, 0, 0}, 0x00, ekmHelperPage},
+};
+
+bool sameId(const PageId& a, const PageId& b)
+{
+    return a.type == b.type && a.number == b.number && a.address == b.address && (!a.extended() || a.extType == b.extType);
+}
+
+PageId idOf(const json& entry)
+{
+    return {static_cast<uint8_t>(numberAt(entry, "type") & 0x0F), static_cast<uint8_t>(numberAt(entry, "ext")),
+            static_cast<uint8_t>(numberAt(entry, "number")), static_cast<uint32_t>(numberAt(entry, "address"))};
+}
+
+json* storedEntry(json& topology, const PageId& id)
+{
+    auto list = topology.find("pages");
+    if (list == topology.end() || !list->is_array())
+        return nullptr;
+    for (json& entry : *list)
+        if (entry.is_object() && sameId(idOf(entry), id))
+            return &entry;
+    return nullptr;
+}
+
+std::vector<uint8_t> copyOf(const json& entry, const char* key, const std::vector<uint8_t>& fallback)
+{
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? fromHex(it->get<std::string>()) : fallback;
+}
+
+}  // namespace
+
+std::string PageId::text() const
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%u/%u/%u", type, extended() ? extType : 0, number);
+    return buffer;
+}
+
+void stampHeader(const PageId& id, uint8_t attribute, std::vector<uint8_t>* bytes)
+{
+    size_t head = id.extended() ? sizeof(MpiExtPageHeader) : sizeof(MpiPageHeader);
+    if (bytes->size() < head)
+        bytes->resize(head, 0);
+    bytes->resize((bytes->size() + 3) / 4 * 4, 0);
+    uint32_t dwords = static_cast<uint32_t>(bytes->size() / 4);
+    if (id.extended()) {
+        MpiExtPageHeader header{};
+        header.pageVersion = (*bytes)[0] ? (*bytes)[0] : 1;
+        header.pageNumber = id.number;
+        header.pageType = static_cast<uint8_t>(MPI_PAGE_TYPE_EXTENDED | attribute);
+        header.extPageLength = static_cast<uint16_t>(dwords);
+        header.extPageType = id.extType;
+        std::memcpy(bytes->data(), &header, sizeof header);
+    } else {
+        MpiPageHeader header{};
+        header.pageVersion = (*bytes)[0] ? (*bytes)[0] : 1;
+        header.pageLength = static_cast<uint8_t>(dwords > 255 ? 255 : dwords);
+        header.pageNumber = id.number;
+        header.pageType = static_cast<uint8_t>(id.type | attribute);
+        std::memcpy(bytes->data(), &header, sizeof header);
+    }
+}
+
+std::optional<Page> findPage(const Adapter& adapter, const PageId& id)
+{
+    std::optional<Page> page;
+    for (const BuiltPage& built : kBuiltPages)
+        if (sameId(built.id, id)) {
+            std::vector<uint8_t> bytes = built.build(adapter);
+            page = Page{bytes, bytes, bytes, built.attribute};
+        }
+    if (const json* entry = storedEntry(adapter.topology(), id)) {
+        // A page given only raw serves its current copy for all three.
+        bool built = page.has_value();
+        Page base = built ? *page : Page{};
+        std::vector<uint8_t> current = copyOf(*entry, "current", base.current);
+        page = Page{current, copyOf(*entry, "nvram", built ? base.nvram : current),
+                    copyOf(*entry, "default", built ? base.defaults : current),
+                    static_cast<uint8_t>(numberAt(*entry, "attribute", base.attribute) & 0xF0)};
+    }
+    if (!page)
+        return std::nullopt;
+    for (std::vector<uint8_t>* copy : {&page->current, &page->nvram, &page->defaults})
+        stampHeader(id, page->attribute, copy);
+    return page;
+}
+
+void storePage(const Adapter& adapter, const PageId& id, const Page& page)
+{
+    json& topology = adapter.topology();
+    json* entry = storedEntry(topology, id);
+    if (!entry) {
+        if (!topology.contains("pages") || !topology["pages"].is_array())
+            topology["pages"] = json::array();
+        topology["pages"].push_back({{"type", id.type}, {"ext", id.extType}, {"number", id.number},
+                                     {"address", id.address}});
+        entry = &topology["pages"].back();
+    }
+    (*entry)["attribute"] = page.attribute;
+    (*entry)["current"] = toHex(page.current);
+    (*entry)["nvram"] = toHex(page.nvram);
+    (*entry)["default"] = toHex(page.defaults);
+}
+
+std::string toHex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 0xF]);
+    }
+    return text;
+}
+
+std::vector<uint8_t> fromHex(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    int high = -1;
+    for (char c : text) {
+        int value = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (value < 0)
+            continue;
+        if (high < 0) {
+            high = value;
+        } else {
+            bytes.push_back(static_cast<uint8_t>(high << 4 | value));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace sim::it

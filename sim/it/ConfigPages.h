@@ -1,0 +1,48 @@
+// The configuration pages of a simulated IT controller: current, NVRAM and
+// default copies of each page, built from its topology entry or given raw
+// in it ("pages"), with writes kept in the state file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/it/ItAdapter.h"
+
+namespace sim::it {
+
+struct PageId {
+    // Without attribute bits; 0x0F names an extended page.
+    uint8_t type;
+    uint8_t extType;
+    uint8_t number;
+    uint32_t address;
+
+    bool extended() const { return type == 0x0F; }
+    // "type/ext/number", as traces and faults name a page.
+    std::string text() const;
+};
+
+struct Page {
+    // Each copy starts with the page's header.
+    std::vector<uint8_t> current;
+    std::vector<uint8_t> nvram;
+    std::vector<uint8_t> defaults;
+    // 0x00 read-only, 0x10 changeable, 0x20 persistent.
+    uint8_t attribute = 0;
+};
+
+// None when the controller has no such page.
+std::optional<Page> findPage(const Adapter& adapter, const PageId& id);
+// Keeps the page's copies in the topology, so the next run reads them.
+void storePage(const Adapter& adapter, const PageId& id, const Page& page);
+
+// Writes the page's header (length, type and attribute) over the start of a
+// copy, padded to whole dwords.
+void stampHeader(const PageId& id, uint8_t attribute, std::vector<uint8_t>* bytes);
+
+std::string toHex(const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> fromHex(const std::string& text);
+
+}  // namespace sim::it

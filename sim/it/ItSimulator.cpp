@@ -1,0 +1,411 @@
+#include "sim/it/ItSimulator.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "hba/records/ItDriverRecords.h"
+#include "sim/it/ItAdapter.h"
+#include "sim/it/ItDriver.h"
+#include "sim/it/ItHost.h"
+#include "sim/shared/Faults.h"
+#include "sim/shared/JsonValues.h"
+#include "sim/shared/SharedState.h"
+#include "sim/shared/Trace.h"
+
+namespace sim::it {
+
+namespace {
+
+struct ErrnoName {
+    const char* name;
+    int value;
+};
+
+const ErrnoName kErrnoNames[] = {
+    {"EAGAIN", EAGAIN}, {"EIO", EIO},       {"ENOENT", ENOENT}, {"EINVAL", EINVAL}, {"ENODEV", ENODEV},
+    {"EACCES", EACCES}, {"EBUSY", EBUSY},   {"EPERM", EPERM},   {"ENOMEM", ENOMEM}, {"ETIMEDOUT", ETIMEDOUT},
+    {"EFAULT", EFAULT}, {"ENOTTY", ENOTTY}, {"EBADF", EBADF},
+};
+
+int errnoOf(const json& fault)
+{
+    auto it = fault.find("errno");
+    if (it == fault.end())
+        return EIO;
+    if (it->is_string())
+        for (const ErrnoName& known : kErrnoNames)
+            if (*it == known.name)
+                return known.value;
+    uint64_t value = 0;
+    return toNumber(*it, &value) ? static_cast<int>(value) : EIO;
+}
+
+// What one call writes into the trace.
+struct TraceLine {
+    std::string call;
+    std::optional<uint32_t> adapter;
+    std::string path;
+    std::optional<MpiOutcome> mpi;
+};
+
+void trace(const TraceLine& line, const ItPlatformCall& call)
+{
+    char text[512];
+    int n = std::snprintf(text, sizeof text, "it call=%s", line.call.c_str());
+    if (line.adapter)
+        n += std::snprintf(text + n, sizeof text - n, " adapter=%u", *line.adapter);
+    if (!line.path.empty())
+        n += std::snprintf(text + n, sizeof text - n, " path=%s", line.path.c_str());
+    if (line.mpi) {
+        const MpiOutcome& m = *line.mpi;
+        n += std::snprintf(text + n, sizeof text - n, " func=0x%02X", m.function);
+        if (m.config)
+            n += std::snprintf(text + n, sizeof text - n, " action=%u page=%s addr=0x%08X", m.action,
+                               m.page.text().c_str(), m.page.address);
+        n += std::snprintf(text + n, sizeof text - n, "%s", m.detail.c_str());
+    }
+    n += std::snprintf(text + n, sizeof text - n, " rc=%lld", static_cast<long long>(call.result));
+    if (call.result < 0)
+        n += std::snprintf(text + n, sizeof text - n, " errno=%d", call.error);
+    if (line.mpi && call.result == 0) {
+        if (line.mpi->replied)
+            n += std::snprintf(text + n, sizeof text - n, " ioc=0x%04X", line.mpi->iocStatus);
+        else
+            n += std::snprintf(text + n, sizeof text - n, " ioc=none");
+    }
+    if (n > static_cast<int>(sizeof text) - 2)
+        n = sizeof text - 2;
+    text[n++] = '\n';
+    writeTraceLine(std::string(text, static_cast<size_t>(n)));
+}
+
+void fail(ItPlatformCall* call, int error)
+{
+    call->result = -1;
+    call->error = error;
+}
+
+// A platform fault for the call: true when it answered instead.
+bool faulted(StateFile& file, const TraceLine& line, ItPlatformCall* call)
+{
+    std::optional<uint64_t> adapter;
+    if (line.adapter)
+        adapter = *line.adapter;
+    auto fault = takeFault(file, "platform",
+                           {{"call", std::nullopt, line.call.c_str()},
+                            {"adapter", adapter},
+                            {"path", std::nullopt, line.path.empty() ? nullptr : line.path.c_str()}});
+    if (!fault)
+        return false;
+    call->result = static_cast<int64_t>(static_cast<int32_t>(numberAt(*fault, "result", static_cast<uint64_t>(-1))));
+    call->error = call->result < 0 ? errnoOf(*fault) : 0;
+    return true;
+}
+
+bool parseProbe(const char* name, uint32_t* probe)
+{
+    constexpr const char* kPrefix = "itIoctlInterface";
+    size_t prefix = std::strlen(kPrefix);
+    if (!name || std::strncmp(name, kPrefix, prefix) != 0)
+        return false;
+    const char* digits = name + prefix;
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits) || std::strlen(digits) > 6)
+        return false;
+    *probe = static_cast<uint32_t>(std::strtoul(digits, nullptr, 10));
+    return true;
+}
+
+std::string hexCode(uint32_t code)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "ioctl:0x%X", code);
+    return text;
+}
+
+}  // namespace
+
+Simulator& Simulator::instance()
+{
+    static Simulator simulator;
+    return simulator;
+}
+
+bool Simulator::serve(ItPlatformCall* call)
+{
+    if (!call || call->kind < ItCallKind::MgmtInit || call->kind > ItCallKind::Uname)
+        return false;
+    SharedState& shared = SharedState::instance();
+    std::lock_guard<std::mutex> one(shared.calls());
+    StateFile& file = shared.file();
+    std::string error;
+    bool ready = file.isOpen() ? file.acquire(&error) : file.open(&error);
+    call->result = 0;
+    call->error = 0;
+    if (!ready) {
+        if (!reported)
+            std::fprintf(stderr, "IT controller simulator: %s\n", error.c_str());
+        reported = true;
+        fail(call, ENODEV);
+        return true;
+    }
+    route(call, file);
+    if (!file.saveIfDirty(&error)) {
+        std::fprintf(stderr, "IT controller simulator: %s\n", error.c_str());
+        fail(call, EIO);
+    }
+    file.release();
+    return true;
+}
+
+void Simulator::route(ItPlatformCall* call, StateFile& file)
+{
+    switch (call->kind) {
+    case ItCallKind::MgmtInit:
+        mgmtInit(call, file);
+        break;
+    case ItCallKind::MgmtBegin:
+    case ItCallKind::MgmtDestroy:
+        mgmtCall(call, file);
+        break;
+    case ItCallKind::MgmtInvoke:
+        invoke(call, file);
+        break;
+    case ItCallKind::Ioctl:
+        ioctl(call, file);
+        break;
+    case ItCallKind::Open:
+        openPath(call, file);
+        break;
+    default:
+        hostCall(call, file);
+        break;
+    }
+}
+
+void Simulator::mgmtInit(ItPlatformCall* call, StateFile& file)
+{
+    uint32_t probe = 0;
+    if (!parseProbe(call->path, &probe) || call->id >> 24 != 0xFC || (call->id >> 16 & 0xFF) != probe % 256)
+        return fail(call, EINVAL);
+    json& state = file.state();
+    std::optional<Adapter> adapter = findByProbe(state, probe);
+    // A probe that names no adapter fails without reaching one.
+    if (!Host(state).managementInterface() || !adapter)
+        return fail(call, ENOENT);
+    TraceLine line{"init", adapter->name(), "", std::nullopt};
+    if (!faulted(file, line, call)) {
+        call->handle = nextHandle++;
+        handles[call->handle] = Handle{probe};
+    }
+    trace(line, *call);
+}
+
+void Simulator::mgmtCall(ItPlatformCall* call, StateFile& file)
+{
+    auto handle = handles.find(call->handle);
+    if (handle == handles.end())
+        return fail(call, EBADF);
+    std::optional<Adapter> adapter = findByProbe(file.state(), handle->second.probe);
+    bool destroy = call->kind == ItCallKind::MgmtDestroy;
+    TraceLine line{destroy ? "destroy" : "begin", adapter ? std::optional(adapter->name()) : std::nullopt, "",
+                   std::nullopt};
+    if (!faulted(file, line, call) && destroy)
+        handles.erase(handle);
+    trace(line, *call);
+}
+
+void Simulator::invoke(ItPlatformCall* call, StateFile& file)
+{
+    auto handle = handles.find(call->handle);
+    if (handle == handles.end())
+        return fail(call, EBADF);
+    std::optional<Adapter> adapter = findByProbe(file.state(), handle->second.probe);
+    if (!adapter)
+        return fail(call, ENODEV);
+    TraceLine line{"cb" + std::to_string(call->id), adapter->name(), "", std::nullopt};
+    if (faulted(file, line, call))
+        return trace(line, *call);
+    auto* buffer = static_cast<uint8_t*>(call->params[0]);
+    int error = 0;
+    if (call->paramCount < 1 || !buffer) {
+        error = EFAULT;
+    } else if (call->id == IT_CB_MPI_COMMAND) {
+        error = call->paramSizes[0] < sizeof(ItMgmtMpiCommand) ? EINVAL : 0;
+        if (!error)
+            line.mpi = mgmtMpiCommand(*adapter, file, buffer, &error);
+    } else {
+        error = driverRequest(*adapter, call->id, buffer, call->paramSizes[0]);
+    }
+    if (error)
+        fail(call, error);
+    trace(line, *call);
+}
+
+void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
+{
+    auto descriptor = descriptors.find(call->handle);
+    if (descriptor == descriptors.end())
+        return fail(call, EBADF);
+    if (!descriptor->second.controlDevice)
+        return fail(call, ENOTTY);
+    auto* buffer = static_cast<uint8_t*>(call->params[0]);
+    ItDriverHeader header{};
+    if (!buffer)
+        return fail(call, EFAULT);
+    std::memcpy(&header, buffer, sizeof header);
+    // The driver knows an adapter by its port index here.
+    std::optional<Adapter> adapter = findByProbe(file.state(), header.iocNumber);
+    if (!adapter)
+        return fail(call, ENODEV);
+    TraceLine line{hexCode(call->id), adapter->name(), "", std::nullopt};
+    if (faulted(file, line, call))
+        return trace(line, *call);
+    int error = 0;
+    if (call->id == IT_IOCTL_COMMAND) {
+        line.mpi = ioctlMpiCommand(*adapter, file, buffer, &error);
+    } else if (call->id == IT_IOCTL_HARD_RESET) {
+        error = driverRequest(*adapter, IT_CB_HARD_RESET, buffer, sizeof header);
+    } else if (call->id == IT_CB_ADAPTER_INFO || call->id == IT_CB_PCI_CONFIG) {
+        error = driverRequest(*adapter, call->id, buffer, header.totalSize);
+    } else {
+        error = ENOTTY;
+    }
+    if (error)
+        fail(call, error);
+    trace(line, *call);
+}
+
+void Simulator::openPath(ItPlatformCall* call, StateFile& file)
+{
+    std::string path = call->path ? call->path : "";
+    Host host(file.state());
+    TraceLine line{"host:open", std::nullopt, path, std::nullopt};
+    if (faulted(file, line, call))
+        return trace(line, *call);
+    if (path == kControlDevice) {
+        std::string device = host.controlDevice();
+        if (device == "absent")
+            fail(call, ENOENT);
+        else if (device == "unopenable")
+            fail(call, EACCES);
+        else
+            descriptors[call->result = nextDescriptor++] = Descriptor{true, "", 0};
+    } else if (std::optional<std::string> content = host.content(path)) {
+        descriptors[call->result = nextDescriptor++] = Descriptor{false, *content, 0};
+    } else {
+        fail(call, ENOENT);
+    }
+    trace(line, *call);
+}
+
+void Simulator::hostCall(ItPlatformCall* call, StateFile& file)
+{
+    Host host(file.state());
+    std::string path = call->path ? call->path : "";
+    TraceLine line{"", std::nullopt, path, std::nullopt};
+    switch (call->kind) {
+    case ItCallKind::Stat:
+        line.call = "host:stat";
+        break;
+    case ItCallKind::Read:
+        line.call = "host:read";
+        break;
+    case ItCallKind::Close:
+        line.call = "host:close";
+        break;
+    case ItCallKind::ListDirectory:
+        line.call = "host:scandir";
+        break;
+    case ItCallKind::InCos:
+        line.call = "host:incos";
+        break;
+    case ItCallKind::Uname:
+        line.call = "host:uname";
+        break;
+    default:
+        line.call = "run:" + path;
+        line.path.clear();
+        break;
+    }
+    if (faulted(file, line, call))
+        return trace(line, *call);
+    auto* out = static_cast<char*>(call->out);
+    switch (call->kind) {
+    case ItCallKind::Stat: {
+        std::optional<ItStat> st = host.stat(path);
+        if (!st || !out || call->outSize < sizeof *st)
+            fail(call, ENOENT);
+        else
+            std::memcpy(out, &*st, sizeof *st);
+        break;
+    }
+    case ItCallKind::Read: {
+        auto d = descriptors.find(call->handle);
+        if (d == descriptors.end() || d->second.controlDevice || !out) {
+            fail(call, EBADF);
+            break;
+        }
+        Descriptor& file = d->second;
+        size_t n = std::min<size_t>(call->outSize, file.content.size() - file.offset);
+        std::memcpy(out, file.content.data() + file.offset, n);
+        file.offset += n;
+        call->result = static_cast<int64_t>(n);
+        call->outLength = n;
+        break;
+    }
+    case ItCallKind::Close:
+        if (descriptors.erase(call->handle) == 0)
+            fail(call, EBADF);
+        break;
+    case ItCallKind::ListDirectory: {
+        std::optional<std::vector<std::string>> names = host.list(path);
+        if (!names || !out) {
+            fail(call, ENOENT);
+            break;
+        }
+        size_t used = 0;
+        for (const std::string& name : *names) {
+            if (used + name.size() + 1 > call->outSize)
+                break;
+            std::memcpy(out + used, name.c_str(), name.size() + 1);
+            used += name.size() + 1;
+        }
+        call->outLength = used;
+        call->result = static_cast<int64_t>(names->size());
+        break;
+    }
+    case ItCallKind::InCos:
+        call->result = host.inCos() ? 1 : 0;
+        break;
+    case ItCallKind::Uname: {
+        ItUname name = host.uname();
+        if (!out || call->outSize < sizeof name)
+            fail(call, EFAULT);
+        else
+            std::memcpy(out, &name, sizeof name);
+        break;
+    }
+    default: {
+        std::vector<std::string> argv;
+        for (const char* const* arg = call->argv; arg && *arg; ++arg)
+            argv.emplace_back(*arg);
+        auto ran = host.run(argv);
+        if (!ran) {
+            fail(call, ENOENT);
+            break;
+        }
+        size_t n = std::min<size_t>(ran->first.size(), out ? call->outSize : 0);
+        if (n)
+            std::memcpy(out, ran->first.data(), n);
+        call->outLength = n;
+        call->result = ran->second;
+        break;
+    }
+    }
+    trace(line, *call);
+}
+
+}  // namespace sim::it

@@ -1,0 +1,303 @@
+#include "sim/it/MpiEngine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "hba/records/MpiMessages.h"
+#include "sim/it/FlashImages.h"
+#include "sim/shared/Faults.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+constexpr uint16_t kInternalError = 0x0004;
+constexpr uint8_t kPartNumberSelector[4] = {0xE1, 0x01, 0x60, 0x00};
+constexpr uint8_t kVersionSelector[4] = {0xE2, 0x01, 0x60, 0x00};
+
+struct Call {
+    const Adapter& adapter;
+    StateFile& state;
+    const MpiRequest& request;
+    MpiOutcome& outcome;
+};
+
+// Writes the reply, its head zeroed and the IOCStatus always set; false
+// when the caller's reply frame cannot hold it.
+template <typename Reply>
+void reply(Call& call, Reply answer, uint16_t iocStatus, uint32_t logInfo = 0)
+{
+    const MpiRequest& r = call.request;
+    if (!r.reply || r.replySize < sizeof(MpiDefaultReply)) {
+        call.outcome.replied = false;
+        return;
+    }
+    std::memset(r.reply, 0, std::min<uint32_t>(r.replySize, MPI_CONFIG_REPLY_FRAME_SIZE));
+    std::memcpy(r.reply, &answer, std::min<size_t>(sizeof answer, r.replySize));
+    std::memcpy(r.reply + offsetof(MpiDefaultReply, iocStatus), &iocStatus, sizeof iocStatus);
+    std::memcpy(r.reply + offsetof(MpiDefaultReply, iocLogInfo), &logInfo, sizeof logInfo);
+    call.outcome.iocStatus = iocStatus;
+}
+
+void status(Call& call, uint16_t iocStatus, uint32_t logInfo = 0)
+{
+    MpiDefaultReply answer{};
+    answer.reserved0[3] = call.outcome.function;
+    reply(call, answer, iocStatus, logInfo);
+}
+
+// The frame as the request gave it, zero beyond its end; false when it is
+// shorter than the function's frame.
+template <typename Frame>
+bool frameAs(const Call& call, Frame* frame)
+{
+    std::memset(frame, 0, sizeof *frame);
+    std::memcpy(frame, call.request.frame, std::min<size_t>(call.request.frameSize, sizeof *frame));
+    return call.request.frameSize >= sizeof *frame;
+}
+
+void iocFacts(Call& call)
+{
+    const Adapter& a = call.adapter;
+    MpiIocFactsReply r{};
+    r.msgVersion = static_cast<uint16_t>(a.iocFact("msgVersion", 0x0206));
+    r.msgLength = sizeof r / 4;
+    r.function = MPI_FUNCTION_IOC_FACTS;
+    r.headerVersion = static_cast<uint16_t>(a.iocFact("headerVersion", 0x2A00));
+    r.iocNumber = static_cast<uint8_t>(a.iocNumber());
+    r.iocExceptions = static_cast<uint16_t>(a.iocFact("iocExceptions", 0));
+    r.maxChainDepth = static_cast<uint8_t>(a.iocFact("maxChainDepth", 128));
+    r.whoInit = static_cast<uint8_t>(a.iocFact("whoInit", 4));
+    r.numberOfPorts = static_cast<uint8_t>(a.iocFact("numberOfPorts", 1));
+    r.maxMsixVectors = static_cast<uint8_t>(a.iocFact("maxMsixVectors", 96));
+    r.requestCredit = static_cast<uint16_t>(a.iocFact("requestCredit", 9856));
+    r.productId = static_cast<uint16_t>(a.iocFact("productId", 0x2221));
+    r.iocCapabilities = static_cast<uint32_t>(a.iocFact("iocCapabilities", 0x38));
+    r.fwVersion = static_cast<uint32_t>(a.iocFact("fwVersion", a.firmwareVersion()));
+    r.iocRequestFrameSize = static_cast<uint16_t>(a.iocFact("iocRequestFrameSize", 32));
+    r.iocMaxChainSegmentSize = static_cast<uint16_t>(a.iocFact("iocMaxChainSegmentSize", 8));
+    r.maxInitiators = static_cast<uint16_t>(a.iocFact("maxInitiators", 32));
+    r.maxTargets = static_cast<uint16_t>(a.iocFact("maxTargets", 1024));
+    r.maxSasExpanders = static_cast<uint16_t>(a.iocFact("maxSasExpanders", 64));
+    r.maxEnclosures = static_cast<uint16_t>(a.iocFact("maxEnclosures", 65));
+    r.protocolFlags = static_cast<uint16_t>(a.iocFact("protocolFlags", 2));
+    r.highPriorityCredit = static_cast<uint16_t>(a.iocFact("highPriorityCredit", 104));
+    r.maxReplyDescriptorPostQueueDepth = static_cast<uint16_t>(a.iocFact("maxReplyDescriptorPostQueueDepth", 65504));
+    r.replyFrameSize = static_cast<uint8_t>(a.iocFact("replyFrameSize", 32));
+    r.maxVolumes = static_cast<uint8_t>(a.iocFact("maxVolumes", 0));
+    r.maxDevHandle = static_cast<uint16_t>(a.iocFact("maxDevHandle", 1106));
+    r.maxPersistentEntries = static_cast<uint16_t>(a.iocFact("maxPersistentEntries", 128));
+    r.minDevHandle = static_cast<uint16_t>(a.iocFact("minDevHandle", 9));
+    reply(call, r, 0);
+}
+
+void portFacts(Call& call)
+{
+    MpiPortFactsReply r{};
+    r.msgLength = sizeof r / 4;
+    r.function = MPI_FUNCTION_PORT_FACTS;
+    r.portType = call.adapter.portType();
+    r.maxPostedCmdBuffers = 128;
+    reply(call, r, 0);
+}
+
+bool writable(uint8_t attribute)
+{
+    return attribute == MPI_PAGE_ATTR_CHANGEABLE || attribute == MPI_PAGE_ATTR_PERSISTENT;
+}
+
+// The written bytes replace the copy's body; its header stays the page's.
+void overwrite(const Call& call, const PageId& id, std::vector<uint8_t>* copy)
+{
+    size_t head = id.extended() ? sizeof(MpiExtPageHeader) : sizeof(MpiPageHeader);
+    size_t n = std::min<size_t>(call.request.dataWriteSize, copy->size());
+    if (call.request.dataWrite && n > head)
+        std::copy(call.request.dataWrite + head, call.request.dataWrite + n, copy->begin() + static_cast<long>(head));
+}
+
+void config(Call& call, const MpiConfigRequest& frame, Page page)
+{
+    const PageId& id = call.outcome.page;
+    const std::vector<uint8_t>* answer = &page.current;
+    bool store = false;
+    switch (frame.action) {
+    case MPI_CONFIG_ACTION_PAGE_HEADER:
+    case MPI_CONFIG_ACTION_READ_CURRENT:
+        break;
+    case MPI_CONFIG_ACTION_READ_NVRAM:
+        answer = &page.nvram;
+        break;
+    case MPI_CONFIG_ACTION_READ_DEFAULT:
+        answer = &page.defaults;
+        break;
+    case MPI_CONFIG_ACTION_PAGE_DEFAULT:
+        // The current copy goes back to the defaults.
+        page.current = page.defaults;
+        store = true;
+        break;
+    case MPI_CONFIG_ACTION_WRITE_CURRENT:
+    case MPI_CONFIG_ACTION_WRITE_NVRAM:
+        if (!writable(page.attribute)) {
+            status(call, MPI_IOCSTATUS_CONFIG_INVALID_ACTION);
+            return;
+        }
+        overwrite(call, id, &page.current);
+        if (frame.action == MPI_CONFIG_ACTION_WRITE_NVRAM)
+            overwrite(call, id, &page.nvram);
+        store = true;
+        break;
+    default:
+        status(call, MPI_IOCSTATUS_CONFIG_INVALID_ACTION);
+        return;
+    }
+    if (store) {
+        storePage(call.adapter, id, page);
+        call.state.markDirty();
+    }
+    bool reads = frame.action == MPI_CONFIG_ACTION_READ_CURRENT || frame.action == MPI_CONFIG_ACTION_READ_NVRAM ||
+                 frame.action == MPI_CONFIG_ACTION_READ_DEFAULT || frame.action == MPI_CONFIG_ACTION_PAGE_DEFAULT;
+    if (reads && call.request.dataRead)
+        std::memcpy(call.request.dataRead, answer->data(), std::min<size_t>(answer->size(), call.request.dataReadSize));
+    MpiConfigReply r{};
+    r.action = frame.action;
+    r.msgLength = sizeof r / 4;
+    r.function = MPI_FUNCTION_CONFIG;
+    std::memcpy(&r.header, answer->data(), sizeof r.header);
+    if (id.extended()) {
+        MpiExtPageHeader ext;
+        std::memcpy(&ext, answer->data(), sizeof ext);
+        r.extPageLength = ext.extPageLength;
+        r.extPageType = ext.extPageType;
+    }
+    reply(call, r, 0);
+}
+
+void fwUpload(Call& call, const MpiFwUploadRequest& frame)
+{
+    char detail[64];
+    std::snprintf(detail, sizeof detail, " image=%u offset=0x%X size=0x%X", frame.imageType, frame.imageOffset,
+                  frame.imageSize);
+    call.outcome.detail = detail;
+    std::vector<uint8_t> piece;
+    uint32_t wanted = std::min(frame.imageSize, call.request.dataReadSize);
+    std::optional<uint32_t> size = readFlashImage(call.adapter, frame.imageType, frame.imageOffset, wanted, &piece);
+    MpiFwUploadReply r{};
+    r.imageType = frame.imageType;
+    r.msgLength = sizeof r / 4;
+    r.function = MPI_FUNCTION_FW_UPLOAD;
+    if (!size || (frame.imageSize > 0 && frame.imageOffset >= *size)) {
+        r.actualImageSize = size.value_or(0);
+        reply(call, r, MPI_IOCSTATUS_INVALID_FIELD);
+        return;
+    }
+    if (call.request.dataRead && wanted) {
+        std::memset(call.request.dataRead, 0, wanted);
+        std::memcpy(call.request.dataRead, piece.data(), piece.size());
+    }
+    r.actualImageSize = *size;
+    reply(call, r, 0);
+}
+
+void toolBox(Call& call, const MpiIstwiRequest& frame)
+{
+    if (frame.tool != MPI_TOOLBOX_ISTWI) {
+        status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
+        return;
+    }
+    if (frame.action == MPI_ISTWI_READ && call.request.dataRead) {
+        std::vector<uint8_t> bytes(8, 0);
+        std::vector<uint8_t> psoc = call.adapter.psoc();
+        bool psocSelector = std::memcmp(frame.deviceSelector, kPartNumberSelector, 4) == 0 ||
+                            std::memcmp(frame.deviceSelector, kVersionSelector, 4) == 0;
+        if (psocSelector && !psoc.empty())
+            bytes = psoc;
+        uint32_t n = std::min<uint32_t>(frame.rxDataLength, call.request.dataReadSize);
+        std::memset(call.request.dataRead, 0, n);
+        std::memcpy(call.request.dataRead, bytes.data(), std::min<size_t>(n, bytes.size()));
+    }
+    status(call, 0);
+}
+
+// A fault in place of the answer: an IOCStatus, or no reply at all.
+bool faulted(Call& call)
+{
+    const MpiOutcome& o = call.outcome;
+    std::string page = o.config ? o.page.text() : std::string();
+    std::optional<uint64_t> action;
+    if (o.config)
+        action = o.action;
+    auto fault = takeFault(call.state, "mpi",
+                           {{"adapter", call.adapter.name()},
+                            {"function", o.function},
+                            {"page", std::nullopt, o.config ? page.c_str() : nullptr},
+                            {"action", action}});
+    if (!fault)
+        return false;
+    if (fault->value("noReply", false)) {
+        call.outcome.replied = false;
+        return true;
+    }
+    status(call, static_cast<uint16_t>(numberAt(*fault, "iocStatus", kInternalError)),
+           static_cast<uint32_t>(numberAt(*fault, "iocLogInfo", 0)));
+    return true;
+}
+
+}  // namespace
+
+MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest& request)
+{
+    MpiOutcome outcome;
+    Call call{adapter, state, request, outcome};
+    if (!request.frame || request.frameSize < 4) {
+        status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
+        return outcome;
+    }
+    outcome.function = request.frame[3];
+    MpiConfigRequest configFrame{};
+    if (outcome.function == MPI_FUNCTION_CONFIG && frameAs(call, &configFrame) && request.frameSize >= sizeof configFrame) {
+        outcome.config = true;
+        outcome.action = configFrame.action;
+        uint8_t type = configFrame.header.pageType & MPI_PAGE_TYPE_MASK;
+        outcome.page = {type, type == MPI_PAGE_TYPE_EXTENDED ? configFrame.extPageType : uint8_t{0},
+                        configFrame.header.pageNumber, configFrame.pageAddress};
+    }
+    if (faulted(call))
+        return outcome;
+    switch (outcome.function) {
+    case MPI_FUNCTION_IOC_FACTS:
+        iocFacts(call);
+        break;
+    case MPI_FUNCTION_PORT_FACTS:
+        portFacts(call);
+        break;
+    case MPI_FUNCTION_CONFIG: {
+        std::optional<Page> page = outcome.config ? findPage(adapter, outcome.page) : std::nullopt;
+        if (!page)
+            status(call, MPI_IOCSTATUS_CONFIG_INVALID_PAGE);
+        else
+            config(call, configFrame, *page);
+        break;
+    }
+    case MPI_FUNCTION_FW_UPLOAD: {
+        MpiFwUploadRequest frame{};
+        frameAs(call, &frame);
+        fwUpload(call, frame);
+        break;
+    }
+    case MPI_FUNCTION_TOOLBOX: {
+        MpiIstwiRequest frame{};
+        frameAs(call, &frame);
+        toolBox(call, frame);
+        break;
+    }
+    default:
+        status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
+        break;
+    }
+    return outcome;
+}
+
+}  // namespace sim::it

@@ -1,0 +1,41 @@
+// The MPI 2 requests a simulated IT controller answers: IOC Facts, Port
+// Facts, Config (every action over the page copies), FW Upload and the
+// two-wire bus tool of Tool Box. Every reply carries an IOCStatus; a
+// function it does not know answers Invalid Function.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/it/ConfigPages.h"
+#include "sim/it/ItAdapter.h"
+#include "sim/shared/StateFile.h"
+
+namespace sim::it {
+
+struct MpiRequest {
+    const uint8_t* frame;
+    uint32_t frameSize;
+    uint8_t* reply;
+    uint32_t replySize;
+    uint8_t* dataRead;
+    uint32_t dataReadSize;
+    const uint8_t* dataWrite;
+    uint32_t dataWriteSize;
+};
+
+// What the trace line tells of one request.
+struct MpiOutcome {
+    uint8_t function = 0;
+    bool config = false;
+    uint8_t action = 0;
+    PageId page{};
+    uint16_t iocStatus = 0;
+    // False when no reply was written (a fault, or no room for one).
+    bool replied = true;
+    std::string detail;
+};
+
+MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest& request);
+
+}  // namespace sim::it
