@@ -89,7 +89,7 @@ struct HLSystemIT {
     // The driver layer: set once the management interface answered.
     uint32_t nativeDriver;
     vmk_MgmtUserHandleRecord* mgmtHandle[HL_MAX_CONTROLLERS];
-    int controlDevice;
+    int controlDevice = -1;
     char libPath[1024];
     uint32_t count;
     HlController controllers[HL_MAX_CONTROLLERS];

@@ -17,7 +17,12 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   absent:      texts that must not occur in the output or in any file the
                run leaves behind
   state:       cases/NAME.state.json: a JSON subset the state file must contain
-  trace:       compare the request trace with cases/NAME.trace
+  trace:       compare the request trace with cases/NAME.trace: yes for the
+               whole trace, raid for the RAID library's lines only, it for
+               the lines of the IT controllers' platform only
+  hbaconfig:   lines added to the hostlinkconfit.ini the runner writes into
+               the working directory (DEBUGDIR there, ENCLOSUREPOLLING=0)
+  hbalog-has:  texts the HBA library's debug log must contain
   text-output: yes: the command prints text even under J
   stderr-has:  texts standard error must contain, instead of a whole file
 Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, and either
@@ -157,6 +162,13 @@ def run_build(case, name, build, binary, topology, json_run, line, failures):
             with open(config, "w", encoding="utf-8") as f:
                 f.write(case["config"].encode().decode("unicode_escape"))
             os.chmod(config, 0o600)
+        # The HBA library logs into the working directory, and starts no
+        # enclosure monitor unless a case asks for one.
+        hba_config = os.path.join(work, "hostlinkconfit.ini")
+        with open(hba_config, "w", encoding="utf-8") as f:
+            f.write(f"DEBUGDIR={work}\nENCLOSUREPOLLING=0\n")
+            f.write(case.get("hbaconfig", "").encode().decode("unicode_escape"))
+        os.chmod(hba_config, 0o600)
         env = dict(os.environ)
         env.update({"ARCADM_SLEEP_SCALE": "0", "ARCADM_SIM_STATE": state, "ARCADM_SIM_TRACE": trace,
                     "TZ": "UTC", "LC_ALL": "C"})
@@ -204,7 +216,16 @@ def run_build(case, name, build, binary, topology, json_run, line, failures):
                                 f"{json.dumps(actual_state, indent=1)}")
         if "trace" in case and build == "plain":
             actual_trace = open(trace, encoding="utf-8").read() if os.path.exists(trace) else ""
+            keep = {"raid": lambda l: not l.startswith("it "), "it": lambda l: l.startswith("it ")}.get(case["trace"])
+            if keep:
+                actual_trace = "".join(l for l in actual_trace.splitlines(True) if keep(l))
             compare(base + ".trace", actual_trace, "trace", failures)
+        if "hbalog-has" in case and build == "plain":
+            log = os.path.join(work, "hostlinkdebugit.txt")
+            logged = open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""
+            for text in filter(None, (t.strip() for t in case["hbalog-has"].split("|"))):
+                if text not in logged:
+                    failures.append(f"{label}: the HBA library's log lacks '{text}'\n{logged}")
         return masked(err)
 
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureDp.h"
+#include "HbaStub.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/HlItController.h"
 #include "transport/HostlinkItDp.h"
@@ -74,6 +75,7 @@ TEST(Dispatch, RequestsOfTheOtherFamilyAreRefused)
     HostlinkItDpParams hba(&record);
     EXPECT_EQ(raid.controller.execute(&hba), -1);
 
+    HbaStub library;
     HostlinkItDp* itDp = getHostlinkItDp(CTRL_FAMILY_HOSTLINK_IT);
     ASSERT_NE(itDp, nullptr);
     EXPECT_FALSE(itDp->accepts(DP_KIND_DCMD));

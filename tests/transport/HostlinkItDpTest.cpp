@@ -2,6 +2,8 @@
 // restricted to RAID controllers.
 #include <gtest/gtest.h>
 
+#include "HbaStub.h"
+
 #include "base/CommandSettings.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkItDp.h"
@@ -11,6 +13,7 @@ namespace {
 
 TEST(HostlinkItDp, OneProviderForFamilyFifteenOnly)
 {
+    HbaStub library;
     EXPECT_EQ(getHostlinkItDp(CTRL_FAMILY_HOSTLINK), nullptr);
     EXPECT_EQ(getHostlinkItDp(CTRL_FAMILY_HOSTLINK_IT2), nullptr);
     HostlinkItDp* dp = getHostlinkItDp(CTRL_FAMILY_HOSTLINK_IT);
@@ -29,6 +32,7 @@ TEST(HostlinkItDp, RaidOnlyCommandGetsNoProvider)
 
 TEST(HostlinkItDp, RecordsReachTheLibraryAsTheCallerFilledThem)
 {
+    HbaStub library;
     HostlinkItDp* dp = getHostlinkItDp(CTRL_FAMILY_HOSTLINK_IT);
     ASSERT_NE(dp, nullptr);
     LibCommand close{};
@@ -36,10 +40,15 @@ TEST(HostlinkItDp, RecordsReachTheLibraryAsTheCallerFilledThem)
     HostlinkItDpParams params(&close);
     EXPECT_EQ(params.getData(), nullptr);
     EXPECT_EQ(dp->execute(&params), 0);
-    // Until the library lands, a request for a controller finds none.
     LibCommand info{};
     info.cmdType = HL_CTRL_CMD_TYPE;
+    info.ctrlId = 0x05000003;
     EXPECT_EQ(dp->processLibCommand(&info), HL_STATUS_INVALID_CTRL);
+    ASSERT_EQ(HbaStub::records().size(), 3u);
+    EXPECT_EQ(HbaStub::records()[1].cmd, HL_LIB_CLOSE);
+    EXPECT_EQ(HbaStub::records()[1].data, nullptr);
+    EXPECT_EQ(HbaStub::records()[2].cmdType, HL_CTRL_CMD_TYPE);
+    EXPECT_EQ(HbaStub::records()[2].ctrlId, 0x05000003u);
 }
 
 }  // namespace
