@@ -1,0 +1,406 @@
+// The simulated IT controllers through their one entry: management probes,
+// the driver's records, host items and programs, MPI requests over the page
+// copies and flash images, faults, trace, and two processes that use both
+// simulators on one state file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "HostlinkLibrary.h"
+#include "ItSimLibrary.h"
+#include "hba/records/FirmwareImage.h"
+#include "hba/records/ItDriverRecords.h"
+#include "hba/records/MpiPages.h"
+#include "mfi/records/ZrCtrlInfo.h"
+
+namespace {
+
+using nlohmann::json;
+
+json twoAdapters()
+{
+    json first = {{"id", 0},
+                  {"kind", "it"},
+                  {"pci",
+                   {{"vendorId", "0x1000"},
+                    {"deviceId", "0x00E6"},
+                    {"subVendorId", "0x1000"},
+                    {"subDeviceId", "0x4050"},
+                    {"bus", 5},
+                    {"device", 3},
+                    {"function", 1},
+                    {"domain", 2}}},
+                  {"driver", {{"name", "zr_it"}, {"version", "30.100.00.00"}}},
+                  {"firmware", {{"version", "30.00.00.00"}, {"package", "30.01.00.00"}, {"bios", "10.10.00.00"}}}};
+    json second = {{"id", 7}, {"kind", "it"}, {"adapter", {{"probe", 5}}}};
+    return {{"schema", 1}, {"faults", json::array()}, {"controllers", {first, second}}};
+}
+
+class ItSim : public testing::Test {
+protected:
+    void SetUp() override { use(twoAdapters()); }
+    void use(const json& state)
+    {
+        dir.write(state);
+        setenv("ARCADM_SIM_TRACE", (dir.directory + "/trace.txt").c_str(), 1);
+    }
+    std::string trace() const
+    {
+        std::ifstream in(dir.directory + "/trace.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // One MPI request on the management road.
+    ItPlatformCall mpi(int64_t mgmt, const void* frame, uint32_t frameSize, void* reply, uint32_t replySize,
+                       void* dataRead = nullptr, uint32_t readSize = 0, const void* dataWrite = nullptr,
+                       uint32_t writeSize = 0)
+    {
+        ItMgmtMpiCommand command{};
+        command.messageFrame = reinterpret_cast<uintptr_t>(frame);
+        command.frameWords = frameSize / 4;
+        command.replyFrame = reinterpret_cast<uintptr_t>(reply);
+        command.replyFrameSize = replySize;
+        command.dataRead = reinterpret_cast<uintptr_t>(dataRead);
+        command.dataReadSize = readSize;
+        command.dataWrite = reinterpret_cast<uintptr_t>(dataWrite);
+        command.dataWriteSize = writeSize;
+        return lib.invoke(mgmt, IT_CB_MPI_COMMAND, &command, sizeof command);
+    }
+
+    MpiConfigReply config(int64_t mgmt, uint8_t action, uint8_t type, uint8_t number, std::vector<uint8_t>* data,
+                          uint8_t extType = 0, const std::vector<uint8_t>* write = nullptr)
+    {
+        MpiConfigRequest frame{};
+        frame.action = action;
+        frame.function = MPI_FUNCTION_CONFIG;
+        frame.header.pageType = type;
+        frame.header.pageNumber = number;
+        frame.extPageType = extType;
+        MpiConfigReply reply{};
+        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, data ? data->data() : nullptr,
+            data ? static_cast<uint32_t>(data->size()) : 0, write ? write->data() : nullptr,
+            write ? static_cast<uint32_t>(write->size()) : 0);
+        return reply;
+    }
+
+    StateDir dir;
+    ItSimLibrary lib;
+};
+
+TEST_F(ItSim, ManagementProbesAnswerOnlyWhereAnAdapterIs)
+{
+    EXPECT_GE(lib.init(0), 0);
+    EXPECT_GE(lib.init(5), 0);
+    EXPECT_EQ(lib.init(1), -1);
+    ItPlatformCall wrongVersion{};
+    wrongVersion.kind = ItCallKind::MgmtInit;
+    wrongVersion.path = "itIoctlInterface5";
+    wrongVersion.id = 0xFCu << 24;
+    EXPECT_EQ(lib.call(wrongVersion).error, EINVAL);
+    // Only the probes that reached an adapter leave a line.
+    EXPECT_EQ(trace(), "it call=init adapter=0 rc=0\nit call=init adapter=7 rc=0\n");
+
+    json state = twoAdapters();
+    state["host"] = {{"managementInterface", false}};
+    use(state);
+    EXPECT_EQ(lib.init(0), -1);
+}
+
+TEST_F(ItSim, AdapterInformationCarriesTheTopology)
+{
+    int64_t mgmt = lib.init(0);
+    ItAdapterInfoRequest answer{};
+    answer.header.totalSize = sizeof answer;
+    EXPECT_EQ(lib.invoke(mgmt, IT_CB_ADAPTER_INFO, &answer, sizeof answer).result, 0);
+    EXPECT_EQ(answer.info.adapterType, IT_ADAPTER_TYPE_SAS3);
+    EXPECT_EQ(answer.info.pciDeviceId, 0xE6u);
+    EXPECT_EQ(answer.info.subsystemId, 0x4050u);
+    EXPECT_EQ(answer.info.biosVersion, 0x0A0A0000u);
+    EXPECT_STREQ(answer.info.driverVersion, "zr_it-30.100.00.00");
+    EXPECT_EQ(answer.info.pciLocation, 3u | 1u << 5 | 5u << 8);
+    EXPECT_EQ(answer.info.segment, 2u);
+}
+
+TEST_F(ItSim, ParameterLargerThanDeclaredIsRefused)
+{
+    int64_t mgmt = lib.init(0);
+    ItPciConfigRequest config{};
+    config.header.totalSize = sizeof config;
+    EXPECT_EQ(lib.invoke(mgmt, IT_CB_PCI_CONFIG, &config, 152).error, EINVAL);
+    ASSERT_EQ(lib.invoke(mgmt, IT_CB_PCI_CONFIG, &config, sizeof config).result, 0);
+    EXPECT_EQ(config.config[0], 0x00);
+    EXPECT_EQ(config.config[2], 0xE6);
+    // The PCI Express capability is in the list.
+    bool found = false;
+    for (uint8_t at = config.config[0x34], steps = 0; at && steps < 48; at = config.config[at + 1], ++steps)
+        found = found || config.config[at] == 0x10;
+    EXPECT_TRUE(found);
+}
+
+struct HostCase {
+    const char* name;
+    json host;
+    const char* path;
+    bool exists;
+    int openError;
+};
+
+void PrintTo(const HostCase& c, std::ostream* os) { *os << c.name; }
+
+class ItSimHost : public ItSim, public testing::WithParamInterface<HostCase> {};
+
+TEST_P(ItSimHost, ItemsFollowTheHostEntry)
+{
+    const HostCase& c = GetParam();
+    json state = twoAdapters();
+    state["host"] = c.host;
+    use(state);
+    ItStat st{};
+    EXPECT_EQ(lib.host(ItCallKind::Stat, c.path, &st, sizeof st).result == 0, c.exists);
+    ItPlatformCall opened = lib.host(ItCallKind::Open, c.path);
+    EXPECT_EQ(opened.result < 0 ? opened.error : 0, c.openError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ItSimHost,
+    testing::Values(HostCase{"VmwareDirectory", json::object(), "/etc/vmware", true, ENOENT},
+                    HostCase{"NoVmwareDirectory", {{"etcVmware", false}}, "/etc/vmware", false, ENOENT},
+                    HostCase{"ControlDevice", json::object(), "/dev/zrit3ctl", true, 0},
+                    HostCase{"NoControlDevice", {{"controlDevice", false}}, "/dev/zrit3ctl", false, ENOENT},
+                    HostCase{"UnopenableDevice", {{"controlDevice", "unopenable"}}, "/dev/zrit3ctl", true, EACCES},
+                    HostCase{"ProcHostFile", json::object(), "/proc/scsi/zritscsih/3", true, 0},
+                    HostCase{"OtherPath", json::object(), "/sys/bus/pci", false, ENOENT}),
+    [](const testing::TestParamInfo<HostCase>& info) { return info.param.name; });
+
+TEST_F(ItSim, ProcListsTheHostNumbersWithTheirIocFiles)
+{
+    char names[64] = {};
+    ItPlatformCall listed = lib.host(ItCallKind::ListDirectory, "/proc/scsi/zritscsih", names, sizeof names);
+    ASSERT_EQ(listed.result, 2);
+    EXPECT_EQ(std::string(names, listed.outLength), std::string("2\0" "3\0", 4));
+    ItPlatformCall opened = lib.host(ItCallKind::Open, "/proc/scsi/zritscsih/3");
+    char text[257] = {};
+    ItPlatformCall read{};
+    read.kind = ItCallKind::Read;
+    read.handle = opened.result;
+    read.out = text;
+    read.outSize = 256;
+    EXPECT_GT(lib.call(read).result, 0);
+    EXPECT_EQ(std::string(text).rfind("ioc5", 0), 0u);
+    EXPECT_NE(std::string(text).find("ZORORI"), std::string::npos);
+}
+
+TEST_F(ItSim, ProgramsRunByArgumentVector)
+{
+    char out[300] = {};
+    const char* which[] = {"/bin/which", "pci-info", nullptr};
+    ItPlatformCall run = lib.host(ItCallKind::Run, "/bin/which", out, sizeof out);
+    run.argv = which;
+    run = lib.call(run);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(std::string(out, run.outLength), "/usr/libexec/pci-info\n");
+    const char* pciInfo[] = {"/usr/libexec/pci-info", "-b", "5", "-s", "3", "-f", "1", "-c", nullptr};
+    run = lib.host(ItCallKind::Run, pciInfo[0], out, sizeof out);
+    run.argv = pciInfo;
+    run = lib.call(run);
+    EXPECT_EQ(run.result, 0);
+    ASSERT_EQ(run.outLength, 256u);
+    EXPECT_EQ(static_cast<uint8_t>(out[2]), 0xE6);
+    const char* missing[] = {"/usr/bin/lspci", nullptr};
+    run = lib.host(ItCallKind::Run, missing[0], out, sizeof out);
+    run.argv = missing;
+    EXPECT_EQ(lib.call(run).result, -1);
+}
+
+TEST_F(ItSim, FactsAndUnknownFunctionsAnswerWithAnIocStatus)
+{
+    int64_t mgmt = lib.init(0);
+    MpiFactsRequest request{};
+    request.function = MPI_FUNCTION_IOC_FACTS;
+    MpiIocFactsReply facts{};
+    facts.iocStatus = 0x7FFF;
+    mpi(mgmt, &request, sizeof request, &facts, sizeof facts);
+    EXPECT_EQ(facts.iocStatus, 0);
+    EXPECT_EQ(facts.msgVersion, 0x0206);
+    EXPECT_EQ(facts.fwVersion, 0x1E000000u);
+    EXPECT_EQ(facts.iocCapabilities & MPI_IOCCAP_INTEGRATED_RAID, 0u);
+
+    request.function = MPI_FUNCTION_PORT_FACTS;
+    MpiPortFactsReply port{};
+    mpi(mgmt, &request, sizeof request, &port, sizeof port);
+    EXPECT_EQ(port.portType, 0x30);
+
+    request.function = 0x7E;
+    MpiDefaultReply unknown{};
+    unknown.iocStatus = 0x7FFF;
+    mpi(mgmt, &request, sizeof request, &unknown, sizeof unknown);
+    EXPECT_EQ(unknown.iocStatus, MPI_IOCSTATUS_INVALID_FUNCTION);
+}
+
+TEST_F(ItSim, ConfigPagesServeTheirCopiesAndKeepWrites)
+{
+    int64_t mgmt = lib.init(0);
+    MpiConfigReply header = config(mgmt, MPI_CONFIG_ACTION_PAGE_HEADER, MPI_PAGE_TYPE_IOC, 0, nullptr);
+    EXPECT_EQ(header.iocStatus, 0);
+    EXPECT_EQ(header.header.pageLength, 7);
+    std::vector<uint8_t> page(28);
+    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_IOC, 0, &page).iocStatus, 0);
+    EXPECT_EQ(page[offsetof(MpiIocPage0, deviceId)], 0xE6);
+    // A read-only page is not written; an unknown page is invalid.
+    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_WRITE_CURRENT, MPI_PAGE_TYPE_IOC, 0, nullptr, 0, &page).iocStatus,
+              MPI_IOCSTATUS_CONFIG_INVALID_ACTION);
+    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_IOC, 3, &page).iocStatus,
+              MPI_IOCSTATUS_CONFIG_INVALID_PAGE);
+
+    // SAS IO Unit Page 1 is persistent: an NVRAM write changes the current
+    // and NVRAM copies, and the default stays.
+    std::vector<uint8_t> unit(20 + 12 * 8);
+    MpiConfigReply ext = config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_EXTENDED, 1, &unit,
+                                MPI_EXT_PAGE_SAS_IO_UNIT);
+    EXPECT_EQ(ext.extPageLength, unit.size() / 4);
+    EXPECT_EQ(ext.header.pageType & MPI_PAGE_ATTR_MASK, MPI_PAGE_ATTR_PERSISTENT);
+    unit[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)] = 60;
+    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_WRITE_NVRAM, MPI_PAGE_TYPE_EXTENDED, 1, nullptr,
+                     MPI_EXT_PAGE_SAS_IO_UNIT, &unit)
+                  .iocStatus,
+              0);
+    for (auto [action, delay] : {std::pair{MPI_CONFIG_ACTION_READ_CURRENT, 60}, {MPI_CONFIG_ACTION_READ_NVRAM, 60},
+                                 {MPI_CONFIG_ACTION_READ_DEFAULT, 0}}) {
+        std::vector<uint8_t> copy(unit.size());
+        config(mgmt, action, MPI_PAGE_TYPE_EXTENDED, 1, &copy, MPI_EXT_PAGE_SAS_IO_UNIT);
+        EXPECT_EQ(copy[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)], delay) << int(action);
+    }
+    EXPECT_TRUE(dir.read()["controllers"][0].contains("pages"));
+}
+
+TEST_F(ItSim, RawPagesServePagesNoKeyBuilds)
+{
+    json state = twoAdapters();
+    state["controllers"][0]["pages"] = {
+        {{"type", 9}, {"number", 30}, {"attribute", "0x10"}, {"current", "0000000000000000AABBCCDD"}}};
+    use(state);
+    int64_t mgmt = lib.init(0);
+    std::vector<uint8_t> page(12);
+    MpiConfigReply reply = config(mgmt, MPI_CONFIG_ACTION_READ_NVRAM, MPI_PAGE_TYPE_MANUFACTURING, 30, &page);
+    EXPECT_EQ(reply.iocStatus, 0);
+    EXPECT_EQ(reply.header.pageLength, 3);
+    EXPECT_EQ(reply.header.pageType, MPI_PAGE_TYPE_MANUFACTURING | MPI_PAGE_ATTR_CHANGEABLE);
+    EXPECT_EQ(page[8], 0xAA);
+}
+
+TEST_F(ItSim, UploadsServeTheFlashImages)
+{
+    int64_t mgmt = lib.init(0);
+    auto upload = [&](uint8_t type, uint32_t offset, std::vector<uint8_t>* data) {
+        MpiFwUploadRequest request{};
+        request.imageType = type;
+        request.function = MPI_FUNCTION_FW_UPLOAD;
+        request.imageOffset = offset;
+        request.imageSize = static_cast<uint32_t>(data->size());
+        MpiFwUploadReply reply{};
+        mpi(mgmt, &request, sizeof request, &reply, sizeof reply, data->data(), static_cast<uint32_t>(data->size()));
+        return reply;
+    };
+    std::vector<uint8_t> none;
+    MpiFwUploadReply size = upload(MPI_FW_IMAGE_FIRMWARE, 0, &none);
+    EXPECT_EQ(size.iocStatus, 0);
+    std::vector<uint8_t> head(256);
+    upload(MPI_FW_IMAGE_FIRMWARE, 0, &head);
+    FwComponentHeader component;
+    std::memcpy(&component, head.data(), sizeof component);
+    EXPECT_EQ(component.signature0, FW_COMPONENT_SIGNATURE);
+    EXPECT_EQ(component.packageVersion, 0x1E010000u);
+    EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE, size.actualImageSize, &head).iocStatus, MPI_IOCSTATUS_INVALID_FIELD);
+    EXPECT_EQ(upload(3, 0, &head).iocStatus, MPI_IOCSTATUS_INVALID_FIELD);
+
+    std::vector<uint8_t> rom(512);
+    MpiFwUploadReply romReply = upload(MPI_FW_IMAGE_OPTION_ROM, 0, &rom);
+    EXPECT_EQ(romReply.actualImageSize, 512u);
+    EXPECT_EQ(rom[0] | rom[1] << 8, ROM_SIGNATURE);
+    uint8_t sum = 0;
+    for (uint8_t b : rom)
+        sum = static_cast<uint8_t>(sum + b);
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(upload(MPI_FW_IMAGE_COMPLETE, 0, &none).actualImageSize, 16u << 20);
+}
+
+TEST_F(ItSim, FaultsAnswerInsteadAndAreUsedUp)
+{
+    json state = twoAdapters();
+    state["faults"] = {{{"request", "platform"}, {"call", "cb27"}, {"adapter", 0}, {"errno", "EAGAIN"}, {"count", 2}},
+                       {{"request", "mpi"}, {"function", 4}, {"page", "1/0/0"}, {"iocStatus", "0x22"}},
+                       {{"request", "mpi"}, {"function", 5}, {"noReply", true}}};
+    use(state);
+    int64_t mgmt = lib.init(0);
+    MpiFactsRequest request{};
+    request.function = MPI_FUNCTION_IOC_FACTS;
+    MpiIocFactsReply facts{};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ItPlatformCall busy = mpi(mgmt, &request, sizeof request, &facts, sizeof facts);
+        EXPECT_EQ(busy.result, -1);
+        EXPECT_EQ(busy.error, EAGAIN);
+    }
+    EXPECT_EQ(mpi(mgmt, &request, sizeof request, &facts, sizeof facts).result, 0);
+    EXPECT_EQ(dir.read()["faults"][0]["count"], 0);
+
+    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_PAGE_HEADER, MPI_PAGE_TYPE_IOC, 0, nullptr).iocStatus, 0x22);
+    request.function = MPI_FUNCTION_PORT_FACTS;
+    MpiPortFactsReply port{};
+    port.iocStatus = 0x7FFF;
+    mpi(mgmt, &request, sizeof request, &port, sizeof port);
+    EXPECT_EQ(port.iocStatus, 0x7FFF);
+    EXPECT_NE(trace().find("it call=cb27 adapter=0 rc=-1 errno=11\n"), std::string::npos);
+    EXPECT_NE(trace().find("func=0x04 action=0 page=1/0/0 addr=0x00000000 rc=0 ioc=0x0022\n"), std::string::npos);
+    EXPECT_NE(trace().find("func=0x05 rc=0 ioc=none\n"), std::string::npos);
+}
+
+// Both simulators of each process change the one state file; neither the
+// other simulator nor the other process loses a change.
+TEST(ItSimProcesses, TwoProcessesWithBothSimulatorsLoseNothing)
+{
+    StateDir dir(std::string(SIM_FIXTURES) + "/one-raid.json");
+    json state = dir.read();
+    constexpr int kRounds = 30;
+    state["faults"].push_back(
+        {{"request", "dcmd"}, {"opcode", "0x01010000"}, {"status", "0x8046"}, {"count", 4 * kRounds}});
+    state["faults"].push_back({{"request", "platform"}, {"call", "host:uname"}, {"count", 4 * kRounds}});
+    dir.write(state);
+    auto both = [] {
+        HostlinkLibrary raid;
+        ItSimLibrary it;
+        int wrong = raid.init() != 0;
+        for (int i = 0; i < kRounds; ++i) {
+            ZR_CTRL_INFO info{};
+            wrong += raid.dcmd(3, 0x01010000, &info, sizeof info, HL_DIR_READ) != HL_STATUS_BUSY;
+            ItUname name{};
+            wrong += it.host(ItCallKind::Uname, nullptr, &name, sizeof name).result != -1;
+        }
+        wrong += raid.close() != 0;
+        return wrong;
+    };
+    auto spawn = [&] {
+        pid_t pid = fork();
+        if (pid == 0)
+            _exit(both());
+        return pid;
+    };
+    pid_t first = spawn();
+    pid_t second = spawn();
+    for (pid_t pid : {first, second}) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    json after = dir.read();
+    EXPECT_EQ(after["faults"].back()["count"], 2 * kRounds);
+    EXPECT_EQ(after["faults"][after["faults"].size() - 2]["count"], 2 * kRounds);
+}
+
+}  // namespace
