@@ -195,6 +195,9 @@ void readLines(FileIO* io, FileHandle* file)
     while (io->gets(line, sizeof line, file)) {
         if (line[0] == '#')
             continue;
+        line[std::strcspn(line, "\r\n")] = '\0';
+        if (line[0] == '\0')
+            continue;
         char* rest = nullptr;
         char* key = strtok_r(line, "=", &rest);
         // A line of "=" alone ends the file.

@@ -1,0 +1,220 @@
+// The library's entry: the initialisation gate, the controller check and
+// lock, the command table with the requests later parts serve, the
+// controller list, initialisation and close, and the library's own
+// information and settings requests.
+#include <pthread.h>
+
+#include <cstring>
+#include <thread>
+
+#include "HbaFixture.h"
+#include "hba/library/HlDebug.h"
+#include "hba/library/HlSystem.h"
+#include "hba/records/HlLibRecords.h"
+
+namespace {
+
+struct Request {
+    uint8_t type;
+    uint8_t cmd;
+    uint32_t status;
+};
+
+class HbaDispatch : public HbaTest {
+protected:
+    HL_LIB_PARAMETERS_S parameters()
+    {
+        HL_LIB_PARAMETERS_S p{};
+        p.debugLevel = 2;
+        std::snprintf(p.debugDir, sizeof p.debugDir, "%s", dir.c_str());
+        p.vendorId = 0x1000;
+        return p;
+    }
+    uint32_t set(HL_LIB_PARAMETERS_S* p) { return send(HL_SYSTEM_CMD_TYPE, 7, 0, p, sizeof *p); }
+};
+
+TEST_F(HbaDispatch, BeforeInitOnlyTheGatedRequestsGoOn)
+{
+    uint8_t buffer[64] = {};
+    for (const Request& r : {Request{HL_CTRL_CMD_TYPE, 0, 0x801A}, Request{HL_SYSTEM_CMD_TYPE, 3, 0x801A},
+                             Request{HL_CTRL_CMD_TYPE, 5, 0x800A}, Request{HL_PD_CMD_TYPE, 5, 0x800A},
+                             Request{HL_PASSTHRU_CMD_TYPE, 5, 0x800A}, Request{9, 1, 0x800E}, Request{9, 0, 0x800A},
+                             Request{HL_SYSTEM_CMD_TYPE, 12, 0}})
+        EXPECT_EQ(send(r.type, r.cmd, kFirst, buffer, sizeof buffer), r.status) << int(r.type) << "/" << int(r.cmd);
+    EXPECT_EQ(std::memcmp(buffer, "07.", 3), 0);
+    EXPECT_EQ(ProcessLibCommandIT(nullptr), 0x800Bu);
+}
+
+TEST_F(HbaDispatch, RefusalsOfServedAndUnservedTypes)
+{
+    ASSERT_EQ(init(), 0u);
+    uint8_t buffer[64] = {};
+    for (const Request& r : {Request{HL_CTRL_CMD_TYPE, 51, 0x800E}, Request{HL_ENCL_CMD_TYPE, 3, 0x800E},
+                             Request{HL_CTRL_CMD_TYPE, 99, 0x800E}, Request{HL_SYSTEM_CMD_TYPE, 10, 0x800E},
+                             Request{3, 0, 0x800E}, Request{4, 1, 0x800E}, Request{10, 0, 0x800E},
+                             Request{9, 4, 0x800E}, Request{HL_CTRL_CMD_TYPE, 46, 0x800D},
+                             Request{HL_CTRL_CMD_TYPE, 47, 0x800D}})
+        EXPECT_EQ(send(r.type, r.cmd, kFirst, buffer, sizeof buffer), r.status) << int(r.type) << "/" << int(r.cmd);
+    EXPECT_EQ(send(HL_CTRL_CMD_TYPE, 0, kFirst + 9, buffer, sizeof buffer), 0x800Au);
+    std::string text = log();
+    EXPECT_NE(text.find("ProcessLibCommandIT: HL_LOCATE_ENCL: Command not supported"), std::string::npos);
+    EXPECT_NE(text.find("ProcessLibCommandIT: default case cmd 0x63"), std::string::npos);
+    EXPECT_NE(text.find("ProcessLibCommandIT: cmdType = 0x3, cmd = 0x0, retVal = 0x800e"), std::string::npos);
+    EXPECT_NE(text.find("ValidateInput: Error: Invalid ctrlId 0x5000009"), std::string::npos);
+}
+
+TEST_F(HbaDispatch, RefusedRequestsLeaveTheControllerFree)
+{
+    ASSERT_EQ(init(), 0u);
+    for (Request r : {Request{3, 0, 0x800E}, Request{HL_CTRL_CMD_TYPE, 51, 0x800E}}) {
+        EXPECT_EQ(send(r.type, r.cmd, kFirst), r.status);
+        int locked = -1;
+        std::thread other([&] {
+            locked = pthread_mutex_trylock(&gHLSystemIT.controllers[0].mutex);
+            if (locked == 0)
+                pthread_mutex_unlock(&gHLSystemIT.controllers[0].mutex);
+        });
+        other.join();
+        EXPECT_EQ(locked, 0) << int(r.type);
+    }
+}
+
+// The requests of the command table that later parts of the library serve.
+TEST_F(HbaDispatch, RequestsOfLaterPartsAnswerNotSupported)
+{
+    ASSERT_EQ(init(), 0u);
+    uint8_t buffer[64] = {};
+    const std::pair<uint8_t, uint8_t> later[] = {
+        {0, 1}, {0, 5}, {0, 8}, {1, 3}, {1, 5}, {1, 6}, {1, 20}, {1, 26}, {1, 44}, {1, 45}, {1, 48},
+        {1, 52}, {1, 53}, {1, 54}, {1, 55}, {1, 56}, {1, 57}, {1, 58}, {2, 0}, {2, 8}, {2, 9}, {2, 20},
+        {6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}, {7, 0}, {7, 1}, {7, 2}, {8, 0}, {8, 1}, {8, 2},
+        {8, 4}, {8, 5}};
+    for (auto [type, cmd] : later)
+        EXPECT_EQ(send(type, cmd, kFirst, buffer, sizeof buffer), 0x800Eu) << int(type) << "/" << int(cmd);
+}
+
+TEST_F(HbaDispatch, ControllerListNeedsItsWholeRecord)
+{
+    ASSERT_EQ(init(), 0u);
+    uint8_t buffer[sizeof(HlCtrlList)];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST, 0, buffer, sizeof buffer - 1), 0x800Cu);
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST, 0, nullptr, sizeof buffer), 0x800Bu);
+    ASSERT_EQ(send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST, 0, buffer, sizeof buffer), 0u);
+    HlCtrlList list;
+    std::memcpy(&list, buffer, sizeof list);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(list.reserved, 0);
+    EXPECT_EQ(list.ctrlId[0], kFirst);
+    EXPECT_EQ(list.ctrlId[1], 0u);
+}
+
+TEST_F(HbaDispatch, InitNeedsTheListsRoomAndRunsOnce)
+{
+    HlCtrlList list{};
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, HL_LIB_INIT, 0, &list, sizeof list - 1), 0x800Cu);
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, HL_LIB_INIT, 0, nullptr, sizeof list), 0x800Bu);
+    ASSERT_EQ(init(&list), 0u);
+    EXPECT_EQ(list.count, 1);
+    size_t calls = trace().size();
+    HlCtrlList again{};
+    EXPECT_EQ(init(&again), 0u);
+    EXPECT_EQ(std::memcmp(&list, &again, sizeof list), 0);
+    EXPECT_EQ(trace().size(), calls);
+}
+
+TEST_F(HbaDispatch, CloseTearsDownOnceWithoutAnExitLine)
+{
+    ASSERT_EQ(init(), 0u);
+    EXPECT_EQ(close(), 0u);
+    EXPECT_EQ(close(), 0u);
+    EXPECT_EQ(traced("it call=destroy"), 1u);
+    EXPECT_EQ(log().find("cmd = 0x9, retVal"), std::string::npos);
+    EXPECT_NE(log().find("Exit cmdType = 0x0, cmd = 0x0, retVal = 0x0"), std::string::npos);
+}
+
+TEST_F(HbaDispatch, WithoutControllersInitSucceedsAndSkipsTheRegistration)
+{
+    useTopology(topologyOf({}));
+    HlCtrlList list{};
+    list.count = 7;
+    EXPECT_EQ(init(&list), 0u);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_NE(log().find("InitLib: Skipping Internal AEN reg, pCtrlList->count=0x0"), std::string::npos);
+}
+
+TEST_F(HbaDispatch, IntegratedRaidControllerIsListedWithoutTheItMarker)
+{
+    useTopology(topologyOf({hbaController({{"iocFacts", {{"iocCapabilities", "0x1038"}}}}), hbaController({{"id", 1}})}));
+    HlCtrlList list{};
+    ASSERT_EQ(init(&list), 0u);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(gHLSystemIT.controllers[0].itMarker, 0);
+    EXPECT_EQ(gHLSystemIT.controllers[1].itMarker, HL_PROTOCOL_IT);
+    EXPECT_NE(log().find("DiscoverCtrl: Unsupported IR CONTROLLER"), std::string::npos);
+}
+
+TEST_F(HbaDispatch, SixtyFifthAdapterIsNotAdded)
+{
+    std::vector<nlohmann::json> controllers;
+    for (int i = 0; i < 65; ++i)
+        controllers.push_back({{"id", i}, {"kind", "it"}});
+    useTopology(topologyOf(controllers));
+    HlCtrlList list{};
+    ASSERT_EQ(init(&list), 0u);
+    EXPECT_EQ(list.count, 64);
+    EXPECT_EQ(list.ctrlId[63], kFirst | 63);
+    EXPECT_NE(log().find("controller count has reached HL_MAX_CONTROLLERS"), std::string::npos);
+}
+
+TEST_F(HbaDispatch, LibraryVersionRecords)
+{
+    ASSERT_EQ(init(), 0u);
+    HL_LIB_VERSION_S version;
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 4, 0, &version, 14), 0x800Cu);
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 4, 0, nullptr, 15), 0x800Bu);
+    ASSERT_EQ(send(HL_SYSTEM_CMD_TYPE, 4, 0, &version, 15), 0u);
+    EXPECT_EQ(std::memcmp(&version, "04-\0\0\0\0" "07\0\0\0\0\0\0", 15), 0);
+    HL_LIB_VERSION_LONG_S longVersion;
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 12, 0, &longVersion, 27), 0x800Cu);
+    ASSERT_EQ(send(HL_SYSTEM_CMD_TYPE, 12, 0, &longVersion, 28), 0u);
+    EXPECT_EQ(std::memcmp(&longVersion, "07.\0" "28\0\0" "04.\0" "02\0\0" "00.\0" "00\0\0" "00\0\0", 28), 0);
+    EXPECT_NE(log().find("PrintVersions: Library version :07.2804.0200.0000"), std::string::npos);
+}
+
+TEST_F(HbaDispatch, ParametersAnswerWhatTheLastSetStored)
+{
+    ASSERT_EQ(init(), 0u);
+    HL_LIB_PARAMETERS_S p = parameters();
+    p.enclosurePolling = 5;
+    p.uploadSize = 77;
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 7, 0, &p, sizeof p - 1), 0x800Cu);
+    ASSERT_EQ(set(&p), 0u);
+    EXPECT_EQ(p.enclosurePolling, 10);
+    HL_LIB_PARAMETERS_S got{};
+    EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 6, 0, &got, sizeof got - 1), 0x800Cu);
+    ASSERT_EQ(send(HL_SYSTEM_CMD_TYPE, 6, 0, &got, sizeof got), 0u);
+    EXPECT_EQ(std::memcmp(&got, &p, sizeof p), 0);
+}
+
+TEST_F(HbaDispatch, RefusedParametersChangeNothing)
+{
+    ASSERT_EQ(init(), 0u);
+    HL_LIB_PARAMETERS_S before{};
+    send(HL_SYSTEM_CMD_TYPE, 6, 0, &before, sizeof before);
+    HL_LIB_PARAMETERS_S high = parameters();
+    high.debugLevel = 3;
+    EXPECT_EQ(set(&high), 0x8019u);
+    HL_LIB_PARAMETERS_S missing = parameters();
+    missing.debugLevel = 1;
+    missing.flags = 1;
+    std::snprintf(missing.debugDir, sizeof missing.debugDir, "%s/nowhere", dir.c_str());
+    EXPECT_EQ(set(&missing), 0x8019u);
+    EXPECT_EQ(gCHLDebug.level, 2);
+    EXPECT_EQ(gCHLDebug.keepLog, 1);
+    HL_LIB_PARAMETERS_S after{};
+    send(HL_SYSTEM_CMD_TYPE, 6, 0, &after, sizeof after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+}  // namespace
