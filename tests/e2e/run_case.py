@@ -9,6 +9,7 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   exit:        the expected exit code (default 0)
   builds:      plain, esxcli or both (default plain)
   faults:      a JSON list of simulator faults added to the topology's
+  host:        a JSON object: the topology's host of the IT controllers
   formats:     both: run the line as given and again with J appended
   stdin:       text fed to standard input (\\n for a new line)
   config:      text of the arcadmconf.ini written to the working directory
@@ -22,6 +23,7 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                the lines of the IT controllers' platform only
   hbaconfig:   lines added to the hostlinkconfit.ini the runner writes into
                the working directory (DEBUGDIR there, ENCLOSUREPOLLING=0)
+  trace-has:   texts the request trace must contain
   hbalog-has:  texts the HBA library's debug log must contain
   text-output: yes: the command prints text even under J
   stderr-has:  texts standard error must contain, instead of a whole file
@@ -150,10 +152,12 @@ def run_build(case, name, build, binary, topology, json_run, line, failures):
     with tempfile.TemporaryDirectory(prefix="arcadm-e2e-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(topology, state)
-        if "faults" in case:
+        if "faults" in case or "host" in case:
             with open(state, encoding="utf-8") as f:
                 document = json.load(f)
-            document.setdefault("faults", []).extend(json.loads(case["faults"]))
+            document.setdefault("faults", []).extend(json.loads(case.get("faults", "[]")))
+            if "host" in case:
+                document["host"] = json.loads(case["host"])
             with open(state, "w", encoding="utf-8") as f:
                 json.dump(document, f, indent=2)
         trace = os.path.join(work, "trace.txt")
@@ -220,6 +224,11 @@ def run_build(case, name, build, binary, topology, json_run, line, failures):
             if keep:
                 actual_trace = "".join(l for l in actual_trace.splitlines(True) if keep(l))
             compare(base + ".trace", actual_trace, "trace", failures)
+        if "trace-has" in case and build == "plain":
+            traced = open(trace, encoding="utf-8").read() if os.path.exists(trace) else ""
+            for text in filter(None, (t.strip() for t in case["trace-has"].split("|"))):
+                if text not in traced:
+                    failures.append(f"{label}: the trace lacks '{text}'\n{traced}")
         if "hbalog-has" in case and build == "plain":
             log = os.path.join(work, "hostlinkdebugit.txt")
             logged = open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""
