@@ -34,6 +34,17 @@ bool isLogPage0(const MpiConfigRequest& request)
     return isExtended(request) && request.extPageType == MPI_EXT_PAGE_LOG && request.header.pageNumber == 0;
 }
 
+// The request image as the Config message of one action.
+MpiConfigRequest frameOf(const ConfigPageRequest* icp, uint8_t action)
+{
+    MpiConfigRequest frame = icp->request;
+    frame.action = action;
+    frame.function = MPI_FUNCTION_CONFIG;
+    frame.vpId = 0;
+    frame.vfId = 0;
+    return frame;
+}
+
 MpiIoctl configIoctl(ConfigPageRequest* icp, MpiConfigRequest* frame, uint8_t* reply)
 {
     MpiIoctl ioctl{};
@@ -70,11 +81,7 @@ bool readAction(uint8_t action)
 
 uint32_t GetConfigPageSize(ConfigPageRequest* icp)
 {
-    MpiConfigRequest frame = icp->request;
-    frame.action = MPI_CONFIG_ACTION_PAGE_HEADER;
-    frame.function = MPI_FUNCTION_CONFIG;
-    frame.vpId = 0;
-    frame.vfId = 0;
+    MpiConfigRequest frame = frameOf(icp, MPI_CONFIG_ACTION_PAGE_HEADER);
     uint8_t reply[MPI_CONFIG_REPLY_FRAME_SIZE] = {};
     MpiIoctl ioctl = configIoctl(icp, &frame, reply);
     uint32_t status = HlSendMpi(&ioctl, "GetConfigPageSize");
@@ -122,11 +129,7 @@ uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
         HL_LOG(HL_LOG_ERROR, "%s: Invalid Action requested (0x%x) ", action);
         return HL_ERR_INVALID_PARAMETER;
     }
-    MpiConfigRequest frame = icp->request;
-    frame.action = action;
-    frame.function = MPI_FUNCTION_CONFIG;
-    frame.vpId = 0;
-    frame.vfId = 0;
+    MpiConfigRequest frame = frameOf(icp, action);
     uint8_t reply[MPI_CONFIG_REPLY_FRAME_SIZE] = {};
     MpiIoctl ioctl = configIoctl(icp, &frame, reply);
     ioctl.pDataRead = data.data();

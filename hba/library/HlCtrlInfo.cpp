@@ -7,6 +7,7 @@
 
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlCtrlRequests.h"
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
@@ -50,14 +51,6 @@ constexpr uint8_t kDeviceInterfaces = 0x7A;
 constexpr uint8_t kDevicePcieSpeed = 3;
 constexpr uint16_t kMaxDrives = 256;
 constexpr unsigned kFirstPortTable = 8;
-
-template <typename Field>
-Field at(const uint8_t* bytes, size_t offset)
-{
-    Field value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
 
 bool packageStampDevice(uint16_t deviceId)
 {
@@ -154,8 +147,8 @@ uint32_t fillNvdataComponent(uint32_t ctrlId, ZR_CTRL_INFO* info)
         CHLDebug_Log(HL_LOG_ERROR, "%s: IO Unite Page 0 failed rval 0x%x", kSelf, status);
         return HL_SUCCESS;
     }
-    uint32_t defaults = at<uint32_t>(page.get(), offsetof(MpiIoUnitPage0, nvdataVersionDefault));
-    uint32_t persistent = at<uint32_t>(page.get(), offsetof(MpiIoUnitPage0, nvdataVersionPersistent));
+    uint32_t defaults = fieldAt<uint32_t>(page.get(), offsetof(MpiIoUnitPage0, nvdataVersionDefault));
+    uint32_t persistent = fieldAt<uint32_t>(page.get(), offsetof(MpiIoUnitPage0, nvdataVersionPersistent));
     char text[64];
     HlFormatVersion(defaults, text, sizeof text);
     if (defaults != persistent) {
@@ -238,12 +231,12 @@ uint32_t fillTemperatures(uint32_t ctrlId, ZR_CTRL_INFO* info)
     uint8_t boardUnits = p[offsetof(MpiIoUnitPage7, boardTemperatureUnits)];
     if (rocUnits != MPI_TEMPERATURE_UNITS_NONE) {
         setFlag(*info, kRocSensor);
-        info->rocTemperature = temperatureByte(at<uint16_t>(p, offsetof(MpiIoUnitPage7, iocTemperature)), rocUnits);
+        info->rocTemperature = temperatureByte(fieldAt<uint16_t>(p, offsetof(MpiIoUnitPage7, iocTemperature)), rocUnits);
     }
     if (boardUnits != MPI_TEMPERATURE_UNITS_NONE) {
         setFlag(*info, kBoardSensor);
         info->ctrlTemperature =
-            temperatureByte(at<uint16_t>(p, offsetof(MpiIoUnitPage7, boardTemperature)), boardUnits);
+            temperatureByte(fieldAt<uint16_t>(p, offsetof(MpiIoUnitPage7, boardTemperature)), boardUnits);
     }
     CHLDebug_Log(HL_LOG_INFO, "%s: IOCTemperature = 0x%x Board Temperature = 0x%x", kSelf, info->rocTemperature,
                  info->ctrlTemperature);
@@ -264,7 +257,7 @@ uint32_t fillIoUnitPage12(uint32_t ctrlId, ZR_CTRL_INFO* info)
         return HL_SUCCESS;
     }
     info->secureBootKeySlots = page.get()[offsetof(MpiIoUnitPage12, byte5)];
-    uint32_t flags = at<uint32_t>(page.get(), offsetof(MpiIoUnitPage12, flags));
+    uint32_t flags = fieldAt<uint32_t>(page.get(), offsetof(MpiIoUnitPage12, flags));
     uint8_t secure = 0;
     if ((flags >> 1 & 3) == 1)
         secure |= 1;
@@ -293,7 +286,7 @@ uint32_t fillDriveKinds(uint32_t ctrlId, ZR_CTRL_INFO* info)
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetSasIOUnitPage1 failed rval 0x%x", kSelf, status);
         return HL_SUCCESS;
     }
-    uint16_t control = at<uint16_t>(page.get(), offsetof(MpiSasIoUnitPage1, controlFlags));
+    uint16_t control = fieldAt<uint16_t>(page.get(), offsetof(MpiSasIoUnitPage1, controlFlags));
     bool sasOnly = control & 1u << 9;
     bool sataOnly = control & 1u << 10;
     info->pdMixSupport = static_cast<uint8_t>(info->pdMixSupport & ~3u);
@@ -350,7 +343,7 @@ uint32_t fillPlatformSecurity(uint32_t ctrlId, const HlController& ctrl, ZR_CTRL
         return HL_ERR_NO_MEMORY;
     }
     if (GetIOCExtMfgPage49(ctrlId, page49.slot()) != HL_SUCCESS ||
-        (at<uint32_t>(page49.get(), offsetof(MpiExtManufacturingPage49, flags)) & MPI_EXT_MFG49_SPDM) == 0)
+        (fieldAt<uint32_t>(page49.get(), offsetof(MpiExtManufacturingPage49, flags)) & MPI_EXT_MFG49_SPDM) == 0)
         return HL_SUCCESS;
     CHLDebug_Log(HL_LOG_INFO, "%s: Security Protocol: SPDM", kSelf);
     PageBuffer security(MPI_SECURITY_PAGE0_SIZE);
@@ -421,10 +414,10 @@ uint32_t fillIdentity(uint32_t ctrlId, ZR_CTRL_INFO* info)
         return status;
     }
     const uint8_t* p = page.get();
-    info->vendorId = at<uint16_t>(p, offsetof(MpiIocPage0, vendorId));
-    info->deviceId = at<uint16_t>(p, offsetof(MpiIocPage0, deviceId));
-    info->subVendorId = at<uint16_t>(p, offsetof(MpiIocPage0, subsystemVendorId));
-    info->subDeviceId = at<uint16_t>(p, offsetof(MpiIocPage0, subsystemId));
+    info->vendorId = fieldAt<uint16_t>(p, offsetof(MpiIocPage0, vendorId));
+    info->deviceId = fieldAt<uint16_t>(p, offsetof(MpiIocPage0, deviceId));
+    info->subVendorId = fieldAt<uint16_t>(p, offsetof(MpiIocPage0, subsystemVendorId));
+    info->subDeviceId = fieldAt<uint16_t>(p, offsetof(MpiIocPage0, subsystemId));
     char chip[2];
     if (GetChipName(info->deviceId, p[offsetof(MpiIocPage0, revisionId)], chip) == HL_SUCCESS) {
         std::memcpy(info->chipRevision, chip, sizeof chip);
@@ -469,7 +462,7 @@ uint32_t fillBoard(uint32_t ctrlId, HlController* ctrl, ZR_CTRL_INFO* info)
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetManufacturingPage5 failed rval 0x%x", kSelf, status);
         return status;
     }
-    uint64_t wwid = at<uint64_t>(page5.get(), offsetof(MpiManufacturingPage5, phy));
+    uint64_t wwid = fieldAt<uint64_t>(page5.get(), offsetof(MpiManufacturingPage5, phy));
     bool noSerial = std::all_of(info->serialNo, info->serialNo + sizeof info->serialNo, [](char c) { return c == 0; });
     if (noSerial) {
         char text[17];
@@ -550,7 +543,7 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info)
     }
     status = GetManufacturingPage9(ctrlId, page9.slot());
     if (status == HL_SUCCESS)
-        setFlag(*info, kNvmeSupported, at<uint16_t>(page9.get(), offsetof(MpiManufacturingPage9, capabilities)) & 0x10);
+        setFlag(*info, kNvmeSupported, fieldAt<uint16_t>(page9.get(), offsetof(MpiManufacturingPage9, capabilities)) & 0x10);
     else
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetManufacturingPage9 failed rval 0x%x", kSelf, status);
 

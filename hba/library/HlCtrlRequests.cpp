@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "hba/library/HlCtrlInfo.h"
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlOsServices.h"
@@ -40,14 +41,6 @@ const char* adapterTypeText(uint32_t type)
     default:
         return "%s: Unknown Adapter Type.";
     }
-}
-
-template <typename Field>
-Field at(const uint8_t* bytes, size_t offset)
-{
-    Field value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
 }
 
 }  // namespace
@@ -147,8 +140,8 @@ uint32_t GetPCIInfo(LibCommand* plcp)
     uint32_t pointer = config[kCapabilityPointer] & 0xFC;
     for (unsigned step = 0; step < kMaxCapabilities && pointer != 0 && pointer <= kLastCapability; ++step) {
         if (config[pointer] == kPciExpressCapability) {
-            info.linkCapabilities = at<uint32_t>(config, pointer + 0x0C);
-            info.linkStatus = at<uint32_t>(config, pointer + 0x12);
+            info.linkCapabilities = fieldAt<uint32_t>(config, pointer + 0x0C);
+            info.linkStatus = fieldAt<uint32_t>(config, pointer + 0x12);
             break;
         }
         pointer = config[pointer + 1] & 0xFC;

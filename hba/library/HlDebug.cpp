@@ -1,9 +1,11 @@
 #include "hba/library/HlDebug.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -63,8 +65,10 @@ std::string timeStamp()
 unsigned long threadId() { return static_cast<unsigned long>(syscall(SYS_gettid)); }
 
 // Opens the log for appending, rotating it first when it grew past its
-// limit. Only a regular file is ever opened, moved or removed.
-FileHandle* openLog(FileIO* io)
+// limit. Only a regular file is ever opened, moved or removed, and never
+// through a link. Plain system calls: the exit finaliser logs too, after the
+// program's own objects are gone.
+int openLog()
 {
     uint64_t limit = gCHLDebug.rotateLogSize != 0 ? uint64_t{gCHLDebug.rotateLogSize} * 1024
                      : gCHLDebug.level != 0     ? kLimitLogging
@@ -72,11 +76,42 @@ FileHandle* openLog(FileIO* io)
     int64_t size = 0;
     if (FileIO::isRegularFile(gCHLDebug.logPath, &size) && static_cast<uint64_t>(size) > limit)
         RotateLog(gCHLDebug.logPath, gCHLDebug.level != 0 ? 8 : 1);
-    return io->openNoFollow(gCHLDebug.logPath, "a");
+    int fd = ::open(gCHLDebug.logPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-template <typename Write>
-uint32_t writeEntry(Write write)
+void writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string textOf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string textOf(const char* format, ...)
+{
+    char text[kMessageSize + 128];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return std::string(text, n < 0 ? 0 : std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
+}
+
+// Writes one entry whole: the text is made from the entry's time stamp.
+template <typename Entry>
+uint32_t writeEntry(Entry entry)
 {
     if (!gCHLDebug.mutexCreated || gCHLDebug.logPath[0] == '\0')
         return HL_ERR_NULL_POINTER;
@@ -88,13 +123,12 @@ uint32_t writeEntry(Write write)
         pthread_setcancelstate(oldState, nullptr);
         return status;
     }
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = openLog(io);
-    if (!file) {
+    int fd = openLog();
+    if (fd < 0) {
         status = HL_ERR_NULL_POINTER;
     } else {
-        write(io, file, timeStamp());
-        io->close(file);
+        writeAll(fd, entry(timeStamp()));
+        ::close(fd);
     }
     uint32_t released = HLReleaseMutex(&gCHLDebug.mutex);
     pthread_setcancelstate(oldState, nullptr);
@@ -144,8 +178,8 @@ uint32_t CHLDebug_Log(uint32_t type, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, kMessageMax + 1, format, args);
     va_end(args);
-    return writeEntry([&](FileIO* io, FileHandle* file, const std::string& stamp) {
-        io->printf(file, "%30s: %lu: %s\n", stamp.c_str(), threadId(), message);
+    return writeEntry([&](const std::string& stamp) {
+        return textOf("%30s: %lu: %s\n", stamp.c_str(), threadId(), message);
     });
 }
 
@@ -154,15 +188,15 @@ uint32_t CHLDebug_DumpBuffer(uint32_t type, const char* label, const void* data,
     if (gCHLDebug.logOff == 1 || gCHLDebug.level < 2 || (type & gCHLDebug.level2Mask) != 0)
         return HL_SUCCESS;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    return writeEntry([&](FileIO* io, FileHandle* file, const std::string& stamp) {
-        io->printf(file, "\n%30s: %lu: %s: Length: %d\n", stamp.c_str(), threadId(), label ? label : "",
-                   static_cast<int>(length));
+    return writeEntry([&](const std::string& stamp) {
+        std::string text = textOf("\n%30s: %lu: %s: Length: %d\n", stamp.c_str(), threadId(), label ? label : "",
+                                  static_cast<int>(length));
         for (uint32_t i = 0; bytes && i < length; ++i) {
             if (i % 16 == 0)
-                io->printf(file, "\n%.4X : ", i);
-            io->printf(file, "%.2X ", bytes[i]);
+                text += textOf("\n%.4X : ", i);
+            text += textOf("%.2X ", bytes[i]);
         }
-        io->printf(file, "\n\n");
+        return text + "\n\n";
     });
 }
 
@@ -170,21 +204,20 @@ uint32_t RotateLog(const char* logPath, uint32_t count)
 {
     if (!logPath || count < 1 || count > 99)
         return 1;
-    FileIO* io = FileIO::getInstance();
     for (uint32_t c = count; c >= 2; --c) {
         std::string older = oldLog(logPath, c - 1);
         if (!FileIO::isRegularFile(older.c_str()))
             continue;
         if (c == count) {
-            if (io->remove(older.c_str()) != 0)
+            if (::unlink(older.c_str()) != 0)
                 CHLDebug_Log(HL_LOG_ERROR, "%s: Error removing %s, status: 0x%x", "RotateLog", older.c_str(), errno);
-        } else if (io->rename(older.c_str(), oldLog(logPath, c).c_str()) != 0) {
+        } else if (::rename(older.c_str(), oldLog(logPath, c).c_str()) != 0) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: Error renaming %s, status: 0x%x", "RotateLog", older.c_str(), errno);
         }
     }
     if (!FileIO::isRegularFile(logPath))
         return 2;
-    return io->rename(logPath, oldLog(logPath, 1).c_str()) == 0 ? 0 : 2;
+    return ::rename(logPath, oldLog(logPath, 1).c_str()) == 0 ? 0 : 2;
 }
 
 uint32_t CHLDebug_SetLevel(uint8_t level)

@@ -140,6 +140,26 @@ bool probeAdapter(uint32_t probe, ItAdapterInfoRequest* answer, bool* firstAdapt
 
 bool controlDeviceOpen() { return gHLSystemIT.controlDevice >= 0; }
 
+// The driver's record of one MPI request; both roads carry the same fields,
+// in slots of their own widths.
+template <typename Command>
+Command commandOf(const MpiIoctl& request, uint32_t iocNumber)
+{
+    Command command{};
+    command.header.iocNumber = iocNumber;
+    command.timeout = raised(request.timeout);
+    command.replyFrame = reinterpret_cast<uintptr_t>(request.pReplyFrame);
+    command.dataRead = reinterpret_cast<uintptr_t>(request.pDataRead);
+    command.dataWrite = reinterpret_cast<uintptr_t>(request.pDataWrite);
+    command.senseData = reinterpret_cast<uintptr_t>(request.pSenseData);
+    command.replyFrameSize = request.replyFrameSize;
+    command.dataReadSize = request.dataReadSize;
+    command.dataWriteSize = request.dataWriteSize;
+    command.senseDataSize = request.senseDataSize;
+    command.frameWords = request.messageFrameSize / 4;
+    return command;
+}
+
 }  // namespace
 
 vmk_MgmtApiSignature HlMgmtSignature(uint32_t probe)
@@ -258,18 +278,7 @@ uint32_t SendMsgptIoctl(MpiIoctl* request)
         HlController* ctrl = GetCtrl(request->ctrlId);
         if (!ctrl)
             return HL_ERR_INVALID_CTRL;
-        ItMgmtMpiCommand command{};
-        command.header.iocNumber = ctrl->driverIocNumber;
-        command.timeout = raised(request->timeout);
-        command.replyFrame = reinterpret_cast<uintptr_t>(request->pReplyFrame);
-        command.dataRead = reinterpret_cast<uintptr_t>(request->pDataRead);
-        command.dataWrite = reinterpret_cast<uintptr_t>(request->pDataWrite);
-        command.senseData = reinterpret_cast<uintptr_t>(request->pSenseData);
-        command.replyFrameSize = request->replyFrameSize;
-        command.dataReadSize = request->dataReadSize;
-        command.dataWriteSize = request->dataWriteSize;
-        command.senseDataSize = request->senseDataSize;
-        command.frameWords = request->messageFrameSize / 4;
+        auto command = commandOf<ItMgmtMpiCommand>(*request, ctrl->driverIocNumber);
         command.messageFrame = reinterpret_cast<uintptr_t>(request->pMessageFrame);
         rc = vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(request->ctrlId), 0, IT_CB_MPI_COMMAND, 1, &command,
                                            nullptr);
@@ -300,18 +309,7 @@ uint32_t SendMpiIoctl(MpiIoctl* request)
             HL_LOG(HL_LOG_ERROR, "%s: [pMpiCmd] Memory Alloc failed");
             return HL_ERR_NO_MEMORY;
         }
-        ItIoctlMpiCommand command{};
-        command.header.iocNumber = ctrl->instanceNumber;
-        command.timeout = raised(request->timeout);
-        command.replyFrame = reinterpret_cast<uintptr_t>(request->pReplyFrame);
-        command.dataRead = reinterpret_cast<uintptr_t>(request->pDataRead);
-        command.dataWrite = reinterpret_cast<uintptr_t>(request->pDataWrite);
-        command.senseData = reinterpret_cast<uintptr_t>(request->pSenseData);
-        command.replyFrameSize = request->replyFrameSize;
-        command.dataReadSize = request->dataReadSize;
-        command.dataWriteSize = request->dataWriteSize;
-        command.senseDataSize = request->senseDataSize;
-        command.frameWords = request->messageFrameSize / 4;
+        auto command = commandOf<ItIoctlMpiCommand>(*request, ctrl->instanceNumber);
         std::memcpy(buffer.get(), &command, sizeof command);
         if (request->pMessageFrame)
             std::memcpy(buffer.get() + sizeof command, request->pMessageFrame, request->messageFrameSize);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPages.h"
@@ -21,14 +22,6 @@ constexpr uint32_t kBiosWindow = 512;
 constexpr uint32_t kHeaderRead = 256;
 // The most of one option-ROM image read to find its version text.
 constexpr uint32_t kMaxRomImage = 0x100000;
-
-template <typename Field>
-Field at(const uint8_t* bytes, size_t offset)
-{
-    Field value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
 
 uint8_t hexDigitValue(char c)
 {
@@ -176,16 +169,16 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions)
         if (!walk.read(offset, kBiosWindow, &window))
             break;
         uint32_t rom = headerSize;
-        if (at<uint32_t>(window.data(), 0) == FW_COMPONENT_SIGNATURE) {
+        if (fieldAt<uint32_t>(window.data(), 0) == FW_COMPONENT_SIGNATURE) {
             HL_LOG(HL_LOG_INFO, "%s: checkword= 0x%x", FW_COMPONENT_SIGNATURE);
             headerSize = sizeof(FwComponentHeader);
             rom = headerSize;
         }
         uint32_t step = kBiosWindow;
         bool last = false;
-        uint16_t signature = rom + 2 <= window.size() ? at<uint16_t>(window.data(), rom) : 0;
+        uint16_t signature = rom + 2 <= window.size() ? fieldAt<uint16_t>(window.data(), rom) : 0;
         if (signature == ROM_SIGNATURE || signature == ROM_SIGNATURE_BLANK) {
-            uint32_t pcir = rom + at<uint16_t>(window.data(), rom + offsetof(RomImageHeader, pcirOffset));
+            uint32_t pcir = rom + fieldAt<uint16_t>(window.data(), rom + offsetof(RomImageHeader, pcirOffset));
             // The PCI data structure and the two bytes behind it must be in the window.
             uint32_t needed = pcir + sizeof(RomPcir) + 6;
             if (needed > window.size()) {
@@ -204,7 +197,7 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions)
                     HL_LOG(HL_LOG_INFO, "%s: pcir->type = X86  BiosVersion = 0x%x", found.x86);
                 } else if (header.codeType == ROM_CODE_EFI) {
                     found.efi = uint32_t{header.revisionLevel} << 16 |
-                                at<uint16_t>(window.data(), rom + ROM_EFI_VERSION_OFFSET);
+                                fieldAt<uint16_t>(window.data(), rom + ROM_EFI_VERSION_OFFSET);
                     HL_LOG(HL_LOG_INFO, "%s: efiVersion = 0x%x", found.efi);
                 } else if (header.codeType == ROM_CODE_FCODE) {
                     std::vector<uint8_t> image;
@@ -254,14 +247,14 @@ uint32_t GetPackageVersion(uint32_t ctrlId, char* text)
         HL_LOG(HL_LOG_ERROR, "%s: UploadImage failed, rval:0x%x, bytesRead = 0x%x", status, read);
         return status;
     }
-    uint32_t checkword = at<uint32_t>(head, 0);
+    uint32_t checkword = fieldAt<uint32_t>(head, 0);
     HL_LOG(HL_LOG_INFO, "%s: Checkword 0x%x", checkword);
     uint32_t package;
     if (checkword == FW_COMPONENT_SIGNATURE) {
         CHLDebug_DumpBuffer(HL_LOG_DUMP, "pCompImageHeader", head, sizeof head);
-        package = at<uint32_t>(head, offsetof(FwComponentHeader, packageVersion));
+        package = fieldAt<uint32_t>(head, offsetof(FwComponentHeader, packageVersion));
     } else {
-        package = at<uint32_t>(head, offsetof(FwMpi2ImageHeader, packageVersion));
+        package = fieldAt<uint32_t>(head, offsetof(FwMpi2ImageHeader, packageVersion));
     }
     HlFormatVersion(package, text, 12);
     HL_LOG(HL_LOG_INFO, "%s: FW Package Ver [%s]", text);
@@ -282,16 +275,16 @@ uint32_t GetFirmwareVersion(uint32_t ctrlId, char* text)
         HL_LOG(HL_LOG_ERROR, "%s: UploadImage failed, rval = 0x%x, bytesRead = 0x%x", status, read);
         return status;
     }
-    if (at<uint32_t>(head.data(), 0) == FW_COMPONENT_SIGNATURE) {
-        HlFormatVersion(at<uint32_t>(head.data(), offsetof(FwComponentHeader, version)), text, 12);
+    if (fieldAt<uint32_t>(head.data(), 0) == FW_COMPONENT_SIGNATURE) {
+        HlFormatVersion(fieldAt<uint32_t>(head.data(), offsetof(FwComponentHeader, version)), text, 12);
     } else if (ctrl->iocFactsReply.msgVersion == 0x0206) {
-        uint32_t next = at<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, imageSize));
+        uint32_t next = fieldAt<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, imageSize));
         status = UploadImage(ctrlId, MPI_FW_IMAGE_FIRMWARE, head.data(), kHeaderRead, next, &read);
         if (status != HL_SUCCESS) {
             HL_LOG(HL_LOG_ERROR, "%s: UploadImage failed, rval = 0x%x, bytesRead = 0x%x", status, read);
             return status;
         }
-        HlFormatVersion(at<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, fwVersion)), text, 12);
+        HlFormatVersion(fieldAt<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, fwVersion)), text, 12);
     } else {
         return HL_SUCCESS;
     }
@@ -309,17 +302,17 @@ uint8_t is64BitProcessorCapable(uint32_t ctrlId)
     uint32_t read = 0;
     if (UploadImage(ctrlId, MPI_FW_IMAGE_FIRMWARE, head.data(), kHeaderRead, 0, &read) != HL_SUCCESS)
         return 0;
-    if (at<uint32_t>(head.data(), 0) == FW_COMPONENT_SIGNATURE)
+    if (fieldAt<uint32_t>(head.data(), 0) == FW_COMPONENT_SIGNATURE)
         return 0;
     // Only the header that follows the first one is looked at.
-    uint32_t next = at<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, imageSize));
+    uint32_t next = fieldAt<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, imageSize));
     if (UploadImage(ctrlId, MPI_FW_IMAGE_FIRMWARE, head.data(), kHeaderRead, next, &read) != HL_SUCCESS)
         return 0;
-    uint32_t signature0 = at<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, signature0));
+    uint32_t signature0 = fieldAt<uint32_t>(head.data(), offsetof(FwMpi2ImageHeader, signature0));
     HL_LOG(HL_LOG_INFO, "%s: UploadImage suceeded, fwHeader->signature 0x%x", signature0);
     if ((signature0 & FW_MPI2_64BIT_MASK) > 1)
         return 0;
     HL_LOG(HL_LOG_INFO, "%s: UploadImage suceeded, fwHeader->ProdcutID 0x%x",
-           at<uint16_t>(head.data(), offsetof(FwMpi2ImageHeader, productId)));
+           fieldAt<uint16_t>(head.data(), offsetof(FwMpi2ImageHeader, productId)));
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hba/library/HlConfigPage.h"
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlStatus.h"
@@ -68,14 +69,6 @@ uint32_t readPage(uint32_t ctrlId, const PageIdentity& id, uint32_t pageAddress,
     if (size)
         *size = status == HL_SUCCESS ? icp.dataLen : 0;
     return status;
-}
-
-template <typename Field>
-Field fieldAt(const uint8_t* page, size_t offset)
-{
-    Field value;
-    std::memcpy(&value, page + offset, sizeof value);
-    return value;
 }
 
 MpiIoctl factsIoctl(uint32_t ctrlId, MpiFactsRequest* request, void* reply, uint32_t replySize)

@@ -9,6 +9,26 @@
 
 HLSystemIT gHLSystemIT{};
 
+namespace {
+
+// Visits the occupied slots in slot order, the first count of them, until
+// visit answers true.
+template <typename Visit>
+void forEachOccupied(Visit visit)
+{
+    uint32_t seen = 0;
+    for (unsigned slot = 0; slot < HL_MAX_CONTROLLERS && seen < gHLSystemIT.count; ++slot) {
+        HlController& ctrl = gHLSystemIT.controllers[slot];
+        if (ctrl.ctrlId == HL_CTRL_FREE)
+            continue;
+        ++seen;
+        if (visit(ctrl))
+            return;
+    }
+}
+
+}  // namespace
+
 void HlResetSystem()
 {
     for (HlController& ctrl : gHLSystemIT.controllers) {
@@ -30,17 +50,11 @@ HlController* GetCtrl(uint32_t ctrlId)
     if (gHLSystemIT.mutexesCreated && !locked)
         CHLDebug_Log(HL_LOG_ERROR, "%s: HLAcquireMutex Failed", "GetCtrl");
     HlController* found = nullptr;
-    uint32_t seen = 0;
-    for (unsigned slot = 0; slot < HL_MAX_CONTROLLERS && seen < gHLSystemIT.count; ++slot) {
-        HlController& ctrl = gHLSystemIT.controllers[slot];
-        if (ctrl.ctrlId == HL_CTRL_FREE)
-            continue;
-        ++seen;
-        if (ctrl.ctrlId == ctrlId) {
+    forEachOccupied([&](HlController& ctrl) {
+        if (ctrl.ctrlId == ctrlId)
             found = &ctrl;
-            break;
-        }
-    }
+        return found != nullptr;
+    });
     if (locked)
         HLReleaseMutex(&gHLSystemIT.m_mutex);
     return found;
@@ -112,18 +126,14 @@ void HlFreeAllControllers()
     if (!gHLSystemIT.mutexesCreated)
         return;
     HLAcquireMutex(&gHLSystemIT.m_mutex);
-    uint32_t seen = 0;
-    for (unsigned slot = 0; slot < HL_MAX_CONTROLLERS && seen < gHLSystemIT.count; ++slot) {
-        HlController& ctrl = gHLSystemIT.controllers[slot];
-        if (ctrl.ctrlId == HL_CTRL_FREE)
-            continue;
-        ++seen;
+    forEachOccupied([](HlController& ctrl) {
         for (void*& status : ctrl.enclosureStatus) {
             std::free(status);
             status = nullptr;
         }
         CtrlCleanUp(&ctrl);
-    }
+        return false;
+    });
     gHLSystemIT.count = 0;
     HLReleaseMutex(&gHLSystemIT.m_mutex);
     HLDestroyMutex(&gHLSystemIT.m_mutex);
@@ -135,12 +145,10 @@ void HlFillCtrlList(HlCtrlList* list)
 {
     std::memset(list, 0, sizeof *list);
     uint32_t written = 0;
-    for (unsigned slot = 0; slot < HL_MAX_CONTROLLERS && written < gHLSystemIT.count; ++slot) {
-        const HlController& ctrl = gHLSystemIT.controllers[slot];
-        if (ctrl.ctrlId == HL_CTRL_FREE)
-            continue;
+    forEachOccupied([&](const HlController& ctrl) {
         list->ctrlId[written++] = (ctrl.ctrlId & 0x00FFFFFF) | HL_CTRL_ID_BASE;
-    }
+        return false;
+    });
     list->count = static_cast<uint16_t>(written);
 }
 

@@ -114,6 +114,11 @@ struct LevelCase {
     bool written;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << "level " << int(c.level) << " mask " << c.mask << " type " << c.type;
+}
+
 class HbaDebugLogLevel : public HbaDebugLog, public testing::WithParamInterface<LevelCase> {};
 
 TEST_P(HbaDebugLogLevel, TypeIsWrittenByLevelAndMask)
@@ -132,7 +137,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, HbaDebugLogLevel,
                                          LevelCase{0, 0, HL_LOG_DUMP, false}, LevelCase{1, 0, HL_LOG_ENTRY, true},
                                          LevelCase{1, 0, HL_LOG_ERROR, false}, LevelCase{2, 1, HL_LOG_ENTRY, false},
                                          LevelCase{2, 1, HL_LOG_INFO, true}, LevelCase{2, 1, HL_LOG_DUMP, true},
-                                         LevelCase{2, 16, HL_LOG_DUMP, false}));
+                                         LevelCase{2, 16, HL_LOG_DUMP, false}),
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                             const LevelCase& c = info.param;
+                             return "Level" + std::to_string(c.level) + "Mask" + std::to_string(c.mask) + "Type" +
+                                    std::to_string(c.type);
+                         });
 
 TEST_F(HbaDebugLog, EntryAndDumpFormats)
 {

@@ -190,7 +190,8 @@ TEST_F(HbaDispatch, ParametersAnswerWhatTheLastSetStored)
     p.uploadSize = 77;
     EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 7, 0, &p, sizeof p - 1), 0x800Cu);
     ASSERT_EQ(set(&p), 0u);
-    EXPECT_EQ(p.enclosurePolling, 10);
+    uint16_t polling = p.enclosurePolling;
+    EXPECT_EQ(polling, 10);
     HL_LIB_PARAMETERS_S got{};
     EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 6, 0, &got, sizeof got - 1), 0x800Cu);
     ASSERT_EQ(send(HL_SYSTEM_CMD_TYPE, 6, 0, &got, sizeof got), 0u);

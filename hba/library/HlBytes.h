@@ -1,0 +1,15 @@
+// Reading a little-endian field of a record held as bytes, wherever it is
+// aligned or not.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+template <typename Field>
+Field fieldAt(const uint8_t* bytes, size_t offset)
+{
+    Field value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
