@@ -34,10 +34,12 @@ REQUEST_RECORDS = ["transport/LibCommand.h", "transport/HlRecords.h"]
 # Folders beside the levels, with all they may include besides their own
 # files ("x/" stands for a whole folder).
 APART = {
-    "hba": ["base/"] + REQUEST_RECORDS,
+    # The HBA library answers in the firmware records' layouts.
+    "hba": ["base/", "mfi/records/"] + REQUEST_RECORDS,
     # The simulators build their answers from the program's own record and
-    # opcode definitions, and from nothing else of it.
-    "sim": REQUEST_RECORDS + ["mfi/records/", "transport/DcmdTable.h"],
+    # opcode definitions (the HBA records of hba/records/ too), and from
+    # nothing else of it.
+    "sim": REQUEST_RECORDS + ["mfi/records/", "hba/records/", "transport/DcmdTable.h"],
 }
 
 # Single headers a folder may include against the order, with the reason.

@@ -1,12 +1,13 @@
 // CHLDebug_ReadIniFile: hostlinkconfit.ini, one KEY=VALUE a line, read from
 // the working directory (when it is trusted), else from the platform's
 // directory, into the log record and the library parameters.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "base/FileIO.h"
 #include "hba/library/HlDebug.h"
@@ -48,9 +49,25 @@ void copyValue(char* field, size_t size, const char* value)
 HL_LIB_PARAMETERS_S& params() { return gHLSystemIT.params; }
 
 // Keys whose value may be missing: they apply a default then.
-enum class Rule { Level, Level2Mask, ScsiFilter, Overwrite, Ignored, DebugDir, LibPath, MaxDriverBuffer,
-                  VendorId, DeviceIds, EnclosurePolling, UploadSize, Decimal8, Decimal16, Decimal32,
-                  I2cDriverName, MaxManPageCount };
+enum class Rule {
+    Level,
+    Level2Mask,
+    ScsiFilter,
+    Overwrite,
+    Ignored,
+    DebugDir,
+    LibPath,
+    MaxDriverBuffer,
+    VendorId,
+    DeviceIds,
+    EnclosurePolling,
+    UploadSize,
+    Decimal8,
+    Decimal16,
+    Decimal32,
+    I2cDriverName,
+    MaxManPageCount
+};
 
 struct KeyRule {
     const char* key;
@@ -97,7 +114,8 @@ bool textGiven(const char* value) { return value && *value; }
 void readDeviceIds(const char* first, char** rest)
 {
     uint32_t count = 0;
-    for (const char* word = first; word && count < HL_MAX_DEVICE_IDS; word = strtok_r(nullptr, " \r\n", rest)) {
+    for (const char* word = first; word && count < HL_MAX_DEVICE_IDS;
+         word = strtok_r(nullptr, " \r\n", rest)) {
         uint32_t id = 0;
         if (!toNumber(word, &id) || id > UINT16_MAX) {
             CHLDebug_Log(HL_LOG_INFO, "%s: Invalid DeviceID: %s", kSelf, word);

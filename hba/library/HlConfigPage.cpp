@@ -97,8 +97,8 @@ uint32_t GetConfigPageSize(ConfigPageRequest* icp)
     if ((answer.header.pageType & MPI_PAGE_TYPE_MASK) == MPI_PAGE_TYPE_EXTENDED) {
         icp->dataLen = uint32_t{answer.extPageLength} * 4;
         icp->request.extPageLength = answer.extPageLength;
-        HL_LOG(HL_LOG_INFO, "%s: dataLen = 0x%x or 0x%x, extpagelen = 0x%x or 0x%x", icp->dataLen, icp->dataLen,
-               answer.extPageLength, answer.extPageLength);
+        HL_LOG(HL_LOG_INFO, "%s: dataLen = 0x%x or 0x%x, extpagelen = 0x%x or 0x%x", icp->dataLen,
+               icp->dataLen, answer.extPageLength, answer.extPageLength);
     } else {
         icp->dataLen = uint32_t{answer.header.pageLength} * 4;
         HL_LOG(HL_LOG_INFO, "%s: dataLen = 0x%x or 0x%x pagelen = 0x%x or 0x%x", icp->dataLen, icp->dataLen,
@@ -139,9 +139,10 @@ uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
     uint32_t status = HlSendMpi(&ioctl, "GetConfigPage");
     if (status != HL_SUCCESS) {
         HL_LOG(HL_LOG_ERROR, "%s: SendMpiIoctl failed with rval = 0x%x and errno = 0x%x", status, errno);
-        HL_LOG(HL_LOG_ERROR,
-               "%s: Failed to get configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval 0x%x",
-               pageType, pageNumber, icp->dataLen, status);
+        HL_LOG(
+            HL_LOG_ERROR,
+            "%s: Failed to get configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval 0x%x",
+            pageType, pageNumber, icp->dataLen, status);
         return status;
     }
     MpiConfigReply answer = replyOf(reply);
@@ -149,12 +150,14 @@ uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
     if (masked != 0) {
         HL_LOG(HL_LOG_ERROR, "%s: IOCLogInfo = 0x%x, masked IOCLogInfo = 0x%x", answer.iocLogInfo,
                answer.iocLogInfo & 0xFFFFF);
-        status = masked == MPI_IOCSTATUS_CONFIG_INVALID_ACTION && (answer.iocLogInfo & 0xFFFFF) == MPI_LOGINFO_NOT_READY
+        status = masked == MPI_IOCSTATUS_CONFIG_INVALID_ACTION &&
+                         (answer.iocLogInfo & 0xFFFFF) == MPI_LOGINFO_NOT_READY
                      ? HL_ERR_CTRL_NOT_READY
                      : hlIocStatus(masked);
-        HL_LOG(HL_LOG_ERROR,
-               "%s: Failed to get configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval 0x%x",
-               pageType, pageNumber, icp->dataLen, status);
+        HL_LOG(
+            HL_LOG_ERROR,
+            "%s: Failed to get configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval 0x%x",
+            pageType, pageNumber, icp->dataLen, status);
         return status;
     }
     if (icp->dataLen > offered) {
@@ -169,7 +172,8 @@ uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
     if (icp->dataLen)
         std::memcpy(icp->pData, data.data(), icp->dataLen);
     HL_LOG(HL_LOG_INFO,
-           "%s: Successfully obtained configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval 0x%x",
+           "%s: Successfully obtained configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval "
+           "0x%x",
            pageType, pageNumber, icp->dataLen, HL_SUCCESS);
     return HL_SUCCESS;
 }
@@ -267,8 +271,8 @@ uint32_t GetSASConfigPageFunc(LibCommand* plcp)
     HlDcmdRecord descriptor;
     std::memcpy(&descriptor, plcp->data, sizeof descriptor);
     if (descriptor.dataLength < sizeof(ZR_SAS_CONFIG_PAGE)) {
-        HL_LOG(HL_LOG_ERROR, "%s: dataTransferLength (0x%x) < ZR_SAS_CONFIG_PAGE (0x%x)", descriptor.dataLength,
-               static_cast<unsigned>(sizeof(ZR_SAS_CONFIG_PAGE)));
+        HL_LOG(HL_LOG_ERROR, "%s: dataTransferLength (0x%x) < ZR_SAS_CONFIG_PAGE (0x%x)",
+               descriptor.dataLength, static_cast<unsigned>(sizeof(ZR_SAS_CONFIG_PAGE)));
         return HL_ERR_INCORRECT_DATA_SIZE;
     }
     uint64_t address = 0;
@@ -278,7 +282,8 @@ uint32_t GetSASConfigPageFunc(LibCommand* plcp)
         return HL_ERR_NULL_POINTER;
     }
     SasConfigCall call{reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address)),
-                       descriptor.dataLength - ZR_SAS_CONFIG_PAGE_HEAD, {}};
+                       descriptor.dataLength - ZR_SAS_CONFIG_PAGE_HEAD,
+                       {}};
     std::memcpy(&call.head, call.record, sizeof call.head);
 
     ConfigPageRequest icp{};
@@ -290,9 +295,10 @@ uint32_t GetSASConfigPageFunc(LibCommand* plcp)
     uint32_t status = GetConfigPageSize(&icp);
     if (status != HL_SUCCESS || icp.dataLen == 0) {
         HL_LOG(HL_LOG_ERROR,
-               status != HL_SUCCESS
-                   ? "%s: Getting configuration page size failed. Page type =0x%x, Ext Page type =0x%x, Page number =0x%x"
-                   : "%s: Invalid configuration page requested. Page type =0x%x, Ext Page type =0x%x, Page number =0x%x",
+               status != HL_SUCCESS ? "%s: Getting configuration page size failed. Page type =0x%x, Ext Page "
+                                      "type =0x%x, Page number =0x%x"
+                                    : "%s: Invalid configuration page requested. Page type =0x%x, Ext Page "
+                                      "type =0x%x, Page number =0x%x",
                call.head.pageType, call.head.extPageType, call.head.pageNumber);
         return HL_ERR_CONFIG_PAGE;
     }
@@ -329,14 +335,17 @@ uint32_t GetSASConfigPageFunc(LibCommand* plcp)
         break;
     case MPI_CONFIG_ACTION_WRITE_CURRENT:
         status = readModifyWrite(call, icp, callerBytes, MPI_CONFIG_ACTION_READ_CURRENT,
-                                 MPI_CONFIG_ACTION_WRITE_CURRENT, "MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT dump icp.dataLen");
+                                 MPI_CONFIG_ACTION_WRITE_CURRENT,
+                                 "MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT dump icp.dataLen");
         break;
     case MPI_CONFIG_ACTION_PAGE_DEFAULT:
         status = readModifyWrite(call, icp, callerBytes, MPI_CONFIG_ACTION_PAGE_DEFAULT,
-                                 MPI_CONFIG_ACTION_PAGE_DEFAULT, "MPI2_CONFIG_ACTION_PAGE_DEFAULT dump icp.dataLen");
+                                 MPI_CONFIG_ACTION_PAGE_DEFAULT,
+                                 "MPI2_CONFIG_ACTION_PAGE_DEFAULT dump icp.dataLen");
         break;
     case MPI_CONFIG_ACTION_WRITE_NVRAM:
-        status = readModifyWrite(call, icp, callerBytes, MPI_CONFIG_ACTION_READ_NVRAM, MPI_CONFIG_ACTION_WRITE_NVRAM,
+        status = readModifyWrite(call, icp, callerBytes, MPI_CONFIG_ACTION_READ_NVRAM,
+                                 MPI_CONFIG_ACTION_WRITE_NVRAM,
                                  "MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM dump icp.dataLen");
         break;
     default:

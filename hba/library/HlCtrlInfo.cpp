@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlCtrlRequests.h"
-#include "hba/library/HlBytes.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
@@ -231,15 +231,16 @@ uint32_t fillTemperatures(uint32_t ctrlId, ZR_CTRL_INFO* info)
     uint8_t boardUnits = p[offsetof(MpiIoUnitPage7, boardTemperatureUnits)];
     if (rocUnits != MPI_TEMPERATURE_UNITS_NONE) {
         setFlag(*info, kRocSensor);
-        info->rocTemperature = temperatureByte(fieldAt<uint16_t>(p, offsetof(MpiIoUnitPage7, iocTemperature)), rocUnits);
+        info->rocTemperature =
+            temperatureByte(fieldAt<uint16_t>(p, offsetof(MpiIoUnitPage7, iocTemperature)), rocUnits);
     }
     if (boardUnits != MPI_TEMPERATURE_UNITS_NONE) {
         setFlag(*info, kBoardSensor);
         info->ctrlTemperature =
             temperatureByte(fieldAt<uint16_t>(p, offsetof(MpiIoUnitPage7, boardTemperature)), boardUnits);
     }
-    CHLDebug_Log(HL_LOG_INFO, "%s: IOCTemperature = 0x%x Board Temperature = 0x%x", kSelf, info->rocTemperature,
-                 info->ctrlTemperature);
+    CHLDebug_Log(HL_LOG_INFO, "%s: IOCTemperature = 0x%x Board Temperature = 0x%x", kSelf,
+                 info->rocTemperature, info->ctrlTemperature);
     return HL_SUCCESS;
 }
 
@@ -324,9 +325,10 @@ uint32_t fillConnectors(uint32_t ctrlId, ZR_CTRL_INFO* info)
         if (receptacle >= 1 && receptacle <= MPI_RECEPTACLE_ID_MAX)
             setFlag(*info, kEnclosureEnumeration);
         else
-            CHLDebug_Log(HL_LOG_ERROR,
-                         "%s: Error Invalid ReceptacleID 0x%x for Ph 0x%x in Man Page 7 must be between (1..%x)",
-                         kSelf, receptacle, i, MPI_RECEPTACLE_ID_MAX);
+            CHLDebug_Log(
+                HL_LOG_ERROR,
+                "%s: Error Invalid ReceptacleID 0x%x for Ph 0x%x in Man Page 7 must be between (1..%x)",
+                kSelf, receptacle, i, MPI_RECEPTACLE_ID_MAX);
     }
     return HL_SUCCESS;
 }
@@ -343,7 +345,8 @@ uint32_t fillPlatformSecurity(uint32_t ctrlId, const HlController& ctrl, ZR_CTRL
         return HL_ERR_NO_MEMORY;
     }
     if (GetIOCExtMfgPage49(ctrlId, page49.slot()) != HL_SUCCESS ||
-        (fieldAt<uint32_t>(page49.get(), offsetof(MpiExtManufacturingPage49, flags)) & MPI_EXT_MFG49_SPDM) == 0)
+        (fieldAt<uint32_t>(page49.get(), offsetof(MpiExtManufacturingPage49, flags)) & MPI_EXT_MFG49_SPDM) ==
+            0)
         return HL_SUCCESS;
     CHLDebug_Log(HL_LOG_INFO, "%s: Security Protocol: SPDM", kSelf);
     PageBuffer security(MPI_SECURITY_PAGE0_SIZE);
@@ -463,7 +466,8 @@ uint32_t fillBoard(uint32_t ctrlId, HlController* ctrl, ZR_CTRL_INFO* info)
         return status;
     }
     uint64_t wwid = fieldAt<uint64_t>(page5.get(), offsetof(MpiManufacturingPage5, phy));
-    bool noSerial = std::all_of(info->serialNo, info->serialNo + sizeof info->serialNo, [](char c) { return c == 0; });
+    bool noSerial =
+        std::all_of(info->serialNo, info->serialNo + sizeof info->serialNo, [](char c) { return c == 0; });
     if (noSerial) {
         char text[17];
         FormatSasAddress(wwid, text);
@@ -543,7 +547,8 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info)
     }
     status = GetManufacturingPage9(ctrlId, page9.slot());
     if (status == HL_SUCCESS)
-        setFlag(*info, kNvmeSupported, fieldAt<uint16_t>(page9.get(), offsetof(MpiManufacturingPage9, capabilities)) & 0x10);
+        setFlag(*info, kNvmeSupported,
+                fieldAt<uint16_t>(page9.get(), offsetof(MpiManufacturingPage9, capabilities)) & 0x10);
     else
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetManufacturingPage9 failed rval 0x%x", kSelf, status);
 
@@ -579,8 +584,8 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info)
     uint32_t flashBytes = 0;
     if (UploadImage(ctrlId, MPI_FW_IMAGE_COMPLETE, nullptr, 0, 0, &flashBytes) == HL_SUCCESS) {
         info->flashSize = static_cast<uint16_t>(flashBytes >> 20);
-        CHLDebug_Log(HL_LOG_INFO, "%s: Upload Image for flashSize=0x%x, bytesRead=0x%x", kSelf, info->flashSize,
-                     flashBytes);
+        CHLDebug_Log(HL_LOG_INFO, "%s: Upload Image for flashSize=0x%x, bytesRead=0x%x", kSelf,
+                     info->flashSize, flashBytes);
     }
     info->memCorrectableErrorCount = 0;
     info->memUncorrectableErrorCount = 0;

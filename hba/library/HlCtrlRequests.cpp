@@ -4,8 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "hba/library/HlCtrlInfo.h"
 #include "hba/library/HlBytes.h"
+#include "hba/library/HlConfigPage.h"
+#include "hba/library/HlCtrlInfo.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlOsServices.h"
@@ -13,7 +14,6 @@
 #include "hba/library/HlPending.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/library/HlConfigPage.h"
 #include "hba/records/ItDriverRecords.h"
 #include "hba/records/MpiPages.h"
 #include "mfi/records/ZrCtlrProp.h"
@@ -97,7 +97,10 @@ uint32_t GetCtrlProp(LibCommand* plcp)
     return HL_SUCCESS;
 }
 
-uint32_t GetPDListFunc(uint32_t ctrlId, uint32_t size, void* buffer) { return GetPDListIT(ctrlId, buffer, size); }
+uint32_t GetPDListFunc(uint32_t ctrlId, uint32_t size, void* buffer)
+{
+    return GetPDListIT(ctrlId, buffer, size);
+}
 
 uint32_t GetPDList(LibCommand* plcp)
 {
@@ -179,16 +182,17 @@ uint32_t GetAdapterInfoCommon(uint32_t ctrlId, ItAdapterInfo* info)
     const char* self = "GetAdapterInfoCommon";
     CHLDebug_Log(HL_LOG_INFO, adapterTypeText(info->adapterType), self);
     CHLDebug_Log(HL_LOG_INFO, "%s: Port Number - 0x%x", self, info->portNumber);
-    CHLDebug_Log(HL_LOG_INFO, "%s: PCI Device ID - 0x%x Revision - 0x%x", self, info->pciDeviceId, info->revision);
+    CHLDebug_Log(HL_LOG_INFO, "%s: PCI Device ID - 0x%x Revision - 0x%x", self, info->pciDeviceId,
+                 info->revision);
     CHLDebug_Log(HL_LOG_INFO, "%s: Subsystem ID - 0x%x Subsystem Vendor ID - 0x%x", self, info->subsystemId,
                  info->subsystemVendorId);
     CHLDebug_Log(HL_LOG_INFO, "%s: Number of attached devices - 0x%x", self, info->attachedDevices);
     uint32_t mpi = info->mpiVersion;
     uint32_t bios = info->biosVersion;
-    CHLDebug_Log(HL_LOG_INFO, "%s: MPI Version - %.2d.%.2d.%.2d.%.2d", self, mpi >> 24 & 0xFF, mpi >> 16 & 0xFF,
-                 mpi >> 8 & 0xFF, mpi & 0xFF);
-    CHLDebug_Log(HL_LOG_INFO, "%s: BIOS Version - %.2d.%.2d.%.2d.%.2d", self, bios >> 24 & 0xFF, bios >> 16 & 0xFF,
-                 bios >> 8 & 0xFF, bios & 0xFF);
+    CHLDebug_Log(HL_LOG_INFO, "%s: MPI Version - %.2d.%.2d.%.2d.%.2d", self, mpi >> 24 & 0xFF,
+                 mpi >> 16 & 0xFF, mpi >> 8 & 0xFF, mpi & 0xFF);
+    CHLDebug_Log(HL_LOG_INFO, "%s: BIOS Version - %.2d.%.2d.%.2d.%.2d", self, bios >> 24 & 0xFF,
+                 bios >> 16 & 0xFF, bios >> 8 & 0xFF, bios & 0xFF);
     CHLDebug_Log(HL_LOG_INFO, "%s: Driver Version - %.32s", self, info->driverVersion);
     CHLDebug_Log(HL_LOG_INFO, "%s: [Bus:Device:Function] [0x%x:0x%x:0x%x]", self, info->pciLocation >> 8,
                  info->pciLocation & 0x1F, info->pciLocation >> 5 & 0x7);
@@ -208,5 +212,6 @@ uint32_t EnableEvent(uint32_t ctrlId, void* record)
 
 void FormatSasAddress(uint64_t value, char* text)
 {
-    std::snprintf(text, 17, "%.8x%.8x", static_cast<unsigned>(value >> 32), static_cast<unsigned>(value & 0xFFFFFFFF));
+    std::snprintf(text, 17, "%.8x%.8x", static_cast<unsigned>(value >> 32),
+                  static_cast<unsigned>(value & 0xFFFFFFFF));
 }

@@ -71,12 +71,13 @@ unsigned long threadId() { return static_cast<unsigned long>(syscall(SYS_gettid)
 int openLog()
 {
     uint64_t limit = gCHLDebug.rotateLogSize != 0 ? uint64_t{gCHLDebug.rotateLogSize} * 1024
-                     : gCHLDebug.level != 0     ? kLimitLogging
-                                                : kLimitQuiet;
+                     : gCHLDebug.level != 0       ? kLimitLogging
+                                                  : kLimitQuiet;
     int64_t size = 0;
     if (FileIO::isRegularFile(gCHLDebug.logPath, &size) && static_cast<uint64_t>(size) > limit)
         RotateLog(gCHLDebug.logPath, gCHLDebug.level != 0 ? 8 : 1);
-    int fd = ::open(gCHLDebug.logPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    int fd =
+        ::open(gCHLDebug.logPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
@@ -189,8 +190,8 @@ uint32_t CHLDebug_DumpBuffer(uint32_t type, const char* label, const void* data,
         return HL_SUCCESS;
     const auto* bytes = static_cast<const uint8_t*>(data);
     return writeEntry([&](const std::string& stamp) {
-        std::string text = textOf("\n%30s: %lu: %s: Length: %d\n", stamp.c_str(), threadId(), label ? label : "",
-                                  static_cast<int>(length));
+        std::string text = textOf("\n%30s: %lu: %s: Length: %d\n", stamp.c_str(), threadId(),
+                                  label ? label : "", static_cast<int>(length));
         for (uint32_t i = 0; bytes && i < length; ++i) {
             if (i % 16 == 0)
                 text += textOf("\n%.4X : ", i);
@@ -210,9 +211,11 @@ uint32_t RotateLog(const char* logPath, uint32_t count)
             continue;
         if (c == count) {
             if (::unlink(older.c_str()) != 0)
-                CHLDebug_Log(HL_LOG_ERROR, "%s: Error removing %s, status: 0x%x", "RotateLog", older.c_str(), errno);
+                CHLDebug_Log(HL_LOG_ERROR, "%s: Error removing %s, status: 0x%x", "RotateLog", older.c_str(),
+                             errno);
         } else if (::rename(older.c_str(), oldLog(logPath, c).c_str()) != 0) {
-            CHLDebug_Log(HL_LOG_ERROR, "%s: Error renaming %s, status: 0x%x", "RotateLog", older.c_str(), errno);
+            CHLDebug_Log(HL_LOG_ERROR, "%s: Error renaming %s, status: 0x%x", "RotateLog", older.c_str(),
+                         errno);
         }
     }
     if (!FileIO::isRegularFile(logPath))

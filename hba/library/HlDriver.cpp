@@ -10,8 +10,8 @@
 
 #include "base/Sleep.h"
 #include "hba/library/HlDebug.h"
-#include "hba/library/HlMutex.h"
 #include "hba/library/HlInit.h"
+#include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
@@ -55,7 +55,8 @@ void logAdapterInfo(const ItAdapterInfoRequest& answer)
     const ItAdapterInfo& info = answer.info;
     CHLDebug_Log(HL_LOG_INFO, "%s: hdr_ioc num 0x%x", "vmwareNativeDriverDiscovery", answer.header.iocNumber);
     CHLDebug_Log(HL_LOG_INFO, "%s: Adapter_typ 0x%x port_num 0x%x pci_id 0x%x hw_rev 0x%x",
-                 "vmwareNativeDriverDiscovery", info.adapterType, info.portNumber, info.pciDeviceId, info.revision);
+                 "vmwareNativeDriverDiscovery", info.adapterType, info.portNumber, info.pciDeviceId,
+                 info.revision);
     CHLDebug_Log(HL_LOG_INFO, "%s: sub_device 0x%x sub_vendor 0x%x fw version 0x%x bios version 0x%x",
                  "vmwareNativeDriverDiscovery", info.subsystemId, info.subsystemVendorId, info.mpiVersion,
                  info.biosVersion);
@@ -120,7 +121,8 @@ bool probeAdapter(uint32_t probe, ItAdapterInfoRequest* answer, bool* firstAdapt
             CHLDebug_Log(HL_LOG_ERROR, "%s: GetNativeDriverParameters failed. rval = 0x%x",
                          "vmwareNativeDriverDiscovery", paramsStatus);
         if (params.support64BitItCommand == 0) {
-            CHLDebug_Log(HL_LOG_ERROR, "%s: Driver doesn't support 64 bit application, please update the driver.",
+            CHLDebug_Log(HL_LOG_ERROR,
+                         "%s: Driver doesn't support 64 bit application, please update the driver.",
                          "vmwareNativeDriverDiscovery");
             CtrlCleanUp(ctrl);
             *status = HL_ERR_NO_64BIT_DRIVER;
@@ -205,7 +207,8 @@ uint32_t init_ioctl_handler()
 {
     struct stat st;
     if (host::stat(HL_CONTROL_DEVICE, &st) != 0) {
-        HL_LOG(HL_LOG_WARNING, "%s: stat failed, /dev/zrit3ctl does not exist, creating it now. errno: 0x%x", errno);
+        HL_LOG(HL_LOG_WARNING, "%s: stat failed, /dev/zrit3ctl does not exist, creating it now. errno: 0x%x",
+               errno);
         return HL_SUCCESS;
     }
     int fd = host::open(HL_CONTROL_DEVICE, O_RDWR);
@@ -238,8 +241,8 @@ uint32_t DriverPassThru(uint32_t ctrlId, uint32_t request, void* buffer, uint32_
     return vmwareDriverPassThru(gHLSystemIT.controlDevice, ctrlId, request, buffer, length, out);
 }
 
-uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, uint32_t request, void* buffer, uint32_t length,
-                              uint32_t* out)
+uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, uint32_t request, void* buffer,
+                              uint32_t length, uint32_t* out)
 {
     if (out)
         *out = 0;
@@ -257,7 +260,8 @@ uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, uint32_t request,
     int rc;
     if (gHLSystemIT.nativeDriver) {
         HL_LOG(HL_LOG_INFO, "%s: native driver support driver call vmk_mgmtusercallbackinvoke");
-        rc = vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrlId), 0, request, 1, request_buffer.get(), nullptr);
+        rc =
+            vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrlId), 0, request, 1, request_buffer.get(), nullptr);
     } else {
         rc = host::ioctl(descriptor, request, request_buffer.get());
     }
@@ -285,7 +289,8 @@ uint32_t SendMsgptIoctl(MpiIoctl* request)
         if (rc == 0)
             return HL_SUCCESS;
         if (errno != EAGAIN) {
-            HL_LOG(HL_LOG_ERROR, "%s: Vmware Native Driver IOCTL Failed, rval = 0x%x, errno = 0x%x", rc, errno);
+            HL_LOG(HL_LOG_ERROR, "%s: Vmware Native Driver IOCTL Failed, rval = 0x%x, errno = 0x%x", rc,
+                   errno);
             return HL_ERR_IOCTL_FAILED;
         }
         sleepMilliseconds(HL_BUSY_PAUSE_MS);
@@ -328,14 +333,16 @@ uint32_t SendMpiIoctl(MpiIoctl* request)
 uint16_t HlReplyIocStatus(const void* reply)
 {
     uint16_t status = 0;
-    std::memcpy(&status, static_cast<const uint8_t*>(reply) + offsetof(MpiDefaultReply, iocStatus), sizeof status);
+    std::memcpy(&status, static_cast<const uint8_t*>(reply) + offsetof(MpiDefaultReply, iocStatus),
+                sizeof status);
     return status & MPI_IOCSTATUS_MASK;
 }
 
 uint32_t HlReplyLogInfo(const void* reply)
 {
     uint32_t info = 0;
-    std::memcpy(&info, static_cast<const uint8_t*>(reply) + offsetof(MpiDefaultReply, iocLogInfo), sizeof info);
+    std::memcpy(&info, static_cast<const uint8_t*>(reply) + offsetof(MpiDefaultReply, iocLogInfo),
+                sizeof info);
     return info;
 }
 
@@ -345,11 +352,12 @@ uint32_t HlSendMpi(MpiIoctl* request, const char* caller)
                     request->replyFrameSize >= sizeof(MpiDefaultReply);
     if (sentinel) {
         uint16_t noReply = MPI_IOCSTATUS_NO_REPLY;
-        std::memcpy(static_cast<uint8_t*>(request->pReplyFrame) + offsetof(MpiDefaultReply, iocStatus), &noReply,
-                    sizeof noReply);
+        std::memcpy(static_cast<uint8_t*>(request->pReplyFrame) + offsetof(MpiDefaultReply, iocStatus),
+                    &noReply, sizeof noReply);
     }
     uint32_t status = SendMpiIoctl(request);
-    if (status == HL_SUCCESS && sentinel && HlReplyIocStatus(request->pReplyFrame) == MPI_IOCSTATUS_NO_REPLY) {
+    if (status == HL_SUCCESS && sentinel &&
+        HlReplyIocStatus(request->pReplyFrame) == MPI_IOCSTATUS_NO_REPLY) {
         status = HL_ERR_IOCTL_FAILED;
         CHLDebug_Log(HL_LOG_ERROR, "%s: Exit rval = 0x%x", caller, status);
     }
@@ -364,7 +372,8 @@ uint32_t ResetControllerFunc(uint32_t ctrlId)
     if (gHLSystemIT.nativeDriver) {
         rc = vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrlId), 0, IT_CB_HARD_RESET, 1, &record, nullptr);
         if (rc != 0)
-            HL_LOG(HL_LOG_ERROR, "%s: Vmware Native Driver ioctl for ZRIT3HARDRESET failed. retVal = 0x%x", rc);
+            HL_LOG(HL_LOG_ERROR, "%s: Vmware Native Driver ioctl for ZRIT3HARDRESET failed. retVal = 0x%x",
+                   rc);
     } else {
         if (!ctrl)
             return HL_ERR_INVALID_CTRL;
@@ -389,8 +398,10 @@ void DestroyMgmtHandles()
             continue;
         int rc = vmk_MgmtUserDestroy(gHLSystemIT.mgmtHandle[i]);
         if (rc == 0)
-            HL_LOG(HL_LOG_INFO, "%s: vmk_MgmtUserDestroy is successful for mgmtHandle[0x%x] and rval = 0x%x", i, rc);
+            HL_LOG(HL_LOG_INFO, "%s: vmk_MgmtUserDestroy is successful for mgmtHandle[0x%x] and rval = 0x%x",
+                   i, rc);
         else
-            HL_LOG(HL_LOG_ERROR, "%s: vmk_MgmtUserDestroy failed for mgmtHandle[0x%x] and rval = 0x%x", i, rc);
+            HL_LOG(HL_LOG_ERROR, "%s: vmk_MgmtUserDestroy failed for mgmtHandle[0x%x] and rval = 0x%x", i,
+                   rc);
     }
 }

@@ -52,8 +52,8 @@ uint32_t vmwareNativeDriverDiscovery();
 uint32_t OSSpecificInit();
 uint32_t init_ioctl_handler();
 uint32_t DriverPassThru(uint32_t ctrlId, uint32_t request, void* buffer, uint32_t length, uint32_t* out);
-uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, uint32_t request, void* buffer, uint32_t length,
-                              uint32_t* out);
+uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, uint32_t request, void* buffer,
+                              uint32_t length, uint32_t* out);
 uint32_t SendMpiIoctl(MpiIoctl* request);
 uint32_t SendMsgptIoctl(MpiIoctl* request);
 uint32_t ResetControllerFunc(uint32_t ctrlId);

@@ -39,7 +39,8 @@ bool isTerminator(uint8_t c) { return c == '\0' || c == '\n' || c == '"' || c ==
 // The FCode version word from the image's first what-string.
 uint32_t fcodeVersion(const std::vector<uint8_t>& image)
 {
-    auto marker = std::search(image.begin(), image.end(), std::begin(ROM_WHAT_MARKER), std::end(ROM_WHAT_MARKER));
+    auto marker =
+        std::search(image.begin(), image.end(), std::begin(ROM_WHAT_MARKER), std::end(ROM_WHAT_MARKER));
     if (marker == image.end())
         return 0;
     size_t start = static_cast<size_t>(marker - image.begin()) + sizeof ROM_WHAT_MARKER;
@@ -51,7 +52,9 @@ uint32_t fcodeVersion(const std::vector<uint8_t>& image)
     std::string text(image.begin() + static_cast<long>(start), image.begin() + static_cast<long>(end));
     size_t word = text.find("Version");
     size_t d = word == std::string::npos ? end : start + word + 7 + 1;
-    auto digit = [&](size_t i) -> uint32_t { return i < image.size() ? hexDigitValue(static_cast<char>(image[i])) : 0; };
+    auto digit = [&](size_t i) -> uint32_t {
+        return i < image.size() ? hexDigitValue(static_cast<char>(image[i])) : 0;
+    };
     uint32_t major = digit(d);
     uint32_t minor = digit(d + 2) << 4 | digit(d + 3);
     uint32_t unit = digit(d + 5) << 4 | digit(d + 6);
@@ -70,7 +73,8 @@ struct RomWalk {
         window->assign(size, 0);
         status = UploadImage(ctrlId, MPI_FW_IMAGE_OPTION_ROM, window->data(), size, offset, &lastActual);
         if (status != HL_SUCCESS)
-            CHLDebug_Log(HL_LOG_ERROR, "%s: UploadImage failed. Return value = 0x%x", "GetAllBiosVersions", status);
+            CHLDebug_Log(HL_LOG_ERROR, "%s: UploadImage failed. Return value = 0x%x", "GetAllBiosVersions",
+                         status);
         return status == HL_SUCCESS;
     }
 };
@@ -84,8 +88,8 @@ void HlFormatVersion(uint32_t version, char* text, unsigned size)
                   static_cast<int>(version & 0xFF));
 }
 
-uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32_t bufferSize, uint32_t startOffset,
-                     uint32_t* actualImageSize)
+uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32_t bufferSize,
+                     uint32_t startOffset, uint32_t* actualImageSize)
 {
     if (!GetCtrl(ctrlId)) {
         HL_LOG(HL_LOG_ERROR, "%s: pCtrl is Null, ctrlId 0x%x", ctrlId);
@@ -126,10 +130,11 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32
         uint16_t masked = reply.iocStatus & MPI_IOCSTATUS_MASK;
         if (masked != 0) {
             HL_LOG(HL_LOG_ERROR,
-                   "%s: Upload failed, maskedIOCStatus = %04x (%s) pFwUploadReply->ActualImageSize 0x%x", masked,
-                   IOCStatusToString(masked), reply.actualImageSize);
+                   "%s: Upload failed, maskedIOCStatus = %04x (%s) pFwUploadReply->ActualImageSize 0x%x",
+                   masked, IOCStatusToString(masked), reply.actualImageSize);
             if (bufferSize < reply.actualImageSize) {
-                HL_LOG(HL_LOG_ERROR, "%s: HL_ERR_INCORRECT_DATA_SIZE 0x%x (U32)bufferSize 0x%x bufferSize 0x%x",
+                HL_LOG(HL_LOG_ERROR,
+                       "%s: HL_ERR_INCORRECT_DATA_SIZE 0x%x (U32)bufferSize 0x%x bufferSize 0x%x",
                        HL_ERR_INCORRECT_DATA_SIZE, bufferSize, bufferSize);
                 if (actualImageSize)
                     *actualImageSize = reply.actualImageSize;
@@ -142,7 +147,8 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32
         }
         if (actualImageSize)
             *actualImageSize = reply.actualImageSize;
-        HL_LOG(HL_LOG_INFO, "%s: uploaded image of length currentChunkSize 0x%x, pFwUploadReply->ActualImageSize 0x%x",
+        HL_LOG(HL_LOG_INFO,
+               "%s: uploaded image of length currentChunkSize 0x%x, pFwUploadReply->ActualImageSize 0x%x",
                piece, reply.actualImageSize);
         position += piece;
         offset += piece;
@@ -178,11 +184,13 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions)
         bool last = false;
         uint16_t signature = rom + 2 <= window.size() ? fieldAt<uint16_t>(window.data(), rom) : 0;
         if (signature == ROM_SIGNATURE || signature == ROM_SIGNATURE_BLANK) {
-            uint32_t pcir = rom + fieldAt<uint16_t>(window.data(), rom + offsetof(RomImageHeader, pcirOffset));
+            uint32_t pcir =
+                rom + fieldAt<uint16_t>(window.data(), rom + offsetof(RomImageHeader, pcirOffset));
             // The PCI data structure and the two bytes behind it must be in the window.
             uint32_t needed = pcir + sizeof(RomPcir) + 6;
             if (needed > window.size()) {
-                HL_LOG(HL_LOG_INFO, "%s: first break loop 0x%x 0x%x ", needed, static_cast<unsigned>(window.size()));
+                HL_LOG(HL_LOG_INFO, "%s: first break loop 0x%x 0x%x ", needed,
+                       static_cast<unsigned>(window.size()));
                 if (!walk.read(offset, needed, &window))
                     break;
             }
@@ -193,7 +201,8 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions)
                 step = length + headerSize;
                 if (header.codeType == ROM_CODE_X86) {
                     uint32_t tail = pcir + (header.revision < 3 ? 0x18 : 0x1C);
-                    found.x86 = uint32_t{header.revisionLevel} << 16 | uint32_t{window[tail]} << 8 | window[tail + 1];
+                    found.x86 =
+                        uint32_t{header.revisionLevel} << 16 | uint32_t{window[tail]} << 8 | window[tail + 1];
                     HL_LOG(HL_LOG_INFO, "%s: pcir->type = X86  BiosVersion = 0x%x", found.x86);
                 } else if (header.codeType == ROM_CODE_EFI) {
                     found.efi = uint32_t{header.revisionLevel} << 16 |
@@ -212,8 +221,8 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions)
             }
         }
         offset += step;
-        HL_LOG(HL_LOG_INFO, "%s: offset=0x%x i3 = 0x%x  maxImageSize = 0x%x actualImageLen=0x%x", offset, step,
-               maxImageSize, walk.lastActual);
+        HL_LOG(HL_LOG_INFO, "%s: offset=0x%x i3 = 0x%x  maxImageSize = 0x%x actualImageLen=0x%x", offset,
+               step, maxImageSize, walk.lastActual);
         if (last)
             break;
     }

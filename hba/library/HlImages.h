@@ -7,8 +7,8 @@
 
 // Reads bufferSize bytes of an image from startOffset in pieces of at most
 // 64 KiB; with no buffer (size 0) it only asks the image's size.
-uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32_t bufferSize, uint32_t startOffset,
-                     uint32_t* actualImageSize);
+uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32_t bufferSize,
+                     uint32_t startOffset, uint32_t* actualImageSize);
 
 // The x86 BIOS, FCode and EFI versions, in that order; 0 where there is none.
 struct HlBiosVersions {

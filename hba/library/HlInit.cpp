@@ -50,7 +50,8 @@ uint32_t createMutexes()
     if (status != HL_SUCCESS || gHLSystemIT.mutexesCreated)
         return status;
     bool system = false;
-    status = createMutex(&gHLSystemIT.m_mutex, &system, "%s: [gHLSystemIT.m_mutex] HLInitMutex failed retVal 0x%x");
+    status = createMutex(&gHLSystemIT.m_mutex, &system,
+                         "%s: [gHLSystemIT.m_mutex] HLInitMutex failed retVal 0x%x");
     if (status != HL_SUCCESS)
         return status;
     bool cache = false;
@@ -81,7 +82,8 @@ void adapterInfoNative(HlController* ctrl)
     ItAdapterInfoRequest answer{};
     answer.header.iocNumber = ctrl->instanceNumber;
     answer.header.totalSize = sizeof answer;
-    int rc = vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrl->ctrlId), 0, IT_CB_ADAPTER_INFO, 1, &answer, nullptr);
+    int rc =
+        vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrl->ctrlId), 0, IT_CB_ADAPTER_INFO, 1, &answer, nullptr);
     const ItAdapterInfo& info = answer.info;
     if (rc != 0 || info.adapterType != IT_ADAPTER_TYPE_SAS3) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetAdapterInfo failed rval 0x%x; pCtrl 0x%x", "DiscoverCtrl", rc,
@@ -92,9 +94,12 @@ void adapterInfoNative(HlController* ctrl)
     CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided bios version back 0x%x", self, info.biosVersion);
     CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided pci id back 0x%x", self, info.pciDeviceId);
     CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided sub device back 0x%x", self, info.subsystemId);
-    CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided sub vendor back 0x%x", self, info.subsystemVendorId);
-    CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided firmware version back 0x%x", self, info.mpiVersion);
-    CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided driver version back %.32s", self, info.driverVersion);
+    CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided sub vendor back 0x%x", self,
+                 info.subsystemVendorId);
+    CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided firmware version back 0x%x", self,
+                 info.mpiVersion);
+    CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided driver version back %.32s", self,
+                 info.driverVersion);
     ctrl->pciBus = static_cast<uint8_t>(info.pciLocation >> 8);
     ctrl->pciDevice = static_cast<uint8_t>(info.pciLocation & 0x1F);
     ctrl->pciFunction = static_cast<uint8_t>(info.pciLocation >> 5 & 0x7);
@@ -117,8 +122,9 @@ void adapterInfoControlDevice(HlController* ctrl)
     ctrl->pciDeviceId = info.pciDeviceId;
     ctrl->pciRevisionId = info.revision;
     CHLDebug_Log(HL_LOG_INFO, "%s: The kernel has provided segmentID: 0x%x", "DiscoverCtrl", info.segment);
-    CHLDebug_Log(HL_LOG_INFO, "%s: Bus:Device:Function 0x%x:0x%x:0x%x, DeviceId 0x%x, RevID 0x%x", "DiscoverCtrl",
-                 ctrl->pciBus, ctrl->pciDevice, ctrl->pciFunction, ctrl->pciDeviceId, ctrl->pciRevisionId);
+    CHLDebug_Log(HL_LOG_INFO, "%s: Bus:Device:Function 0x%x:0x%x:0x%x, DeviceId 0x%x, RevID 0x%x",
+                 "DiscoverCtrl", ctrl->pciBus, ctrl->pciDevice, ctrl->pciFunction, ctrl->pciDeviceId,
+                 ctrl->pciRevisionId);
 }
 
 // Step 3.3 of discovery: the preparation of an IT controller.
@@ -176,8 +182,8 @@ void logImageComponents(const HlController& ctrl)
 {
     CHLDebug_Log(HL_LOG_INFO, "%s: Controller 0x%x", "PrintVersions", ctrl.ctrlId);
     for (uint32_t i = 0; i < ctrl.versionComponentCount; ++i)
-        CHLDebug_Log(HL_LOG_INFO, "%s: ImageComponent[0x%x] => Name : %.8s    Version : %.32s", "PrintVersions", i,
-                     ctrl.versionComponents[i].name, ctrl.versionComponents[i].version);
+        CHLDebug_Log(HL_LOG_INFO, "%s: ImageComponent[0x%x] => Name : %.8s    Version : %.32s",
+                     "PrintVersions", i, ctrl.versionComponents[i].name, ctrl.versionComponents[i].version);
 }
 
 }  // namespace
@@ -266,7 +272,8 @@ void PrintVersions()
         if (!info)
             continue;
         GetCtrlInfoFunc(ctrl->ctrlId, info.get());
-        ctrl->versionComponentCount = std::min<uint32_t>(info->imageComponentCount, HL_MAX_VERSION_COMPONENTS);
+        ctrl->versionComponentCount =
+            std::min<uint32_t>(info->imageComponentCount, HL_MAX_VERSION_COMPONENTS);
         for (uint32_t i = 0; i < ctrl->versionComponentCount; ++i) {
             std::memcpy(ctrl->versionComponents[i].name, info->imageComponent[i].name, 8);
             std::memcpy(ctrl->versionComponents[i].version, info->imageComponent[i].version, 32);
@@ -276,9 +283,9 @@ void PrintVersions()
         ctrl->infoSubDeviceId = info->subDeviceId;
         ctrl->infoSubVendorId = info->subVendorId;
     }
-    const char (*p)[4] = version.piece;
-    CHLDebug_Log(HL_LOG_INFO, "%s: Library version :%.2s.%.2s%.2s.%.2s%.2s.%.2s%.2s", self, p[0], p[1], p[2], p[3],
-                 p[4], p[5], p[6]);
+    const char(*p)[4] = version.piece;
+    CHLDebug_Log(HL_LOG_INFO, "%s: Library version :%.2s.%.2s%.2s.%.2s%.2s.%.2s%.2s", self, p[0], p[1], p[2],
+                 p[3], p[4], p[5], p[6]);
     CHLDebug_Log(HL_LOG_INFO, "%s: OS Name : %s   OS Version : %s", self, driver.osName, driver.osVersion);
     CHLDebug_Log(HL_LOG_INFO, "%s: Driver Name : %s   Driver Version : %s", self, driver.driverName,
                  driver.driverVersion);
@@ -325,9 +332,10 @@ uint32_t InitLib(LibCommand* plcp)
     } else {
         uint32_t registered = InternalRegisterForAEN(list);
         if (registered != HL_SUCCESS) {
-            HL_LOG(HL_LOG_ERROR,
-                   "%s: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!",
-                   registered);
+            HL_LOG(
+                HL_LOG_ERROR,
+                "%s: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!",
+                registered);
             status = registered;
         }
     }

@@ -55,8 +55,14 @@ uint32_t configSpaceFromBsf(HlController* ctrl, uint8_t* destination, uint32_t l
         CHLDebug_Log(HL_LOG_ERROR, "%s: Getting ConfigSpace From BSF failed", self);
         return HL_ERR_IOCTL_FAILED;
     }
-    std::vector<std::string> argv = {tool, "-b", std::to_string(ctrl->pciBus), "-s", std::to_string(ctrl->pciDevice),
-                                     "-f", std::to_string(ctrl->pciFunction), "-c"};
+    std::vector<std::string> argv = {tool,
+                                     "-b",
+                                     std::to_string(ctrl->pciBus),
+                                     "-s",
+                                     std::to_string(ctrl->pciDevice),
+                                     "-f",
+                                     std::to_string(ctrl->pciFunction),
+                                     "-c"};
     std::string output;
     int exitStatus = host::run(argv, IT_PCI_CONFIG_SIZE, &output);
     if (exitStatus < 0) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hba/library/HlConfigPage.h"
 #include "hba/library/HlBytes.h"
+#include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlStatus.h"
@@ -38,8 +38,10 @@ constexpr PageIdentity kPcieIoUnitPage0{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_PCI
                                         MPI_CONFIG_ACTION_READ_CURRENT};
 constexpr PageIdentity kPcieIoUnitPage1{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_PCIE_IO_UNIT, 1, 32,
                                         MPI_CONFIG_ACTION_READ_CURRENT};
-constexpr PageIdentity kSasPhyPage0{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_PHY, 0, 32, MPI_CONFIG_ACTION_READ_CURRENT};
-constexpr PageIdentity kSasPhyPage1{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_PHY, 1, 28, MPI_CONFIG_ACTION_READ_CURRENT};
+constexpr PageIdentity kSasPhyPage0{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_PHY, 0, 32,
+                                    MPI_CONFIG_ACTION_READ_CURRENT};
+constexpr PageIdentity kSasPhyPage1{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_PHY, 1, 28,
+                                    MPI_CONFIG_ACTION_READ_CURRENT};
 constexpr PageIdentity kExtMfgPage49{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EXT_MANUFACTURING, 49, 16,
                                      MPI_CONFIG_ACTION_READ_CURRENT};
 constexpr PageIdentity kEkmHelperPage{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EKM_HELPER, 0, 16,
@@ -48,8 +50,8 @@ constexpr PageIdentity kSecurityPage0{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SECUR
                                       MPI_CONFIG_ACTION_READ_NVRAM};
 
 // Reads one page into the caller's buffer, which may come back larger.
-uint32_t readPage(uint32_t ctrlId, const PageIdentity& id, uint32_t pageAddress, uint8_t action, uint8_t** page,
-                  bool handBackOnFailure = true, uint32_t* size = nullptr)
+uint32_t readPage(uint32_t ctrlId, const PageIdentity& id, uint32_t pageAddress, uint8_t action,
+                  uint8_t** page, bool handBackOnFailure = true, uint32_t* size = nullptr)
 {
     ConfigPageRequest icp{};
     icp.ctrlId = ctrlId;
@@ -167,14 +169,16 @@ uint32_t GetManufacturingPage7(uint32_t ctrlId, uint8_t** page, uint8_t action, 
     const uint8_t* p = *page;
     uint8_t phys = p[offsetof(MpiManufacturingPage7, numPhys)];
     HL_LOG(HL_LOG_INFO, "%s: \tFlags - 0x%x", fieldAt<uint32_t>(p, offsetof(MpiManufacturingPage7, flags)));
-    HL_LOG(HL_LOG_INFO, "%s: \tEnclosureName - %.16s", reinterpret_cast<const char*>(p) +
-                                                          offsetof(MpiManufacturingPage7, enclosureName));
+    HL_LOG(HL_LOG_INFO, "%s: \tEnclosureName - %.16s",
+           reinterpret_cast<const char*>(p) + offsetof(MpiManufacturingPage7, enclosureName));
     HL_LOG(HL_LOG_INFO, "%s: \tNumPhys - %d", phys);
-    for (uint32_t i = 0; i < phys && sizeof(MpiManufacturingPage7) + (i + 1) * sizeof(MpiManufacturing7Connector) <= size;
+    for (uint32_t i = 0;
+         i < phys && sizeof(MpiManufacturingPage7) + (i + 1) * sizeof(MpiManufacturing7Connector) <= size;
          ++i) {
         MpiManufacturing7Connector entry;
         std::memcpy(&entry, p + sizeof(MpiManufacturingPage7) + i * sizeof entry, sizeof entry);
-        HL_LOG(HL_LOG_INFO, "%s: \tPinout - 0x%x Connector - %.16s Location - 0x%x ReceptacleID - 0x%x Slot - 0x%x",
+        HL_LOG(HL_LOG_INFO,
+               "%s: \tPinout - 0x%x Connector - %.16s Location - 0x%x ReceptacleID - 0x%x Slot - 0x%x",
                entry.pinout, entry.connector, entry.location, entry.receptacleId, entry.slot);
     }
     return status;
@@ -256,7 +260,8 @@ uint32_t GetIOCExtMfgPage49(uint32_t ctrlId, uint8_t** page)
 {
     uint32_t status = readPage(ctrlId, kExtMfgPage49, 0, kExtMfgPage49.action, page);
     if (status == HL_SUCCESS)
-        HL_LOG(HL_LOG_INFO, "%s: Flags 0x%x", fieldAt<uint32_t>(*page, offsetof(MpiExtManufacturingPage49, flags)));
+        HL_LOG(HL_LOG_INFO, "%s: Flags 0x%x",
+               fieldAt<uint32_t>(*page, offsetof(MpiExtManufacturingPage49, flags)));
     return status;
 }
 
@@ -292,7 +297,8 @@ uint32_t SetIOUnitPage1(const DevSel* address, uint8_t* page)
     icp.request.extPageType = MPI_EXT_PAGE_SAS_IO_UNIT;
     uint32_t status = GetConfigPageSize(&icp);
     uint8_t attribute = icp.request.header.pageType & MPI_PAGE_ATTR_MASK;
-    if (status == HL_SUCCESS && (attribute == MPI_PAGE_ATTR_CHANGEABLE || attribute == MPI_PAGE_ATTR_PERSISTENT)) {
+    if (status == HL_SUCCESS &&
+        (attribute == MPI_PAGE_ATTR_CHANGEABLE || attribute == MPI_PAGE_ATTR_PERSISTENT)) {
         std::memcpy(page + 4, &icp.request.extPageLength, sizeof icp.request.extPageLength);
         page[6] = MPI_EXT_PAGE_SAS_IO_UNIT;
         icp.pData = page;

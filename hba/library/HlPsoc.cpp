@@ -81,8 +81,8 @@ uint32_t sendIstwi(const IstwiCall& call)
     }
     uint16_t masked = HlReplyIocStatus(reply);
     if (masked != 0) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: reqStatus == 1 : PSOC Programming failed, maskedIOCStatus=0x%x", call.caller,
-                     masked);
+        CHLDebug_Log(HL_LOG_ERROR, "%s: reqStatus == 1 : PSOC Programming failed, maskedIOCStatus=0x%x",
+                     call.caller, masked);
         return HL_IOC_STATUS_FLAG + masked;
     }
     return HL_SUCCESS;
@@ -100,7 +100,8 @@ uint32_t channelCall(LibCommand* plcp, uint8_t action, Data direction, const cha
     }
     if (direction == Data::In)
         sleepMilliseconds(kReadPauseMs);
-    return sendIstwi({plcp->ctrlId, action, kChannelSelector, plcp->data, plcp->dataSize, direction, true, caller});
+    return sendIstwi(
+        {plcp->ctrlId, action, kChannelSelector, plcp->data, plcp->dataSize, direction, true, caller});
 }
 
 // True when the firmware is new enough to reach the PSoC.
@@ -147,9 +148,15 @@ uint32_t psocReleaseChannel(LibCommand* plcp)
     return channelCall(plcp, MPI_ISTWI_RELEASE_BUS, Data::None, "psocReleaseChannel");
 }
 
-uint32_t psocIstwiRead(LibCommand* plcp) { return channelCall(plcp, MPI_ISTWI_READ, Data::In, "psocIstwiRead"); }
+uint32_t psocIstwiRead(LibCommand* plcp)
+{
+    return channelCall(plcp, MPI_ISTWI_READ, Data::In, "psocIstwiRead");
+}
 
-uint32_t psocIstwiWrite(LibCommand* plcp) { return channelCall(plcp, MPI_ISTWI_WRITE, Data::Out, "psocIstwiWrite"); }
+uint32_t psocIstwiWrite(LibCommand* plcp)
+{
+    return channelCall(plcp, MPI_ISTWI_WRITE, Data::Out, "psocIstwiWrite");
+}
 
 uint32_t PsocOperation(LibCommand* plcp)
 {
@@ -190,7 +197,8 @@ uint32_t psocReadVersion(uint32_t ctrlId, uint8_t* version)
         HL_LOG(HL_LOG_ERROR, "%s: pCtrl is NULL, ctrlId %d", ctrlId);
         return HL_ERR_INVALID_CTRL;
     }
-    return sendIstwi({ctrlId, MPI_ISTWI_READ, kVersionSelector, version, 8, Data::In, true, "psocReadVersion"});
+    return sendIstwi(
+        {ctrlId, MPI_ISTWI_READ, kVersionSelector, version, 8, Data::In, true, "psocReadVersion"});
 }
 
 uint32_t psocGetPartNo(uint32_t ctrlId, uint8_t* version)
@@ -199,18 +207,18 @@ uint32_t psocGetPartNo(uint32_t ctrlId, uint8_t* version)
         HL_LOG(HL_LOG_ERROR, "%s: pCtrl is NULL, ctrlId %d", ctrlId);
         return HL_ERR_INVALID_CTRL;
     }
-    uint32_t status =
-        sendIstwi({ctrlId, MPI_ISTWI_RESERVE_BUS, kChannelSelector, nullptr, 0, Data::None, true, "psocGetPartNo"});
+    uint32_t status = sendIstwi(
+        {ctrlId, MPI_ISTWI_RESERVE_BUS, kChannelSelector, nullptr, 0, Data::None, true, "psocGetPartNo"});
     if (status != HL_SUCCESS) {
         HL_LOG(HL_LOG_ERROR, "%s: psocReserveChannel failed, rval = 0x%x", status);
         return status;
     }
     sleepMilliseconds(kReadPauseMs);
     uint8_t bytes[8] = {};
-    uint32_t read =
-        sendIstwi({ctrlId, MPI_ISTWI_READ, kPartNumberSelector, bytes, sizeof bytes, Data::In, false, "psocGetPartNo"});
-    status =
-        sendIstwi({ctrlId, MPI_ISTWI_RELEASE_BUS, kChannelSelector, nullptr, 0, Data::None, true, "psocGetPartNo"});
+    uint32_t read = sendIstwi(
+        {ctrlId, MPI_ISTWI_READ, kPartNumberSelector, bytes, sizeof bytes, Data::In, false, "psocGetPartNo"});
+    status = sendIstwi(
+        {ctrlId, MPI_ISTWI_RELEASE_BUS, kChannelSelector, nullptr, 0, Data::None, true, "psocGetPartNo"});
     if (read != HL_SUCCESS)
         return read;
     if (status != HL_SUCCESS) {
@@ -259,8 +267,8 @@ uint32_t PsocGetPartNumber(LibCommand* plcp)
     if (status != HL_SUCCESS)
         return status;
     char text[32] = {};
-    std::snprintf(text, sizeof text, "%d%d%d%d%d%d%d%d", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5],
-                  bytes[6], bytes[7]);
+    std::snprintf(text, sizeof text, "%d%d%d%d%d%d%d%d", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
+                  bytes[5], bytes[6], bytes[7]);
     if (std::strtoull(text, nullptr, 10) != 0) {
         if (plcp->data)
             std::memcpy(plcp->data, text, plcp->dataSize < sizeof text ? plcp->dataSize : sizeof text);

@@ -145,8 +145,8 @@ uint32_t ValidateInput(LibCommand* cmd)
 uint32_t unknownCommand(const LibCommand& cmd)
 {
     if (cmd.cmdType == HL_ENCL_CMD_TYPE)
-        CHLDebug_Log(HL_LOG_ERROR, "%s: HL_ENCL_CMD_TYPE: default case ctrlId 0x%x cmdType 0x%x, cmd 0x%x", kSelf,
-                     cmd.ctrlId, cmd.cmdType, cmd.cmd);
+        CHLDebug_Log(HL_LOG_ERROR, "%s: HL_ENCL_CMD_TYPE: default case ctrlId 0x%x cmdType 0x%x, cmd 0x%x",
+                     kSelf, cmd.ctrlId, cmd.cmdType, cmd.cmd);
     else
         CHLDebug_Log(HL_LOG_ERROR, unknownCommandLine(cmd.cmdType), kSelf, cmd.cmd);
     return HL_ERR_NOT_SUPPORTED;
@@ -196,8 +196,8 @@ uint32_t ProcessLibCommandIT(LibCommand* cmd)
         CHLDebug_Log(HL_LOG_INFO, "%s: Ctrl mutex acquire", kSelf);
     }
     if (!servedType(cmd->cmdType)) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: cmdType = 0x%x, cmd = 0x%x, retVal = 0x%x", kSelf, cmd->cmdType, cmd->cmd,
-                     HL_ERR_NOT_SUPPORTED);
+        CHLDebug_Log(HL_LOG_ERROR, "%s: cmdType = 0x%x, cmd = 0x%x, retVal = 0x%x", kSelf, cmd->cmdType,
+                     cmd->cmd, HL_ERR_NOT_SUPPORTED);
         if (ctrl)
             HLReleaseMutex(&ctrl->mutex);
         return HL_ERR_NOT_SUPPORTED;
@@ -211,7 +211,7 @@ uint32_t ProcessLibCommandIT(LibCommand* cmd)
         return status;
     }
     HLReleaseMutex(&ctrl->mutex);
-    CHLDebug_Log(HL_LOG_ENTRY, "%s: Exit cmdType = 0x%x, cmd = 0x%x, retVal = 0x%x", kSelf, cmd->cmdType, cmd->cmd,
-                 status);
+    CHLDebug_Log(HL_LOG_ENTRY, "%s: Exit cmdType = 0x%x, cmd = 0x%x, retVal = 0x%x", kSelf, cmd->cmdType,
+                 cmd->cmd, status);
     return status;
 }

@@ -1,10 +1,10 @@
 #include "hba/platform/Host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <algorithm>
 
 #include "hba/platform/SimulatorLink.h"
 

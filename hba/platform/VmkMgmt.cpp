@@ -69,8 +69,8 @@ int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle)
     return answer(call);
 }
 
-int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instance, uint64_t callbackId, uint32_t count,
-                                  void* param1, void* param2)
+int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instance, uint64_t callbackId,
+                                  uint32_t count, void* param1, void* param2)
 {
     if (!handle) {
         errno = EINVAL;

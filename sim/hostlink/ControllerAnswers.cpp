@@ -4,8 +4,8 @@
 
 #include "mfi/records/ZrCtrlInfo.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
-#include "sim/shared/JsonValues.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 #include "transport/HlRecords.h"
 

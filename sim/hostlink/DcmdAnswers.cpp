@@ -5,8 +5,8 @@
 
 #include "mfi/records/ZrCtrlInfo.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
-#include "sim/shared/JsonValues.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
 
 namespace sim {
 

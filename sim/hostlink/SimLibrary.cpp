@@ -7,11 +7,11 @@
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
+#include "sim/hostlink/RequestTrace.h"
+#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/Topology.h"
-#include "sim/hostlink/RequestTrace.h"
 
 namespace sim {
 

@@ -81,7 +81,8 @@ std::vector<uint8_t> manufacturingPage7(const Adapter& a)
 {
     std::vector<ItPhy> phys = a.phys();
     MpiManufacturingPage7 head{};
-    copyText(head.enclosureName, sizeof head.enclosureName, textAt(a.topology(), "enclosureName", "Backplane"));
+    copyText(head.enclosureName, sizeof head.enclosureName,
+             textAt(a.topology(), "enclosureName", "Backplane"));
     head.numPhys = static_cast<uint8_t>(phys.size());
     std::vector<uint8_t> bytes = bytesOf(head);
     for (const ItPhy& phy : phys) {
@@ -202,13 +203,15 @@ const BuiltPage kBuiltPages[] = {
 
 bool sameId(const PageId& a, const PageId& b)
 {
-    return a.type == b.type && a.number == b.number && a.address == b.address && (!a.extended() || a.extType == b.extType);
+    return a.type == b.type && a.number == b.number && a.address == b.address &&
+           (!a.extended() || a.extType == b.extType);
 }
 
 PageId idOf(const json& entry)
 {
-    return {static_cast<uint8_t>(numberAt(entry, "type") & 0x0F), static_cast<uint8_t>(numberAt(entry, "ext")),
-            static_cast<uint8_t>(numberAt(entry, "number")), static_cast<uint32_t>(numberAt(entry, "address"))};
+    return {static_cast<uint8_t>(numberAt(entry, "type") & 0x0F),
+            static_cast<uint8_t>(numberAt(entry, "ext")), static_cast<uint8_t>(numberAt(entry, "number")),
+            static_cast<uint32_t>(numberAt(entry, "address"))};
 }
 
 json* storedEntry(json& topology, const PageId& id)
@@ -293,8 +296,8 @@ void storePage(const Adapter& adapter, const PageId& id, const Page& page)
     if (!entry) {
         if (!topology.contains("pages") || !topology["pages"].is_array())
             topology["pages"] = json::array();
-        topology["pages"].push_back({{"type", id.type}, {"ext", id.extType}, {"number", id.number},
-                                     {"address", id.address}});
+        topology["pages"].push_back(
+            {{"type", id.type}, {"ext", id.extType}, {"number", id.number}, {"address", id.address}});
         entry = &topology["pages"].back();
     }
     (*entry)["attribute"] = page.attribute;
@@ -319,7 +322,10 @@ std::vector<uint8_t> fromHex(const std::string& text)
     std::vector<uint8_t> bytes;
     int high = -1;
     for (char c : text) {
-        int value = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int value = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (value < 0)
             continue;
         if (high < 0) {

@@ -1,7 +1,7 @@
 #include "sim/it/FlashImages.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "hba/records/FirmwareImage.h"
@@ -73,7 +73,8 @@ void fixChecksum(std::vector<uint8_t>& rom, size_t start, size_t length)
     rom[start + length - 1] = static_cast<uint8_t>(0x100 - sum);
 }
 
-void appendRomImage(std::vector<uint8_t>& rom, uint8_t codeType, uint32_t version, uint16_t deviceId, bool last)
+void appendRomImage(std::vector<uint8_t>& rom, uint8_t codeType, uint32_t version, uint16_t deviceId,
+                    bool last)
 {
     size_t start = rom.size();
     rom.resize(start + ROM_UNIT, 0);
@@ -129,8 +130,8 @@ std::vector<uint8_t> optionRom(const Adapter& adapter)
 
 }  // namespace
 
-std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType, uint32_t offset, uint32_t length,
-                                       std::vector<uint8_t>* piece)
+std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType, uint32_t offset,
+                                       uint32_t length, std::vector<uint8_t>* piece)
 {
     piece->clear();
     std::vector<uint8_t> image;
@@ -143,7 +144,8 @@ std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType
         // erased bytes elsewhere; only the asked range is built.
         std::vector<uint8_t> start = firmware(adapter);
         std::vector<uint8_t> rom = optionRom(adapter);
-        uint32_t size = std::max<uint32_t>(adapter.flashSize(), kRomInFlash + static_cast<uint32_t>(rom.size()));
+        uint32_t size =
+            std::max<uint32_t>(adapter.flashSize(), kRomInFlash + static_cast<uint32_t>(rom.size()));
         for (uint64_t at = offset; at < uint64_t{offset} + length && at < size; ++at) {
             uint8_t byte = 0xFF;
             if (at < start.size())
@@ -157,7 +159,8 @@ std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType
         return std::nullopt;
     }
     if (offset < image.size())
-        piece->assign(image.begin() + offset, image.begin() + std::min<size_t>(image.size(), uint64_t{offset} + length));
+        piece->assign(image.begin() + offset,
+                      image.begin() + std::min<size_t>(image.size(), uint64_t{offset} + length));
     return static_cast<uint32_t>(image.size());
 }
 

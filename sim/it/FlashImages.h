@@ -13,7 +13,7 @@ namespace sim::it {
 
 // The size of an image type the flash holds, none for another type, and
 // the bytes from offset on (at most length of them) into piece.
-std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType, uint32_t offset, uint32_t length,
-                                       std::vector<uint8_t>* piece);
+std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType, uint32_t offset,
+                                       uint32_t length, std::vector<uint8_t>* piece);
 
 }  // namespace sim::it

@@ -62,7 +62,10 @@ uint32_t Adapter::adapterType() const
     return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "type", 7));
 }
 
-uint32_t Adapter::portNumber() const { return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "port", 0)); }
+uint32_t Adapter::portNumber() const
+{
+    return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "port", 0));
+}
 
 uint32_t Adapter::iocNumber() const
 {
@@ -114,7 +117,10 @@ uint32_t Adapter::x86BiosVersion() const { return versionAt(objectAt(*entry, "fi
 uint32_t Adapter::efiVersion() const { return versionAt(objectAt(*entry, "firmware"), "efi", nullptr); }
 uint32_t Adapter::fcodeVersion() const { return versionAt(objectAt(*entry, "firmware"), "fcode", nullptr); }
 
-bool Adapter::genericLayout() const { return textAt(objectAt(*entry, "firmware"), "layout", "generic") != "mpi2"; }
+bool Adapter::genericLayout() const
+{
+    return textAt(objectAt(*entry, "firmware"), "layout", "generic") != "mpi2";
+}
 
 uint32_t Adapter::flashSize() const
 {
@@ -183,7 +189,8 @@ std::optional<Adapter> findByProbe(json& state, uint32_t probe)
 std::optional<Adapter> findByPciAddress(json& state, uint32_t bus, uint32_t device, uint32_t function)
 {
     for (const Adapter& adapter : adapters(state))
-        if (adapter.pci("bus") == bus && adapter.pci("device") == device && adapter.pci("function") == function)
+        if (adapter.pci("bus") == bus && adapter.pci("device") == device &&
+            adapter.pci("function") == function)
             return adapter;
     return std::nullopt;
 }

@@ -15,8 +15,14 @@ constexpr uint8_t kCapabilityList = 0x50;
 constexpr uint8_t kPcieCapability = 0x68;
 constexpr uint8_t kMsiCapability = 0xA8;
 
-void putU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { std::memcpy(&bytes[at], &value, sizeof value); }
-void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, sizeof value); }
+void putU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
+{
+    std::memcpy(&bytes[at], &value, sizeof value);
+}
+void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(&bytes[at], &value, sizeof value);
+}
 
 template <typename Record>
 bool recordAt(const uint8_t* buffer, uint64_t bound, Record* record)
@@ -47,13 +53,16 @@ ItAdapterInfo adapterInfo(const Adapter& a)
     return info;
 }
 
-MpiOutcome execute(const Adapter& adapter, StateFile& state, uint64_t frame, uint64_t frameWords, uint64_t reply,
-                   uint64_t replySize, uint64_t dataRead, uint64_t dataReadSize, uint64_t dataWrite,
-                   uint64_t dataWriteSize)
+MpiOutcome execute(const Adapter& adapter, StateFile& state, uint64_t frame, uint64_t frameWords,
+                   uint64_t reply, uint64_t replySize, uint64_t dataRead, uint64_t dataReadSize,
+                   uint64_t dataWrite, uint64_t dataWriteSize)
 {
-    auto pointer = [](uint64_t address) { return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address)); };
-    MpiRequest request{pointer(frame),     static_cast<uint32_t>(frameWords * 4), pointer(reply),
-                       static_cast<uint32_t>(replySize), pointer(dataRead), static_cast<uint32_t>(dataReadSize),
+    auto pointer = [](uint64_t address) {
+        return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+    };
+    MpiRequest request{pointer(frame),     static_cast<uint32_t>(frameWords * 4),
+                       pointer(reply),     static_cast<uint32_t>(replySize),
+                       pointer(dataRead),  static_cast<uint32_t>(dataReadSize),
                        pointer(dataWrite), static_cast<uint32_t>(dataWriteSize)};
     if (!request.dataRead)
         request.dataReadSize = 0;
@@ -132,8 +141,8 @@ int driverRequest(const Adapter& adapter, uint32_t code, uint8_t* buffer, uint64
         ItDriverParams params{};
         params.header = header;
         params.support64BitItCommand = adapter.support64Bit();
-        params.capabilities =
-            static_cast<uint8_t>(numberAt(adapter.topology().value("adapter", json::object()), "driverCapabilities", 0));
+        params.capabilities = static_cast<uint8_t>(
+            numberAt(adapter.topology().value("adapter", json::object()), "driverCapabilities", 0));
         std::memcpy(buffer, &params, sizeof params);
         return 0;
     }

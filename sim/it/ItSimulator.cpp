@@ -100,7 +100,8 @@ bool faulted(StateFile& file, const TraceLine& line, ItPlatformCall* call)
                             {"path", std::nullopt, line.path.empty() ? nullptr : line.path.c_str()}});
     if (!fault)
         return false;
-    call->result = static_cast<int64_t>(static_cast<int32_t>(numberAt(*fault, "result", static_cast<uint64_t>(-1))));
+    call->result =
+        static_cast<int64_t>(static_cast<int32_t>(numberAt(*fault, "result", static_cast<uint64_t>(-1))));
     call->error = call->result < 0 ? errnoOf(*fault) : 0;
     return true;
 }

@@ -85,7 +85,8 @@ void iocFacts(Call& call)
     r.maxEnclosures = static_cast<uint16_t>(a.iocFact("maxEnclosures", 65));
     r.protocolFlags = static_cast<uint16_t>(a.iocFact("protocolFlags", 2));
     r.highPriorityCredit = static_cast<uint16_t>(a.iocFact("highPriorityCredit", 104));
-    r.maxReplyDescriptorPostQueueDepth = static_cast<uint16_t>(a.iocFact("maxReplyDescriptorPostQueueDepth", 65504));
+    r.maxReplyDescriptorPostQueueDepth =
+        static_cast<uint16_t>(a.iocFact("maxReplyDescriptorPostQueueDepth", 65504));
     r.replyFrameSize = static_cast<uint8_t>(a.iocFact("replyFrameSize", 32));
     r.maxVolumes = static_cast<uint8_t>(a.iocFact("maxVolumes", 0));
     r.maxDevHandle = static_cast<uint16_t>(a.iocFact("maxDevHandle", 1106));
@@ -115,7 +116,8 @@ void overwrite(const Call& call, const PageId& id, std::vector<uint8_t>* copy)
     size_t head = id.extended() ? sizeof(MpiExtPageHeader) : sizeof(MpiPageHeader);
     size_t n = std::min<size_t>(call.request.dataWriteSize, copy->size());
     if (call.request.dataWrite && n > head)
-        std::copy(call.request.dataWrite + head, call.request.dataWrite + n, copy->begin() + static_cast<long>(head));
+        std::copy(call.request.dataWrite + head, call.request.dataWrite + n,
+                  copy->begin() + static_cast<long>(head));
 }
 
 void config(Call& call, const MpiConfigRequest& frame, Page page)
@@ -157,10 +159,12 @@ void config(Call& call, const MpiConfigRequest& frame, Page page)
         storePage(call.adapter, id, page);
         call.state.markDirty();
     }
-    bool reads = frame.action == MPI_CONFIG_ACTION_READ_CURRENT || frame.action == MPI_CONFIG_ACTION_READ_NVRAM ||
-                 frame.action == MPI_CONFIG_ACTION_READ_DEFAULT || frame.action == MPI_CONFIG_ACTION_PAGE_DEFAULT;
+    bool reads =
+        frame.action == MPI_CONFIG_ACTION_READ_CURRENT || frame.action == MPI_CONFIG_ACTION_READ_NVRAM ||
+        frame.action == MPI_CONFIG_ACTION_READ_DEFAULT || frame.action == MPI_CONFIG_ACTION_PAGE_DEFAULT;
     if (reads && call.request.dataRead)
-        std::memcpy(call.request.dataRead, answer->data(), std::min<size_t>(answer->size(), call.request.dataReadSize));
+        std::memcpy(call.request.dataRead, answer->data(),
+                    std::min<size_t>(answer->size(), call.request.dataReadSize));
     MpiConfigReply r{};
     r.action = frame.action;
     r.msgLength = sizeof r / 4;
@@ -178,12 +182,13 @@ void config(Call& call, const MpiConfigRequest& frame, Page page)
 void fwUpload(Call& call, const MpiFwUploadRequest& frame)
 {
     char detail[64];
-    std::snprintf(detail, sizeof detail, " image=%u offset=0x%X size=0x%X", frame.imageType, frame.imageOffset,
-                  frame.imageSize);
+    std::snprintf(detail, sizeof detail, " image=%u offset=0x%X size=0x%X", frame.imageType,
+                  frame.imageOffset, frame.imageSize);
     call.outcome.detail = detail;
     std::vector<uint8_t> piece;
     uint32_t wanted = std::min(frame.imageSize, call.request.dataReadSize);
-    std::optional<uint32_t> size = readFlashImage(call.adapter, frame.imageType, frame.imageOffset, wanted, &piece);
+    std::optional<uint32_t> size =
+        readFlashImage(call.adapter, frame.imageType, frame.imageOffset, wanted, &piece);
     MpiFwUploadReply r{};
     r.imageType = frame.imageType;
     r.msgLength = sizeof r / 4;
@@ -257,7 +262,8 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
     }
     outcome.function = request.frame[3];
     MpiConfigRequest configFrame{};
-    if (outcome.function == MPI_FUNCTION_CONFIG && frameAs(call, &configFrame) && request.frameSize >= sizeof configFrame) {
+    if (outcome.function == MPI_FUNCTION_CONFIG && frameAs(call, &configFrame) &&
+        request.frameSize >= sizeof configFrame) {
         outcome.config = true;
         outcome.action = configFrame.action;
         uint8_t type = configFrame.header.pageType & MPI_PAGE_TYPE_MASK;

@@ -133,18 +133,31 @@ TEST_P(HbaConfigPageStatus, RefusedReadAnswersItsStatus)
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, HbaConfigPageStatus,
-    testing::Values(
-        StatusCase{"InvalidPage", {{"request", "mpi"}, {"page", "9/0/11"}, {"action", 1}, {"iocStatus", "0x22"}}, 1,
-                   0x4022},
-        StatusCase{"NotReady",
-                   {{"request", "mpi"}, {"page", "9/0/11"}, {"action", 1}, {"iocStatus", "0x20"}, {"iocLogInfo", "0x300F0001"}},
-                   1, 0xF0001},
-        StatusCase{"InvalidActionOfTheFirmware", {{"request", "mpi"}, {"page", "9/0/11"}, {"action", 1}, {"iocStatus", "0x20"}},
-                   1, 0x4020},
-        StatusCase{"HeaderRefused", {{"request", "mpi"}, {"page", "9/0/11"}, {"action", 0}, {"iocStatus", "0x22"}}, 1,
-                   0x4022},
-        StatusCase{"NoReplyOnTheManagementRoad", {{"request", "mpi"}, {"page", "9/0/11"}, {"noReply", true}}, 1, 0x8017},
-        StatusCase{"WriteActionIsNotARead", nullptr, 2, 0x8019}),
+    testing::Values(StatusCase{"InvalidPage",
+                               {{"request", "mpi"}, {"page", "9/0/11"}, {"action", 1}, {"iocStatus", "0x22"}},
+                               1,
+                               0x4022},
+                    StatusCase{"NotReady",
+                               {{"request", "mpi"},
+                                {"page", "9/0/11"},
+                                {"action", 1},
+                                {"iocStatus", "0x20"},
+                                {"iocLogInfo", "0x300F0001"}},
+                               1,
+                               0xF0001},
+                    StatusCase{"InvalidActionOfTheFirmware",
+                               {{"request", "mpi"}, {"page", "9/0/11"}, {"action", 1}, {"iocStatus", "0x20"}},
+                               1,
+                               0x4020},
+                    StatusCase{"HeaderRefused",
+                               {{"request", "mpi"}, {"page", "9/0/11"}, {"action", 0}, {"iocStatus", "0x22"}},
+                               1,
+                               0x4022},
+                    StatusCase{"NoReplyOnTheManagementRoad",
+                               {{"request", "mpi"}, {"page", "9/0/11"}, {"noReply", true}},
+                               1,
+                               0x8017},
+                    StatusCase{"WriteActionIsNotARead", nullptr, 2, 0x8019}),
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST_F(HbaConfigPage, HeaderRequestOfTheDcmdRecordWritesLengthAndHeader)
@@ -184,13 +197,15 @@ TEST_F(HbaConfigPage, DcmdRefusesShortRecordsAndUnknownPages)
     EXPECT_EQ(dcmd(buffer, 80), 0x8111u);
     HlDcmdRecord descriptor{};
     descriptor.dataLength = 80;
-    LibCommand cmd = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, kFirst, &descriptor, sizeof descriptor);
+    LibCommand cmd =
+        libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, kFirst, &descriptor, sizeof descriptor);
     EXPECT_EQ(GetSASConfigPageFunc(&cmd), 0x800Bu);
 }
 
 TEST_F(HbaConfigPage, DcmdWriteWhoseReadFailsWritesNothing)
 {
-    start({rawPage(9, 11, 48)}, {json{{"request", "mpi"}, {"page", "9/0/11"}, {"action", 6}, {"iocStatus", "0x22"}}});
+    start({rawPage(9, 11, 48)},
+          {json{{"request", "mpi"}, {"page", "9/0/11"}, {"action", 6}, {"iocStatus", "0x22"}}});
     std::vector<uint8_t> buffer = record(4, 9, 11, 12, 80);
     EXPECT_EQ(dcmd(buffer, 80), 0x4022u);
     EXPECT_EQ(traced("action=4"), 0u);
@@ -237,6 +252,7 @@ TEST_P(HbaConfigPageDelays, IoUnitPage1WriterFillsOnlyZeroDelaysOfAWritablePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, HbaConfigPageDelays,
-                         testing::Values(DelayCase{"0x20", 0, 7, 60, 7, 1}, DelayCase{"0x00", 0, 0, 60, 25, 0}));
+                         testing::Values(DelayCase{"0x20", 0, 7, 60, 7, 1},
+                                         DelayCase{"0x00", 0, 0, 60, 25, 0}));
 
 }  // namespace

@@ -34,10 +34,14 @@ protected:
     {
         for (uint32_t i = 0; i < record.imageComponentCount && i < ZR_MAX_IMAGE_COMPONENTS; ++i)
             if (std::strncmp(record.imageComponent[i].name, name, 8) == 0)
-                return std::string(record.imageComponent[i].version, strnlen(record.imageComponent[i].version, 32));
+                return std::string(record.imageComponent[i].version,
+                                   strnlen(record.imageComponent[i].version, 32));
         return "<none>";
     }
-    static bool bit(const ZR_CTRL_INFO& record, uint16_t offset, uint8_t b) { return testFlag(record, {offset, b}); }
+    static bool bit(const ZR_CTRL_INFO& record, uint16_t offset, uint8_t b)
+    {
+        return testFlag(record, {offset, b});
+    }
 };
 
 TEST_F(HbaCtrlInfo, RecordOfTheDefaultHba)
@@ -70,10 +74,22 @@ TEST_F(HbaCtrlInfo, RecordOfTheDefaultHba)
     EXPECT_EQ(r.ctrlTemperature, 35);
     EXPECT_EQ(r.pdSpinUpPerMinute, 60);
     EXPECT_EQ(r.hwPresent, 0x20);
-    for (auto [offset, b] : {std::pair<uint16_t, uint8_t>{32, 1}, {1457, 2}, {1457, 3}, {1501, 1}, {1506, 2}, {1506, 5},
-                             {1506, 6}, {1507, 0}, {1528, 0}, {1959, 4}, {2121, 4}, {2123, 2}, {2124, 2}})
+    for (auto [offset, b] : {std::pair<uint16_t, uint8_t>{32, 1},
+                             {1457, 2},
+                             {1457, 3},
+                             {1501, 1},
+                             {1506, 2},
+                             {1506, 5},
+                             {1506, 6},
+                             {1507, 0},
+                             {1528, 0},
+                             {1959, 4},
+                             {2121, 4},
+                             {2123, 2},
+                             {2124, 2}})
         EXPECT_TRUE(bit(r, offset, b)) << offset << "." << int(b);
-    for (auto [offset, b] : {std::pair<uint16_t, uint8_t>{2027, 2}, {2120, 5}, {2123, 6}, {2381, 1}, {1520, 4}})
+    for (auto [offset, b] :
+         {std::pair<uint16_t, uint8_t>{2027, 2}, {2120, 5}, {2123, 6}, {2381, 1}, {1520, 4}})
         EXPECT_FALSE(bit(r, offset, b)) << offset << "." << int(b);
     const auto* prop = reinterpret_cast<const ZR_CTLR_PROP*>(r.properties);
     EXPECT_EQ(prop->autoRebuild, 1);
@@ -96,7 +112,8 @@ TEST_F(HbaCtrlInfo, CopyIsCutToTheBufferAndTheRestZeroed)
     std::vector<uint8_t> large(4096, 0xEE);
     ASSERT_EQ(send(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, kFirst, large.data(), 4096), 0u);
     EXPECT_EQ(std::memcmp(large.data(), &whole, sizeof whole), 0);
-    EXPECT_EQ(std::count(large.begin() + sizeof whole, large.end(), 0), 4096 - static_cast<long>(sizeof whole));
+    EXPECT_EQ(std::count(large.begin() + sizeof whole, large.end(), 0),
+              4096 - static_cast<long>(sizeof whole));
     EXPECT_EQ(send(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, kFirst, nullptr, 4096), 0x800Bu);
 }
 
@@ -147,7 +164,8 @@ TEST_P(HbaCtrlInfoTemperature, RocTemperatureByItsUnits)
 
 INSTANTIATE_TEST_SUITE_P(Units, HbaCtrlInfoTemperature,
                          testing::Values(TemperatureCase{212, 1, 100, true}, TemperatureCase{20, 1, 0, true},
-                                         TemperatureCase{600, 1, 254, true}, TemperatureCase{0x0123, 2, 0x23, true},
+                                         TemperatureCase{600, 1, 254, true},
+                                         TemperatureCase{0x0123, 2, 0x23, true},
                                          TemperatureCase{50, 0, 0xFF, false}));
 
 TEST_F(HbaCtrlInfo, SpinupRateKeepsItsLowByte)
@@ -228,14 +246,17 @@ TEST_P(HbaCtrlInfoBios, BootImageComponentFromTheOptionRom)
     EXPECT_EQ(component(r, "BIOS"), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Images, HbaCtrlInfoBios,
-    testing::Values(BiosCase{"X86Alone", {{"bios", "08.37.00.00"}}, "08.37.00.00"},
-                    BiosCase{"X86AndEfi", {{"bios", "08.37.00.00"}, {"efi", "18.00.01.00"}}, "08.37.00.00_18.00.01.00"},
-                    BiosCase{"EfiAndFcode", {{"bios", ""}, {"efi", "18.00.01.00"}, {"fcode", "1.00.03.00"}},
-                             "_18.00.01.00_01000300"},
-                    BiosCase{"NoImages", {{"bios", ""}}, "<none>"}),
-    [](const testing::TestParamInfo<BiosCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Images, HbaCtrlInfoBios,
+                         testing::Values(BiosCase{"X86Alone", {{"bios", "08.37.00.00"}}, "08.37.00.00"},
+                                         BiosCase{"X86AndEfi",
+                                                  {{"bios", "08.37.00.00"}, {"efi", "18.00.01.00"}},
+                                                  "08.37.00.00_18.00.01.00"},
+                                         BiosCase{
+                                             "EfiAndFcode",
+                                             {{"bios", ""}, {"efi", "18.00.01.00"}, {"fcode", "1.00.03.00"}},
+                                             "_18.00.01.00_01000300"},
+                                         BiosCase{"NoImages", {{"bios", ""}}, "<none>"}),
+                         [](const testing::TestParamInfo<BiosCase>& info) { return info.param.name; });
 
 TEST_F(HbaCtrlInfo, PropertiesAreFixedButForTheSpinup)
 {
@@ -252,7 +273,8 @@ TEST_F(HbaCtrlInfo, PropertiesAreFixedButForTheSpinup)
 
 TEST_F(HbaCtrlInfo, PropertiesKeepTheFixedValuesWhenTheSpinupPageFails)
 {
-    start(json::object(), {json{{"request", "mpi"}, {"page", "0/0/11"}, {"action", 1}, {"iocStatus", "0x22"}}});
+    start(json::object(),
+          {json{{"request", "mpi"}, {"page", "0/0/11"}, {"action", 1}, {"iocStatus", "0x22"}}});
     ZR_CTLR_PROP prop{};
     EXPECT_EQ(send(HL_CTRL_CMD_TYPE, 1, kFirst, &prop, sizeof prop), 0x4022u);
     EXPECT_EQ(prop.batteryWarning, 1);
@@ -350,13 +372,18 @@ TEST_P(HbaCtrlInfoFirmware, VersionAndProcessorFromTheFlashHeaders)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, HbaCtrlInfoFirmware,
-    testing::Values(FirmwareCase{"Generic", json::object(), "30.00.00.00", 0},
-                    FirmwareCase{"Mpi2OnMpi26", {{"firmware", {{"layout", "mpi2"}, {"version", "31.00.02.00"}}}},
-                                 "31.00.02.00", 1},
-                    FirmwareCase{"Mpi2OnMpi25",
-                                 {{"firmware", {{"layout", "mpi2"}}}, {"iocFacts", {{"msgVersion", "0x0205"}}}}, "", 1},
-                    FirmwareCase{"Mpi2ThirtyTwoBit", {{"firmware", {{"layout", "mpi2"}, {"processor64", 0}}}},
-                                 "30.00.00.00", 0}),
+    testing::Values(
+        FirmwareCase{"Generic", json::object(), "30.00.00.00", 0},
+        FirmwareCase{"Mpi2OnMpi26",
+                     {{"firmware", {{"layout", "mpi2"}, {"version", "31.00.02.00"}}}},
+                     "31.00.02.00",
+                     1},
+        FirmwareCase{"Mpi2OnMpi25",
+                     {{"firmware", {{"layout", "mpi2"}}}, {"iocFacts", {{"msgVersion", "0x0205"}}}},
+                     "",
+                     1},
+        FirmwareCase{
+            "Mpi2ThirtyTwoBit", {{"firmware", {{"layout", "mpi2"}, {"processor64", 0}}}}, "30.00.00.00", 0}),
     [](const testing::TestParamInfo<FirmwareCase>& info) { return info.param.name; });
 
 struct DriverCase {
@@ -383,12 +410,13 @@ TEST_P(HbaCtrlInfoDriver, DriverTextSplitsAtItsHyphens)
     EXPECT_STREQ(driver.osVersion, "7.0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, HbaCtrlInfoDriver,
-    testing::Values(DriverCase{"NameAndVersion", "zr_it-30.100.00.00-1OEM", "zr_it", "30.100.00.00"},
-                    DriverCase{"NoHyphen", "zr_it", "zr_it", ""},
-                    DriverCase{"NameCutToNineteen", "abcdefghijklmnopqrstuvwxyz-1", "abcdefghijklmnopqrs", "1"}),
-    [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, HbaCtrlInfoDriver,
+                         testing::Values(DriverCase{"NameAndVersion", "zr_it-30.100.00.00-1OEM", "zr_it",
+                                                    "30.100.00.00"},
+                                         DriverCase{"NoHyphen", "zr_it", "zr_it", ""},
+                                         DriverCase{"NameCutToNineteen", "abcdefghijklmnopqrstuvwxyz-1",
+                                                    "abcdefghijklmnopqrs", "1"}),
+                         [](const testing::TestParamInfo<DriverCase>& info) { return info.param.name; });
 
 TEST_F(HbaCtrlInfo, FailedAdapterInformationStillGivesTheOperatingSystem)
 {
@@ -425,11 +453,12 @@ TEST_P(HbaCtrlInfoPsoc, PartNumberTextFitsTheCallersBuffer)
     EXPECT_EQ(buffer[c.expected.size()], '#');
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, HbaCtrlInfoPsoc,
-                         testing::Values(PartCase{"Whole", {0, 0, 0, 2, 0, 1, 0, 3}, 9, std::string("00020103\0", 9)},
-                                         PartCase{"FourBytes", {0, 0, 0, 2, 0, 1, 0, 3}, 4, "0002"},
-                                         PartCase{"AllZeroLeavesTheBuffer", {0, 0, 0, 0, 0, 0, 0, 0}, 9, ""}),
-                         [](const testing::TestParamInfo<PartCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Parts, HbaCtrlInfoPsoc,
+    testing::Values(PartCase{"Whole", {0, 0, 0, 2, 0, 1, 0, 3}, 9, std::string("00020103\0", 9)},
+                    PartCase{"FourBytes", {0, 0, 0, 2, 0, 1, 0, 3}, 4, "0002"},
+                    PartCase{"AllZeroLeavesTheBuffer", {0, 0, 0, 0, 0, 0, 0, 0}, 9, ""}),
+    [](const testing::TestParamInfo<PartCase>& info) { return info.param.name; });
 
 TEST_F(HbaCtrlInfo, PsocOperationsNeedNewEnoughFirmwareAndData)
 {

@@ -59,20 +59,27 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"Overwrite", "OVERWRITE=1\n", [] { return gCHLDebug.keepLog == 0; }},
         IniCase{"OverwriteOtherValueKeeps", "OVERWRITE=2\n", [] { return gCHLDebug.keepLog == 1; }},
         IniCase{"PollingRaisedToTen", "ENCLOSUREPOLLING=5\n", [] { return params().enclosurePolling == 10; }},
-        IniCase{"PollingWithoutValueIsDefault", "ENCLOSUREPOLLING=\n", [] { return params().enclosurePolling == 300; }},
-        IniCase{"PollingZeroIsNoMonitor", "ENCLOSUREPOLLING=0\n", [] { return params().enclosurePolling == 0; }},
-        IniCase{"PollingNotANumber", "ENCLOSUREPOLLING=fast\n", [] { return params().enclosurePolling == 300; }},
-        IniCase{"ManPageCountAtMost64", "MAXMANPAGECOUNT=100\n", [] { return gCHLDebug.maxManPageCount == 64; }},
+        IniCase{"PollingWithoutValueIsDefault", "ENCLOSUREPOLLING=\n",
+                [] { return params().enclosurePolling == 300; }},
+        IniCase{"PollingZeroIsNoMonitor", "ENCLOSUREPOLLING=0\n",
+                [] { return params().enclosurePolling == 0; }},
+        IniCase{"PollingNotANumber", "ENCLOSUREPOLLING=fast\n",
+                [] { return params().enclosurePolling == 300; }},
+        IniCase{"ManPageCountAtMost64", "MAXMANPAGECOUNT=100\n",
+                [] { return gCHLDebug.maxManPageCount == 64; }},
         IniCase{"InvalidVendorId", "VENDORID=zz\n", [] { return params().vendorId == 0x1000; }},
         IniCase{"DeviceIdsUpToTheFirstError", "DEVICEIDS=0xE6 0xE2 x 0xE1\n",
                 [] { return params().deviceIdCount == 2 && params().deviceIds[1] == 0xE2; }},
         IniCase{"DeviceIdsWithoutValue", "DEVICEIDS=\n", [] { return params().deviceIdCount == 0; }},
         IniCase{"UploadSizeError", "UPLOADSIZE=-\n", [] { return params().uploadSize == 0; }},
-        IniCase{"ScsiRetries", "SCSI_COMMAND_RETRY_COUNT=260\n", [] { return CHLDebug_GetScsiCommandRetryCount() == 4; }},
+        IniCase{"ScsiRetries", "SCSI_COMMAND_RETRY_COUNT=260\n",
+                [] { return CHLDebug_GetScsiCommandRetryCount() == 4; }},
         IniCase{"RotationSize", "ROTATELOGSIZE=2\n", [] { return gCHLDebug.rotateLogSize == 2; }},
         IniCase{"DisableLog", "DISABLELOG=1\n", [] { return gCHLDebug.logOff == 1; }},
-        IniCase{"LibraryPath", "LIBPATH=/opt/lib\n", [] { return std::string(gHLSystemIT.libPath) == "/opt/lib"; }},
-        IniCase{"DefaultsStand", "", [] {
+        IniCase{"LibraryPath", "LIBPATH=/opt/lib\n",
+                [] { return std::string(gHLSystemIT.libPath) == "/opt/lib"; }},
+        IniCase{"DefaultsStand", "",
+                [] {
                     return gCHLDebug.keepLog == 1 && gCHLDebug.fwDownloadTimeout == 10 &&
                            gCHLDebug.scsiCommandRetryCount == 20 && gCHLDebug.i2cDelayForDrive == 250 &&
                            gCHLDebug.maxManPageCount == 11;
@@ -127,22 +134,24 @@ TEST_P(HbaDebugLogLevel, TypeIsWrittenByLevelAndMask)
     readIni("DEBUGLEVEL=" + std::to_string(c.level) + "\nDEBUGLEVEL2MASK=" + std::to_string(c.mask) + "\n");
     CHLDebug_Log(c.type, "%s: probe", "Test");
     CHLDebug_DumpBuffer(c.type, "dump", "ab", 2);
-    EXPECT_EQ(log().find("Test: probe") != std::string::npos || log().find("dump: Length") != std::string::npos,
-              c.written);
+    EXPECT_EQ(
+        log().find("Test: probe") != std::string::npos || log().find("dump: Length") != std::string::npos,
+        c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HbaDebugLogLevel,
-                         testing::Values(LevelCase{0, 0, HL_LOG_ERROR, true}, LevelCase{0, 0, HL_LOG_WARNING, true},
-                                         LevelCase{0, 0, HL_LOG_ENTRY, false}, LevelCase{0, 0, HL_LOG_INFO, false},
-                                         LevelCase{0, 0, HL_LOG_DUMP, false}, LevelCase{1, 0, HL_LOG_ENTRY, true},
-                                         LevelCase{1, 0, HL_LOG_ERROR, false}, LevelCase{2, 1, HL_LOG_ENTRY, false},
-                                         LevelCase{2, 1, HL_LOG_INFO, true}, LevelCase{2, 1, HL_LOG_DUMP, true},
-                                         LevelCase{2, 16, HL_LOG_DUMP, false}),
-                         [](const testing::TestParamInfo<LevelCase>& info) {
-                             const LevelCase& c = info.param;
-                             return "Level" + std::to_string(c.level) + "Mask" + std::to_string(c.mask) + "Type" +
-                                    std::to_string(c.type);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, HbaDebugLogLevel,
+    testing::Values(LevelCase{0, 0, HL_LOG_ERROR, true}, LevelCase{0, 0, HL_LOG_WARNING, true},
+                    LevelCase{0, 0, HL_LOG_ENTRY, false}, LevelCase{0, 0, HL_LOG_INFO, false},
+                    LevelCase{0, 0, HL_LOG_DUMP, false}, LevelCase{1, 0, HL_LOG_ENTRY, true},
+                    LevelCase{1, 0, HL_LOG_ERROR, false}, LevelCase{2, 1, HL_LOG_ENTRY, false},
+                    LevelCase{2, 1, HL_LOG_INFO, true}, LevelCase{2, 1, HL_LOG_DUMP, true},
+                    LevelCase{2, 16, HL_LOG_DUMP, false}),
+    [](const testing::TestParamInfo<LevelCase>& info) {
+        const LevelCase& c = info.param;
+        return "Level" + std::to_string(c.level) + "Mask" + std::to_string(c.mask) + "Type" +
+               std::to_string(c.type);
+    });
 
 TEST_F(HbaDebugLog, EntryAndDumpFormats)
 {
@@ -153,10 +162,12 @@ TEST_F(HbaDebugLog, EntryAndDumpFormats)
         bytes[i] = i;
     CHLDebug_DumpBuffer(HL_LOG_DUMP, "Label", bytes, sizeof bytes);
     std::string text = log();
-    std::regex entry(R"(^ [A-Z][a-z]{2} [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d\.\d{3} \d{4} : \d+: Caller: value 7\n)");
+    std::regex entry(
+        R"(^ [A-Z][a-z]{2} [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d\.\d{3} \d{4} : \d+: Caller: value 7\n)");
     EXPECT_TRUE(std::regex_search(text, entry)) << text;
-    std::regex dump(R"(\n\n {0,1}.{29}: \d+: Label: Length: 18\n\n0000 : 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F )"
-                    R"(\n0010 : 10 11 \n\n$)");
+    std::regex dump(
+        R"(\n\n {0,1}.{29}: \d+: Label: Length: 18\n\n0000 : 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F )"
+        R"(\n0010 : 10 11 \n\n$)");
     EXPECT_TRUE(std::regex_search(text, dump)) << text;
     // A message is cut at 1022 characters.
     CHLDebug_Log(HL_LOG_INFO, "%s", std::string(1500, 'x').c_str());

@@ -38,9 +38,10 @@ TEST_F(HbaDispatch, BeforeInitOnlyTheGatedRequestsGoOn)
     uint8_t buffer[64] = {};
     for (const Request& r : {Request{HL_CTRL_CMD_TYPE, 0, 0x801A}, Request{HL_SYSTEM_CMD_TYPE, 3, 0x801A},
                              Request{HL_CTRL_CMD_TYPE, 5, 0x800A}, Request{HL_PD_CMD_TYPE, 5, 0x800A},
-                             Request{HL_PASSTHRU_CMD_TYPE, 5, 0x800A}, Request{9, 1, 0x800E}, Request{9, 0, 0x800A},
-                             Request{HL_SYSTEM_CMD_TYPE, 12, 0}})
-        EXPECT_EQ(send(r.type, r.cmd, kFirst, buffer, sizeof buffer), r.status) << int(r.type) << "/" << int(r.cmd);
+                             Request{HL_PASSTHRU_CMD_TYPE, 5, 0x800A}, Request{9, 1, 0x800E},
+                             Request{9, 0, 0x800A}, Request{HL_SYSTEM_CMD_TYPE, 12, 0}})
+        EXPECT_EQ(send(r.type, r.cmd, kFirst, buffer, sizeof buffer), r.status)
+            << int(r.type) << "/" << int(r.cmd);
     EXPECT_EQ(std::memcmp(buffer, "07.", 3), 0);
     EXPECT_EQ(ProcessLibCommandIT(nullptr), 0x800Bu);
 }
@@ -49,12 +50,13 @@ TEST_F(HbaDispatch, RefusalsOfServedAndUnservedTypes)
 {
     ASSERT_EQ(init(), 0u);
     uint8_t buffer[64] = {};
-    for (const Request& r : {Request{HL_CTRL_CMD_TYPE, 51, 0x800E}, Request{HL_ENCL_CMD_TYPE, 3, 0x800E},
-                             Request{HL_CTRL_CMD_TYPE, 99, 0x800E}, Request{HL_SYSTEM_CMD_TYPE, 10, 0x800E},
-                             Request{3, 0, 0x800E}, Request{4, 1, 0x800E}, Request{10, 0, 0x800E},
-                             Request{9, 4, 0x800E}, Request{HL_CTRL_CMD_TYPE, 46, 0x800D},
-                             Request{HL_CTRL_CMD_TYPE, 47, 0x800D}})
-        EXPECT_EQ(send(r.type, r.cmd, kFirst, buffer, sizeof buffer), r.status) << int(r.type) << "/" << int(r.cmd);
+    for (const Request& r :
+         {Request{HL_CTRL_CMD_TYPE, 51, 0x800E}, Request{HL_ENCL_CMD_TYPE, 3, 0x800E},
+          Request{HL_CTRL_CMD_TYPE, 99, 0x800E}, Request{HL_SYSTEM_CMD_TYPE, 10, 0x800E},
+          Request{3, 0, 0x800E}, Request{4, 1, 0x800E}, Request{10, 0, 0x800E}, Request{9, 4, 0x800E},
+          Request{HL_CTRL_CMD_TYPE, 46, 0x800D}, Request{HL_CTRL_CMD_TYPE, 47, 0x800D}})
+        EXPECT_EQ(send(r.type, r.cmd, kFirst, buffer, sizeof buffer), r.status)
+            << int(r.type) << "/" << int(r.cmd);
     EXPECT_EQ(send(HL_CTRL_CMD_TYPE, 0, kFirst + 9, buffer, sizeof buffer), 0x800Au);
     std::string text = log();
     EXPECT_NE(text.find("ProcessLibCommandIT: HL_LOCATE_ENCL: Command not supported"), std::string::npos);
@@ -85,10 +87,10 @@ TEST_F(HbaDispatch, RequestsOfLaterPartsAnswerNotSupported)
     ASSERT_EQ(init(), 0u);
     uint8_t buffer[64] = {};
     const std::pair<uint8_t, uint8_t> later[] = {
-        {0, 1}, {0, 5}, {0, 8}, {1, 3}, {1, 5}, {1, 6}, {1, 20}, {1, 26}, {1, 44}, {1, 45}, {1, 48},
-        {1, 52}, {1, 53}, {1, 54}, {1, 55}, {1, 56}, {1, 57}, {1, 58}, {2, 0}, {2, 8}, {2, 9}, {2, 20},
-        {6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}, {7, 0}, {7, 1}, {7, 2}, {8, 0}, {8, 1}, {8, 2},
-        {8, 4}, {8, 5}};
+        {0, 1},  {0, 5},  {0, 8},  {1, 3},  {1, 5},  {1, 6},  {1, 20}, {1, 26}, {1, 44},
+        {1, 45}, {1, 48}, {1, 52}, {1, 53}, {1, 54}, {1, 55}, {1, 56}, {1, 57}, {1, 58},
+        {2, 0},  {2, 8},  {2, 9},  {2, 20}, {6, 0},  {6, 1},  {6, 2},  {6, 3},  {6, 4},
+        {6, 5},  {7, 0},  {7, 1},  {7, 2},  {8, 0},  {8, 1},  {8, 2},  {8, 4},  {8, 5}};
     for (auto [type, cmd] : later)
         EXPECT_EQ(send(type, cmd, kFirst, buffer, sizeof buffer), 0x800Eu) << int(type) << "/" << int(cmd);
 }
@@ -145,7 +147,8 @@ TEST_F(HbaDispatch, WithoutControllersInitSucceedsAndSkipsTheRegistration)
 
 TEST_F(HbaDispatch, IntegratedRaidControllerIsListedWithoutTheItMarker)
 {
-    useTopology(topologyOf({hbaController({{"iocFacts", {{"iocCapabilities", "0x1038"}}}}), hbaController({{"id", 1}})}));
+    useTopology(topologyOf(
+        {hbaController({{"iocFacts", {{"iocCapabilities", "0x1038"}}}}), hbaController({{"id", 1}})}));
     HlCtrlList list{};
     ASSERT_EQ(init(&list), 0u);
     EXPECT_EQ(list.count, 2);
@@ -174,11 +177,24 @@ TEST_F(HbaDispatch, LibraryVersionRecords)
     EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 4, 0, &version, 14), 0x800Cu);
     EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 4, 0, nullptr, 15), 0x800Bu);
     ASSERT_EQ(send(HL_SYSTEM_CMD_TYPE, 4, 0, &version, 15), 0u);
-    EXPECT_EQ(std::memcmp(&version, "04-\0\0\0\0" "07\0\0\0\0\0\0", 15), 0);
+    EXPECT_EQ(std::memcmp(&version,
+                          "04-\0\0\0\0"
+                          "07\0\0\0\0\0\0",
+                          15),
+              0);
     HL_LIB_VERSION_LONG_S longVersion;
     EXPECT_EQ(send(HL_SYSTEM_CMD_TYPE, 12, 0, &longVersion, 27), 0x800Cu);
     ASSERT_EQ(send(HL_SYSTEM_CMD_TYPE, 12, 0, &longVersion, 28), 0u);
-    EXPECT_EQ(std::memcmp(&longVersion, "07.\0" "28\0\0" "04.\0" "02\0\0" "00.\0" "00\0\0" "00\0\0", 28), 0);
+    EXPECT_EQ(std::memcmp(&longVersion,
+                          "07.\0"
+                          "28\0\0"
+                          "04.\0"
+                          "02\0\0"
+                          "00.\0"
+                          "00\0\0"
+                          "00\0\0",
+                          28),
+              0);
     EXPECT_NE(log().find("PrintVersions: Library version :07.2804.0200.0000"), std::string::npos);
 }
 

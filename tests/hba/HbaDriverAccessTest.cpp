@@ -65,16 +65,21 @@ TEST_P(HbaDriverAccessDiscovery, ManagementDiscoveryKeepsOnlyManagedAdapters)
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, HbaDriverAccessDiscovery,
-    testing::Values(
-        DiscoveryCase{"OtherTypeEndsTheDiscovery",
-                      {hbaController({{"adapter", {{"type", 1}}}}), hbaController({{"id", 1}, {"adapter", {{"probe", 3}}}})},
-                      0, "vmwareNativeDriverDiscovery: UNMANAGED controller"},
-        DiscoveryCase{"NoSixtyFourBitDriver",
-                      {hbaController({{"adapter", {{"support64Bit", 0}}}}), hbaController({{"id", 1}})},
-                      0, "Driver doesn't support 64 bit application, please update the driver."},
-        DiscoveryCase{"SwitchIsRemoved",
-                      {hbaController({{"portType", "0x31"}}), hbaController({{"id", 1}, {"adapter", {{"probe", 1}}}})},
-                      1, "vmwareNativeDriverDiscovery: Switch id 0x5000000 removed"}),
+    testing::Values(DiscoveryCase{"OtherTypeEndsTheDiscovery",
+                                  {hbaController({{"adapter", {{"type", 1}}}}),
+                                   hbaController({{"id", 1}, {"adapter", {{"probe", 3}}}})},
+                                  0,
+                                  "vmwareNativeDriverDiscovery: UNMANAGED controller"},
+                    DiscoveryCase{
+                        "NoSixtyFourBitDriver",
+                        {hbaController({{"adapter", {{"support64Bit", 0}}}}), hbaController({{"id", 1}})},
+                        0,
+                        "Driver doesn't support 64 bit application, please update the driver."},
+                    DiscoveryCase{"SwitchIsRemoved",
+                                  {hbaController({{"portType", "0x31"}}),
+                                   hbaController({{"id", 1}, {"adapter", {{"probe", 1}}}})},
+                                  1,
+                                  "vmwareNativeDriverDiscovery: Switch id 0x5000000 removed"}),
     [](const testing::TestParamInfo<DiscoveryCase>& info) { return info.param.name; });
 
 TEST_F(HbaDriverAccess, BusyAnswersAreRetriedUntilTheRequestGoesThrough)
@@ -96,9 +101,10 @@ TEST_F(HbaDriverAccess, OtherDriverFailuresAreNotRetried)
 
 TEST_F(HbaDriverAccess, ControlDeviceRoadFindsAdaptersByPortAndHostNumber)
 {
-    ASSERT_EQ(start({hbaController(), hbaController({{"id", 1}, {"adapter", {{"probe", 3}, {"hostNumber", 9}}}})},
-                    controlDeviceOnly()),
-              2);
+    ASSERT_EQ(
+        start({hbaController(), hbaController({{"id", 1}, {"adapter", {{"probe", 3}, {"hostNumber", 9}}}})},
+              controlDeviceOnly()),
+        2);
     EXPECT_EQ(gHLSystemIT.nativeDriver, 0u);
     EXPECT_GE(gHLSystemIT.controlDevice, 0);
     EXPECT_EQ(gHLSystemIT.controllers[1].instanceNumber, 3u);
@@ -132,11 +138,15 @@ TEST_P(HbaDriverAccessHost, HostDecidesWhatTheLibraryFinds)
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, HbaDriverAccessHost,
-    testing::Values(HostCase{"NotAnEsxiHost", {{"etcVmware", false}}, 0x8002, 0, 0},
-                    HostCase{"NoControlDevice", {{"managementInterface", false}, {"controlDevice", false}}, 0, 0, 0},
-                    HostCase{"UnopenableControlDevice", {{"managementInterface", false}, {"controlDevice", "unopenable"}},
-                             0x8002, 0, 0},
-                    HostCase{"NoHostNumbers", {{"managementInterface", false}, {"procScsi", false}}, 0, 1, 0}),
+    testing::Values(
+        HostCase{"NotAnEsxiHost", {{"etcVmware", false}}, 0x8002, 0, 0},
+        HostCase{"NoControlDevice", {{"managementInterface", false}, {"controlDevice", false}}, 0, 0, 0},
+        HostCase{"UnopenableControlDevice",
+                 {{"managementInterface", false}, {"controlDevice", "unopenable"}},
+                 0x8002,
+                 0,
+                 0},
+        HostCase{"NoHostNumbers", {{"managementInterface", false}, {"procScsi", false}}, 0, 1, 0}),
     [](const testing::TestParamInfo<HostCase>& info) { return info.param.name; });
 
 struct PciCase {
@@ -164,23 +174,27 @@ TEST_P(HbaDriverAccessPci, ConfigurationSpaceFallsBackToThePlatformProgram)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, HbaDriverAccessPci,
-    testing::Values(
-        PciCase{"WhichAnswersThePlatformPath", json::object(), "/usr/libexec/pci-info"},
-        PciCase{"TrustedAnswerIsUsed",
-                {{"which", "/opt/tools/pci-info"},
-                 {"programs", {{"/bin/which", json::object()}, {"/opt/tools/pci-info", json::object()}}}},
-                "/opt/tools/pci-info"},
-        PciCase{"WorldWritableAnswerIsNot",
-                {{"which", "/tmp/pci-info"},
-                 {"programs",
-                  {{"/bin/which", json::object()}, {"/tmp/pci-info", {{"mode", 0x81B6}}}, {"/usr/libexec/pci-info", json::object()}}}},
-                "/usr/libexec/pci-info"},
-        PciCase{"ForeignOwnerIsNot",
-                {{"which", "/home/u/pci-info"},
-                 {"programs",
-                  {{"/bin/which", json::object()}, {"/home/u/pci-info", {{"uid", 1000}}}, {"/usr/libexec/pci-info", json::object()}}}},
-                "/usr/libexec/pci-info"},
-        PciCase{"RelativeAnswerIsNot", {{"which", "pci-info"}}, "/usr/libexec/pci-info"}),
+    testing::Values(PciCase{"WhichAnswersThePlatformPath", json::object(), "/usr/libexec/pci-info"},
+                    PciCase{"TrustedAnswerIsUsed",
+                            {{"which", "/opt/tools/pci-info"},
+                             {"programs",
+                              {{"/bin/which", json::object()}, {"/opt/tools/pci-info", json::object()}}}},
+                            "/opt/tools/pci-info"},
+                    PciCase{"WorldWritableAnswerIsNot",
+                            {{"which", "/tmp/pci-info"},
+                             {"programs",
+                              {{"/bin/which", json::object()},
+                               {"/tmp/pci-info", {{"mode", 0x81B6}}},
+                               {"/usr/libexec/pci-info", json::object()}}}},
+                            "/usr/libexec/pci-info"},
+                    PciCase{"ForeignOwnerIsNot",
+                            {{"which", "/home/u/pci-info"},
+                             {"programs",
+                              {{"/bin/which", json::object()},
+                               {"/home/u/pci-info", {{"uid", 1000}}},
+                               {"/usr/libexec/pci-info", json::object()}}}},
+                            "/usr/libexec/pci-info"},
+                    PciCase{"RelativeAnswerIsNot", {{"which", "pci-info"}}, "/usr/libexec/pci-info"}),
     [](const testing::TestParamInfo<PciCase>& info) { return info.param.name; });
 
 TEST_F(HbaDriverAccess, HardResetTakesTheRoadOfTheDiscovery)

@@ -47,7 +47,8 @@ inline nlohmann::json hbaController(const nlohmann::json& extra = nlohmann::json
 inline nlohmann::json topologyOf(const std::vector<nlohmann::json>& controllers,
                                  const nlohmann::json& host = nlohmann::json::object())
 {
-    nlohmann::json topology = {{"schema", 1}, {"faults", nlohmann::json::array()}, {"controllers", controllers}};
+    nlohmann::json topology = {
+        {"schema", 1}, {"faults", nlohmann::json::array()}, {"controllers", controllers}};
     if (!host.empty())
         topology["host"] = host;
     return topology;

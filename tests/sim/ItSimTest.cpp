@@ -24,19 +24,20 @@ using nlohmann::json;
 
 json twoAdapters()
 {
-    json first = {{"id", 0},
-                  {"kind", "it"},
-                  {"pci",
-                   {{"vendorId", "0x1000"},
-                    {"deviceId", "0x00E6"},
-                    {"subVendorId", "0x1000"},
-                    {"subDeviceId", "0x4050"},
-                    {"bus", 5},
-                    {"device", 3},
-                    {"function", 1},
-                    {"domain", 2}}},
-                  {"driver", {{"name", "zr_it"}, {"version", "30.100.00.00"}}},
-                  {"firmware", {{"version", "30.00.00.00"}, {"package", "30.01.00.00"}, {"bios", "10.10.00.00"}}}};
+    json first = {
+        {"id", 0},
+        {"kind", "it"},
+        {"pci",
+         {{"vendorId", "0x1000"},
+          {"deviceId", "0x00E6"},
+          {"subVendorId", "0x1000"},
+          {"subDeviceId", "0x4050"},
+          {"bus", 5},
+          {"device", 3},
+          {"function", 1},
+          {"domain", 2}}},
+        {"driver", {{"name", "zr_it"}, {"version", "30.100.00.00"}}},
+        {"firmware", {{"version", "30.00.00.00"}, {"package", "30.01.00.00"}, {"bios", "10.10.00.00"}}}};
     json second = {{"id", 7}, {"kind", "it"}, {"adapter", {{"probe", 5}}}};
     return {{"schema", 1}, {"faults", json::array()}, {"controllers", {first, second}}};
 }
@@ -74,8 +75,9 @@ protected:
         return lib.invoke(mgmt, IT_CB_MPI_COMMAND, &command, sizeof command);
     }
 
-    MpiConfigReply config(int64_t mgmt, uint8_t action, uint8_t type, uint8_t number, std::vector<uint8_t>* data,
-                          uint8_t extType = 0, const std::vector<uint8_t>* write = nullptr)
+    MpiConfigReply config(int64_t mgmt, uint8_t action, uint8_t type, uint8_t number,
+                          std::vector<uint8_t>* data, uint8_t extType = 0,
+                          const std::vector<uint8_t>* write = nullptr)
     {
         MpiConfigRequest frame{};
         frame.action = action;
@@ -174,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{"NoVmwareDirectory", {{"etcVmware", false}}, "/etc/vmware", false, ENOENT},
                     HostCase{"ControlDevice", json::object(), "/dev/zrit3ctl", true, 0},
                     HostCase{"NoControlDevice", {{"controlDevice", false}}, "/dev/zrit3ctl", false, ENOENT},
-                    HostCase{"UnopenableDevice", {{"controlDevice", "unopenable"}}, "/dev/zrit3ctl", true, EACCES},
+                    HostCase{
+                        "UnopenableDevice", {{"controlDevice", "unopenable"}}, "/dev/zrit3ctl", true, EACCES},
                     HostCase{"ProcHostFile", json::object(), "/proc/scsi/zritscsih/3", true, 0},
                     HostCase{"OtherPath", json::object(), "/sys/bus/pci", false, ENOENT}),
     [](const testing::TestParamInfo<HostCase>& info) { return info.param.name; });
@@ -184,7 +187,9 @@ TEST_F(ItSim, ProcListsTheHostNumbersWithTheirIocFiles)
     char names[64] = {};
     ItPlatformCall listed = lib.host(ItCallKind::ListDirectory, "/proc/scsi/zritscsih", names, sizeof names);
     ASSERT_EQ(listed.result, 2);
-    EXPECT_EQ(std::string(names, listed.outLength), std::string("2\0" "3\0", 4));
+    EXPECT_EQ(std::string(names, listed.outLength), std::string("2\0"
+                                                                "3\0",
+                                                                4));
     ItPlatformCall opened = lib.host(ItCallKind::Open, "/proc/scsi/zritscsih/3");
     char text[257] = {};
     ItPlatformCall read{};
@@ -254,8 +259,9 @@ TEST_F(ItSim, ConfigPagesServeTheirCopiesAndKeepWrites)
     EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_IOC, 0, &page).iocStatus, 0);
     EXPECT_EQ(page[offsetof(MpiIocPage0, deviceId)], 0xE6);
     // A read-only page is not written; an unknown page is invalid.
-    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_WRITE_CURRENT, MPI_PAGE_TYPE_IOC, 0, nullptr, 0, &page).iocStatus,
-              MPI_IOCSTATUS_CONFIG_INVALID_ACTION);
+    EXPECT_EQ(
+        config(mgmt, MPI_CONFIG_ACTION_WRITE_CURRENT, MPI_PAGE_TYPE_IOC, 0, nullptr, 0, &page).iocStatus,
+        MPI_IOCSTATUS_CONFIG_INVALID_ACTION);
     EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_IOC, 3, &page).iocStatus,
               MPI_IOCSTATUS_CONFIG_INVALID_PAGE);
 
@@ -271,7 +277,8 @@ TEST_F(ItSim, ConfigPagesServeTheirCopiesAndKeepWrites)
                      MPI_EXT_PAGE_SAS_IO_UNIT, &unit)
                   .iocStatus,
               0);
-    for (auto [action, delay] : {std::pair{MPI_CONFIG_ACTION_READ_CURRENT, 60}, {MPI_CONFIG_ACTION_READ_NVRAM, 60},
+    for (auto [action, delay] : {std::pair{MPI_CONFIG_ACTION_READ_CURRENT, 60},
+                                 {MPI_CONFIG_ACTION_READ_NVRAM, 60},
                                  {MPI_CONFIG_ACTION_READ_DEFAULT, 0}}) {
         std::vector<uint8_t> copy(unit.size());
         config(mgmt, action, MPI_PAGE_TYPE_EXTENDED, 1, &copy, MPI_EXT_PAGE_SAS_IO_UNIT);
@@ -305,7 +312,8 @@ TEST_F(ItSim, UploadsServeTheFlashImages)
         request.imageOffset = offset;
         request.imageSize = static_cast<uint32_t>(data->size());
         MpiFwUploadReply reply{};
-        mpi(mgmt, &request, sizeof request, &reply, sizeof reply, data->data(), static_cast<uint32_t>(data->size()));
+        mpi(mgmt, &request, sizeof request, &reply, sizeof reply, data->data(),
+            static_cast<uint32_t>(data->size()));
         return reply;
     };
     std::vector<uint8_t> none;
@@ -317,7 +325,8 @@ TEST_F(ItSim, UploadsServeTheFlashImages)
     std::memcpy(&component, head.data(), sizeof component);
     EXPECT_EQ(component.signature0, FW_COMPONENT_SIGNATURE);
     EXPECT_EQ(component.packageVersion, 0x1E010000u);
-    EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE, size.actualImageSize, &head).iocStatus, MPI_IOCSTATUS_INVALID_FIELD);
+    EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE, size.actualImageSize, &head).iocStatus,
+              MPI_IOCSTATUS_INVALID_FIELD);
     EXPECT_EQ(upload(3, 0, &head).iocStatus, MPI_IOCSTATUS_INVALID_FIELD);
 
     std::vector<uint8_t> rom(512);
@@ -334,9 +343,10 @@ TEST_F(ItSim, UploadsServeTheFlashImages)
 TEST_F(ItSim, FaultsAnswerInsteadAndAreUsedUp)
 {
     json state = twoAdapters();
-    state["faults"] = {{{"request", "platform"}, {"call", "cb27"}, {"adapter", 0}, {"errno", "EAGAIN"}, {"count", 2}},
-                       {{"request", "mpi"}, {"function", 4}, {"page", "1/0/0"}, {"iocStatus", "0x22"}},
-                       {{"request", "mpi"}, {"function", 5}, {"noReply", true}}};
+    state["faults"] = {
+        {{"request", "platform"}, {"call", "cb27"}, {"adapter", 0}, {"errno", "EAGAIN"}, {"count", 2}},
+        {{"request", "mpi"}, {"function", 4}, {"page", "1/0/0"}, {"iocStatus", "0x22"}},
+        {{"request", "mpi"}, {"function", 5}, {"noReply", true}}};
     use(state);
     int64_t mgmt = lib.init(0);
     MpiFactsRequest request{};
@@ -357,7 +367,8 @@ TEST_F(ItSim, FaultsAnswerInsteadAndAreUsedUp)
     mpi(mgmt, &request, sizeof request, &port, sizeof port);
     EXPECT_EQ(port.iocStatus, 0x7FFF);
     EXPECT_NE(trace().find("it call=cb27 adapter=0 rc=-1 errno=11\n"), std::string::npos);
-    EXPECT_NE(trace().find("func=0x04 action=0 page=1/0/0 addr=0x00000000 rc=0 ioc=0x0022\n"), std::string::npos);
+    EXPECT_NE(trace().find("func=0x04 action=0 page=1/0/0 addr=0x00000000 rc=0 ioc=0x0022\n"),
+              std::string::npos);
     EXPECT_NE(trace().find("func=0x05 rc=0 ioc=none\n"), std::string::npos);
 }
 

@@ -23,7 +23,8 @@ private:
     static uint32_t entry(LibCommand* cmd)
     {
         records().push_back(*cmd);
-        bool lifecycle = cmd->cmdType == HL_SYSTEM_CMD_TYPE && (cmd->cmd == HL_LIB_INIT || cmd->cmd == HL_LIB_CLOSE);
+        bool lifecycle =
+            cmd->cmdType == HL_SYSTEM_CMD_TYPE && (cmd->cmd == HL_LIB_INIT || cmd->cmd == HL_LIB_CLOSE);
         return lifecycle ? 0 : HL_STATUS_INVALID_CTRL;
     }
 };

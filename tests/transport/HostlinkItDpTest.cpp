@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "HbaStub.h"
-
 #include "base/CommandSettings.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkItDp.h"
