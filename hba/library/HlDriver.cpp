@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -328,6 +329,15 @@ uint32_t SendMpiIoctl(MpiIoctl* request)
         sleepMilliseconds(HL_BUSY_PAUSE_MS);
     }
     return static_cast<uint32_t>(rc);
+}
+
+void HlReleaseMpiContext(MpiIoctl* request)
+{
+    for (void** buffer : {&request->pDataWrite, &request->pMessageFrame, &request->pReplyFrame,
+                          &request->pDataRead, &request->pSenseData}) {
+        std::free(*buffer);
+        *buffer = nullptr;
+    }
 }
 
 uint16_t HlReplyIocStatus(const void* reply)

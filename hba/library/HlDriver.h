@@ -66,6 +66,10 @@ void HlCloseControlDevice();
 // reply's IOCStatus is preset to 0x7FFF, and one that still holds it after a
 // delivered request means no reply came (0x8017).
 uint32_t HlSendMpi(MpiIoctl* request, const char* caller);
+// Frees the five buffers of a request whose callers allocated them with
+// malloc, and forgets them.
+void HlReleaseMpiContext(MpiIoctl* request);
+
 // The reply's IOCStatus, masked.
 uint16_t HlReplyIocStatus(const void* reply);
 uint32_t HlReplyLogInfo(const void* reply);

@@ -161,3 +161,49 @@ uint32_t HlGetCtrlList(LibCommand* cmd)
     HlFillCtrlList(static_cast<HlCtrlList*>(cmd->data));
     return HL_SUCCESS;
 }
+
+uint32_t HlDeviceHandleToTarget(uint32_t ctrlId, uint32_t number, uint32_t mode, uint32_t* target)
+{
+    HlController* ctrl = GetCtrl(ctrlId);
+    if (!ctrl)
+        return HL_ERR_INVALID_CTRL;
+    *target = mode == 1 ? static_cast<uint32_t>(ctrl->iocFactsReply.maxDevHandle - number) : number;
+    return HL_SUCCESS;
+}
+
+uint32_t HlDeviceHandleToBusTarget(uint32_t ctrlId, uint32_t number, uint32_t mode, uint32_t* bus,
+                                   uint32_t* target)
+{
+    *bus = 0xFFFFFFFF;
+    *target = 0xFFFFFFFF;
+    uint32_t status = HlDeviceHandleToTarget(ctrlId, number, mode, target);
+    if (status == HL_SUCCESS)
+        *bus = 0;
+    return status;
+}
+
+uint32_t HlInstanceNumberOf(uint32_t ctrlId)
+{
+    HlController* ctrl = GetCtrl(ctrlId);
+    return ctrl ? ctrl->instanceNumber : 0;
+}
+
+uint8_t HlPciBusOf(uint32_t ctrlId)
+{
+    HlController* ctrl = GetCtrl(ctrlId);
+    return ctrl ? ctrl->pciBus : 0;
+}
+
+uint8_t HlPciDeviceOf(uint32_t ctrlId)
+{
+    HlController* ctrl = GetCtrl(ctrlId);
+    return ctrl ? ctrl->pciDevice : 0;
+}
+
+uint8_t HlPciFunctionOf(uint32_t ctrlId)
+{
+    HlController* ctrl = GetCtrl(ctrlId);
+    return ctrl ? ctrl->pciFunction : 0;
+}
+
+void HlSwapBytes16(uint16_t* value) { *value = static_cast<uint16_t>(*value << 8 | *value >> 8); }

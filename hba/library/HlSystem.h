@@ -122,6 +122,21 @@ void HlRemoveController(uint32_t ctrlId);
 void CtrlCleanUp(HlController* ctrl);
 void HlFreeAllControllers();
 
+// A device's target id from its handle: the handle itself, or in mode 1
+// the controller's maximum device handle minus it. The two-output variant
+// also gives the bus (always 0); for an unknown controller (0x800A) it
+// leaves both at all ones, the other leaves its output unchanged.
+uint32_t HlDeviceHandleToTarget(uint32_t ctrlId, uint32_t number, uint32_t mode, uint32_t* target);
+uint32_t HlDeviceHandleToBusTarget(uint32_t ctrlId, uint32_t number, uint32_t mode, uint32_t* bus,
+                                   uint32_t* target);
+// Look-ups by controller id; 0 for an unknown one.
+uint32_t HlInstanceNumberOf(uint32_t ctrlId);
+uint8_t HlPciBusOf(uint32_t ctrlId);
+uint8_t HlPciDeviceOf(uint32_t ctrlId);
+uint8_t HlPciFunctionOf(uint32_t ctrlId);
+// Swaps the two bytes of a big-endian field in place.
+void HlSwapBytes16(uint16_t* value);
+
 // The controller list of (0,0) and (0,3).
 void HlFillCtrlList(HlCtrlList* list);
 uint32_t HlGetCtrlList(LibCommand* cmd);

@@ -7,6 +7,7 @@
 #include "HbaFixture.h"
 #include "hba/library/HlCtrlInfo.h"
 #include "hba/library/HlImages.h"
+#include "hba/library/HlPages.h"
 #include "hba/library/HlSystem.h"
 #include "hba/records/FirmwareImage.h"
 #include "mfi/records/ZrCtlrProp.h"
@@ -480,6 +481,39 @@ TEST_F(HbaCtrlInfo, PsocOperationsNeedNewEnoughFirmwareAndData)
         close();
         gHLSystemIT = HLSystemIT{};
     }
+}
+
+TEST_F(HbaCtrlInfo, ChipSteppingNameIsTwoCharactersAndStatusTextsAreATable)
+{
+    struct Case {
+        uint16_t device;
+        uint8_t revision;
+        const char* name;
+    };
+    for (const Case& c : {Case{0xE6, 1, "A1"}, Case{0xE1, 3, "C0"}, Case{0xAF, 0, "A0"},
+                          Case{0x1234, 0x12, "X1"}, Case{0xE6, 7, "X7"}}) {
+        char name[3] = {'#', '#', '#'};
+        EXPECT_EQ(GetChipName(c.device, c.revision, name), 0u);
+        EXPECT_EQ(std::string(name, 2), c.name) << std::hex << c.device;
+        EXPECT_EQ(name[2], '#');
+    }
+    EXPECT_STREQ(IOCStatusToString(0x22), "Invalid Page");
+    EXPECT_STREQ(IOCStatusToString(0x4C), "Externally Terminated");
+    EXPECT_STREQ(IOCStatusToString(0x05), "");
+    EXPECT_STREQ(IOCStatusToString(0x41), "");
+}
+
+TEST_F(HbaCtrlInfo, SeparateBiosVersionsAreWrittenOnlyAfterARead)
+{
+    start({{"firmware", {{"bios", "08.37.00.00"}, {"efi", "18.00.01.00"}}}});
+    uint32_t x86 = 1, efi = 1, fcode = 1;
+    ASSERT_EQ(GetAllBiosVersionsSplit(kFirst, &x86, &efi, &fcode), 0u);
+    EXPECT_EQ(x86, 0x08250000u);
+    EXPECT_EQ(efi, 0x12000100u);
+    EXPECT_EQ(fcode, 0u);
+    x86 = efi = fcode = 1;
+    EXPECT_EQ(GetAllBiosVersionsSplit(kFirst + 1, &x86, &efi, &fcode), 0x800Au);
+    EXPECT_EQ(x86 + efi + fcode, 3u);
 }
 
 }  // namespace

@@ -234,4 +234,44 @@ TEST_F(HbaDispatch, RefusedParametersChangeNothing)
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
+TEST_F(HbaDispatch, ControllerLookupsAndDeviceHandleMapping)
+{
+    useTopology(topologyOf({hbaController(
+        {{"iocFacts", {{"maxDevHandle", 1000}}}, {"pci", {{"bus", 7}, {"device", 2}, {"function", 1}}}})}));
+    ASSERT_EQ(init(), 0u);
+    EXPECT_EQ(HlPciBusOf(kFirst), 7);
+    EXPECT_EQ(HlPciDeviceOf(kFirst), 2);
+    EXPECT_EQ(HlPciFunctionOf(kFirst), 1);
+    EXPECT_EQ(HlPciBusOf(kFirst + 1), 0);
+    EXPECT_EQ(HlIndexOfCtrl(kFirst + 1), 255u);
+    uint32_t bus = 5;
+    uint32_t target = 5;
+    EXPECT_EQ(HlDeviceHandleToBusTarget(kFirst, 9, 0, &bus, &target), 0u);
+    EXPECT_EQ(bus, 0u);
+    EXPECT_EQ(target, 9u);
+    EXPECT_EQ(HlDeviceHandleToTarget(kFirst, 9, 1, &target), 0u);
+    EXPECT_EQ(target, 991u);
+    EXPECT_EQ(HlDeviceHandleToBusTarget(kFirst + 1, 9, 0, &bus, &target), 0x800Au);
+    EXPECT_EQ(bus, 0xFFFFFFFFu);
+    EXPECT_EQ(target, 0xFFFFFFFFu);
+    target = 4;
+    EXPECT_EQ(HlDeviceHandleToTarget(kFirst + 1, 9, 0, &target), 0x800Au);
+    EXPECT_EQ(target, 4u);
+    uint16_t big = 0x1234;
+    HlSwapBytes16(&big);
+    EXPECT_EQ(big, 0x3412);
+}
+
+TEST_F(HbaDispatch, RemovingTheLastControllerFreesItsSlotForTheNext)
+{
+    useTopology(topologyOf({hbaController(), hbaController({{"id", 1}})}));
+    ASSERT_EQ(init(), 0u);
+    HlRemoveController(kFirst | 1);
+    EXPECT_EQ(gHLSystemIT.count, 1u);
+    EXPECT_EQ(gHLSystemIT.controllers[1].ctrlId, HL_CTRL_FREE);
+    HlController* next = HlPrepareController();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ctrlId, kFirst | 1);
+}
+
 }  // namespace
