@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hba/library/HlCtrlRequests.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 
@@ -26,7 +27,7 @@ uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, void* buffer)
 {
     if (!GetCtrl(ctrlId))
         return HL_ERR_INVALID_CTRL;
-    std::memset(buffer, 0, 10804);
+    std::memset(buffer, 0, HL_DRIVE_MAP_SIZE);
     return HL_SUCCESS;
 }
 
