@@ -8,10 +8,6 @@
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
-namespace {
-constexpr uint32_t ZR_DCMD_CFG_ARRAY_SET_SIZE = 0x04060000;
-}
-
 int ArrayDataMfi::getSize(uint64_t* size)
 {
     if (standard)

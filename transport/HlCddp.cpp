@@ -39,10 +39,7 @@ int32_t HlCddp::getPciInfo(ControllerId* id, HlPciInfo* record)
                                           sizeof answer);
     auto status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
     if (status == 0) {
-        record->bus = answer.bus;
-        record->device = answer.device;
-        record->function = answer.function;
-        record->domain = answer.domain;
+        *record = answer;
     } else if (static_cast<uint32_t>(status) == HL_STATUS_INVALID_CTRL) {
         debugLog(1, "Invalid controller\n");
     }

@@ -50,7 +50,9 @@ struct HlPciInfo {
     // The first 64 bytes of the configuration space.
     uint8_t config[64];
     // Of the PCI Express capability: Link Capabilities, and the 32 bits at
-    // its offset 0x12 (Link Status in the low half).
+    // its offset 0x12 (Link Status in the low half). The RAID library's
+    // answer carries its link word, bits 4-9 the link width, in the low half
+    // of the first.
     uint32_t linkCapabilities;
     uint32_t linkStatus;
     uint32_t domain;
@@ -64,6 +66,9 @@ static_assert(offsetof(HlPciInfo, config) == 8);
 static_assert(offsetof(HlPciInfo, linkCapabilities) == 72);
 static_assert(offsetof(HlPciInfo, linkStatus) == 76);
 static_assert(offsetof(HlPciInfo, domain) == 80);
+
+// The link width of the RAID library's answer.
+inline unsigned pciLinkWidth(const HlPciInfo& info) { return (info.linkCapabilities >> 4) & 0x3F; }
 
 // Answer of the driver information request (type 1, command 19; 112 bytes).
 struct HlDriverInfo {

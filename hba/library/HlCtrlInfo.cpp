@@ -520,7 +520,7 @@ void HlFillFixedProperties(ZR_CTLR_PROP* prop)
     prop->bgiRate = 0;
     prop->ccRate = 0;
     prop->coercionMode = 0;
-    prop->autoRebuild = 1;
+    prop->autoRbld = 1;
     prop->batteryWarning = 1;
     prop->loadBalanceMode = 1;
     prop->onOffProperties[0] |= 1;

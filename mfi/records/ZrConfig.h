@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Writes one array record (either form) whose size changed.
+constexpr uint32_t ZR_DCMD_CFG_ARRAY_SET_SIZE = 0x04060000;
+
 #pragma pack(push, 1)
 
 struct ZR_CONFIG_DATA {

@@ -93,7 +93,7 @@ TEST_F(HbaCtrlInfo, RecordOfTheDefaultHba)
          {std::pair<uint16_t, uint8_t>{2027, 2}, {2120, 5}, {2123, 6}, {2381, 1}, {1520, 4}})
         EXPECT_FALSE(bit(r, offset, b)) << offset << "." << int(b);
     const auto* prop = reinterpret_cast<const ZR_CTLR_PROP*>(r.properties);
-    EXPECT_EQ(prop->autoRebuild, 1);
+    EXPECT_EQ(prop->autoRbld, 1);
     EXPECT_EQ(prop->batteryWarning, 1);
     EXPECT_EQ(prop->loadBalanceMode, 1);
     EXPECT_EQ(prop->spinupDriveCount, 2);
@@ -267,7 +267,7 @@ TEST_F(HbaCtrlInfo, PropertiesAreFixedButForTheSpinup)
     ASSERT_EQ(send(HL_CTRL_CMD_TYPE, 1, kFirst, &prop, sizeof prop), 0u);
     EXPECT_EQ(prop.spinupDriveCount, 4);
     EXPECT_EQ(prop.spinupDelay, 6);
-    EXPECT_EQ(prop.autoRebuild, 1);
+    EXPECT_EQ(prop.autoRbld, 1);
     EXPECT_EQ(prop.onOffProperties[0] & 1, 1);
     EXPECT_EQ(prop.onOffProperties[2] & 1, 0);
 }

@@ -1,0 +1,47 @@
+// ZR_PERSONALITY_INFO, the controller's firmware personality (RAID, HBA, SDS,
+// JBOD) with the changes each personality allows, and the requests that read
+// and change it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t ZR_DCMD_CTRL_PERSONALITY_GET = 0x011C0100;
+// Mailbox bytes 0-1 the personality, 2-3 the profile id; no data. The
+// controller answers ZR_STATUS_PERSONALITY_PENDING when the change takes
+// effect at the next restart, ZR_STATUS_PERSONALITY_REFUSED when it cannot
+// be made now.
+constexpr uint32_t ZR_DCMD_CTRL_PERSONALITY_SET = 0x011C0200;
+constexpr uint32_t ZR_DCMD_CTRL_PERSONALITY_SETTINGS_GET = 0x011C0300;
+constexpr uint32_t ZR_STATUS_PERSONALITY_PENDING = 116;
+constexpr uint32_t ZR_STATUS_PERSONALITY_REFUSED = 118;
+
+// Personality codes, single values and bit sets alike.
+constexpr uint8_t ZR_PERSONALITY_RAID = 1;
+constexpr uint8_t ZR_PERSONALITY_HBA = 2;
+constexpr uint8_t ZR_PERSONALITY_SDS = 4;
+constexpr uint8_t ZR_PERSONALITY_JBOD = 8;
+
+constexpr unsigned ZR_PERSONALITY_PAIRS = 8;
+constexpr uint32_t ZR_PERSONALITY_SETTINGS_SIZE = 80;
+
+#pragma pack(push, 1)
+
+struct ZR_PERSONALITY_INFO {
+    uint8_t current;
+    // Effective after the next restart; 0 none.
+    uint8_t requested;
+    uint8_t reserved2[6];
+    // The pair whose code is the current personality lists the personalities
+    // it can change to.
+    struct {
+        uint8_t code;
+        uint8_t allowed;
+    } change[ZR_PERSONALITY_PAIRS];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(ZR_PERSONALITY_INFO) == 24);
+static_assert(offsetof(ZR_PERSONALITY_INFO, requested) == 1);
+static_assert(offsetof(ZR_PERSONALITY_INFO, change) == 8);
