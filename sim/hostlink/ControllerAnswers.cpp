@@ -52,6 +52,8 @@ uint32_t answerPciInfo(LibCommand& cmd, const json& controller)
     info.device = static_cast<uint8_t>(numberAt(pci, "device"));
     info.function = static_cast<uint8_t>(numberAt(pci, "function"));
     info.domain = static_cast<uint32_t>(numberAt(pci, "domain"));
+    // The library's link word: bits 4-9 the negotiated width.
+    info.linkCapabilities = static_cast<uint32_t>((numberAt(pci, "linkWidth") & 0x3F) << 4);
     return answerWith(cmd, info);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mfi/records/ZrCtrlInfoFields.h"
+#include "sim/hostlink/CtrlInfoState.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -39,12 +40,7 @@ uint32_t fillComponents(const json& list, ZR_IMAGE_COMPONENT* components)
     for (const json& entry : list) {
         if (count == ZR_MAX_IMAGE_COMPONENTS)
             break;
-        ZR_IMAGE_COMPONENT& c = components[count++];
-        copyText(c.name, sizeof c.name, textAt(entry, "name"));
-        // Texts keep a terminator within their field.
-        copyText(c.version, sizeof c.version - 1, textAt(entry, "version"));
-        copyText(c.buildDate, sizeof c.buildDate - 1, textAt(entry, "buildDate"));
-        copyText(c.buildTime, sizeof c.buildTime - 1, textAt(entry, "buildTime"));
+        fillImageComponent(entry, &components[count++]);
     }
     return count;
 }
@@ -122,6 +118,21 @@ void fillCounts(const json& controller, ZR_CTRL_INFO* info)
 
 }  // namespace
 
+void fillImageComponent(const json& entry, ZR_IMAGE_COMPONENT* component)
+{
+    std::memset(component, 0, sizeof *component);
+    // The firmware's names have at least four characters, blank-padded
+    // ("APP "), and end with a terminator when shorter than the field.
+    std::string name = textAt(entry, "name");
+    if (name.size() < 4)
+        name.resize(4, ' ');
+    copyText(component->name, sizeof component->name, name);
+    // Texts keep a terminator within their field.
+    copyText(component->version, sizeof component->version - 1, textAt(entry, "version"));
+    copyText(component->buildDate, sizeof component->buildDate - 1, textAt(entry, "buildDate"));
+    copyText(component->buildTime, sizeof component->buildTime - 1, textAt(entry, "buildTime"));
+}
+
 void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
 {
     std::memset(info, 0, sizeof *info);
@@ -130,6 +141,7 @@ void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
     fillNumbers(controller, info);
     fillFlags(controller, info);
     fillCounts(controller, info);
+    fillCtrlInfoState(controller, info);
 }
 
 }  // namespace sim

@@ -8,5 +8,7 @@
 namespace sim {
 
 void buildCtrlInfo(const nlohmann::json& controller, ZR_CTRL_INFO* info);
+// One image component of the topology ({name, version, buildDate, buildTime}).
+void fillImageComponent(const nlohmann::json& entry, ZR_IMAGE_COMPONENT* component);
 
 }  // namespace sim

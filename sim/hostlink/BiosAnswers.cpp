@@ -1,0 +1,48 @@
+// The BIOS settings, checked by their checksum, and the PCI slot number.
+#include "mfi/records/ZrBiosData.h"
+#include "mfi/records/ZrCtrlRequests.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+uint32_t getBios(const DcmdCall& call)
+{
+    ZR_BIOS_DATA record;
+    buildBiosData(call.controller, &record);
+    return answerWith(call, &record, sizeof record);
+}
+
+// A record whose bytes do not sum to 0 is refused and nothing is stored.
+uint32_t setBios(const DcmdCall& call)
+{
+    ZR_BIOS_DATA record;
+    if (!receive(call, &record, sizeof record) || biosDataSum(record) != 0)
+        return kStatusInvalidParameter;
+    storeBiosData(call.controller, record);
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t getPciSlot(const DcmdCall& call)
+{
+    uint8_t record[ZR_PCI_SLOT_RECORD_SIZE] = {};
+    record[0] = static_cast<uint8_t>(numberAt(call.controller.value("pci", json::object()), "slot"));
+    return answerWith(call, record, sizeof record);
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CTRL_BIOS_DATA_GET, getBios},
+    {ZR_DCMD_CTRL_BIOS_DATA_SET, setBios},
+    {ZR_DCMD_CTRL_PCI_SLOT_GET, getPciSlot},
+};
+
+}  // namespace
+
+DcmdRoutes biosRoutes() { return kRoutes; }
+
+}  // namespace sim

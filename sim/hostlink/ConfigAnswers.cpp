@@ -1,0 +1,59 @@
+// What the configuration allows, and the size of an array.
+#include <cstring>
+
+#include "mfi/records/ZrCfgAllowedOps.h"
+#include "mfi/records/ZrConfig.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+uint32_t getAllowedOps(const DcmdCall& call)
+{
+    const json& allowed = call.controller.value("configAllowedOps", json::object());
+    ZR_CONFIG_ALLOWED_OPS record{};
+    if (allowed.value("add", true))
+        record.flags |= ZR_CFG_ADD_ALLOWED;
+    if (allowed.value("clear", true))
+        record.flags |= ZR_CFG_CLEAR_ALLOWED;
+    return answerWith(call, &record, sizeof record);
+}
+
+// The array record in either form; its reference names the array.
+uint32_t setArraySize(const DcmdCall& call)
+{
+    uint64_t size = 0;
+    uint16_t ref = 0;
+    if (call.record.dataLength >= sizeof(ZR_ARRAY_EXT) && call.buffer) {
+        std::memcpy(&size, call.buffer + offsetof(ZR_ARRAY_EXT, size), sizeof size);
+        std::memcpy(&ref, call.buffer + offsetof(ZR_ARRAY_EXT, arrayRef), sizeof ref);
+    } else if (call.record.dataLength >= sizeof(ZR_ARRAY) && call.buffer) {
+        std::memcpy(&size, call.buffer + offsetof(ZR_ARRAY, size), sizeof size);
+        std::memcpy(&ref, call.buffer + offsetof(ZR_ARRAY, arrayRef), sizeof ref);
+    } else {
+        return kStatusInvalidParameter;
+    }
+    auto arrays = call.controller.find("arrays");
+    if (arrays != call.controller.end() && arrays->is_array())
+        for (json& array : *arrays)
+            if (array.is_object() && numberAt(array, "ref", 0xFFFF) == ref) {
+                array["sizeBlocks"] = size;
+                call.changed();
+                return kStatusOk;
+            }
+    return kStatusInvalidParameter;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CFG_ALLOWED_OPS_GET, getAllowedOps},
+    {ZR_DCMD_CFG_ARRAY_SET_SIZE, setArraySize},
+};
+
+}  // namespace
+
+DcmdRoutes configRoutes() { return kRoutes; }
+
+}  // namespace sim

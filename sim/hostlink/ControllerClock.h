@@ -1,0 +1,26 @@
+// The simulated controller's clock: a fixed wall-clock time of the topology
+// ("time", "YYYY-MM-DD hh:mm:ss"), else the controller information's
+// seconds since 2000-01-01 00:00:00. The controller keeps local time without
+// a daylight-saving shift, so neither form depends on the host's zone.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+struct ClockTime {
+    unsigned year = 2000;
+    unsigned month = 1;
+    unsigned day = 1;
+    unsigned hour = 0;
+    unsigned minute = 0;
+    unsigned second = 0;
+};
+
+ClockTime controllerClock(const nlohmann::json& controller);
+uint32_t secondsSince2000(const ClockTime& time);
+ClockTime clockFromSeconds(uint32_t seconds);
+
+}  // namespace sim

@@ -1,0 +1,14 @@
+// The parts of the controller information that follow the simulated
+// controller's state: the copy of its properties, its clock and its
+// maintenance mode.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "mfi/records/ZrCtrlInfo.h"
+
+namespace sim {
+
+void fillCtrlInfoState(const nlohmann::json& controller, ZR_CTRL_INFO* info);
+
+}  // namespace sim

@@ -1,0 +1,58 @@
+// One DCMD as the simulated firmware serves it, and the route tables that
+// map opcodes to answers: each topic of answers keeps its own table, which
+// DcmdAnswers walks in turn.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/shared/StateFile.h"
+#include "transport/HlRecords.h"
+
+namespace sim {
+
+using nlohmann::json;
+
+struct DcmdCall {
+    const HlDcmdRecord& record;
+    // The caller's buffer, dataLength bytes; null when there is none.
+    uint8_t* buffer;
+    json& controller;
+    StateFile& state;
+
+    uint8_t mbox(unsigned byte) const;
+    uint32_t mboxWord(unsigned index) const;
+    // Keeps a change of the controller's entry for the state file.
+    void changed() const { state.markDirty(); }
+};
+
+// Copies an answer into the caller's buffer, never more than it offered.
+uint32_t answerWith(const DcmdCall& call, const void* answer, size_t size);
+// The data the host sent, when it brings at least size bytes.
+bool receive(const DcmdCall& call, void* out, size_t size);
+
+// Whether the controller information of the topology has the named flag.
+bool hasFlag(const json& controller, const char* name);
+// The controller's entry at key, made an object when it is none.
+json& entryAt(json& controller, const char* key);
+
+struct DcmdRoute {
+    uint32_t opcode;
+    uint32_t (*answer)(const DcmdCall&);
+};
+using DcmdRoutes = std::span<const DcmdRoute>;
+
+// The route tables of the topics.
+DcmdRoutes propertyRoutes();
+DcmdRoutes biosRoutes();
+DcmdRoutes manufacturingRoutes();
+DcmdRoutes imageRoutes();
+DcmdRoutes configRoutes();
+DcmdRoutes batteryRoutes();
+DcmdRoutes stateRoutes();
+DcmdRoutes eventRoutes();
+
+}  // namespace sim

@@ -1,0 +1,93 @@
+#include "sim/hostlink/FieldRecords.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+bool fieldValue(const json& value, uint64_t* out)
+{
+    if (value.is_boolean()) {
+        *out = value.get<bool>() ? 1 : 0;
+        return true;
+    }
+    return toNumber(value, out);
+}
+
+void fillRecord(const json& object, FieldList fields, void* record, size_t size)
+{
+    if (!object.is_object())
+        return;
+    auto raw = object.find("record");
+    if (raw != object.end() && raw->is_string())
+        fromHex(raw->get<std::string>(), record, size);
+    for (const ZrNamedField& named : fields) {
+        auto it = object.find(named.name);
+        uint64_t value = 0;
+        if (it != object.end() && named.field.offset + zrFieldBytes(named.field) <= size &&
+            fieldValue(*it, &value))
+            writeZrField(record, named.field, value);
+    }
+}
+
+void storeRecord(json& object, FieldList fields, const void* record, size_t size)
+{
+    if (!object.is_object())
+        object = json::object();
+    for (const ZrNamedField& named : fields) {
+        if (named.field.offset + zrFieldBytes(named.field) > size)
+            continue;
+        uint64_t value = readZrField(record, named.field);
+        if (named.field.bits > 32) {
+            char text[24];
+            std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+            object[named.name] = text;
+        } else {
+            object[named.name] = value;
+        }
+    }
+    object["record"] = toHex(record, size);
+}
+
+std::string toHex(const void* bytes, size_t size)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        text += kDigits[b[i] >> 4];
+        text += kDigits[b[i] & 0xF];
+    }
+    return text;
+}
+
+namespace {
+
+int nibble(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void fromHex(const std::string& text, void* out, size_t size)
+{
+    auto* b = static_cast<uint8_t*>(out);
+    for (size_t i = 0; i < size && 2 * i + 1 < text.size(); ++i) {
+        int high = nibble(text[2 * i]);
+        int low = nibble(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return;
+        b[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+}
+
+}  // namespace sim

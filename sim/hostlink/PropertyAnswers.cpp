@@ -1,0 +1,127 @@
+// The controller properties in both forms, the alarm, the key id and the
+// factory defaults.
+#include <cstring>
+#include <string>
+
+#include "mfi/records/ZrBbu.h"
+#include "mfi/records/ZrCtlrProp.h"
+#include "mfi/records/ZrCtrlRequests.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+bool extendedForm(const DcmdCall& call) { return call.mbox(0) == ZR_CTLR_PROP_EXT_FORM; }
+
+// The extended form only where the controller has it.
+uint32_t getProperties(const DcmdCall& call)
+{
+    if (extendedForm(call) && !hasFlag(call.controller, "ctlrPropExt"))
+        return kStatusInvalidCommand;
+    ZR_CTLR_PROP_EXT record;
+    buildProperties(call.controller, &record);
+    return answerWith(call, &record, extendedForm(call) ? sizeof record : sizeof record.base);
+}
+
+uint32_t setProperties(const DcmdCall& call)
+{
+    if (extendedForm(call) && !hasFlag(call.controller, "ctlrPropExt"))
+        return kStatusInvalidCommand;
+    ZR_CTLR_PROP_EXT record;
+    buildProperties(call.controller, &record);
+    if (!receive(call, &record, extendedForm(call) ? sizeof record : sizeof record.base))
+        return kStatusInvalidParameter;
+    storeProperties(call.controller, record);
+    call.changed();
+    return kStatusOk;
+}
+
+// The alarm's state: 0 off, 1 on, 2 silenced; its switch in the properties.
+uint32_t getAlarm(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "alarmPresent"))
+        return ZR_STATUS_HW_ABSENT;
+    ZR_CTLR_PROP_EXT record;
+    buildProperties(call.controller, &record);
+    auto state = static_cast<uint8_t>(numberAt(call.controller, "alarm", record.base.alarmEnable));
+    return answerWith(call, &state, sizeof state);
+}
+
+uint32_t switchAlarm(const DcmdCall& call, uint8_t on)
+{
+    if (!hasFlag(call.controller, "alarmPresent"))
+        return ZR_STATUS_HW_ABSENT;
+    ZR_CTLR_PROP_EXT record;
+    buildProperties(call.controller, &record);
+    record.base.alarmEnable = on;
+    storeProperties(call.controller, record);
+    call.controller["alarm"] = on;
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t enableAlarm(const DcmdCall& call) { return switchAlarm(call, 1); }
+uint32_t disableAlarm(const DcmdCall& call) { return switchAlarm(call, 0); }
+
+uint32_t silenceAlarm(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "alarmPresent"))
+        return ZR_STATUS_HW_ABSENT;
+    call.controller["alarm"] = 2;
+    call.changed();
+    return kStatusOk;
+}
+
+bool controllerForm(const DcmdCall& call) { return (call.mboxWord(0) & 0xFFFF) == ZR_KEY_ID_CONTROLLER; }
+
+uint32_t getKeyId(const DcmdCall& call)
+{
+    if (!controllerForm(call))
+        return kStatusInvalidCommand;
+    char text[ZR_KEY_ID_SIZE] = {};
+    copyText(text, sizeof text, textAt(call.controller, "keyId"));
+    return answerWith(call, text, sizeof text);
+}
+
+uint32_t setKeyId(const DcmdCall& call)
+{
+    if (!controllerForm(call))
+        return kStatusInvalidCommand;
+    char text[ZR_KEY_ID_SIZE + 1] = {};
+    if (!receive(call, text, ZR_KEY_ID_SIZE))
+        return kStatusInvalidParameter;
+    call.controller["keyId"] = std::string(text);
+    call.changed();
+    return kStatusOk;
+}
+
+// Forgets what was set, so that the factory values answer again.
+uint32_t factoryDefaults(const DcmdCall& call)
+{
+    for (const char* key : {"properties", "bios", "alarm"})
+        call.controller.erase(key);
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CTRL_GET_PROPERTIES, getProperties},
+    {ZR_DCMD_CTRL_SET_PROPERTIES, setProperties},
+    {ZR_DCMD_CTRL_ALARM_GET, getAlarm},
+    {ZR_DCMD_CTRL_ALARM_ENABLE, enableAlarm},
+    {ZR_DCMD_CTRL_ALARM_DISABLE, disableAlarm},
+    {ZR_DCMD_CTRL_ALARM_SILENCE, silenceAlarm},
+    {ZR_DCMD_CTRL_LOCK_KEY_KEYID_GET, getKeyId},
+    {ZR_DCMD_CTRL_LOCK_KEY_KEYID_SET, setKeyId},
+    {ZR_DCMD_CTRL_FACTORY_DEFAULTS, factoryDefaults},
+};
+
+}  // namespace
+
+DcmdRoutes propertyRoutes() { return kRoutes; }
+
+}  // namespace sim

@@ -1,0 +1,20 @@
+// The controller properties and the BIOS settings as the simulated
+// controller holds them: factory values with what the topology and the
+// writes stored on top.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "mfi/records/ZrBiosData.h"
+#include "mfi/records/ZrCtlrProp.h"
+
+namespace sim {
+
+// The 128-byte form; its first 64 bytes are the properties.
+void buildProperties(const nlohmann::json& controller, ZR_CTLR_PROP_EXT* record);
+void storeProperties(nlohmann::json& controller, const ZR_CTLR_PROP_EXT& record);
+// With the checksum that makes its bytes sum to 0.
+void buildBiosData(const nlohmann::json& controller, ZR_BIOS_DATA* record);
+void storeBiosData(nlohmann::json& controller, const ZR_BIOS_DATA& record);
+
+}  // namespace sim

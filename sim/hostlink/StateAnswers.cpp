@@ -1,0 +1,127 @@
+// The controller's state: personality with its allowed changes, shutdown and
+// restart, downgrade, maintenance mode and the IOV information.
+#include <cstring>
+
+#include "mfi/records/ZrCtrlRequests.h"
+#include "mfi/records/ZrPersonality.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+// A RAID controller that may become an HBA or a JBOD controller.
+const json kDefaultChanges =
+    json::array({json::array({ZR_PERSONALITY_RAID, ZR_PERSONALITY_HBA | ZR_PERSONALITY_JBOD})});
+
+const json& personalityOf(const json& controller)
+{
+    static const json none = json::object();
+    auto it = controller.find("personality");
+    return it != controller.end() && it->is_object() ? *it : none;
+}
+
+ZR_PERSONALITY_INFO buildPersonality(const json& controller)
+{
+    const json& entry = personalityOf(controller);
+    ZR_PERSONALITY_INFO record{};
+    record.current = static_cast<uint8_t>(numberAt(entry, "current", ZR_PERSONALITY_RAID));
+    record.requested = static_cast<uint8_t>(numberAt(entry, "requested"));
+    const json& changes = entry.value("changes", kDefaultChanges);
+    unsigned n = 0;
+    if (changes.is_array())
+        for (const json& pair : changes) {
+            uint64_t code = 0, allowed = 0;
+            if (n == ZR_PERSONALITY_PAIRS || !pair.is_array() || pair.size() != 2 ||
+                !toNumber(pair[0], &code) || !toNumber(pair[1], &allowed))
+                continue;
+            record.change[n++] = {static_cast<uint8_t>(code), static_cast<uint8_t>(allowed)};
+        }
+    return record;
+}
+
+uint32_t getPersonality(const DcmdCall& call)
+{
+    ZR_PERSONALITY_INFO record = buildPersonality(call.controller);
+    return answerWith(call, &record, sizeof record);
+}
+
+// A change the current personality allows waits for the next restart.
+uint32_t setPersonality(const DcmdCall& call)
+{
+    ZR_PERSONALITY_INFO record = buildPersonality(call.controller);
+    uint32_t wanted = call.mboxWord(0) & 0xFFFF;
+    uint32_t profile = call.mboxWord(0) >> 16;
+    uint8_t allowed = 0;
+    for (const auto& pair : record.change)
+        if (pair.code == record.current && pair.code != 0)
+            allowed = pair.allowed;
+    bool single = wanted != 0 && (wanted & (wanted - 1)) == 0;
+    if (!single || (allowed & wanted) != wanted)
+        return ZR_STATUS_PERSONALITY_REFUSED;
+    json& entry = entryAt(call.controller, "personality");
+    entry["requested"] = wanted;
+    entry["profile"] = profile;
+    call.changed();
+    return ZR_STATUS_PERSONALITY_PENDING;
+}
+
+uint32_t getPersonalitySettings(const DcmdCall& call)
+{
+    uint8_t record[ZR_PERSONALITY_SETTINGS_SIZE] = {};
+    fromHex(textAt(personalityOf(call.controller), "settings"), record, sizeof record);
+    return answerWith(call, record, sizeof record);
+}
+
+// Mailbox byte 0 = 1 shuts down, byte 1 = 1 restarts; a restart makes a
+// requested personality the current one.
+uint32_t shutdown(const DcmdCall& call)
+{
+    if (call.mbox(0) == 1)
+        return kStatusOk;
+    if (call.mbox(1) != 1)
+        return kStatusInvalidParameter;
+    uint64_t requested = numberAt(personalityOf(call.controller), "requested");
+    if (requested != 0) {
+        json& entry = entryAt(call.controller, "personality");
+        entry["current"] = requested;
+        entry["requested"] = 0;
+        call.changed();
+    }
+    return kStatusOk;
+}
+
+uint32_t downgrade(const DcmdCall&) { return kStatusOk; }
+
+uint32_t getIovInfo(const DcmdCall& call)
+{
+    uint8_t record[ZR_IOV_INFO_SIZE] = {};
+    record[0] = call.controller.value("iov", json::object()).value("resetNow", false) ? 1 : 0;
+    return answerWith(call, record, sizeof record);
+}
+
+uint32_t setMaintenanceMode(const DcmdCall& call)
+{
+    call.controller["maintenanceMode"] = call.mbox(0) & 0x03;
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CTRL_PERSONALITY_GET, getPersonality},
+    {ZR_DCMD_CTRL_PERSONALITY_SET, setPersonality},
+    {ZR_DCMD_CTRL_PERSONALITY_SETTINGS_GET, getPersonalitySettings},
+    {ZR_DCMD_CTRL_SHUTDOWN, shutdown},
+    {ZR_DCMD_CTRL_DOWNGRADE, downgrade},
+    {ZR_DCMD_CTRL_IOV_INFO_GET, getIovInfo},
+    {ZR_DCMD_CTRL_MAINTENANCE_MODE_SET, setMaintenanceMode},
+};
+
+}  // namespace
+
+DcmdRoutes stateRoutes() { return kRoutes; }
+
+}  // namespace sim
