@@ -3,18 +3,54 @@
 #include <cstring>
 
 #include "base/DebugLog.h"
+#include "mfi/DcmdRequest.h"
+#include "mfi/records/ZrBbu.h"
+#include "mfi/records/ZrBiosData.h"
+#include "mfi/records/ZrCfgAllowedOps.h"
+#include "mfi/records/ZrCtlrProp.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
-#include "transport/Controller.h"
-#include "transport/DcmdMfiDpParams.h"
+#include "mfi/records/ZrCtrlTime.h"
+#include "mfi/records/ZrEvent.h"
+#include "mfi/records/ZrImageComponents.h"
+#include "mfi/records/ZrMfcData.h"
 
 namespace {
 
-constexpr uint32_t ZR_DCMD_CTRL_OEM_GET = 0x010E8481;
-constexpr uint32_t kOemAnswerSize = 24;
+// More image components than any controller carries: a count above it is a
+// garbled answer, not a buffer to allocate.
+constexpr uint32_t kMaxImageComponents = 64;
 
-// The compatibility versions this program carries.
-constexpr uint16_t kAppForwardCompatVersion = 0;
-constexpr uint16_t kAppBackwardCompatVersion = 0;
+// Fetches a record into slot unless it is held; a failure leaves it absent.
+template <typename Record>
+int fetchRecord(Controller* controller, const char* name, std::unique_ptr<Record>& slot, uint32_t opcode)
+{
+    debugLog(3, "Entering AdapterDataMfi::%s", name);
+    if (slot)
+        return 0;
+    auto record = std::make_unique<Record>();
+    std::memset(record.get(), 0, sizeof(Record));
+    int rc = sendDcmd(controller, opcode, DcmdMailbox::zero(), record.get(), sizeof(Record), sizeof(Record));
+    if (rc == 0)
+        slot = std::move(record);
+    debugLog(3, "Exiting AdapterDataMfi::%s retCode = %d", name, rc);
+    return rc;
+}
+
+// Sends a held record whose flag is set, after clearing the flag, so that a
+// failed SET is not sent again by a later end call.
+template <typename Record>
+int commitRecord(Controller* controller, const char* name, uint8_t& dirty, Record* record, uint32_t opcode,
+                 const DcmdMailbox& mailbox)
+{
+    debugLog(3, "Entering AdapterDataMfi::%s", name);
+    if (!dirty)
+        return 0;
+    dirty = 0;
+    if (!record)
+        return -1;
+    debugLog(3, "Exiting AdapterDataMfi::%s", name);
+    return sendDcmd(controller, opcode, mailbox, record, sizeof(Record), sizeof(Record));
+}
 
 }  // namespace
 
@@ -22,162 +58,291 @@ AdapterDataMfi::AdapterDataMfi(Controller* controller, RaidElementId* id) : Adap
 
 AdapterDataMfi::~AdapterDataMfi() = default;
 
+uint32_t AdapterDataMfi::ImageList::count() const
+{
+    if (bytes.size() < kZrImageListHeaderSize)
+        return 0;
+    uint32_t n = 0;
+    std::memcpy(&n, bytes.data() + offsetof(ZR_IMAGE_COMPONENT_LIST, count), sizeof n);
+    uint64_t room = (bytes.size() - kZrImageListHeaderSize) / sizeof(ZR_IMAGE_COMPONENT);
+    return n < room ? n : static_cast<uint32_t>(room);
+}
+
+const ZR_IMAGE_COMPONENT& AdapterDataMfi::ImageList::entry(uint32_t index) const
+{
+    return *reinterpret_cast<const ZR_IMAGE_COMPONENT*>(bytes.data() + kZrImageListHeaderSize +
+                                                        sizeof(ZR_IMAGE_COMPONENT) * index);
+}
+
 int AdapterDataMfi::getCtlrInfo()
 {
-    debugLog(3, "Entering AdapterDataMfi::getCtlrInfo");
-    if (ctrlInfo)
+    return fetchRecord(controller, "getCtlrInfo", ctrlInfo, ZR_DCMD_CTRL_GET_INFO);
+}
+
+int AdapterDataMfi::getBIOSData()
+{
+    return fetchRecord(controller, "getBIOSData", biosData, ZR_DCMD_CTRL_BIOS_DATA_GET);
+}
+
+int AdapterDataMfi::getMFCdata()
+{
+    return fetchRecord(controller, "getMFCdata", mfcData, ZR_DCMD_CTRL_MFC_DATA_GET);
+}
+
+int AdapterDataMfi::getBatteryInfo()
+{
+    return fetchRecord(controller, "getBatteryInfo", bbuStatus, ZR_DCMD_BBU_GET_STATUS);
+}
+
+int AdapterDataMfi::getBatteryCapacityInfo()
+{
+    return fetchRecord(controller, "getBatteryCapacityInfo", bbuCapacityInfo, ZR_DCMD_BBU_GET_CAPACITY_INFO);
+}
+
+int AdapterDataMfi::getBatteryDesignInfo()
+{
+    return fetchRecord(controller, "getBatteryDesignInfo", bbuDesignInfo, ZR_DCMD_BBU_GET_DESIGN_INFO);
+}
+
+int AdapterDataMfi::getBBUProperties()
+{
+    return fetchRecord(controller, "getBBUProperties", bbuProperties, ZR_DCMD_BBU_GET_PROPERTIES);
+}
+
+int AdapterDataMfi::getZrCtlrProp()
+{
+    debugLog(3, "Entering AdapterDataMfi::getZrCtlrProp");
+    if (ctlrProp)
         return 0;
-    if (!controller)
-        return -1;
-    auto record = std::make_unique<ZR_CTRL_INFO>();
-    std::memset(record.get(), 0, sizeof(ZR_CTRL_INFO));
-    DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, record.get(), sizeof(ZR_CTRL_INFO), sizeof(ZR_CTRL_INFO), 0, 0);
-    int rc = controller->execute(&params);
+    auto record = std::make_unique<ZR_CTLR_PROP>();
+    int rc = sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, DcmdMailbox::zero(), record.get(),
+                      sizeof *record, sizeof *record);
     if (rc == 0)
-        ctrlInfo = std::move(record);
-    debugLog(3, "Exiting AdapterDataMfi::getCtlrInfo retCode = %d", rc);
+        ctlrProp = std::move(record);
+    else
+        debugLog(2, "Entering AdapterDataMfi::getZrCtlrProp - Get controller property failed");
+    // The extended form is asked for whether or not the first read worked;
+    // its failure only loses the extended record.
+    if (getCtlrInfo() == 0 && testFlag(*ctrlInfo, zr_ctrl_info::ctlrPropExt)) {
+        ctlrPropExt = std::make_unique<ZR_CTLR_PROP_EXT>();
+        int extRc =
+            sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, DcmdMailbox::byte0(ZR_CTLR_PROP_EXT_FORM),
+                     ctlrPropExt.get(), sizeof(ZR_CTLR_PROP_EXT), sizeof(ZR_CTLR_PROP_EXT));
+        if (extRc != 0) {
+            debugLog(2, "Entering AdapterDataMfi::getZrCtlrProp - Get controller property failed");
+            ctlrPropExt.reset();
+        }
+    }
+    debugLog(3, "Exiting AdapterDataMfi::getZrCtlrProp retCode = %d", rc);
     return rc;
 }
 
-int AdapterDataMfi::infoFlag(const char* name, bool (*read)(const ZR_CTRL_INFO&), uint8_t* out)
+int AdapterDataMfi::getConfigAllowedOps()
+{
+    std::memset(configAllowedOps, 0, sizeof configAllowedOps);
+    static_assert(sizeof configAllowedOps == sizeof(ZR_CONFIG_ALLOWED_OPS));
+    int rc = sendDcmd(controller, ZR_DCMD_CFG_ALLOWED_OPS_GET, DcmdMailbox::zero(), configAllowedOps,
+                      sizeof configAllowedOps, sizeof configAllowedOps);
+    debugLog(3, "Exiting AdapterDataMfi::getConfigAllowedOps  retCode = %d", rc);
+    return rc;
+}
+
+int AdapterDataMfi::fetchImageList(uint8_t selector, ImageList& list, uint32_t* firstCount,
+                                   bool presetFromAnswer)
+{
+    list.bytes.clear();
+    ZR_IMAGE_COMPONENT_LIST first{};
+    int rc = sendDcmd(controller, ZR_DCMD_CTRL_IMAGE_COMPONENTS_GET, DcmdMailbox::byte0(selector), &first,
+                      sizeof first, sizeof first);
+    if (rc != 0)
+        return rc;
+    uint32_t n = first.count;
+    if (n > kMaxImageComponents) {
+        debugLog(2, "AdapterDataMfi::getImageComponentList list %u counts %u components", selector, n);
+        return -1;
+    }
+    *firstCount = n;
+    if (n == 0)
+        return 0;
+    auto size = static_cast<uint32_t>(imageListSize(n));
+    list.bytes.assign(size, 0);
+    uint32_t preset = presetFromAnswer ? first.size : static_cast<uint32_t>(sizeof(ZR_IMAGE_COMPONENT) * n);
+    std::memcpy(list.bytes.data() + offsetof(ZR_IMAGE_COMPONENT_LIST, size), &preset, sizeof preset);
+    std::memcpy(list.bytes.data() + offsetof(ZR_IMAGE_COMPONENT_LIST, count), &n, sizeof n);
+    rc = sendDcmd(controller, ZR_DCMD_CTRL_IMAGE_COMPONENTS_GET, DcmdMailbox::byte0(selector),
+                  list.bytes.data(), size, size);
+    if (rc != 0)
+        list.bytes.clear();
+    return rc;
+}
+
+int AdapterDataMfi::getImageComponentList()
+{
+    pendingImageCount = 0;
+    imageComponents.bytes.clear();
+    backupImageComponents.bytes.clear();
+    pendingImageComponents.bytes.clear();
+
+    // An empty active or backup list is held as a header alone.
+    uint32_t n = 0;
+    int rc = fetchImageList(ZR_IMAGE_LIST_ACTIVE, imageComponents, &n, true);
+    if (rc != 0)
+        return rc;
+    if (n == 0)
+        imageComponents.bytes.assign(kZrImageListHeaderSize, 0);
+
+    rc = getCtlrInfo();
+    if (rc != 0)
+        return rc;
+    if (testFlag(*ctrlInfo, zr_ctrl_info::backupImageInfo)) {
+        n = 0;
+        rc = fetchImageList(ZR_IMAGE_LIST_BACKUP, backupImageComponents, &n, false);
+        if (rc != 0)
+            return rc;
+        if (n == 0)
+            backupImageComponents.bytes.assign(kZrImageListHeaderSize, 0);
+    }
+
+    n = 0;
+    rc = fetchImageList(ZR_IMAGE_LIST_PENDING, pendingImageComponents, &n, false);
+    pendingImageCount = static_cast<int32_t>(n);
+    return rc;
+}
+
+int AdapterDataMfi::beginCtlrPropUpdate() { return getZrCtlrProp(); }
+
+int AdapterDataMfi::beginBIOSDataUpdate() { return getBIOSData(); }
+
+int AdapterDataMfi::endCtlrPropUpdate()
+{
+    return commitRecord(controller, "endCtlrPropUpdate", ctlrPropDirty, ctlrProp.get(),
+                        ZR_DCMD_CTRL_SET_PROPERTIES, DcmdMailbox::zero());
+}
+
+int AdapterDataMfi::endCtlrPropExtUpdate()
+{
+    return commitRecord(controller, "endCtlrPropExtUpdate", ctlrPropExtDirty, ctlrPropExt.get(),
+                        ZR_DCMD_CTRL_SET_PROPERTIES, DcmdMailbox::byte0(ZR_CTLR_PROP_EXT_FORM));
+}
+
+int AdapterDataMfi::endBIOSDataUpdate()
+{
+    if (biosDataDirty && biosData)
+        biosData->checksum = biosDataChecksum(*biosData);
+    return commitRecord(controller, "endBIOSDataUpdate", biosDataDirty, biosData.get(),
+                        ZR_DCMD_CTRL_BIOS_DATA_SET, DcmdMailbox::zero());
+}
+
+const uint8_t* AdapterDataMfi::recordFor(MfiRecord record, int* status)
+{
+    const void* bytes = nullptr;
+    switch (record) {
+    case MfiRecord::CtrlInfo:
+        *status = getCtlrInfo();
+        bytes = ctrlInfo.get();
+        break;
+    case MfiRecord::MfcData:
+        *status = getMFCdata();
+        bytes = mfcData.get();
+        break;
+    case MfiRecord::CtlrProp:
+        *status = getZrCtlrProp();
+        bytes = ctlrProp.get();
+        break;
+    case MfiRecord::CtlrPropExt:
+        *status = getZrCtlrProp();
+        bytes = ctlrPropExt.get();
+        break;
+    case MfiRecord::BiosData:
+        *status = getBIOSData();
+        bytes = biosData.get();
+        break;
+    case MfiRecord::BbuStatus:
+        *status = getBatteryInfo();
+        bytes = bbuStatus.get();
+        break;
+    case MfiRecord::BbuCapacity:
+        *status = getBatteryCapacityInfo();
+        bytes = bbuCapacityInfo.get();
+        break;
+    case MfiRecord::BbuDesign:
+        *status = getBatteryDesignInfo();
+        bytes = bbuDesignInfo.get();
+        break;
+    case MfiRecord::BbuProperties:
+        *status = getBBUProperties();
+        bytes = bbuProperties.get();
+        break;
+    }
+    if (*status != 0)
+        return nullptr;
+    if (!bytes)
+        *status = -1;
+    return static_cast<const uint8_t*>(bytes);
+}
+
+int AdapterDataMfi::queryField(const char* name, MfiRecord record, ZrField field, FieldRule rule,
+                               uint64_t* value)
+{
+    bool logs = rule != FieldRule::Quiet;
+    if (logs)
+        debugLog(3, "Entering AdapterDataMfi::%s", name);
+    int rc = 0;
+    const uint8_t* bytes = recordFor(record, &rc);
+    if (!bytes)
+        return rc;
+    uint64_t v = readZrField(bytes, field);
+    if (rule == FieldRule::NonZero)
+        v = v != 0 ? 1 : 0;
+    else if (rule == FieldRule::Inverted)
+        v = v == 0 ? 1 : 0;
+    *value = v;
+    if (logs)
+        debugLog(3, "Exiting AdapterDataMfi::%s", name);
+    return 0;
+}
+
+int AdapterDataMfi::setField(const char* name, MfiRecord record, ZrField field, FieldRule rule,
+                             const uint64_t* input)
+{
+    bool logs = rule != FieldRule::Quiet;
+    if (logs)
+        debugLog(3, "Entering AdapterDataMfi::%s", name);
+    if (!input)
+        return -1;
+    uint8_t* dirty = nullptr;
+    switch (record) {
+    case MfiRecord::CtlrProp:
+        dirty = &ctlrPropDirty;
+        break;
+    case MfiRecord::CtlrPropExt:
+        dirty = &ctlrPropExtDirty;
+        break;
+    case MfiRecord::BiosData:
+        dirty = &biosDataDirty;
+        break;
+    default:
+        return -1;
+    }
+    int rc = 0;
+    auto* bytes = const_cast<uint8_t*>(recordFor(record, &rc));
+    if (!bytes)
+        return rc;
+    if (rule != FieldRule::LoadBalance)
+        writeZrField(bytes, field, *input);
+    else if (*input == 0 || *input == 1)
+        writeZrField(bytes, field, *input == 1 ? 0 : 1);
+    *dirty = 1;
+    if (logs)
+        debugLog(3, "Exiting AdapterDataMfi::%s", name);
+    return 0;
+}
+
+int AdapterDataMfi::touchProperties(const char* name)
 {
     debugLog(3, "Entering AdapterDataMfi::%s", name);
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *out = read(*ctrlInfo) ? 1 : 0;
-    debugLog(3, "Exiting AdapterDataMfi::%s", name);
-    return 0;
-}
-
-#define INFO_FLAG(op, flag)                                                                           \
-    int AdapterDataMfi::op(uint8_t* out)                                                              \
-    {                                                                                                 \
-        return infoFlag(#op, [](const ZR_CTRL_INFO& info) { return testFlag(info, zr_ctrl_info::flag); }, \
-                        out);                                                                         \
-    }
-INFO_FLAG(isAllowHDDSSDMix, allowHddSsdMix)
-INFO_FLAG(isAllowSSDMixInLd, allowSsdMixInLd)
-INFO_FLAG(isAllowMixInLd, allowMixInLd)
-INFO_FLAG(doesFWSupportAllowedOpValdation, allowedOpsValidation)
-INFO_FLAG(isNewFrnCfgAPISupported, newForeignConfigApi)
-INFO_FLAG(isSnapshotSupported, snapshotEnabled)
-INFO_FLAG(isEnhancedRaid1Esupported, enhancedRaid1e)
-#undef INFO_FLAG
-
-int AdapterDataMfi::isSSCSupported(uint8_t* out)
-{
-    return infoFlag("isSSCSupported", [](const ZR_CTRL_INFO& info) { return info.maxConfigurableSscSize != 0; },
-                    out);
-}
-
-int AdapterDataMfi::isSRL03Supported(uint8_t* out)
-{
-    // The answer is no whatever the record says; only a failed fetch differs.
-    return infoFlag("isSRL03Supported", [](const ZR_CTRL_INFO&) { return false; }, out);
-}
-
-int AdapterDataMfi::getMaxAllowedVd(uint8_t* count)
-{
-    debugLog(3, "Entering AdapterDataMfi::getMaxAllowedVd");
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *count = ctrlInfo->maxLds;
-    debugLog(3, "Exiting AdapterDataMfi::getMaxAllowedVd");
-    return 0;
-}
-
-int AdapterDataMfi::getMaxLdPerArray(uint8_t* count)
-{
-    debugLog(3, "Entering AdapterDataMfi::getMaxLdPerArray");
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *count = ctrlInfo->maxLdsPerArray != 0 ? ctrlInfo->maxLdsPerArray : 16;
-    debugLog(3, "Exiting AdapterDataMfi::getMaxLdPerArray");
-    return 0;
-}
-
-int AdapterDataMfi::getMaxConfigurableSSCSize(uint16_t* size)
-{
-    debugLog(3, "Entering AdapterDataMfi::getMaxConfigurableSSCSize");
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *size = ctrlInfo->maxConfigurableSscSize;
-    debugLog(3, "Exiting AdapterDataMfi::getMaxConfigurableSSCSize");
-    return 0;
-}
-
-int AdapterDataMfi::getCurrentSSCSize(uint16_t* size)
-{
-    debugLog(3, "Entering AdapterDataMfi::getCurrentSSCSize");
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *size = ctrlInfo->currentSscSize;
-    debugLog(3, "Exiting AdapterDataMfi::getCurrentSSCSize");
-    return 0;
-}
-
-int AdapterDataMfi::doesAppNeedToBeUpdated(uint8_t* needed, uint16_t* fwVersion, uint16_t* appVersion)
-{
-    debugLog(3, "Entering AdapterDataMfi::doesAppNeedToBeUpdated");
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    uint16_t firmware = ctrlInfo->fwForwardCompatVersion;
-    *fwVersion = firmware;
-    *appVersion = kAppForwardCompatVersion;
-    *needed = firmware > kAppForwardCompatVersion ? 1 : 0;
-    debugLog(3, "Exiting AdapterDataMfi::doesAppNeedToBeUpdated");
-    return 0;
-}
-
-int AdapterDataMfi::doesFwNeedToBeUpdated(uint8_t* needed, uint16_t* fwVersion, uint16_t* appVersion)
-{
-    debugLog(3, "Entering AdapterDataMfi::doesFwNeedToBeUpdated");
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    uint16_t firmware = ctrlInfo->fwBackwardCompatVersion;
-    *fwVersion = firmware;
-    *appVersion = kAppBackwardCompatVersion;
-    *needed = firmware < kAppBackwardCompatVersion ? 1 : 0;
-    debugLog(3, "Exiting AdapterDataMfi::doesFwNeedToBeUpdated");
-    return 0;
-}
-
-int AdapterDataMfi::getOem(uint32_t* oem)
-{
-    if (!controller)
-        return -1;
-    uint8_t answer[kOemAnswerSize] = {};
-    DcmdMfiDpParams params(ZR_DCMD_CTRL_OEM_GET, 0, 0, 0, answer, kOemAnswerSize, kOemAnswerSize, 0, 0);
-    int rc = controller->execute(&params);
+    int rc = getZrCtlrProp();
     if (rc == 0)
-        *oem = answer[0];
+        debugLog(3, "Exiting AdapterDataMfi::%s", name);
     return rc;
-}
-
-bool AdapterDataMfi::isSupportZrArrayExt()
-{
-    debugLog(3, "Entering AdapterDataMfi::isSupportZrArrayExt");
-    if (getCtlrInfo() != 0) {
-        debugLog(3, "Exiting AdapterDataMfi::isSupportZrArrayExt as getCtlrInfo failed");
-        return true;
-    }
-    if (testFlag(*ctrlInfo, zr_ctrl_info::zrArrayExt) && testFlag(*ctrlInfo, zr_ctrl_info::zrArrayExt2)) {
-        debugLog(3, "Exiting AdapterDataMfi::isSupportZrArrayExt as check failed");
-        return true;
-    }
-    return false;
-}
-
-bool AdapterDataMfi::isSupportExtLDAllowedOps()
-{
-    if (getCtlrInfo() != 0)
-        return false;
-    return testFlag(*ctrlInfo, zr_ctrl_info::extLdAllowedOps);
 }

@@ -82,9 +82,9 @@ TEST(UnbuiltSlots, UnbuiltSlotsAnswerAsNotBuilt)
 {
     AdapterDataMfi adapter(nullptr, nullptr);
     uint8_t value = 7;
-    EXPECT_EQ(adapter.getRebuildRate(&value), -1);
+    EXPECT_EQ(adapter.getPerstSetting(&value), -1);
     EXPECT_EQ(value, 7);
-    EXPECT_FALSE(adapter.isNCQSupported());
+    EXPECT_FALSE(adapter.isVolatileKeySupported());
     PdDataMfi pd(nullptr, new PdIdMfi(255, 255, 1, 0xFFFF));
     EXPECT_EQ(pd.getPdLegend(), "");
     EXPECT_EQ(pd.startRebuild(), -1);

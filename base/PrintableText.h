@@ -1,0 +1,12 @@
+// Text that a device or firmware record supplies, made fit for output: read up
+// to its terminator but never past its field, with every byte that is not
+// printable ASCII replaced.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The byte that stands in for one that cannot be printed.
+constexpr char kUnprintableByte = '?';
+
+std::string printableText(const char* field, size_t width);

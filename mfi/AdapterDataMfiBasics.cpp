@@ -1,0 +1,210 @@
+// The basic controller information of the controller summary, and the bus
+// rows it ends with: PCI identity, host and device interfaces, PCI location
+// and the PCIe link.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <string>
+
+#include "base/CommandSettings.h"
+#include "base/DebugLog.h"
+#include "base/PrintableText.h"
+#include "cli/json/Json.h"
+#include "mfi/AdapterDataMfi.h"
+#include "mfi/DcmdRequest.h"
+#include "mfi/records/ZrCtrlInfoFields.h"
+#include "mfi/records/ZrCtrlTime.h"
+#include "mfi/records/ZrMfcData.h"
+#include "mfi/records/ZrPersonality.h"
+#include "transport/Controller.h"
+#include "transport/ControllerId.h"
+#include "transport/HlRecords.h"
+#include "transport/SystemVmware.h"
+
+namespace {
+
+// Every value is formatted into a buffer of this size.
+constexpr size_t kValueSize = 100;
+
+template <typename... Args>
+std::string format(const char* fmt, Args... args)
+{
+    char text[kValueSize] = {};
+    std::snprintf(text, sizeof text, fmt, args...);
+    return text;
+}
+
+// A bit name in the order the bits are tested.
+struct BitName {
+    unsigned bit;
+    const char* name;
+};
+
+constexpr BitName kHostInterfaces[] = {{0, "PCI-X"}, {1, "PCI-E"}, {2, "iSCSI"}, {3, "SAS-3G"}};
+constexpr BitName kDeviceInterfaces[] = {{7, "SAS-22.5G"}, {5, "SAS-12G"}, {4, "SAS-6G"},    {1, "SAS-3G"},
+                                         {6, "SATA-6G"},   {3, "SATA-3G"}, {2, "SATA-1-5G"}, {0, "SPI"}};
+
+const char* firstBitName(uint8_t bits, const BitName* begin, const BitName* end, const char* none)
+{
+    for (const BitName* row = begin; row != end; ++row)
+        if (bits >> row->bit & 1)
+            return row->name;
+    return none;
+}
+
+// PCIe link rates by code; 0 reads as 16 GT/s.
+constexpr const char* kLinkRates[] = {"16GT/s", "2.5GT/s", "5GT/s", "8GT/s", "16GT/s"};
+// Device-side link speeds by code, from 1.
+constexpr const char* kDeviceLinkSpeeds[] = {"PCIe-2.5GT/s", "PCIe-5GT/s", "PCIe-8GT/s", "PCIe-16GT/s"};
+
+// Personality words by bit; the JBOD word has its OEM 2 form.
+constexpr const char* kPersonalityWords[] = {"RAID-Mode ", "HBA-Mode ", "SDS-Mode ", "JBOD-Mode "};
+constexpr const char* kPersonalityWordOem2 = "eHBA-Mode";
+constexpr uint32_t kOemTwo = 2;
+
+std::string packedDate(uint16_t packed)
+{
+    ZrPackedDate date = unpackDate(packed);
+    return format("%02d/%02d/%02d", date.month, date.day, date.year);
+}
+
+json::String text(const std::string& value) { return json::String(value); }
+
+}  // namespace
+
+int AdapterDataMfi::getShowBus(json::Object& section)
+{
+    debugLog(3, "Entering AdapterDataMfi::getShowBus");
+    int rc = getCtlrInfo();
+    if (rc != 0)
+        return rc;
+    const ZR_CTRL_INFO& info = *ctrlInfo;
+    bool link = testFlag(info, zr_ctrl_info::pcieLinkInfoValid);
+    section["Vendor Id"] = json::Signed(info.vendorId, json::kSignedHex);
+    section["Device Id"] = json::Signed(info.deviceId, json::kSignedHex);
+    section["SubVendor Id"] = json::Signed(info.subVendorId, json::kSignedHex);
+    section["SubDevice Id"] = json::Signed(info.subDeviceId, json::kSignedHex);
+    section["Host Interface"] = text(
+        firstBitName(info.hostInterface, std::begin(kHostInterfaces), std::end(kHostInterfaces), "UNKNOWN"));
+    if ((info.hostInterface >> 1 & 1) && link) {
+        uint8_t code = info.pcieLinkRate;
+        const char* rate = code < std::size(kLinkRates) ? kLinkRates[code] : "Unrecognized Link Rate";
+        section["PCIe Link Rate"] = text(format("0x%02x (%s)", code, rate));
+    }
+    debugLog(3, "Entering AdapterDataMfi::getShowBus  maxPciLinkSpeed=%d", info.maxPciLinkSpeed);
+    if (info.maxPciLinkSpeed != 0) {
+        uint8_t code = info.maxPciLinkSpeed;
+        section["Device Interface"] =
+            text(code >= 1 && code <= std::size(kDeviceLinkSpeeds) ? kDeviceLinkSpeeds[code - 1] : "UNKNOWN");
+    } else if (info.deviceInterface != 0) {
+        section["Device Interface"] = text(firstBitName(info.deviceInterface, std::begin(kDeviceInterfaces),
+                                                        std::end(kDeviceInterfaces), "UNKNOWN"));
+    }
+    debugLog(3, "Entering AdapterDataMfi::getShowBus - Getting PCI info");
+    HlPciInfo pci{};
+    rc = controller ? controller->getPciInfo(&pci) : -1;
+    // The full status, so that no failure reads as success.
+    if (rc != 0)
+        return rc;
+    section["Bus Number"] = json::Signed(pci.bus);
+    section["Device Number"] = json::Signed(pci.device);
+    section["Function Number"] = json::Signed(pci.function);
+    section["Domain ID"] = json::Signed(pci.domain);
+    if (link)
+        section["PCIe Link Width"] = text(format("X%x Lane(s)", pciLinkWidth(pci)));
+    debugLog(3, "Exiting AdapterDataMfi::getShowBus retcode = %d", 0);
+    return 0;
+}
+
+int AdapterDataMfi::getBasicCtrlInfo(json::Object& target)
+{
+    debugLog(3, "Entering AdapterDataMfi::getBasicCtrlInfo");
+    int rc = getCtlrInfo();
+    if (rc != 0)
+        return rc;
+    ZR_MFC_BOARD_INFO board{};
+    rc = sendDcmd(controller, ZR_DCMD_CTRL_MFC_BOARD_INFO_GET, DcmdMailbox::zero(), &board, sizeof board,
+                  sizeof board);
+    if (rc != 0)
+        return rc;
+    rc = getMFCdata();
+    if (rc != 0)
+        return rc;
+    std::time_t now = std::time(nullptr);
+    std::tm host{};
+    localtime_r(&now, &host);
+    uint32_t oem = 0;
+    getOem(&oem);
+    const ZR_CTRL_INFO& info = *ctrlInfo;
+
+    target["Product Name"] = text(printableText(info.productName, sizeof info.productName));
+    target["Serial Number"] =
+        text(commandSettings().ctrlMode3 ? printableText(info.serialNo, sizeof info.serialNo)
+                                         : printableText(board.serialNumber, sizeof board.serialNumber));
+    if (testFlag(info, zr_ctrl_info::pciSlotNumber)) {
+        uint8_t slot = 0;
+        rc = getPciSlotNumber(&slot);
+        if (rc != 0)
+            return rc;
+        target["PCI Slot Number"] = json::Signed(slot);
+    }
+    uint64_t sasAddress = mfcData->sasAddress;
+    target["SAS Address"] =
+        text(sasAddress == 0 ? "N/A" : format(" %llx", static_cast<unsigned long long>(sasAddress)));
+    HlPciInfo pci{};
+    bool havePci = controller && controller->getPciInfo(&pci) == 0;
+    target["PCI Address"] =
+        text(havePci ? format("%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device, pci.function) : "NA");
+    target["System Time"] = text(format("%02d/%02d/%02d %02d:%02d:%02d", host.tm_mon + 1, host.tm_mday,
+                                        host.tm_year + 1900, host.tm_hour, host.tm_min, host.tm_sec));
+    target["Mfg. Date"] = text(packedDate(board.mfgDate));
+    ZR_CTRL_TIME clock{};
+    if (getCtrlTime(&clock) == 0)
+        target["Controller Time"] = text(format("%02d/%02d/%02d %02d:%02d:%02d", clock.month, clock.day,
+                                                clock.year, clock.hour, clock.minute, clock.second));
+    if (!testFlag(info, zr_ctrl_info::dualImageInfo)) {
+        target["FW Package Build"] = text(printableText(info.packageVersion, sizeof info.packageVersion));
+        // A later component of the same kind replaces the value.
+        uint32_t count = info.imageComponentCount < ZR_MAX_IMAGE_COMPONENTS ? info.imageComponentCount
+                                                                            : ZR_MAX_IMAGE_COMPONENTS;
+        for (uint32_t i = 0; i < count; ++i) {
+            const ZR_IMAGE_COMPONENT& component = info.imageComponent[i];
+            const char* key = std::strncmp(component.name, "APP", 3) == 0    ? "FW Version"
+                              : std::strncmp(component.name, "BIOS", 4) == 0 ? "BIOS Version"
+                                                                             : nullptr;
+            if (key)
+                target[key] = text(printableText(component.version, sizeof component.version));
+        }
+    }
+
+    auto* hlId = controller ? dynamic_cast<HlCtrlId*>(controller->getControllerId()) : nullptr;
+    if (!hlId)
+        return -1;
+    auto libraryId = static_cast<uint8_t>(hlId->getCtrlId());
+    char driver[kValueSize] = {};
+    rc = SystemVmware::getInstance()->getDriverName(driver, sizeof driver, libraryId);
+    if (rc != 0)
+        return rc;
+    target["Driver Name"] = text(printableText(driver, sizeof driver));
+    char version[kValueSize] = {};
+    rc = SystemVmware::getInstance()->getDriverVersion(version, sizeof version, libraryId);
+    if (rc != 0)
+        return rc;
+    target["Driver Version"] = text(printableText(version, sizeof version));
+
+    if (readZrField(&info, mfi_fields::personalityChangeSupport) != 0) {
+        ZR_PERSONALITY_INFO personality{};
+        if (getPersonality(reinterpret_cast<uint8_t*>(&personality)) == 0) {
+            std::string words;
+            for (unsigned bit = 0; bit < std::size(kPersonalityWords); ++bit)
+                if (personality.current >> bit & 1)
+                    words += bit == 3 && oem == kOemTwo ? kPersonalityWordOem2 : kPersonalityWords[bit];
+            target["Current Personality"] = text(words);
+        }
+    }
+
+    rc = getShowBus(target);
+    debugLog(3, "Exiting AdapterDataMfi::getBasicCtrlInfo");
+    return rc;
+}

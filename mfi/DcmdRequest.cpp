@@ -1,0 +1,46 @@
+#include "mfi/DcmdRequest.h"
+
+#include "transport/Controller.h"
+#include "transport/DcmdMfiDpParams.h"
+
+DcmdMailbox DcmdMailbox::byte0(uint8_t value)
+{
+    DcmdMailbox mailbox;
+    mailbox.bytes[0] = value;
+    return mailbox;
+}
+
+DcmdMailbox& DcmdMailbox::set8(unsigned offset, uint8_t value)
+{
+    if (offset < sizeof bytes)
+        bytes[offset] = value;
+    return *this;
+}
+
+DcmdMailbox& DcmdMailbox::set16(unsigned offset, uint16_t value)
+{
+    set8(offset, static_cast<uint8_t>(value));
+    return set8(offset + 1, static_cast<uint8_t>(value >> 8));
+}
+
+DcmdMailbox& DcmdMailbox::set32(unsigned offset, uint32_t value)
+{
+    set16(offset, static_cast<uint16_t>(value));
+    return set16(offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+uint32_t DcmdMailbox::word(unsigned index) const
+{
+    const uint8_t* b = bytes + 4 * index;
+    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+
+int sendDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox, void* data, uint32_t size,
+             uint32_t length)
+{
+    if (!controller)
+        return -1;
+    DcmdMfiDpParams params(opcode, mailbox.word(0), mailbox.word(1), mailbox.word(2), data, size, length, 0,
+                           0);
+    return controller->execute(&params);
+}

@@ -1,0 +1,101 @@
+// A controller data object over a recording controller whose controller
+// information, properties, BIOS settings, manufacturing defaults and battery
+// records are the fixture's own records, as a test sets them before the first
+// fetch; with helpers that read a built section.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RecordingController.h"
+#include "cli/json/Json.h"
+#include "mfi/AdapterDataMfi.h"
+#include "mfi/records/ZrBbu.h"
+#include "mfi/records/ZrBiosData.h"
+#include "mfi/records/ZrCtlrProp.h"
+#include "mfi/records/ZrCtrlInfoFields.h"
+#include "mfi/records/ZrMfcData.h"
+
+class AdapterDataTest : public testing::Test {
+protected:
+    AdapterDataTest()
+    {
+        serve(ZR_DCMD_CTRL_GET_INFO, &info, sizeof info);
+        serve(ZR_DCMD_CTRL_MFC_DATA_GET, &mfc, sizeof mfc);
+        serve(ZR_DCMD_CTRL_BIOS_DATA_GET, &bios, sizeof bios);
+        serve(ZR_DCMD_BBU_GET_STATUS, &bbu, sizeof bbu);
+        serve(ZR_DCMD_BBU_GET_CAPACITY_INFO, &capacity, sizeof capacity);
+        serve(ZR_DCMD_BBU_GET_DESIGN_INFO, &design, sizeof design);
+        serve(ZR_DCMD_BBU_GET_PROPERTIES, &learn, sizeof learn);
+        // The 64-byte form, or with mailbox byte 0 = 1 the 128-byte one.
+        firmware.on(ZR_DCMD_CTRL_GET_PROPERTIES, [this](const DcmdCall& call, uint8_t* buffer) {
+            const void* source = call.mbox0() == 1 ? static_cast<const void*>(&propExt) : &prop;
+            size_t size = call.mbox0() == 1 ? sizeof propExt : sizeof prop;
+            std::memcpy(buffer, source, call.length < size ? call.length : size);
+            return 0u;
+        });
+        firmware.accept(ZR_DCMD_CTRL_SET_PROPERTIES);
+        firmware.accept(ZR_DCMD_CTRL_BIOS_DATA_SET);
+    }
+
+    // Answers the opcode with the record as it is when the request comes.
+    void serve(uint32_t opcode, const void* record, size_t size)
+    {
+        firmware.on(opcode, [record, size](const DcmdCall& call, uint8_t* buffer) {
+            std::memcpy(buffer, record, call.length < size ? call.length : size);
+            return 0u;
+        });
+    }
+
+    void setInfoFlag(ZrFlag flag, bool on = true) { ::setFlag(info, flag, on); }
+    uint8_t* infoBytes() { return reinterpret_cast<uint8_t*>(&info); }
+
+    static std::vector<std::string> names(const json::Object& object)
+    {
+        std::vector<std::string> list;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            list.push_back(it->name);
+        return list;
+    }
+    static std::string textOf(const json::Object& object, const std::string& name)
+    {
+        auto it = object.Find(name);
+        if (it == object.end())
+            return "<missing>";
+        const json::String& value = it->element;
+        return value.Value();
+    }
+    static long numberOf(const json::Object& object, const std::string& name, int32_t* flag = nullptr)
+    {
+        auto it = object.Find(name);
+        if (it == object.end())
+            return -999;
+        const json::Signed& value = it->element;
+        if (flag)
+            *flag = value.getFlag();
+        return value.Value();
+    }
+    static const json::Object& objectOf(const json::Object& object, const std::string& name)
+    {
+        static const json::Object none;
+        auto it = object.Find(name);
+        if (it == object.end())
+            return none;
+        return it->element;
+    }
+
+    ZR_CTRL_INFO info{};
+    ZR_CTLR_PROP prop{};
+    ZR_CTLR_PROP_EXT propExt{};
+    ZR_MFC_DATA mfc{};
+    ZR_BIOS_DATA bios{};
+    ZR_BBU_STATUS bbu{};
+    ZR_BBU_CAPACITY_INFO capacity{};
+    ZR_BBU_DESIGN_INFO design{};
+    ZR_BBU_PROPERTIES learn{};
+    RecordingController firmware;
+    AdapterDataMfi data{firmware.controller(), nullptr};
+};
