@@ -257,8 +257,10 @@ int AdapterDataMfi::getBbuStatus(uint8_t* record)
     if (!record)
         return -1;
     std::memset(record, 0, sizeof(ZR_BBU_STATUS));
-    return sendDcmd(controller, ZR_DCMD_BBU_GET_STATUS, DcmdMailbox::zero(), record, sizeof(ZR_BBU_STATUS),
-                    sizeof(ZR_BBU_STATUS));
+    int rc = sendDcmd(controller, ZR_DCMD_BBU_GET_STATUS, DcmdMailbox::zero(), record, sizeof(ZR_BBU_STATUS),
+                      sizeof(ZR_BBU_STATUS));
+    debugLog(3, "Exiting AdapterDataMfi::getBbuStatus retCode = %d", rc);
+    return rc;
 }
 
 int AdapterDataMfi::isBBUPresent(uint8_t* present)

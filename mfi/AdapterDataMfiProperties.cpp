@@ -119,8 +119,11 @@ int AdapterDataMfi::getKeyID(std::string& keyId, uint8_t selector)
 int AdapterDataMfi::setKeyID(const std::string& keyId)
 {
     debugLog(3, "Entering AdapterDataMfi::setKeyID");
+    // A longer id would be cut into another one.
     char data[ZR_KEY_ID_SIZE] = {};
-    std::memcpy(data, keyId.data(), keyId.size() < sizeof data ? keyId.size() : sizeof data);
+    if (keyId.size() > sizeof data)
+        return -1;
+    std::memcpy(data, keyId.data(), keyId.size());
     DcmdMailbox mailbox;
     mailbox.set16(0, ZR_KEY_ID_CONTROLLER);
     int rc = sendDcmd(controller, ZR_DCMD_CTRL_LOCK_KEY_KEYID_SET, mailbox, data, sizeof data, sizeof data);

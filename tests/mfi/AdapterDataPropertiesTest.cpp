@@ -289,8 +289,11 @@ TEST_F(AdapterDataProperties, KeyIdIsReadAndWrittenAsTheControllersText)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(set.sent.data())), "myKeyId");
     EXPECT_EQ(set.mbox[0], 0xFF);
     EXPECT_EQ(set.mbox[1], 0xFF);
-    ASSERT_EQ(data.setKeyID(std::string(300, 'z')), 0);
+    ASSERT_EQ(data.setKeyID(std::string(256, 'z')), 0);
     EXPECT_EQ(firmware.last(ZR_DCMD_CTRL_LOCK_KEY_KEYID_SET).sent, std::vector<uint8_t>(256, 'z'));
+    // A longer id is refused, not cut into another one.
+    EXPECT_EQ(data.setKeyID(std::string(257, 'z')), -1);
+    EXPECT_EQ(firmware.count(ZR_DCMD_CTRL_LOCK_KEY_KEYID_SET), 2u);
 }
 
 TEST_F(AdapterDataProperties, FactoryDefaultsAreOneRequestThatLeavesTheCache)
