@@ -1,7 +1,9 @@
 #include "cli/CpController.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/CmdObject.h"
@@ -9,7 +11,13 @@
 #include "cli/CpRegistry.h"
 #include "base/CtMessage.h"
 #include "cli/OsCtPrint.h"
+#include "base/CommandSettings.h"
 #include "base/DebugLog.h"
+#include "base/FwStatusTable.h"
+#include "base/Resource.h"
+#include "cli/StatusBlock.h"
+#include "model/Adapter.h"
+#include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "mfi/records/ZrCtrlInfo.h"
@@ -25,12 +33,74 @@ CpController::~CpController()
 
 bool CpController::isComplete() { return rootProcessor ? rootProcessor->isComplete() : true; }
 
+namespace {
+
+// A refused request while the snapshot is rebuilt is never silent: the block
+// names the firmware's status.
+void reportRefusedRead(int status, uint8_t controller)
+{
+    std::string text = getfwerrordescription(status, commandSettings().ctrlMode3);
+    if (text.empty()) {
+        char fallback[80];
+        std::snprintf(fallback, sizeof fallback, "Failed to read the controller configuration (status 0x%x)",
+                      static_cast<unsigned>(status));
+        text = fallback;
+    }
+    printCommandStatus(status, text, controller);
+}
+
+}  // namespace
+
 int CpController::checkRaidController()
 {
+    int number = command->getControllerNumber();
+    RaidManager* manager = RaidManager::getInstance(controller);
+    if (!manager) {
+        printMessage(0x30021, number);
+        return -1;
+    }
     std::vector<uint8_t> info(ZR_DCMD_CTRL_GET_INFO_SIZE, 0);
     DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, info.data(), ZR_DCMD_CTRL_GET_INFO_SIZE, 0, 0, 0);
     if (controller->execute(&params) != 0)
         return 250;
+
+    int rc = manager->initialize();
+    if (rc != 0) {
+        if (rc != -1 && rc != 250)
+            reportRefusedRead(rc, static_cast<uint8_t>(number));
+        return rc;
+    }
+    Adapter* adapter = nullptr;
+    rc = manager->getAdapter(&adapter);
+    if (rc != 0 || !adapter) {
+        printMessage(0x30023, number);
+        // Reported by the fan-out as incomplete, never as done.
+        return rc != 0 ? rc : -1;
+    }
+
+    uint32_t oem = 0;
+    if (adapter->getOem(&oem) == 0) {
+        Resource::getInstance()->setMode(oem);
+        if (oem == Resource::kAltMode)
+            commandSettings().ctrlMode3 = true;
+    }
+
+    uint8_t needed = 0;
+    uint16_t firmwareVersion = 0;
+    uint16_t appVersion = 0;
+    rc = adapter->doesAppNeedToBeUpdated(&needed, &firmwareVersion, &appVersion);
+    if (rc != 0)
+        return rc;
+    if (needed == 1) {
+        printMessage(0x36019, number, firmwareVersion, appVersion);
+        return -1;
+    }
+    needed = 0;
+    adapter->doesFwNeedToBeUpdated(&needed, &firmwareVersion, &appVersion);
+    if (needed == 1) {
+        printMessage(0x36018, number, firmwareVersion, appVersion);
+        return -1;
+    }
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/CpControllerMgmt.h"
+#include "model/RaidManager.h"
 
 #include <cstring>
 #include <vector>
@@ -365,6 +366,7 @@ int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
         return status;
     }
     deleteWithElements(pending);
+    RaidManager::releaseAll();
     if (controllers) {
         for (uint16_t i = 0; i < controllers->getCount(); ++i)
             controllers->get(i)->release();

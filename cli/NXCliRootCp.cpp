@@ -14,6 +14,8 @@
 #include "cli/ProcessorCatalogue.h"
 #include "cli/json/OutputSink.h"
 #include "cli/json/PrintDocument.h"
+#include "mfi/records/ZrPdInfo.h"
+#include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -28,8 +30,11 @@ bool& NXCliRootCp::ctrlMode3 = commandSettings().ctrlMode3;
 
 ROOT_PROCESSOR_BINDING(NXCliRootCp);
 
+std::unique_ptr<ArrayList<_ZR_PD_INFO>> NXCliRootCp::pdInfoList;
+
 NXCliRootCp::NXCliRootCp()
 {
+    pdInfoList = std::make_unique<ArrayList<_ZR_PD_INFO>>(4);
     SharedResultParts& parts = sharedResultParts();
     detailedStatus = &parts.detailedStatus;
     responseArray = &parts.responseArray;
@@ -70,7 +75,7 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
         rootNoController = true;
     } else {
         rootCtrlNumber = domain->getControllerId()->getIndex();
-        rootRaidManager = nullptr;  // no RAID model to hand out yet
+        rootRaidManager = RaidManager::getInstance(domain);
         rootCpController = controller;
     }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/ArrayList.h"
@@ -14,7 +15,12 @@
 
 class CmdObject;
 class CpController;
+class EnclSlotId;
+class KeyValueListHandle;
+class PhysicalDevice;
 class RaidManager;
+class VirtualDisk;
+struct _ZR_PD_INFO;
 
 class NXCliRootCp : public CommandProcessor {
 public:
@@ -38,6 +44,34 @@ public:
     void printOutput(const json::Object& status, const json::Object& response);
     void flushOutput(const json::UnknownElement& element);
     static const char* getLegendText();
+
+    // Shared operations of every processor: drive selection, checks of the
+    // numbers a command gives, and the rows of "Detailed Status".
+
+    // The drives the command selects, sorted by enclosure and slot; with the
+    // error-counters option missing drives go to missing instead. -1 when the
+    // result block is already printed or missing drives were collected.
+    int extractDriveList(CpController* controller, CmdObject* cmd, ArrayList<PhysicalDevice*>* pds,
+                         ArrayList<EnclSlotId*>* missing);
+    void addDriveStatus(const std::string& path, const std::string& message, int code);
+    void crtDtldStatusForLdOp(int number, const std::string& operation, int code, const std::string& message,
+                              json::Object& target, bool isVd, bool isEpd);
+    int GivenPdsValid(KeyValueListHandle& options);
+    int GivenVdsValid(KeyValueListHandle& options, bool isVd);
+    int isVdInUsrList(VirtualDisk* vd, KeyValueListHandle& options);
+    int isDgInGivenDgList(int dg, KeyValueListHandle& options);
+    int isVdInGivenDgList(VirtualDisk* vd, KeyValueListHandle& options);
+    int isPdInGivenDgList(PhysicalDevice* pd, KeyValueListHandle& options);
+    // 0 to go on; -1 when the result block has been printed.
+    int validateVDorEPDList(CpController* controller, KeyValueListHandle& options, const std::string& operation,
+                            bool* isVd, bool* isAll);
+    // 0 when the drive is of the kind asked for.
+    int validateIsVDorEPD(VirtualDisk* ld, bool userAskedVd, const std::string& operation, bool quiet, int number,
+                          bool userAskedEpd);
+    int getCtrlInfo(CpController* controller, uint8_t* buffer);
+
+    // The program-wide drive-information list of the HBA processors.
+    static std::unique_ptr<ArrayList<_ZR_PD_INFO>> pdInfoList;
 
     // Per-command state, program-wide, reset by process().
     static uint8_t rootCtrlNumber;

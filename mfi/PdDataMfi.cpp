@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t ZR_DCMD_PD_GET_INFO = 0x02020000;
 constexpr int kNoSuchDevice = 12;
 
 bool bit(uint32_t value, int n) { return (value >> n & 1) != 0; }

@@ -1,11 +1,104 @@
-// The RAID-manager data of an MFI controller. Slots not built yet answer as
-// unbuilt.
+// The RAID-manager data of an MFI controller. Reads the controller's lists
+// and configuration record through its MfiData and turns them into model
+// objects: the drive cache (it owns every drive object it hands out), drive
+// and virtual-drive lists, counts and state questions, target ids, and the
+// configuration graph of drive groups, arrays, spans, virtual drives and
+// spares, whose data objects point into the cached record. Array records are
+// walked in the layout the controller's Adapter gives. Slots not built yet
+// answer as unbuilt.
 #pragma once
 
 #include "mfi/RmDataUnbuilt.h"
 
+class ArrayIdMfi;
+class ConfigView;
+class DiskGroupId;
+class MfiData;
+class PdIdMfi;
+class VdIdMfi;
+struct ZR_ARRAY;
+struct ZR_ARRAY_EXT;
+struct ZR_LD_CONFIG;
+struct ZR_SPAN;
+struct ZR_SPARE;
+
 class RmDataMfi : public RmDataUnbuilt {
 public:
-    explicit RmDataMfi(Controller* controller) : RmDataUnbuilt(controller) {}
-    ~RmDataMfi() override = default;
+    explicit RmDataMfi(Controller* controller);
+    ~RmDataMfi() override;
+
+    static RmData* create(Controller* controller);
+
+    MfiData* getMfiData() const { return mfiData; }
+    // The drive cache, none before initialize.
+    ArrayList<PhysicalDevice*>* getPdCache() const { return pdListPtr_; }
+
+    // Model objects over new data objects; none when the factory makes none.
+    PhysicalDevice* createPd(PdIdMfi* id);
+    int createVd(VdIdMfi* id, VirtualDisk** vd, ZR_LD_CONFIG* record);
+    int getVdList(ArrayList<VirtualDisk*>** list);
+    Array* createArray(ArrayIdMfi* id, ZR_ARRAY* record);
+    Array* createArrayExt(ArrayIdMfi* id, ZR_ARRAY_EXT* record);
+    DiskGroup* createDiskGroup(DiskGroupId* id);
+    Span* createSpan(ZR_SPAN* record);
+    Spare* createSpare(ZR_SPARE* record);
+
+    PhysicalDevice* searchPd(EnclSlotId* slot);
+    PhysicalDevice* searchPd(uint16_t deviceId);
+    Array* searchArrayList(ArrayList<Array*>* arrays, uint16_t ref);
+
+    // The graph of one record of length bytes; the record outlives it.
+    int createRmCfg(ZR_CONFIG_DATA* record, uint32_t length, RmCfg** out, uint8_t foreign);
+    int assignPdToArray(const ConfigView& view, uint16_t ref, Array* array, uint8_t foreign);
+    int getReArrayList(ArrayList<Array*>** out);
+    int isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh);
+    int isTargetIdPinned(uint8_t targetId);
+    int getAvailableTargetId(uint8_t* targetId);
+
+    using RmDataUnbuilt::commitConfig;
+    PhysicalDevice* getPd(EnclSlotId* slot) override;
+    PhysicalDevice* getPd(uint16_t deviceId) override;
+    int getPdCount(uint16_t* count) override;
+    int getLockedForeignPDCount(uint16_t* count) override;
+    int getEKMLockedFrgPDCnt(uint16_t* count) override;
+    int getVd(VdId* id, VirtualDisk** vd) override;
+    int getVd(VdId* id, VirtualDisk** vd, uint8_t mustBeSet) override;
+    int getVdCount(uint8_t* count) override;
+    int initialize() override;
+    int createAdapter(Adapter** adapter) override;
+    int getPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getUncfgPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getRmCfg(RmCfg** cfg) override;
+    int deleteVd(VdId* id, uint8_t skipExposureCheck, uint8_t force, uint8_t discardCache) override;
+    int addVd(AddVdParams* request) override;
+    int createSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
+                  AddVdParams* request) override;
+    int getEmptyVd(VirtualDisk** vd, uint8_t raidLevel, uint8_t stripSize, uint8_t currentCachePolicy,
+                   uint8_t defaultCachePolicy, uint8_t encryption) override;
+    int isCfgQuerySupportedA(uint8_t* supported) override;
+    int isCfgQuerySupportedB(DiskGroup* group, uint8_t* supported) override;
+    int getSystemPdList(ArrayList<PhysicalDevice*>** list) override;
+    int getPinnedTargetIdsList(ZR_LD_TARGET_ID_LIST** list) override;
+    uint8_t isTargetIdUsed(uint8_t targetId, uint8_t refresh) override;
+    int sortVdList(ArrayList<VirtualDisk*>* list) override;
+    int createRmCfgFor(ZR_CONFIG_DATA* record, RmCfg** cfg) override;
+    int getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId) override;
+    int getEnclPDInfo(uint16_t deviceId, _ZR_PD_INFO* info) override;
+    int getEnclListInfo(uint8_t* list) override;
+    int isVdOptimal(uint8_t* optimal) override;
+    int isPdOptimal(uint8_t* optimal) override;
+    int getNonOptVdCount(uint16_t* count) override;
+    int getZrCfgData(ZR_CONFIG_DATA** record) override;
+
+private:
+    // Whether array records come in the extended layout, as the controller's
+    // Adapter says; -1 without a manager or an adapter.
+    int arrayLayout(bool* extended);
+    // The cached configuration record and its length; the read's status.
+    int readConfig(uint8_t refresh, ZR_CONFIG_DATA** record, uint32_t* length);
+    int countLockedForeign(uint16_t* count, bool ekm);
+    void deletePdCache();
+
+    MfiData* mfiData;
+    ArrayList<PhysicalDevice*>* pdListPtr_ = nullptr;
 };

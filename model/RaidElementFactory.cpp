@@ -65,6 +65,16 @@ RmData* RmDataFactory::create(Controller* controller)
     return nullptr;
 }
 
+void RmDataFactory::addCreatorFirst(const RmDataCreator& creator)
+{
+    auto* list = new ArrayList<RmDataCreator>(static_cast<uint16_t>(creators->getCount() + 1));
+    list->add(creator);
+    for (uint32_t i = 0; i < creators->getCount(); ++i)
+        list->add(creators->get(static_cast<uint16_t>(i)));
+    delete creators;
+    creators = list;
+}
+
 namespace {
 
 std::vector<RmData* (*)(Controller*)>& pendingRmDataCreators()

@@ -49,6 +49,8 @@ public:
     virtual RmData* create(Controller* controller);
     virtual ~RmDataFactory() { delete creators; }
     void addCreator(const RmDataCreator& creator) { creators->add(creator); }
+    // Puts a creator before the others, as a test's stand-in must be.
+    void addCreatorFirst(const RmDataCreator& creator);
 
 private:
     ArrayList<RmDataCreator>* creators = new ArrayList<RmDataCreator>(4);

@@ -22,6 +22,8 @@ public:
     static void releaseAll();
 
     Controller* getController() const { return controller; }
+    // The RAID data object the manager forwards to.
+    RmData* getRmData() const { return data; }
 
     RAID_MANAGER_OPS_BEFORE_DESTRUCTOR(MODEL_PURE_OP, MODEL_PURE_OP)
     virtual ~RaidManager();

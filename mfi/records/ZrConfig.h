@@ -212,3 +212,7 @@ static_assert(sizeof(ZR_SPARE) == 40);
 static_assert(offsetof(ZR_SPARE, spareType) == 4);
 static_assert(offsetof(ZR_SPARE, arrayCount) == 7);
 static_assert(offsetof(ZR_SPARE, arrayRef) == 8);
+
+// Mailbox byte 0 is set to 1 by the request layer for both.
+constexpr uint32_t ZR_DCMD_CFG_READ = 0x04010000;
+constexpr uint32_t ZR_DCMD_CFG_ADD = 0x04020000;

@@ -156,3 +156,6 @@ static_assert(offsetof(_ZR_PD_INFO, associatedDevice) == 428);
 static_assert(offsetof(_ZR_PD_INFO, lifeUsedPct) == 429);
 static_assert(offsetof(_ZR_PD_INFO, lifeRemainingDays) == 430);
 static_assert(offsetof(_ZR_PD_INFO, unrecoveredMediumErrorCount) == 444);
+
+// Mailbox bytes 0-1: the device id.
+constexpr uint32_t ZR_DCMD_PD_GET_INFO = 0x02020000;

@@ -1,8 +1,11 @@
-// What the configuration allows, and the size of an array.
+// The configuration record in the controller's array layout, what the
+// configuration allows, and the size of an array.
 #include <cstring>
+#include <vector>
 
 #include "mfi/records/ZrCfgAllowedOps.h"
 #include "mfi/records/ZrConfig.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -10,6 +13,12 @@
 namespace sim {
 
 namespace {
+
+uint32_t readConfig(const DcmdCall& call)
+{
+    std::vector<uint8_t> record = buildConfigRecord(call.controller);
+    return answerWith(call, record.data(), record.size());
+}
 
 uint32_t getAllowedOps(const DcmdCall& call)
 {
@@ -48,6 +57,7 @@ uint32_t setArraySize(const DcmdCall& call)
 }
 
 constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CFG_READ, readConfig},
     {ZR_DCMD_CFG_ALLOWED_OPS_GET, getAllowedOps},
     {ZR_DCMD_CFG_ARRAY_SET_SIZE, setArraySize},
 };

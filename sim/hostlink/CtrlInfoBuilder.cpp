@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mfi/records/ZrCtrlInfoFields.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoState.h"
 #include "sim/shared/JsonValues.h"
 
@@ -111,8 +112,16 @@ void fillCounts(const json& controller, ZR_CTRL_INFO* info)
     }
     if (vds.is_array()) {
         info->ldPresentCount = static_cast<uint16_t>(vds.size());
-        info->ldDegradedCount = static_cast<uint16_t>(countWhere(vds, "state", {"Dgrd", "Pdgd"}));
-        info->ldOfflineCount = static_cast<uint16_t>(countWhere(vds, "state", {"OfLn"}));
+        // The states the LD records give, missing members counted.
+        uint16_t degraded = 0;
+        uint16_t offline = 0;
+        for (const json& vd : vds) {
+            uint8_t state = vdStateCode(controller, vd);
+            degraded += state == 1 || state == 2;
+            offline += state == 0;
+        }
+        info->ldDegradedCount = degraded;
+        info->ldOfflineCount = offline;
     }
 }
 

@@ -45,6 +45,8 @@ DcmdRoutes (*const kTables[])() = {
     batteryRoutes,
     stateRoutes,
     eventRoutes,
+    driveRoutes,
+    ldRoutes,
 };
 
 }  // namespace

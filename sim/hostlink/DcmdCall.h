@@ -54,5 +54,7 @@ DcmdRoutes configRoutes();
 DcmdRoutes batteryRoutes();
 DcmdRoutes stateRoutes();
 DcmdRoutes eventRoutes();
+DcmdRoutes driveRoutes();
+DcmdRoutes ldRoutes();
 
 }  // namespace sim

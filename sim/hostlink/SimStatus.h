@@ -12,6 +12,8 @@ constexpr uint32_t kStatusOk = 0;
 constexpr uint32_t kStatusInvalidCommand = 0x02;
 // A record or buffer too small for the request, or a missing buffer.
 constexpr uint32_t kStatusInvalidParameter = 0x03;
+// A device id or target id the controller does not have.
+constexpr uint32_t kStatusNoSuchDevice = 0x0C;
 constexpr uint32_t kStatusInvalidCtrl = HL_STATUS_INVALID_CTRL;
 // The state file could not be locked, read or written.
 constexpr uint32_t kStatusStateUnavailable = 0x8003;

@@ -33,6 +33,15 @@ uint64_t numberAt(const json& object, const char* key, uint64_t fallback)
     return it != object.end() && toNumber(*it, &value) ? value : fallback;
 }
 
+const json& listAt(const json& object, const char* key)
+{
+    static const json empty = json::array();
+    if (!object.is_object())
+        return empty;
+    auto it = object.find(key);
+    return it != object.end() && it->is_array() ? *it : empty;
+}
+
 std::string textAt(const json& object, const char* key, const std::string& fallback)
 {
     if (!object.is_object())

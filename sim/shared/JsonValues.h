@@ -15,6 +15,8 @@ using nlohmann::json;
 uint64_t numberAt(const json& object, const char* key, uint64_t fallback = 0);
 // A number given as JSON number or text; false when it is neither.
 bool toNumber(const json& value, uint64_t* out);
+// The array at key, or an empty one.
+const json& listAt(const json& object, const char* key);
 std::string textAt(const json& object, const char* key, const std::string& fallback = "");
 
 // Copies text into a fixed field, zero-filled, cut to the field's width.

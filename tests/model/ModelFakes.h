@@ -247,6 +247,10 @@ struct FakeAdapterState {
     uint8_t newFrnApi = 1;
     uint16_t maxSsc = 0;
     uint16_t currentSsc = 0;
+    uint32_t oem = 0;
+    uint16_t fwForward = 0;
+    uint16_t fwBackward = 0;
+    int oemCalls = 0;
 };
 
 class FakeAdapterData : public AdapterDataUnbuilt {
@@ -262,6 +266,21 @@ public:
     int isNewFrnCfgAPISupported(uint8_t* o) override { return *o = s->newFrnApi, 0; }
     int getMaxConfigurableSSCSize(uint16_t* o) override { return *o = s->maxSsc, 0; }
     int getCurrentSSCSize(uint16_t* o) override { return *o = s->currentSsc, 0; }
+    int getOem(uint32_t* o) override { return ++s->oemCalls, *o = s->oem, 0; }
+    int doesAppNeedToBeUpdated(uint8_t* needed, uint16_t* fw, uint16_t* app) override
+    {
+        *fw = s->fwForward;
+        *app = 0;
+        *needed = s->fwForward > 0 ? 1 : 0;
+        return 0;
+    }
+    int doesFwNeedToBeUpdated(uint8_t* needed, uint16_t* fw, uint16_t* app) override
+    {
+        *fw = s->fwBackward;
+        *app = 0;
+        *needed = 0;
+        return 0;
+    }
 };
 
 // The RAID data object of a test: the adapter, drive lists and configuration
@@ -382,7 +401,14 @@ struct FakeRmDataCreator {
         last() = data;
         return data;
     }
-    static void install() { RmDataFactory::instance()->addCreator(RmDataCreator(&FakeRmDataCreator::create)); }
+    // Once per process, ahead of the MFI creator, which never declines.
+    static void install()
+    {
+        static bool installed = false;
+        if (!installed)
+            RmDataFactory::instance()->addCreatorFirst(RmDataCreator(&FakeRmDataCreator::create));
+        installed = true;
+    }
 };
 
 // Links a drive to an array both ways, as the configuration builder does.

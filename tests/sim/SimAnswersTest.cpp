@@ -39,7 +39,7 @@ TEST_F(SimAnswers, UnknownRequestsOpcodesAndCdbsAnswerInvalidCommand)
     uint8_t buffer[64] = {};
     EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, 5, 3, buffer, sizeof buffer), 2u);
     EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, 1), 2u);
-    EXPECT_EQ(lib.dcmd(3, 0x02020000, buffer, sizeof buffer, HL_DIR_READ), 2u);
+    EXPECT_EQ(lib.dcmd(3, 0x02020400, buffer, sizeof buffer, HL_DIR_READ), 2u);
 
     uint8_t scsi[sizeof(HlScsiRecord) + 36] = {};
     HlScsiRecord header{};

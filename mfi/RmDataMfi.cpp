@@ -1,0 +1,1061 @@
+#include "mfi/RmDataMfi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "base/DebugLog.h"
+#include "mfi/AdapterDataMfi.h"
+#include "mfi/ArrayDataMfi.h"
+#include "mfi/ArrayIdMfi.h"
+#include "mfi/ConfigView.h"
+#include "mfi/MfiData.h"
+#include "mfi/PdDataMfi.h"
+#include "mfi/PdIdMfi.h"
+#include "mfi/SpanDataMfi.h"
+#include "mfi/SpareDataMfi.h"
+#include "mfi/VdDataMfi.h"
+#include "mfi/VdIdMfi.h"
+#include "mfi/records/ZrConfig.h"
+#include "mfi/records/ZrEnclList.h"
+#include "mfi/records/ZrLdInfo.h"
+#include "mfi/records/ZrLists.h"
+#include "mfi/records/ZrPdInfo.h"
+#include "model/Adapter.h"
+#include "model/Array.h"
+#include "model/DiskGroup.h"
+#include "model/EnclSlotId.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidElementFactory.h"
+#include "model/RaidManager.h"
+#include "model/RmCfg.h"
+#include "model/Span.h"
+#include "model/Spare.h"
+#include "model/VirtualDisk.h"
+#include "transport/Controller.h"
+#include "transport/DcmdMfiDpParams.h"
+#include "transport/ExpLd.h"
+
+namespace {
+
+const RmDataCreatorRegistration registration(&RmDataMfi::create);
+
+constexpr uint16_t kNoDevice = 0xFFFF;
+constexpr uint8_t kNoTarget = 255;
+constexpr uint8_t kLdOptimal = 3;
+constexpr uint16_t kUnconfiguredBad = 0x01;
+constexpr uint16_t kOffline = 0x10;
+constexpr uint16_t kFailed = 0x11;
+constexpr uint16_t kSystemDrive = 0x40;
+constexpr uint16_t kUnconfiguredShielded = 0x80;
+constexpr uint16_t kSpareShielded = 0x82;
+constexpr uint16_t kConfiguredShielded = 0x90;
+constexpr uint32_t ZR_DCMD_LD_DELETE = 0x03090000;
+
+// "Entering" on construction and "Exiting" on the way out, at level 3.
+class Trace {
+public:
+    explicit Trace(const char* op) : op(op) { debugLog(3, "Entering RmDataMfi::%s", op); }
+    ~Trace() { debugLog(3, "Exiting RmDataMfi::%s", op); }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+private:
+    const char* op;
+};
+
+bool isDrive(uint8_t scsiType) { return scsiType == 0 || scsiType == 1; }
+
+const ZR_PD_ADDRESS& pdEntry(const ZR_PD_LIST* list, uint32_t i)
+{
+    return reinterpret_cast<const ZR_PD_ADDRESS*>(reinterpret_cast<const uint8_t*>(list) + kZrPdListHeaderSize)[i];
+}
+
+uint16_t capacity(uint32_t count) { return static_cast<uint16_t>(count & 0xFF); }
+
+uint8_t targetIdOf(VirtualDisk* vd)
+{
+    auto* id = vd ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
+    return id ? static_cast<uint8_t>(id->getTargetId()) : kNoTarget;
+}
+
+// -1 when the first target id is smaller, else 1.
+int vdSortFunc(const void* a, const void* b)
+{
+    return targetIdOf(*static_cast<VirtualDisk* const*>(a)) < targetIdOf(*static_cast<VirtualDisk* const*>(b)) ? -1
+                                                                                                                 : 1;
+}
+
+}  // namespace
+
+RmData* RmDataMfi::create(Controller* controller) { return new RmDataMfi(controller); }
+
+RmDataMfi::RmDataMfi(Controller* controller) : RmDataUnbuilt(controller), mfiData(MfiData::getInstance(controller))
+{
+}
+
+RmDataMfi::~RmDataMfi()
+{
+    if (mfiData)
+        MfiData::release(controller);
+    if (pdListPtr_)
+        debugLog(3, "Entering RmDataMfi::~RmDataMfi count=%d", pdListPtr_->getCount());
+    deletePdCache();
+}
+
+void RmDataMfi::deletePdCache()
+{
+    deleteWithElements(pdListPtr_);
+    pdListPtr_ = nullptr;
+}
+
+int RmDataMfi::arrayLayout(bool* extended)
+{
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = nullptr;
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
+        return -1;
+    *extended = adapter->isSupportZrArrayExt();
+    return 0;
+}
+
+int RmDataMfi::readConfig(uint8_t refresh, ZR_CONFIG_DATA** record, uint32_t* length)
+{
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrCfgData(record, refresh);
+    if (rc == 0)
+        *length = mfiData->getZrCfgDataLength();
+    return rc;
+}
+
+// Drive objects and the drive cache.
+
+PhysicalDevice* RmDataMfi::createPd(PdIdMfi* id)
+{
+    if (!id)
+        return nullptr;
+    auto* data = new PdDataMfi(controller, id);
+    RaidElement* made = RaidElementFactory::instance()->create(kPhysicalDeviceElement, data, controller);
+    auto* pd = dynamic_cast<PhysicalDevice*>(made);
+    if (!pd) {
+        delete made;
+        if (!made)
+            delete data;
+        return nullptr;
+    }
+    return pd;
+}
+
+int RmDataMfi::getPdList(ArrayList<PhysicalDevice*>** out)
+{
+    Trace trace("getPdList");
+    ZR_PD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrPdList(&list);
+    if (rc != 0)
+        return rc;
+    auto* pds = new ArrayList<PhysicalDevice*>(capacity(list->count));
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const ZR_PD_ADDRESS& e = pdEntry(list, i);
+        PhysicalDevice* pd = createPd(new PdIdMfi(e.enclIndex, e.slotNumber, e.deviceId, e.enclDeviceId));
+        if (!pd) {
+            deleteWithElements(pds);
+            return -1;
+        }
+        pds->add(pd);
+    }
+    *out = pds;
+    return 0;
+}
+
+int RmDataMfi::initialize()
+{
+    Trace trace("initialize");
+    if (mfiData)
+        mfiData->clearCache();
+    deletePdCache();
+    return getPdList(&pdListPtr_);
+}
+
+PhysicalDevice* RmDataMfi::searchPd(EnclSlotId* slot)
+{
+    if (!pdListPtr_ || !slot)
+        return nullptr;
+    for (uint32_t i = 0; i < pdListPtr_->getCount(); ++i) {
+        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(i));
+        uint8_t type = 255;
+        if (!pd || pd->getDeviceType(&type) != 0 || !isDrive(type))
+            continue;
+        uint16_t enclosure = 0;
+        uint8_t number = 0;
+        if (pd->getEnclDeviceId(&enclosure) != 0 || pd->getSlotNumber(&number) != 0)
+            return nullptr;
+        if (enclosure == slot->getEnclId() && number == static_cast<uint8_t>(slot->getSlotId()))
+            return pd;
+    }
+    return nullptr;
+}
+
+PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
+{
+    if (!pdListPtr_)
+        return nullptr;
+    for (uint32_t i = 0; i < pdListPtr_->getCount(); ++i) {
+        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(i));
+        if (!pd)
+            return nullptr;
+        // A missing array member is no device the firmware knows: skip it
+        // without asking.
+        auto* data = dynamic_cast<PdDataMfi*>(pd->getData());
+        if (data && data->getPdId() && data->getPdId()->getDeviceId() == kNoDevice)
+            continue;
+        uint16_t id = kNoDevice;
+        int rc = pd->getDeviceId(&id);
+        if (rc != 0) {
+            // An unreadable drive hides none behind it.
+            debugLog(3, "RmDataMfi::searchPd using deviceId skips a drive, retCode %d", rc);
+            continue;
+        }
+        if (id == deviceId)
+            return pd;
+    }
+    return nullptr;
+}
+
+PhysicalDevice* RmDataMfi::getPd(EnclSlotId* slot)
+{
+    Trace trace("getPd");
+    if (!pdListPtr_ || !slot || !mfiData)
+        return nullptr;
+    if (PhysicalDevice* found = searchPd(slot))
+        return found;
+    ZR_PD_LIST* list = nullptr;
+    if (mfiData->getZrPdList(&list) != 0)
+        return nullptr;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const ZR_PD_ADDRESS& e = pdEntry(list, i);
+        if (e.enclDeviceId != slot->getEnclId() || e.slotNumber != static_cast<uint8_t>(slot->getSlotId()) ||
+            e.scsiDevType != 0)
+            continue;
+        PhysicalDevice* pd = createPd(
+            new PdIdMfi(e.enclIndex, static_cast<uint8_t>(slot->getSlotId()), e.deviceId, slot->getEnclId()));
+        if (pd)
+            pdListPtr_->add(pd);
+        return pd;
+    }
+    return nullptr;
+}
+
+PhysicalDevice* RmDataMfi::getPd(uint16_t deviceId)
+{
+    Trace trace("getPd");
+    if (!pdListPtr_)
+        return nullptr;
+    if (PhysicalDevice* found = searchPd(deviceId))
+        return found;
+    PhysicalDevice* pd = createPd(new PdIdMfi(255, 255, deviceId, kNoDevice));
+    if (pd)
+        pdListPtr_->add(pd);
+    return pd;
+}
+
+// Drive lists and counts.
+
+int RmDataMfi::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
+{
+    Trace trace("getUncfgPdList");
+    ZR_PD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrPdList(&list);
+    if (rc != 0)
+        return rc;
+    bool extended = false;
+    if (arrayLayout(&extended) != 0)
+        return -1;
+    ZR_CONFIG_DATA* record = nullptr;
+    uint32_t length = 0;
+    rc = readConfig(0, &record, &length);
+    debugLog(3, "RmDataMfi::getUncfgPdList configuration read retCode=%d", rc);
+    if (rc != 0)
+        return -1;
+    ConfigView view(reinterpret_cast<uint8_t*>(record), length, extended);
+    if (!view.valid())
+        return -1;
+    auto* pds = new ArrayList<PhysicalDevice*>(capacity(list->count));
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const ZR_PD_ADDRESS& e = pdEntry(list, i);
+        if (!isDrive(e.scsiDevType))
+            continue;
+        bool inArray = false;
+        for (uint32_t a = 0; a < view.arrayCount() && !inArray; ++a)
+            for (uint32_t k = 0; k < view.driveCount(a) && !inArray; ++k)
+                inArray = view.driveDeviceId(a, k) == e.deviceId;
+        if (inArray)
+            continue;
+        PhysicalDevice* pd = getPd(e.deviceId);
+        if (!pd) {
+            delete pds;
+            return 3;
+        }
+        uint16_t state = 0;
+        if (pd->getFwState(&state) != 0)
+            continue;
+        if (state == kSystemDrive || state == kUnconfiguredShielded || state == kSpareShielded ||
+            state == kConfiguredShielded)
+            continue;
+        pds->add(pd);
+    }
+    *out = pds;
+    return 0;
+}
+
+int RmDataMfi::getSystemPdList(ArrayList<PhysicalDevice*>** out)
+{
+    Trace trace("getSystemPdList");
+    ZR_PD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrSystemPdList(&list);
+    if (rc != 0)
+        return rc;
+    if (!list)
+        return -1;
+    auto* pds = new ArrayList<PhysicalDevice*>(capacity(list->count));
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const ZR_PD_ADDRESS& e = pdEntry(list, i);
+        debugLog(3, "RmDataMfi::getSystemPdList slotNumber= %d, deviceId=%d", e.slotNumber, e.deviceId);
+        PhysicalDevice* pd = getPd(e.deviceId);
+        if (!pd) {
+            delete pds;
+            return 3;
+        }
+        uint16_t state = 0;
+        if (pd->getFwState(&state) == 0 && state == kSystemDrive)
+            pds->add(pd);
+    }
+    *out = pds;
+    return 0;
+}
+
+int RmDataMfi::getPdCount(uint16_t* count)
+{
+    Trace trace("getPdCount");
+    ZR_PD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrPdList(&list);
+    if (rc != 0)
+        return rc;
+    uint16_t n = 0;
+    for (uint32_t i = 0; i < list->count; ++i)
+        if (isDrive(pdEntry(list, i).scsiDevType))
+            ++n;
+    *count = n;
+    return 0;
+}
+
+int RmDataMfi::countLockedForeign(uint16_t* count, bool ekm)
+{
+    *count = 0;
+    ArrayList<PhysicalDevice*>* fresh = nullptr;
+    int rc = getPdList(&fresh);
+    if (rc != 0)
+        return rc;
+    uint16_t n = 0;
+    for (uint32_t i = 0; i < fresh->getCount(); ++i) {
+        PhysicalDevice* pd = fresh->get(static_cast<uint16_t>(i));
+        uint8_t foreignKey = 0;
+        uint8_t locked = 0;
+        uint8_t byEkm = 0;
+        // These two answer false when they read the drive.
+        if (pd->isLockedByForeignKey(&foreignKey) || pd->isLocked(&locked) || !foreignKey || !locked)
+            continue;
+        if (ekm && (pd->isLockedByEKM(&byEkm) != 0 || !byEkm))
+            continue;
+        ++n;
+    }
+    deleteWithElements(fresh);
+    *count = n;
+    return 0;
+}
+
+int RmDataMfi::getLockedForeignPDCount(uint16_t* count)
+{
+    Trace trace("getLockedForeignPDCount");
+    return countLockedForeign(count, false);
+}
+
+int RmDataMfi::getEKMLockedFrgPDCnt(uint16_t* count)
+{
+    Trace trace("getEKMLockedFrgPDCnt");
+    return countLockedForeign(count, true);
+}
+
+int RmDataMfi::isPdOptimal(uint8_t* optimal)
+{
+    Trace trace("isPdOptimal");
+    ZR_PD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrPdList(&list);
+    if (rc != 0)
+        return rc;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        PhysicalDevice* pd = getPd(pdEntry(list, i).deviceId);
+        uint16_t state = 0;
+        // A drive the model cannot hold is not optimal either.
+        if (!pd || pd->getFwState(&state) != 0) {
+            if (!pd)
+                *optimal = 0;
+            continue;
+        }
+        if (state == kUnconfiguredBad || state == kOffline || state == kFailed)
+            *optimal = 0;
+    }
+    return 0;
+}
+
+// Virtual drives.
+
+int RmDataMfi::createVd(VdIdMfi* id, VirtualDisk** out, ZR_LD_CONFIG* record)
+{
+    auto* data = new VdDataMfi(controller, id);
+    if (record) {
+        data->setLdProperties(&record->properties);
+        data->setLdParameters(&record->parameters);
+    }
+    RaidElement* made = RaidElementFactory::instance()->create(kVirtualDiskElement, data, controller);
+    auto* vd = dynamic_cast<VirtualDisk*>(made);
+    if (!vd) {
+        delete made;
+        if (!made)
+            delete data;
+        return -1;
+    }
+    *out = vd;
+    return 0;
+}
+
+int RmDataMfi::getVdList(ArrayList<VirtualDisk*>** out)
+{
+    Trace trace("getVdList");
+    ZR_LD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrLdList(&list);
+    if (rc != 0)
+        return rc;
+    auto* vds = new ArrayList<VirtualDisk*>(capacity(list->count));
+    for (uint32_t i = 0; i < list->count; ++i) {
+        VirtualDisk* vd = nullptr;
+        if (createVd(new VdIdMfi(list->entries[i].targetId, list->entries[i].seqNum), &vd, nullptr) != 0) {
+            deleteWithElements(vds);
+            return -1;
+        }
+        vds->add(vd);
+    }
+    *out = vds;
+    return 0;
+}
+
+int RmDataMfi::getVdCount(uint8_t* count)
+{
+    Trace trace("getVdCount");
+    ZR_LD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrLdList(&list);
+    if (rc != 0)
+        return rc;
+    *count = static_cast<uint8_t>(list->count);
+    return 0;
+}
+
+int RmDataMfi::getNonOptVdCount(uint16_t* count)
+{
+    Trace trace("getNonOptVdCount");
+    ZR_LD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrLdList(&list);
+    if (rc != 0)
+        return rc;
+    uint16_t n = 0;
+    for (uint32_t i = 0; i < list->count; ++i)
+        if (list->entries[i].state != kLdOptimal)
+            ++n;
+    *count = n;
+    return 0;
+}
+
+int RmDataMfi::isVdOptimal(uint8_t* optimal)
+{
+    Trace trace("isVdOptimal");
+    ZR_LD_LIST* list = nullptr;
+    if (!mfiData)
+        return -1;
+    int rc = mfiData->getZrLdList(&list);
+    if (rc != 0)
+        return rc;
+    for (uint32_t i = 0; i < list->count; ++i)
+        if (list->entries[i].state != kLdOptimal)
+            *optimal = 0;
+    return 0;
+}
+
+int RmDataMfi::getVd(VdId* id, VirtualDisk** out)
+{
+    Trace trace("getVd");
+    if (!id || id->getTargetId() == kNoTarget || !mfiData)
+        return -1;
+    ZR_LD_LIST* list = nullptr;
+    int rc = mfiData->getZrLdList(&list);
+    if (rc != 0)
+        return rc;
+    // The entry of the id's target id, wherever it stands in the list.
+    for (uint32_t i = 0; i < list->count; ++i) {
+        const ZR_LD_LIST_ENTRY& e = list->entries[i];
+        if (e.targetId != static_cast<uint8_t>(id->getTargetId()))
+            continue;
+        uint16_t seqNum = e.seqNum;
+        if (auto* mfi = dynamic_cast<VdIdMfi*>(id)) {
+            if (mfi->getSeqNum() == 0xFFFF)
+                mfi->setSeqNum(e.seqNum);
+            seqNum = mfi->getSeqNum();
+        }
+        return createVd(new VdIdMfi(id->getTargetId(), seqNum), out, nullptr);
+    }
+    return -1;
+}
+
+int RmDataMfi::getVd(VdId* id, VirtualDisk** /*vd*/, uint8_t mustBeSet)
+{
+    Trace trace("getVd");
+    if (mustBeSet == 0 || !id || id->getTargetId() == kNoTarget || !mfiData)
+        return -1;
+    ZR_LD_LIST* list = nullptr;
+    int rc = mfiData->getZrLdList(&list);
+    if (rc != 0)
+        return rc;
+    auto* mfi = dynamic_cast<VdIdMfi*>(id);
+    if (!mfi || mfi->getSeqNum() != 0xFFFF)
+        return 0;
+    for (uint32_t i = 0; i < list->count; ++i)
+        if (list->entries[i].targetId == static_cast<uint8_t>(id->getTargetId())) {
+            mfi->setSeqNum(list->entries[i].seqNum);
+            break;
+        }
+    return 0;
+}
+
+int RmDataMfi::getEmptyVd(VirtualDisk** out, uint8_t raidLevel, uint8_t stripSize, uint8_t currentCachePolicy,
+                          uint8_t defaultCachePolicy, uint8_t encryption)
+{
+    Trace trace("getEmptyVd");
+    auto* data = new VdDataMfi(controller, new VdIdMfi(kNoTarget, 0xFFFF), raidLevel, stripSize, currentCachePolicy,
+                               defaultCachePolicy, encryption, 0);
+    RaidElement* made = RaidElementFactory::instance()->create(kVirtualDiskElement, data, controller);
+    auto* vd = dynamic_cast<VirtualDisk*>(made);
+    if (!vd) {
+        delete made;
+        if (!made)
+            delete data;
+        return -1;
+    }
+    *out = vd;
+    return 0;
+}
+
+int RmDataMfi::deleteVd(VdId* id, uint8_t skipExposureCheck, uint8_t force, uint8_t discardCache)
+{
+    Trace trace("deleteVd");
+    uint8_t mailbox[12] = {};
+    mailbox[4] = force;
+    mailbox[6] = discardCache;
+    if (!id || !mfiData)
+        return -1;
+    uint16_t targetId = id->getTargetId();
+    ZR_LD_LIST* list = nullptr;
+    int rc = mfiData->getZrLdList(&list);
+    if (rc != 0)
+        return rc;
+    bool found = false;
+    for (uint32_t i = 0; i < list->count && !found; ++i)
+        if (list->entries[i].targetId == static_cast<uint8_t>(targetId)) {
+            std::memcpy(mailbox, &list->entries[i], 4);
+            found = true;
+        }
+    if (!found)
+        return -1;
+    int refused = 0;
+    if (skipExposureCheck == 0) {
+        ExpLd* exposure = HlExpLd::getInstance();
+        if (exposure && exposure->checkConfigChange(controller, targetId, EXPLD_CHANGE_DELETE_VD) != 0)
+            refused = -2;
+    }
+    uint32_t words[3];
+    std::memcpy(words, mailbox, sizeof words);
+    DcmdMfiDpParams request(ZR_DCMD_LD_DELETE, words[0], words[1], words[2], nullptr, 0, 0, 0, 0);
+    rc = controller ? controller->execute(&request) : -1;
+    if (rc != 0)
+        return rc;
+    return refused;
+}
+
+int RmDataMfi::sortVdList(ArrayList<VirtualDisk*>* list)
+{
+    Trace trace("sortVdList");
+    if (!list)
+        return -1;
+    list->sort(&vdSortFunc);
+    return 0;
+}
+
+// Target ids.
+
+int RmDataMfi::isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh)
+{
+    ZR_CONFIG_DATA* record = nullptr;
+    uint32_t length = 0;
+    // Without a record nothing says the id is free.
+    if (readConfig(refresh, &record, &length) != 0)
+        return 1;
+    ConfigView view(reinterpret_cast<uint8_t*>(record), length);
+    if (!view.valid())
+        return 1;
+    for (uint32_t k = 0; k < view.ldCount(); ++k)
+        if (view.ld(k)->properties.ldRef.targetId == targetId)
+            return 1;
+    return 0;
+}
+
+uint8_t RmDataMfi::isTargetIdUsed(uint8_t targetId, uint8_t refresh)
+{
+    Trace trace("isTargetIdUsed");
+    return static_cast<uint8_t>(isTargetIdAlreadyUsed(targetId, refresh));
+}
+
+int RmDataMfi::isTargetIdPinned(uint8_t targetId)
+{
+    Trace trace("isTargetIdPinned");
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = nullptr;
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
+        return 1;
+    uint8_t snapshot = 0;
+    uint8_t ssc = 0;
+    adapter->isSnapshotSupported(&snapshot);
+    adapter->isSSCSupported(&ssc);
+    if (snapshot == 0 && ssc == 0)
+        return 0;
+    ZR_LD_TARGET_ID_LIST* list = nullptr;
+    if (getPinnedTargetIdsList(&list) != 0 || !list)
+        return 1;
+    const uint8_t* ids = reinterpret_cast<const uint8_t*>(list) + kZrTargetIdListHeaderSize;
+    int pinned = 0;
+    for (uint32_t i = 0; i < list->count; ++i)
+        if (ids[i] == targetId)
+            pinned = 1;
+    deleteTargetIdList(list);
+    return pinned;
+}
+
+int RmDataMfi::getPinnedTargetIdsList(ZR_LD_TARGET_ID_LIST** out)
+{
+    Trace trace("getPinnedTargetIdsList");
+    return mfiData ? mfiData->getPinnedTargetIdsList(out) : -1;
+}
+
+int RmDataMfi::getAvailableTargetId(uint8_t* targetId)
+{
+    Trace trace("getAvailableTargetId");
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = nullptr;
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter || !mfiData)
+        return -1;
+    uint8_t maximum = 0;
+    adapter->getMaxAllowedVd(&maximum);
+    for (uint32_t id = 0; id < maximum; ++id) {
+        auto candidate = static_cast<uint8_t>(id);
+        if (isTargetIdAlreadyUsed(candidate, 0) == 0 && mfiData->isTargetIdAlreadyUsedOnAnotherNode(candidate) == 0 &&
+            isTargetIdPinned(candidate) == 0) {
+            *targetId = candidate;
+            return 0;
+        }
+    }
+    *targetId = maximum;
+    return -1;
+}
+
+// Other.
+
+int RmDataMfi::createAdapter(Adapter** out)
+{
+    Trace trace("createAdapter");
+    auto* data = new AdapterDataMfi(controller, nullptr);
+    RaidElement* made = RaidElementFactory::instance()->create(kAdapterElement, data, controller);
+    auto* adapter = dynamic_cast<Adapter*>(made);
+    if (!adapter) {
+        delete made;
+        if (!made)
+            delete data;
+        return -1;
+    }
+    *out = adapter;
+    return 0;
+}
+
+int RmDataMfi::getEnclListInfo(uint8_t* list)
+{
+    Trace trace("getEnclListInfo");
+    if (!list || !controller)
+        return -1;
+    std::memset(list, 0, sizeof(ZR_ENCL_LIST));
+    DcmdMfiDpParams read(ZR_DCMD_ENCL_GET_LIST, 0, 0, 0, list, sizeof(ZR_ENCL_LIST), 0, 0, 0);
+    return controller->execute(&read);
+}
+
+int RmDataMfi::getEnclPDInfo(uint16_t deviceId, _ZR_PD_INFO* info)
+{
+    Trace trace("getEnclPDInfo");
+    if (!info || !controller)
+        return -1;
+    std::memset(info, 0, sizeof(_ZR_PD_INFO));
+    DcmdMfiDpParams read(ZR_DCMD_PD_GET_INFO, deviceId, 0, 0, info, sizeof(_ZR_PD_INFO), 0, 0, 0);
+    return controller->execute(&read);
+}
+
+int RmDataMfi::isCfgQuerySupportedA(uint8_t* supported)
+{
+    *supported = 1;
+    return 0;
+}
+
+int RmDataMfi::isCfgQuerySupportedB(DiskGroup* /*group*/, uint8_t* supported)
+{
+    *supported = 1;
+    return 0;
+}
+
+int RmDataMfi::addVd(AddVdParams* request)
+{
+    Trace trace("addVd");
+    return mfiData ? mfiData->addVd(request) : -1;
+}
+
+int RmDataMfi::createSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
+                         AddVdParams* request)
+{
+    Trace trace("createSvd");
+    return mfiData ? mfiData->CreateSvd(vdTemplate, spans, request) : -1;
+}
+
+int RmDataMfi::getZrCfgData(ZR_CONFIG_DATA** record)
+{
+    Trace trace("getZrCfgData");
+    return mfiData ? mfiData->getZrCfgData(record, 0) : -1;
+}
+
+// The configuration graph.
+
+Array* RmDataMfi::createArray(ArrayIdMfi* id, ZR_ARRAY* record)
+{
+    auto* data = new ArrayDataMfi(controller, id);
+    data->setArrayRecord(record);
+    RaidElement* made = RaidElementFactory::instance()->create(kArrayElement, data, controller);
+    auto* array = dynamic_cast<Array*>(made);
+    if (!array) {
+        delete made;
+        if (!made)
+            delete data;
+    }
+    return array;
+}
+
+Array* RmDataMfi::createArrayExt(ArrayIdMfi* id, ZR_ARRAY_EXT* record)
+{
+    auto* data = new ArrayDataMfi(controller, id);
+    data->setArrayRecordExt(record);
+    RaidElement* made = RaidElementFactory::instance()->create(kArrayElement, data, controller);
+    auto* array = dynamic_cast<Array*>(made);
+    if (!array) {
+        delete made;
+        if (!made)
+            delete data;
+    }
+    return array;
+}
+
+DiskGroup* RmDataMfi::createDiskGroup(DiskGroupId* id)
+{
+    auto* data = new DgData(controller, id);
+    RaidElement* made = RaidElementFactory::instance()->create(kDiskGroupElement, data, controller);
+    auto* group = dynamic_cast<DiskGroup*>(made);
+    if (!group) {
+        delete made;
+        if (!made)
+            delete data;
+    }
+    return group;
+}
+
+Span* RmDataMfi::createSpan(ZR_SPAN* record)
+{
+    auto* data = new SpanDataMfi(controller, nullptr);
+    data->setSpan(record);
+    RaidElement* made = RaidElementFactory::instance()->create(kSpanElement, data, controller);
+    auto* span = dynamic_cast<Span*>(made);
+    if (!span) {
+        delete made;
+        if (!made)
+            delete data;
+    }
+    return span;
+}
+
+Spare* RmDataMfi::createSpare(ZR_SPARE* record)
+{
+    auto* data = new SpareDataMfi(controller, nullptr);
+    data->setSpare(record);
+    RaidElement* made = RaidElementFactory::instance()->create(kSpareElement, data, controller);
+    auto* spare = dynamic_cast<Spare*>(made);
+    if (!spare) {
+        delete made;
+        if (!made)
+            delete data;
+    }
+    return spare;
+}
+
+Array* RmDataMfi::searchArrayList(ArrayList<Array*>* arrays, uint16_t ref)
+{
+    if (!arrays)
+        return nullptr;
+    for (uint32_t i = 0; i < arrays->getCount(); ++i) {
+        Array* array = arrays->get(static_cast<uint16_t>(i));
+        auto* data = array ? dynamic_cast<ArrayDataMfi*>(array->getData()) : nullptr;
+        if (data && data->getArrayId() && data->getArrayId()->getArrayRef() == ref)
+            return array;
+    }
+    return nullptr;
+}
+
+int RmDataMfi::assignPdToArray(const ConfigView& view, uint16_t ref, Array* array, uint8_t foreign)
+{
+    Trace trace("assignPdToArray");
+    int index = view.findArray(ref);
+    if (index < 0)
+        return 0;
+    auto a = static_cast<uint32_t>(index);
+    for (uint32_t k = 0; k < view.driveCount(a); ++k) {
+        PhysicalDevice* pd = getPd(view.driveDeviceId(a, k));
+        if (!pd)
+            return -1;
+        if (foreign == 1) {
+            pd->setFrnFwState(view.driveFwState(a, k));
+            if (view.driveSeqNum(a, k) == 0)
+                pd->markAssignedToArray();
+        }
+        array->addPd(pd);
+        pd->setArray(array);
+    }
+    return 0;
+}
+
+int RmDataMfi::getRmCfg(RmCfg** out)
+{
+    Trace trace("getRmCfg");
+    ZR_CONFIG_DATA* record = nullptr;
+    uint32_t length = 0;
+    int rc = readConfig(0, &record, &length);
+    if (rc != 0)
+        return rc;
+    return createRmCfg(record, length, out, 0);
+}
+
+int RmDataMfi::createRmCfgFor(ZR_CONFIG_DATA* record, RmCfg** out)
+{
+    Trace trace("createRmCfgFor");
+    // A record handed in carries its own length in its header.
+    return createRmCfg(record, record ? record->size : 0, out, 0);
+}
+
+int RmDataMfi::createRmCfg(ZR_CONFIG_DATA* record, uint32_t length, RmCfg** out, uint8_t foreign)
+{
+    Trace trace("createRmCfg");
+    if (!record)
+        return -1;
+    bool extended = false;
+    if (arrayLayout(&extended) != 0)
+        return -1;
+    ConfigView view(reinterpret_cast<uint8_t*>(record), length, extended);
+    if (!view.valid())
+        return -1;
+
+    auto cfg = std::make_unique<RmCfg>();
+    auto* groups = new ArrayList<DiskGroup*>(4);
+    auto* arrays = new ArrayList<Array*>(static_cast<uint16_t>(view.arrayCount()));
+    auto* vds = new ArrayList<VirtualDisk*>(static_cast<uint16_t>(view.ldCount()));
+    auto* spares = new ArrayList<Spare*>(4);
+    // From here the configuration holds what is built, so a failure
+    // releases it all; the drives stay in the cache.
+    cfg->setDiskGroupList(groups);
+    cfg->setArrayList(arrays);
+    cfg->setVdList(vds);
+    cfg->setSpareList(spares);
+    uint8_t groupCounter = 0;
+
+    for (uint32_t k = 0; k < view.ldCount(); ++k) {
+        ZR_LD_CONFIG* ld = view.ld(k);
+        DiskGroup* current = nullptr;
+        VirtualDisk* vd = nullptr;
+        if (createVd(new VdIdMfi(ld->properties.ldRef.targetId, ld->properties.ldRef.seqNum), &vd, ld) != 0)
+            return -1;
+        vds->add(vd);
+        for (uint32_t j = 0; j < ld->parameters.spanDepth; ++j) {
+            ZR_SPAN* spanRecord = &ld->spans[j];
+            uint16_t ref = spanRecord->arrayRef;
+            Array* array = searchArrayList(arrays, ref);
+            if (!array) {
+                int index = view.findArray(ref);
+                auto i = static_cast<uint32_t>(index);
+                array = extended ? createArrayExt(new ArrayIdMfi(ref), index < 0 ? nullptr : view.extendedArray(i))
+                                 : createArray(new ArrayIdMfi(ref), index < 0 ? nullptr : view.standardArray(i));
+                if (!array)
+                    return -1;
+                arrays->add(array);
+                assignPdToArray(view, ref, array, foreign);
+                if (!current) {
+                    current = createDiskGroup(new DiskGroupId(groupCounter++));
+                    if (!current)
+                        return -1;
+                    groups->add(current);
+                }
+                current->addArray(array);
+                array->setDiskGroup(current);
+            }
+            array->addVd(vd);
+            Span* span = createSpan(spanRecord);
+            if (!span)
+                return -1;
+            span->setArray(array);
+            vd->addSpan(span);
+        }
+    }
+
+    for (uint32_t s = 0; s < view.spareCount() && s < 255; ++s) {
+        ZR_SPARE* spareRecord = view.spare(s);
+        std::unique_ptr<Spare> spare(createSpare(spareRecord));
+        PhysicalDevice* pd = spare ? getPd(spareRecord->deviceId) : nullptr;
+        if (!pd)
+            return -1;
+        pd->setSpare(spare.get());
+        spare->setPd(pd);
+        if (spareRecord->spareType & 1) {
+            bool held = false;
+            for (uint32_t r = 0; r < spareRecord->arrayCount; ++r) {
+                Array* array = searchArrayList(arrays, spareRecord->arrayRef[r]);
+                if (!array) {
+                    if (held)
+                        spare.release();
+                    return -1;
+                }
+                array->addSpare(spare.get());
+                spare->addArray(array);
+                held = true;
+            }
+            // A dedicated spare of no array is reached by nobody and goes.
+            if (held)
+                spare.release();
+        } else {
+            spares->add(spare.release());
+        }
+    }
+
+    for (uint32_t i = 0; i < vds->getCount(); ++i) {
+        uint8_t contains = 0;
+        int rc = vds->get(static_cast<uint16_t>(i))->doesContainFrnCfg(&contains);
+        if (rc != 0)
+            return rc;
+        if (contains == 1)
+            vds->get(static_cast<uint16_t>(i))->markInConfig();
+    }
+    *out = cfg.release();
+    return 0;
+}
+
+int RmDataMfi::getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId)
+{
+    Trace trace("getPdListInLd");
+    if (!list)
+        return -1;
+    bool extended = false;
+    if (arrayLayout(&extended) != 0)
+        return -1;
+    if (!pdListPtr_ || pdListPtr_->getCount() == 0) {
+        deletePdCache();
+        if (getPdList(&pdListPtr_) != 0 || !pdListPtr_)
+            return -1;
+    }
+    ZR_CONFIG_DATA* record = nullptr;
+    uint32_t length = 0;
+    int rc = readConfig(0, &record, &length);
+    if (rc != 0)
+        return rc;
+    ConfigView view(reinterpret_cast<uint8_t*>(record), length, extended);
+    if (!view.valid())
+        return -1;
+    for (uint32_t k = 0; k < view.ldCount(); ++k) {
+        ZR_LD_CONFIG* ld = view.ld(k);
+        if (ld->properties.ldRef.targetId != targetId)
+            continue;
+        for (uint32_t j = 0; j < ld->parameters.spanDepth; ++j)
+            for (uint32_t a = 0; a < view.arrayCount(); ++a) {
+                if (view.arrayRef(a) != ld->spans[j].arrayRef)
+                    continue;
+                for (uint32_t d = 0; d < view.driveCount(a); ++d) {
+                    uint16_t device = view.driveDeviceId(a, d);
+                    for (uint32_t c = 0; c < pdListPtr_->getCount(); ++c) {
+                        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(c));
+                        uint16_t id = kNoDevice;
+                        if (pd && pd->getDeviceId(&id) == 0 && id == device) {
+                            list->add(pd);
+                            break;
+                        }
+                    }
+                }
+            }
+    }
+    return 0;
+}
+
+int RmDataMfi::getReArrayList(ArrayList<Array*>** out)
+{
+    Trace trace("getReArrayList");
+    bool extended = false;
+    if (arrayLayout(&extended) != 0)
+        return -1;
+    ZR_CONFIG_DATA* record = nullptr;
+    uint32_t length = 0;
+    int rc = readConfig(0, &record, &length);
+    if (rc != 0)
+        return rc;
+    ConfigView view(reinterpret_cast<uint8_t*>(record), length, extended);
+    if (!view.valid())
+        return -1;
+    auto* arrays = new ArrayList<Array*>(capacity(view.arrayCount()));
+    for (uint32_t i = 0; i < view.arrayCount(); ++i) {
+        auto* id = new ArrayIdMfi(view.arrayRef(i));
+        Array* array = extended ? createArrayExt(id, view.extendedArray(i)) : createArray(id, view.standardArray(i));
+        if (!array) {
+            deleteWithElements(arrays);
+            return -1;
+        }
+        arrays->add(array);
+    }
+    *out = arrays;
+    return 0;
+}

@@ -1,0 +1,590 @@
+#include "sim/hostlink/ConfigModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+struct NamedCode {
+    const char* name;
+    uint16_t code;
+};
+
+constexpr NamedCode kDriveStates[] = {
+    {"UGood", 0x00},  {"UBad", 0x01},    {"HotSpare", 0x02}, {"Sntze", 0x04},  {"Offln", 0x10},
+    {"Failed", 0x11}, {"Rbld", 0x14},    {"Onln", 0x18},     {"Cpybck", 0x20}, {"JBOD", 0x40},
+    {"UGShld", 0x80}, {"HSPShld", 0x82}, {"CFShld", 0x90},
+};
+
+constexpr NamedCode kVdStates[] = {{"OfLn", 0}, {"Pdgd", 1}, {"Dgrd", 2}, {"Optl", 3}};
+
+constexpr NamedCode kAccessPolicies[] = {{"RW", 0}, {"RO", 2}, {"Blocked", 3}};
+
+// Metadata reserve at the end of each drive, and the coercion unit: 1 MiB.
+constexpr uint64_t kReservedBlocks = 262144;
+constexpr uint64_t kCoercionBlocks = 2048;
+
+uint16_t codeOf(const NamedCode* table, size_t n, const std::string& name, uint16_t fallback)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (name == table[i].name)
+            return table[i].code;
+    return fallback;
+}
+
+const char* nameOf(const NamedCode* table, size_t n, uint16_t code)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (table[i].code == code)
+            return table[i].name;
+    return nullptr;
+}
+
+const json* findBy(const json& list, const char* key, uint64_t value)
+{
+    for (const json& entry : list)
+        if (entry.is_object() && entry.contains(key) && numberAt(entry, key, ~uint64_t{0}) == value)
+            return &entry;
+    return nullptr;
+}
+
+bool flagSet(const json& object, const char* key)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    return numberAt(object, key) != 0;
+}
+
+uint64_t raidLevel(const json& vd) { return numberAt(vd, "raidLevel"); }
+
+// Drives of a span that carry data, by RAID level.
+uint64_t dataDrives(uint64_t level, uint64_t n)
+{
+    switch (level) {
+    case 0:
+        return n;
+    case 1:
+    case 10:
+        return n / 2;
+    case 5:
+    case 50:
+        return n > 1 ? n - 1 : 0;
+    case 6:
+    case 60:
+        return n > 2 ? n - 2 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Members a span may lose and still hold its data.
+uint32_t tolerance(uint64_t level)
+{
+    switch (level) {
+    case 1:
+    case 10:
+    case 5:
+    case 50:
+        return 1;
+    case 6:
+    case 60:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// The array's stored size, else that of its smallest present member.
+uint64_t arrayBlocks(const json& controller, const json& array)
+{
+    uint64_t stored = 0;
+    if (array.contains("sizeBlocks") && toNumber(array["sizeBlocks"], &stored))
+        return stored;
+    uint64_t smallest = 0;
+    bool any = false;
+    for (const json& member : listAt(array, "drives")) {
+        uint64_t id = 0;
+        if (!toNumber(member, &id))
+            continue;
+        const json* drive = findDrive(controller, id);
+        if (!drive)
+            continue;
+        uint64_t blocks = coercedBlocks(*drive);
+        smallest = any ? std::min(smallest, blocks) : blocks;
+        any = true;
+    }
+    return smallest;
+}
+
+// A member that no drive has, or whose drive has failed.
+bool memberLost(const json& controller, const json& member)
+{
+    uint64_t id = 0;
+    if (!toNumber(member, &id))
+        return true;
+    const json* drive = findDrive(controller, id);
+    if (!drive)
+        return true;
+    uint16_t state = driveStateCode(textAt(*drive, "state"));
+    return state == 0x01 || state == 0x10 || state == 0x11;
+}
+
+uint8_t policyByte(const json& cache)
+{
+    uint8_t p = 0;
+    std::string write = textAt(cache, "write", "WT");
+    if (write == "WB")
+        p |= 0x01;
+    else if (write == "AWB")
+        p |= 0x11;
+    std::string read = textAt(cache, "read", "NR");
+    if (read == "RA")
+        p |= 0x04;
+    else if (read == "ADRA")
+        p |= 0x0C;
+    if (textAt(cache, "io", "direct") == "cached")
+        p |= 0x60;
+    return p;
+}
+
+uint8_t stripCode(const json& vd)
+{
+    uint64_t blocks = numberAt(vd, "stripSizeKB", 64) * 2;
+    uint8_t code = 0;
+    while (code < 31 && (uint64_t{1} << (code + 1)) <= blocks)
+        ++code;
+    return code;
+}
+
+// Seconds from 2000-01-01 00:00:00 UTC of a "YYYY-MM-DD HH:MM:SS" text, or
+// a number of such seconds.
+uint32_t creationSeconds(const json& vd)
+{
+    auto it = vd.find("created");
+    if (it == vd.end())
+        return 0;
+    uint64_t seconds = 0;
+    if (toNumber(*it, &seconds))
+        return static_cast<uint32_t>(seconds);
+    if (!it->is_string())
+        return 0;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(it->get_ref<const std::string&>().c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi,
+                    &s) != 6)
+        return 0;
+    // Days from the civil date (proleptic Gregorian), then from 2000-01-01.
+    y -= mo <= 2;
+    int era = (y >= 0 ? y : y - 399) / 400;
+    int yoe = y - era * 400;
+    int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long days = static_cast<long>(era) * 146097 + doe - 719468 - 10957;
+    long total = days * 86400 + h * 3600 + mi * 60 + s;
+    return total > 0 ? static_cast<uint32_t>(total) : 0;
+}
+
+bool inArray(const json& controller, uint64_t deviceId)
+{
+    for (const json& array : listAt(controller, "arrays"))
+        for (const json& member : listAt(array, "drives")) {
+            uint64_t id = 0;
+            if (toNumber(member, &id) && id == deviceId)
+                return true;
+        }
+    return false;
+}
+
+const json* spareOf(const json& controller, uint64_t deviceId)
+{
+    return findBy(listAt(controller, "spares"), "deviceId", deviceId);
+}
+
+void fillInquiry(uint8_t type, const std::string& vendor, const std::string& product,
+                 const std::string& revision, const std::string& serial, uint8_t* inquiry)
+{
+    inquiry[0] = type;
+    inquiry[2] = 6;
+    inquiry[3] = 2;
+    inquiry[4] = 91;
+    std::memset(inquiry + 8, ' ', 28);
+    std::memcpy(inquiry + 8, vendor.data(), std::min<size_t>(vendor.size(), 8));
+    std::memcpy(inquiry + 16, product.data(), std::min<size_t>(product.size(), 16));
+    std::memcpy(inquiry + 32, revision.data(), std::min<size_t>(revision.size(), 4));
+    std::memcpy(inquiry + 36, serial.data(), std::min<size_t>(serial.size(), 20));
+}
+
+// Page 0x83 with one NAA designator of the SAS address.
+void fillDeviceIdPage(uint64_t address, uint8_t* page)
+{
+    page[1] = 0x83;
+    page[3] = 12;
+    page[4] = 0x01;
+    page[5] = 0x03;
+    page[7] = 8;
+    for (int i = 0; i < 8; ++i)
+        page[8 + i] = static_cast<uint8_t>(address >> (56 - 8 * i));
+}
+
+uint8_t interfaceCode(const std::string& name)
+{
+    if (name == "SATA")
+        return 3;
+    if (name == "NVMe")
+        return 5;
+    return 2;
+}
+
+}  // namespace
+
+uint16_t driveStateCode(const std::string& name)
+{
+    return codeOf(kDriveStates, std::size(kDriveStates), name, 0);
+}
+
+const json* findDrive(const json& controller, uint64_t deviceId)
+{
+    return findBy(listAt(controller, "drives"), "deviceId", deviceId);
+}
+
+const json* findEnclosure(const json& controller, uint64_t deviceId)
+{
+    return findBy(listAt(controller, "enclosures"), "deviceId", deviceId);
+}
+
+const json* findArray(const json& controller, uint64_t ref)
+{
+    return findBy(listAt(controller, "arrays"), "ref", ref);
+}
+
+const json* findVd(const json& controller, uint64_t targetId)
+{
+    return findBy(listAt(controller, "virtualDrives"), "targetId", targetId);
+}
+
+json* findVd(json& controller, uint64_t targetId)
+{
+    return const_cast<json*>(findVd(static_cast<const json&>(controller), targetId));
+}
+
+uint8_t enclosureIndex(const json& controller, uint64_t deviceId)
+{
+    const json& list = listAt(controller, "enclosures");
+    for (size_t i = 0; i < list.size() && i < 0xFF; ++i)
+        if (numberAt(list[i], "deviceId", kNoDevice) == deviceId)
+            return static_cast<uint8_t>(i);
+    return 0xFF;
+}
+
+uint64_t coercedBlocks(const json& drive)
+{
+    uint64_t raw = numberAt(drive, "sizeBlocks");
+    uint64_t usable = raw > kReservedBlocks ? raw - kReservedBlocks : 0;
+    return usable / kCoercionBlocks * kCoercionBlocks;
+}
+
+uint64_t sasAddress(const json& controller, const json& device)
+{
+    uint64_t address = 0;
+    if (device.contains("sasAddress") && toNumber(device["sasAddress"], &address))
+        return address;
+    return 0x5000C50000000000ull | numberAt(controller, "id") << 16 | numberAt(device, "deviceId");
+}
+
+bool extendedArrays(const json& controller)
+{
+    bool ext = false;
+    bool ext2 = false;
+    for (const json& flag : listAt(controller, "flags")) {
+        ext = ext || flag == "zrArrayExt";
+        ext2 = ext2 || flag == "zrArrayExt2";
+    }
+    return ext && ext2;
+}
+
+std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
+{
+    // Spans without a given start follow the spans of earlier virtual
+    // drives on the same array.
+    std::map<uint64_t, uint64_t> used;
+    for (const json& entry : listAt(controller, "virtualDrives")) {
+        std::vector<SpanPlace> spans;
+        for (const json& refValue : listAt(entry, "arrays")) {
+            uint64_t ref = 0;
+            if (!toNumber(refValue, &ref) || spans.size() == kZrMaxSpans)
+                continue;
+            const json* array = findArray(controller, ref);
+            uint64_t size = array ? arrayBlocks(controller, *array) : 0;
+            uint64_t start = numberAt(entry, "startBlock", used[ref]);
+            uint64_t blocks = numberAt(entry, "spanBlocks", size > start ? size - start : 0);
+            used[ref] = start + blocks;
+            uint32_t drives = array ? static_cast<uint32_t>(listAt(*array, "drives").size()) : 0;
+            spans.push_back({static_cast<uint16_t>(ref), start, blocks, drives});
+        }
+        if (&entry == &vd)
+            return spans;
+    }
+    return {};
+}
+
+uint8_t vdStateCode(const json& controller, const json& vd)
+{
+    auto given =
+        static_cast<uint8_t>(codeOf(kVdStates, std::size(kVdStates), textAt(vd, "state", "Optl"), 3));
+    uint32_t allowed = tolerance(raidLevel(vd));
+    uint8_t derived = 3;
+    for (const json& refValue : listAt(vd, "arrays")) {
+        uint64_t ref = 0;
+        const json* array = toNumber(refValue, &ref) ? findArray(controller, ref) : nullptr;
+        if (!array)
+            continue;
+        uint32_t lost = 0;
+        for (const json& member : listAt(*array, "drives"))
+            if (memberLost(controller, member))
+                ++lost;
+        uint8_t state = lost == 0 ? 3 : lost > allowed ? 0 : lost == allowed ? 2 : 1;
+        derived = std::min(derived, state);
+    }
+    return std::min(given, derived);
+}
+
+uint64_t vdSizeBlocks(const json& controller, const json& vd)
+{
+    uint64_t size = 0;
+    for (const SpanPlace& span : vdSpans(controller, vd))
+        size += dataDrives(raidLevel(vd), span.drives) * span.blocks;
+    return size;
+}
+
+void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
+{
+    std::memset(p, 0, sizeof *p);
+    p->ldRef.targetId = static_cast<uint8_t>(numberAt(vd, "targetId"));
+    p->ldRef.seqNum = static_cast<uint16_t>(numberAt(vd, "seqNum"));
+    std::string name = textAt(vd, "name");
+    std::memcpy(p->name, name.data(), std::min(name.size(), sizeof p->name));
+    const json& cache = vd.value("cache", json::object());
+    p->defaultCachePolicy = policyByte(cache);
+    p->currentCachePolicy = p->defaultCachePolicy;
+    p->accessPolicy =
+        static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access", "RW"),
+                                    static_cast<uint16_t>(numberAt(vd, "access"))));
+    std::string disk = textAt(cache, "disk", "default");
+    p->diskCachePolicy = disk == "default" ? 0 : disk == "on" ? 1 : 2;
+    p->noBgi = flagSet(vd, "noBgi") ? 1 : 0;
+    p->flags = static_cast<uint8_t>(numberAt(vd, "propertyFlags"));
+    p->powerPolicy = static_cast<uint8_t>(numberAt(vd, "powerPolicy"));
+    p->cacheBypass = static_cast<uint8_t>(numberAt(vd, "cacheBypass"));
+}
+
+void storeLdProperties(const ZR_LD_PROPERTIES& p, json& vd)
+{
+    vd["name"] = std::string(p.name, strnlen(p.name, sizeof p.name));
+    json& cache = vd["cache"];
+    if (!cache.is_object())
+        cache = json::object();
+    cache["write"] = (p.defaultCachePolicy & 0x01) == 0 ? "WT" : (p.defaultCachePolicy & 0x10) ? "AWB" : "WB";
+    cache["read"] = (p.defaultCachePolicy & 0x0C) == 0x0C ? "ADRA"
+                    : (p.defaultCachePolicy & 0x04)       ? "RA"
+                                                          : "NR";
+    cache["io"] = (p.defaultCachePolicy & 0x60) == 0x60 ? "cached" : "direct";
+    cache["disk"] = p.diskCachePolicy == 0 ? "default" : p.diskCachePolicy == 1 ? "on" : "off";
+    if (const char* access = nameOf(kAccessPolicies, std::size(kAccessPolicies), p.accessPolicy))
+        vd["access"] = access;
+    else
+        vd["access"] = p.accessPolicy;
+    vd["noBgi"] = p.noBgi != 0;
+    vd["propertyFlags"] = p.flags;
+    vd["powerPolicy"] = p.powerPolicy;
+    vd["cacheBypass"] = p.cacheBypass;
+}
+
+void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* p)
+{
+    std::memset(p, 0, sizeof *p);
+    uint64_t level = raidLevel(vd);
+    bool spanned = level == 10 || level == 50 || level == 60;
+    p->prl = static_cast<uint8_t>(level == 10 ? 1 : level == 50 ? 5 : level == 60 ? 6 : level);
+    p->rlq = static_cast<uint8_t>(p->prl == 5 || p->prl == 6 ? 3 : 0);
+    p->srl = spanned ? 3 : 0;
+    p->stripSize = stripCode(vd);
+    std::vector<SpanPlace> spans = vdSpans(controller, vd);
+    p->spanDepth = static_cast<uint8_t>(spans.size());
+    uint32_t perSpan = spans.empty() ? 0 : spans[0].drives;
+    for (const SpanPlace& span : spans)
+        if (span.drives != perSpan)
+            perSpan = 0;
+    p->drivesPerSpan = static_cast<uint8_t>(perSpan);
+    p->state = vdStateCode(controller, vd);
+    p->initState = static_cast<uint8_t>(numberAt(vd, "initState"));
+    p->consistent = vd.contains("consistent") ? (flagSet(vd, "consistent") ? 1 : 0) : 1;
+    p->encryptionType = static_cast<uint8_t>(numberAt(vd, "encryption"));
+    p->cacheDriveType = static_cast<uint8_t>(numberAt(vd, "cacheDriveType"));
+}
+
+std::vector<uint8_t> buildConfigRecord(const json& controller)
+{
+    bool ext = extendedArrays(controller);
+    const json& arrays = listAt(controller, "arrays");
+    const json& vds = listAt(controller, "virtualDrives");
+    const json& spares = listAt(controller, "spares");
+    uint32_t arraySize = ext ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY);
+    uint32_t size = kZrConfigHeaderSize + arraySize * static_cast<uint32_t>(arrays.size()) +
+                    sizeof(ZR_LD_CONFIG) * static_cast<uint32_t>(vds.size()) +
+                    sizeof(ZR_SPARE) * static_cast<uint32_t>(spares.size());
+    std::vector<uint8_t> record(size, 0);
+    ZR_CONFIG_DATA header{};
+    header.size = size;
+    header.arrayCount = static_cast<uint16_t>(arrays.size());
+    header.arraySize = static_cast<uint16_t>(arraySize);
+    header.logDrvCount = static_cast<uint16_t>(vds.size());
+    header.logDrvSize = sizeof(ZR_LD_CONFIG);
+    header.sparesCount = static_cast<uint16_t>(spares.size());
+    header.sparesSize = sizeof(ZR_SPARE);
+    std::memcpy(record.data(), &header, sizeof header);
+
+    uint8_t* at = record.data() + kZrConfigHeaderSize;
+    for (const json& array : arrays) {
+        const json& members = listAt(array, "drives");
+        auto count = static_cast<uint32_t>(std::min<size_t>(members.size(), kZrMaxArrayDrives));
+        uint64_t blocks = arrayBlocks(controller, array);
+        auto ref = static_cast<uint16_t>(numberAt(array, "ref"));
+        for (uint32_t k = 0; k < count; ++k) {
+            uint64_t id = kNoDevice;
+            toNumber(members[k], &id);
+            const json* drive = findDrive(controller, id);
+            uint16_t device = drive ? static_cast<uint16_t>(id) : kNoDevice;
+            uint16_t seq = drive ? static_cast<uint16_t>(numberAt(*drive, "seqNum")) : 0;
+            uint16_t state = drive ? driveStateCode(textAt(*drive, "state")) : 0;
+            if (ext) {
+                auto* a = reinterpret_cast<ZR_ARRAY_EXT*>(at);
+                a->drives[k] = ZR_ARRAY_EXT_DRIVE{device, seq, state, {}};
+            } else {
+                auto* a = reinterpret_cast<ZR_ARRAY*>(at);
+                a->drives[k] = ZR_ARRAY_DRIVE{device, seq, state, {}};
+            }
+        }
+        if (ext) {
+            auto* a = reinterpret_cast<ZR_ARRAY_EXT*>(at);
+            a->size = blocks;
+            a->driveCount = static_cast<uint16_t>(count);
+            a->arrayRef = ref;
+        } else {
+            auto* a = reinterpret_cast<ZR_ARRAY*>(at);
+            a->size = blocks;
+            a->driveCount = static_cast<uint8_t>(count);
+            a->arrayRef = ref;
+        }
+        at += arraySize;
+    }
+    for (const json& vd : vds) {
+        auto* ld = reinterpret_cast<ZR_LD_CONFIG*>(at);
+        fillLdProperties(vd, &ld->properties);
+        fillLdParameters(controller, vd, &ld->parameters);
+        std::vector<SpanPlace> spans = vdSpans(controller, vd);
+        for (size_t j = 0; j < spans.size(); ++j)
+            ld->spans[j] = ZR_SPAN{spans[j].startBlock, spans[j].blocks, spans[j].arrayRef, {}};
+        at += sizeof(ZR_LD_CONFIG);
+    }
+    for (const json& entry : spares) {
+        auto* spare = reinterpret_cast<ZR_SPARE*>(at);
+        uint64_t id = numberAt(entry, "deviceId", kNoDevice);
+        spare->deviceId = static_cast<uint16_t>(id);
+        if (const json* drive = findDrive(controller, id))
+            spare->seqNum = static_cast<uint16_t>(numberAt(*drive, "seqNum"));
+        spare->spareType = static_cast<uint8_t>((textAt(entry, "type") == "dedicated" ? 1 : 0) |
+                                                (flagSet(entry, "revertible") ? 2 : 0) |
+                                                (flagSet(entry, "enclAffinity") ? 4 : 0));
+        const json& refs = listAt(entry, "arrays");
+        auto count = static_cast<uint8_t>(std::min<size_t>(refs.size(), kZrMaxSpareArrays));
+        spare->arrayCount = count;
+        for (uint8_t r = 0; r < count; ++r) {
+            uint64_t ref = 0;
+            toNumber(refs[r], &ref);
+            spare->arrayRef[r] = static_cast<uint16_t>(ref);
+        }
+        at += sizeof(ZR_SPARE);
+    }
+    return record;
+}
+
+bool buildPdInfo(const json& controller, uint64_t deviceId, _ZR_PD_INFO* info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->deviceId = static_cast<uint16_t>(deviceId);
+    if (const json* encl = findEnclosure(controller, deviceId)) {
+        fillInquiry(0x0D, textAt(*encl, "vendor"), textAt(*encl, "product"), textAt(*encl, "firmware"), "",
+                    info->inquiryData);
+        uint64_t address = sasAddress(controller, *encl);
+        fillDeviceIdPage(address, info->vpdPage83);
+        info->deviceType = 0x0D;
+        info->intfType = 2 << 4;
+        info->pathCount = 1;
+        info->pathSasAddr[0] = address;
+        info->enclDeviceId = static_cast<uint16_t>(deviceId);
+        info->enclIndex = enclosureIndex(controller, deviceId);
+        info->slotNumber = 0xFF;
+        info->enclPartnerDevId = kNoDevice;
+        info->copyBackPartnerId = kNoDevice;
+        return true;
+    }
+    const json* drive = findDrive(controller, deviceId);
+    if (!drive)
+        return false;
+    const json& d = *drive;
+    info->seqNum = static_cast<uint16_t>(numberAt(d, "seqNum"));
+    fillInquiry(0, textAt(d, "vendor"), textAt(d, "model"), textAt(d, "firmware"), textAt(d, "serial"),
+                info->inquiryData);
+    uint64_t address = sasAddress(controller, d);
+    fillDeviceIdPage(address, info->vpdPage83);
+    std::string intf = textAt(d, "interface", "SAS");
+    info->deviceType = 0;
+    info->connectedPortBitmap = 1;
+    info->pdSpeed = static_cast<uint8_t>(numberAt(d, "linkSpeed", intf == "SATA" ? 3 : 4));
+    info->linkSpeed = info->pdSpeed;
+    const json& errors = d.value("errors", json::object());
+    const json& smart = d.value("smart", json::object());
+    info->mediaErrorCount = static_cast<uint32_t>(numberAt(errors, "media"));
+    info->otherErrorCount = static_cast<uint32_t>(numberAt(errors, "other"));
+    info->predFailCount = static_cast<uint32_t>(numberAt(smart, "predictiveFailure"));
+    info->fwState = driveStateCode(textAt(d, "state"));
+    uint8_t ddf = inArray(controller, deviceId) ? 0x02 : 0;
+    if (const json* spare = spareOf(controller, deviceId))
+        ddf |= textAt(*spare, "type") == "dedicated" ? 0x08 : 0x04;
+    info->ddfState = ddf;
+    info->intfType = static_cast<uint8_t>(interfaceCode(intf) << 4);
+    info->pathCount = 1;
+    info->pathSasAddr[0] = address;
+    uint64_t raw = numberAt(d, "sizeBlocks");
+    info->rawSize = raw;
+    info->nonCoercedSize = raw > kReservedBlocks ? raw - kReservedBlocks : 0;
+    info->coercedSize = coercedBlocks(d);
+    if (d.contains("enclosure")) {
+        uint64_t enclosure = numberAt(d, "enclosure", kNoDevice);
+        info->enclDeviceId = static_cast<uint16_t>(enclosure);
+        info->enclIndex = enclosureIndex(controller, enclosure);
+    } else {
+        info->enclDeviceId = kNoDevice;
+        info->enclIndex = 0xFF;
+    }
+    info->slotNumber = static_cast<uint8_t>(numberAt(d, "slot"));
+    info->powerState = flagSet(d, "spunDown") ? 1 : 0;
+    info->copyBackPartnerId = kNoDevice;
+    info->enclPartnerDevId = kNoDevice;
+    info->mediaType = textAt(d, "media", "HDD") == "SSD" ? 1 : 0;
+    info->temperature = static_cast<uint8_t>(numberAt(smart, "temperature", 0xFF));
+    info->blockSize = static_cast<uint16_t>(numberAt(d, "blockSize", 512));
+    return true;
+}
+
+uint32_t vdCreationSeconds(const json& vd) { return creationSeconds(vd); }
+
+}  // namespace sim

@@ -1,0 +1,73 @@
+// The firmware's view of one simulated controller's drives, enclosures,
+// arrays, virtual drives and spares, derived from its topology entry so that
+// every record agrees: an array's size is its stored one or that of its
+// smallest member, a virtual drive's spans lie on its arrays, its size is the
+// sum over its spans of data drives x blocks per drive, and an array member
+// that no drive has is missing (device id 0xFFFF) and degrades its virtual
+// drive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "mfi/records/ZrConfig.h"
+#include "mfi/records/ZrPdInfo.h"
+
+namespace sim {
+
+using nlohmann::json;
+
+constexpr uint16_t kNoDevice = 0xFFFF;
+
+// The firmware state of a topology drive state name (UGood 0x00, ...); 0 for
+// a name it does not know.
+uint16_t driveStateCode(const std::string& name);
+
+// Entries by id; null when the controller has none.
+const json* findDrive(const json& controller, uint64_t deviceId);
+const json* findEnclosure(const json& controller, uint64_t deviceId);
+const json* findArray(const json& controller, uint64_t ref);
+json* findVd(json& controller, uint64_t targetId);
+const json* findVd(const json& controller, uint64_t targetId);
+
+// The index of an enclosure in the list, 0xFF for none.
+uint8_t enclosureIndex(const json& controller, uint64_t deviceId);
+// Blocks of a drive as the firmware uses them: its size less the metadata
+// reserve, rounded down to 1 MiB.
+uint64_t coercedBlocks(const json& drive);
+// A device's "sasAddress", else one made of the controller and device ids.
+uint64_t sasAddress(const json& controller, const json& device);
+// Whether the controller lays out arrays in the extended form.
+bool extendedArrays(const json& controller);
+
+// One span of a virtual drive: its array, where it starts on each drive and
+// how many blocks it takes there.
+struct SpanPlace {
+    uint16_t arrayRef;
+    uint64_t startBlock;
+    uint64_t blocks;
+    uint32_t drives;
+};
+
+std::vector<SpanPlace> vdSpans(const json& controller, const json& vd);
+// 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
+uint8_t vdStateCode(const json& controller, const json& vd);
+uint64_t vdSizeBlocks(const json& controller, const json& vd);
+// The creation time: seconds since 2000-01-01 00:00:00 UTC.
+uint32_t vdCreationSeconds(const json& vd);
+
+void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* properties);
+void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* parameters);
+// Stores a written property record back into the virtual drive's keys.
+void storeLdProperties(const ZR_LD_PROPERTIES& properties, json& vd);
+
+// The whole configuration record in the controller's array layout.
+std::vector<uint8_t> buildConfigRecord(const json& controller);
+// The drive information of a drive or an enclosure's own device; false when
+// the controller has no device of that id.
+bool buildPdInfo(const json& controller, uint64_t deviceId, _ZR_PD_INFO* info);
+
+}  // namespace sim

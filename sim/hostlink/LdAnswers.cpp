@@ -1,0 +1,173 @@
+// The LD family's answers: the LD list, the target-id queries (pinned ids,
+// ids used on the peer node), LD information, stored properties, progress,
+// allowed operations and SSD-cache target ids.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "mfi/records/ZrLdInfo.h"
+#include "mfi/records/ZrLists.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint64_t kAllAllowed = 0xFFFFFFFF;
+
+struct ProgressKind {
+    const char* key;
+    uint8_t bit;
+    uint16_t ZR_LD_PROGRESS::*field;
+};
+
+constexpr ProgressKind kProgress[] = {
+    {"cc", 0x01, &ZR_LD_PROGRESS::ccProgress},
+    {"bgi", 0x02, &ZR_LD_PROGRESS::bgiProgress},
+    {"init", 0x04, &ZR_LD_PROGRESS::initProgress},
+    {"recon", 0x08, &ZR_LD_PROGRESS::reconProgress},
+    {"erase", 0x10, nullptr},
+};
+
+// A ZR_LD_TARGET_ID_LIST of the ids at key; the first pass reads its header.
+std::vector<uint8_t> targetIdList(const json& object, const char* key)
+{
+    const json& ids = listAt(object, key);
+    auto count = static_cast<uint32_t>(ids.size());
+    uint32_t size = kZrTargetIdListHeaderSize + count;
+    std::vector<uint8_t> bytes(std::max<size_t>(size, sizeof(ZR_LD_TARGET_ID_LIST)), 0);
+    std::memcpy(bytes.data() + offsetof(ZR_LD_TARGET_ID_LIST, size), &size, sizeof size);
+    std::memcpy(bytes.data() + offsetof(ZR_LD_TARGET_ID_LIST, count), &count, sizeof count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint64_t id = 0;
+        toNumber(ids[i], &id);
+        bytes[kZrTargetIdListHeaderSize + i] = static_cast<uint8_t>(id);
+    }
+    return bytes;
+}
+
+// The virtual drive of mailbox byte 0, or null.
+json* vdOf(const DcmdCall& call) { return findVd(call.controller, call.mbox(0)); }
+
+uint32_t ldGetList(const DcmdCall& call)
+{
+    ZR_LD_LIST list{};
+    for (const json& vd : listAt(call.controller, "virtualDrives")) {
+        if (list.count == std::size(list.entries))
+            break;
+        ZR_LD_LIST_ENTRY& e = list.entries[list.count++];
+        e.targetId = static_cast<uint8_t>(numberAt(vd, "targetId"));
+        e.seqNum = static_cast<uint16_t>(numberAt(vd, "seqNum"));
+        e.state = vdStateCode(call.controller, vd);
+        e.size = vdSizeBlocks(call.controller, vd);
+    }
+    return answerWith(call, &list, sizeof list);
+}
+
+// Query type 1: the pinned ids; 2: the ids the peer node uses; others list
+// nothing.
+uint32_t ldTargetIdQuery(const DcmdCall& call)
+{
+    uint8_t type = call.mbox(0);
+    const char* key = type == kTargetIdQueryPinned      ? "pinnedTargetIds"
+                      : type == kTargetIdQueryOtherNode ? "peerTargetIds"
+                                                        : "";
+    std::vector<uint8_t> list = targetIdList(call.controller, key);
+    return answerWith(call, list.data(), list.size());
+}
+
+uint32_t ldGetInfo(const DcmdCall& call)
+{
+    const json* vd = vdOf(call);
+    if (!vd)
+        return kStatusNoSuchDevice;
+    ZR_LD_INFO info{};
+    fillLdProperties(*vd, &info.properties);
+    fillLdParameters(call.controller, *vd, &info.parameters);
+    info.size = vdSizeBlocks(call.controller, *vd);
+    info.flags = 0x01;
+    uint32_t created = vdCreationSeconds(*vd);
+    for (int i = 0; i < 4; ++i)
+        info.scsiNaaId[8 + i] = static_cast<uint8_t>(created >> (24 - 8 * i));
+    return answerWith(call, &info, sizeof info);
+}
+
+uint32_t ldSetProperties(const DcmdCall& call)
+{
+    json* vd = vdOf(call);
+    if (!vd)
+        return kStatusNoSuchDevice;
+    if (!call.buffer || call.record.dataLength < sizeof(ZR_LD_PROPERTIES))
+        return kStatusInvalidParameter;
+    ZR_LD_PROPERTIES properties;
+    std::memcpy(&properties, call.buffer, sizeof properties);
+    storeLdProperties(properties, *vd);
+    call.changed();
+    return kStatusOk;
+}
+
+// "progress": {"cc": percent, ...} marks the operations running, "paused"
+// the names of those paused.
+uint32_t ldGetProgress(const DcmdCall& call)
+{
+    const json* vd = vdOf(call);
+    if (!vd)
+        return kStatusNoSuchDevice;
+    ZR_LD_PROGRESS progress{};
+    const json& running = vd->value("progress", json::object());
+    for (const ProgressKind& kind : kProgress) {
+        if (!running.is_object() || !running.contains(kind.key))
+            continue;
+        progress.active |= kind.bit;
+        if (kind.field)
+            progress.*kind.field =
+                static_cast<uint16_t>(std::min<uint64_t>(numberAt(running, kind.key), 100) * 65535 / 100);
+    }
+    for (const json& name : listAt(running, "paused"))
+        for (const ProgressKind& kind : kProgress)
+            if (name == kind.key)
+                progress.paused |= kind.bit;
+    return answerWith(call, &progress, sizeof progress);
+}
+
+// The basic word, then the extension: as many bytes as asked for.
+uint32_t ldGetAllowedOps(const DcmdCall& call)
+{
+    const json* vd = vdOf(call);
+    if (!vd)
+        return kStatusNoSuchDevice;
+    auto basic = static_cast<uint32_t>(numberAt(*vd, "allowedOps", kAllAllowed));
+    auto extension = static_cast<uint32_t>(numberAt(*vd, "allowedOpsExt", kAllAllowed));
+    uint8_t ops[kZrLdAllowedOpsExtSize];
+    std::memcpy(ops, &basic, sizeof basic);
+    std::memcpy(ops + sizeof basic, &extension, sizeof extension);
+    return answerWith(call, ops, sizeof ops);
+}
+
+uint32_t ldGetSscTargetIds(const DcmdCall& call)
+{
+    const json* vd = vdOf(call);
+    if (!vd)
+        return kStatusNoSuchDevice;
+    std::vector<uint8_t> list = targetIdList(*vd, "sscTargetIds");
+    return answerWith(call, list.data(), list.size());
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_LD_GET_LIST, ldGetList},
+    {ZR_DCMD_LD_TARGET_ID_QUERY, ldTargetIdQuery},
+    {ZR_DCMD_LD_GET_INFO, ldGetInfo},
+    {ZR_DCMD_LD_SET_PROPERTIES, ldSetProperties},
+    {ZR_DCMD_LD_GET_PROGRESS, ldGetProgress},
+    {ZR_DCMD_LD_GET_ALLOWED_OPS, ldGetAllowedOps},
+    {ZR_DCMD_LD_GET_SSC_TARGET_IDS, ldGetSscTargetIds},
+};
+
+}  // namespace
+
+DcmdRoutes ldRoutes() { return kRoutes; }
+
+}  // namespace sim
