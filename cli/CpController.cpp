@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "base/CmdObject.h"
-#include "cli/CommandProcessor.h"
-#include "cli/CpRegistry.h"
-#include "base/CtMessage.h"
-#include "cli/OsCtPrint.h"
 #include "base/CommandSettings.h"
+#include "base/CtMessage.h"
 #include "base/DebugLog.h"
 #include "base/FwStatusTable.h"
 #include "base/Resource.h"
+#include "cli/CommandProcessor.h"
+#include "cli/CpRegistry.h"
+#include "cli/OsCtPrint.h"
 #include "cli/StatusBlock.h"
+#include "mfi/records/ZrCtrlInfo.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
-#include "mfi/records/ZrCtrlInfo.h"
 #include "transport/DcmdMfiDpParams.h"
 
 CpController::CpController(Controller* c, CmdObject* cmd) : controller(c), command(cmd) {}

@@ -1,20 +1,20 @@
 #include "cli/CpControllerMgmt.h"
-#include "model/RaidManager.h"
 
 #include <cstring>
 #include <vector>
 
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
-#include "cli/StatusBlock.h"
-#include "cli/CpController.h"
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
+#include "cli/CpController.h"
 #include "cli/Edition.h"
 #include "cli/NXCliRootCp.h"
 #include "cli/ProcessorCatalogue.h"
+#include "cli/StatusBlock.h"
 #include "cli/json/OutputSink.h"
 #include "cli/json/PrintDocument.h"
+#include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerMgmt.h"

@@ -1,17 +1,17 @@
 #include "cli/NXCliRootCp.h"
-#include "cli/StatusBlock.h"
 
 #include <cstring>
 
 #include "base/CmdObject.h"
-#include "cli/CpController.h"
-#include "cli/CpRegistry.h"
-#include "cli/CtError.h"
 #include "base/DebugLog.h"
 #include "base/FileIO.h"
 #include "base/FwStatusTable.h"
+#include "cli/CpController.h"
+#include "cli/CpRegistry.h"
+#include "cli/CtError.h"
 #include "cli/OsCtPrint.h"
 #include "cli/ProcessorCatalogue.h"
+#include "cli/StatusBlock.h"
 #include "cli/json/OutputSink.h"
 #include "cli/json/PrintDocument.h"
 #include "mfi/records/ZrPdInfo.h"

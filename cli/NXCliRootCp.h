@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/ArrayList.h"
-#include "cli/CommandProcessor.h"
 #include "base/CommandSettings.h"
+#include "cli/CommandProcessor.h"
 #include "cli/json/Json.h"
 
 class CmdObject;
@@ -63,11 +63,11 @@ public:
     int isVdInGivenDgList(VirtualDisk* vd, KeyValueListHandle& options);
     int isPdInGivenDgList(PhysicalDevice* pd, KeyValueListHandle& options);
     // 0 to go on; -1 when the result block has been printed.
-    int validateVDorEPDList(CpController* controller, KeyValueListHandle& options, const std::string& operation,
-                            bool* isVd, bool* isAll);
+    int validateVDorEPDList(CpController* controller, KeyValueListHandle& options,
+                            const std::string& operation, bool* isVd, bool* isAll);
     // 0 when the drive is of the kind asked for.
-    int validateIsVDorEPD(VirtualDisk* ld, bool userAskedVd, const std::string& operation, bool quiet, int number,
-                          bool userAskedEpd);
+    int validateIsVDorEPD(VirtualDisk* ld, bool userAskedVd, const std::string& operation, bool quiet,
+                          int number, bool userAskedEpd);
     int getCtrlInfo(CpController* controller, uint8_t* buffer);
 
     // The program-wide drive-information list of the HBA processors.

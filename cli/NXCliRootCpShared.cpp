@@ -12,6 +12,7 @@
 #include "cli/CpController.h"
 #include "cli/NXCliRootCp.h"
 #include "grammar/Tokens.h"
+#include "mfi/records/ZrCtrlInfo.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
 #include "model/EnclSlotId.h"
@@ -19,7 +20,6 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "transport/Controller.h"
-#include "mfi/records/ZrCtrlInfo.h"
 #include "transport/DcmdMfiDpParams.h"
 
 namespace {
@@ -132,7 +132,8 @@ void NXCliRootCp::addDriveStatus(const std::string& path, const std::string& mes
 }
 
 void NXCliRootCp::crtDtldStatusForLdOp(int number, const std::string& operation, int code,
-                                       const std::string& message, json::Object& target, bool isVd, bool isEpd)
+                                       const std::string& message, json::Object& target, bool isVd,
+                                       bool isEpd)
 {
     target[isVd ? "VD" : isEpd ? "EPD" : "JBOD"] = json::Signed(number);
     target["Operation"] = json::String(operation.empty() ? "-" : operation);
@@ -367,16 +368,18 @@ int NXCliRootCp::validateVDorEPDList(CpController*, KeyValueListHandle& options,
     return 0;
 }
 
-int NXCliRootCp::validateIsVDorEPD(VirtualDisk* ld, bool userAskedVd, const std::string& operation, bool quiet,
-                                   int number, bool userAskedEpd)
+int NXCliRootCp::validateIsVDorEPD(VirtualDisk* ld, bool userAskedVd, const std::string& operation,
+                                   bool quiet, int number, bool userAskedEpd)
 {
     bool isEpd = ld && ld->isVolumeEPD();
-    debugLog(3, "Entering NXCliRootCp::validateIsVDorEPD ldNumber=%d isEPD=%d isUserReqisVD=%d", number, isEpd,
-             userAskedVd);
+    debugLog(3, "Entering NXCliRootCp::validateIsVDorEPD ldNumber=%d isEPD=%d isUserReqisVD=%d", number,
+             isEpd, userAskedVd);
     if ((!isEpd && userAskedVd) || (isEpd && !userAskedVd))
         return 0;
     if (!quiet) {
-        const char* message = userAskedVd ? "Invalid VD number" : userAskedEpd ? "Invalid EPD number" : "Invalid JBOD number";
+        const char* message = userAskedVd    ? "Invalid VD number"
+                              : userAskedEpd ? "Invalid EPD number"
+                                             : "Invalid JBOD number";
         json::Object row;
         crtDtldStatusForLdOp(number, operation, -1, message, row, userAskedVd, false);
         detailedStatus->Insert(row);

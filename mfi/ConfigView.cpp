@@ -24,17 +24,19 @@ void ConfigView::check(uint32_t length)
     }
     const ZR_CONFIG_DATA& h = header();
     uint32_t arraySize = ext ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY);
-    if ((h.arrayCount && h.arraySize != arraySize) || (h.logDrvCount && h.logDrvSize != sizeof(ZR_LD_CONFIG)) ||
+    if ((h.arrayCount && h.arraySize != arraySize) ||
+        (h.logDrvCount && h.logDrvSize != sizeof(ZR_LD_CONFIG)) ||
         (h.sparesCount && h.sparesSize != sizeof(ZR_SPARE))) {
         debugLog(2, "ConfigView: record sizes %u/%u/%u do not fit the layout", h.arraySize, h.logDrvSize,
                  h.sparesSize);
         return;
     }
     uint64_t total = sizeof(ZR_CONFIG_DATA) + uint64_t{h.arrayCount} * arraySize +
-                     uint64_t{h.logDrvCount} * sizeof(ZR_LD_CONFIG) + uint64_t{h.sparesCount} * sizeof(ZR_SPARE);
+                     uint64_t{h.logDrvCount} * sizeof(ZR_LD_CONFIG) +
+                     uint64_t{h.sparesCount} * sizeof(ZR_SPARE);
     if (total > length) {
-        debugLog(2, "ConfigView: sections of %llu bytes exceed the record of %u", static_cast<unsigned long long>(total),
-                 length);
+        debugLog(2, "ConfigView: sections of %llu bytes exceed the record of %u",
+                 static_cast<unsigned long long>(total), length);
         return;
     }
     ok = true;
@@ -144,8 +146,8 @@ ZR_LD_CONFIG* ConfigView::ld(uint32_t k) const
     if (!ok || k >= header().logDrvCount)
         return nullptr;
     const ZR_CONFIG_DATA& h = header();
-    return reinterpret_cast<ZR_LD_CONFIG*>(base + sizeof(ZR_CONFIG_DATA) + uint64_t{h.arrayCount} * h.arraySize +
-                                           k * sizeof(ZR_LD_CONFIG));
+    return reinterpret_cast<ZR_LD_CONFIG*>(base + sizeof(ZR_CONFIG_DATA) +
+                                           uint64_t{h.arrayCount} * h.arraySize + k * sizeof(ZR_LD_CONFIG));
 }
 
 ZR_SPARE* ConfigView::spare(uint32_t s) const

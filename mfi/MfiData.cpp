@@ -55,7 +55,8 @@ void writeAt(std::vector<uint8_t>& bytes, size_t offset, T value)
 
 const ZR_PD_ADDRESS* pdEntry(const std::vector<uint8_t>& list, uint32_t i)
 {
-    return reinterpret_cast<const ZR_PD_ADDRESS*>(list.data() + kZrPdListHeaderSize + i * sizeof(ZR_PD_ADDRESS));
+    return reinterpret_cast<const ZR_PD_ADDRESS*>(list.data() + kZrPdListHeaderSize +
+                                                  i * sizeof(ZR_PD_ADDRESS));
 }
 
 uint32_t pdCount(const std::vector<uint8_t>& list) { return list.empty() ? 0 : readAt<uint32_t>(list, 4); }
@@ -264,10 +265,11 @@ int MfiData::getZrCfgData(ZR_CONFIG_DATA** out, uint8_t refresh)
     ZR_CONFIG_DATA h;
     std::memcpy(&h, header.data(), sizeof h);
     if ((h.arrayCount && h.arraySize != sizeof(ZR_ARRAY) && h.arraySize != sizeof(ZR_ARRAY_EXT)) ||
-        (h.logDrvCount && h.logDrvSize != sizeof(ZR_LD_CONFIG)) || (h.sparesCount && h.sparesSize != sizeof(ZR_SPARE)) ||
-        h.arrayCount > kMaxConfigRecords || h.logDrvCount > kMaxConfigRecords || h.sparesCount > kMaxConfigRecords) {
-        debugLog(2, "MfiData::getZrCfgData header %u/%u %u/%u %u/%u is no configuration", h.arrayCount, h.arraySize,
-                 h.logDrvCount, h.logDrvSize, h.sparesCount, h.sparesSize);
+        (h.logDrvCount && h.logDrvSize != sizeof(ZR_LD_CONFIG)) ||
+        (h.sparesCount && h.sparesSize != sizeof(ZR_SPARE)) || h.arrayCount > kMaxConfigRecords ||
+        h.logDrvCount > kMaxConfigRecords || h.sparesCount > kMaxConfigRecords) {
+        debugLog(2, "MfiData::getZrCfgData header %u/%u %u/%u %u/%u is no configuration", h.arrayCount,
+                 h.arraySize, h.logDrvCount, h.logDrvSize, h.sparesCount, h.sparesSize);
         return -1;
     }
     std::vector<uint8_t> record;
@@ -278,8 +280,8 @@ int MfiData::getZrCfgData(ZR_CONFIG_DATA** out, uint8_t refresh)
         if (h.logDrvCount == 0)
             size = kZrConfigHeaderSize + h.arraySize + h.logDrvSize + uint32_t{h.sparesSize} * h.sparesCount;
         else
-            size = kZrConfigHeaderSize + uint32_t{h.arraySize} * h.arrayCount + uint32_t{h.logDrvSize} * h.logDrvCount +
-                   uint32_t{h.sparesSize} * h.sparesCount;
+            size = kZrConfigHeaderSize + uint32_t{h.arraySize} * h.arrayCount +
+                   uint32_t{h.logDrvSize} * h.logDrvCount + uint32_t{h.sparesSize} * h.sparesCount;
         record.assign(size, 0);
         DcmdMfiDpParams read(ZR_DCMD_CFG_READ, 0, 0, 0, record.data(), size, size, 0, 0);
         rc = controller->execute(&read);
@@ -502,8 +504,8 @@ int MfiData::fillPolicies(AddVdParams* request, uint8_t* policy, uint8_t* strip)
 int MfiData::sendWrConfig()
 {
     uint32_t size = readAt<uint32_t>(wrCfgData, 0);
-    DcmdMfiDpParams add(ZR_DCMD_CFG_ADD, 0, 0, 0, wrCfgData.data(), static_cast<uint32_t>(wrCfgData.size()), size, 0,
-                        0);
+    DcmdMfiDpParams add(ZR_DCMD_CFG_ADD, 0, 0, 0, wrCfgData.data(), static_cast<uint32_t>(wrCfgData.size()),
+                        size, 0, 0);
     int rc = controller ? controller->execute(&add) : -1;
     wrCfgData.clear();
     return rc;
@@ -529,7 +531,8 @@ int MfiData::addVd(AddVdParams* request)
         }
         int device = getDeviceIdFromEnclSlotId(enclosure, number);
         _ZR_PD_INFO info{};
-        DcmdMfiDpParams read(ZR_DCMD_PD_GET_INFO, static_cast<uint16_t>(device), 0, 0, &info, sizeof info, 0, 0, 0);
+        DcmdMfiDpParams read(ZR_DCMD_PD_GET_INFO, static_cast<uint16_t>(device), 0, 0, &info, sizeof info, 0,
+                             0, 0);
         if (device >= 0 && controller && controller->execute(&read) == 0)
             if (i == 0 || info.coercedSize < smallestDriveSize)
                 smallestDriveSize = info.coercedSize;
@@ -606,16 +609,18 @@ int MfiData::fillWrConfigStruct(AddVdParams* request, uint8_t diskCache)
         EnclSlotId* slot = request->drives->get(static_cast<uint16_t>(i));
         int device = getDeviceIdFromEnclSlotId(slot->getEnclId(), static_cast<uint8_t>(slot->getSlotId()));
         if (device < 0) {
-            form.setDrive(array, i, cached.driveDeviceId(foundArrayIndex, i), cached.driveSeqNum(foundArrayIndex, i),
-                          0);
+            form.setDrive(array, i, cached.driveDeviceId(foundArrayIndex, i),
+                          cached.driveSeqNum(foundArrayIndex, i), 0);
             continue;
         }
         _ZR_PD_INFO info{};
-        DcmdMfiDpParams read(ZR_DCMD_PD_GET_INFO, static_cast<uint16_t>(device), 0, 0, &info, sizeof info, 0, 0, 0);
+        DcmdMfiDpParams read(ZR_DCMD_PD_GET_INFO, static_cast<uint16_t>(device), 0, 0, &info, sizeof info, 0,
+                             0, 0);
         rc = controller->execute(&read);
         if (rc != 0)
             return rc;
-        form.setDrive(array, i, static_cast<uint16_t>(device), info.seqNum, driveConfigured ? info.fwState : kOnline);
+        form.setDrive(array, i, static_cast<uint16_t>(device), info.seqNum,
+                      driveConfigured ? info.fwState : kOnline);
     }
 
     uint8_t targetId = 0;
@@ -655,7 +660,8 @@ int MfiData::fillWrConfigStruct(AddVdParams* request, uint8_t diskCache)
     return 0;
 }
 
-int MfiData::CreateSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans, AddVdParams* request)
+int MfiData::CreateSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
+                       AddVdParams* request)
 {
     debugLog(3, "Entering MfiData::CreateSvd");
     if (!vdTemplate || !spans || !request || spans->getCount() == 0)
@@ -771,7 +777,8 @@ int MfiData::fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayL
     uint8_t defaults = 0;
     uint8_t encryption = 0;
     uint8_t prl = 0;
-    if ((rc = vdTemplate->getCurrentCachePolicy(&current)) != 0 || (rc = vdTemplate->getDefaultCachePolicy(&defaults)) != 0 ||
+    if ((rc = vdTemplate->getCurrentCachePolicy(&current)) != 0 ||
+        (rc = vdTemplate->getDefaultCachePolicy(&defaults)) != 0 ||
         (rc = vdTemplate->getEncryptionType(&encryption)) != 0 || (rc = vdTemplate->getPrl(&prl)) != 0)
         return rc;
     if (request->ioPolicy == 0) {

@@ -63,7 +63,8 @@ public:
     int addVd(AddVdParams* request);
     int fillWrConfigStruct(AddVdParams* request, uint8_t diskCache);
     int fillPolicies(AddVdParams* request, uint8_t* policy, uint8_t* strip);
-    int CreateSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans, AddVdParams* request);
+    int CreateSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
+                  AddVdParams* request);
     int fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
                                   AddVdParams* request, uint8_t diskCache);
 

@@ -68,7 +68,8 @@ bool isDrive(uint8_t scsiType) { return scsiType == 0 || scsiType == 1; }
 
 const ZR_PD_ADDRESS& pdEntry(const ZR_PD_LIST* list, uint32_t i)
 {
-    return reinterpret_cast<const ZR_PD_ADDRESS*>(reinterpret_cast<const uint8_t*>(list) + kZrPdListHeaderSize)[i];
+    return reinterpret_cast<const ZR_PD_ADDRESS*>(reinterpret_cast<const uint8_t*>(list) +
+                                                  kZrPdListHeaderSize)[i];
 }
 
 uint16_t capacity(uint32_t count) { return static_cast<uint16_t>(count & 0xFF); }
@@ -82,15 +83,17 @@ uint8_t targetIdOf(VirtualDisk* vd)
 // -1 when the first target id is smaller, else 1.
 int vdSortFunc(const void* a, const void* b)
 {
-    return targetIdOf(*static_cast<VirtualDisk* const*>(a)) < targetIdOf(*static_cast<VirtualDisk* const*>(b)) ? -1
-                                                                                                                 : 1;
+    return targetIdOf(*static_cast<VirtualDisk* const*>(a)) < targetIdOf(*static_cast<VirtualDisk* const*>(b))
+               ? -1
+               : 1;
 }
 
 }  // namespace
 
 RmData* RmDataMfi::create(Controller* controller) { return new RmDataMfi(controller); }
 
-RmDataMfi::RmDataMfi(Controller* controller) : RmDataUnbuilt(controller), mfiData(MfiData::getInstance(controller))
+RmDataMfi::RmDataMfi(Controller* controller)
+    : RmDataUnbuilt(controller), mfiData(MfiData::getInstance(controller))
 {
 }
 
@@ -555,8 +558,8 @@ int RmDataMfi::getEmptyVd(VirtualDisk** out, uint8_t raidLevel, uint8_t stripSiz
                           uint8_t defaultCachePolicy, uint8_t encryption)
 {
     Trace trace("getEmptyVd");
-    auto* data = new VdDataMfi(controller, new VdIdMfi(kNoTarget, 0xFFFF), raidLevel, stripSize, currentCachePolicy,
-                               defaultCachePolicy, encryption, 0);
+    auto* data = new VdDataMfi(controller, new VdIdMfi(kNoTarget, 0xFFFF), raidLevel, stripSize,
+                               currentCachePolicy, defaultCachePolicy, encryption, 0);
     RaidElement* made = RaidElementFactory::instance()->create(kVirtualDiskElement, data, controller);
     auto* vd = dynamic_cast<VirtualDisk*>(made);
     if (!vd) {
@@ -680,8 +683,8 @@ int RmDataMfi::getAvailableTargetId(uint8_t* targetId)
     adapter->getMaxAllowedVd(&maximum);
     for (uint32_t id = 0; id < maximum; ++id) {
         auto candidate = static_cast<uint8_t>(id);
-        if (isTargetIdAlreadyUsed(candidate, 0) == 0 && mfiData->isTargetIdAlreadyUsedOnAnotherNode(candidate) == 0 &&
-            isTargetIdPinned(candidate) == 0) {
+        if (isTargetIdAlreadyUsed(candidate, 0) == 0 &&
+            mfiData->isTargetIdAlreadyUsedOnAnotherNode(candidate) == 0 && isTargetIdPinned(candidate) == 0) {
             *targetId = candidate;
             return 0;
         }
@@ -922,8 +925,9 @@ int RmDataMfi::createRmCfg(ZR_CONFIG_DATA* record, uint32_t length, RmCfg** out,
             if (!array) {
                 int index = view.findArray(ref);
                 auto i = static_cast<uint32_t>(index);
-                array = extended ? createArrayExt(new ArrayIdMfi(ref), index < 0 ? nullptr : view.extendedArray(i))
-                                 : createArray(new ArrayIdMfi(ref), index < 0 ? nullptr : view.standardArray(i));
+                array = extended
+                            ? createArrayExt(new ArrayIdMfi(ref), index < 0 ? nullptr : view.extendedArray(i))
+                            : createArray(new ArrayIdMfi(ref), index < 0 ? nullptr : view.standardArray(i));
                 if (!array)
                     return -1;
                 arrays->add(array);
@@ -1049,7 +1053,8 @@ int RmDataMfi::getReArrayList(ArrayList<Array*>** out)
     auto* arrays = new ArrayList<Array*>(capacity(view.arrayCount()));
     for (uint32_t i = 0; i < view.arrayCount(); ++i) {
         auto* id = new ArrayIdMfi(view.arrayRef(i));
-        Array* array = extended ? createArrayExt(id, view.extendedArray(i)) : createArray(id, view.standardArray(i));
+        Array* array =
+            extended ? createArrayExt(id, view.extendedArray(i)) : createArray(id, view.standardArray(i));
         if (!array) {
             deleteWithElements(arrays);
             return -1;

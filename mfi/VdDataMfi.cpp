@@ -26,11 +26,10 @@ T readAt(const void* record, size_t offset)
 
 VdDataMfi::VdDataMfi(Controller* controller, VdIdMfi* id) : VdDataUnbuilt(controller, id), vdId(id) {}
 
-VdDataMfi::VdDataMfi(Controller* controller, VdIdMfi* id, uint8_t prl, uint8_t stripe, uint8_t currentCachePolicy,
-                     uint8_t defaultCachePolicy, uint8_t encryption, uint8_t powerPolicy)
-    : VdDataUnbuilt(controller, id),
-      vdId(id),
-      ownProperties(std::make_unique<ZR_LD_PROPERTIES>()),
+VdDataMfi::VdDataMfi(Controller* controller, VdIdMfi* id, uint8_t prl, uint8_t stripe,
+                     uint8_t currentCachePolicy, uint8_t defaultCachePolicy, uint8_t encryption,
+                     uint8_t powerPolicy)
+    : VdDataUnbuilt(controller, id), vdId(id), ownProperties(std::make_unique<ZR_LD_PROPERTIES>()),
       ownParameters(std::make_unique<ZR_LD_PARAMETERS>())
 {
     std::memset(ownProperties.get(), 0, sizeof(ZR_LD_PROPERTIES));
@@ -138,10 +137,18 @@ int VdDataMfi::changeProperties(Change change)
 }
 
 // Getter rows: the operation, the label its log line carries and the field.
-#define VD_PROPERTY(op, label, expr) \
-    int VdDataMfi::op(uint8_t* out) { return fromProperties(label, out, [](const ZR_LD_PROPERTIES& p) { return static_cast<uint8_t>(expr); }); }
-#define VD_PARAMETER(op, label, expr) \
-    int VdDataMfi::op(uint8_t* out) { return fromParameters(label, out, [](const ZR_LD_PARAMETERS& p) { return static_cast<uint8_t>(expr); }); }
+#define VD_PROPERTY(op, label, expr)                                                                 \
+    int VdDataMfi::op(uint8_t* out)                                                                  \
+    {                                                                                                \
+        return fromProperties(label, out,                                                            \
+                              [](const ZR_LD_PROPERTIES& p) { return static_cast<uint8_t>(expr); }); \
+    }
+#define VD_PARAMETER(op, label, expr)                                                                \
+    int VdDataMfi::op(uint8_t* out)                                                                  \
+    {                                                                                                \
+        return fromParameters(label, out,                                                            \
+                              [](const ZR_LD_PARAMETERS& p) { return static_cast<uint8_t>(expr); }); \
+    }
 VD_PROPERTY(getDefaultCachePolicy, "getDefaultCachePolicy", p.defaultCachePolicy)
 VD_PROPERTY(getAccessPolicy, "getDefaultCachePolicy", p.accessPolicy)
 VD_PROPERTY(getDiskCachePolicy, "getDefaultCachePolicy", p.diskCachePolicy)
@@ -303,19 +310,23 @@ int VdDataMfi::setPowerPolicy(uint8_t v)
 }
 int VdDataMfi::setNonShared(uint8_t v)
 {
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x04) | (v & 1) << 2); });
+    return changeProperties(
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x04) | (v & 1) << 2); });
 }
 int VdDataMfi::setEmulationType(uint8_t v)
 {
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x08) | (v & 1) << 3); });
+    return changeProperties(
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x08) | (v & 1) << 3); });
 }
 int VdDataMfi::setScsiUnmap(uint8_t v)
 {
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x10) | (v & 1) << 4); });
+    return changeProperties(
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x10) | (v & 1) << 4); });
 }
 int VdDataMfi::setForceEmulation(uint8_t v)
 {
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x20) | (v & 1) << 5); });
+    return changeProperties(
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x20) | (v & 1) << 5); });
 }
 int VdDataMfi::setCachebypassType(uint8_t size, uint8_t mode)
 {
@@ -343,7 +354,8 @@ int VdDataMfi::endUpdate()
     if (!properties || !controller)
         return -1;
     uint32_t ldRef = targetId() | uint32_t{vdId->getSeqNum()} << 16;
-    DcmdMfiDpParams write(ZR_DCMD_LD_SET_PROPERTIES, ldRef, 0, 0, properties, sizeof(ZR_LD_PROPERTIES), 0, 0, 0);
+    DcmdMfiDpParams write(ZR_DCMD_LD_SET_PROPERTIES, ldRef, 0, 0, properties, sizeof(ZR_LD_PROPERTIES), 0, 0,
+                          0);
     int rc = controller->execute(&write);
     debugLog(3, "VdDataMfi::endUpdate targetId=%d retCode=%d", targetId(), rc);
     return rc;
@@ -353,7 +365,8 @@ int VdDataMfi::getVdProgress(uint8_t* progress)
 {
     if (!controller || !progress)
         return -1;
-    DcmdMfiDpParams read(ZR_DCMD_LD_GET_PROGRESS, targetId(), 0, 0, progress, sizeof(ZR_LD_PROGRESS), 0, 0, 0);
+    DcmdMfiDpParams read(ZR_DCMD_LD_GET_PROGRESS, targetId(), 0, 0, progress, sizeof(ZR_LD_PROGRESS), 0, 0,
+                         0);
     int rc = controller->execute(&read);
     debugLog(4, "VdDataMfi::getVdProgress targetId=%d retCode=%d", targetId(), rc);
     return rc;
@@ -372,11 +385,12 @@ int VdDataMfi::fetchAllowedOps(uint8_t* validated)
         return 0;
     std::memset(allowedOps, 0, sizeof allowedOps);
     std::memset(allowedOpsExt, 0, sizeof allowedOpsExt);
-    DcmdMfiDpParams basic(ZR_DCMD_LD_GET_ALLOWED_OPS, targetId(), 0, 0, allowedOps, sizeof allowedOps, 0, 0, 0);
+    DcmdMfiDpParams basic(ZR_DCMD_LD_GET_ALLOWED_OPS, targetId(), 0, 0, allowedOps, sizeof allowedOps, 0, 0,
+                          0);
     rc = controller->execute(&basic);
     if (rc == 0 && adapter->isSupportExtLDAllowedOps()) {
-        DcmdMfiDpParams extended(ZR_DCMD_LD_GET_ALLOWED_OPS, targetId(), 0, 0, allowedOpsExt, sizeof allowedOpsExt,
-                                 kZrLdAllowedOpsExtSize, 0, 0);
+        DcmdMfiDpParams extended(ZR_DCMD_LD_GET_ALLOWED_OPS, targetId(), 0, 0, allowedOpsExt,
+                                 sizeof allowedOpsExt, kZrLdAllowedOpsExtSize, 0, 0);
         rc = controller->execute(&extended);
     }
     return rc;
@@ -477,7 +491,8 @@ int VdDataMfi::getVdDataSize(uint64_t* blocks)
                 // RAID 1E: each span counts the drives of its own array.
                 Array* array = nullptr;
                 ArrayList<PhysicalDevice*>* pds = nullptr;
-                if (spans && i < spans->getCount() && spans->get(static_cast<uint16_t>(i))->getArray(&array) == 0 &&
+                if (spans && i < spans->getCount() &&
+                    spans->get(static_cast<uint16_t>(i))->getArray(&array) == 0 &&
                     array->getPdList(&pds) == 0)
                     drives = pds->getCount();
             }

@@ -6,6 +6,9 @@
 
 #include "model/ModelTypes.h"
 
+// One slot a line, whatever its length.
+// clang-format off
+
 #define ADAPTER_DATA_OPS(X, XD) \
     X(int, getRebuildRate, (uint8_t* rate), (rate)) \
     X(int, getseqNum, (uint16_t* seqNum), (seqNum)) \
@@ -578,3 +581,4 @@
     X(int, setPerstSetting, (uint8_t value), (value)) \
     X(int, getPerstSetting, (uint8_t* value), (value)) \
     X(bool, isCtrlSupportPDPendingDefectCount, (), ())
+// clang-format on

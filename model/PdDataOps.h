@@ -5,6 +5,9 @@
 
 #include "model/ModelTypes.h"
 
+// One slot a line, whatever its length.
+// clang-format off
+
 #define PD_DATA_OPS(X) \
     X(int, PdInfo, (json::Object& row), (row)) \
     X(int, PdInfoBrief, (json::Object& row), (row)) \
@@ -159,3 +162,4 @@
     X(int, getPdErrorStats, (int* driveCounter, int* slotCounter), (driveCounter, slotCounter)) \
     X(int, resetPdErrorStats, (int mode), (mode)) \
     X(int, getExpanderPsocVersion, (uint16_t expanderId, uint8_t* version), (expanderId, version))
+// clang-format on

@@ -6,6 +6,9 @@
 
 #include "model/ModelTypes.h"
 
+// One slot a line, whatever its length.
+// clang-format off
+
 #define RAID_MANAGER_OPS_BEFORE_DESTRUCTOR(F, S) \
     S(PhysicalDevice*, getPd, (EnclSlotId* slot), (slot)) \
     S(PhysicalDevice*, getPd, (uint16_t deviceId), (deviceId)) \
@@ -85,3 +88,4 @@
     F(int, setLdVfMap, (uint8_t* map, uint8_t ldNumber, uint16_t value), (map, ldNumber, value))
 
 #define RAID_MANAGER_OPS(F, S) RAID_MANAGER_OPS_BEFORE_DESTRUCTOR(F, S) RAID_MANAGER_OPS_AFTER_DESTRUCTOR(F, S)
+// clang-format on

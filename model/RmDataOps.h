@@ -5,6 +5,9 @@
 
 #include "model/ModelTypes.h"
 
+// One slot a line, whatever its length.
+// clang-format off
+
 #define RM_DATA_OPS_BEFORE_DESTRUCTOR(X) \
     X(PhysicalDevice*, getPd, (EnclSlotId* slot), (slot)) \
     X(PhysicalDevice*, getPd, (uint16_t deviceId), (deviceId)) \
@@ -71,3 +74,4 @@
     X(int, setLdVfMap, (uint8_t* map, uint8_t ldNumber, uint16_t value), (map, ldNumber, value))
 
 #define RM_DATA_OPS(X) RM_DATA_OPS_BEFORE_DESTRUCTOR(X) RM_DATA_OPS_AFTER_DESTRUCTOR(X)
+// clang-format on

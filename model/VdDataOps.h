@@ -5,6 +5,9 @@
 
 #include "model/ModelTypes.h"
 
+// One slot a line, whatever its length.
+// clang-format off
+
 #define VD_DATA_OPS(X, XD) \
     X(int, VdInfo, (json::Object& out), (out)) \
     X(int, getVdInfo, (json::Object& row), (row)) \
@@ -137,3 +140,4 @@
     X(int, clearTransportDg, (), ()) \
     X(bool, isAllowedOpByte8Bit0, (), ()) \
     X(bool, isAllowedOpByte8Bit2, (), ())
+// clang-format on

@@ -8,9 +8,9 @@
 #include "base/Resource.h"
 #include "cli/CpController.h"
 #include "cli/OsCtPrint.h"
+#include "mfi/records/ZrCtrlInfo.h"
 #include "tests/model/ModelFakes.h"
 #include "tests/transport/CaptureDp.h"
-#include "mfi/records/ZrCtrlInfo.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/HlItController.h"
 

@@ -41,7 +41,10 @@ struct Discovered {
         delete controllers;
         delete ids;
     }
-    Controller* controller(uint16_t i) { return controllers && i < controllers->getCount() ? controllers->get(i) : nullptr; }
+    Controller* controller(uint16_t i)
+    {
+        return controllers && i < controllers->getCount() ? controllers->get(i) : nullptr;
+    }
 
     ArrayList<ControllerId*>* ids = nullptr;
     ArrayList<Controller*>* controllers = nullptr;

@@ -3,10 +3,9 @@
 // scripted firmware.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "mfi/ConfigView.h"
 #include "mfi/MfiData.h"
@@ -78,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"ThirtyThreeDrives", false, false,
                  [](auto& r) { r[kZrConfigHeaderSize + offsetof(ZR_ARRAY, driveCount)] = 33; }, false},
         ViewCase{"ExtendedThirtyThreeDrives", true, true,
-                 [](auto& r) { put16(r, kZrConfigHeaderSize + offsetof(ZR_ARRAY_EXT, driveCount), 33); }, false},
+                 [](auto& r) { put16(r, kZrConfigHeaderSize + offsetof(ZR_ARRAY_EXT, driveCount), 33); },
+                 false},
         ViewCase{"EightSpans", false, false,
                  [](auto& r) { r[kLd0 + offsetof(ZR_LD_CONFIG, parameters.spanDepth)] = 8; }, true},
         ViewCase{"NineSpans", false, false,
@@ -140,7 +140,8 @@ protected:
         for (uint16_t i = 0; i < 4; ++i)
             fw.addDevice(i, 251, static_cast<uint8_t>(i), 0x18).seqNum = static_cast<uint16_t>(40 + i);
         for (uint16_t i = 0; i < 8; ++i) {
-            _ZR_PD_INFO& info = fw.addDevice(static_cast<uint16_t>(10 + i), 252, static_cast<uint8_t>(i), 0x00);
+            _ZR_PD_INFO& info =
+                fw.addDevice(static_cast<uint16_t>(10 + i), 252, static_cast<uint8_t>(i), 0x00);
             info.seqNum = static_cast<uint16_t>(20 + i);
             info.coercedSize = 2000000 - 1000 * i;
         }
@@ -174,8 +175,8 @@ protected:
     }
     static const ZR_LD_CONFIG& ldOf(const std::vector<uint8_t>& r, size_t arrays, bool extended)
     {
-        return *reinterpret_cast<const ZR_LD_CONFIG*>(r.data() + kZrConfigHeaderSize +
-                                                      arrays * (extended ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY)));
+        return *reinterpret_cast<const ZR_LD_CONFIG*>(
+            r.data() + kZrConfigHeaderSize + arrays * (extended ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY)));
     }
     void TearDown() override
     {
@@ -368,7 +369,8 @@ TEST_F(ConfigRecordSpans, UnevenSpansWriteNoDrivesPerSpan)
     EXPECT_EQ(ld.spans[1].numBlocks, 7000u * 2 / 7);
     EXPECT_EQ(ld.spans[0].arrayRef, 2);
     EXPECT_EQ(ld.spans[1].arrayRef, 3);
-    const auto& second = *reinterpret_cast<const ZR_ARRAY*>(record.data() + kZrConfigHeaderSize + sizeof(ZR_ARRAY));
+    const auto& second =
+        *reinterpret_cast<const ZR_ARRAY*>(record.data() + kZrConfigHeaderSize + sizeof(ZR_ARRAY));
     EXPECT_EQ(second.driveCount, 4);
     EXPECT_EQ(second.drives[3].deviceId, 16);
 }

@@ -3,10 +3,9 @@
 // the spin-up request.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 
 #include "mfi/MfiData.h"
 #include "tests/mfi/ScriptedFirmware.h"
@@ -163,10 +162,7 @@ TEST_F(MfiDataReads, ARecordWhoseSizesFitNoLayoutIsRefused)
     EXPECT_EQ(data.getZrCfgDataLength(), 0u);
 }
 
-TEST_F(MfiDataReads, WithoutARecordEveryTargetIdCountsAsUsed)
-{
-    EXPECT_EQ(data.isTargetIdAlreadyUsed(7), 1);
-}
+TEST_F(MfiDataReads, WithoutARecordEveryTargetIdCountsAsUsed) { EXPECT_EQ(data.isTargetIdAlreadyUsed(7), 1); }
 
 class MfiDataReadsTargetIds : public MfiDataReads {
 protected:
@@ -291,7 +287,8 @@ TEST(MfiDataReadsInstances, AThirtyThirdControllerIsRefused)
     for (int i = 0; i < MfiData::kMaxInstances; ++i)
         EXPECT_NE(MfiData::getInstance(&controllers[i]->controller), nullptr);
     EXPECT_EQ(MfiData::getInstance(&controllers.back()->controller), nullptr);
-    EXPECT_EQ(MfiData::getInstance(&controllers[0]->controller), MfiData::getInstance(&controllers[0]->controller));
+    EXPECT_EQ(MfiData::getInstance(&controllers[0]->controller),
+              MfiData::getInstance(&controllers[0]->controller));
     for (int i = 0; i < MfiData::kMaxInstances; ++i)
         EXPECT_EQ(MfiData::release(&controllers[i]->controller), 0);
     EXPECT_EQ(MfiData::release(&controllers.back()->controller), -1);

@@ -133,7 +133,8 @@ private:
         HlDcmdRecord record;
         std::memcpy(&record, cmd.data, sizeof record);
         uint64_t address = 0;
-        std::memcpy(&address, static_cast<uint8_t*>(cmd.data) + offsetof(HlDcmdRecord, buffer), sizeof address);
+        std::memcpy(&address, static_cast<uint8_t*>(cmd.data) + offsetof(HlDcmdRecord, buffer),
+                    sizeof address);
         auto* buffer = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
         SentDcmd d{record.opcode, {record.mbox[0], record.mbox[1], record.mbox[2]}, record.dataLength, {}};
         if (buffer)
@@ -174,7 +175,8 @@ private:
             return copy(d, buffer, bytes.data(), bytes.size());
         }
         case ZR_DCMD_LD_TARGET_ID_QUERY: {
-            std::vector<uint8_t> bytes = idListOf(d.mboxByte(0) == kTargetIdQueryPinned ? pinnedIds : peerIds);
+            std::vector<uint8_t> bytes =
+                idListOf(d.mboxByte(0) == kTargetIdQueryPinned ? pinnedIds : peerIds);
             return copy(d, buffer, bytes.data(), bytes.size());
         }
         default:
@@ -200,8 +202,8 @@ public:
         return *this;
     }
     // depth: the span depth written, the span count unless given.
-    ConfigBuilder& ld(uint8_t targetId, uint16_t seqNum, uint8_t prl, std::vector<SpanSpec> spans, int depth = -1,
-                      uint8_t drivesPerSpan = 0)
+    ConfigBuilder& ld(uint8_t targetId, uint16_t seqNum, uint8_t prl, std::vector<SpanSpec> spans,
+                      int depth = -1, uint8_t drivesPerSpan = 0)
     {
         lds.push_back({targetId, seqNum, prl, std::move(spans), depth, drivesPerSpan});
         return *this;
@@ -254,7 +256,8 @@ public:
             r->parameters.prl = l.prl;
             r->parameters.state = 3;
             r->parameters.drivesPerSpan = l.drivesPerSpan;
-            r->parameters.spanDepth = static_cast<uint8_t>(l.depth >= 0 ? l.depth : static_cast<int>(l.spans.size()));
+            r->parameters.spanDepth =
+                static_cast<uint8_t>(l.depth >= 0 ? l.depth : static_cast<int>(l.spans.size()));
             for (size_t j = 0; j < l.spans.size() && j < kZrMaxSpans; ++j)
                 r->spans[j] = ZR_SPAN{l.spans[j].start, l.spans[j].blocks, l.spans[j].ref, {}};
             at += sizeof(ZR_LD_CONFIG);

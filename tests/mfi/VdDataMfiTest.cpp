@@ -3,9 +3,8 @@
 // call sends, allowed operations, progress, spans and data sizes.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <memory>
+#include <ostream>
 
 #include "mfi/SpanDataMfi.h"
 #include "mfi/VdDataMfi.h"
@@ -290,7 +289,8 @@ TEST_P(VdDataMfiSizes, FollowTheLevelAndTheSpans)
 }
 
 INSTANTIATE_TEST_SUITE_P(VdDataMfi, VdDataMfiSizes,
-                         ::testing::Values(SizeCase{"Raid0", 0, 3, 6000, 0}, SizeCase{"Raid10", 1, 2, 2000, 2000},
+                         ::testing::Values(SizeCase{"Raid0", 0, 3, 6000, 0},
+                                           SizeCase{"Raid10", 1, 2, 2000, 2000},
                                            SizeCase{"Raid50", 5, 3, 4000, 2000},
                                            SizeCase{"Raid60", 6, 4, 4000, 4000}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -194,11 +194,17 @@ public:
     }
 };
 
-inline VirtualDisk* makeVd(FakeVdState s, Controller* c = nullptr) { return new VirtualDisk(new FakeVd(s, c), c); }
+inline VirtualDisk* makeVd(FakeVdState s, Controller* c = nullptr)
+{
+    return new VirtualDisk(new FakeVd(s, c), c);
+}
 
 class FakeArrayData : public ArrayData {
 public:
-    FakeArrayData(uint64_t size, uint16_t ref, bool isNew = false) : ArrayData(nullptr, nullptr), size(size), ref(ref), fresh(isNew) {}
+    FakeArrayData(uint64_t size, uint16_t ref, bool isNew = false)
+        : ArrayData(nullptr, nullptr), size(size), ref(ref), fresh(isNew)
+    {
+    }
     uint64_t size;
     uint16_t ref;
     bool fresh;
@@ -223,7 +229,9 @@ inline ArrayHmg* makeArray(uint64_t size, uint16_t ref, Controller* c = nullptr,
 
 class FakeSpanData : public SpanData {
 public:
-    FakeSpanData(uint64_t start, uint64_t blocks) : SpanData(nullptr, nullptr), start(start), blocks(blocks) {}
+    FakeSpanData(uint64_t start, uint64_t blocks) : SpanData(nullptr, nullptr), start(start), blocks(blocks)
+    {
+    }
     uint64_t start, blocks;
     int getStartBlock(uint64_t* o) override { return *o = start, 0; }
     int getNumBlocks(uint64_t* o) override { return *o = blocks, 0; }
@@ -231,7 +239,10 @@ public:
 
 class FakeSpareData : public SpareData {
 public:
-    FakeSpareData(uint8_t affinity, uint8_t revertible) : SpareData(nullptr, nullptr), affinity(affinity), revertible(revertible) {}
+    FakeSpareData(uint8_t affinity, uint8_t revertible)
+        : SpareData(nullptr, nullptr), affinity(affinity), revertible(revertible)
+    {
+    }
     uint8_t affinity, revertible;
     int isEnclAffinity(uint8_t* o) override { return *o = affinity, 0; }
     int isRevertible(uint8_t* o) override { return *o = revertible, 0; }
