@@ -106,31 +106,29 @@ uint32_t ConfigView::driveCount(uint32_t i) const
     return a[offsetof(ZR_ARRAY, driveCount)];
 }
 
+uint16_t ConfigView::driveField(uint32_t i, uint32_t k, size_t offset, uint16_t fallback) const
+{
+    if (!ok || i >= header().arrayCount || k >= kZrMaxArrayDrives)
+        return fallback;
+    size_t entry = ext ? sizeof(ZR_ARRAY_EXT_DRIVE) : sizeof(ZR_ARRAY_DRIVE);
+    uint16_t value;
+    std::memcpy(&value, arrayAt(i) + offsetof(ZR_ARRAY, drives) + k * entry + offset, sizeof value);
+    return value;
+}
+
 uint16_t ConfigView::driveDeviceId(uint32_t i, uint32_t k) const
 {
-    if (ZR_ARRAY* a = standardArray(i))
-        return k < kZrMaxArrayDrives ? a->drives[k].deviceId : 0xFFFF;
-    if (ZR_ARRAY_EXT* a = extendedArray(i))
-        return k < kZrMaxArrayDrives ? a->drives[k].deviceId : 0xFFFF;
-    return 0xFFFF;
+    return driveField(i, k, offsetof(ZR_ARRAY_DRIVE, deviceId), 0xFFFF);
 }
 
 uint16_t ConfigView::driveSeqNum(uint32_t i, uint32_t k) const
 {
-    if (ZR_ARRAY* a = standardArray(i))
-        return k < kZrMaxArrayDrives ? a->drives[k].seqNum : 0;
-    if (ZR_ARRAY_EXT* a = extendedArray(i))
-        return k < kZrMaxArrayDrives ? a->drives[k].seqNum : 0;
-    return 0;
+    return driveField(i, k, offsetof(ZR_ARRAY_DRIVE, seqNum), 0);
 }
 
 uint16_t ConfigView::driveFwState(uint32_t i, uint32_t k) const
 {
-    if (ZR_ARRAY* a = standardArray(i))
-        return k < kZrMaxArrayDrives ? a->drives[k].fwState : 0;
-    if (ZR_ARRAY_EXT* a = extendedArray(i))
-        return k < kZrMaxArrayDrives ? a->drives[k].fwState : 0;
-    return 0;
+    return driveField(i, k, offsetof(ZR_ARRAY_DRIVE, fwState), 0);
 }
 
 int ConfigView::findArray(uint16_t ref) const
@@ -148,6 +146,14 @@ ZR_LD_CONFIG* ConfigView::ld(uint32_t k) const
     const ZR_CONFIG_DATA& h = header();
     return reinterpret_cast<ZR_LD_CONFIG*>(base + sizeof(ZR_CONFIG_DATA) +
                                            uint64_t{h.arrayCount} * h.arraySize + k * sizeof(ZR_LD_CONFIG));
+}
+
+bool ConfigView::hasTargetId(uint8_t targetId) const
+{
+    for (uint32_t k = 0; k < ldCount(); ++k)
+        if (ld(k)->properties.ldRef.targetId == targetId)
+            return true;
+    return false;
 }
 
 ZR_SPARE* ConfigView::spare(uint32_t s) const

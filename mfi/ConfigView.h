@@ -4,6 +4,7 @@
 // spares at most 16 arrays. Readers walk a record only through a valid view.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "mfi/records/ZrConfig.h"
@@ -36,11 +37,16 @@ public:
     int findArray(uint16_t ref) const;
 
     ZR_LD_CONFIG* ld(uint32_t k) const;
+    // Whether an LD record has the target id.
+    bool hasTargetId(uint8_t targetId) const;
     ZR_SPARE* spare(uint32_t s) const;
 
 private:
     void check(uint32_t length);
     uint8_t* arrayAt(uint32_t i) const;
+    // A 16-bit field of drive entry k of array i (device id 0, sequence
+    // number 2, firmware state 4); fallback outside the entries.
+    uint16_t driveField(uint32_t i, uint32_t k, size_t offset, uint16_t fallback) const;
 
     uint8_t* base;
     bool ext;

@@ -143,6 +143,21 @@ int MfiData::clearCache()
     return 0;
 }
 
+int MfiData::probeCount(uint32_t opcode, uint32_t mbox0, uint8_t* first, uint32_t size, const char* name,
+                        uint32_t* count)
+{
+    DcmdMfiDpParams probe(opcode, mbox0, 0, 0, first, size, 0, 0, 0);
+    int rc = controller->execute(&probe);
+    if (rc != 0)
+        return rc;
+    std::memcpy(count, first + 4, sizeof *count);
+    if (*count > kMaxListEntries) {
+        debugLog(2, "MfiData::%s count %u is not a list", name, *count);
+        return -1;
+    }
+    return 0;
+}
+
 int MfiData::readPdList(uint32_t opcode, std::vector<uint8_t>& list, const char* name)
 {
     if (!list.empty())
@@ -150,16 +165,10 @@ int MfiData::readPdList(uint32_t opcode, std::vector<uint8_t>& list, const char*
     if (!controller)
         return -1;
     uint8_t first[kZrPdListFirstPassSize] = {};
-    DcmdMfiDpParams probe(opcode, 0, 0, 0, first, sizeof first, 0, 0, 0);
-    int rc = controller->execute(&probe);
+    uint32_t count = 0;
+    int rc = probeCount(opcode, 0, first, sizeof first, name, &count);
     if (rc != 0)
         return rc;
-    uint32_t count = 0;
-    std::memcpy(&count, first + 4, sizeof count);
-    if (count > kMaxListEntries) {
-        debugLog(2, "MfiData::%s count %u is not a list", name, count);
-        return -1;
-    }
     uint32_t size = kZrPdListHeaderSize + count * static_cast<uint32_t>(sizeof(ZR_PD_ADDRESS));
     std::vector<uint8_t> buffer(size, 0);
     DcmdMfiDpParams read(opcode, 0, 0, 0, buffer.data(), size, size, 0, 0);
@@ -245,6 +254,16 @@ int MfiData::readConfigHeader(std::vector<uint8_t>& header)
     header.assign(kZrConfigReadSize, 0);
     DcmdMfiDpParams read(ZR_DCMD_CFG_READ, 0, 0, 0, header.data(), kZrConfigReadSize, 0, 0, 0);
     return controller->execute(&read);
+}
+
+int MfiData::readArrayForm(uint16_t* arraySize)
+{
+    std::vector<uint8_t> header;
+    int rc = readConfigHeader(header);
+    if (rc != 0)
+        return rc;
+    *arraySize = readAt<uint16_t>(header, offsetof(ZR_CONFIG_DATA, arraySize));
+    return *arraySize == sizeof(ZR_ARRAY) || *arraySize == sizeof(ZR_ARRAY_EXT) ? 0 : -1;
 }
 
 int MfiData::getZrCfgData(ZR_CONFIG_DATA** out, uint8_t refresh)
@@ -389,12 +408,7 @@ int MfiData::isTargetIdAlreadyUsed(uint8_t targetId)
     if (cfgData.empty())
         return 1;
     ConfigView view(cfgData.data(), static_cast<uint32_t>(cfgData.size()));
-    if (!view.valid())
-        return 1;
-    for (uint32_t k = 0; k < view.ldCount(); ++k)
-        if (view.ld(k)->properties.ldRef.targetId == targetId)
-            return 1;
-    return 0;
+    return !view.valid() || view.hasTargetId(targetId) ? 1 : 0;
 }
 
 int MfiData::readTargetIdList(uint8_t queryType, std::vector<uint8_t>& list)
@@ -402,16 +416,11 @@ int MfiData::readTargetIdList(uint8_t queryType, std::vector<uint8_t>& list)
     if (!controller)
         return -1;
     uint8_t first[sizeof(ZR_LD_TARGET_ID_LIST)] = {};
-    DcmdMfiDpParams probe(ZR_DCMD_LD_TARGET_ID_QUERY, queryType, 0, 0, first, sizeof first, 0, 0, 0);
-    int rc = controller->execute(&probe);
+    uint32_t count = 0;
+    int rc =
+        probeCount(ZR_DCMD_LD_TARGET_ID_QUERY, queryType, first, sizeof first, "readTargetIdList", &count);
     if (rc != 0)
         return rc;
-    uint32_t count = 0;
-    std::memcpy(&count, first + 4, sizeof count);
-    if (count > kMaxListEntries) {
-        debugLog(2, "MfiData: target-id count %u is not a list", count);
-        return -1;
-    }
     uint32_t size = std::max<uint32_t>(count * 16, sizeof first);
     list.assign(size, 0);
     if (count == 0) {
@@ -443,11 +452,9 @@ int MfiData::isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId)
         if (rc != 0 || usedIdList.empty())
             return 0;
     }
-    uint32_t count = readAt<uint32_t>(usedIdList, 4);
-    for (uint32_t i = 0; i < count && kZrTargetIdListHeaderSize + i < usedIdList.size(); ++i)
-        if (usedIdList[kZrTargetIdListHeaderSize + i] == targetId)
-            return 1;
-    return 0;
+    // The count was cut to the buffer when the list was read.
+    return targetIdListHolds(reinterpret_cast<const ZR_LD_TARGET_ID_LIST*>(usedIdList.data()), targetId) ? 1
+                                                                                                         : 0;
 }
 
 int MfiData::isTargetIdPinned(uint8_t targetId)
@@ -461,11 +468,7 @@ int MfiData::isTargetIdPinned(uint8_t targetId)
     ZR_LD_TARGET_ID_LIST* list = nullptr;
     if (getPinnedTargetIdsList(&list) != 0)
         return 1;
-    int pinned = 0;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(list);
-    for (uint32_t i = 0; i < list->count; ++i)
-        if (bytes[kZrTargetIdListHeaderSize + i] == targetId)
-            pinned = 1;
+    int pinned = targetIdListHolds(list, targetId) ? 1 : 0;
     deleteTargetIdList(list);
     return pinned;
 }
@@ -554,13 +557,10 @@ int MfiData::fillWrConfigStruct(AddVdParams* request, uint8_t diskCache)
     uint32_t n = request->drives ? request->drives->getCount() : 0;
     if (n == 0 || n > kZrMaxArrayDrives)
         return -1;
-    std::vector<uint8_t> header;
-    int rc = readConfigHeader(header);
+    uint16_t arraySize = 0;
+    int rc = readArrayForm(&arraySize);
     if (rc != 0)
         return rc;
-    uint16_t arraySize = readAt<uint16_t>(header, 6);
-    if (arraySize != sizeof(ZR_ARRAY) && arraySize != sizeof(ZR_ARRAY_EXT))
-        return -1;
     uint64_t mask = 0;
     getPdBlkSzMask(request->stripSize, &mask);
     uint64_t perDrive;
@@ -704,13 +704,10 @@ int MfiData::fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayL
     ZR_CTRL_INFO ctrl;
     std::memcpy(&ctrl, info.data(), sizeof ctrl);
     bool unevenSupported = testFlag(ctrl, zr_ctrl_info::enhancedRaid1e);
-    std::vector<uint8_t> header;
-    rc = readConfigHeader(header);
+    uint16_t arraySize = 0;
+    rc = readArrayForm(&arraySize);
     if (rc != 0)
         return rc;
-    uint16_t arraySize = readAt<uint16_t>(header, 6);
-    if (arraySize != sizeof(ZR_ARRAY) && arraySize != sizeof(ZR_ARRAY_EXT))
-        return -1;
     ArrayForm form{arraySize == sizeof(ZR_ARRAY_EXT)};
 
     uint32_t size = kZrConfigHeaderSize + s * arraySize + sizeof(ZR_LD_CONFIG);

@@ -73,8 +73,14 @@ public:
     const std::vector<uint8_t>& getWrCfgData() const { return wrCfgData; }
 
 private:
+    // The first pass of a two-pass read: the count at byte 4, refused when
+    // no list could hold it.
+    int probeCount(uint32_t opcode, uint32_t mbox0, uint8_t* first, uint32_t size, const char* name,
+                   uint32_t* count);
     int readPdList(uint32_t opcode, std::vector<uint8_t>& list, const char* name);
     int readConfigHeader(std::vector<uint8_t>& header);
+    // The array record size a fresh header gives: 288 or 544, else -1.
+    int readArrayForm(uint16_t* arraySize);
     int readCtrlInfo(std::vector<uint8_t>& info);
     int sendWrConfig();
     int readTargetIdList(uint8_t queryType, std::vector<uint8_t>& list);

@@ -74,6 +74,21 @@ const ZR_PD_ADDRESS& pdEntry(const ZR_PD_LIST* list, uint32_t i)
 
 uint16_t capacity(uint32_t count) { return static_cast<uint16_t>(count & 0xFF); }
 
+// The model object of class T the factory makes over data; none, with data
+// deleted, when it makes none of that class.
+template <typename T>
+T* makeElement(int type, RaidElementData* data, Controller* controller)
+{
+    RaidElement* made = RaidElementFactory::instance()->create(type, data, controller);
+    auto* element = dynamic_cast<T*>(made);
+    if (!element) {
+        delete made;
+        if (!made)
+            delete data;
+    }
+    return element;
+}
+
 uint8_t targetIdOf(VirtualDisk* vd)
 {
     auto* id = vd ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
@@ -122,6 +137,10 @@ int RmDataMfi::arrayLayout(bool* extended)
     return 0;
 }
 
+int RmDataMfi::readPdList(ZR_PD_LIST** list) { return mfiData ? mfiData->getZrPdList(list) : -1; }
+
+int RmDataMfi::readLdList(ZR_LD_LIST** list) { return mfiData ? mfiData->getZrLdList(list) : -1; }
+
 int RmDataMfi::readConfig(uint8_t refresh, ZR_CONFIG_DATA** record, uint32_t* length)
 {
     if (!mfiData)
@@ -139,24 +158,14 @@ PhysicalDevice* RmDataMfi::createPd(PdIdMfi* id)
     if (!id)
         return nullptr;
     auto* data = new PdDataMfi(controller, id);
-    RaidElement* made = RaidElementFactory::instance()->create(kPhysicalDeviceElement, data, controller);
-    auto* pd = dynamic_cast<PhysicalDevice*>(made);
-    if (!pd) {
-        delete made;
-        if (!made)
-            delete data;
-        return nullptr;
-    }
-    return pd;
+    return makeElement<PhysicalDevice>(kPhysicalDeviceElement, data, controller);
 }
 
 int RmDataMfi::getPdList(ArrayList<PhysicalDevice*>** out)
 {
     Trace trace("getPdList");
     ZR_PD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrPdList(&list);
+    int rc = readPdList(&list);
     if (rc != 0)
         return rc;
     auto* pds = new ArrayList<PhysicalDevice*>(capacity(list->count));
@@ -184,21 +193,9 @@ int RmDataMfi::initialize()
 
 PhysicalDevice* RmDataMfi::searchPd(EnclSlotId* slot)
 {
-    if (!pdListPtr_ || !slot)
-        return nullptr;
-    for (uint32_t i = 0; i < pdListPtr_->getCount(); ++i) {
-        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(i));
-        uint8_t type = 255;
-        if (!pd || pd->getDeviceType(&type) != 0 || !isDrive(type))
-            continue;
-        uint16_t enclosure = 0;
-        uint8_t number = 0;
-        if (pd->getEnclDeviceId(&enclosure) != 0 || pd->getSlotNumber(&number) != 0)
-            return nullptr;
-        if (enclosure == slot->getEnclId() && number == static_cast<uint8_t>(slot->getSlotId()))
-            return pd;
-    }
-    return nullptr;
+    PhysicalDevice* found = nullptr;
+    findPdInSlot(pdListPtr_, slot, &found);
+    return found;
 }
 
 PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
@@ -230,12 +227,12 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
 PhysicalDevice* RmDataMfi::getPd(EnclSlotId* slot)
 {
     Trace trace("getPd");
-    if (!pdListPtr_ || !slot || !mfiData)
+    if (!pdListPtr_ || !slot)
         return nullptr;
     if (PhysicalDevice* found = searchPd(slot))
         return found;
     ZR_PD_LIST* list = nullptr;
-    if (mfiData->getZrPdList(&list) != 0)
+    if (readPdList(&list) != 0)
         return nullptr;
     for (uint32_t i = 0; i < list->count; ++i) {
         const ZR_PD_ADDRESS& e = pdEntry(list, i);
@@ -270,9 +267,7 @@ int RmDataMfi::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
 {
     Trace trace("getUncfgPdList");
     ZR_PD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrPdList(&list);
+    int rc = readPdList(&list);
     if (rc != 0)
         return rc;
     bool extended = false;
@@ -347,9 +342,7 @@ int RmDataMfi::getPdCount(uint16_t* count)
 {
     Trace trace("getPdCount");
     ZR_PD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrPdList(&list);
+    int rc = readPdList(&list);
     if (rc != 0)
         return rc;
     uint16_t n = 0;
@@ -401,9 +394,7 @@ int RmDataMfi::isPdOptimal(uint8_t* optimal)
 {
     Trace trace("isPdOptimal");
     ZR_PD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrPdList(&list);
+    int rc = readPdList(&list);
     if (rc != 0)
         return rc;
     for (uint32_t i = 0; i < list->count; ++i) {
@@ -430,14 +421,9 @@ int RmDataMfi::createVd(VdIdMfi* id, VirtualDisk** out, ZR_LD_CONFIG* record)
         data->setLdProperties(&record->properties);
         data->setLdParameters(&record->parameters);
     }
-    RaidElement* made = RaidElementFactory::instance()->create(kVirtualDiskElement, data, controller);
-    auto* vd = dynamic_cast<VirtualDisk*>(made);
-    if (!vd) {
-        delete made;
-        if (!made)
-            delete data;
+    auto* vd = makeElement<VirtualDisk>(kVirtualDiskElement, data, controller);
+    if (!vd)
         return -1;
-    }
     *out = vd;
     return 0;
 }
@@ -446,9 +432,7 @@ int RmDataMfi::getVdList(ArrayList<VirtualDisk*>** out)
 {
     Trace trace("getVdList");
     ZR_LD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrLdList(&list);
+    int rc = readLdList(&list);
     if (rc != 0)
         return rc;
     auto* vds = new ArrayList<VirtualDisk*>(capacity(list->count));
@@ -468,9 +452,7 @@ int RmDataMfi::getVdCount(uint8_t* count)
 {
     Trace trace("getVdCount");
     ZR_LD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrLdList(&list);
+    int rc = readLdList(&list);
     if (rc != 0)
         return rc;
     *count = static_cast<uint8_t>(list->count);
@@ -481,9 +463,7 @@ int RmDataMfi::getNonOptVdCount(uint16_t* count)
 {
     Trace trace("getNonOptVdCount");
     ZR_LD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrLdList(&list);
+    int rc = readLdList(&list);
     if (rc != 0)
         return rc;
     uint16_t n = 0;
@@ -497,25 +477,20 @@ int RmDataMfi::getNonOptVdCount(uint16_t* count)
 int RmDataMfi::isVdOptimal(uint8_t* optimal)
 {
     Trace trace("isVdOptimal");
-    ZR_LD_LIST* list = nullptr;
-    if (!mfiData)
-        return -1;
-    int rc = mfiData->getZrLdList(&list);
-    if (rc != 0)
-        return rc;
-    for (uint32_t i = 0; i < list->count; ++i)
-        if (list->entries[i].state != kLdOptimal)
-            *optimal = 0;
-    return 0;
+    uint16_t nonOptimal = 0;
+    int rc = getNonOptVdCount(&nonOptimal);
+    if (rc == 0 && nonOptimal != 0)
+        *optimal = 0;
+    return rc;
 }
 
 int RmDataMfi::getVd(VdId* id, VirtualDisk** out)
 {
     Trace trace("getVd");
-    if (!id || id->getTargetId() == kNoTarget || !mfiData)
+    if (!id || id->getTargetId() == kNoTarget)
         return -1;
     ZR_LD_LIST* list = nullptr;
-    int rc = mfiData->getZrLdList(&list);
+    int rc = readLdList(&list);
     if (rc != 0)
         return rc;
     // The entry of the id's target id, wherever it stands in the list.
@@ -537,10 +512,10 @@ int RmDataMfi::getVd(VdId* id, VirtualDisk** out)
 int RmDataMfi::getVd(VdId* id, VirtualDisk** /*vd*/, uint8_t mustBeSet)
 {
     Trace trace("getVd");
-    if (mustBeSet == 0 || !id || id->getTargetId() == kNoTarget || !mfiData)
+    if (mustBeSet == 0 || !id || id->getTargetId() == kNoTarget)
         return -1;
     ZR_LD_LIST* list = nullptr;
-    int rc = mfiData->getZrLdList(&list);
+    int rc = readLdList(&list);
     if (rc != 0)
         return rc;
     auto* mfi = dynamic_cast<VdIdMfi*>(id);
@@ -560,14 +535,9 @@ int RmDataMfi::getEmptyVd(VirtualDisk** out, uint8_t raidLevel, uint8_t stripSiz
     Trace trace("getEmptyVd");
     auto* data = new VdDataMfi(controller, new VdIdMfi(kNoTarget, 0xFFFF), raidLevel, stripSize,
                                currentCachePolicy, defaultCachePolicy, encryption, 0);
-    RaidElement* made = RaidElementFactory::instance()->create(kVirtualDiskElement, data, controller);
-    auto* vd = dynamic_cast<VirtualDisk*>(made);
-    if (!vd) {
-        delete made;
-        if (!made)
-            delete data;
+    auto* vd = makeElement<VirtualDisk>(kVirtualDiskElement, data, controller);
+    if (!vd)
         return -1;
-    }
     *out = vd;
     return 0;
 }
@@ -578,11 +548,11 @@ int RmDataMfi::deleteVd(VdId* id, uint8_t skipExposureCheck, uint8_t force, uint
     uint8_t mailbox[12] = {};
     mailbox[4] = force;
     mailbox[6] = discardCache;
-    if (!id || !mfiData)
+    if (!id)
         return -1;
     uint16_t targetId = id->getTargetId();
     ZR_LD_LIST* list = nullptr;
-    int rc = mfiData->getZrLdList(&list);
+    int rc = readLdList(&list);
     if (rc != 0)
         return rc;
     bool found = false;
@@ -627,12 +597,7 @@ int RmDataMfi::isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh)
     if (readConfig(refresh, &record, &length) != 0)
         return 1;
     ConfigView view(reinterpret_cast<uint8_t*>(record), length);
-    if (!view.valid())
-        return 1;
-    for (uint32_t k = 0; k < view.ldCount(); ++k)
-        if (view.ld(k)->properties.ldRef.targetId == targetId)
-            return 1;
-    return 0;
+    return !view.valid() || view.hasTargetId(targetId) ? 1 : 0;
 }
 
 uint8_t RmDataMfi::isTargetIdUsed(uint8_t targetId, uint8_t refresh)
@@ -657,11 +622,7 @@ int RmDataMfi::isTargetIdPinned(uint8_t targetId)
     ZR_LD_TARGET_ID_LIST* list = nullptr;
     if (getPinnedTargetIdsList(&list) != 0 || !list)
         return 1;
-    const uint8_t* ids = reinterpret_cast<const uint8_t*>(list) + kZrTargetIdListHeaderSize;
-    int pinned = 0;
-    for (uint32_t i = 0; i < list->count; ++i)
-        if (ids[i] == targetId)
-            pinned = 1;
+    int pinned = targetIdListHolds(list, targetId) ? 1 : 0;
     deleteTargetIdList(list);
     return pinned;
 }
@@ -699,14 +660,9 @@ int RmDataMfi::createAdapter(Adapter** out)
 {
     Trace trace("createAdapter");
     auto* data = new AdapterDataMfi(controller, nullptr);
-    RaidElement* made = RaidElementFactory::instance()->create(kAdapterElement, data, controller);
-    auto* adapter = dynamic_cast<Adapter*>(made);
-    if (!adapter) {
-        delete made;
-        if (!made)
-            delete data;
+    auto* adapter = makeElement<Adapter>(kAdapterElement, data, controller);
+    if (!adapter)
         return -1;
-    }
     *out = adapter;
     return 0;
 }
@@ -768,69 +724,34 @@ Array* RmDataMfi::createArray(ArrayIdMfi* id, ZR_ARRAY* record)
 {
     auto* data = new ArrayDataMfi(controller, id);
     data->setArrayRecord(record);
-    RaidElement* made = RaidElementFactory::instance()->create(kArrayElement, data, controller);
-    auto* array = dynamic_cast<Array*>(made);
-    if (!array) {
-        delete made;
-        if (!made)
-            delete data;
-    }
-    return array;
+    return makeElement<Array>(kArrayElement, data, controller);
 }
 
 Array* RmDataMfi::createArrayExt(ArrayIdMfi* id, ZR_ARRAY_EXT* record)
 {
     auto* data = new ArrayDataMfi(controller, id);
     data->setArrayRecordExt(record);
-    RaidElement* made = RaidElementFactory::instance()->create(kArrayElement, data, controller);
-    auto* array = dynamic_cast<Array*>(made);
-    if (!array) {
-        delete made;
-        if (!made)
-            delete data;
-    }
-    return array;
+    return makeElement<Array>(kArrayElement, data, controller);
 }
 
 DiskGroup* RmDataMfi::createDiskGroup(DiskGroupId* id)
 {
     auto* data = new DgData(controller, id);
-    RaidElement* made = RaidElementFactory::instance()->create(kDiskGroupElement, data, controller);
-    auto* group = dynamic_cast<DiskGroup*>(made);
-    if (!group) {
-        delete made;
-        if (!made)
-            delete data;
-    }
-    return group;
+    return makeElement<DiskGroup>(kDiskGroupElement, data, controller);
 }
 
 Span* RmDataMfi::createSpan(ZR_SPAN* record)
 {
     auto* data = new SpanDataMfi(controller, nullptr);
     data->setSpan(record);
-    RaidElement* made = RaidElementFactory::instance()->create(kSpanElement, data, controller);
-    auto* span = dynamic_cast<Span*>(made);
-    if (!span) {
-        delete made;
-        if (!made)
-            delete data;
-    }
-    return span;
+    return makeElement<Span>(kSpanElement, data, controller);
 }
 
 Spare* RmDataMfi::createSpare(ZR_SPARE* record)
 {
     auto* data = new SpareDataMfi(controller, nullptr);
     data->setSpare(record);
-    RaidElement* made = RaidElementFactory::instance()->create(kSpareElement, data, controller);
-    auto* spare = dynamic_cast<Spare*>(made);
-    if (!spare) {
-        delete made;
-        if (!made)
-            delete data;
-    }
-    return spare;
+    return makeElement<Spare>(kSpareElement, data, controller);
 }
 
 Array* RmDataMfi::searchArrayList(ArrayList<Array*>* arrays, uint16_t ref)

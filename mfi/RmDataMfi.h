@@ -19,6 +19,8 @@ class VdIdMfi;
 struct ZR_ARRAY;
 struct ZR_ARRAY_EXT;
 struct ZR_LD_CONFIG;
+struct ZR_LD_LIST;
+struct ZR_PD_LIST;
 struct ZR_SPAN;
 struct ZR_SPARE;
 
@@ -94,6 +96,9 @@ private:
     // Whether array records come in the extended layout, as the controller's
     // Adapter says; -1 without a manager or an adapter.
     int arrayLayout(bool* extended);
+    // The cached lists; -1 without the controller's MfiData.
+    int readPdList(ZR_PD_LIST** list);
+    int readLdList(ZR_LD_LIST** list);
     // The cached configuration record and its length; the read's status.
     int readConfig(uint8_t refresh, ZR_CONFIG_DATA** record, uint32_t* length);
     int countLockedForeign(uint16_t* count, bool ekm);

@@ -100,28 +100,16 @@ int VdDataMfi::getZrLdParameters()
     return 0;
 }
 
-template <typename Read>
-int VdDataMfi::fromProperties(const char* label, uint8_t* out, Read read)
+template <typename Record, typename Read>
+int VdDataMfi::fromRecord(Record*& record, int (VdDataMfi::*fetch)(), const char* label, uint8_t* out,
+                          Read read)
 {
-    if (!properties) {
-        int rc = getZrLdProperties();
+    if (!record) {
+        int rc = (this->*fetch)();
         if (rc != 0)
             return rc;
     }
-    *out = read(*properties);
-    debugLog(4, "VdDataMfi::%s targetId=%d value=%d", label, targetId(), *out);
-    return 0;
-}
-
-template <typename Read>
-int VdDataMfi::fromParameters(const char* label, uint8_t* out, Read read)
-{
-    if (!parameters) {
-        int rc = getZrLdParameters();
-        if (rc != 0)
-            return rc;
-    }
-    *out = read(*parameters);
+    *out = read(*record);
     debugLog(4, "VdDataMfi::%s targetId=%d value=%d", label, targetId(), *out);
     return 0;
 }
@@ -137,17 +125,17 @@ int VdDataMfi::changeProperties(Change change)
 }
 
 // Getter rows: the operation, the label its log line carries and the field.
-#define VD_PROPERTY(op, label, expr)                                                                 \
-    int VdDataMfi::op(uint8_t* out)                                                                  \
-    {                                                                                                \
-        return fromProperties(label, out,                                                            \
-                              [](const ZR_LD_PROPERTIES& p) { return static_cast<uint8_t>(expr); }); \
+#define VD_PROPERTY(op, label, expr)                                                             \
+    int VdDataMfi::op(uint8_t* out)                                                              \
+    {                                                                                            \
+        return fromRecord(properties, &VdDataMfi::getZrLdProperties, label, out,                 \
+                          [](const ZR_LD_PROPERTIES& p) { return static_cast<uint8_t>(expr); }); \
     }
-#define VD_PARAMETER(op, label, expr)                                                                \
-    int VdDataMfi::op(uint8_t* out)                                                                  \
-    {                                                                                                \
-        return fromParameters(label, out,                                                            \
-                              [](const ZR_LD_PARAMETERS& p) { return static_cast<uint8_t>(expr); }); \
+#define VD_PARAMETER(op, label, expr)                                                            \
+    int VdDataMfi::op(uint8_t* out)                                                              \
+    {                                                                                            \
+        return fromRecord(parameters, &VdDataMfi::getZrLdParameters, label, out,                 \
+                          [](const ZR_LD_PARAMETERS& p) { return static_cast<uint8_t>(expr); }); \
     }
 VD_PROPERTY(getDefaultCachePolicy, "getDefaultCachePolicy", p.defaultCachePolicy)
 VD_PROPERTY(getAccessPolicy, "getDefaultCachePolicy", p.accessPolicy)
@@ -284,30 +272,19 @@ int VdDataMfi::setName(const char* name)
     return 0;
 }
 
-int VdDataMfi::setdefaultCachePolicy(uint8_t v)
-{
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.defaultCachePolicy = v; });
-}
-int VdDataMfi::setAccessPolicy(uint8_t v)
-{
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.accessPolicy = v; });
-}
-int VdDataMfi::setDiskCachePolicy(uint8_t v)
-{
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.diskCachePolicy = v; });
-}
-int VdDataMfi::setCurrentCachePolicy(uint8_t v)
-{
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.currentCachePolicy = v; });
-}
-int VdDataMfi::setNoBgi(uint8_t v)
-{
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.noBgi = v; });
-}
-int VdDataMfi::setPowerPolicy(uint8_t v)
-{
-    return changeProperties([v](ZR_LD_PROPERTIES& p) { p.powerPolicy = v; });
-}
+// Setter rows: the operation and the property it sets.
+#define VD_SET_PROPERTY(op, field)                                          \
+    int VdDataMfi::op(uint8_t v)                                            \
+    {                                                                       \
+        return changeProperties([v](ZR_LD_PROPERTIES& p) { p.field = v; }); \
+    }
+VD_SET_PROPERTY(setdefaultCachePolicy, defaultCachePolicy)
+VD_SET_PROPERTY(setAccessPolicy, accessPolicy)
+VD_SET_PROPERTY(setDiskCachePolicy, diskCachePolicy)
+VD_SET_PROPERTY(setCurrentCachePolicy, currentCachePolicy)
+VD_SET_PROPERTY(setNoBgi, noBgi)
+VD_SET_PROPERTY(setPowerPolicy, powerPolicy)
+#undef VD_SET_PROPERTY
 int VdDataMfi::setNonShared(uint8_t v)
 {
     return changeProperties(

@@ -99,10 +99,9 @@ public:
     bool isVolumeEPD() override;
 
 private:
-    template <typename Read>
-    int fromProperties(const char* label, uint8_t* out, Read read);
-    template <typename Read>
-    int fromParameters(const char* label, uint8_t* out, Read read);
+    // One field of a record, fetched first when the record is not held.
+    template <typename Record, typename Read>
+    int fromRecord(Record*& record, int (VdDataMfi::*fetch)(), const char* label, uint8_t* out, Read read);
     template <typename Change>
     int changeProperties(Change change);
     uint8_t targetId() const { return static_cast<uint8_t>(vdId->getTargetId()); }

@@ -1,5 +1,6 @@
 #include "model/PhysicalDevice.h"
 
+#include "model/EnclSlotId.h"
 #include "model/Spare.h"
 
 PhysicalDevice::PhysicalDevice(RaidElementData* data, Controller* controller)
@@ -36,3 +37,23 @@ int PhysicalDevice::setSpare(Spare* s)
 }
 
 int PhysicalDevice::getSpareInfo(json::Object& out) { return spare ? spare->getSpareInfo(out) : 0; }
+
+int findPdInSlot(ArrayList<PhysicalDevice*>* list, EnclSlotId* slot, PhysicalDevice** out)
+{
+    *out = nullptr;
+    for (uint32_t i = 0; list && slot && i < list->getCount(); ++i) {
+        PhysicalDevice* pd = list->get(static_cast<uint16_t>(i));
+        uint8_t type = 255;
+        if (!pd || pd->getDeviceType(&type) != 0 || (type != 0 && type != 1))
+            continue;
+        uint16_t enclosure = 0;
+        uint8_t number = 0;
+        if (pd->getEnclDeviceId(&enclosure) != 0 || pd->getSlotNumber(&number) != 0)
+            return -1;
+        if (enclosure == slot->getEnclId() && number == static_cast<uint8_t>(slot->getSlotId())) {
+            *out = pd;
+            return 0;
+        }
+    }
+    return 0;
+}

@@ -26,3 +26,8 @@ private:
     Array* array = nullptr;
     Spare* spare = nullptr;
 };
+
+// The first drive (device type 0 or 1) of the list in the slot, none when
+// no drive is; -1 when a drive's enclosure or slot cannot be read, which
+// ends the search.
+int findPdInSlot(ArrayList<PhysicalDevice*>* list, EnclSlotId* slot, PhysicalDevice** out);

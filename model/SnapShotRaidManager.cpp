@@ -109,18 +109,9 @@ PhysicalDevice* SnapShotRaidManager::getPd(EnclSlotId* slot)
 {
     if (!slot)
         return nullptr;
-    for (uint32_t i = 0; allPds && i < allPds->getCount(); ++i) {
-        PhysicalDevice* pd = at(allPds, i);
-        uint8_t type = 255;
-        if (!pd || pd->getDeviceType(&type) != 0 || (type != 0 && type != 1))
-            continue;
-        uint16_t enclosure = 0;
-        uint8_t number = 0;
-        if (pd->getEnclDeviceId(&enclosure) != 0 || pd->getSlotNumber(&number) != 0)
-            return nullptr;
-        if (enclosure == slot->getEnclId() && number == static_cast<uint8_t>(slot->getSlotId()))
-            return pd;
-    }
+    PhysicalDevice* found = nullptr;
+    if (findPdInSlot(allPds, slot, &found) != 0 || found)
+        return found;
     return data->getPd(slot);
 }
 

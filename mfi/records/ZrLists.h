@@ -99,3 +99,14 @@ constexpr uint32_t ZR_DCMD_LD_GET_SSC_TARGET_IDS = 0x03100200;
 
 // Lists of variable length are allocated as bytes.
 inline void deleteTargetIdList(ZR_LD_TARGET_ID_LIST* list) { delete[] reinterpret_cast<uint8_t*>(list); }
+
+// Whether the id is among the list's count ids; the count must fit the
+// list's buffer.
+inline bool targetIdListHolds(const ZR_LD_TARGET_ID_LIST* list, uint8_t targetId)
+{
+    const uint8_t* ids = reinterpret_cast<const uint8_t*>(list) + kZrTargetIdListHeaderSize;
+    for (uint32_t i = 0; i < list->count; ++i)
+        if (ids[i] == targetId)
+            return true;
+    return false;
+}

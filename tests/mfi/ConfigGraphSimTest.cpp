@@ -2,7 +2,8 @@
 // fixture: the first controller's twelve virtual drives with spanned,
 // shared and degraded arrays and both kinds of spare, the second
 // controller's extended layout (the same graph as the standard one), and
-// the third controller's refused configuration read.
+// the third controller's refused configuration read. Each case runs in a
+// process of its own, as the library's session lasts for the process.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,44 +11,24 @@
 #include "mfi/RmDataMfi.h"
 #include "model/RaidManager.h"
 #include "tests/mfi/GraphText.h"
+#include "tests/transport/Discovered.h"
 #include "tests/transport/SimFixture.h"
-#include "transport/Controller.h"
-#include "transport/ControllerId.h"
-#include "transport/ControllerMgmt.h"
-#include "transport/ControllerRegistration.h"
 #include "transport/SystemVmware.h"
 
 namespace {
 
-// Discovery's ids and controllers, released at the end of a test.
-struct Discovered {
-    Discovered()
-    {
-        // The library is found where the build puts it.
-        SystemVmware::setProgramDirectoryForTests(HOSTLINK_DIR);
-        ControllerMgmt::getInstance();
-        registerControllerMgmts();
-        ids = ControllerMgmt::getInstance()->explore();
-        if (ids)
-            controllers = ControllerMgmt::getInstance()->createControllers(ids);
-    }
-    ~Discovered()
-    {
-        RaidManager::releaseAll();
-        for (uint16_t i = 0; controllers && i < controllers->getCount(); ++i)
-            controllers->get(i)->release();
-        for (uint16_t i = 0; ids && i < ids->getCount(); ++i)
-            delete ids->get(i);
-        delete controllers;
-        delete ids;
-    }
-    Controller* controller(uint16_t i)
-    {
-        return controllers && i < controllers->getCount() ? controllers->get(i) : nullptr;
-    }
+// The library is found where the build puts it, before discovery looks.
+struct LibraryInBuild {
+    LibraryInBuild() { SystemVmware::setProgramDirectoryForTests(HOSTLINK_DIR); }
+};
 
-    ArrayList<ControllerId*>* ids = nullptr;
-    ArrayList<Controller*>* controllers = nullptr;
+// Discovery's controllers, whose managers go before them.
+struct Found : LibraryInBuild, Discovered {
+    ~Found() override { RaidManager::releaseAll(); }
+    Controller* at(uint16_t i)
+    {
+        return controllers && i < controllers->getCount() ? controller(i) : nullptr;
+    }
 };
 
 // The graph of one controller, after the snapshot was rebuilt.
@@ -74,10 +55,10 @@ const char* const kExtendedGraph =
 TEST(ConfigGraphSim, TheLargerFixturesFirstControllerHasEveryShape)
 {
     SimState sim(MFI_LARGE_TOPOLOGY);
-    Discovered found;
-    ASSERT_NE(found.controller(0), nullptr);
+    Found found;
+    ASSERT_NE(found.at(0), nullptr);
     int status = 0;
-    std::string graph = graphOf(found.controller(0), &status);
+    std::string graph = graphOf(found.at(0), &status);
     ASSERT_EQ(status, 0);
     // RAID 10 and RAID 50 of two spans each, two drives sharing array 4 with
     // free space after them, a RAID 6 missing a member and served by a
@@ -92,15 +73,15 @@ TEST(ConfigGraphSim, TheLargerFixturesFirstControllerHasEveryShape)
     EXPECT_NE(graph.find("VD63: A12@0+"), std::string::npos) << graph;
     EXPECT_NE(graph.find("GHS: 49\n"), std::string::npos) << graph;
     ArrayList<VirtualDisk*>* vds = nullptr;
-    ASSERT_EQ(RaidManager::getInstance(found.controller(0))->getVdList(&vds), 0);
+    ASSERT_EQ(RaidManager::getInstance(found.at(0))->getVdList(&vds), 0);
     EXPECT_EQ(vds->getCount(), 12);
 }
 
 TEST(ConfigGraphSim, TheSystemAndUnconfiguredDrivesAreListedApart)
 {
     SimState sim(MFI_LARGE_TOPOLOGY);
-    Discovered found;
-    RaidManager* manager = RaidManager::getInstance(found.controller(0));
+    Found found;
+    RaidManager* manager = RaidManager::getInstance(found.at(0));
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->initialize(), 0);
     ArrayList<PhysicalDevice*>* uncfg = nullptr;
@@ -120,8 +101,8 @@ TEST(ConfigGraphSim, TheSystemAndUnconfiguredDrivesAreListedApart)
 TEST(ConfigGraphSim, TheFreeTargetIdSkipsUsedPeerAndPinnedIds)
 {
     SimState sim(MFI_LARGE_TOPOLOGY);
-    Discovered found;
-    RaidManager* manager = RaidManager::getInstance(found.controller(0));
+    Found found;
+    RaidManager* manager = RaidManager::getInstance(found.at(0));
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->initialize(), 0);
     auto* rm = dynamic_cast<RmDataMfi*>(manager->getRmData());
@@ -135,9 +116,9 @@ TEST(ConfigGraphSim, TheFreeTargetIdSkipsUsedPeerAndPinnedIds)
 TEST(ConfigGraphSim, TheExtendedLayoutControllerGivesItsGraph)
 {
     SimState sim(MFI_LARGE_TOPOLOGY);
-    Discovered found;
+    Found found;
     int status = 0;
-    EXPECT_EQ(graphOf(found.controller(1), &status), kExtendedGraph);
+    EXPECT_EQ(graphOf(found.at(1), &status), kExtendedGraph);
     EXPECT_EQ(status, 0);
     bool extended = false;
     for (const std::string& line : sim.traceLines())
@@ -156,18 +137,18 @@ TEST(ConfigGraphSim, TheSameControllerInTheStandardLayoutGivesTheSameGraph)
                 kept.push_back(flag);
         flags = kept;
     });
-    Discovered found;
+    Found found;
     int status = 0;
-    EXPECT_EQ(graphOf(found.controller(1), &status), kExtendedGraph);
+    EXPECT_EQ(graphOf(found.at(1), &status), kExtendedGraph);
     EXPECT_EQ(status, 0);
 }
 
 TEST(ConfigGraphSim, ARefusedConfigurationReadLeavesNoSnapshot)
 {
     SimState sim(MFI_LARGE_TOPOLOGY);
-    Discovered found;
+    Found found;
     int status = 0;
-    EXPECT_EQ(graphOf(found.controller(2), &status), "");
+    EXPECT_EQ(graphOf(found.at(2), &status), "");
     EXPECT_EQ(status, -1);
 }
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "Discovered.h"
 #include "SimFixture.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
 #include "transport/ControllerId.h"
@@ -21,31 +22,6 @@
 namespace {
 
 const std::string kTwoRaid = std::string(TRANSPORT_FIXTURES) + "/two-raid.json";
-
-// Discovery's ids and controllers, released at the end of a test.
-struct Discovered {
-    Discovered()
-    {
-        ControllerMgmt::getInstance();
-        registerControllerMgmts();
-        ids = ControllerMgmt::getInstance()->explore();
-        if (ids)
-            controllers = ControllerMgmt::getInstance()->createControllers(ids);
-    }
-    ~Discovered()
-    {
-        for (uint16_t i = 0; controllers && i < controllers->getCount(); ++i)
-            controllers->get(i)->release();
-        for (uint16_t i = 0; ids && i < ids->getCount(); ++i)
-            delete ids->get(i);
-        delete controllers;
-        delete ids;
-    }
-    Controller* controller(uint16_t i) { return controllers->get(i); }
-
-    ArrayList<ControllerId*>* ids = nullptr;
-    ArrayList<Controller*>* controllers = nullptr;
-};
 
 int32_t getCtrlInfo(Controller* c, ZR_CTRL_INFO* info)
 {
