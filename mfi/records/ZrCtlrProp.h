@@ -47,13 +47,38 @@ struct ZR_CTLR_PROP {
     uint8_t abortCCOnError;
     // 0 means on.
     uint8_t loadBalanceMode;
-    uint8_t reserved30[2];
+    // 0 auto-detects SGPIO and i2c SEP backplanes; bit 0 not SGPIO, bit 1
+    // not i2c SEP.
+    uint8_t autoDetectBackplane;
+    uint8_t defaultSnapshotSpace;
     // On/off properties, one bit each, bytes 32 to 36: see the field list.
     uint8_t onOffProperties[5];
-    uint8_t reserved37;
+    // Slow-array override, reference clock, PERST and start-of-day logs.
+    uint8_t linkSettings;
     // Minutes.
     uint16_t spinDownTime;
-    uint8_t reserved40[24];
+    // 0 controller defined, 1 automatic, 2 maximum, 6 maximum without
+    // caching, 254 none.
+    uint8_t defaultLdPsPolicy;
+    // Hours, and the start of that interval in minutes.
+    uint8_t disableLdPsInterval;
+    uint16_t disableLdPsTime;
+    uint8_t spinUpEncDriveCount;
+    // Seconds.
+    uint8_t spinUpEncDelay;
+    uint8_t reserved46;
+    // Bits 0-1.
+    uint8_t perfMode;
+    // One pair per performance mode.
+    uint8_t perfTuner[8];
+    // Seconds.
+    uint16_t hddThermalPollInterval;
+    uint16_t ssdThermalPollInterval;
+    // 0 the drive's default, 1 enabled, 2 disabled.
+    uint8_t jbodWriteCache;
+    // Degraded-drive detection: type, corrective action, error threshold.
+    uint8_t degradedDrive;
+    uint8_t reserved62[2];
 };
 
 struct ZR_CTLR_PROP_EXT {
@@ -79,14 +104,29 @@ static_assert(offsetof(ZR_CTLR_PROP, restoreHotSpareOnInsert) == 24);
 static_assert(offsetof(ZR_CTLR_PROP, maintainPdFailHistory) == 26);
 static_assert(offsetof(ZR_CTLR_PROP, abortCCOnError) == 28);
 static_assert(offsetof(ZR_CTLR_PROP, loadBalanceMode) == 29);
+static_assert(offsetof(ZR_CTLR_PROP, autoDetectBackplane) == 30);
+static_assert(offsetof(ZR_CTLR_PROP, defaultSnapshotSpace) == 31);
 static_assert(offsetof(ZR_CTLR_PROP, onOffProperties) == 32);
+static_assert(offsetof(ZR_CTLR_PROP, linkSettings) == 37);
 static_assert(offsetof(ZR_CTLR_PROP, spinDownTime) == 38);
+static_assert(offsetof(ZR_CTLR_PROP, defaultLdPsPolicy) == 40);
+static_assert(offsetof(ZR_CTLR_PROP, disableLdPsInterval) == 41);
+static_assert(offsetof(ZR_CTLR_PROP, disableLdPsTime) == 42);
+static_assert(offsetof(ZR_CTLR_PROP, spinUpEncDriveCount) == 44);
+static_assert(offsetof(ZR_CTLR_PROP, spinUpEncDelay) == 45);
+static_assert(offsetof(ZR_CTLR_PROP, perfMode) == 47);
+static_assert(offsetof(ZR_CTLR_PROP, perfTuner) == 48);
+static_assert(offsetof(ZR_CTLR_PROP, hddThermalPollInterval) == 56);
+static_assert(offsetof(ZR_CTLR_PROP, ssdThermalPollInterval) == 58);
+static_assert(offsetof(ZR_CTLR_PROP, jbodWriteCache) == 60);
+static_assert(offsetof(ZR_CTLR_PROP, degradedDrive) == 61);
 static_assert(sizeof(ZR_CTLR_PROP_EXT) == 128);
 static_assert(offsetof(ZR_CTLR_PROP_EXT, predFailDAInterval) == 64);
 
-// N(name, member): a whole member; B(name, member, byte of the member, bit).
-// The names are those the simulated controllers' topology uses.
-#define ZR_CTLR_PROP_FIELDS(N, B)                          \
+// N(name, member): a whole member; B(name, member, byte of the member, bit);
+// M(name, member, byte of the member, first bit, bits). The names are those
+// the simulated controllers' topology uses.
+#define ZR_CTLR_PROP_FIELDS(N, B, M)                       \
     N(seqNum, seqNum)                                      \
     N(predFailPollInterval, predFailPollInterval)          \
     N(intThrottleCount, intThrottleCount)                  \
@@ -111,6 +151,8 @@ static_assert(offsetof(ZR_CTLR_PROP_EXT, predFailDAInterval) == 64);
     N(maintainPdFailHistory, maintainPdFailHistory)        \
     N(abortCCOnError, abortCCOnError)                      \
     N(loadBalanceMode, loadBalanceMode)                    \
+    N(autoDetectBackplane, autoDetectBackplane)            \
+    N(defaultSnapshotSpace, defaultSnapshotSpace)          \
     B(copyBack, onOffProperties, 0, 0)                     \
     B(smartCopyBack, onOffProperties, 0, 1)                \
     B(prCorrectUncfgdAreas, onOffProperties, 0, 2)         \
@@ -125,6 +167,7 @@ static_assert(offsetof(ZR_CTLR_PROP_EXT, predFailDAInterval) == 64);
     B(disableSpinDnHS, onOffProperties, 1, 4)              \
     B(jbod, onOffProperties, 1, 5)                         \
     B(cacheBypass, onOffProperties, 1, 6)                  \
+    B(diskActivityForLocate, onOffProperties, 1, 7)        \
     B(enablePI, onOffProperties, 2, 0)                     \
     B(preventPIImport, onOffProperties, 2, 1)              \
     B(useGlobalSparesForEmergency, onOffProperties, 2, 2)  \
@@ -135,10 +178,35 @@ static_assert(offsetof(ZR_CTLR_PROP_EXT, predFailDAInterval) == 64);
     B(failPdOnSmartError, onOffProperties, 2, 7)           \
     B(flushWriteVerify, onOffProperties, 3, 0)             \
     B(immediateIO, onOffProperties, 3, 1)                  \
+    B(ldCountMax, onOffProperties, 3, 3)                   \
+    B(limitSata3G, onOffProperties, 3, 5)                  \
     B(driveActivityLED, onOffProperties, 3, 6)             \
+    B(disableSesMonitoring, onOffProperties, 3, 7)         \
     B(largeIOSupport, onOffProperties, 4, 0)               \
+    B(largeQueueDepth, onOffProperties, 4, 1)              \
     B(sesMultiPath, onOffProperties, 4, 2)                 \
-    N(spinDownTime, spinDownTime)
+    B(onOff2Bit3, onOffProperties, 4, 3)                   \
+    B(snapDump, onOffProperties, 4, 4)                     \
+    B(unmapDisabled, onOffProperties, 4, 5)                \
+    B(fwDeviceOrdering, onOffProperties, 4, 6)             \
+    B(parityReadCacheBypass, onOffProperties, 4, 7)        \
+    B(overrideSlowArray, linkSettings, 0, 0)               \
+    M(referenceClock, linkSettings, 0, 1, 3)               \
+    M(perst, linkSettings, 0, 4, 3)                        \
+    B(captureSodPlLogs, linkSettings, 0, 7)                \
+    N(spinDownTime, spinDownTime)                          \
+    N(defaultLdPsPolicy, defaultLdPsPolicy)                \
+    N(disableLdPsInterval, disableLdPsInterval)            \
+    N(disableLdPsTime, disableLdPsTime)                    \
+    N(spinUpEncDriveCount, spinUpEncDriveCount)            \
+    N(spinUpEncDelay, spinUpEncDelay)                      \
+    M(perfMode, perfMode, 0, 0, 2)                         \
+    N(hddThermalPollInterval, hddThermalPollInterval)      \
+    N(ssdThermalPollInterval, ssdThermalPollInterval)      \
+    N(jbodWriteCache, jbodWriteCache)                      \
+    M(degradedDetectionType, degradedDrive, 0, 0, 2)       \
+    B(degradedCorrectiveAction, degradedDrive, 0, 2)       \
+    M(degradedErrorThreshold, degradedDrive, 0, 4, 2)
 
 // Fields of the extended form beyond its first 64 bytes.
 #define ZR_CTLR_PROP_EXT_FIELDS(N) N(predFailDAInterval, predFailDAInterval)
@@ -146,8 +214,18 @@ static_assert(offsetof(ZR_CTLR_PROP_EXT, predFailDAInterval) == 64);
 namespace zr_ctlr_prop {
 
 using Record = ZR_CTLR_PROP;
-ZR_CTLR_PROP_FIELDS(ZR_NUMBER_FIELD, ZR_BIT_FIELD)
-inline constexpr ZrNamedField kFields[] = {ZR_CTLR_PROP_FIELDS(ZR_FIELD_NAME, ZR_FIELD_NAME)};
+ZR_CTLR_PROP_FIELDS(ZR_NUMBER_FIELD, ZR_BIT_FIELD, ZR_BITS_FIELD)
+inline constexpr ZrNamedField kFields[] = {ZR_CTLR_PROP_FIELDS(ZR_FIELD_NAME, ZR_FIELD_NAME, ZR_FIELD_NAME)};
+
+// Byte 36 whole, which the snapshot-space reads take; its bits are the
+// flags above.
+inline constexpr ZrField onOffByte36 = zrNumber(offsetof(Record, onOffProperties) + 4, 1);
+// The tuner pair of a performance mode, 0 to 3.
+inline constexpr unsigned kPerfModes = 4;
+constexpr ZrField perfTunerValue(unsigned mode, unsigned second)
+{
+    return zrNumber(offsetof(Record, perfTuner) + 2 * mode + second, 1);
+}
 
 // Offsets within the extended form.
 namespace ext {

@@ -47,10 +47,18 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(raid50, raidLevels, 0, 6)                           \
     X(raid60, raidLevels, 0, 7)                           \
     X(srl03, raidLevelsExt, 0, 0)                         \
+    X(noRaid00, raidLevelsExt, 0, 1)                      \
+    X(prl11, raidLevelsExt, 0, 2)                         \
+    X(prl11Spanned, raidLevelsExt, 0, 3)                  \
+    X(bvNoRaid0, raidLevelsExt, 0, 4)                     \
+    X(bvRaid1, raidLevelsExt, 0, 5)                       \
+    X(bvRaid5, raidLevelsExt, 0, 6)                       \
+    X(bvRaid1e, raidLevelsExt, 0, 7)                      \
     X(bbuFruReadable, adapterOperations, 0, 7)            \
     X(revertibleHotSpares, adapterOperations, 1, 2)       \
     X(foreignImport, adapterOperations, 1, 3)             \
     X(moreThan8Phys, adapterOperations, 2, 2)             \
+    X(selfDiagnostics, adapterOperations, 1, 4)           \
     X(newForeignConfigApi, adapterOperations, 2, 4)       \
     X(enclosureEnumeration, adapterOperations, 2, 5)      \
     X(allowedOpsValidation, adapterOperations, 2, 6)      \
@@ -113,6 +121,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(autoBalance, adapterOperations2, 3, 0)              \
     X(extEnclosureList, adapterOperations2, 3, 4)         \
     X(maintenanceModeSupported, adapterOperations2, 3, 5) \
+    X(detailedSelfDiag, adapterOperations2, 3, 6)         \
     X(thermalPollInterval, adapterOperations3, 0, 2)      \
     X(ldCountExt, adapterOperations3, 0, 5)               \
     X(dequeueLog, adapterOperations3, 1, 0)               \
@@ -144,9 +153,15 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(pcieLaneConfig, adapterOperationExt, 0, 4)          \
     X(extMfgVpdFlash, adapterOperationExt, 0, 5)          \
     X(psocUpdate, adapterOperationExt, 1, 3)              \
+    X(snapDump, adapterOperationExt, 1, 0)                \
     X(secureBoot, adapterOperationExt, 1, 4)              \
+    X(onDemandSnapDump, adapterOperationExt, 1, 5)        \
+    X(clearSnapDump, adapterOperationExt, 1, 6)           \
+    X(curSpeedSas, adapterOperationExt, 3, 0)             \
+    X(curSpeedNvme, adapterOperationExt, 3, 1)            \
     X(nvmeErrorList, adapterOperationExt, 3, 5)           \
     X(platformSecurity, adapterOperationExt, 3, 6)        \
+    X(snapDumpPtbToggle, adapterOperationExt, 4, 0)       \
     X(predFailTimeSetting, adapterOperationExt, 4, 1)     \
     X(ctlrPropExt, adapterOperationExt, 4, 3)             \
     X(smpPortNumber, adapterOperationExt, 4, 4)           \

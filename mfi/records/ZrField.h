@@ -62,9 +62,11 @@ struct ZrNamedField {
 
 // The constants and the list by name of a record's field list: inside a
 // namespace that names the record `Record`, expand the list with
-// ZR_NUMBER_FIELD and ZR_BIT_FIELD, then with ZR_FIELD_NAME.
+// ZR_NUMBER_FIELD, ZR_BIT_FIELD and ZR_BITS_FIELD, then with ZR_FIELD_NAME.
 #define ZR_NUMBER_FIELD(name, member) \
     inline constexpr ZrField name = zrNumber(offsetof(Record, member), sizeof(Record::member));
 #define ZR_BIT_FIELD(name, member, index, bit) \
     inline constexpr ZrField name = zrBits(offsetof(Record, member) + (index), bit);
+#define ZR_BITS_FIELD(name, member, index, shift, bits) \
+    inline constexpr ZrField name = zrBits(offsetof(Record, member) + (index), shift, bits);
 #define ZR_FIELD_NAME(name, ...) {#name, name},

@@ -23,7 +23,22 @@ constexpr uint32_t ZR_DCMD_CTRL_MFC_BOARD_INFO_GET = 0x010E0301;
 struct ZR_MFC_DATA {
     // 0: none.
     uint64_t sasAddress;
-    uint8_t reserved8[47];
+    uint8_t reserved8[2];
+    // The defaults of a new virtual drive: strip-size code, write policy
+    // (0 write through, 1 write back, 2 a third), read policy (0 no read
+    // ahead, 1 and 2 read ahead), write caching with a bad battery (0 off,
+    // 1 on), IO policy (1 cached, else direct).
+    uint8_t defaultStripSize;
+    uint8_t reserved11;
+    uint8_t defaultWritePolicy;
+    uint8_t defaultReadPolicy;
+    uint8_t defaultWriteCacheBadBbu;
+    uint8_t defaultIoPolicy;
+    uint8_t reserved16[33];
+    uint8_t certificationPolicy;
+    // Not 0: RAID 1E is treated as RAID 10.
+    uint8_t treatR1EAsR10;
+    uint8_t reserved51[4];
     // Power-saving limits.
     uint8_t powerSaving;
     uint8_t reserved56[8];
@@ -46,6 +61,13 @@ struct ZR_MFC_BOARD_INFO {
 #pragma pack(pop)
 
 static_assert(sizeof(ZR_MFC_DATA) == 80);
+static_assert(offsetof(ZR_MFC_DATA, defaultStripSize) == 10);
+static_assert(offsetof(ZR_MFC_DATA, defaultWritePolicy) == 12);
+static_assert(offsetof(ZR_MFC_DATA, defaultReadPolicy) == 13);
+static_assert(offsetof(ZR_MFC_DATA, defaultWriteCacheBadBbu) == 14);
+static_assert(offsetof(ZR_MFC_DATA, defaultIoPolicy) == 15);
+static_assert(offsetof(ZR_MFC_DATA, certificationPolicy) == 49);
+static_assert(offsetof(ZR_MFC_DATA, treatR1EAsR10) == 50);
 static_assert(offsetof(ZR_MFC_DATA, powerSaving) == 55);
 static_assert(offsetof(ZR_MFC_DATA, featureFlags) == 64);
 static_assert(sizeof(ZR_MFC_BOARD_INFO) == 32);
@@ -71,10 +93,17 @@ inline uint16_t packDate(unsigned month, unsigned day, unsigned year)
 
 // N(name, member), B(name, member, byte of the member, bit): the names the
 // simulated controllers' topology uses.
-#define ZR_MFC_DATA_FIELDS(N, B)        \
-    N(sasAddress, sasAddress)           \
-    N(powerSaving, powerSaving)         \
-    B(noJoinMirror, featureFlags, 0, 4) \
+#define ZR_MFC_DATA_FIELDS(N, B)                        \
+    N(sasAddress, sasAddress)                           \
+    N(defaultStripSize, defaultStripSize)               \
+    N(defaultWritePolicy, defaultWritePolicy)           \
+    N(defaultReadPolicy, defaultReadPolicy)             \
+    N(defaultWriteCacheBadBbu, defaultWriteCacheBadBbu) \
+    N(defaultIoPolicy, defaultIoPolicy)                 \
+    N(certificationPolicy, certificationPolicy)         \
+    N(treatR1EAsR10, treatR1EAsR10)                     \
+    N(powerSaving, powerSaving)                         \
+    B(noJoinMirror, featureFlags, 0, 4)                 \
     B(no512Emulation, featureFlags, 2, 2)
 
 namespace zr_mfc_data {

@@ -105,7 +105,7 @@ TEST_F(ControllerData, WrittenPropertiesSurviveANewSessionAndReachTheInformation
     ZR_CTLR_PROP prop;
     ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &prop), 0u);
     prop.ccRate = 44;
-    prop.reserved40[3] = 0x5A;
+    prop.reserved62[0] = 0x5A;
     writeZrField(&prop, zr_ctlr_prop::jbod, 1);
     ASSERT_EQ(write(kFull, ZR_DCMD_CTRL_SET_PROPERTIES, prop), 0u);
     ZR_CTLR_PROP_EXT ext;

@@ -1,0 +1,87 @@
+// Platform security: the certificate-slot management, certificate signing
+// request and certificate chain records, and the pages that describe the
+// security protocol (extended manufacturing pages 49 to 52 and security
+// page 0 of a slot, in the ZR_SAS_CONFIG_PAGE format).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t ZR_DCMD_CTRL_PSEC_CSR = 0x01300100;
+constexpr uint32_t ZR_DCMD_CTRL_PSEC_CERT_CHAIN = 0x01300200;
+constexpr uint32_t ZR_DCMD_CTRL_PSEC_SLOT_MGMT = 0x01300300;
+// The slot operation that invalidates the slot's certificate chain.
+constexpr uint8_t ZR_PSEC_SLOT_INVALIDATE = 1;
+// Byte 2 bit 0 of the chain request: seal the slot.
+constexpr uint8_t ZR_PSEC_CHAIN_SEAL = 1;
+
+#pragma pack(push, 1)
+
+struct ZR_CTRL_PSEC_SLOT_MGMT_REQ {
+    uint8_t slotGroup;
+    uint8_t slot;
+    uint8_t operation;
+    uint8_t reserved3[5];
+};
+
+struct ZR_CTRL_PSEC_CSR_REQ_RES {
+    uint8_t slotGroup;
+    uint8_t slot;
+    uint8_t reserved2[6];
+    uint32_t groupValue[2];
+    // With its NUL.
+    uint16_t subjectLength;
+    uint8_t reserved18[6];
+    char subject[256];
+    uint16_t csrLength;
+    uint8_t reserved282[6];
+    uint8_t csr[1024];
+};
+
+struct ZR_CTRL_PSEC_CER_CHAIN_REQ {
+    uint8_t slotGroup;
+    uint8_t slot;
+    uint8_t flags;
+    uint8_t reserved3[5];
+    uint8_t chain[4096];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(ZR_CTRL_PSEC_SLOT_MGMT_REQ) == 8);
+static_assert(offsetof(ZR_CTRL_PSEC_SLOT_MGMT_REQ, operation) == 2);
+static_assert(sizeof(ZR_CTRL_PSEC_CSR_REQ_RES) == 1312);
+static_assert(offsetof(ZR_CTRL_PSEC_CSR_REQ_RES, groupValue) == 8);
+static_assert(offsetof(ZR_CTRL_PSEC_CSR_REQ_RES, subjectLength) == 16);
+static_assert(offsetof(ZR_CTRL_PSEC_CSR_REQ_RES, subject) == 24);
+static_assert(offsetof(ZR_CTRL_PSEC_CSR_REQ_RES, csrLength) == 280);
+static_assert(offsetof(ZR_CTRL_PSEC_CSR_REQ_RES, csr) == 288);
+static_assert(sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ) == 4104);
+static_assert(offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, flags) == 2);
+static_assert(offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, chain) == 8);
+
+// The extended manufacturing pages and their lengths.
+constexpr uint8_t kZrPsecPage49 = 49;
+constexpr uint8_t kZrPsecPage50 = 50;
+constexpr uint8_t kZrPsecPage51 = 51;
+constexpr uint8_t kZrPsecPage52 = 52;
+constexpr uint32_t kZrPsecPage49Size = 16;
+constexpr uint32_t kZrPsecPage50Size = 176;
+constexpr uint32_t kZrPsecPage51Size = 32;
+constexpr uint32_t kZrPsecPage52Size = 20;
+// Page 49: the protocols (16 bits at 8): bit 1 CERBERUS, bit 2 SPDM.
+constexpr uint32_t kZrPsecPage49Protocols = 8;
+constexpr uint16_t ZR_PSEC_PROTOCOL_CERBERUS = 1u << 1;
+constexpr uint16_t ZR_PSEC_PROTOCOL_SPDM = 1u << 2;
+// Page 52: the version count at 8, 4-byte versions from 16 (version
+// nibbles in bytes 0 and 1).
+constexpr uint32_t kZrPsecPage52Count = 8;
+constexpr uint32_t kZrPsecPage52Versions = 16;
+constexpr uint32_t kZrPsecVersionSize = 4;
+
+// Security page 0 of a certificate slot: its length and its page address.
+constexpr uint32_t kZrSecurityPage0Size = 4264;
+constexpr uint32_t zrSecurityPageAddress(uint8_t slotGroup, uint8_t slot)
+{
+    return 0x10000000u + slotGroup * 256u + slot;
+}
