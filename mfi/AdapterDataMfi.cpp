@@ -13,6 +13,7 @@
 #include "mfi/records/ZrEvent.h"
 #include "mfi/records/ZrImageComponents.h"
 #include "mfi/records/ZrMfcData.h"
+#include "mfi/records/ZrSasMux.h"
 
 namespace {
 

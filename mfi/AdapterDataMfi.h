@@ -25,6 +25,8 @@ struct ZR_EVT_LOG_INFO;
 struct ZR_IMAGE_COMPONENT;
 struct ZR_IMAGE_COMPONENT_LIST;
 struct ZR_MFC_DATA;
+struct ZR_MUX_INFO;
+struct ConfigPageRequest;
 
 class AdapterDataMfi : public AdapterDataUnbuilt {
 public:
@@ -105,6 +107,28 @@ public:
     int setfactoryDefaults() override;
     int getPciSlotNumber(uint8_t* slot) override;
 
+    // ---- Field accessors of the properties and BIOS settings, from their
+    // table, and those of several fields (AdapterDataMfiAccessors.cpp).
+#define MFI_DECLARE_GETTER(op, T, record, field, rule, map) int op(T* out) override;
+#define MFI_DECLARE_SETTER(op, In, record, field, rule, map) int op(In value) override;
+    MFI_FIELD_ACCESSORS(MFI_DECLARE_GETTER, MFI_DECLARE_SETTER)
+#undef MFI_DECLARE_GETTER
+#undef MFI_DECLARE_SETTER
+    int setBootVd(VirtualDisk* vd) override;
+    int setBootVd(PhysicalDevice* pd) override;
+    int unsetBootVd() override;
+    int getBootVdId(VdId** id) override;
+    int getBootPdDevId(uint16_t* deviceId) override;
+    int getPerfTunerValue(uint8_t mode, uint8_t* first, uint8_t* second) override;
+    int setPerfTunerValue(uint8_t mode, uint8_t first, uint8_t second) override;
+    int setAllCopyback(uint32_t* state) override;
+    int isAutoSnapshotSupported(uint8_t* unused) override;
+    int setAutoSnapshotSupport(uint8_t unused) override;
+    int isAutoDeleteLastSnapshotSupported(uint8_t* unused) override;
+    int setAutoDeleteLastSnapshotSupport(uint8_t unused) override;
+    int setDefaultViewSpace(uint8_t value) override;
+    int setAutoSnapshotSpace(uint8_t value) override;
+
     // ---- Read-only queries of the cached records, from the tables.
 #define MFI_DECLARE_STATUS(op, T, record, field, rule) int op(T* out) override;
 #define MFI_DECLARE_ANSWER(op, record, field, rule, onFailure) bool op() override;
@@ -135,6 +159,137 @@ public:
     int getMaxConfigurableSSCSize(uint16_t* size) override;
     int getCurrentSSCSize(uint16_t* size) override;
     int isEnhancedRaid1Esupported(uint8_t* supported) override;
+
+    // ---- RAID levels, spans, strips and cache policies
+    // (AdapterDataMfiRaidLevels.cpp).
+    int isSlicingSupportedWithSpanning(uint8_t* supported) override;
+    int getDefaultWrPolicy(uint8_t* policy) override;
+    int getDefaultRdPolicy(uint8_t* policy) override;
+    int getDefaultCachePolicy(uint8_t* policy) override;
+    int getDefaultWriteCacheBadBBU(uint8_t* value) override;
+    int getDefaultDiskCachePolicy(uint8_t* policy) override;
+    int getSupportedRaidLevels(ArrayList<unsigned char>** levels) override;
+    bool isMultiSpanRaidLevel(uint8_t level) override;
+    int getMinPdPerSpan(uint8_t* count, uint8_t level) override;
+    int getMaxPdPerSpan(uint8_t* count, uint8_t level) override;
+    int getMinSpanCount(uint8_t* count, uint8_t level) override;
+    int getMaxSpanCount(uint8_t* count, uint8_t level) override;
+    int getValidStrpSzLst(ArrayList<unsigned char>** codes) override;
+    int getValidWrPolicyLst(ArrayList<unsigned char>** policies) override;
+    int getValidRdPolicyLst(ArrayList<unsigned char>** policies) override;
+    int getValidCachePolicy(ArrayList<unsigned char>** policies) override;
+    int getPartitionsInDDF(uint8_t* count) override;
+    bool getSupportedRaidLevelsForBV(uint8_t level) override;
+    int getWrPolicyDefaultChng(uint8_t* policy) override;
+    int getValidWrPolicyLstChng(ArrayList<unsigned char>** policies) override;
+
+    // ---- Diagnostics (AdapterDataMfiDiagnostics.cpp).
+    int startDiagPhyLoopBackTest(uint8_t selector, json::Array& results, bool* allPassed) override;
+    int startDiag(uint32_t value, json::Array* results) override;
+    int adpBBUTest() override;
+    int startManualLearnCycle() override;
+    int getMemScrubPatterns(uint8_t** record) override;
+    int setMemScrubPattern(int pattern, uint8_t flag) override;
+    int adpFlashErase(uint64_t* badBlocks, bool erase, uint64_t* flashSize) override;
+    int setFirmwareDebug(uint16_t variable, uint8_t option, uint64_t level) override;
+
+    // ---- Multiplexers, link speed and expanders
+    // (AdapterDataMfiSasControl.cpp).
+    // The mux record, fetched once.
+    int getMuxInfo();
+    int getMuxCount(uint8_t* count) override;
+    int getMuxMode(uint8_t* mode, uint8_t index) override;
+    int setMuxMode(uint8_t mode, uint8_t index) override;
+    int beginMuxModeUpdate() override;
+    int endMuxModeUpdate() override;
+    int setLinkSpeed(uint32_t phy, uint32_t speed) override;
+    int GetExpanderNumPhy(uint64_t sasAddress, uint8_t* count) override;
+    // The text of a SAS link speed code; "N/A" for a code without one.
+    static const char* GetSASPhyLinkSpeed(uint8_t code);
+
+    // ---- Configuration pages (AdapterDataMfiConfigPages.cpp).
+    int getConfigPageInfo(uint32_t phy, uint8_t* page) override;
+    int getConfigPageInfoMPI2(uint32_t phy, uint8_t* page) override;
+    int getConfigPageGeneric(uint32_t pageType, uint32_t extPageType, uint32_t pageNumber,
+                             uint32_t pageAddress, uint8_t nvram, uint8_t** page, uint32_t* length) override;
+    int readManufacturingPage(uint32_t pageType, uint32_t extPageType, uint32_t pageNumber,
+                              uint32_t pageAddress, uint8_t nvram, uint8_t** page, uint32_t* length) override;
+    int writeManufacturingPage(uint32_t pageType, uint32_t extPageType, uint32_t pageNumber,
+                               uint32_t pageAddress, uint8_t nvram, uint8_t** page,
+                               uint32_t* length) override;
+    // The page's 4-byte header.
+    int getConfigPageHeader(uint32_t pageType, uint32_t extPageType, uint32_t pageNumber,
+                            uint32_t pageAddress, uint32_t* header);
+
+    // ---- Drive-security lock key (AdapterDataMfiSecurity.cpp).
+    int destroyLockKey() override;
+    int createLockKey(const char* securityKey, const char* passPhrase, const char* keyId, uint8_t volatileKey,
+                      uint8_t mode) override;
+    int rekeyLock(const char* securityKey) override;
+    int lockKeyFromEscrow(const char* escrowKey) override;
+    int verifyLockKey(const char* securityKey, uint8_t flag) override;
+    int isPassPhraseError(uint8_t* answer) override;
+    int getSuggestedSecurityKey(std::string& key) override;
+    int islockKeyRebootRequired(uint8_t* required) override;
+    int createLockKeyUseEKMS(uint8_t mode) override;
+    int RekeyLockKeyinEKMS() override;
+
+    // ---- Preserved cache and SSD caching (AdapterDataMfiCaches.cpp).
+    int showSSCDFlush(json::Array& rows) override;
+    int getPreservedCacheVDBits(uint8_t* bits) override;
+    int getPreservedCacheVDBitsExt(uint8_t* bits) override;
+    int clearPreservedCacheData(uint8_t targetId) override;
+    int getSscdTargetIds(ZR_LD_TARGET_ID_LIST** list, uint8_t targetId) override;
+    int setSscdTargetIds(ZR_LD_TARGET_ID_LIST* list) override;
+    int sscForceFlush(bool flag, uint8_t value) override;
+    int getCurrentConfigSSCSize(uint64_t* size) override;
+
+    // ---- High availability (AdapterDataMfiHighAvailability.cpp).
+    int getControllerHA(uint8_t* mode) override;
+    int setControllerHA(uint8_t mode) override;
+    int getDomainId(std::string& domainId) override;
+
+    // ---- Snapdump, out-of-band, NVMe and platform security
+    // (AdapterDataMfiPlatform.cpp).
+    int getOOBInfo(uint8_t* mode, uint16_t* maxPayload, uint16_t* maxPacket, uint8_t kind) override;
+    int setOOBInfo(uint8_t mode, uint16_t maxPayload, uint16_t maxPacket) override;
+    int getSnapDumpInfo(uint8_t* record) override;
+    int setSnapDumpInfo(uint8_t saveCount, uint8_t delay, uint8_t prebootTraceOff) override;
+    int getSnapDumpHDR(uint8_t* buffer, uint32_t length) override;
+    int getSnapDumpData(uint8_t* buffer, uint8_t dumpId, uint32_t offset, uint32_t length) override;
+    int getNVMEErrorList(uint8_t** list) override;
+    int sendNVMeRepairRequest(uint16_t enclDeviceId, uint16_t slot, uint8_t operation) override;
+    int setInvalidateSlot(const ZR_CTRL_PSEC_SLOT_MGMT_REQ& request) override;
+    int exportCSR(ZR_CTRL_PSEC_CSR_REQ_RES* request) override;
+    int importCSR(ZR_CTRL_PSEC_CER_CHAIN_REQ* request) override;
+    int getMfgExtPage(uint8_t* page, uint8_t pageNumber, uint32_t length) override;
+    int getSecurityPage0(uint8_t slotGroup, uint8_t slot, uint32_t length, uint8_t* page) override;
+    bool isSelfDiagnosticsSupported() override;
+    bool isPlatformSecSupported() override;
+    bool isSnapDumpPTBToggleSupported() override;
+    bool isCtrlInCertProvMode() override;
+
+    // ---- Configuration permissions, auto-configuration, DPM and AEC
+    // (AdapterDataMfiAutoConfig.cpp).
+    int getDPMCfg(uint8_t* state, uint8_t* record) override;
+    int setDPMState(uint8_t state, uint8_t statistics) override;
+    int isClearConfigAllowed(uint8_t* allowed) override;
+    int isAddConfigAllowed(uint8_t* allowed) override;
+    int startAEC(uint32_t value) override;
+    int stopAEC() override;
+    int disableAEC() override;
+    int setAECCaptureMode(uint32_t mode) override;
+    int getAEC(uint8_t* buffer, uint8_t type, uint32_t* value) override;
+    int showAECSettings(uint8_t* settings) override;
+    int filterAECMask(uint32_t mask, uint8_t type) override;
+    int clearAECMask(uint32_t mask, uint8_t type) override;
+    int getMaxConfigurablePDs(uint16_t* count) override;
+    int getLDSpanList(uint8_t* record) override;
+    int setAutoPDCache(uint8_t* behaviour, uint8_t immediate) override;
+    int isCtrlhas64VDLimit() override;
+    int isWritePolicy(uint8_t* answer) override;
+    int getAutoConfigParam(uint8_t* record, uint8_t supported, uint8_t target, uint8_t selector) override;
+    int setAutoConfigParam(uint8_t* record, uint8_t immediate) override;
 
     // ---- Battery (AdapterDataMfiBattery.cpp).
     int getBatteryState(uint32_t* state) override;
@@ -202,6 +357,21 @@ private:
     int fetchImageList(uint8_t selector, ImageList& list, uint32_t* firstCount, bool presetFromAnswer);
     // The first active component whose name begins with prefix.
     int componentVersion(const char* name, const char* prefix, std::string& version);
+    // The BIOS settings' boot device and its kind, marked for the end call.
+    int setBootDevice(const char* name, uint16_t device, uint8_t kind);
+    // The mux record fetched and the index within its count and its modes.
+    int muxIndex(const char* name, uint8_t index);
+    // SAS PHY page 1 of a PHY in the older or newer request form.
+    int phyPage(const char* name, uint32_t phy, uint8_t* page, bool olderForm);
+    int preservedCacheBits(const char* name, uint8_t* bits, uint32_t size);
+    int securityPage(const char* name, const ConfigPageRequest& request, uint32_t length, uint8_t* page);
+    // A bit of the controller information, logged; onFailure when it cannot
+    // be read.
+    bool loggedInfoFlag(const char* name, ZrFlag flag, bool onFailure);
+    // An allowed-operations bit, all allowed where the firmware does not
+    // validate them.
+    int configAllowed(const char* name, uint8_t flag, uint8_t* allowed);
+    int aecMask(const char* name, uint32_t command, uint32_t mask, uint8_t type);
 
     std::unique_ptr<ZR_CTLR_PROP> ctlrProp;
     std::unique_ptr<ZR_CTLR_PROP_EXT> ctlrPropExt;
@@ -216,6 +386,8 @@ private:
     std::unique_ptr<ZR_BBU_DESIGN_INFO> bbuDesignInfo;
     std::unique_ptr<ZR_BBU_PROPERTIES> bbuProperties;
     std::unique_ptr<ZR_MFC_DATA> mfcData;
+    std::unique_ptr<ZR_MUX_INFO> muxInfo;
+    uint8_t muxChanged = 0;
     // ZR_CONFIG_ALLOWED_OPS, valid after a successful fetch.
     uint8_t configAllowedOps[4] = {};
     uint8_t ctlrPropDirty = 0;

@@ -12,29 +12,6 @@
 #include "mfi/records/ZrCtlrProp.h"
 #include "mfi/records/ZrCtrlRequests.h"
 
-namespace {
-
-// A setter's input, by value or by pointer; absent for a null pointer.
-struct PropertyInput {
-    uint64_t value = 0;
-    bool given = false;
-    const uint64_t* get() const { return given ? &value : nullptr; }
-};
-
-template <typename T>
-PropertyInput propertyInput(T value)
-{
-    return {static_cast<uint64_t>(value), true};
-}
-
-template <typename T>
-PropertyInput propertyInput(T* pointer)
-{
-    return pointer ? PropertyInput{static_cast<uint64_t>(*pointer), true} : PropertyInput{};
-}
-
-}  // namespace
-
 #define MFI_DEFINE_PROPERTY(getter, T, setter, In, field, rule)                                           \
     int AdapterDataMfi::getter(T* value)                                                                  \
     {                                                                                                     \

@@ -1,8 +1,27 @@
-// Defines the read-only queries of a table of AdapterDataMfiTables.h; each
+// Defines the table-driven operations of AdapterDataMfiTables.h; each
 // topic's source file expands its own table with these.
 #pragma once
 
 #include "mfi/AdapterDataMfi.h"
+
+// A setter's input, by value or by pointer; absent for a null pointer.
+struct PropertyInput {
+    uint64_t value = 0;
+    bool given = false;
+    const uint64_t* get() const { return given ? &value : nullptr; }
+};
+
+template <typename T>
+PropertyInput propertyInput(T value)
+{
+    return {static_cast<uint64_t>(value), true};
+}
+
+template <typename T>
+PropertyInput propertyInput(T* pointer)
+{
+    return pointer ? PropertyInput{static_cast<uint64_t>(*pointer), true} : PropertyInput{};
+}
 
 #define MFI_DEFINE_STATUS(op, T, record, field, rule)                                \
     int AdapterDataMfi::op(T* out)                                                   \
@@ -29,4 +48,22 @@
         uint64_t value = 0;                                                          \
         int rc = queryField(#op, MfiRecord::record, field, FieldRule::rule, &value); \
         return rc != 0 ? rc : static_cast<int>(value);                               \
+    }
+#define MFI_DEFINE_GETTER(op, T, record, field, rule, map)                           \
+    int AdapterDataMfi::op(T* out)                                                   \
+    {                                                                                \
+        uint64_t value = 0;                                                          \
+        if (!out)                                                                    \
+            return -1;                                                               \
+        int rc = queryField(#op, MfiRecord::record, field, FieldRule::rule, &value); \
+        if (rc == 0)                                                                 \
+            *out = static_cast<T>((map).apply(value));                               \
+        return rc;                                                                   \
+    }
+#define MFI_DEFINE_SETTER(op, In, record, field, rule, map)                           \
+    int AdapterDataMfi::op(In value)                                                  \
+    {                                                                                 \
+        auto input = propertyInput(value);                                            \
+        input.value = (map).apply(input.value);                                       \
+        return setField(#op, MfiRecord::record, field, FieldRule::rule, input.get()); \
     }

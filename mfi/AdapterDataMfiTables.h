@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "mfi/records/ZrBbu.h"
+#include "mfi/records/ZrBiosData.h"
 #include "mfi/records/ZrCtlrProp.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
 #include "mfi/records/ZrField.h"
@@ -59,6 +60,8 @@ using namespace zr_ctrl_info;
 inline constexpr ZrField profileMgmtSupport = zrBits(offsetof(ZR_CTRL_INFO, adapterOperationExt), 1, 2);
 inline constexpr ZrField personalityChangeSupport = zrBits(offsetof(ZR_CTRL_INFO, adapterOperations3), 0, 2);
 inline constexpr ZrField maintenanceMode = zrBits(offsetof(ZR_CTRL_INFO, adapterStatusExt), 3, 2);
+// Info byte 1501 bits 2 and 3: PRL 11 without or with spanning.
+inline constexpr ZrField prl11Either = zrBits(offsetof(ZR_CTRL_INFO, raidLevelsExt), 2, 2);
 }  // namespace mfi_fields
 
 // Controller property pairs.
@@ -250,9 +253,186 @@ inline constexpr ZrField maintenanceMode = zrBits(offsetof(ZR_CTRL_INFO, adapter
       Value)                                                                                                \
     S(getBatteryNextLearnTime, uint32_t, BbuProperties, MFI_FIELD(ZR_BBU_PROPERTIES, nextLearnTime), Value)
 
+// RAID-level and cache-policy reads of the controller information and the
+// manufacturing defaults.
+#define MFI_RAID_LEVEL_READS(S, A, I)                                                        \
+    S(getddfSize, uint16_t, CtrlInfo, MFI_INFO_NUMBER(ddfSize), Value)                       \
+    S(isPRL11Supported, uint8_t, CtrlInfo, mfi_fields::prl11Either, NonZero)                 \
+    S(getDefaultStrpSz, uint8_t, MfcData, zr_mfc_data::defaultStripSize, Value)              \
+    S(getDiskCertificationPolicy, uint8_t, MfcData, zr_mfc_data::certificationPolicy, Value) \
+    S(getMinStrpSz, uint8_t, CtrlInfo, MFI_INFO_NUMBER(stripSizeMin), Value)                 \
+    S(getMaxStrpSz, uint8_t, CtrlInfo, MFI_INFO_NUMBER(stripSizeMax), Value)                 \
+    S(isTreatR1EAsR10, uint8_t, MfcData, zr_mfc_data::treatR1EAsR10, NonZero)                \
+    S(isSupportRaid5, uint8_t, CtrlInfo, infoBit(mfi_fields::raid5), Value)                  \
+    S(isSupportRaid6, uint8_t, CtrlInfo, infoBit(mfi_fields::raid6), Value)
+
+// Drive-security, cache, high-availability and platform reads.
+#define MFI_FEATURE_READS(S, A, I)                                                                       \
+    S(isLockKeyAssigned, uint8_t, CtrlInfo, infoBit(mfi_fields::lockKeyAssigned), Value)                 \
+    S(isLockKeyFailed, uint8_t, CtrlInfo, infoBit(mfi_fields::lockKeyFailed), Value)                     \
+    S(isSecurityEnabled, uint8_t, CtrlInfo, infoBit(mfi_fields::securitySupported), Value)               \
+    S(isEKMSupported, uint8_t, CtrlInfo, infoBit(mfi_fields::ekmSupported), Value)                       \
+    S(getbiosEKMStatus, uint8_t, BiosData, zr_bios_data::ekmStatus, Value)                               \
+    S(getlockKeyBinding, uint8_t, CtrlInfo, MFI_INFO_NUMBER(lockKeyBinding), Value)                      \
+    A(isEncryptAlgorithmAES, CtrlInfo, infoBit(mfi_fields::aesEncryption), Value, false)                 \
+    A(isVolatileKeySupported, CtrlInfo, infoBit(mfi_fields::volatileKeys), Value, false)                 \
+    S(getSnapshotState, uint32_t, CtrlInfo, infoBit(mfi_fields::snapshotEnabled), Value)                 \
+    S(isSSCPolicyWB, uint8_t, CtrlInfo, infoBit(mfi_fields::sscPolicyWriteBack), Value)                  \
+    S(isSSCWriteBackEnabled, uint8_t, CtrlInfo, infoBit(mfi_fields::sscWriteBack), Value)                \
+    /* The BV bits of the RAID levels tell the SSD-cache levels too */                                   \
+    S(isSSCSupportRaid5, uint8_t, CtrlInfo, infoBit(mfi_fields::bvRaid5), Value)                         \
+    S(isSSCSupportRaid1, uint8_t, CtrlInfo, infoBit(mfi_fields::bvRaid1), Value)                         \
+    S(isSSCSupportRaid1E, uint8_t, CtrlInfo, infoBit(mfi_fields::bvRaid1e), Value)                       \
+    S(isManualSSCAssociation, uint8_t, CtrlInfo, infoBit(mfi_fields::sscManualAssociation), Value)       \
+    A(isSupportExtendedSSCSize, CtrlInfo, infoBit(mfi_fields::extSscSize), Value, true)                  \
+    S(getMaxHANodes, uint8_t, CtrlInfo, MFI_INFO_NUMBER(maxHaNodes), Value)                              \
+    S(getPeerIsPresent, uint32_t, CtrlInfo, infoBit(mfi_fields::peerPresent), Value)                     \
+    S(getPeerIsIncompatible, uint32_t, CtrlInfo, infoBit(mfi_fields::peerIncompatible), Value)           \
+    S(isHwIncompatible, uint32_t, CtrlInfo, infoBit(mfi_fields::peerHwIncompatible), Value)              \
+    S(isFwVersionMismatch, uint32_t, CtrlInfo, infoBit(mfi_fields::peerFwMismatch), Value)               \
+    S(isCtrlPropIncompatible, uint32_t, CtrlInfo, infoBit(mfi_fields::peerPropsMismatch), Value)         \
+    S(isExclusiveLDNotSupported, uint8_t, CtrlInfo, infoBit(mfi_fields::exclusiveLdNotSupported), Value) \
+    S(isSecurityKeyMismatch, uint32_t, CtrlInfo, infoBit(mfi_fields::peerKeyMismatch), Value)            \
+    A(isSnapDumpSupported, CtrlInfo, infoBit(mfi_fields::snapDump), Value, false)                        \
+    A(isClearSnapDumpSupported, CtrlInfo, infoBit(mfi_fields::clearSnapDump), Value, false)              \
+    A(isOnDemandSnapDumpSupported, CtrlInfo, infoBit(mfi_fields::onDemandSnapDump), Value, false)        \
+    A(isCurSpeedSASSupported, CtrlInfo, infoBit(mfi_fields::curSpeedSas), Value, false)                  \
+    A(isCurSpeedAndClkModeNVMeSupported, CtrlInfo, infoBit(mfi_fields::curSpeedNvme), Value, false)      \
+    A(isNVMeRepairSupported, CtrlInfo, infoBit(mfi_fields::nvmeErrorList), Value, false)                 \
+    S(isOCEwithNoDriveAdditionSupported, uint8_t, CtrlInfo, infoBit(mfi_fields::expansionWithoutDrives), \
+      Value)                                                                                             \
+    S(isPowerStateSupported, uint8_t, CtrlInfo, infoBit(mfi_fields::pdPowerStateControl), Value)         \
+    S(isSpinUprequiredForCfg, uint8_t, CtrlInfo, infoBit(mfi_fields::spinUpBeforeConfig), Value)         \
+    S(isBBMSupported, uint8_t, CtrlInfo, infoBit(mfi_fields::badBlockManagement), Value)                 \
+    S(getCtrlMemorySize, uint16_t, CtrlInfo, MFI_INFO_NUMBER(memorySize), Value)                         \
+    A(isCtrlInSafeModeBoot, CtrlInfo, infoBit(mfi_fields::safeModeBoot), Value, true)
+
 // Every read-only query.
 #define MFI_RECORD_QUERIES(S, A, I) \
     MFI_PROPERTY_READS(S, A, I)     \
     MFI_CAPABILITY_QUERIES(S, A, I) \
     MFI_STATE_READS(S, A, I)        \
-    MFI_BATTERY_READS(S, A, I)
+    MFI_BATTERY_READS(S, A, I)      \
+    MFI_RAID_LEVEL_READS(S, A, I)   \
+    MFI_FEATURE_READS(S, A, I)
+
+// How an accessor of the table below turns the field into its answer, or
+// its input into the field: as it is, or one value when it matches and
+// another when not.
+struct FieldMap {
+    bool mapped;
+    uint8_t match;
+    uint8_t then;
+    uint8_t otherwise;
+
+    constexpr uint64_t apply(uint64_t value) const
+    {
+        return !mapped ? value : value == match ? then : otherwise;
+    }
+};
+inline constexpr FieldMap kAsIs{false, 0, 0, 0};
+constexpr FieldMap mapIf(uint8_t match, uint8_t then, uint8_t otherwise)
+{
+    return {true, match, then, otherwise};
+}
+
+namespace mfi_fields {
+// The embedded copy of the properties in the controller information.
+constexpr ZrField infoProperty(ZrField field)
+{
+    return {static_cast<uint16_t>(offsetof(ZR_CTRL_INFO, properties) + field.offset), field.shift,
+            field.bits};
+}
+}  // namespace mfi_fields
+
+// Field accessors of the cached properties (either form), BIOS settings and
+// the embedded copy of the properties. G(getter, output type, record,
+// field, rule, map); U(setter, input, record, field, rule, map). The rule
+// is Value, or Quiet for an accessor without debug lines; a setter marks its
+// record for the end call.
+#define MFI_FIELD_ACCESSORS(G, U)                                                                         \
+    G(getautoDetectBackPlaneState, uint8_t, CtlrProp, zr_ctlr_prop::autoDetectBackplane, Value, kAsIs)    \
+    U(setautoDetectBackPlaneState, uint8_t*, CtlrProp, zr_ctlr_prop::autoDetectBackplane, Value, kAsIs)   \
+    G(getbiosStatus, uint8_t, BiosData, zr_bios_data::biosDisabled, Value, mapIf(0, 1, 0))                \
+    U(setbiosStatus, uint8_t, BiosData, zr_bios_data::biosDisabled, Value, mapIf(0, 1, 0))                \
+    /* 1 pauses on errors */                                                                              \
+    G(getbiosBEStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(1, 1, 0))             \
+    U(setbiosBEStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(0, 0, 1))             \
+    /* 0 stops on errors */                                                                               \
+    G(getbiosSOEStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(0, 1, 0))            \
+    U(setbiosSOEStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(1, 0, 1))            \
+    G(getbiosHCOEStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(2, 2, 0))           \
+    U(setbiosHCOEStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(2, 2, 0))           \
+    G(getbiosHSMStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(3, 3, 0))            \
+    U(setbiosHSMStatus, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, mapIf(3, 3, 0))            \
+    /* 0 switches auto boot select on */                                                                  \
+    U(setbiosABS, uint8_t, BiosData, zr_bios_data::autoBootSelect, Value, mapIf(0, 1, 0))                 \
+    G(getbiosABS, uint8_t, BiosData, zr_bios_data::autoBootSelect, Value, mapIf(0, 0, 1))                 \
+    U(setbiosDeviceExposure, uint8_t, BiosData, zr_bios_data::deviceExposure, Value, kAsIs)               \
+    G(getbiosDeviceExposure, uint8_t, BiosData, zr_bios_data::deviceExposure, Value, kAsIs)               \
+    G(getConfigAutoBalance, uint32_t, CtlrProp, zr_ctlr_prop::configAutoBalance, Value, kAsIs)            \
+    G(getDefaultLDPSPolicy, uint8_t, CtlrProp, zr_ctlr_prop::defaultLdPsPolicy, Value, kAsIs)             \
+    G(getDisableLDPSInterval, uint8_t, CtlrProp, zr_ctlr_prop::disableLdPsInterval, Value, kAsIs)         \
+    G(getDisableLdPsTime, uint16_t, CtlrProp, zr_ctlr_prop::disableLdPsTime, Value, kAsIs)                \
+    G(getSpinUpEncDrvCnt, uint8_t, CtlrProp, zr_ctlr_prop::spinUpEncDriveCount, Value, kAsIs)             \
+    G(getSpinUpEncDelay, uint8_t, CtlrProp, zr_ctlr_prop::spinUpEncDelay, Value, kAsIs)                   \
+    U(setDefaultLDPSPolicy, uint8_t, CtlrProp, zr_ctlr_prop::defaultLdPsPolicy, Value, kAsIs)             \
+    U(setDisableLDPSInterval, uint8_t, CtlrProp, zr_ctlr_prop::disableLdPsInterval, Value, kAsIs)         \
+    U(setDisableLdPsTime, uint16_t, CtlrProp, zr_ctlr_prop::disableLdPsTime, Value, kAsIs)                \
+    U(setSpinUpEncDrvCnt, uint8_t, CtlrProp, zr_ctlr_prop::spinUpEncDriveCount, Value, kAsIs)             \
+    U(setSpinUpEncDelay, uint8_t, CtlrProp, zr_ctlr_prop::spinUpEncDelay, Value, kAsIs)                   \
+    /* The controller's value at the first fetch, whatever was set since */                               \
+    G(getPerfMode, uint8_t, CtrlInfo, mfi_fields::infoProperty(zr_ctlr_prop::perfMode), Value, kAsIs)     \
+    U(setPerfMode, uint8_t, CtlrProp, zr_ctlr_prop::perfMode, Value, kAsIs)                               \
+    G(getBIOSBootMode, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, kAsIs)                      \
+    U(setBIOSBootMode, uint8_t, BiosData, zr_bios_data::bootErrorMode, Value, kAsIs)                      \
+    /* The bit set means the maximum count; 1 and the bit clear the default */                            \
+    U(setLDRestriction, uint8_t, CtlrProp, zr_ctlr_prop::ldCountMax, Value, mapIf(0, 1, 0))               \
+    G(getLDRestriction, uint8_t, CtlrProp, zr_ctlr_prop::ldCountMax, Value, mapIf(0, 1, 0))               \
+    G(getCtrlPropOnOff2Bit3, uint8_t, CtlrProp, zr_ctlr_prop::onOff2Bit3, Quiet, kAsIs)                   \
+    U(setCtrlPropOnOff2Bit3, uint8_t, CtlrProp, zr_ctlr_prop::onOff2Bit3, Quiet, kAsIs)                   \
+    G(getDisableSESMonitoring, uint8_t, CtlrProp, zr_ctlr_prop::disableSesMonitoring, Value, kAsIs)       \
+    U(setDisableSESMonitoring, uint8_t, CtlrProp, zr_ctlr_prop::disableSesMonitoring, Value, kAsIs)       \
+    G(getLimitMaxRateSATA3G, uint8_t, CtlrProp, zr_ctlr_prop::limitSata3G, Value, kAsIs)                  \
+    U(setLimitMaxRateSATA3G, uint8_t, CtlrProp, zr_ctlr_prop::limitSata3G, Value, kAsIs)                  \
+    U(setHDDThermalPollInterval, uint16_t*, CtlrProp, zr_ctlr_prop::hddThermalPollInterval, Value, kAsIs) \
+    G(getHDDThermalPollInterval, uint16_t, CtlrProp, zr_ctlr_prop::hddThermalPollInterval, Value, kAsIs)  \
+    U(setSSDThermalPollInterval, uint16_t*, CtlrProp, zr_ctlr_prop::ssdThermalPollInterval, Value, kAsIs) \
+    G(getSSDThermalPollInterval, uint16_t, CtlrProp, zr_ctlr_prop::ssdThermalPollInterval, Value, kAsIs)  \
+    U(setJbodWriteCache, uint8_t*, CtlrProp, zr_ctlr_prop::jbodWriteCache, Value, kAsIs)                  \
+    G(getJbodWriteCache, uint8_t, CtlrProp, zr_ctlr_prop::jbodWriteCache, Value, kAsIs)                   \
+    U(setPDDgdDetectionType, uint8_t, CtlrProp, zr_ctlr_prop::degradedDetectionType, Value, kAsIs)        \
+    G(getPDDgdDetectionType, uint8_t, CtlrProp, zr_ctlr_prop::degradedDetectionType, Value, kAsIs)        \
+    U(setPDDgdCorrectiveAction, uint8_t, CtlrProp, zr_ctlr_prop::degradedCorrectiveAction, Value, kAsIs)  \
+    G(getPDDgdCorrectiveAction, uint8_t, CtlrProp, zr_ctlr_prop::degradedCorrectiveAction, Value, kAsIs)  \
+    U(setPDDgdErrorThreshold, uint8_t, CtlrProp, zr_ctlr_prop::degradedErrorThreshold, Value, kAsIs)      \
+    G(getPDDgdErrorThreshold, uint8_t, CtlrProp, zr_ctlr_prop::degradedErrorThreshold, Value, kAsIs)      \
+    G(getLargeQDepth, uint8_t, CtlrProp, zr_ctlr_prop::largeQueueDepth, Value, kAsIs)                     \
+    U(setLargeQDepth, uint8_t, CtlrProp, zr_ctlr_prop::largeQueueDepth, Value, kAsIs)                     \
+    U(setFirmwareBasedDeviceOrdering, uint8_t, CtlrProp, zr_ctlr_prop::fwDeviceOrdering, Value, kAsIs)    \
+    G(getFirmwareBasedDeviceOrdering, uint8_t, CtlrProp, zr_ctlr_prop::fwDeviceOrdering, Value, kAsIs)    \
+    /* -1 without the extended properties */                                                              \
+    U(setPredFailDAInterval, uint16_t, CtlrPropExt, zr_ctlr_prop::predFailDAInterval, Value, kAsIs)       \
+    G(getPredFailDAInterval, uint16_t, CtlrPropExt, zr_ctlr_prop::predFailDAInterval, Value, kAsIs)       \
+    U(setParityReadCacheByPass, uint8_t, CtlrProp, zr_ctlr_prop::parityReadCacheBypass, Value, kAsIs)     \
+    G(getParityReadCacheByPass, uint8_t, CtlrProp, zr_ctlr_prop::parityReadCacheBypass, Value, kAsIs)     \
+    U(setOverRideSlowArrayThreshold, uint8_t, CtlrProp, zr_ctlr_prop::overrideSlowArray, Value, kAsIs)    \
+    G(getOverRideSlowArrayThreshold, uint8_t, CtlrProp, zr_ctlr_prop::overrideSlowArray, Value, kAsIs)    \
+    U(setReferenceClockSetting, uint8_t, CtlrProp, zr_ctlr_prop::referenceClock, Value, kAsIs)            \
+    G(getReferenceClockSetting, uint8_t, CtlrProp, zr_ctlr_prop::referenceClock, Value, kAsIs)            \
+    G(getCaptureSodPlLogsSetting, uint8_t, CtlrProp, zr_ctlr_prop::captureSodPlLogs, Value, kAsIs)        \
+    U(setCaptureSodPlLogsSetting, uint8_t, CtlrProp, zr_ctlr_prop::captureSodPlLogs, Value, kAsIs)        \
+    U(setPerstSetting, uint8_t, CtlrProp, zr_ctlr_prop::perst, Value, kAsIs)                              \
+    G(getPerstSetting, uint8_t, CtlrProp, zr_ctlr_prop::perst, Value, kAsIs)                              \
+    /* Snapshot settings; the two spaces of byte 36 are only read */                                      \
+    G(getDefaultSnapshotSpace, uint8_t, CtlrProp, zr_ctlr_prop::defaultSnapshotSpace, Value, kAsIs)       \
+    G(getDefaultViewSpace, uint8_t, CtlrProp, zr_ctlr_prop::onOffByte36, Value, kAsIs)                    \
+    G(getAutoSnapshotSpace, uint8_t, CtlrProp, zr_ctlr_prop::onOffByte36, Value, kAsIs)                   \
+    U(setDefaultSnapshotSpace, uint8_t, CtlrProp, zr_ctlr_prop::defaultSnapshotSpace, Value, kAsIs)       \
+    G(getEnableSnapDump, uint8_t, CtlrProp, zr_ctlr_prop::snapDump, Value, kAsIs)                         \
+    U(setEnableSnapDump, uint8_t, CtlrProp, zr_ctlr_prop::snapDump, Value, kAsIs)                         \
+    /* The bit set means unmap is off */                                                                  \
+    G(getScsiUnmap, uint8_t, CtlrProp, zr_ctlr_prop::unmapDisabled, Value, mapIf(0, 1, 0))                \
+    U(setScsiUnmap, uint8_t, CtlrProp, zr_ctlr_prop::unmapDisabled, Value, mapIf(0, 1, 0))                \
+    G(isDiskActivityUsedForLocate, uint8_t, CtlrProp, zr_ctlr_prop::diskActivityForLocate, Value, kAsIs)  \
+    U(setUseDiskActivityForLocate, uint8_t, CtlrProp, zr_ctlr_prop::diskActivityForLocate, Value, kAsIs)

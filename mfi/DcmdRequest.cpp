@@ -44,3 +44,13 @@ int sendDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox
                            0);
     return controller->execute(&params);
 }
+
+int sendPrivateDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox, void* data,
+                    uint32_t size, uint32_t length)
+{
+    if (!controller)
+        return -1;
+    DcmdMfiDpPrvParams params(opcode, mailbox.word(0), mailbox.word(1), mailbox.word(2), data, size, length,
+                              0, 0);
+    return controller->execute(&params);
+}

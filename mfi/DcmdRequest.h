@@ -24,3 +24,6 @@ struct DcmdMailbox {
 // or a provider that takes it; else the request's status.
 int sendDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox, void* data, uint32_t size,
              uint32_t length = 0);
+// The same for a vendor-private opcode, whose length is always the one given.
+int sendPrivateDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox, void* data,
+                    uint32_t size, uint32_t length);

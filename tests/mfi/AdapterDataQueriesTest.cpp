@@ -61,6 +61,8 @@ protected:
             return {&design, ZR_DCMD_BBU_GET_DESIGN_INFO};
         case MfiRecord::BbuProperties:
             return {&learn, ZR_DCMD_BBU_GET_PROPERTIES};
+        case MfiRecord::BiosData:
+            return {&bios, ZR_DCMD_CTRL_BIOS_DATA_GET};
         default:
             return {&prop, ZR_DCMD_CTRL_GET_PROPERTIES};
         }
