@@ -1,7 +1,8 @@
 // A RAID controller whose DCMDs are answered as a test scripts them and
 // recorded as the library receives them (mailbox bytes the transport forces
 // included), for the tests of the MFI data classes. An opcode the test does
-// not script answers the firmware's invalid-command status.
+// not script answers the firmware's invalid-command status; SMP requests go
+// to the test's SMP answer, else fail the same way.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ class RecordingController {
 public:
     // Fills the caller's buffer (length bytes) and returns the status.
     using Answer = std::function<uint32_t(const DcmdCall&, uint8_t* buffer)>;
+    // Fills the response and returns the status of an SMP request to the
+    // SAS address.
+    using SmpAnswer = std::function<uint32_t(uint64_t sasAddress, const std::vector<uint8_t>& request,
+                                             uint8_t* response, uint32_t responseLength)>;
 
     RecordingController()
     {
@@ -49,6 +54,8 @@ public:
     Controller* controller() { return &capture.controller; }
 
     void on(uint32_t opcode, Answer answer) { answers[opcode] = std::move(answer); }
+    void onSmp(SmpAnswer answer) { smpAnswer = std::move(answer); }
+    size_t smpCount() const { return smpRequests; }
 
     // Every request of the opcode gets a copy of the bytes, cut to its length.
     void reply(uint32_t opcode, std::vector<uint8_t> bytes, uint32_t status = 0)
@@ -106,8 +113,26 @@ public:
     static constexpr uint32_t kInvalidCommand = 0x02;
 
 private:
+    uint32_t serveSmp(LibCommand& cmd)
+    {
+        ++smpRequests;
+        if (!smpAnswer || !cmd.data || cmd.dataSize < sizeof(HlSmpRecord))
+            return kInvalidCommand;
+        auto* bytes = static_cast<uint8_t*>(cmd.data);
+        HlSmpRecord header;
+        std::memcpy(&header, bytes, sizeof header);
+        if (cmd.dataSize < sizeof header + uint64_t{header.responseLength} + header.requestLength)
+            return kInvalidCommand;
+        uint8_t* response = bytes + sizeof header;
+        std::vector<uint8_t> request(response + header.responseLength,
+                                     response + header.responseLength + header.requestLength);
+        return smpAnswer(header.sasAddress, request, response, header.responseLength);
+    }
+
     uint32_t serve(LibCommand& cmd)
     {
+        if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_SMP)
+            return serveSmp(cmd);
         if (cmd.cmdType != HL_PASSTHRU_CMD_TYPE || cmd.cmd != HL_PASSTHRU_DCMD || !cmd.data ||
             cmd.dataSize < sizeof(HlDcmdRecord))
             return kInvalidCommand;
@@ -143,5 +168,7 @@ private:
     CaptureController capture;
     std::map<uint32_t, Answer> answers;
     std::map<uint32_t, std::vector<std::pair<uint32_t, int>>> failures;
+    SmpAnswer smpAnswer;
+    size_t smpRequests = 0;
     std::vector<DcmdCall> record;
 };
