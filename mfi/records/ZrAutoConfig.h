@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mfi/records/ZrField.h"
+
 // Mailbox bytes 0-3 the access (ZR_AUTO_CONFIG_*), byte 4 the target,
 // byte 5 a second selector; 16 bytes both ways.
 constexpr uint32_t ZR_DCMD_CFG_AUTO_CONFIG = 0x04070100;
@@ -36,3 +38,19 @@ static_assert(offsetof(ZR_AUTO_CONFIG_PARAMS, behaviourFlagsA) == 8);
 static_assert(offsetof(ZR_AUTO_CONFIG_PARAMS, behaviourFlagsB) == 9);
 static_assert(offsetof(ZR_AUTO_CONFIG_PARAMS, controlFlags) == 12);
 static_assert(offsetof(ZR_AUTO_CONFIG_PARAMS, allowedBehaviours) == 14);
+
+// N(name, member): the names the simulated controllers' topology uses.
+#define ZR_AUTO_CONFIG_FIELDS(N)        \
+    N(behaviour, behaviour)             \
+    N(behaviourFlagsA, behaviourFlagsA) \
+    N(behaviourFlagsB, behaviourFlagsB) \
+    N(controlFlags, controlFlags)       \
+    N(allowedBehaviours, allowedBehaviours)
+
+namespace zr_auto_config {
+
+using Record = ZR_AUTO_CONFIG_PARAMS;
+ZR_AUTO_CONFIG_FIELDS(ZR_NUMBER_FIELD)
+inline constexpr ZrNamedField kFields[] = {ZR_AUTO_CONFIG_FIELDS(ZR_FIELD_NAME)};
+
+}  // namespace zr_auto_config

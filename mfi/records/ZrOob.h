@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mfi/records/ZrField.h"
+
 constexpr uint32_t ZR_DCMD_CTRL_OOB_SET = 0x0B050000;
 // Mailbox byte 0: ZR_OOB_CURRENT or ZR_OOB_DEFAULT.
 constexpr uint32_t ZR_DCMD_CTRL_OOB_GET = 0x0B060000;
@@ -27,3 +29,17 @@ struct ZR_OOB_INFO {
 static_assert(sizeof(ZR_OOB_INFO) == 8);
 static_assert(offsetof(ZR_OOB_INFO, maxPacketSize) == 2);
 static_assert(offsetof(ZR_OOB_INFO, mode) == 4);
+
+// N(name, member): the names the simulated controllers' topology uses.
+#define ZR_OOB_INFO_FIELDS(N)         \
+    N(maxPayloadSize, maxPayloadSize) \
+    N(maxPacketSize, maxPacketSize)   \
+    N(mode, mode)
+
+namespace zr_oob {
+
+using Record = ZR_OOB_INFO;
+ZR_OOB_INFO_FIELDS(ZR_NUMBER_FIELD)
+inline constexpr ZrNamedField kFields[] = {ZR_OOB_INFO_FIELDS(ZR_FIELD_NAME)};
+
+}  // namespace zr_oob

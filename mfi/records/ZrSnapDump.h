@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mfi/records/ZrField.h"
+
 constexpr uint32_t ZR_DCMD_CTRL_SNAPDUMP_PROPERTIES_GET = 0x01200100;
 constexpr uint32_t ZR_DCMD_CTRL_SNAPDUMP_PROPERTIES_SET = 0x01200200;
 // Mailbox byte 0: ZR_SNAPDUMP_HEADERS, or ZR_SNAPDUMP_DATA with byte 1 the
@@ -66,3 +68,20 @@ static_assert(offsetof(ZR_SNAPDUMP_HEADER, type) == 16);
 static_assert(offsetof(ZR_SNAPDUMP_HEADER, size) == 28);
 static_assert(sizeof(ZR_SNAPDUMP_LIST) == 40);
 static_assert(kZrSnapDumpListHeaderSize == 8);
+
+// N(name, member), B(name, member, byte of the member, bit): the names the
+// simulated controllers' topology uses.
+#define ZR_SNAPDUMP_PROPERTIES_FIELDS(N, B) \
+    N(saveCount, saveCount)                 \
+    N(ocrDelay, ocrDelay)                   \
+    B(readOnly, flags, 0, 0)                \
+    B(fixedSaveCount, flags, 0, 1)          \
+    B(prebootTraceOff, flags, 0, 2)
+
+namespace zr_snapdump {
+
+using Record = ZR_SNAPDUMP_PROPERTIES;
+ZR_SNAPDUMP_PROPERTIES_FIELDS(ZR_NUMBER_FIELD, ZR_BIT_FIELD)
+inline constexpr ZrNamedField kFields[] = {ZR_SNAPDUMP_PROPERTIES_FIELDS(ZR_FIELD_NAME, ZR_FIELD_NAME)};
+
+}  // namespace zr_snapdump

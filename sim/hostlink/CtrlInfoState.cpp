@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sim/hostlink/ControllerClock.h"
+#include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/shared/JsonValues.h"
 
@@ -18,6 +19,7 @@ void fillCtrlInfoState(const nlohmann::json& controller, ZR_CTRL_INFO* info)
     // Bits 3-4: the maintenance mode.
     auto mode = static_cast<uint8_t>(numberAt(controller, "maintenanceMode") & 0x03);
     info->adapterStatusExt = static_cast<uint8_t>((info->adapterStatusExt & ~0x18) | mode << 3);
+    fillSecurityState(controller, info);
 }
 
 }  // namespace sim

@@ -47,6 +47,13 @@ DcmdRoutes (*const kTables[])() = {
     eventRoutes,
     driveRoutes,
     ldRoutes,
+    diagnosticRoutes,
+    sasControlRoutes,
+    configPageRoutes,
+    lockKeyRoutes,
+    cacheRoutes,
+    platformRoutes,
+    autoConfigRoutes,
 };
 
 }  // namespace

@@ -54,6 +54,13 @@ DcmdRoutes configRoutes();
 DcmdRoutes batteryRoutes();
 DcmdRoutes stateRoutes();
 DcmdRoutes eventRoutes();
+DcmdRoutes diagnosticRoutes();
+DcmdRoutes sasControlRoutes();
+DcmdRoutes configPageRoutes();
+DcmdRoutes lockKeyRoutes();
+DcmdRoutes cacheRoutes();
+DcmdRoutes platformRoutes();
+DcmdRoutes autoConfigRoutes();
 DcmdRoutes driveRoutes();
 DcmdRoutes ldRoutes();
 

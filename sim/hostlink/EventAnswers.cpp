@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "mfi/records/ZrCacheData.h"
 #include "mfi/records/ZrCtrlRequests.h"
 #include "mfi/records/ZrCtrlTime.h"
 #include "mfi/records/ZrEvent.h"
+#include "sim/hostlink/CacheAnswers.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
@@ -154,8 +156,11 @@ uint32_t getTime(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
+// Byte 0 = 3 flushes the caches; 7 and 4 are the SSD cache's force flush.
 uint32_t flushCache(const DcmdCall& call)
 {
+    if (call.mbox(0) == ZR_SSC_FLUSH_FORCE || call.mbox(0) == ZR_SSC_FLUSH_FORCE_OFF)
+        return sscForceFlush(call);
     if (call.mbox(0) != ZR_CACHE_FLUSH_CTRL_AND_DRIVES)
         return kStatusInvalidParameter;
     call.controller["cacheFlushes"] = numberAt(call.controller, "cacheFlushes") + 1;

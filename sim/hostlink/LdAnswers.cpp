@@ -67,11 +67,18 @@ uint32_t ldGetList(const DcmdCall& call)
     return answerWith(call, &list, sizeof list);
 }
 
-// Query type 1: the pinned ids; 2: the ids the peer node uses; others list
-// nothing.
+// Query type 0: the ids of the virtual drives; 1: the pinned ids; 2: the
+// ids the peer node uses; others list nothing.
 uint32_t ldTargetIdQuery(const DcmdCall& call)
 {
     uint8_t type = call.mbox(0);
+    if (type == 0) {
+        json vds = {{"ids", json::array()}};
+        for (const json& vd : listAt(call.controller, "virtualDrives"))
+            vds["ids"].push_back(numberAt(vd, "targetId"));
+        std::vector<uint8_t> list = targetIdList(vds, "ids");
+        return answerWith(call, list.data(), list.size());
+    }
     const char* key = type == kTargetIdQueryPinned      ? "pinnedTargetIds"
                       : type == kTargetIdQueryOtherNode ? "peerTargetIds"
                                                         : "";

@@ -6,6 +6,7 @@
 #include "mfi/records/ZrPersonality.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -84,6 +85,8 @@ uint32_t shutdown(const DcmdCall& call)
         return kStatusOk;
     if (call.mbox(1) != 1)
         return kStatusInvalidParameter;
+    if (securityAfterRestart(call.controller))
+        call.changed();
     uint64_t requested = numberAt(personalityOf(call.controller), "requested");
     if (requested != 0) {
         json& entry = entryAt(call.controller, "personality");

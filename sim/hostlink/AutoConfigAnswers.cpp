@@ -1,0 +1,205 @@
+// Automatic configuration of new drives, the span layout of an enhanced
+// RAID 1E virtual drive, drive performance monitoring and the AEC capture
+// facility.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mfi/records/ZrAec.h"
+#include "mfi/records/ZrAutoConfig.h"
+#include "mfi/records/ZrDpm.h"
+#include "mfi/records/ZrSpanList.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+// Behaviour codes 0, 1, 2, 3, 5 and 6 unless the topology says other.
+constexpr uint16_t kDefaultAllowedBehaviours = 0x6F;
+
+ZR_AUTO_CONFIG_PARAMS autoConfigOf(const json& controller, const char* form)
+{
+    ZR_AUTO_CONFIG_PARAMS record{};
+    if (std::string(form) == "supported")
+        record.allowedBehaviours = kDefaultAllowedBehaviours;
+    const json& entry = controller.value("autoConfig", json::object()).value(form, json::object());
+    fillRecord(entry, zr_auto_config::kFields, &record, sizeof record);
+    return record;
+}
+
+// Mailbox bytes 0-3: 0 reads the current parameters, 3 the supported ones,
+// 1 writes, 2 writes and applies; a behaviour the controller does not
+// allow is refused.
+uint32_t autoConfig(const DcmdCall& call)
+{
+    switch (call.mboxWord(0)) {
+    case ZR_AUTO_CONFIG_READ_CURRENT: {
+        ZR_AUTO_CONFIG_PARAMS record = autoConfigOf(call.controller, "current");
+        return answerWith(call, &record, sizeof record);
+    }
+    case ZR_AUTO_CONFIG_READ_SUPPORT: {
+        ZR_AUTO_CONFIG_PARAMS record = autoConfigOf(call.controller, "supported");
+        return answerWith(call, &record, sizeof record);
+    }
+    case ZR_AUTO_CONFIG_WRITE:
+    case ZR_AUTO_CONFIG_WRITE_APPLY: {
+        ZR_AUTO_CONFIG_PARAMS record{};
+        if (!receive(call, &record, sizeof record))
+            return kStatusInvalidParameter;
+        uint16_t allowed = autoConfigOf(call.controller, "supported").allowedBehaviours;
+        if (record.behaviour >= 16 || !(allowed >> record.behaviour & 1))
+            return kStatusInvalidParameter;
+        json& entry = entryAt(call.controller, "autoConfig");
+        storeRecord(entryAt(entry, "current"), zr_auto_config::kFields, &record, sizeof record);
+        if (call.mboxWord(0) == ZR_AUTO_CONFIG_WRITE_APPLY)
+            entry["applied"] = numberAt(entry, "applied") + 1;
+        call.changed();
+        return kStatusOk;
+    }
+    default:
+        return kStatusInvalidParameter;
+    }
+}
+
+// The firmware splits the drives into as few spans as the drives per span
+// allow (the information's maxDrivesPerSpan, 32 without one), the first
+// spans taking one drive more, and lists them in device-id order.
+uint32_t spanList(const DcmdCall& call)
+{
+    if (!call.buffer || call.record.dataLength < kZrSpanListHeaderSize)
+        return kStatusInvalidParameter;
+    uint8_t* record = call.buffer;
+    uint32_t count = 0;
+    std::memcpy(&count, record + offsetof(ZR_LD_SPAN_LIST, pdDeviceList.count), sizeof count);
+    if (count == 0 || count > (call.record.dataLength - kZrSpanListHeaderSize) / 2)
+        return kStatusInvalidParameter;
+    uint64_t perSpan = numberAt(call.controller.value("ctrlInfo", json::object()), "maxDrivesPerSpan", 32);
+    if (perSpan == 0)
+        perSpan = 32;
+    uint64_t spans = (count + perSpan - 1) / perSpan;
+    if (spans > ZR_SPAN_LIST_MAX_SPANS)
+        return kStatusInvalidParameter;
+    std::vector<uint16_t> ids(count);
+    std::memcpy(ids.data(), record + kZrSpanListHeaderSize, 2 * count);
+    std::sort(ids.begin(), ids.end());
+    std::memcpy(record + kZrSpanListHeaderSize, ids.data(), 2 * count);
+    auto spanCount = static_cast<uint32_t>(spans);
+    std::memcpy(record + offsetof(ZR_LD_SPAN_LIST, spanCount), &spanCount, sizeof spanCount);
+    uint8_t* perSpanCounts = record + offsetof(ZR_LD_SPAN_LIST, drivesPerSpan);
+    std::memset(perSpanCounts, 0, ZR_SPAN_LIST_MAX_SPANS);
+    for (uint32_t i = 0; i < spanCount; ++i)
+        perSpanCounts[i] = static_cast<uint8_t>(count / spanCount + (i < count % spanCount ? 1 : 0));
+    return kStatusOk;
+}
+
+// Mailbox byte 8 = 1 in both DPM requests.
+bool dpmMarked(const DcmdCall& call) { return call.mbox(ZR_DPM_MAILBOX_MARK) == 1; }
+
+uint32_t dpmConfig(const DcmdCall& call)
+{
+    if (!dpmMarked(call))
+        return kStatusInvalidParameter;
+    const json& dpm = call.controller.value("dpm", json::object());
+    std::vector<uint8_t> record(ZR_DPM_CONFIG_SIZE, 0);
+    fromHex(textAt(dpm, "record"), record.data(), record.size());
+    record[0] = static_cast<uint8_t>(numberAt(dpm, "state"));
+    return answerWith(call, record.data(), record.size());
+}
+
+// State 0 stops, 1 starts, 2 clears the statistics of the bit map.
+uint32_t dpmState(const DcmdCall& call)
+{
+    uint32_t state = call.mboxWord(0);
+    uint32_t statistics = call.mboxWord(1);
+    if (!dpmMarked(call) || state > ZR_DPM_CLEAR)
+        return kStatusInvalidParameter;
+    json& dpm = entryAt(call.controller, "dpm");
+    if (state == ZR_DPM_CLEAR) {
+        if (statistics == 0 || (statistics & ~uint32_t{ZR_DPM_STATS_ALL}) != 0)
+            return kStatusInvalidParameter;
+        dpm["cleared"] = numberAt(dpm, "cleared") | statistics;
+    } else {
+        dpm["state"] = state;
+    }
+    call.changed();
+    return kStatusOk;
+}
+
+// Masks are kept per data type, 0 to 6.
+constexpr uint32_t kAecTypes = 7;
+
+uint32_t aecControl(const DcmdCall& call)
+{
+    json& aec = entryAt(call.controller, "aec");
+    uint32_t value = call.mboxWord(1);
+    uint32_t mask = call.mboxWord(2);
+    switch (call.mboxWord(0)) {
+    case ZR_AEC_DISABLE:
+        aec["state"] = 0;
+        break;
+    case ZR_AEC_STOP:
+        aec["state"] = 1;
+        break;
+    case ZR_AEC_START:
+        aec["state"] = 2;
+        aec["value"] = value;
+        break;
+    case ZR_AEC_CAPTURE_MODE:
+        aec["captureMode"] = value;
+        break;
+    case ZR_AEC_FILTER_MASK:
+    case ZR_AEC_CLEAR_MASK: {
+        if (value >= kAecTypes)
+            return kStatusInvalidParameter;
+        json& masks = entryAt(aec, "masks");
+        std::string type = std::to_string(value);
+        uint64_t current = numberAt(masks, type.c_str());
+        masks[type] = call.mboxWord(0) == ZR_AEC_FILTER_MASK ? current | mask : current & ~uint64_t{mask};
+        break;
+    }
+    default:
+        return kStatusInvalidParameter;
+    }
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t aecData(const DcmdCall& call)
+{
+    const json& data = call.controller.value("aec", json::object()).value("data", json::object());
+    std::vector<uint8_t> record(ZR_AEC_DATA_SIZE, 0);
+    fromHex(textAt(data, std::to_string(call.mboxWord(0)).c_str()), record.data(), record.size());
+    return answerWith(call, record.data(), record.size());
+}
+
+// Byte 0 the state, then the value, the capture mode and the seven masks.
+uint32_t aecSettings(const DcmdCall& call)
+{
+    const json& aec = call.controller.value("aec", json::object());
+    uint32_t words[ZR_AEC_SETTINGS_SIZE / 4] = {};
+    words[0] = static_cast<uint32_t>(numberAt(aec, "state"));
+    words[1] = static_cast<uint32_t>(numberAt(aec, "value"));
+    words[2] = static_cast<uint32_t>(numberAt(aec, "captureMode"));
+    const json& masks = aec.value("masks", json::object());
+    for (uint32_t i = 0; i < kAecTypes; ++i)
+        words[3 + i] = static_cast<uint32_t>(numberAt(masks, std::to_string(i).c_str()));
+    return answerWith(call, words, sizeof words);
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CFG_AUTO_CONFIG, autoConfig},        {ZR_DCMD_LD_GET_SPAN_LIST, spanList},
+    {ZR_DCMD_DPM_CONFIG_GET, dpmConfig},          {ZR_DCMD_DPM_STATE_SET, dpmState},
+    {ZR_DCMD_CTRL_AEC_CONTROL, aecControl},       {ZR_DCMD_CTRL_AEC_DATA_GET, aecData},
+    {ZR_DCMD_CTRL_AEC_SETTINGS_GET, aecSettings},
+};
+
+}  // namespace
+
+DcmdRoutes autoConfigRoutes() { return kRoutes; }
+
+}  // namespace sim

@@ -1,0 +1,275 @@
+// High availability, snapdump, out-of-band management, NVMe initialisation
+// errors and their repair, and the platform-security certificate slots.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mfi/records/ZrHa.h"
+#include "mfi/records/ZrNvmeErrors.h"
+#include "mfi/records/ZrOob.h"
+#include "mfi/records/ZrPlatformSecurity.h"
+#include "mfi/records/ZrSnapDump.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kStatusNotSupported = 0x01;
+constexpr uint32_t kStatusNoSuchDevice = 0x0C;
+
+uint32_t getHaMode(const DcmdCall& call)
+{
+    auto mode = static_cast<uint8_t>(numberAt(call.controller, "haMode"));
+    return answerWith(call, &mode, sizeof mode);
+}
+
+uint32_t setHaMode(const DcmdCall& call)
+{
+    call.controller["haMode"] = call.mbox(0);
+    call.changed();
+    return kStatusOk;
+}
+
+// Two dumps kept and 15 seconds to the reset unless the topology says other.
+ZR_SNAPDUMP_PROPERTIES snapDumpProperties(const json& controller)
+{
+    ZR_SNAPDUMP_PROPERTIES record{};
+    record.saveCount = 2;
+    record.ocrDelay = 15;
+    fillRecord(controller.value("snapdump", json::object()), zr_snapdump::kFields, &record, sizeof record);
+    return record;
+}
+
+uint32_t getSnapDumpProperties(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "snapDump"))
+        return kStatusNotSupported;
+    ZR_SNAPDUMP_PROPERTIES record = snapDumpProperties(call.controller);
+    return answerWith(call, &record, sizeof record);
+}
+
+// Read-only properties refuse a write, as does a changed save count that
+// cannot change.
+uint32_t setSnapDumpProperties(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "snapDump"))
+        return kStatusNotSupported;
+    ZR_SNAPDUMP_PROPERTIES wanted{};
+    if (!receive(call, &wanted, sizeof wanted))
+        return kStatusInvalidParameter;
+    ZR_SNAPDUMP_PROPERTIES current = snapDumpProperties(call.controller);
+    if ((current.flags & ZR_SNAPDUMP_READ_ONLY) ||
+        ((current.flags & ZR_SNAPDUMP_FIXED_SAVE_COUNT) && wanted.saveCount != current.saveCount))
+        return kStatusInvalidParameter;
+    // The two lock bits are the controller's own.
+    wanted.flags =
+        static_cast<uint8_t>((wanted.flags & ZR_SNAPDUMP_PREBOOT_TRACE_OFF) |
+                             (current.flags & (ZR_SNAPDUMP_READ_ONLY | ZR_SNAPDUMP_FIXED_SAVE_COUNT)));
+    json& stored = entryAt(call.controller, "snapdump");
+    storeRecord(stored, zr_snapdump::kFields, &wanted, sizeof wanted);
+    call.changed();
+    return kStatusOk;
+}
+
+// The headers of the saved dumps, as many as the buffer holds after the
+// count; or a dump's bytes from an offset (byte i of dump d is d + i unless
+// the topology gives them).
+uint32_t getSnapDump(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "snapDump"))
+        return kStatusNotSupported;
+    const json snapdump = call.controller.value("snapdump", json::object());
+    const json& dumps = listAt(snapdump, "dumps");
+    if (call.mbox(0) == ZR_SNAPDUMP_HEADERS) {
+        std::vector<uint8_t> list(zrSnapDumpListSize(dumps.size()), 0);
+        auto count = static_cast<uint32_t>(dumps.size());
+        std::memcpy(list.data(), &count, sizeof count);
+        for (size_t i = 0; i < dumps.size(); ++i) {
+            ZR_SNAPDUMP_HEADER header{};
+            header.id = static_cast<uint8_t>(numberAt(dumps[i], "id"));
+            header.timeStamp = numberAt(dumps[i], "time");
+            header.type = static_cast<uint8_t>(numberAt(dumps[i], "type"));
+            header.size = static_cast<uint32_t>(numberAt(dumps[i], "size"));
+            std::memcpy(list.data() + kZrSnapDumpListHeaderSize + sizeof header * i, &header, sizeof header);
+        }
+        return answerWith(call, list.data(), list.size());
+    }
+    if (call.mbox(0) != ZR_SNAPDUMP_DATA || !call.buffer)
+        return kStatusInvalidParameter;
+    uint8_t id = call.mbox(1);
+    uint32_t offset = call.mboxWord(1);
+    for (const json& dump : dumps) {
+        if (numberAt(dump, "id") != id)
+            continue;
+        uint64_t size = numberAt(dump, "size");
+        if (offset > size)
+            return kStatusInvalidParameter;
+        std::vector<uint8_t> bytes(
+            static_cast<size_t>(std::min<uint64_t>(size - offset, call.record.dataLength)));
+        std::string data = textAt(dump, "data");
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = data.empty() ? static_cast<uint8_t>(id + offset + i) : 0;
+        if (!data.empty() && offset < data.size() / 2)
+            fromHex(data.substr(2 * static_cast<size_t>(offset)), bytes.data(), bytes.size());
+        std::memset(call.buffer, 0, call.record.dataLength);
+        return answerWith(call, bytes.data(), bytes.size());
+    }
+    return kStatusNoSuchDevice;
+}
+
+// Kind 0 the current settings, 1 the defaults (I2C, 1024-byte payloads,
+// 64-byte packets unless the topology says other).
+uint32_t getOob(const DcmdCall& call)
+{
+    uint8_t kind = call.mbox(0);
+    if (kind != ZR_OOB_CURRENT && kind != ZR_OOB_DEFAULT)
+        return kStatusInvalidParameter;
+    const json& oob = call.controller.value("oob", json::object());
+    ZR_OOB_INFO record{1024, 64, ZR_OOB_MODE_I2C, {}};
+    fillRecord(oob.value("default", json::object()), zr_oob::kFields, &record, sizeof record);
+    if (kind == ZR_OOB_CURRENT)
+        fillRecord(oob.value("current", json::object()), zr_oob::kFields, &record, sizeof record);
+    return answerWith(call, &record, sizeof record);
+}
+
+uint32_t setOob(const DcmdCall& call)
+{
+    ZR_OOB_INFO record{};
+    if (!receive(call, &record, sizeof record))
+        return kStatusInvalidParameter;
+    if (record.mode != ZR_OOB_MODE_I2C && record.mode != ZR_OOB_MODE_PCIE)
+        return kStatusInvalidParameter;
+    json& oob = entryAt(call.controller, "oob");
+    storeRecord(entryAt(oob, "current"), zr_oob::kFields, &record, sizeof record);
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t nvmeInitErrors(const DcmdCall& call)
+{
+    const json& errors = listAt(call.controller, "nvmeInitErrors");
+    auto count =
+        static_cast<uint16_t>(std::min<size_t>(errors.size(), (0xFFFF - kZrNvmeErrorListHeaderSize) / 16));
+    std::vector<uint8_t> list(zrNvmeErrorListSize(count), 0);
+    auto size = static_cast<uint16_t>(list.size());
+    std::memcpy(list.data(), &size, sizeof size);
+    std::memcpy(list.data() + 2, &count, sizeof count);
+    for (uint16_t i = 0; i < count; ++i) {
+        _ZR_PCIE_NVME_INIT_ERROR_DEVICE device{};
+        device.enclDeviceId = static_cast<uint16_t>(numberAt(errors[i], "enclosure"));
+        device.slot = static_cast<uint16_t>(numberAt(errors[i], "slot"));
+        device.flags = static_cast<uint8_t>(numberAt(errors[i], "flags"));
+        std::memcpy(list.data() + kZrNvmeErrorListHeaderSize + sizeof device * i, &device, sizeof device);
+    }
+    return answerWith(call, list.data(), list.size());
+}
+
+// A repair clears the device's entry.
+uint32_t nvmeRepair(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "nvmeErrorList"))
+        return kStatusNotSupported;
+    ZR_PCIE_NVME_REPAIR request{};
+    if (!receive(call, &request, sizeof request))
+        return kStatusInvalidParameter;
+    auto errors = call.controller.find("nvmeInitErrors");
+    if (errors == call.controller.end() || !errors->is_array())
+        return kStatusNoSuchDevice;
+    for (auto it = errors->begin(); it != errors->end(); ++it)
+        if (numberAt(*it, "enclosure") == request.enclDeviceId && numberAt(*it, "slot") == request.slot) {
+            errors->erase(it);
+            call.changed();
+            return kStatusOk;
+        }
+    return kStatusNoSuchDevice;
+}
+
+json& slotEntry(json& controller, uint8_t group, uint8_t slot)
+{
+    json& slots = entryAt(controller, "platformSecurity")["slots"];
+    if (!slots.is_array())
+        slots = json::array();
+    for (json& entry : slots)
+        if (numberAt(entry, "group") == group && numberAt(entry, "slot") == slot)
+            return entry;
+    slots.push_back({{"group", group}, {"slot", slot}});
+    return slots.back();
+}
+
+// The signing request of a slot: a text naming the slot and the subject.
+uint32_t exportCsr(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "platformSecurity"))
+        return kStatusNotSupported;
+    ZR_CTRL_PSEC_CSR_REQ_RES record{};
+    if (!receive(call, &record, sizeof record))
+        return kStatusInvalidParameter;
+    size_t subjectLength = strnlen(record.subject, sizeof record.subject);
+    std::string csr = "-----BEGIN CERTIFICATE REQUEST-----\nslot " + std::to_string(record.slotGroup) + "/" +
+                      std::to_string(record.slot) + " " + std::string(record.subject, subjectLength) +
+                      "\n-----END CERTIFICATE REQUEST-----\n";
+    record.csrLength = static_cast<uint16_t>(std::min(csr.size(), sizeof record.csr));
+    std::memcpy(record.csr, csr.data(), record.csrLength);
+    return answerWith(call, &record, sizeof record);
+}
+
+// Stores a slot's chain, its trailing zeros cut; a sealed slot keeps its own.
+uint32_t importChain(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "platformSecurity"))
+        return kStatusNotSupported;
+    std::vector<uint8_t> record(sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ));
+    if (!receive(call, record.data(), record.size()))
+        return kStatusInvalidParameter;
+    json& slot = slotEntry(call.controller, record[0], record[1]);
+    if (slot.value("sealed", false))
+        return kStatusInvalidParameter;
+    size_t length = sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ::chain);
+    const uint8_t* chain = record.data() + offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, chain);
+    while (length > 0 && chain[length - 1] == 0)
+        --length;
+    slot["chain"] = toHex(chain, length);
+    slot["sealed"] = (record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, flags)] & ZR_PSEC_CHAIN_SEAL) != 0;
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t manageSlot(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "platformSecurity"))
+        return kStatusNotSupported;
+    ZR_CTRL_PSEC_SLOT_MGMT_REQ request{};
+    if (!receive(call, &request, sizeof request) || request.operation != ZR_PSEC_SLOT_INVALIDATE)
+        return kStatusInvalidParameter;
+    json& slot = slotEntry(call.controller, request.slotGroup, request.slot);
+    slot.erase("chain");
+    slot.erase("sealed");
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CTRL_HA_MODE_GET, getHaMode},
+    {ZR_DCMD_CTRL_HA_MODE_SET, setHaMode},
+    {ZR_DCMD_CTRL_SNAPDUMP_PROPERTIES_GET, getSnapDumpProperties},
+    {ZR_DCMD_CTRL_SNAPDUMP_PROPERTIES_SET, setSnapDumpProperties},
+    {ZR_DCMD_CTRL_SNAPDUMP_GET, getSnapDump},
+    {ZR_DCMD_CTRL_OOB_GET, getOob},
+    {ZR_DCMD_CTRL_OOB_SET, setOob},
+    {ZR_DCMD_PCIE_NVME_INIT_ERRORS, nvmeInitErrors},
+    {ZR_DCMD_PCIE_NVME_REPAIR, nvmeRepair},
+    {ZR_DCMD_CTRL_PSEC_CSR, exportCsr},
+    {ZR_DCMD_CTRL_PSEC_CERT_CHAIN, importChain},
+    {ZR_DCMD_CTRL_PSEC_SLOT_MGMT, manageSlot},
+};
+
+}  // namespace
+
+DcmdRoutes platformRoutes() { return kRoutes; }
+
+}  // namespace sim
