@@ -19,16 +19,17 @@ namespace sim {
 
 namespace {
 
-// Behaviour codes 0, 1, 2, 3, 5 and 6 unless the topology says other.
-constexpr uint16_t kDefaultAllowedBehaviours = 0x6F;
-
-ZR_AUTO_CONFIG_PARAMS autoConfigOf(const json& controller, const char* form)
+// The current parameters are the named fields of "autoConfig" ("allowed"
+// naming the allowed codes, all of them by default); the supported ones
+// take "supported" over them.
+ZR_AUTO_CONFIG_PARAMS autoConfigOf(const json& controller, bool supported)
 {
     ZR_AUTO_CONFIG_PARAMS record{};
-    if (std::string(form) == "supported")
-        record.allowedBehaviours = kDefaultAllowedBehaviours;
-    const json& entry = controller.value("autoConfig", json::object()).value(form, json::object());
-    fillRecord(entry, zr_auto_config::kFields, &record, sizeof record);
+    const json& config = controller.value("autoConfig", json::object());
+    record.allowedBehaviours = static_cast<uint16_t>(numberAt(config, "allowed", 0xFFFF));
+    fillRecord(config, zr_auto_config::kFields, &record, sizeof record);
+    if (supported)
+        fillRecord(config.value("supported", json::object()), zr_auto_config::kFields, &record, sizeof record);
     return record;
 }
 
@@ -37,33 +38,27 @@ ZR_AUTO_CONFIG_PARAMS autoConfigOf(const json& controller, const char* form)
 // allow is refused.
 uint32_t autoConfig(const DcmdCall& call)
 {
-    switch (call.mboxWord(0)) {
-    case ZR_AUTO_CONFIG_READ_CURRENT: {
-        ZR_AUTO_CONFIG_PARAMS record = autoConfigOf(call.controller, "current");
+    uint32_t access = call.mboxWord(0);
+    if (access == ZR_AUTO_CONFIG_READ_CURRENT || access == ZR_AUTO_CONFIG_READ_SUPPORT) {
+        ZR_AUTO_CONFIG_PARAMS record = autoConfigOf(call.controller, access == ZR_AUTO_CONFIG_READ_SUPPORT);
         return answerWith(call, &record, sizeof record);
     }
-    case ZR_AUTO_CONFIG_READ_SUPPORT: {
-        ZR_AUTO_CONFIG_PARAMS record = autoConfigOf(call.controller, "supported");
-        return answerWith(call, &record, sizeof record);
-    }
-    case ZR_AUTO_CONFIG_WRITE:
-    case ZR_AUTO_CONFIG_WRITE_APPLY: {
-        ZR_AUTO_CONFIG_PARAMS record{};
-        if (!receive(call, &record, sizeof record))
-            return kStatusInvalidParameter;
-        uint16_t allowed = autoConfigOf(call.controller, "supported").allowedBehaviours;
-        if (record.behaviour >= 16 || !(allowed >> record.behaviour & 1))
-            return kStatusInvalidParameter;
-        json& entry = entryAt(call.controller, "autoConfig");
-        storeRecord(entryAt(entry, "current"), zr_auto_config::kFields, &record, sizeof record);
-        if (call.mboxWord(0) == ZR_AUTO_CONFIG_WRITE_APPLY)
-            entry["applied"] = numberAt(entry, "applied") + 1;
-        call.changed();
-        return kStatusOk;
-    }
-    default:
+    if (access != ZR_AUTO_CONFIG_WRITE && access != ZR_AUTO_CONFIG_WRITE_APPLY)
         return kStatusInvalidParameter;
-    }
+    ZR_AUTO_CONFIG_PARAMS record{};
+    if (!receive(call, &record, sizeof record))
+        return kStatusInvalidParameter;
+    uint16_t allowed = autoConfigOf(call.controller, true).allowedBehaviours;
+    if (record.behaviour >= 16 || !(allowed >> record.behaviour & 1))
+        return kStatusInvalidParameter;
+    // The allowed codes are the controller's own.
+    record.allowedBehaviours = autoConfigOf(call.controller, false).allowedBehaviours;
+    json& config = entryAt(call.controller, "autoConfig");
+    storeRecord(config, zr_auto_config::kFields, &record, sizeof record);
+    if (access == ZR_AUTO_CONFIG_WRITE_APPLY)
+        config["applied"] = numberAt(config, "applied") + 1;
+    call.changed();
+    return kStatusOk;
 }
 
 // The firmware splits the drives into as few spans as the drives per span

@@ -558,9 +558,10 @@ TEST_F(ControllerFeatures, AutoConfigurationByMailbox)
     EXPECT_EQ(params.behaviour, 3);
     EXPECT_EQ(params.controlFlags, 2);
     EXPECT_EQ(entry()["autoConfig"]["applied"], 1);
-    // The defaults allow behaviours 0, 1, 2, 3, 5 and 6.
+    EXPECT_EQ(entry()["autoConfig"]["behaviour"], 3);
+    // Every behaviour is allowed by default.
     ASSERT_EQ(read(kBare, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_SUPPORT), 0u);
-    EXPECT_EQ(params.allowedBehaviours, 0x6F);
+    EXPECT_EQ(params.allowedBehaviours, 0xFFFF);
 }
 
 TEST_F(ControllerFeatures, SpanListIsFilledInByTheFirmware)
