@@ -7,6 +7,7 @@
 
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
+#include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/DcmdRequest.h"
 #include "mfi/records/ZrAec.h"
 #include "mfi/records/ZrAutoConfig.h"
@@ -172,14 +173,9 @@ int AdapterDataMfi::clearAECMask(uint32_t mask, uint8_t type)
 
 int AdapterDataMfi::getMaxConfigurablePDs(uint16_t* count)
 {
-    debugLog(3, "Entering AdapterDataMfi::getMaxConfigurablePDs");
-    if (!count)
-        return -1;
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *count = ctrlInfo->maxConfigurablePds != 0 ? ctrlInfo->maxConfigurablePds : 16;
-    return 0;
+    return infoAnswer(*this, "getMaxConfigurablePDs", count, [](const ZR_CTRL_INFO& info) {
+        return info.maxConfigurablePds != 0 ? info.maxConfigurablePds : 16;
+    });
 }
 
 // The record names its own length, which must at least hold its head.

@@ -24,6 +24,20 @@ ConfigPageRequest phyPageRequest()
 
 uint8_t readAction(uint8_t nvram) { return nvram ? ZR_PAGE_ACTION_READ_NVRAM : ZR_PAGE_ACTION_READ_CURRENT; }
 
+// A request naming a page by its identity.
+ConfigPageRequest namedPage(uint8_t action, uint32_t pageType, uint32_t extPageType, uint32_t pageNumber,
+                            uint32_t pageAddress)
+{
+    ConfigPageRequest request;
+    request.action = action;
+    request.flags = 1;
+    request.pageNumber = static_cast<uint8_t>(pageNumber);
+    request.extPageType = static_cast<uint8_t>(extPageType);
+    request.pageType = static_cast<uint8_t>(pageType);
+    request.pageAddress = pageAddress;
+    return request;
+}
+
 bool isManufacturingPage8(uint32_t pageType, uint32_t pageNumber)
 {
     return pageType == ZR_PAGE_TYPE_MANUFACTURING && pageNumber == kZrMfgPage8Number;
@@ -88,14 +102,9 @@ int AdapterDataMfi::getConfigPageHeader(uint32_t pageType, uint32_t extPageType,
     debugLog(3, "Entering AdapterDataMfi::getConfigPageHeader");
     if (!header)
         return -1;
-    ConfigPageRequest request;
-    request.action = ZR_PAGE_ACTION_HEADER;
-    request.flags = 1;
+    ConfigPageRequest request =
+        namedPage(ZR_PAGE_ACTION_HEADER, pageType, extPageType, pageNumber, pageAddress);
     request.extPageLength = kZrSasPhyPageExtLength;
-    request.pageNumber = static_cast<uint8_t>(pageNumber);
-    request.extPageType = static_cast<uint8_t>(extPageType);
-    request.pageType = static_cast<uint8_t>(pageType);
-    request.pageAddress = pageAddress;
     std::vector<uint8_t> record = request.record(sizeof(ZR_MPI_PAGE_HEADER));
     int rc = sendConfigPage(controller, ZR_DCMD_SAS_CONFIG_PAGE, record);
     if (rc == 0)
@@ -120,14 +129,8 @@ int AdapterDataMfi::getConfigPageGeneric(uint32_t pageType, uint32_t extPageType
     uint32_t bytes = 4u * header.length;
     if (bytes == 0)
         return -1;
-    ConfigPageRequest request;
-    request.action = readAction(nvram);
-    request.flags = 1;
+    ConfigPageRequest request = namedPage(readAction(nvram), pageType, extPageType, pageNumber, pageAddress);
     request.extPageLength = kZrSasPhyPageExtLength;
-    request.pageNumber = static_cast<uint8_t>(pageNumber);
-    request.extPageType = static_cast<uint8_t>(extPageType);
-    request.pageType = static_cast<uint8_t>(pageType);
-    request.pageAddress = pageAddress;
     std::vector<uint8_t> record = request.record(bytes);
     int rc = sendConfigPage(controller, ZR_DCMD_SAS_CONFIG_PAGE, record);
     if (rc == 0) {
@@ -145,12 +148,7 @@ int AdapterDataMfi::readManufacturingPage(uint32_t pageType, uint32_t, uint32_t 
     debugLog(3, "Entering AdapterDataMfi::readManufacturingPage");
     if (!page || !length || !isManufacturingPage8(pageType, pageNumber))
         return -1;
-    ConfigPageRequest request;
-    request.action = readAction(nvram);
-    request.flags = 1;
-    request.pageNumber = static_cast<uint8_t>(pageNumber);
-    request.pageType = static_cast<uint8_t>(pageType);
-    request.pageAddress = pageAddress;
+    ConfigPageRequest request = namedPage(readAction(nvram), pageType, 0, pageNumber, pageAddress);
     request.pageLength = kZrMfgPage8Size;
     std::vector<uint8_t> record = request.record(kZrMfgPage8Size);
     int rc = sendConfigPage(controller, ZR_DCMD_SAS_CONFIG_PAGE, record);
@@ -185,13 +183,8 @@ int AdapterDataMfi::writeManufacturingPage(uint32_t pageType, uint32_t extPageTy
         return -1;
     if (*length == 0 || *length > kMaxPageLength)
         return -1;
-    ConfigPageRequest request;
-    request.action = nvram ? ZR_PAGE_ACTION_WRITE_NVRAM : ZR_PAGE_ACTION_WRITE_CURRENT;
-    request.flags = 1;
-    request.pageNumber = static_cast<uint8_t>(pageNumber);
-    request.extPageType = static_cast<uint8_t>(extPageType);
-    request.pageType = static_cast<uint8_t>(pageType);
-    request.pageAddress = pageAddress;
+    ConfigPageRequest request = namedPage(nvram ? ZR_PAGE_ACTION_WRITE_NVRAM : ZR_PAGE_ACTION_WRITE_CURRENT,
+                                          pageType, extPageType, pageNumber, pageAddress);
     request.pageLength = static_cast<uint8_t>(*length);
     std::vector<uint8_t> record = request.record(*length);
     std::memcpy(record.data() + kZrConfigPageHeaderSize, *page, *length);

@@ -2,26 +2,8 @@
 // controller information.
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
+#include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
-
-namespace {
-
-// A one-bit or one-number answer of the controller information.
-template <typename T, typename Read>
-int infoAnswer(AdapterDataMfi& data, const char* name, T* out, Read read)
-{
-    debugLog(3, "Entering AdapterDataMfi::%s", name);
-    if (!out)
-        return -1;
-    int rc = data.getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *out = static_cast<T>(read(*data.ctrlInfoRecord()));
-    debugLog(3, "Exiting AdapterDataMfi::%s", name);
-    return 0;
-}
-
-}  // namespace
 
 int AdapterDataMfi::isSnapshotSupported(uint8_t* out)
 {

@@ -2,7 +2,24 @@
 // topic's source file expands its own table with these.
 #pragma once
 
+#include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
+
+// A one-bit or one-number answer of the controller information, with the
+// debug lines; the fetch's status.
+template <typename T, typename Read>
+int infoAnswer(AdapterDataMfi& data, const char* name, T* out, Read read)
+{
+    debugLog(3, "Entering AdapterDataMfi::%s", name);
+    if (!out)
+        return -1;
+    int rc = data.getCtlrInfo();
+    if (rc != 0)
+        return rc;
+    *out = static_cast<T>(read(*data.ctrlInfoRecord()));
+    debugLog(3, "Exiting AdapterDataMfi::%s", name);
+    return 0;
+}
 
 // A setter's input, by value or by pointer; absent for a null pointer.
 struct PropertyInput {
@@ -23,17 +40,7 @@ PropertyInput propertyInput(T* pointer)
     return pointer ? PropertyInput{static_cast<uint64_t>(*pointer), true} : PropertyInput{};
 }
 
-#define MFI_DEFINE_STATUS(op, T, record, field, rule)                                \
-    int AdapterDataMfi::op(T* out)                                                   \
-    {                                                                                \
-        uint64_t value = 0;                                                          \
-        if (!out)                                                                    \
-            return -1;                                                               \
-        int rc = queryField(#op, MfiRecord::record, field, FieldRule::rule, &value); \
-        if (rc == 0)                                                                 \
-            *out = static_cast<T>(value);                                            \
-        return rc;                                                                   \
-    }
+#define MFI_DEFINE_STATUS(op, T, record, field, rule) MFI_DEFINE_GETTER(op, T, record, field, rule, kAsIs)
 #define MFI_DEFINE_ANSWER(op, record, field, rule, onFailure)                        \
     bool AdapterDataMfi::op()                                                        \
     {                                                                                \

@@ -326,14 +326,9 @@ int AdapterDataMfi::getValidCachePolicy(ArrayList<unsigned char>** policies)
 
 int AdapterDataMfi::getPartitionsInDDF(uint8_t* count)
 {
-    debugLog(3, "Entering AdapterDataMfi::getPartitionsInDDF");
-    if (!count)
-        return -1;
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
-    *count = ctrlInfo->partitionsInDdf != 0 ? ctrlInfo->partitionsInDdf : ctrlInfo->maxLdsPerArray;
-    return 0;
+    return infoAnswer(*this, "getPartitionsInDDF", count, [](const ZR_CTRL_INFO& info) {
+        return info.partitionsInDdf != 0 ? info.partitionsInDdf : info.maxLdsPerArray;
+    });
 }
 
 bool AdapterDataMfi::getSupportedRaidLevelsForBV(uint8_t level)

@@ -55,26 +55,26 @@ uint32_t selfDiagnostic(const DcmdCall& call)
     return answerWith(call, record.data(), record.size());
 }
 
-bool hasBattery(const json& controller) { return controller.contains("cacheProtection"); }
-
-uint32_t batteryTest(const DcmdCall& call)
+// A battery request that the controller counts under key of its entry;
+// without a battery the hardware is absent.
+uint32_t countBatteryRequest(const DcmdCall& call, const char* entry, const char* key)
 {
-    if (!hasBattery(call.controller))
+    if (!call.controller.contains("cacheProtection"))
         return ZR_STATUS_HW_ABSENT;
-    json& diagnostics = entryAt(call.controller, "diagnostics");
-    diagnostics["batteryTests"] = numberAt(diagnostics, "batteryTests") + 1;
+    json& counted = entryAt(call.controller, entry);
+    counted[key] = numberAt(counted, key) + 1;
     call.changed();
     return kStatusOk;
 }
 
+uint32_t batteryTest(const DcmdCall& call)
+{
+    return countBatteryRequest(call, "diagnostics", "batteryTests");
+}
+
 uint32_t learnCycle(const DcmdCall& call)
 {
-    if (!hasBattery(call.controller))
-        return ZR_STATUS_HW_ABSENT;
-    json& battery = entryAt(call.controller, "cacheProtection");
-    battery["learnCycles"] = numberAt(battery, "learnCycles") + 1;
-    call.changed();
-    return kStatusOk;
+    return countBatteryRequest(call, "cacheProtection", "learnCycles");
 }
 
 // One result per PHY: the topology's, else a passing one at the PHY's

@@ -16,17 +16,6 @@
 
 namespace {
 
-template <typename In, typename Setter>
-int callSetter(AdapterDataMfi& data, Setter setter, uint64_t value)
-{
-    if constexpr (std::is_pointer_v<In>) {
-        std::remove_pointer_t<In> input = static_cast<std::remove_pointer_t<In>>(value);
-        return (data.*setter)(&input);
-    } else {
-        return (data.*setter)(static_cast<In>(value));
-    }
-}
-
 struct AccessorRow {
     const char* name;
     MfiRecord record;
@@ -154,14 +143,8 @@ TEST_F(AdapterDataAccessors, EveryRowReadsOrWritesItsOwnField)
 // Where each accessor's field sits in its record.
 TEST(AccessorFields, EachAccessorAddressesItsBytesAndBits)
 {
-    struct Place {
-        MfiRecord record;
-        uint16_t offset;
-        uint8_t shift;
-        uint8_t bits;
-    };
     constexpr MfiRecord P = MfiRecord::CtlrProp, B = MfiRecord::BiosData;
-    const std::map<std::string, Place> expected = {
+    const std::map<std::string, FieldPlace> expected = {
         {"getautoDetectBackPlaneState", {P, 30, 0, 8}},
         {"setautoDetectBackPlaneState", {P, 30, 0, 8}},
         {"getbiosStatus", {B, 2, 0, 8}},
@@ -240,16 +223,7 @@ TEST(AccessorFields, EachAccessorAddressesItsBytesAndBits)
         {"isDiskActivityUsedForLocate", {P, 33, 7, 1}},
         {"setUseDiskActivityForLocate", {P, 33, 7, 1}},
     };
-    EXPECT_EQ(std::size(kRows), expected.size());
-    for (const AccessorRow& row : kRows) {
-        SCOPED_TRACE(row.name);
-        auto it = expected.find(row.name);
-        ASSERT_NE(it, expected.end());
-        EXPECT_EQ(row.record, it->second.record);
-        EXPECT_EQ(row.field.offset, it->second.offset);
-        EXPECT_EQ(row.field.shift, it->second.shift);
-        EXPECT_EQ(row.field.bits, it->second.bits);
-    }
+    expectPlaces(kRows, expected);
 }
 
 TEST_F(AdapterDataAccessors, RulesOfTheBitFieldsAndTheBiosSwitches)

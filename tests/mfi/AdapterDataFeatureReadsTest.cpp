@@ -23,14 +23,8 @@ const ReadRow kRows[] = {MFI_RAID_LEVEL_READS(STATUS_ROW, ANSWER_ROW, ANSWER_ROW
 
 TEST(FeatureReadFields, EachReadAddressesItsBytesAndBits)
 {
-    struct Place {
-        MfiRecord record;
-        uint16_t offset;
-        uint8_t shift;
-        uint8_t bits;
-    };
     constexpr MfiRecord I = MfiRecord::CtrlInfo, M = MfiRecord::MfcData;
-    const std::map<std::string, Place> expected = {
+    const std::map<std::string, FieldPlace> expected = {
         {"getddfSize", {I, 1926, 0, 16}},
         {"isPRL11Supported", {I, 1501, 2, 2}},
         {"getDefaultStrpSz", {M, 10, 0, 8}},
@@ -77,16 +71,7 @@ TEST(FeatureReadFields, EachReadAddressesItsBytesAndBits)
         {"getCtrlMemorySize", {I, 1488, 0, 16}},
         {"isCtrlInSafeModeBoot", {I, 1529, 2, 1}},
     };
-    EXPECT_EQ(std::size(kRows), expected.size());
-    for (const ReadRow& row : kRows) {
-        SCOPED_TRACE(row.name);
-        auto it = expected.find(row.name);
-        ASSERT_NE(it, expected.end());
-        EXPECT_EQ(row.record, it->second.record);
-        EXPECT_EQ(row.field.offset, it->second.offset);
-        EXPECT_EQ(row.field.shift, it->second.shift);
-        EXPECT_EQ(row.field.bits, it->second.bits);
-    }
+    expectPlaces(kRows, expected);
 }
 
 using AdapterDataFeatureReads = AdapterDataTest;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "RecordingController.h"
@@ -18,6 +20,53 @@
 #include "mfi/records/ZrCtlrProp.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
 #include "mfi/records/ZrMfcData.h"
+#include "mfi/records/ZrSasConfigPage.h"
+
+// Calls a setter with the value, by value or through a pointer as it takes
+// it.
+template <typename In, typename Setter>
+int callSetter(AdapterDataMfi& data, Setter setter, uint64_t value)
+{
+    if constexpr (std::is_pointer_v<In>) {
+        std::remove_pointer_t<In> input = static_cast<std::remove_pointer_t<In>>(value);
+        return (data.*setter)(&input);
+    } else {
+        return (data.*setter)(static_cast<In>(value));
+    }
+}
+
+// The 31-byte header of a configuration-page request as it went out.
+inline ZR_SAS_CONFIG_PAGE pageHeaderOf(const DcmdCall& call)
+{
+    ZR_SAS_CONFIG_PAGE header{};
+    if (call.sent.size() >= kZrConfigPageHeaderSize)
+        std::memcpy(&header, call.sent.data(), kZrConfigPageHeaderSize);
+    return header;
+}
+
+// Where a table row's field sits: its record, byte, first bit and width.
+struct FieldPlace {
+    MfiRecord record;
+    uint16_t offset;
+    uint8_t shift;
+    uint8_t bits;
+};
+
+// Every row of the table has its place, and only those rows.
+template <typename Rows>
+void expectPlaces(const Rows& rows, const std::map<std::string, FieldPlace>& expected)
+{
+    EXPECT_EQ(std::size(rows), expected.size());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto it = expected.find(row.name);
+        ASSERT_NE(it, expected.end());
+        EXPECT_EQ(row.record, it->second.record);
+        EXPECT_EQ(row.field.offset, it->second.offset);
+        EXPECT_EQ(row.field.shift, it->second.shift);
+        EXPECT_EQ(row.field.bits, it->second.bits);
+    }
+}
 
 class AdapterDataTest : public testing::Test {
 protected:

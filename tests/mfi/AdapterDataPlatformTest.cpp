@@ -15,13 +15,6 @@ namespace {
 
 using AdapterDataPlatform = AdapterDataTest;
 
-ZR_SAS_CONFIG_PAGE headerOf(const DcmdCall& call)
-{
-    ZR_SAS_CONFIG_PAGE header{};
-    std::memcpy(&header, call.sent.data(), kZrConfigPageHeaderSize);
-    return header;
-}
-
 TEST_F(AdapterDataPlatform, SnapDumpPropertiesKeepWhatIsNotSet)
 {
     std::vector<uint8_t> record(16);
@@ -182,7 +175,7 @@ TEST_F(AdapterDataPlatform, ExtendedManufacturingAndSecurityPages)
     ASSERT_EQ(data.getMfgExtPage(page.data(), 50, 176), 0);
     DcmdCall call = firmware.last(ZR_DCMD_CTRL_PSEC_PAGE);
     ASSERT_EQ(call.length, 207u);
-    ZR_SAS_CONFIG_PAGE header = headerOf(call);
+    ZR_SAS_CONFIG_PAGE header = pageHeaderOf(call);
     EXPECT_EQ(header.action, 1);
     EXPECT_EQ(header.flags, 0);
     EXPECT_EQ(header.extPageLength, 44);
@@ -197,7 +190,7 @@ TEST_F(AdapterDataPlatform, ExtendedManufacturingAndSecurityPages)
     ASSERT_EQ(data.getSecurityPage0(1, 2, kZrSecurityPage0Size, security.data()), 0);
     call = firmware.last(ZR_DCMD_CTRL_PSEC_PAGE);
     ASSERT_EQ(call.length, 4264u + 31);
-    header = headerOf(call);
+    header = pageHeaderOf(call);
     EXPECT_EQ(header.action, 6);
     EXPECT_EQ(header.flags, 0);
     EXPECT_EQ(header.extPageLength, 1066);

@@ -11,17 +11,6 @@ namespace {
 
 using AdapterDataProperties = AdapterDataTest;
 
-template <typename In, typename Setter>
-int callSetter(AdapterDataMfi& data, Setter setter, uint64_t value)
-{
-    if constexpr (std::is_pointer_v<In>) {
-        std::remove_pointer_t<In> input = static_cast<std::remove_pointer_t<In>>(value);
-        return (data.*setter)(&input);
-    } else {
-        return (data.*setter)(static_cast<In>(value));
-    }
-}
-
 struct PropertyRow {
     const char* name;
     ZrField field;

@@ -146,14 +146,6 @@ TEST(SasLinkSpeed, TextsByCode)
         EXPECT_STREQ(AdapterDataMfi::GetSASPhyLinkSpeed(code), text);
 }
 
-// The request header of a configuration-page call.
-ZR_SAS_CONFIG_PAGE headerOf(const DcmdCall& call)
-{
-    ZR_SAS_CONFIG_PAGE header{};
-    std::memcpy(&header, call.sent.data(), kZrConfigPageHeaderSize);
-    return header;
-}
-
 class AdapterDataConfigPages : public AdapterDataTest {
 protected:
     // Answers with the page of bytes (cut to the record) and its MPI header
@@ -185,7 +177,7 @@ TEST_F(AdapterDataConfigPages, PhyCountersInTheOlderForm)
     DcmdCall call = firmware.last(ZR_DCMD_SAS_CONFIG_PAGE);
     ASSERT_EQ(call.length, 59u);
     EXPECT_EQ(call.direction, HL_DIR_BOTH);
-    ZR_SAS_CONFIG_PAGE header = headerOf(call);
+    ZR_SAS_CONFIG_PAGE header = pageHeaderOf(call);
     EXPECT_EQ(header.action, 1);
     EXPECT_EQ(header.flags, 0);
     EXPECT_EQ(header.extPageLength, 28);
@@ -197,7 +189,7 @@ TEST_F(AdapterDataConfigPages, PhyCountersInTheOlderForm)
     EXPECT_EQ(std::vector<uint8_t>(out, out + 28), counters);
     // PHYs below 8 keep their number and group 0.
     ASSERT_EQ(phyData.getConfigPageInfo(7, out), 0);
-    header = headerOf(firmware.last(ZR_DCMD_SAS_CONFIG_PAGE));
+    header = pageHeaderOf(firmware.last(ZR_DCMD_SAS_CONFIG_PAGE));
     EXPECT_EQ(header.phyGroup, 0);
     EXPECT_EQ(header.pageAddress, 7u);
 }
@@ -207,7 +199,7 @@ TEST_F(AdapterDataConfigPages, PhyCountersInTheNewerForm)
     page(std::vector<uint8_t>(28, 1), 7);
     uint8_t out[28] = {};
     ASSERT_EQ(phyData.getConfigPageInfoMPI2(9, out), 0);
-    ZR_SAS_CONFIG_PAGE header = headerOf(firmware.last(ZR_DCMD_SAS_CONFIG_PAGE));
+    ZR_SAS_CONFIG_PAGE header = pageHeaderOf(firmware.last(ZR_DCMD_SAS_CONFIG_PAGE));
     EXPECT_EQ(header.flags, 1);
     EXPECT_EQ(header.phyGroup, 0);
     EXPECT_EQ(header.pageAddress, 9u);
@@ -243,14 +235,14 @@ TEST_F(AdapterDataConfigPages, GenericPageIsSizedInWordsAndHandedOutWhole)
     std::vector<DcmdCall> calls = firmware.callsOf(ZR_DCMD_SAS_CONFIG_PAGE);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].length, 35u);
-    ZR_SAS_CONFIG_PAGE header = headerOf(calls[0]);
+    ZR_SAS_CONFIG_PAGE header = pageHeaderOf(calls[0]);
     EXPECT_EQ(header.action, 0);
     EXPECT_EQ(header.flags, 1);
     EXPECT_EQ(header.pageType, 9);
     EXPECT_EQ(header.pageNumber, 5);
     EXPECT_EQ(header.pageAddress, 0x10u);
     EXPECT_EQ(calls[1].length, 51u);
-    EXPECT_EQ(headerOf(calls[1]).action, 6);
+    EXPECT_EQ(pageHeaderOf(calls[1]).action, 6);
     EXPECT_EQ(length, 20u);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(out, out + length), bytes);
@@ -298,7 +290,7 @@ TEST_F(AdapterDataConfigPages, ManufacturingPage8GrowsWithItsEntries)
         std::vector<DcmdCall> calls = firmware.callsOf(ZR_DCMD_SAS_CONFIG_PAGE);
         ASSERT_EQ(calls.size(), c.requests);
         EXPECT_EQ(calls[0].length, 79u);
-        ZR_SAS_CONFIG_PAGE header = headerOf(calls[0]);
+        ZR_SAS_CONFIG_PAGE header = pageHeaderOf(calls[0]);
         EXPECT_EQ(header.pageLength, 48);
         EXPECT_EQ(header.pageType, 9);
         EXPECT_EQ(header.pageNumber, 8);
@@ -310,7 +302,7 @@ TEST_F(AdapterDataConfigPages, ManufacturingPage8GrowsWithItsEntries)
         }
         if (c.requests == 2) {
             EXPECT_EQ(calls[1].length, c.length + 31);
-            EXPECT_EQ(headerOf(calls[1]).pageLength, c.length);
+            EXPECT_EQ(pageHeaderOf(calls[1]).pageLength, c.length);
         }
         EXPECT_EQ(length, c.length);
         ASSERT_NE(out, nullptr);
@@ -346,7 +338,7 @@ TEST_F(AdapterDataConfigPages, ManufacturingPageIsWrittenWithAWriteAction)
         ASSERT_EQ(data.writeManufacturingPage(9, 0, 8, 0x20, static_cast<uint8_t>(nvram), &in, &length), 0);
         DcmdCall call = firmware.last(ZR_DCMD_SAS_CONFIG_PAGE);
         ASSERT_EQ(call.length, 99u);
-        ZR_SAS_CONFIG_PAGE header = headerOf(call);
+        ZR_SAS_CONFIG_PAGE header = pageHeaderOf(call);
         EXPECT_EQ(header.action, action);
         EXPECT_EQ(header.flags, 1);
         EXPECT_EQ(header.pageLength, 68);

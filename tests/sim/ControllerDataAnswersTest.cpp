@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "HostlinkLibrary.h"
+#include "SimDcmdTest.h"
 #include "mfi/records/ZrBbu.h"
 #include "mfi/records/ZrBiosData.h"
 #include "mfi/records/ZrCfgAllowedOps.h"
@@ -29,57 +29,9 @@ constexpr uint32_t kFull = 3;
 constexpr uint32_t kBare = 4;
 constexpr uint32_t kInvalidParameter = 3;
 
-class ControllerData : public testing::Test {
+class ControllerData : public SimDcmdTest {
 protected:
-    void SetUp() override { ASSERT_EQ(lib.init(), 0u); }
-    void TearDown() override { EXPECT_EQ(lib.close(), 0u); }
-
-    // A DCMD with its mailbox words.
-    uint32_t dcmd(uint32_t ctrl, uint32_t opcode, void* buffer, uint32_t length, uint8_t direction,
-                  uint32_t mbox0 = 0, uint32_t mbox1 = 0)
-    {
-        HlDcmdRecord record{};
-        record.dataLength = length;
-        record.opcode = opcode;
-        record.direction = direction;
-        record.mbox[0] = mbox0;
-        record.mbox[1] = mbox1;
-        uint64_t address = reinterpret_cast<uintptr_t>(buffer);
-        std::memcpy(reinterpret_cast<uint8_t*>(&record) + offsetof(HlDcmdRecord, buffer), &address,
-                    sizeof address);
-        return lib.send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrl, &record, sizeof record);
-    }
-    template <typename Record>
-    uint32_t read(uint32_t ctrl, uint32_t opcode, Record* record, uint32_t mbox0 = 0)
-    {
-        std::memset(record, 0, sizeof *record);
-        return dcmd(ctrl, opcode, record, sizeof *record, HL_DIR_READ, mbox0);
-    }
-    template <typename Record>
-    uint32_t write(uint32_t ctrl, uint32_t opcode, const Record& record, uint32_t mbox0 = 0)
-    {
-        Record copy = record;
-        return dcmd(ctrl, opcode, &copy, sizeof copy, HL_DIR_WRITE, mbox0);
-    }
-    uint32_t command(uint32_t ctrl, uint32_t opcode, uint32_t mbox0 = 0, uint32_t mbox1 = 0)
-    {
-        return dcmd(ctrl, opcode, nullptr, 0, HL_DIR_NONE, mbox0, mbox1);
-    }
-    // Ends the session and starts a new one, as the next command would.
-    void newSession()
-    {
-        ASSERT_EQ(lib.close(), 0u);
-        ASSERT_EQ(lib.init(), 0u);
-    }
-    ZR_CTRL_INFO info(uint32_t ctrl)
-    {
-        ZR_CTRL_INFO record;
-        EXPECT_EQ(read(ctrl, ZR_DCMD_CTRL_GET_INFO, &record), 0u);
-        return record;
-    }
-
-    StateDir dir{kFixture};
-    HostlinkLibrary lib;
+    ControllerData() : SimDcmdTest(kFixture) {}
 };
 
 TEST_F(ControllerData, PropertiesAreFactoryValuesWithTheTopologysOnTop)
