@@ -25,6 +25,7 @@ RaidManager* NXCliRootCp::rootRaidManager = nullptr;
 CpController* NXCliRootCp::rootCpController = nullptr;
 int32_t NXCliRootCp::rootErrorCode = 0;
 bool NXCliRootCp::rootOutputDone = false;
+int32_t NXCliRootCp::rootPrintedStatus = 0;
 bool NXCliRootCp::rootShowDetails = false;
 bool& NXCliRootCp::ctrlMode3 = commandSettings().ctrlMode3;
 
@@ -63,6 +64,7 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
     rootRaidManager = nullptr;
     rootCpController = nullptr;
     rootOutputDone = false;
+    rootPrintedStatus = 0;
     rootErrorCode = 0;
     description->clear();
     rootShowDetails = false;
@@ -125,7 +127,9 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
         inner["Status"] = json::String("Failure");
         inner["Description"] = json::String(destinationFailure);
         outer["Command Status"] = inner;
+        rootPrintedStatus = -1;
     } else {
+        rootPrintedStatus = retCode;
         inner["Status"] = json::String(retCode != 0 ? "Failure" : "Success");
         std::string desc = text;
         if (desc.empty() && !operationName->empty())

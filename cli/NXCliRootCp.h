@@ -80,6 +80,9 @@ public:
     static CpController* rootCpController;
     static int32_t rootErrorCode;
     static bool rootOutputDone;
+    // The status of the block the command printed; meaningful once
+    // rootOutputDone is set.
+    static int32_t rootPrintedStatus;
     static bool rootShowDetails;
     // A controller reported mode 3; never cleared during a run. The flag
     // itself is in the command settings, where the model reads it.

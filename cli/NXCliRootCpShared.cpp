@@ -86,24 +86,15 @@ DriveIds idsOf(PhysicalDevice* pd)
     return ids;
 }
 
-// Drive groups a number on the command line counts in: those whose first
-// array's first virtual drive is not an EPD.
+// The drive groups a number on the command line counts in, numbered by
+// their position.
 bool countedGroups(RaidManager* manager, std::vector<DiskGroup*>& groups)
 {
-    ArrayList<DiskGroup*>* list = nullptr;
-    if (!manager || manager->getDiskGroupList(&list) != 0 || !list)
+    ArrayList<DiskGroup*> shown(4);
+    if (DiskGroup::getShownList(manager, &shown) != 0)
         return false;
-    for (uint32_t g = 0; g < list->getCount(); ++g) {
-        DiskGroup* group = at(list, g);
-        ArrayList<Array*>* arrays = nullptr;
-        ArrayList<VirtualDisk*>* vds = nullptr;
-        if (!group || group->getArrayList(&arrays) != 0 || arrays->getCount() == 0)
-            return false;
-        if (at(arrays, 0)->getVdList(&vds) != 0 || vds->getCount() == 0)
-            return false;
-        if (!at(vds, 0)->isVolumeEPD())
-            groups.push_back(group);
-    }
+    for (uint32_t g = 0; g < shown.getCount(); ++g)
+        groups.push_back(at(&shown, g));
     return true;
 }
 
@@ -289,8 +280,10 @@ int NXCliRootCp::isVdInGivenDgList(VirtualDisk* vd, KeyValueListHandle& options)
     for (DiskGroup* group : selectedGroups(counted, options, false)) {
         ArrayList<Array*>* arrays = nullptr;
         ArrayList<VirtualDisk*>* vds = nullptr;
-        if (group->getArrayList(&arrays) != 0 || at(arrays, 0)->getVdList(&vds) != 0)
+        if (group->getArrayList(&arrays) != 0)
             return 0;
+        if (at(arrays, 0)->getVdList(&vds) != 0 || !vds)
+            continue;
         for (uint32_t i = 0; i < vds->getCount(); ++i) {
             auto* other = static_cast<VdId*>(at(vds, i)->getId());
             if (other && other->getTargetId() == id->getTargetId())

@@ -411,14 +411,13 @@ int MfiData::isTargetIdAlreadyUsed(uint8_t targetId)
     return !view.valid() || view.hasTargetId(targetId) ? 1 : 0;
 }
 
-int MfiData::readTargetIdList(uint8_t queryType, std::vector<uint8_t>& list)
+int MfiData::readTargetIdList(uint32_t opcode, uint8_t mbox0, std::vector<uint8_t>& list)
 {
     if (!controller)
         return -1;
     uint8_t first[sizeof(ZR_LD_TARGET_ID_LIST)] = {};
     uint32_t count = 0;
-    int rc =
-        probeCount(ZR_DCMD_LD_TARGET_ID_QUERY, queryType, first, sizeof first, "readTargetIdList", &count);
+    int rc = probeCount(opcode, mbox0, first, sizeof first, "readTargetIdList", &count);
     if (rc != 0)
         return rc;
     uint32_t size = std::max<uint32_t>(count * 16, sizeof first);
@@ -427,7 +426,7 @@ int MfiData::readTargetIdList(uint8_t queryType, std::vector<uint8_t>& list)
         std::memcpy(list.data(), first, sizeof first);
         return 0;
     }
-    DcmdMfiDpParams read(ZR_DCMD_LD_TARGET_ID_QUERY, queryType, 0, 0, list.data(), size, size, 0, 0);
+    DcmdMfiDpParams read(opcode, mbox0, 0, 0, list.data(), size, size, 0, 0);
     rc = controller->execute(&read);
     if (rc != 0)
         return rc;
@@ -446,7 +445,7 @@ int MfiData::isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId)
         return 0;
     if (usedIdList.empty()) {
         std::vector<uint8_t> list;
-        int rc = readTargetIdList(kTargetIdQueryOtherNode, list);
+        int rc = readTargetIdList(ZR_DCMD_LD_TARGET_ID_QUERY, kTargetIdQueryOtherNode, list);
         if (!list.empty() && readAt<uint32_t>(list, 4) != 0)
             usedIdList = std::move(list);
         if (rc != 0 || usedIdList.empty())
@@ -473,17 +472,28 @@ int MfiData::isTargetIdPinned(uint8_t targetId)
     return pinned;
 }
 
-int MfiData::getPinnedTargetIdsList(ZR_LD_TARGET_ID_LIST** out)
+int MfiData::handOutTargetIdList(uint32_t opcode, uint8_t mbox0, ZR_LD_TARGET_ID_LIST** out)
 {
-    debugLog(3, "Entering MfiData::getPinnedTargetIdsList");
     std::vector<uint8_t> list;
-    int rc = readTargetIdList(kTargetIdQueryPinned, list);
+    int rc = readTargetIdList(opcode, mbox0, list);
     if (rc != 0)
         return rc;
     auto* copy = new uint8_t[list.size()];
     std::memcpy(copy, list.data(), list.size());
     *out = reinterpret_cast<ZR_LD_TARGET_ID_LIST*>(copy);
     return 0;
+}
+
+int MfiData::getPinnedTargetIdsList(ZR_LD_TARGET_ID_LIST** out)
+{
+    debugLog(3, "Entering MfiData::getPinnedTargetIdsList");
+    return handOutTargetIdList(ZR_DCMD_LD_TARGET_ID_QUERY, kTargetIdQueryPinned, out);
+}
+
+int MfiData::getSscdTargetIdsList(uint8_t targetId, ZR_LD_TARGET_ID_LIST** out)
+{
+    debugLog(3, "Entering MfiData::getSscdTargetIdsList targetId=%d", targetId);
+    return handOutTargetIdList(ZR_DCMD_LD_GET_SSC_TARGET_IDS, targetId, out);
 }
 
 int MfiData::fillPolicies(AddVdParams* request, uint8_t* policy, uint8_t* strip)

@@ -57,8 +57,10 @@ public:
     int isTargetIdAlreadyUsed(uint8_t targetId);
     int isTargetIdAlreadyUsedOnAnotherNode(uint8_t targetId);
     int isTargetIdPinned(uint8_t targetId);
-    // A new list for the caller.
+    // New lists for the caller: the pinned target ids, and those associated
+    // with an SSD-cache drive.
     int getPinnedTargetIdsList(ZR_LD_TARGET_ID_LIST** out);
+    int getSscdTargetIdsList(uint8_t targetId, ZR_LD_TARGET_ID_LIST** out);
 
     int addVd(AddVdParams* request);
     int fillWrConfigStruct(AddVdParams* request, uint8_t diskCache);
@@ -83,7 +85,9 @@ private:
     int readArrayForm(uint16_t* arraySize);
     int readCtrlInfo(std::vector<uint8_t>& info);
     int sendWrConfig();
-    int readTargetIdList(uint8_t queryType, std::vector<uint8_t>& list);
+    // Both passes of a target-id list; the count is cut to the buffer.
+    int readTargetIdList(uint32_t opcode, uint8_t mbox0, std::vector<uint8_t>& list);
+    int handOutTargetIdList(uint32_t opcode, uint8_t mbox0, ZR_LD_TARGET_ID_LIST** out);
 
     std::vector<uint8_t> usedIdList;
     Controller* controller;

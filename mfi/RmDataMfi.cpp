@@ -1,4 +1,5 @@
 #include "mfi/RmDataMfi.h"
+#include "mfi/RmDataMfiTrace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,18 +52,6 @@ constexpr uint16_t kUnconfiguredShielded = 0x80;
 constexpr uint16_t kSpareShielded = 0x82;
 constexpr uint16_t kConfiguredShielded = 0x90;
 constexpr uint32_t ZR_DCMD_LD_DELETE = 0x03090000;
-
-// "Entering" on construction and "Exiting" on the way out, at level 3.
-class Trace {
-public:
-    explicit Trace(const char* op) : op(op) { debugLog(3, "Entering RmDataMfi::%s", op); }
-    ~Trace() { debugLog(3, "Exiting RmDataMfi::%s", op); }
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
-
-private:
-    const char* op;
-};
 
 bool isDrive(uint8_t scsiType) { return scsiType == 0 || scsiType == 1; }
 
@@ -163,7 +152,7 @@ PhysicalDevice* RmDataMfi::createPd(PdIdMfi* id)
 
 int RmDataMfi::getPdList(ArrayList<PhysicalDevice*>** out)
 {
-    Trace trace("getPdList");
+    RmDataTrace trace("getPdList");
     ZR_PD_LIST* list = nullptr;
     int rc = readPdList(&list);
     if (rc != 0)
@@ -184,7 +173,7 @@ int RmDataMfi::getPdList(ArrayList<PhysicalDevice*>** out)
 
 int RmDataMfi::initialize()
 {
-    Trace trace("initialize");
+    RmDataTrace trace("initialize");
     if (mfiData)
         mfiData->clearCache();
     deletePdCache();
@@ -226,7 +215,7 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
 
 PhysicalDevice* RmDataMfi::getPd(EnclSlotId* slot)
 {
-    Trace trace("getPd");
+    RmDataTrace trace("getPd");
     if (!pdListPtr_ || !slot)
         return nullptr;
     if (PhysicalDevice* found = searchPd(slot))
@@ -250,7 +239,7 @@ PhysicalDevice* RmDataMfi::getPd(EnclSlotId* slot)
 
 PhysicalDevice* RmDataMfi::getPd(uint16_t deviceId)
 {
-    Trace trace("getPd");
+    RmDataTrace trace("getPd");
     if (!pdListPtr_)
         return nullptr;
     if (PhysicalDevice* found = searchPd(deviceId))
@@ -265,7 +254,7 @@ PhysicalDevice* RmDataMfi::getPd(uint16_t deviceId)
 
 int RmDataMfi::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
 {
-    Trace trace("getUncfgPdList");
+    RmDataTrace trace("getUncfgPdList");
     ZR_PD_LIST* list = nullptr;
     int rc = readPdList(&list);
     if (rc != 0)
@@ -312,7 +301,7 @@ int RmDataMfi::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
 
 int RmDataMfi::getSystemPdList(ArrayList<PhysicalDevice*>** out)
 {
-    Trace trace("getSystemPdList");
+    RmDataTrace trace("getSystemPdList");
     ZR_PD_LIST* list = nullptr;
     if (!mfiData)
         return -1;
@@ -340,7 +329,7 @@ int RmDataMfi::getSystemPdList(ArrayList<PhysicalDevice*>** out)
 
 int RmDataMfi::getPdCount(uint16_t* count)
 {
-    Trace trace("getPdCount");
+    RmDataTrace trace("getPdCount");
     ZR_PD_LIST* list = nullptr;
     int rc = readPdList(&list);
     if (rc != 0)
@@ -380,19 +369,19 @@ int RmDataMfi::countLockedForeign(uint16_t* count, bool ekm)
 
 int RmDataMfi::getLockedForeignPDCount(uint16_t* count)
 {
-    Trace trace("getLockedForeignPDCount");
+    RmDataTrace trace("getLockedForeignPDCount");
     return countLockedForeign(count, false);
 }
 
 int RmDataMfi::getEKMLockedFrgPDCnt(uint16_t* count)
 {
-    Trace trace("getEKMLockedFrgPDCnt");
+    RmDataTrace trace("getEKMLockedFrgPDCnt");
     return countLockedForeign(count, true);
 }
 
 int RmDataMfi::isPdOptimal(uint8_t* optimal)
 {
-    Trace trace("isPdOptimal");
+    RmDataTrace trace("isPdOptimal");
     ZR_PD_LIST* list = nullptr;
     int rc = readPdList(&list);
     if (rc != 0)
@@ -430,7 +419,7 @@ int RmDataMfi::createVd(VdIdMfi* id, VirtualDisk** out, ZR_LD_CONFIG* record)
 
 int RmDataMfi::getVdList(ArrayList<VirtualDisk*>** out)
 {
-    Trace trace("getVdList");
+    RmDataTrace trace("getVdList");
     ZR_LD_LIST* list = nullptr;
     int rc = readLdList(&list);
     if (rc != 0)
@@ -450,7 +439,7 @@ int RmDataMfi::getVdList(ArrayList<VirtualDisk*>** out)
 
 int RmDataMfi::getVdCount(uint8_t* count)
 {
-    Trace trace("getVdCount");
+    RmDataTrace trace("getVdCount");
     ZR_LD_LIST* list = nullptr;
     int rc = readLdList(&list);
     if (rc != 0)
@@ -461,7 +450,7 @@ int RmDataMfi::getVdCount(uint8_t* count)
 
 int RmDataMfi::getNonOptVdCount(uint16_t* count)
 {
-    Trace trace("getNonOptVdCount");
+    RmDataTrace trace("getNonOptVdCount");
     ZR_LD_LIST* list = nullptr;
     int rc = readLdList(&list);
     if (rc != 0)
@@ -476,7 +465,7 @@ int RmDataMfi::getNonOptVdCount(uint16_t* count)
 
 int RmDataMfi::isVdOptimal(uint8_t* optimal)
 {
-    Trace trace("isVdOptimal");
+    RmDataTrace trace("isVdOptimal");
     uint16_t nonOptimal = 0;
     int rc = getNonOptVdCount(&nonOptimal);
     if (rc == 0 && nonOptimal != 0)
@@ -486,7 +475,7 @@ int RmDataMfi::isVdOptimal(uint8_t* optimal)
 
 int RmDataMfi::getVd(VdId* id, VirtualDisk** out)
 {
-    Trace trace("getVd");
+    RmDataTrace trace("getVd");
     if (!id || id->getTargetId() == kNoTarget)
         return -1;
     ZR_LD_LIST* list = nullptr;
@@ -511,7 +500,7 @@ int RmDataMfi::getVd(VdId* id, VirtualDisk** out)
 
 int RmDataMfi::getVd(VdId* id, VirtualDisk** /*vd*/, uint8_t mustBeSet)
 {
-    Trace trace("getVd");
+    RmDataTrace trace("getVd");
     if (mustBeSet == 0 || !id || id->getTargetId() == kNoTarget)
         return -1;
     ZR_LD_LIST* list = nullptr;
@@ -532,7 +521,7 @@ int RmDataMfi::getVd(VdId* id, VirtualDisk** /*vd*/, uint8_t mustBeSet)
 int RmDataMfi::getEmptyVd(VirtualDisk** out, uint8_t raidLevel, uint8_t stripSize, uint8_t currentCachePolicy,
                           uint8_t defaultCachePolicy, uint8_t encryption)
 {
-    Trace trace("getEmptyVd");
+    RmDataTrace trace("getEmptyVd");
     auto* data = new VdDataMfi(controller, new VdIdMfi(kNoTarget, 0xFFFF), raidLevel, stripSize,
                                currentCachePolicy, defaultCachePolicy, encryption, 0);
     auto* vd = makeElement<VirtualDisk>(kVirtualDiskElement, data, controller);
@@ -544,7 +533,7 @@ int RmDataMfi::getEmptyVd(VirtualDisk** out, uint8_t raidLevel, uint8_t stripSiz
 
 int RmDataMfi::deleteVd(VdId* id, uint8_t skipExposureCheck, uint8_t force, uint8_t discardCache)
 {
-    Trace trace("deleteVd");
+    RmDataTrace trace("deleteVd");
     uint8_t mailbox[12] = {};
     mailbox[4] = force;
     mailbox[6] = discardCache;
@@ -580,7 +569,7 @@ int RmDataMfi::deleteVd(VdId* id, uint8_t skipExposureCheck, uint8_t force, uint
 
 int RmDataMfi::sortVdList(ArrayList<VirtualDisk*>* list)
 {
-    Trace trace("sortVdList");
+    RmDataTrace trace("sortVdList");
     if (!list)
         return -1;
     list->sort(&vdSortFunc);
@@ -602,13 +591,13 @@ int RmDataMfi::isTargetIdAlreadyUsed(uint8_t targetId, uint8_t refresh)
 
 uint8_t RmDataMfi::isTargetIdUsed(uint8_t targetId, uint8_t refresh)
 {
-    Trace trace("isTargetIdUsed");
+    RmDataTrace trace("isTargetIdUsed");
     return static_cast<uint8_t>(isTargetIdAlreadyUsed(targetId, refresh));
 }
 
 int RmDataMfi::isTargetIdPinned(uint8_t targetId)
 {
-    Trace trace("isTargetIdPinned");
+    RmDataTrace trace("isTargetIdPinned");
     RaidManager* manager = RaidManager::getInstance(controller);
     Adapter* adapter = nullptr;
     if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
@@ -629,13 +618,13 @@ int RmDataMfi::isTargetIdPinned(uint8_t targetId)
 
 int RmDataMfi::getPinnedTargetIdsList(ZR_LD_TARGET_ID_LIST** out)
 {
-    Trace trace("getPinnedTargetIdsList");
+    RmDataTrace trace("getPinnedTargetIdsList");
     return mfiData ? mfiData->getPinnedTargetIdsList(out) : -1;
 }
 
 int RmDataMfi::getAvailableTargetId(uint8_t* targetId)
 {
-    Trace trace("getAvailableTargetId");
+    RmDataTrace trace("getAvailableTargetId");
     RaidManager* manager = RaidManager::getInstance(controller);
     Adapter* adapter = nullptr;
     if (!manager || manager->getAdapter(&adapter) != 0 || !adapter || !mfiData)
@@ -658,7 +647,7 @@ int RmDataMfi::getAvailableTargetId(uint8_t* targetId)
 
 int RmDataMfi::createAdapter(Adapter** out)
 {
-    Trace trace("createAdapter");
+    RmDataTrace trace("createAdapter");
     auto* data = new AdapterDataMfi(controller, nullptr);
     auto* adapter = makeElement<Adapter>(kAdapterElement, data, controller);
     if (!adapter)
@@ -669,7 +658,7 @@ int RmDataMfi::createAdapter(Adapter** out)
 
 int RmDataMfi::getEnclListInfo(uint8_t* list)
 {
-    Trace trace("getEnclListInfo");
+    RmDataTrace trace("getEnclListInfo");
     if (!list || !controller)
         return -1;
     std::memset(list, 0, sizeof(ZR_ENCL_LIST));
@@ -679,7 +668,7 @@ int RmDataMfi::getEnclListInfo(uint8_t* list)
 
 int RmDataMfi::getEnclPDInfo(uint16_t deviceId, _ZR_PD_INFO* info)
 {
-    Trace trace("getEnclPDInfo");
+    RmDataTrace trace("getEnclPDInfo");
     if (!info || !controller)
         return -1;
     std::memset(info, 0, sizeof(_ZR_PD_INFO));
@@ -701,20 +690,20 @@ int RmDataMfi::isCfgQuerySupportedB(DiskGroup* /*group*/, uint8_t* supported)
 
 int RmDataMfi::addVd(AddVdParams* request)
 {
-    Trace trace("addVd");
+    RmDataTrace trace("addVd");
     return mfiData ? mfiData->addVd(request) : -1;
 }
 
 int RmDataMfi::createSvd(VirtualDisk* vdTemplate, ArrayList<ArrayList<PhysicalDevice*>*>* spans,
                          AddVdParams* request)
 {
-    Trace trace("createSvd");
+    RmDataTrace trace("createSvd");
     return mfiData ? mfiData->CreateSvd(vdTemplate, spans, request) : -1;
 }
 
 int RmDataMfi::getZrCfgData(ZR_CONFIG_DATA** record)
 {
-    Trace trace("getZrCfgData");
+    RmDataTrace trace("getZrCfgData");
     return mfiData ? mfiData->getZrCfgData(record, 0) : -1;
 }
 
@@ -769,7 +758,7 @@ Array* RmDataMfi::searchArrayList(ArrayList<Array*>* arrays, uint16_t ref)
 
 int RmDataMfi::assignPdToArray(const ConfigView& view, uint16_t ref, Array* array, uint8_t foreign)
 {
-    Trace trace("assignPdToArray");
+    RmDataTrace trace("assignPdToArray");
     int index = view.findArray(ref);
     if (index < 0)
         return 0;
@@ -791,7 +780,7 @@ int RmDataMfi::assignPdToArray(const ConfigView& view, uint16_t ref, Array* arra
 
 int RmDataMfi::getRmCfg(RmCfg** out)
 {
-    Trace trace("getRmCfg");
+    RmDataTrace trace("getRmCfg");
     ZR_CONFIG_DATA* record = nullptr;
     uint32_t length = 0;
     int rc = readConfig(0, &record, &length);
@@ -802,14 +791,14 @@ int RmDataMfi::getRmCfg(RmCfg** out)
 
 int RmDataMfi::createRmCfgFor(ZR_CONFIG_DATA* record, RmCfg** out)
 {
-    Trace trace("createRmCfgFor");
+    RmDataTrace trace("createRmCfgFor");
     // A record handed in carries its own length in its header.
     return createRmCfg(record, record ? record->size : 0, out, 0);
 }
 
 int RmDataMfi::createRmCfg(ZR_CONFIG_DATA* record, uint32_t length, RmCfg** out, uint8_t foreign)
 {
-    Trace trace("createRmCfg");
+    RmDataTrace trace("createRmCfg");
     if (!record)
         return -1;
     bool extended = false;
@@ -914,7 +903,7 @@ int RmDataMfi::createRmCfg(ZR_CONFIG_DATA* record, uint32_t length, RmCfg** out,
 
 int RmDataMfi::getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId)
 {
-    Trace trace("getPdListInLd");
+    RmDataTrace trace("getPdListInLd");
     if (!list)
         return -1;
     bool extended = false;
@@ -959,7 +948,7 @@ int RmDataMfi::getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId)
 
 int RmDataMfi::getReArrayList(ArrayList<Array*>** out)
 {
-    Trace trace("getReArrayList");
+    RmDataTrace trace("getReArrayList");
     bool extended = false;
     if (arrayLayout(&extended) != 0)
         return -1;

@@ -92,7 +92,31 @@ public:
     int getNonOptVdCount(uint16_t* count) override;
     int getZrCfgData(ZR_CONFIG_DATA** record) override;
 
+    // Health, missing drives and operating systems (RmDataMfiStatus.cpp).
+    int getControllerStatus() override;
+    int isDriveMissing(uint16_t arrayRef, uint8_t row) override;
+    int isAnyVDhasOS() override;
+    // SSD caching (RmDataMfiCache.cpp).
+    int getTLVdCount(uint8_t* count) override;
+    int getTierlynState(uint8_t* state) override;
+    int getSscdTargetIdsList(ZR_LD_TARGET_ID_LIST** list, uint8_t targetId) override;
+    int setSscdTargetIdsList(uint8_t targetId, uint8_t add) override;
+    int getSSDCachingStatus(uint8_t targetId, uint8_t* enabled) override;
+    // Snapshots, views and virtual-function maps (RmDataMfiViews.cpp).
+    int sendSnapshotCommand(uint32_t mailbox, uint8_t* buffer, uint32_t length) override;
+    int getSnapshotInfo(uint8_t targetId, uint8_t** info) override;
+    int getViewInfo(uint8_t value, uint8_t* info) override;
+    int getViewList(uint8_t** list) override;
+    int getZrLDVFMapAffiliationList(uint8_t** list, uint8_t entries) override;
+    int setZrLDVFMapAffiliationList(uint8_t* list) override;
+    int getLdVfMap(uint8_t* map, uint8_t ldNumber) override;
+    int setLdVfMap(uint8_t* map, uint8_t ldNumber, uint16_t value) override;
+
 private:
+    template <typename Visit>
+    int forEachCacheVd(uint8_t* out, Visit visit);
+    int readNewBuffer(uint32_t opcode, uint32_t mbox0, uint32_t length, uint8_t** out);
+    int sendVfRecord(uint32_t opcode, uint32_t mbox0, uint8_t* record, uint32_t minimum);
     // Whether array records come in the extended layout, as the controller's
     // Adapter says; -1 without a manager or an adapter.
     int arrayLayout(bool* extended);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/DebugLog.h"
+#include "mfi/MfiData.h"
 #include "mfi/records/ZrLdInfo.h"
 #include "mfi/records/ZrLists.h"
 #include "model/Adapter.h"
@@ -11,18 +12,6 @@
 #include "model/Span.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
-
-namespace {
-
-template <typename T>
-T readAt(const void* record, size_t offset)
-{
-    T value;
-    std::memcpy(&value, static_cast<const uint8_t*>(record) + offset, sizeof value);
-    return value;
-}
-
-}  // namespace
 
 VdDataMfi::VdDataMfi(Controller* controller, VdIdMfi* id) : VdDataUnbuilt(controller, id), vdId(id) {}
 
@@ -386,35 +375,8 @@ int VdDataMfi::getVdAllowedOps(uint32_t* ops)
 
 int VdDataMfi::getSscdTargetIdsList(ZR_LD_TARGET_ID_LIST** list)
 {
-    if (!controller)
-        return -1;
-    uint8_t first[sizeof(ZR_LD_TARGET_ID_LIST)] = {};
-    DcmdMfiDpParams probe(ZR_DCMD_LD_GET_SSC_TARGET_IDS, targetId(), 0, 0, first, sizeof first, 0, 0, 0);
-    int rc = controller->execute(&probe);
-    if (rc != 0)
-        return rc;
-    uint32_t count = readAt<uint32_t>(first, 4);
-    if (count == 0) {
-        auto* copy = new uint8_t[sizeof first];
-        std::memcpy(copy, first, sizeof first);
-        *list = reinterpret_cast<ZR_LD_TARGET_ID_LIST*>(copy);
-        return 0;
-    }
-    if (count > 256)
-        return -1;
-    uint32_t size = count * 16;
-    auto* buffer = new uint8_t[size]();
-    DcmdMfiDpParams read(ZR_DCMD_LD_GET_SSC_TARGET_IDS, targetId(), 0, 0, buffer, size, size, 0, 0);
-    rc = controller->execute(&read);
-    if (rc != 0) {
-        delete[] buffer;
-        return rc;
-    }
-    uint32_t fits = size - kZrTargetIdListHeaderSize;
-    if (readAt<uint32_t>(buffer, 4) > fits)
-        std::memcpy(buffer + 4, &fits, sizeof fits);
-    *list = reinterpret_cast<ZR_LD_TARGET_ID_LIST*>(buffer);
-    return 0;
+    MfiData* data = controller ? MfiData::getInstance(controller) : nullptr;
+    return data ? data->getSscdTargetIdsList(targetId(), list) : -1;
 }
 
 int VdDataMfi::addSpan(Span* span)

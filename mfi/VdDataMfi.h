@@ -2,10 +2,13 @@
 // information, properties and parameters (from the controller, or from its
 // entry of the configuration record), its allowed operations and its spans,
 // answers the getters from them, and collects property changes for one
-// request at the end of an update. Slots not built yet answer as unbuilt.
+// request at the end of an update. It also builds what the user sees of the
+// drive (table rows, detail views, legends) and answers the allowed-operation,
+// progress and partition questions. Slots not built yet answer as unbuilt.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "mfi/VdDataUnbuilt.h"
@@ -14,6 +17,46 @@
 struct ZR_LD_INFO;
 struct ZR_LD_PARAMETERS;
 struct ZR_LD_PROPERTIES;
+
+// The allowed-operation tests with an answer through their argument:
+// X(name, byte, bit, rule). Validated, the answer is the bit (Inverted: its
+// complement); not validated it is 1 (LastRead: the bit of the word as last
+// read). A failed fetch returns its status and leaves the answer alone.
+#define VD_ALLOWED_OP_OUT_TESTS(X)                 \
+    X(isVdValidToStartInit, 0, 0, Plain)          \
+    X(isVdValidToFullFGInit, 3, 0, Inverted)      \
+    X(isVdValidToStopInit, 0, 1, Plain)           \
+    X(isVdValidToStartCC, 0, 2, Plain)            \
+    X(isVdValidToStopCC, 0, 3, Plain)             \
+    X(isVdValidToStartRecon, 0, 4, Plain)         \
+    X(isVdValidToDelete, 0, 5, Plain)             \
+    X(isVdValidToMakeSecure, 0, 6, Plain)         \
+    X(validToSuspendCCBGI, 2, 1, Plain)           \
+    X(validToSuspendRecon, 2, 3, Plain)           \
+    X(validToResumeCCBGI, 2, 2, Plain)            \
+    X(validToResumeRecon, 2, 4, Plain)            \
+    X(isDisassociatedSSC, 3, 1, Plain)            \
+    X(canBeAsstdToSSC, 1, 6, LastRead)
+
+// The allowed-operation tests that answer as their result: X(name, byte,
+// bit, not validated, failed fetch). Bytes from 4 are the extension's.
+#define VD_ALLOWED_OP_BOOL_TESTS(X)                        \
+    X(isJoinMirrorSet, 2, 0, true, true)                  \
+    X(isBreakMirrorSet, 1, 7, true, true)                 \
+    X(isStartSecureEraseAllowed, 2, 5, true, true)        \
+    X(isDisablePIAllowed, 3, 2, false, true)              \
+    X(isAllowedOpByte3Bit5, 3, 5, true, true)             \
+    X(isAllowedOpByte3Bit6, 3, 6, true, true)             \
+    X(isAllowedOpByte8Bit0, 4, 0, true, true)             \
+    X(isAllowedOpByte8Bit2, 4, 2, true, true)
+
+// Whether an operation runs or is paused: X(name, progress bit).
+#define VD_IN_PROGRESS_TESTS(X)      \
+    X(isFGIInProgress, 0x04)         \
+    X(isCCInProgress, 0x01)          \
+    X(isBGIInProgress, 0x02)         \
+    X(isERASEInProgress, 0x10)       \
+    X(isReconInProgress, 0x08)
 
 class VdDataMfi : public VdDataUnbuilt {
 public:
@@ -98,6 +141,49 @@ public:
     int getLdInfoFlagBit3() override;
     bool isVolumeEPD() override;
 
+    // ---- What the user sees (VdDataMfiRows.cpp, VdDataMfiDetail.cpp).
+    int getVdInfo(json::Object& row) override;
+    int getForeignVdInfo(json::Object& row) override;
+    int EpdInfo(json::Object& row) override;
+    int getVdDetldInfo(json::Object& out) override;
+    int getJbodDetldInfo(json::Object& out) override;
+    int VdInfo(json::Object& out) override;
+    int getVDOverAllHealth(int* health, int* reason) override;
+    std::string getVdLegend(int oem) override;
+    std::string getEpdLegend(uint8_t isEpd) override;
+    int getVdCreatedInfo(uint32_t seconds, VdCreatedTime* created) override;
+    int getVdCreatedDateTime(std::string& date, std::string& time) override;
+    // The RAID level text ("5", "10", ...); left alone for other levels.
+    int getRAIDLvl(std::string& level);
+    // The number of the drive group that holds the target id.
+    int getDgIndex(uint8_t targetId, uint8_t* dgNumber);
+    // "RW", "R" or "-": how the SSD cache serves the target id.
+    int getCacheDetails(uint8_t targetId, std::string& text);
+    int isCcScheduleOn(uint8_t* on);
+    int getNumberOfDrives(uint8_t* count);
+
+    // ---- Allowed operations and progress (VdDataMfiAllowedOps.cpp).
+#define VD_DECLARE_OUT_TEST(name, byte, bit, rule) int name(uint8_t* out) override;
+#define VD_DECLARE_BOOL_TEST(name, byte, bit, unvalidated, failed) bool name() override;
+#define VD_DECLARE_PROGRESS_TEST(name, bit) int name(uint8_t* inProgress) override;
+    VD_ALLOWED_OP_OUT_TESTS(VD_DECLARE_OUT_TEST)
+    VD_ALLOWED_OP_BOOL_TESTS(VD_DECLARE_BOOL_TEST)
+    VD_IN_PROGRESS_TESTS(VD_DECLARE_PROGRESS_TEST)
+#undef VD_DECLARE_OUT_TEST
+#undef VD_DECLARE_BOOL_TEST
+#undef VD_DECLARE_PROGRESS_TEST
+    bool isStopSecureEraseAllowed() override;
+    int getMirrorSetInfo(uint8_t** record) override;
+
+    // ---- Drives and sectors (VdDataMfiSectors.cpp).
+    int getBlockSizeOfVd(uint16_t* bytes) override;
+    int isVdEmulated(uint16_t* emulated) override;
+    int readVdSectors(uint8_t* buffer, uint64_t firstLba, uint32_t blocks) override;
+    int scanPartitions();
+    int hasPartitions() override;
+    int hasOs() override;
+    int isOsPresent() override;
+
 private:
     // One field of a record, fetched first when the record is not held.
     template <typename Record, typename Read>
@@ -105,6 +191,19 @@ private:
     template <typename Change>
     int changeProperties(Change change);
     uint8_t targetId() const { return static_cast<uint8_t>(vdId->getTargetId()); }
+    // The bit of the allowed-operation words as last read (bytes from 4 are
+    // the extension's).
+    bool allowedBit(uint8_t byte, uint8_t bit) const;
+    int progressBitSet(const char* name, uint8_t bit, uint8_t* inProgress);
+    // The drives of the LD, as the RAID manager lists them; -1 without one.
+    int drivesOfLd(ArrayList<PhysicalDevice*>* drives);
+    // Blocks as kilobytes, by the drives' block size.
+    uint64_t scaledKiB(uint64_t blocks);
+    bool allDrivesOfType2();
+    // The VD table row's columns after its name (shared by both tables).
+    int fillVdRow(json::Object& row, bool foreign);
+    int fillDetailProperties(json::Object& properties);
+    void addGuidMember(json::Object& properties);
 
     uint8_t hasBootPartition = 0;
     uint8_t hasUserPartition = 0;

@@ -198,6 +198,32 @@ uint64_t DiskGroup::getTotalFreeSpace()
     return total;
 }
 
+bool DiskGroup::isEpdGroup()
+{
+    Array* first = arrayAt(0);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (!first || first->getVdList(&vds) != 0 || !vds || vds->getCount() == 0 || !vds->get(0))
+        return false;
+    return vds->get(0)->isVolumeEPD();
+}
+
+int DiskGroup::getShownList(RaidManager* manager, ArrayList<DiskGroup*>* shown)
+{
+    ArrayList<DiskGroup*>* groups = nullptr;
+    if (!manager || !shown)
+        return -1;
+    int rc = manager->getDiskGroupList(&groups);
+    if (rc != 0 || !groups)
+        return rc != 0 ? rc : -1;
+    for (uint32_t g = 0; g < groups->getCount(); ++g) {
+        DiskGroup* group = groups->get(static_cast<uint16_t>(g));
+        ArrayList<Array*>* arrays = nullptr;
+        if (group && group->getArrayList(&arrays) == 0 && !group->isEpdGroup())
+            shown->add(group);
+    }
+    return 0;
+}
+
 int DiskGroup::doesContainFrnCfg(uint8_t* foreign)
 {
     if (!arrays)

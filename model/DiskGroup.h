@@ -8,6 +8,8 @@
 #include "model/ElementData.h"
 #include "model/ModelTypes.h"
 
+class RaidManager;
+
 class DiskGroup : public RaidElement {
 public:
     DiskGroup(RaidElementData* data, Controller* controller) : RaidElement(data, controller) {}
@@ -27,6 +29,15 @@ public:
     uint64_t getUsableSize();
     uint64_t getArrayFreeSpace(uint32_t index);
     uint64_t getTotalFreeSpace();
+
+    // Whether the first virtual drive of its first array is an EPD volume;
+    // a group whose first array holds no virtual drive is none.
+    bool isEpdGroup();
+    // The drive groups a command numbers, in the controller's order: each
+    // whose array list can be read and that is no EPD group. A group's number
+    // is its position in this list, in every view that shows one. Returns
+    // the status of the controller's drive-group list.
+    static int getShownList(RaidManager* manager, ArrayList<DiskGroup*>* shown);
 
     int doesContainFrnCfg(uint8_t* foreign);
     int areAllVdsOptimal(uint8_t* optimal);

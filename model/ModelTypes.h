@@ -41,6 +41,25 @@ struct ZR_LD_TARGET_ID_LIST;
 struct ZR_PCIE_LANE_CONNECTIONS;
 struct ZR_SAS_CONNECTORS;
 
+// The answers of getControllerStatus. Unknown stands for a health that could
+// not be read; it is none of the others, whatever the failing status was.
+constexpr int kControllerStatusOptimal = 0;
+constexpr int kControllerStatusNeedsAttention = 1;
+constexpr int kControllerStatusSafeMode = 2;
+constexpr int kControllerStatusCertProvision = 3;
+constexpr int kControllerStatusFailed = 15;
+constexpr int kControllerStatusUnknown = 0x100;
+
+// A virtual drive's creation time as calendar fields.
+struct VdCreatedTime {
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+};
+
 // Sizes of the progress records a caller hands to getVdProgress (the
 // virtual drive's) and getProgress (a drive's); their first 32-bit word holds
 // one bit per running operation.

@@ -106,7 +106,7 @@
     X(int, setDsblPIInfo, (uint8_t value), (value)) \
     X(int, getCurrentAccessPolicy, (uint8_t* policy), (policy)) \
     X(int, getAccessPolicyStatus, (uint8_t* status), (status)) \
-    X(int, readVdSectors, (uint8_t* buffer, uint32_t firstLba, uint32_t blocks), (buffer, firstLba, blocks)) \
+    X(int, readVdSectors, (uint8_t* buffer, uint64_t firstLba, uint32_t blocks), (buffer, firstLba, blocks)) \
     X(int, hasPartitions, (), ()) \
     X(int, hasOs, (), ()) \
     X(int, isOsPresent, (), ()) \
@@ -122,7 +122,7 @@
     X(int, validToResumeRecon, (uint8_t* valid), (valid)) \
     X(int, getBlockSizeOfVd, (uint16_t* bytes), (bytes)) \
     XD(int, isVdEmulated, (uint16_t* emulated), (emulated)) \
-    X(int, getVdCreatedInfo, (uint32_t seconds, struct tm* created), (seconds, created)) \
+    X(int, getVdCreatedInfo, (uint32_t seconds, VdCreatedTime* created), (seconds, created)) \
     X(int, getVdCreatedDateTime, (std::string& date, std::string& time), (date, time)) \
     X(int, getEmulationType, (uint8_t* type), (type)) \
     X(int, getCachebypassType, (uint8_t* size, uint8_t* mode), (size, mode)) \

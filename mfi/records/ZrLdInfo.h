@@ -32,18 +32,35 @@ struct ZR_LD_PROGRESS {
     // 3 reconstruction, 4 erase.
     uint8_t active;
     uint8_t reserved1[3];
-    // Fractions of 65535.
+    // Fractions of 65535 (0xFFFF: complete), each with the seconds the
+    // operation has run; an erase uses the consistency check's pair.
     uint16_t ccProgress;
-    uint8_t reserved6[2];
+    uint16_t ccSeconds;
     uint16_t bgiProgress;
-    uint8_t reserved10[2];
+    uint16_t bgiSeconds;
     uint16_t initProgress;
-    uint8_t reserved14[2];
+    uint16_t initSeconds;
     uint16_t reconProgress;
-    uint8_t reserved18[6];
+    uint16_t reconSeconds;
+    uint8_t reserved20[4];
     // The same bits as active.
     uint8_t paused;
     uint8_t reserved25[11];
+};
+
+// The answer of ZR_DCMD_LD_LIST_QUERY: the GUIDs of the logical drives.
+struct ZR_LD_GUID_ENTRY {
+    uint8_t targetId;
+    uint8_t reserved1[3];
+    uint8_t guid[24];
+    uint8_t reserved28[4];
+};
+
+struct ZR_LD_GUID_LIST {
+    // Of the whole list.
+    uint32_t size;
+    uint32_t count;
+    // count entries follow.
 };
 
 // The basic word; the extension adds four bytes.
@@ -60,13 +77,32 @@ static_assert(offsetof(ZR_LD_INFO, flags) == 303);
 static_assert(offsetof(ZR_LD_INFO, scsiNaaId) == 312);
 static_assert(sizeof(ZR_LD_PROGRESS) == 36);
 static_assert(offsetof(ZR_LD_PROGRESS, ccProgress) == 4);
+static_assert(offsetof(ZR_LD_PROGRESS, ccSeconds) == 6);
 static_assert(offsetof(ZR_LD_PROGRESS, bgiProgress) == 8);
+static_assert(offsetof(ZR_LD_PROGRESS, bgiSeconds) == 10);
 static_assert(offsetof(ZR_LD_PROGRESS, initProgress) == 12);
+static_assert(offsetof(ZR_LD_PROGRESS, initSeconds) == 14);
 static_assert(offsetof(ZR_LD_PROGRESS, reconProgress) == 16);
+static_assert(offsetof(ZR_LD_PROGRESS, reconSeconds) == 18);
 static_assert(offsetof(ZR_LD_PROGRESS, paused) == 24);
 static_assert(sizeof(ZR_LD_ALLOWED_OPS) == 4);
+static_assert(sizeof(ZR_LD_GUID_ENTRY) == 32);
+static_assert(offsetof(ZR_LD_GUID_ENTRY, guid) == 4);
+static_assert(sizeof(ZR_LD_GUID_LIST) == 8);
 
 constexpr uint32_t kZrLdAllowedOpsExtSize = 8;
+// Progress bits of the active and paused bytes.
+constexpr uint8_t kLdOpCc = 0x01;
+constexpr uint8_t kLdOpBgi = 0x02;
+constexpr uint8_t kLdOpInit = 0x04;
+constexpr uint8_t kLdOpRecon = 0x08;
+constexpr uint8_t kLdOpErase = 0x10;
+constexpr uint16_t kLdProgressComplete = 0xFFFF;
+// The first read of the GUID list, which brings the whole list's size.
+constexpr uint32_t kZrLdGuidListProbeSize = 40;
+// The first read of the mirror information, a configuration record's header
+// and first sections.
+constexpr uint32_t kZrMirrorInfoProbeSize = 872;
 
 // Mailbox byte 0: the target id.
 constexpr uint32_t ZR_DCMD_LD_GET_INFO = 0x03020000;
@@ -74,3 +110,7 @@ constexpr uint32_t ZR_DCMD_LD_GET_INFO = 0x03020000;
 constexpr uint32_t ZR_DCMD_LD_SET_PROPERTIES = 0x03040000;
 constexpr uint32_t ZR_DCMD_LD_GET_PROGRESS = 0x03080000;
 constexpr uint32_t ZR_DCMD_LD_GET_ALLOWED_OPS = 0x030B0000;
+// The request layer sets mailbox byte 0 to 1.
+constexpr uint32_t ZR_DCMD_LD_LIST_QUERY = 0x03010200;
+// Mailbox word 0: the LD reference; the answer is laid out as ZR_CONFIG_DATA.
+constexpr uint32_t ZR_DCMD_LD_MIRROR_GET_INFO = 0x03110200;

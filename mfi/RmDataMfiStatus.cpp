@@ -1,0 +1,218 @@
+// The controller's health summary, the missing-drive test and the test for
+// an operating system on any virtual drive.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+#include "base/CommandSettings.h"
+#include "mfi/ConfigView.h"
+#include "mfi/MfiData.h"
+#include "mfi/RmDataMfi.h"
+#include "mfi/RmDataMfiTrace.h"
+#include "mfi/records/ZrBbu.h"
+#include "mfi/records/ZrConfig.h"
+#include "mfi/records/ZrCtrlInfo.h"
+#include "mfi/records/ZrCtrlInfoFields.h"
+#include "mfi/records/ZrEnclList.h"
+#include "model/Adapter.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
+#include "model/VirtualDisk.h"
+
+namespace {
+
+constexpr uint16_t kNoDevice = 0xFFFF;
+constexpr uint8_t kLdOptimal = 3;
+// Battery status words that need attention in the third terminology set.
+constexpr uint32_t kBbuAttentionBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 9 | 1u << 10 | 1u << 19;
+// The flash device's status in bits 5-6 of the extended adapter status.
+constexpr uint8_t kFlashNeedsAttention = 1;
+constexpr uint8_t kFlashFailed = 2;
+// An extended enclosure entry: its length first, the attention byte at 16.
+constexpr uint32_t kExtEntryAttention = 16;
+constexpr uint32_t kExtListHeaderSize = 8;
+
+template <typename T>
+T readAt(const uint8_t* bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+bool failingDriveState(uint16_t state) { return state == 0x01 || state == 0x10 || state == 0x11; }
+
+// Whether an entry of the extended enclosure list needs attention; the walk
+// follows each entry's own length and stops at one that does not fit.
+bool extendedListNeedsAttention(const uint8_t* list)
+{
+    uint64_t total = uint64_t{readAt<uint32_t>(list, 0)} + kExtListHeaderSize;
+    uint32_t count = readAt<uint32_t>(list, 4);
+    uint64_t at = kExtListHeaderSize;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (at + sizeof(uint32_t) > total)
+            break;
+        uint32_t length = readAt<uint32_t>(list, at);
+        if (length <= kExtEntryAttention || at + length > total)
+            break;
+        if (list[at + kExtEntryAttention] != 0)
+            return true;
+        at += length;
+    }
+    return false;
+}
+
+}  // namespace
+
+int RmDataMfi::getControllerStatus()
+{
+    RmDataTrace trace("getControllerStatus");
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    getVdList(&vds);
+    std::unique_ptr<ArrayList<VirtualDisk*>, void (*)(ArrayList<VirtualDisk*>*)> ownedVds(
+        vds, [](ArrayList<VirtualDisk*>* list) { deleteWithElements(list); });
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = nullptr;
+    auto unknown = [](const char* what, int rc) {
+        debugLog(2, "RmDataMfi::getControllerStatus %s failed retCode=%d", what, rc);
+        return kControllerStatusUnknown;
+    };
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
+        return unknown("getAdapter", -1);
+    ZR_CTRL_INFO info;
+    int rc = adapter->getControllerInfo(&info);
+    if (rc != 0)
+        return unknown("ZR_DCMD_CTRL_GET_INFO", rc);
+    const uint8_t flash = info.adapterStatusExt >> 5 & 3;
+    debugLog(4, "RmDataMfi::getControllerStatus flash status=%d", flash);
+
+    if (testFlag(info, zr_ctrl_info::flashStatusReported)) {
+        if (flash == kFlashNeedsAttention)
+            return kControllerStatusNeedsAttention;
+        if (flash == kFlashFailed)
+            return kControllerStatusFailed;
+    }
+    if (testFlag(info, zr_ctrl_info::nvmeErrorList)) {
+        uint8_t* list = nullptr;
+        rc = adapter->getNVMEErrorList(&list);
+        if (rc != 0) {
+            debugLog(3, "Exiting getControllerStatus getNVMEErrorList failed");
+            return kControllerStatusFailed;
+        }
+        if (!list) {
+            debugLog(3, "Exiting getControllerStatus NVMEErrorList is null");
+            return kControllerStatusFailed;
+        }
+        uint16_t errors = readAt<uint16_t>(list, 2);
+        delete[] list;
+        if (errors != 0)
+            return kControllerStatusNeedsAttention;
+    }
+    debugLog(4, "RmDataMfi::getControllerStatus safe mode=%d memory errors=%d",
+             testFlag(info, zr_ctrl_info::safeModeBoot) ? 1 : 0, info.memUncorrectableErrorCount);
+    if (testFlag(info, zr_ctrl_info::safeModeBoot))
+        return kControllerStatusSafeMode;
+    if (testFlag(info, zr_ctrl_info::certificateProvision))
+        return kControllerStatusCertProvision;
+    if (info.memUncorrectableErrorCount != 0)
+        return kControllerStatusNeedsAttention;
+
+    const bool alternate = commandSettings().ctrlMode3;
+    if (alternate) {
+        ZR_BBU_STATUS bbu;
+        if (adapter->getBbuStatus(reinterpret_cast<uint8_t*>(&bbu)) == 0 &&
+            (bbu.fwStatus & kBbuAttentionBits) != 0)
+            return kControllerStatusNeedsAttention;
+    }
+    uint32_t battery = 0;
+    rc = adapter->getBatteryState(&battery);
+    if (rc != 0)
+        return unknown("getBatteryState", rc);
+    if (battery > 1)
+        return kControllerStatusNeedsAttention;
+
+    if (testFlag(info, zr_ctrl_info::extEnclosureList)) {
+        uint8_t* list = nullptr;
+        rc = getZrExtEnclList(&list);
+        if (rc != 0 || !list)
+            return unknown("getZrExtEnclList", rc);
+        bool attention = extendedListNeedsAttention(list);
+        delete[] list;
+        if (attention)
+            return kControllerStatusNeedsAttention;
+    } else {
+        auto list = std::make_unique<ZR_ENCL_LIST>();
+        rc = getEnclListInfo(reinterpret_cast<uint8_t*>(list.get()));
+        if (rc != 0)
+            return unknown("getEnclListInfo", rc);
+        uint32_t count = std::min<uint32_t>(list->count, std::size(list->entries));
+        for (uint32_t i = 0; i < count; ++i)
+            if (list->entries[i].fault != 0)
+                return kControllerStatusNeedsAttention;
+    }
+
+    if (!pdListPtr_) {
+        ArrayList<PhysicalDevice*>* drives = nullptr;
+        if (getPdList(&drives) == 0)
+            pdListPtr_ = drives;
+    }
+    for (uint32_t i = 0; pdListPtr_ && i < pdListPtr_->getCount(); ++i) {
+        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(i));
+        uint16_t state = 0;
+        if (!pd || pd->getFwState(&state) != 0)
+            continue;
+        if (failingDriveState(state))
+            return kControllerStatusNeedsAttention;
+        uint32_t predicted = 0;
+        if (alternate && pd->getPredFailCount(&predicted) == 0 && predicted != 0)
+            return kControllerStatusNeedsAttention;
+    }
+    for (uint32_t i = 0; vds && i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(static_cast<uint16_t>(i));
+        uint8_t state = kLdOptimal;
+        if (vd && vd->getState(&state) == 0 && state != kLdOptimal) {
+            auto* id = static_cast<VdId*>(vd->getId());
+            debugLog(4, "RmDataMfi::getControllerStatus VD %d is not optimal", id ? id->getTargetId() : -1);
+            return kControllerStatusNeedsAttention;
+        }
+    }
+    return kControllerStatusOptimal;
+}
+
+int RmDataMfi::isDriveMissing(uint16_t arrayRef, uint8_t row)
+{
+    RmDataTrace trace("isDriveMissing");
+    ZR_CONFIG_DATA* record = nullptr;
+    uint32_t length = 0;
+    readConfig(0, &record, &length);
+    bool extended = false;
+    if (arrayLayout(&extended) != 0 || !record)
+        return 1;
+    ConfigView view(reinterpret_cast<uint8_t*>(record), length, extended);
+    if (!view.valid() || arrayRef >= view.arrayCount())
+        return 0;
+    if (view.driveCount(arrayRef) <= row)
+        return 0;
+    for (uint32_t a = 0; a < view.arrayCount(); ++a)
+        if (view.arrayRef(a) == arrayRef && view.driveDeviceId(a, row) != kNoDevice)
+            return 0;
+    return 1;
+}
+
+int RmDataMfi::isAnyVDhasOS()
+{
+    RmDataTrace trace("isAnyVDhasOS");
+    RaidManager* manager = RaidManager::getInstance(controller);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (!manager || manager->getVdList(&vds) != 0 || !vds)
+        return -1;
+    manager->sortVdList(vds);
+    for (uint32_t i = 0; i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(static_cast<uint16_t>(i));
+        int answer = vd ? vd->isOsPresent() : -1;
+        if (answer != 0)
+            return answer;
+    }
+    return 0;
+}
