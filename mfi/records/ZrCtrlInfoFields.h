@@ -107,6 +107,8 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(rollbackInProgress, adapterStatus, 0, 7)            \
     X(sscPolicyWriteBack, adapterStatusExt, 0, 1)         \
     X(safeModeBoot, adapterStatusExt, 0, 2)               \
+    X(flashNeedsAttention, adapterStatusExt, 0, 5)        \
+    X(flashFailed, adapterStatusExt, 0, 6)                \
     X(piSupported, adapterOperations2, 0, 0)              \
     X(blockSsdWriteCacheChange, adapterOperations2, 0, 6) \
     X(suspendResumeBgOps, adapterOperations2, 0, 7)       \

@@ -74,6 +74,7 @@ uint64_t dataDrives(uint64_t level, uint64_t n)
         return n;
     case 1:
     case 10:
+    case 17:
         return n / 2;
     case 5:
     case 50:
@@ -92,6 +93,7 @@ uint32_t tolerance(uint64_t level)
     switch (level) {
     case 1:
     case 10:
+    case 17:
     case 5:
     case 50:
         return 1;
@@ -428,6 +430,12 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     p->consistent = vd.contains("consistent") ? (flagSet(vd, "consistent") ? 1 : 0) : 1;
     p->encryptionType = static_cast<uint8_t>(numberAt(vd, "encryption"));
     p->cacheDriveType = static_cast<uint8_t>(numberAt(vd, "cacheDriveType"));
+    p->notReadyForOs = flagSet(vd, "notReadyForOs") ? 1 : 0;
+    p->protectionInfo = static_cast<uint8_t>(numberAt(vd, "protectionInfo"));
+    p->currentAccessPolicy =
+        static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access", "RW"),
+                                    static_cast<uint16_t>(numberAt(vd, "access"))));
+    p->flags = static_cast<uint8_t>((flagSet(vd, "calvex") ? 0x01 : 0) | (flagSet(vd, "epd") ? 0x04 : 0));
 }
 
 std::vector<uint8_t> buildConfigRecord(const json& controller)

@@ -1,6 +1,6 @@
 // The LD family's answers: the LD list, the target-id queries (pinned ids,
-// ids used on the peer node), LD information, stored properties, progress,
-// allowed operations and SSD-cache target ids.
+// ids used on the peer node), the GUID list, LD information, stored
+// properties, progress, allowed operations and SSD-cache target ids.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "mfi/records/ZrLists.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -21,16 +22,52 @@ constexpr uint64_t kAllAllowed = 0xFFFFFFFF;
 struct ProgressKind {
     const char* key;
     uint8_t bit;
-    uint16_t ZR_LD_PROGRESS::*field;
+    uint16_t ZR_LD_PROGRESS::*progress;
+    uint16_t ZR_LD_PROGRESS::*seconds;
 };
 
+// An erase reports in the consistency check's fields.
 constexpr ProgressKind kProgress[] = {
-    {"cc", 0x01, &ZR_LD_PROGRESS::ccProgress},
-    {"bgi", 0x02, &ZR_LD_PROGRESS::bgiProgress},
-    {"init", 0x04, &ZR_LD_PROGRESS::initProgress},
-    {"recon", 0x08, &ZR_LD_PROGRESS::reconProgress},
-    {"erase", 0x10, nullptr},
+    {"cc", kLdOpCc, &ZR_LD_PROGRESS::ccProgress, &ZR_LD_PROGRESS::ccSeconds},
+    {"bgi", kLdOpBgi, &ZR_LD_PROGRESS::bgiProgress, &ZR_LD_PROGRESS::bgiSeconds},
+    {"init", kLdOpInit, &ZR_LD_PROGRESS::initProgress, &ZR_LD_PROGRESS::initSeconds},
+    {"recon", kLdOpRecon, &ZR_LD_PROGRESS::reconProgress, &ZR_LD_PROGRESS::reconSeconds},
+    {"erase", kLdOpErase, &ZR_LD_PROGRESS::ccProgress, &ZR_LD_PROGRESS::ccSeconds},
 };
+
+// An operation's entry: a percent, or {"progress": the fraction of 65535,
+// or "percent", and "seconds" it has run}.
+void fillProgress(const json& entry, const ProgressKind& kind, ZR_LD_PROGRESS* progress)
+{
+    uint64_t fraction = 0;
+    uint64_t seconds = 0;
+    if (entry.is_object()) {
+        if (entry.contains("progress"))
+            fraction = std::min<uint64_t>(numberAt(entry, "progress"), 0xFFFF);
+        else
+            fraction = std::min<uint64_t>(numberAt(entry, "percent"), 100) * 65535 / 100;
+        seconds = std::min<uint64_t>(numberAt(entry, "seconds"), 0xFFFF);
+    } else {
+        uint64_t percent = 0;
+        toNumber(entry, &percent);
+        fraction = std::min<uint64_t>(percent, 100) * 65535 / 100;
+    }
+    progress->*kind.progress = static_cast<uint16_t>(fraction);
+    progress->*kind.seconds = static_cast<uint16_t>(seconds);
+}
+
+// The drive's GUID: its "guid" (24 bytes, hex), else one of its ids.
+void fillGuid(const json& controller, const json& vd, uint8_t* guid)
+{
+    std::string given = textAt(vd, "guid");
+    if (!given.empty()) {
+        fromHex(given, guid, 24);
+        return;
+    }
+    uint64_t words[3] = {0x5A52000000000000ull | numberAt(controller, "id") << 32 | numberAt(vd, "targetId"),
+                         numberAt(vd, "seqNum"), vdCreationSeconds(vd)};
+    std::memcpy(guid, words, 24);
+}
 
 // A ZR_LD_TARGET_ID_LIST of the ids at key; the first pass reads its header.
 std::vector<uint8_t> targetIdList(const json& object, const char* key)
@@ -86,6 +123,24 @@ uint32_t ldTargetIdQuery(const DcmdCall& call)
     return answerWith(call, list.data(), list.size());
 }
 
+// Every virtual drive's GUID; the first pass of 40 bytes learns the size.
+uint32_t ldListQuery(const DcmdCall& call)
+{
+    const json& vds = listAt(call.controller, "virtualDrives");
+    std::vector<uint8_t> list(sizeof(ZR_LD_GUID_LIST) + vds.size() * sizeof(ZR_LD_GUID_ENTRY), 0);
+    auto size = static_cast<uint32_t>(list.size());
+    auto count = static_cast<uint32_t>(vds.size());
+    std::memcpy(list.data() + offsetof(ZR_LD_GUID_LIST, size), &size, sizeof size);
+    std::memcpy(list.data() + offsetof(ZR_LD_GUID_LIST, count), &count, sizeof count);
+    for (size_t i = 0; i < vds.size(); ++i) {
+        ZR_LD_GUID_ENTRY entry{};
+        entry.targetId = static_cast<uint8_t>(numberAt(vds[i], "targetId"));
+        fillGuid(call.controller, vds[i], entry.guid);
+        std::memcpy(list.data() + sizeof(ZR_LD_GUID_LIST) + i * sizeof entry, &entry, sizeof entry);
+    }
+    return answerWith(call, list.data(), list.size());
+}
+
 uint32_t ldGetInfo(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
@@ -95,7 +150,7 @@ uint32_t ldGetInfo(const DcmdCall& call)
     fillLdProperties(*vd, &info.properties);
     fillLdParameters(call.controller, *vd, &info.parameters);
     info.size = vdSizeBlocks(call.controller, *vd);
-    info.flags = 0x01;
+    info.flags = static_cast<uint8_t>(numberAt(*vd, "infoFlags", 0x01));
     uint32_t created = vdCreationSeconds(*vd);
     for (int i = 0; i < 4; ++i)
         info.scsiNaaId[8 + i] = static_cast<uint8_t>(created >> (24 - 8 * i));
@@ -116,8 +171,8 @@ uint32_t ldSetProperties(const DcmdCall& call)
     return kStatusOk;
 }
 
-// "progress": {"cc": percent, ...} marks the operations running, "paused"
-// the names of those paused.
+// "progress": {"cc": ..., ...} marks the operations running, "paused" the
+// names of those paused (their fields as given, the active bit clear).
 uint32_t ldGetProgress(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
@@ -125,18 +180,17 @@ uint32_t ldGetProgress(const DcmdCall& call)
         return kStatusNoSuchDevice;
     ZR_LD_PROGRESS progress{};
     const json& running = vd->value("progress", json::object());
-    for (const ProgressKind& kind : kProgress) {
-        if (!running.is_object() || !running.contains(kind.key))
-            continue;
-        progress.active |= kind.bit;
-        if (kind.field)
-            progress.*kind.field =
-                static_cast<uint16_t>(std::min<uint64_t>(numberAt(running, kind.key), 100) * 65535 / 100);
-    }
     for (const json& name : listAt(running, "paused"))
         for (const ProgressKind& kind : kProgress)
             if (name == kind.key)
                 progress.paused |= kind.bit;
+    for (const ProgressKind& kind : kProgress) {
+        if (!running.is_object() || !running.contains(kind.key))
+            continue;
+        if (!(progress.paused & kind.bit))
+            progress.active |= kind.bit;
+        fillProgress(running[kind.key], kind, &progress);
+    }
     return answerWith(call, &progress, sizeof progress);
 }
 
@@ -154,11 +208,24 @@ uint32_t ldGetAllowedOps(const DcmdCall& call)
     return answerWith(call, ops, sizeof ops);
 }
 
+// A cache drive lists the drives it serves; another drive lists itself when
+// a cache drive serves it.
 uint32_t ldGetSscTargetIds(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
     if (!vd)
         return kStatusNoSuchDevice;
+    if (numberAt(*vd, "cacheDriveType") == 0) {
+        json self = json::object();
+        self["sscTargetIds"] = json::array();
+        for (const json& other : listAt(call.controller, "virtualDrives"))
+            for (const json& id : listAt(other, "sscTargetIds"))
+                if (numberAt(other, "cacheDriveType") != 0 && id == (*vd)["targetId"] &&
+                    self["sscTargetIds"].empty())
+                    self["sscTargetIds"].push_back(id);
+        std::vector<uint8_t> list = targetIdList(self, "sscTargetIds");
+        return answerWith(call, list.data(), list.size());
+    }
     std::vector<uint8_t> list = targetIdList(*vd, "sscTargetIds");
     return answerWith(call, list.data(), list.size());
 }
@@ -166,6 +233,7 @@ uint32_t ldGetSscTargetIds(const DcmdCall& call)
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_LD_GET_LIST, ldGetList},
     {ZR_DCMD_LD_TARGET_ID_QUERY, ldTargetIdQuery},
+    {ZR_DCMD_LD_LIST_QUERY, ldListQuery},
     {ZR_DCMD_LD_GET_INFO, ldGetInfo},
     {ZR_DCMD_LD_SET_PROPERTIES, ldSetProperties},
     {ZR_DCMD_LD_GET_PROGRESS, ldGetProgress},

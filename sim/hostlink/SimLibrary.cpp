@@ -9,6 +9,7 @@
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/RequestTrace.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/VdSectors.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
@@ -180,6 +181,9 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
     }
     if (*isDcmd)
         return answerDcmd(*dcmd, *controller, state);
+    if (cmd.cmd == HL_PASSTHRU_SCSI && cmd.data && cmd.dataSize >= sizeof(HlScsiRecord) &&
+        !reinterpret_cast<const HlScsiRecord*>(cmd.data)->isPhysical)
+        return serveVdScsi(cmd, *controller);
     return servePassThru(cmd.cmd, cmd, *controller);
 }
 

@@ -14,6 +14,8 @@ constexpr uint32_t kStatusInvalidCommand = 0x02;
 constexpr uint32_t kStatusInvalidParameter = 0x03;
 // A device id or target id the controller does not have.
 constexpr uint32_t kStatusNoSuchDevice = 0x0C;
+// A known command the device refuses (CHECK CONDITION).
+constexpr uint32_t kStatusScsiError = 0x2D;
 constexpr uint32_t kStatusInvalidCtrl = HL_STATUS_INVALID_CTRL;
 // The state file could not be locked, read or written.
 constexpr uint32_t kStatusStateUnavailable = 0x8003;

@@ -1,0 +1,149 @@
+// SCSI READ(10) to a virtual drive: the blocks of the sector image its
+// "image" names. Images are made, not stored: "blank" (every block zero),
+// "mbr" (an MBR with one type-0x07 partition from LBA 2048 to the end),
+// "mbr-boot" (the same partition marked bootable) and "gpt-efi" (a
+// protective MBR and a GPT whose only entry is an EFI system partition).
+#include "sim/hostlink/VdSectors.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim/devices/PassThruRequest.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kScsiRead10 = 0x28;
+constexpr uint8_t kGood = 0;
+constexpr uint8_t kCheckCondition = 2;
+constexpr uint64_t kPartitionStart = 2048;
+constexpr uint64_t kEntriesLba = 2;
+constexpr uint32_t kEntryCount = 128;
+constexpr uint32_t kEntrySize = 128;
+constexpr uint64_t kEfiPartitionBlocks = 204800;
+// The EFI system partition's type GUID in its on-disk byte order.
+constexpr uint8_t kEfiSystemType[16] = {0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11,
+                                        0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E, 0xC9, 0x3B};
+
+template <typename T>
+void put(uint8_t* at, T value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+uint32_t be32(const uint8_t* p)
+{
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// One MBR partition entry and the signature.
+void mbr(uint8_t* block, uint8_t boot, uint8_t type, uint64_t start, uint64_t count)
+{
+    uint8_t* entry = block + 446;
+    entry[0] = boot;
+    entry[4] = type;
+    put<uint32_t>(entry + 8, static_cast<uint32_t>(start));
+    put<uint32_t>(entry + 12, static_cast<uint32_t>(std::min<uint64_t>(count, 0xFFFFFFFF)));
+    block[510] = 0x55;
+    block[511] = 0xAA;
+}
+
+void gptHeader(uint8_t* block, uint64_t size)
+{
+    std::memcpy(block, "EFI PART", 8);
+    put<uint32_t>(block + 8, 0x00010000);
+    put<uint32_t>(block + 12, 92);
+    put<uint64_t>(block + 24, 1);
+    put<uint64_t>(block + 32, size - 1);
+    put<uint64_t>(block + 40, kPartitionStart);
+    put<uint64_t>(block + 48, size - 34);
+    put<uint64_t>(block + 72, kEntriesLba);
+    put<uint32_t>(block + 80, kEntryCount);
+    put<uint32_t>(block + 84, kEntrySize);
+}
+
+// The block of the image at lba, blockSize bytes.
+void imageBlock(const std::string& image, uint64_t lba, uint32_t blockSize, uint64_t size, uint8_t* out)
+{
+    std::memset(out, 0, blockSize);
+    if (image == "mbr" || image == "mbr-boot") {
+        if (lba == 0)
+            mbr(out, image == "mbr-boot" ? 0x80 : 0x00, 0x07, kPartitionStart, size - kPartitionStart);
+        return;
+    }
+    if (image != "gpt-efi")
+        return;
+    if (lba == 0) {
+        mbr(out, 0x00, 0xEE, 1, size - 1);
+        return;
+    }
+    if (lba == 1) {
+        gptHeader(out, size);
+        return;
+    }
+    // The first entry lies at the start of the entry array.
+    if (lba == kEntriesLba) {
+        std::memcpy(out, kEfiSystemType, sizeof kEfiSystemType);
+        put<uint64_t>(out + 16, 0x5A5246494C453031ull);
+        put<uint64_t>(out + 32, kPartitionStart);
+        put<uint64_t>(out + 40, kPartitionStart + kEfiPartitionBlocks - 1);
+    }
+}
+
+// The block size of the virtual drive's first present member, else 512.
+uint32_t vdBlockSize(const json& controller, const json& vd)
+{
+    for (const json& ref : listAt(vd, "arrays")) {
+        uint64_t number = 0;
+        const json* array = toNumber(ref, &number) ? findArray(controller, number) : nullptr;
+        if (!array)
+            continue;
+        for (const json& member : listAt(*array, "drives")) {
+            uint64_t id = 0;
+            if (const json* drive = toNumber(member, &id) ? findDrive(controller, id) : nullptr)
+                return static_cast<uint32_t>(numberAt(*drive, "blockSize", 512));
+        }
+    }
+    return 512;
+}
+
+}  // namespace
+
+uint32_t serveVdScsi(LibCommand& cmd, json& controller)
+{
+    ScsiRequest request{};
+    if (!decodeScsi(cmd, &request))
+        return kStatusInvalidParameter;
+    auto* base = reinterpret_cast<uint8_t*>(request.header);
+    const uint32_t asked = request.dataLength;
+    uint32_t returned = 0;
+    auto finish = [&](uint8_t scsiStatus, uint32_t status) {
+        base[offsetof(HlScsiRecord, scsiStatus)] = scsiStatus;
+        std::memcpy(base + offsetof(HlScsiRecord, dataLength), &returned, sizeof returned);
+        return status;
+    };
+    const json* vd = findVd(controller, request.header->targetId);
+    if (!vd)
+        return finish(kCheckCondition, kStatusNoSuchDevice);
+    const uint8_t* cdb = request.header->cdb;
+    if (request.header->cdbLength < 10 || cdb[0] != kScsiRead10)
+        return finish(kCheckCondition, kStatusInvalidCommand);
+    const uint32_t blockSize = vdBlockSize(controller, *vd);
+    const uint64_t size = vdSizeBlocks(controller, *vd);
+    const uint64_t lba = be32(cdb + 2);
+    const uint32_t count = uint32_t{cdb[7]} << 8 | cdb[8];
+    const uint64_t bytes = uint64_t{count} * blockSize;
+    if (lba + count > size || bytes > asked || (bytes && !request.data))
+        return finish(kCheckCondition, kStatusScsiError);
+    const std::string image = textAt(*vd, "image", "blank");
+    for (uint32_t i = 0; i < count; ++i)
+        imageBlock(image, lba + i, blockSize, size, request.data + uint64_t{i} * blockSize);
+    returned = static_cast<uint32_t>(bytes);
+    return finish(kGood, kStatusOk);
+}
+
+}  // namespace sim
