@@ -8,6 +8,7 @@
 #include "mfi/MfiData.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
+#include "mfi/records/ZrCacheData.h"
 #include "mfi/records/ZrLdInfo.h"
 #include "mfi/records/ZrLists.h"
 #include "transport/Controller.h"

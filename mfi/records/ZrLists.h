@@ -96,9 +96,8 @@ constexpr uint32_t ZR_DCMD_LD_TARGET_ID_QUERY = 0x03010100;
 constexpr uint8_t kTargetIdQueryPinned = 1;
 constexpr uint8_t kTargetIdQueryOtherNode = 2;
 // Mailbox byte 0: the target id of the SSD-cache drive; its list of
-// associated target ids is read, or replaced by the list written.
+// associated target ids is read (the write is in ZrCacheData.h).
 constexpr uint32_t ZR_DCMD_LD_GET_SSC_TARGET_IDS = 0x03100200;
-constexpr uint32_t ZR_DCMD_LD_SET_SSC_TARGET_IDS = 0x03100100;
 
 // Lists of variable length are allocated as bytes.
 inline void deleteTargetIdList(ZR_LD_TARGET_ID_LIST* list) { delete[] reinterpret_cast<uint8_t*>(list); }
