@@ -2,6 +2,7 @@
 // texts, from the progress record's edge values.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "cli/json/Json.h"
@@ -18,6 +19,8 @@ struct TimeCase {
     bool pointInTime;
     const char* text;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
 
 class TimeLeft : public testing::TestWithParam<TimeCase> {};
 
@@ -55,6 +58,8 @@ struct RowCase {
     const char* status;
     const char* left;
 };
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
 ZR_LD_PROGRESS recordOf(const RowCase& c)
 {

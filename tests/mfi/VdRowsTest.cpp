@@ -1,0 +1,259 @@
+// What the user sees of a virtual drive, read from the simulated controller:
+// the type, cache and drive-group columns of the VD table, the legends, the
+// health summary, the property block and the creation date and time.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "base/CommandSettings.h"
+#include "cli/json/Json.h"
+#include "mfi/VdDataMfi.h"
+#include "tests/JsonCells.h"
+#include "tests/mfi/SimRaid.h"
+
+namespace {
+
+const std::string kCacheFixture = std::string(MFI_E2E_TOPOLOGIES) + "/vd-cache.json";
+const std::string kGapsFixture = std::string(MFI_E2E_TOPOLOGIES) + "/vd-gaps.json";
+
+VdDataMfi* dataOf(VirtualDisk* vd) { return vd ? dynamic_cast<VdDataMfi*>(vd->getData()) : nullptr; }
+
+std::string column(SimRaid& sim, int targetId, const char* name)
+{
+    json::Object row;
+    VirtualDisk* vd = sim.vd(static_cast<uint16_t>(targetId));
+    if (!vd)
+        return "<no drive>";
+    int rc = vd->getVdInfo(row);
+    return rc != 0 ? "<failed " + std::to_string(rc) + ">" : cellOf(row, name);
+}
+
+struct TypeCase {
+    const char* name;
+    int targetId;
+    const char* type;
+    const char* flag;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
+class VdType : public testing::TestWithParam<TypeCase> {};
+
+// RAID 10 over two spans; RAID 1E of four drives counted as RAID 10 and of
+// two as RAID 1; a TierLyn cache drive of RAID 1; an R1-EC cache drive.
+TEST_P(VdType, FollowsLevelSpansAndCacheType)
+{
+    const TypeCase& c = GetParam();
+    SimRaid sim(
+        [&](nlohmann::json& controller) {
+            if (c.flag)
+                controller["flags"].push_back(c.flag);
+        },
+        kCacheFixture);
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(column(sim, c.targetId, "TYPE"), c.type);
+}
+
+const TypeCase kTypes[] = {
+    {"Raid10TwoSpans", 0, "RAID10", nullptr},  {"Raid1eOfFourAsRaid10", 1, "RAID10", nullptr},
+    {"Raid1eOfTwo", 2, "RAID1", nullptr},      {"TierLynRaid1", 3, "Tly1", nullptr},
+    {"R1ecCache", 4, "R1-EC", nullptr},        {"CacheOnACalvexController", 3, "CalvexCache1", "calvexController"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, VdType, testing::ValuesIn(kTypes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VdTypeCount, Raid1eOfFourIsRaid1WhereTheControllerKeepsIt)
+{
+    SimRaid sim([](nlohmann::json& controller) { controller["mfc"].erase("record"); }, kCacheFixture);
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(column(sim, 1, "TYPE"), "RAID1");
+}
+
+struct CacheCase {
+    const char* name;
+    const char* write;
+    const char* read;
+    const char* io;
+    int oem;
+    const char* text;
+};
+
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
+
+class VdCache : public testing::TestWithParam<CacheCase> {};
+
+TEST_P(VdCache, RunsReadAheadWriteAndIoWordsTogether)
+{
+    const CacheCase& c = GetParam();
+    SimRaid sim([&](nlohmann::json& controller) {
+        controller["oem"] = c.oem;
+        vdEntry(controller, 0)["cache"] = {{"write", c.write}, {"read", c.read}, {"io", c.io}};
+    });
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(column(sim, 0, "Cache"), c.text);
+}
+
+// 0x6D: adaptive read ahead, write back without its bad-battery bit, cached.
+const CacheCase kCaches[] = {
+    {"Policy6D", "WB", "ADRA", "cached", 0, "RWBC"},      {"WriteThrough", "WT", "NR", "direct", 0, "NRWTD"},
+    {"AlwaysWriteBack", "AWB", "RA", "direct", 0, "RAWBD"}, {"ForcedWriteBackOem2", "AWB", "RA", "direct", 2, "RFWBD"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, VdCache, testing::ValuesIn(kCaches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The EPD volume's group between the two takes no number.
+TEST(VdDriveGroup, NumbersSkipTheEpdGroup)
+{
+    SimRaid sim({}, kGapsFixture);
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(column(sim, 0, "DG/VD"), "0/0");
+    EXPECT_EQ(column(sim, 1, "DG/VD"), "0/1");
+    EXPECT_EQ(column(sim, 3, "DG/VD"), "1/3");
+    uint8_t number = 0xEE;
+    ASSERT_EQ(dataOf(sim.vd(3))->getDgIndex(3, &number), 0);
+    EXPECT_EQ(number, 1);
+}
+
+// The size of drives of 4096-byte blocks is counted in their blocks.
+TEST(VdSize, FourKDrivesScaleTheBlockCount)
+{
+    SimRaid sim({}, kGapsFixture);
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(column(sim, 3, "Size"), "500.000 GB");
+}
+
+TEST(VdLegend, HasAWordingPerOemCodeAndTerminology)
+{
+    SimRaid sim;
+    VdDataMfi* data = dataOf(sim.vd(0));
+    ASSERT_NE(data, nullptr);
+    EXPECT_NE(data->getVdLegend(0).find("\nAWB=Always WriteBack|WT=WriteThrough"), std::string::npos);
+    EXPECT_NE(data->getVdLegend(2).find("Tly=TierLyn|Rec=Recovery|OfLn=OffLine"), std::string::npos);
+    EXPECT_NE(data->getVdLegend(2).find("FWB=Force WriteBack|WT=WriteThrough"), std::string::npos);
+    EXPECT_EQ(data->getVdLegend(2).find("AWB="), std::string::npos);
+    EXPECT_EQ(data->getEpdLegend(1), "ID=EPD ID|EID=Enclosure Device ID|Slt=Slot No|DID=Device ID|Onln=Online\n"
+                                     "Offln=Offline|Intf=Interface|Med=Media Type|SeSz=Sector Size\n");
+    commandSettings().ctrlMode3 = true;
+    EXPECT_EQ(data->getVdLegend(2).rfind("DG=Arrays|VD=Virtual Drive/Logical Drive|Rec=Recovery\n", 0), 0u);
+    EXPECT_EQ(data->getEpdLegend(1), "ID=EPD ID|EID=Enclosure Device ID|Slt=Drive Bay No|DID=Device ID|Onln=Online\n"
+                                     "Offln-Offline|Intf-Interface|Med-Media Type|SeSz-Sector Size\n");
+    EXPECT_EQ(data->getEpdLegend(0), "ID=JBOD ID|EID=Enclosure Device ID|Slt=Drive Bay No|DID=Device ID|Onln=Online\n"
+                                     "Offln=Offline|Intf=Interface|Med=Media Type|SeSz=Sector Size\n");
+    commandSettings().ctrlMode3 = false;
+}
+
+struct HealthCase {
+    const char* state;
+    int health;
+    int reason;
+};
+
+void PrintTo(const HealthCase& c, std::ostream* os) { *os << c.state; }
+
+class VdHealth : public testing::TestWithParam<HealthCase> {};
+
+// An optimal drive leaves the reason as it was.
+TEST_P(VdHealth, FollowsTheState)
+{
+    const HealthCase& c = GetParam();
+    SimRaid sim([&](nlohmann::json& controller) { vdEntry(controller, 0)["state"] = c.state; });
+    int health = 77;
+    int reason = 99;
+    ASSERT_EQ(sim.vd(0)->getVDOverAllHealth(&health, &reason), 0);
+    EXPECT_EQ(health, c.health);
+    EXPECT_EQ(reason, c.reason);
+}
+
+const HealthCase kHealth[] = {{"OfLn", 3, 4}, {"Pdgd", 1, 5}, {"Dgrd", 1, 5}, {"Optl", 0, 99}};
+INSTANTIATE_TEST_SUITE_P(Cases, VdHealth, testing::ValuesIn(kHealth),
+                         [](const auto& info) { return std::string(info.param.state); });
+
+TEST(VdProperties, BlockOfAPlainAndOfACacheDrive)
+{
+    SimRaid sim({}, kCacheFixture);
+    ASSERT_EQ(sim.status, 0);
+    json::Object plain;
+    ASSERT_EQ(sim.vd(0)->VdInfo(plain), 0);
+    EXPECT_EQ(cellsOf(plain), (std::map<std::string, std::string>{{"VD", "0"},
+                                                                   {"Name", "spanned"},
+                                                                   {"State", "Optimal"},
+                                                                   {"RAID Level(PRL,SRL,RLQ)", "1,3,0 "},
+                                                                   {"Size", "3.637 TB"},
+                                                                   {"Strip", "256 KB"}}));
+    json::Object cache;
+    ASSERT_EQ(sim.vd(3)->VdInfo(cache), 0);
+    EXPECT_EQ(cellOf(cache, "Virtual Drive Type"), "TierLyn");
+    EXPECT_EQ(cellOf(cache, "Name"), "tlcache");
+    json::Object::iterator ids = cache.Find("Target Id of the Associated LDs :");
+    ASSERT_NE(ids, cache.End());
+    const json::Array& list = ids->element;
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(cellText(*list.begin()), "0");
+}
+
+struct CreatedCase {
+    uint32_t seconds;
+    VdCreatedTime time;
+};
+
+TEST(VdCreated, CountsDaysThroughLeapYearsAndMonths)
+{
+    const CreatedCase cases[] = {
+        {0, {2000, 1, 1, 0, 0, 0}},
+        {86400 * 59 + 3600 * 13 + 61, {2000, 2, 29, 13, 1, 1}},
+        {86400 * 60, {2000, 3, 1, 0, 0, 0}},
+        {86400 * 366, {2001, 1, 1, 0, 0, 0}},
+        // 2100 is no leap year: 28 February is followed by 1 March.
+        {(36525u + 59) * 86400u, {2100, 3, 1, 0, 0, 0}},
+        {0xFFFFFFFFu, {2136, 2, 7, 6, 28, 15}},
+    };
+    SimRaid sim;
+    VdDataMfi* data = dataOf(sim.vd(0));
+    ASSERT_NE(data, nullptr);
+    for (const CreatedCase& c : cases) {
+        VdCreatedTime t{};
+        ASSERT_EQ(data->getVdCreatedInfo(c.seconds, &t), 0);
+        EXPECT_EQ(t.year, c.time.year) << c.seconds;
+        EXPECT_EQ(t.month, c.time.month) << c.seconds;
+        EXPECT_EQ(t.day, c.time.day) << c.seconds;
+        EXPECT_EQ(t.hour, c.time.hour) << c.seconds;
+        EXPECT_EQ(t.minute, c.time.minute) << c.seconds;
+        EXPECT_EQ(t.second, c.time.second) << c.seconds;
+    }
+}
+
+struct StampCase {
+    const char* name;
+    uint64_t created;
+    int status;
+    const char* date;
+    const char* time;
+};
+
+void PrintTo(const StampCase& c, std::ostream* os) { *os << c.name; }
+
+class VdCreatedTexts : public testing::TestWithParam<StampCase> {};
+
+TEST_P(VdCreatedTexts, AreDayMonthYearAndATwelveHourClock)
+{
+    const StampCase& c = GetParam();
+    SimRaid sim([&](nlohmann::json& controller) { vdEntry(controller, 0)["created"] = c.created; });
+    std::string date = "untouched";
+    std::string time = "untouched";
+    EXPECT_EQ(sim.vd(0)->getVdCreatedDateTime(date, time), c.status);
+    EXPECT_EQ(date, c.date);
+    EXPECT_EQ(time, c.time);
+}
+
+const StampCase kStamps[] = {
+    {"LeapDayAfternoon", 86400 * 59 + 3600 * 13 + 61, 0, "29-02-2000", "01:01:01 PM"},
+    {"Midnight", 86400 * 31, 0, "01-02-2000", "12:00:00 AM"},
+    {"Noon", 86400 * 31 + 3600 * 12, 0, "01-02-2000", "12:00:00 PM"},
+    {"NotKept", 0, -1, "untouched", "untouched"},
+    {"SinceBoot", 0xFF00ABCD, 0, "N/A", "N/A"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, VdCreatedTexts, testing::ValuesIn(kStamps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
