@@ -1,5 +1,4 @@
 #include "mfi/RmDataMfi.h"
-#include "mfi/RmDataMfiTrace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "mfi/MfiData.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdIdMfi.h"
+#include "mfi/RmDataMfiTrace.h"
 #include "mfi/SpanDataMfi.h"
 #include "mfi/SpareDataMfi.h"
 #include "mfi/VdDataMfi.h"

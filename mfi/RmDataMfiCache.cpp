@@ -135,6 +135,7 @@ int RmDataMfi::setSscdTargetIdsList(uint8_t targetId, uint8_t add)
     uint32_t newCount = count + delta;
     std::memcpy(changed.data() + offsetof(ZR_LD_TARGET_ID_LIST, size), &newSize, sizeof newSize);
     std::memcpy(changed.data() + offsetof(ZR_LD_TARGET_ID_LIST, count), &newCount, sizeof newCount);
-    DcmdMfiDpParams write(ZR_DCMD_LD_SET_SSC_TARGET_IDS, targetId, 0, 0, changed.data(), length, length, 0, 0);
+    DcmdMfiDpParams write(ZR_DCMD_LD_SET_SSC_TARGET_IDS, targetId, 0, 0, changed.data(), length, length, 0,
+                          0);
     return controller->execute(&write);
 }

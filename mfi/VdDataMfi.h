@@ -22,40 +22,40 @@ struct ZR_LD_PROPERTIES;
 // X(name, byte, bit, rule). Validated, the answer is the bit (Inverted: its
 // complement); not validated it is 1 (LastRead: the bit of the word as last
 // read). A failed fetch returns its status and leaves the answer alone.
-#define VD_ALLOWED_OP_OUT_TESTS(X)                 \
-    X(isVdValidToStartInit, 0, 0, Plain)          \
-    X(isVdValidToFullFGInit, 3, 0, Inverted)      \
-    X(isVdValidToStopInit, 0, 1, Plain)           \
-    X(isVdValidToStartCC, 0, 2, Plain)            \
-    X(isVdValidToStopCC, 0, 3, Plain)             \
-    X(isVdValidToStartRecon, 0, 4, Plain)         \
-    X(isVdValidToDelete, 0, 5, Plain)             \
-    X(isVdValidToMakeSecure, 0, 6, Plain)         \
-    X(validToSuspendCCBGI, 2, 1, Plain)           \
-    X(validToSuspendRecon, 2, 3, Plain)           \
-    X(validToResumeCCBGI, 2, 2, Plain)            \
-    X(validToResumeRecon, 2, 4, Plain)            \
-    X(isDisassociatedSSC, 3, 1, Plain)            \
+#define VD_ALLOWED_OP_OUT_TESTS(X)           \
+    X(isVdValidToStartInit, 0, 0, Plain)     \
+    X(isVdValidToFullFGInit, 3, 0, Inverted) \
+    X(isVdValidToStopInit, 0, 1, Plain)      \
+    X(isVdValidToStartCC, 0, 2, Plain)       \
+    X(isVdValidToStopCC, 0, 3, Plain)        \
+    X(isVdValidToStartRecon, 0, 4, Plain)    \
+    X(isVdValidToDelete, 0, 5, Plain)        \
+    X(isVdValidToMakeSecure, 0, 6, Plain)    \
+    X(validToSuspendCCBGI, 2, 1, Plain)      \
+    X(validToSuspendRecon, 2, 3, Plain)      \
+    X(validToResumeCCBGI, 2, 2, Plain)       \
+    X(validToResumeRecon, 2, 4, Plain)       \
+    X(isDisassociatedSSC, 3, 1, Plain)       \
     X(canBeAsstdToSSC, 1, 6, LastRead)
 
 // The allowed-operation tests that answer as their result: X(name, byte,
 // bit, not validated, failed fetch). Bytes from 4 are the extension's.
-#define VD_ALLOWED_OP_BOOL_TESTS(X)                        \
-    X(isJoinMirrorSet, 2, 0, true, true)                  \
-    X(isBreakMirrorSet, 1, 7, true, true)                 \
-    X(isStartSecureEraseAllowed, 2, 5, true, true)        \
-    X(isDisablePIAllowed, 3, 2, false, true)              \
-    X(isAllowedOpByte3Bit5, 3, 5, true, true)             \
-    X(isAllowedOpByte3Bit6, 3, 6, true, true)             \
-    X(isAllowedOpByte8Bit0, 4, 0, true, true)             \
+#define VD_ALLOWED_OP_BOOL_TESTS(X)                \
+    X(isJoinMirrorSet, 2, 0, true, true)           \
+    X(isBreakMirrorSet, 1, 7, true, true)          \
+    X(isStartSecureEraseAllowed, 2, 5, true, true) \
+    X(isDisablePIAllowed, 3, 2, false, true)       \
+    X(isAllowedOpByte3Bit5, 3, 5, true, true)      \
+    X(isAllowedOpByte3Bit6, 3, 6, true, true)      \
+    X(isAllowedOpByte8Bit0, 4, 0, true, true)      \
     X(isAllowedOpByte8Bit2, 4, 2, true, true)
 
 // Whether an operation runs or is paused: X(name, progress bit).
-#define VD_IN_PROGRESS_TESTS(X)      \
-    X(isFGIInProgress, 0x04)         \
-    X(isCCInProgress, 0x01)          \
-    X(isBGIInProgress, 0x02)         \
-    X(isERASEInProgress, 0x10)       \
+#define VD_IN_PROGRESS_TESTS(X) \
+    X(isFGIInProgress, 0x04)    \
+    X(isCCInProgress, 0x01)     \
+    X(isBGIInProgress, 0x02)    \
+    X(isERASEInProgress, 0x10)  \
     X(isReconInProgress, 0x08)
 
 class VdDataMfi : public VdDataUnbuilt {

@@ -28,34 +28,34 @@ bool VdDataMfi::allowedBit(uint8_t byte, uint8_t bit) const
     return (value >> bit & 1) != 0;
 }
 
-#define VD_DEFINE_OUT_TEST(name, byte, bit, rule)                                                  \
-    int VdDataMfi::name(uint8_t* out)                                                              \
-    {                                                                                              \
-        uint8_t validated = 0;                                                                     \
-        int rc = fetchAllowedOps(&validated);                                                      \
-        if (rc != 0) {                                                                             \
-            debugLog(3, "VdDataMfi::" #name " ID=%d fetch failed retCode=%d", targetId(), rc);     \
-            return rc;                                                                             \
-        }                                                                                          \
-        bool set = allowedBit(byte, bit);                                                          \
-        if (OutRule::rule == OutRule::Inverted)                                                    \
-            set = !set;                                                                            \
-        *out = validated || OutRule::rule == OutRule::LastRead ? (set ? 1 : 0) : 1;                \
-        debugLog(3, "VdDataMfi::" #name " ID=%d valid=%d", targetId(), *out);                      \
-        return 0;                                                                                  \
+#define VD_DEFINE_OUT_TEST(name, byte, bit, rule)                                              \
+    int VdDataMfi::name(uint8_t* out)                                                          \
+    {                                                                                          \
+        uint8_t validated = 0;                                                                 \
+        int rc = fetchAllowedOps(&validated);                                                  \
+        if (rc != 0) {                                                                         \
+            debugLog(3, "VdDataMfi::" #name " ID=%d fetch failed retCode=%d", targetId(), rc); \
+            return rc;                                                                         \
+        }                                                                                      \
+        bool set = allowedBit(byte, bit);                                                      \
+        if (OutRule::rule == OutRule::Inverted)                                                \
+            set = !set;                                                                        \
+        *out = validated || OutRule::rule == OutRule::LastRead ? (set ? 1 : 0) : 1;            \
+        debugLog(3, "VdDataMfi::" #name " ID=%d valid=%d", targetId(), *out);                  \
+        return 0;                                                                              \
     }
 VD_ALLOWED_OP_OUT_TESTS(VD_DEFINE_OUT_TEST)
 #undef VD_DEFINE_OUT_TEST
 
-#define VD_DEFINE_BOOL_TEST(name, byte, bit, unvalidated, failed)                             \
-    bool VdDataMfi::name()                                                                    \
-    {                                                                                         \
-        uint8_t validated = 0;                                                                \
-        bool answer = failed;                                                                 \
-        if (fetchAllowedOps(&validated) == 0)                                                 \
-            answer = validated ? allowedBit(byte, bit) : unvalidated;                         \
-        debugLog(3, "VdDataMfi::" #name " ID=%d allowed=%d", targetId(), answer ? 1 : 0);     \
-        return answer;                                                                        \
+#define VD_DEFINE_BOOL_TEST(name, byte, bit, unvalidated, failed)                         \
+    bool VdDataMfi::name()                                                                \
+    {                                                                                     \
+        uint8_t validated = 0;                                                            \
+        bool answer = failed;                                                             \
+        if (fetchAllowedOps(&validated) == 0)                                             \
+            answer = validated ? allowedBit(byte, bit) : unvalidated;                     \
+        debugLog(3, "VdDataMfi::" #name " ID=%d allowed=%d", targetId(), answer ? 1 : 0); \
+        return answer;                                                                    \
     }
 VD_ALLOWED_OP_BOOL_TESTS(VD_DEFINE_BOOL_TEST)
 #undef VD_DEFINE_BOOL_TEST
@@ -116,7 +116,8 @@ int VdDataMfi::getMirrorSetInfo(uint8_t** record)
                kZrMirrorInfoProbeSize;
     // Counts that describe more than a configuration holds are refused.
     if (size > kMaxMirrorInfoSize) {
-        debugLog(2, "VdDataMfi::getMirrorSetInfo size %llu is no mirror record", static_cast<unsigned long long>(size));
+        debugLog(2, "VdDataMfi::getMirrorSetInfo size %llu is no mirror record",
+                 static_cast<unsigned long long>(size));
         return -1;
     }
     auto length = static_cast<uint32_t>(size);

@@ -117,10 +117,14 @@ const char* bypassSizeText(uint8_t code)
 
 const char* bypassModeText(uint8_t mode)
 {
-    static const char* const kModes[] = {"Cachebypass Intelligent",         "Cachebypass Standard",
-                                         "Cachebypass Enable Custom Mode 1", "Cachebypass Enable Custom Mode 2",
-                                         "Cachebypass Enable Custom Mode 3", nullptr,
-                                         nullptr,                           "Cachebypass Disable"};
+    static const char* const kModes[] = {"Cachebypass Intelligent",
+                                         "Cachebypass Standard",
+                                         "Cachebypass Enable Custom Mode 1",
+                                         "Cachebypass Enable Custom Mode 2",
+                                         "Cachebypass Enable Custom Mode 3",
+                                         nullptr,
+                                         nullptr,
+                                         "Cachebypass Disable"};
     return mode < 8 ? kModes[mode] : nullptr;
 }
 
@@ -176,7 +180,8 @@ int VdDataMfi::getVdCreatedDateTime(std::string& date, std::string& time)
     std::snprintf(text, sizeof text, "%02d-%02d-%02d", t.day, t.month, t.year);
     date = text;
     int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d %s", hour12, t.minute, t.second, t.hour >= 12 ? "PM" : "AM");
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d %s", hour12, t.minute, t.second,
+                  t.hour >= 12 ? "PM" : "AM");
     time = text;
     return 0;
 }
@@ -325,7 +330,8 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     if (emulatedDrives) {
         uint16_t emulated = 0;
         isVdEmulated(&emulated);
-        out[alternate ? "VD has Emulated Drive" : "VD has Emulated PD"] = json::String(emulated ? "Yes" : "No");
+        out[alternate ? "VD has Emulated Drive" : "VD has Emulated PD"] =
+            json::String(emulated ? "Yes" : "No");
     }
 
     uint8_t depth = 0;
@@ -345,7 +351,8 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
         getNumberOfDrives(&drives);
     const bool unevenSpans = enhancedR1e && prl == 1 && drives > 2;
     auto spanNumber = [&](uint8_t n) {
-        return unevenSpans ? json::UnknownElement(json::String("N/A")) : json::UnknownElement(json::Signed(n));
+        return unevenSpans ? json::UnknownElement(json::String("N/A"))
+                           : json::UnknownElement(json::Signed(n));
     };
     out["Span Depth"] = spanNumber(depth);
     out["Number of Drives Per Span"] = spanNumber(perSpan);
@@ -357,14 +364,15 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     rc = getDiskCachePolicy(&diskCache);
     if (rc != 0)
         return rc;
-    out["Disk Cache Policy"] =
-        json::String(diskCache == 0 ? "Disk's Default" : diskCache == 1 ? "Enabled" : "Disabled");
+    out["Disk Cache Policy"] = json::String(diskCache == 0   ? "Disk's Default"
+                                            : diskCache == 1 ? "Enabled"
+                                                             : "Disabled");
     if (alternate) {
         uint8_t current = 0;
         getCurrentCachePolicy(&current);
         const char* status = (defaultPolicy & 0x11) && !(current & 0x01) ? "Temp-disabled"
-                             : (current & 0x11)                         ? "Enabled"
-                                                                        : "Disabled";
+                             : (current & 0x11)                          ? "Enabled"
+                                                                         : "Disabled";
         out["Write Cache Status"] = json::String(status);
     }
     uint8_t encryption = 0;
@@ -377,7 +385,9 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     if (rc != 0)
         return rc;
     out[Resource::getInstance()->getWord(Resource::kObjPi)] =
-        json::String(!pi ? "None" : parameters->protectionInfo ? "Enabled" : "Disabled");
+        json::String(!pi                          ? "None"
+                     : parameters->protectionInfo ? "Enabled"
+                                                  : "Disabled");
     ZR_LD_PROGRESS progress{};
     rc = getVdProgress(reinterpret_cast<uint8_t*>(&progress));
     if (rc != 0)
@@ -420,7 +430,7 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     if (nodes > 1) {
         const uint8_t flags = info ? info->flags : 0;
         const bool exclusive = (properties->flags & 0x04) != 0;
-        out["Host Access Policy"] = json::String(!exclusive        ? "Shared"
+        out["Host Access Policy"] = json::String(!exclusive       ? "Shared"
                                                  : (flags & 0x04) ? "Exclusive to peer Controller"
                                                                   : "Exclusive");
         if (!exclusive)
@@ -575,7 +585,8 @@ int VdDataMfi::getJbodDetldInfo(json::Object& out)
     if (enclosure == 0xFFFF)
         std::snprintf(title, sizeof title, "JBOD /c%d/s%d", controllerNumber(controller), slot);
     else
-        std::snprintf(title, sizeof title, "JBOD /c%d/e%d/s%d", controllerNumber(controller), enclosure, slot);
+        std::snprintf(title, sizeof title, "JBOD /c%d/e%d/s%d", controllerNumber(controller), enclosure,
+                      slot);
     json::Array rows;
     rows.Insert(row);
     out[title] = rows;

@@ -120,8 +120,8 @@ void CpShowDgrp::addGlobalSpareRows(RaidManager* manager, json::Array& topology)
     if (manager->getSpareList(&spares) != 0 || !spares)
         return;
     json::Object row;
-    for (const char* column :
-         {"DG", "Arr", "Row", "EID:Slot", "DID", "Type", "State", "BT", "Size", "PDC", "PI", "SED", "DS3", "FSpace"})
+    for (const char* column : {"DG", "Arr", "Row", "EID:Slot", "DID", "Type", "State", "BT", "Size", "PDC",
+                               "PI", "SED", "DS3", "FSpace"})
         row[column] = json::String("-");
     row["TR"] = json::String("N");
     for (uint32_t i = 0; i < spares->getCount(); ++i) {
@@ -181,8 +181,9 @@ void CpShowDgrp::addShowAllLists(RaidManager* manager, KeyValueListHandle& optio
             uint32_t epd = 0;
             uint16_t state = 0;
             uint8_t type = 0xFF;
-            if (!pd || pd->PdInfo(row) != 0 || pd->isPdEpd(&epd) != 0 || epd != 0 || pd->getFwState(&state) != 0 ||
-                state == kHotSpare || state == kSystemDrive || pd->getDeviceType(&type) != 0 || type != 0)
+            if (!pd || pd->PdInfo(row) != 0 || pd->isPdEpd(&epd) != 0 || epd != 0 ||
+                pd->getFwState(&state) != 0 || state == kHotSpare || state == kSystemDrive ||
+                pd->getDeviceType(&type) != 0 || type != 0)
                 continue;
             (isPdInGivenDgList(pd, options) ? groupRows : unconfiguredRows).Insert(row);
         }
@@ -330,8 +331,8 @@ int CpShowDgrp::process_mirror(CpController* controller, KeyValueListHandle& opt
         response["TOPOLOGY"] = mirrors;
         response[json::kLegacyMessage] = json::String(DiskGroup::getTopologyLegend());
     } else if (getOutputFormat() == kTextOutput) {
-        response[json::kLegacyMessage] =
-            json::String(commandSettings().ctrlMode3 ? "No mirrored Arrays found" : "No mirrored diskgroups found");
+        response[json::kLegacyMessage] = json::String(
+            commandSettings().ctrlMode3 ? "No mirrored Arrays found" : "No mirrored diskgroups found");
     }
     (*responseData)[json::kResponseData] = response;
     if (notMirrored)

@@ -48,7 +48,10 @@ CommandProcessor* CpShowFreeSpc::create(unsigned short kind)
     return createForKinds<CpShowFreeSpc>(kind, kinds, {7});
 }
 
-ArrayList<unsigned short>* CpShowFreeSpc::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SHOW_FREESPACE}); }
+ArrayList<unsigned short>* CpShowFreeSpc::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SHOW_FREESPACE});
+}
 
 std::string CpShowFreeSpc::getLegend()
 {

@@ -39,9 +39,10 @@ struct OperationRow {
 constexpr OperationRow kOperations[] = {
     {ShowVdInfoCp::kInit, "INIT", kLdOpInit, &ZR_LD_PROGRESS::initProgress, &ZR_LD_PROGRESS::initSeconds, 0},
     {ShowVdInfoCp::kCc, "CC", kLdOpCc, &ZR_LD_PROGRESS::ccProgress, &ZR_LD_PROGRESS::ccSeconds, kLdOpCc},
-    {ShowVdInfoCp::kBgi, "BGI", kLdOpBgi, &ZR_LD_PROGRESS::bgiProgress, &ZR_LD_PROGRESS::bgiSeconds, kLdOpBgi},
-    {ShowVdInfoCp::kMigrate, nullptr, kLdOpRecon, &ZR_LD_PROGRESS::reconProgress, &ZR_LD_PROGRESS::reconSeconds,
-     kLdOpRecon},
+    {ShowVdInfoCp::kBgi, "BGI", kLdOpBgi, &ZR_LD_PROGRESS::bgiProgress, &ZR_LD_PROGRESS::bgiSeconds,
+     kLdOpBgi},
+    {ShowVdInfoCp::kMigrate, nullptr, kLdOpRecon, &ZR_LD_PROGRESS::reconProgress,
+     &ZR_LD_PROGRESS::reconSeconds, kLdOpRecon},
     {ShowVdInfoCp::kErase, "ERASE", kLdOpErase, &ZR_LD_PROGRESS::ccProgress, &ZR_LD_PROGRESS::ccSeconds, 0},
 };
 
@@ -90,7 +91,10 @@ CommandProcessor* ShowVdInfoCp::create(unsigned short kind)
     return createForKinds<ShowVdInfoCp>(kind, kinds, {7});
 }
 
-ArrayList<unsigned short>* ShowVdInfoCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SHOW_VD_INFO}); }
+ArrayList<unsigned short>* ShowVdInfoCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SHOW_VD_INFO});
+}
 
 void ShowVdInfoCp::addLdStatusRow(uint8_t number, int status, const std::string& message, json::Object& row,
                                   bool asVd, bool notJbod)
@@ -142,8 +146,8 @@ void ShowVdInfoCp::formatEstimatedTimeLeft(uint16_t progress, uint16_t seconds, 
     else if (minutes <= 1439)
         std::snprintf(text, kTimeLeftTextSize, "%u Hours %u Minutes", minutes / 60, minutes % 60);
     else
-        std::snprintf(text, kTimeLeftTextSize, "%u Days %u Hours %u Minutes", minutes / 1440, minutes % 1440 / 60,
-                      minutes % 60);
+        std::snprintf(text, kTimeLeftTextSize, "%u Days %u Hours %u Minutes", minutes / 1440,
+                      minutes % 1440 / 60, minutes % 60);
 }
 
 void ShowVdInfoCp::showVdOpProgress(uint8_t number, uint8_t operation, json::Object& row, bool pointInTime,
@@ -248,7 +252,8 @@ int ShowVdInfoCp::process(CpController* controller, CmdObject* cmd)
             vd = vds->get(static_cast<uint16_t>(i));
             number = targetIdOf(vd);
         } else {
-            number = static_cast<uint8_t>(keyValueToUInt(options.getKeyValue(numberToken, static_cast<int>(i))));
+            number =
+                static_cast<uint8_t>(keyValueToUInt(options.getKeyValue(numberToken, static_cast<int>(i))));
             if (manager->isTargetIdUsed(number, 0) != 1) {
                 *description = resourceText(kInvalidNumber, asVd, notJbod);
                 addLdStatusRow(number, -1, *description, statusRow, asVd, notJbod);
@@ -277,8 +282,8 @@ int ShowVdInfoCp::process(CpController* controller, CmdObject* cmd)
             ZR_LD_PROGRESS progress{};
             rc = vd->getVdProgress(reinterpret_cast<uint8_t*>(&progress));
             if (rc == 0) {
-                showVdOpProgress(number, static_cast<uint8_t>(progressOperation), row, pointInTime, asVd, progress,
-                                 notJbod);
+                showVdOpProgress(number, static_cast<uint8_t>(progressOperation), row, pointInTime, asVd,
+                                 progress, notJbod);
                 rows.Insert(row);
             }
             fallback = "Could not get the progress";
@@ -342,15 +347,18 @@ int ShowVdInfoCp::process(CpController* controller, CmdObject* cmd)
         detailedStatus->Insert(statusRow);
     }
 
-    const bool genericLegend = !vdTableRowAdded && commandSettings().ctrlMode3 && getOutputFormat() == kTextOutput;
+    const bool genericLegend =
+        !vdTableRowAdded && commandSettings().ctrlMode3 && getOutputFormat() == kTextOutput;
     if (!showAll) {
         if ((progressOperation >= 0 || autoBgi || unmap) && !rows.Empty()) {
-            (*responseData)[asVd ? "VD Operation Status" : notJbod ? "EPD Operation Status" : "JBOD Operation Status"] =
-                rows;
+            (*responseData)[asVd      ? "VD Operation Status"
+                            : notJbod ? "EPD Operation Status"
+                                      : "JBOD Operation Status"] = rows;
         } else if (!rows.Empty()) {
             (*responseData)["Virtual Drives"] = rows;
             if (legendVd)
-                (*responseData)[json::kLegacyMessage] = json::String(legendVd->getVdLegend(static_cast<int>(oem)));
+                (*responseData)[json::kLegacyMessage] =
+                    json::String(legendVd->getVdLegend(static_cast<int>(oem)));
         }
     }
     if (genericLegend)

@@ -33,8 +33,8 @@ public:
                           ZR_LD_PROGRESS record, bool notJbod);
     // The time the operation still takes, into the caller's buffer of
     // kTimeLeftTextSize bytes; past 32 bits of seconds it saturates.
-    static void formatEstimatedTimeLeft(uint16_t progress, uint16_t seconds, char* text, uint16_t secondsAgain,
-                                        bool pointInTime);
+    static void formatEstimatedTimeLeft(uint16_t progress, uint16_t seconds, char* text,
+                                        uint16_t secondsAgain, bool pointInTime);
 
 private:
     bool vdTableRowAdded = false;

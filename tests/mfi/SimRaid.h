@@ -32,7 +32,8 @@ struct SimRaid : LibraryInBuild, SimState, Discovered {
                   edit(topology["controllers"][0]);
           })
     {
-        manager = controllers && controllers->getCount() > 0 ? RaidManager::getInstance(controller(0)) : nullptr;
+        manager =
+            controllers && controllers->getCount() > 0 ? RaidManager::getInstance(controller(0)) : nullptr;
         if (manager)
             status = manager->initialize();
     }

@@ -64,15 +64,18 @@ struct OutRow {
     bool lastRead;
 };
 
-#define OUT_ROW(name, byte, bit, inverted, lastRead) {#name, &VdDataMfi::name, byte, bit, inverted, lastRead}
+#define OUT_ROW(name, byte, bit, inverted, lastRead)           \
+    {                                                          \
+#name, &VdDataMfi::name, byte, bit, inverted, lastRead \
+    }
 const OutRow kOutRows[] = {
-    OUT_ROW(isVdValidToStartInit, 0, 0, false, false),  OUT_ROW(isVdValidToFullFGInit, 3, 0, true, false),
-    OUT_ROW(isVdValidToStopInit, 0, 1, false, false),   OUT_ROW(isVdValidToStartCC, 0, 2, false, false),
-    OUT_ROW(isVdValidToStopCC, 0, 3, false, false),     OUT_ROW(isVdValidToStartRecon, 0, 4, false, false),
-    OUT_ROW(isVdValidToDelete, 0, 5, false, false),     OUT_ROW(isVdValidToMakeSecure, 0, 6, false, false),
-    OUT_ROW(validToSuspendCCBGI, 2, 1, false, false),   OUT_ROW(validToSuspendRecon, 2, 3, false, false),
-    OUT_ROW(validToResumeCCBGI, 2, 2, false, false),    OUT_ROW(validToResumeRecon, 2, 4, false, false),
-    OUT_ROW(isDisassociatedSSC, 3, 1, false, false),    OUT_ROW(canBeAsstdToSSC, 1, 6, false, true),
+    OUT_ROW(isVdValidToStartInit, 0, 0, false, false), OUT_ROW(isVdValidToFullFGInit, 3, 0, true, false),
+    OUT_ROW(isVdValidToStopInit, 0, 1, false, false),  OUT_ROW(isVdValidToStartCC, 0, 2, false, false),
+    OUT_ROW(isVdValidToStopCC, 0, 3, false, false),    OUT_ROW(isVdValidToStartRecon, 0, 4, false, false),
+    OUT_ROW(isVdValidToDelete, 0, 5, false, false),    OUT_ROW(isVdValidToMakeSecure, 0, 6, false, false),
+    OUT_ROW(validToSuspendCCBGI, 2, 1, false, false),  OUT_ROW(validToSuspendRecon, 2, 3, false, false),
+    OUT_ROW(validToResumeCCBGI, 2, 2, false, false),   OUT_ROW(validToResumeRecon, 2, 4, false, false),
+    OUT_ROW(isDisassociatedSSC, 3, 1, false, false),   OUT_ROW(canBeAsstdToSSC, 1, 6, false, true),
 };
 
 struct BoolRow {
@@ -84,12 +87,19 @@ struct BoolRow {
     bool failedRead;
 };
 
-#define BOOL_ROW(name, byte, bit, unvalidated, failed) {#name, &VdDataMfi::name, byte, bit, unvalidated, failed}
+#define BOOL_ROW(name, byte, bit, unvalidated, failed)          \
+    {                                                           \
+#name, &VdDataMfi::name, byte, bit, unvalidated, failed \
+    }
 const BoolRow kBoolRows[] = {
-    BOOL_ROW(isJoinMirrorSet, 2, 0, true, true),          BOOL_ROW(isBreakMirrorSet, 1, 7, true, true),
-    BOOL_ROW(isStartSecureEraseAllowed, 2, 5, true, true), BOOL_ROW(isStopSecureEraseAllowed, 2, 6, true, false),
-    BOOL_ROW(isDisablePIAllowed, 3, 2, false, true),      BOOL_ROW(isAllowedOpByte3Bit5, 3, 5, true, true),
-    BOOL_ROW(isAllowedOpByte3Bit6, 3, 6, true, true),     BOOL_ROW(isAllowedOpByte8Bit0, 4, 0, true, true),
+    BOOL_ROW(isJoinMirrorSet, 2, 0, true, true),
+    BOOL_ROW(isBreakMirrorSet, 1, 7, true, true),
+    BOOL_ROW(isStartSecureEraseAllowed, 2, 5, true, true),
+    BOOL_ROW(isStopSecureEraseAllowed, 2, 6, true, false),
+    BOOL_ROW(isDisablePIAllowed, 3, 2, false, true),
+    BOOL_ROW(isAllowedOpByte3Bit5, 3, 5, true, true),
+    BOOL_ROW(isAllowedOpByte3Bit6, 3, 6, true, true),
+    BOOL_ROW(isAllowedOpByte8Bit0, 4, 0, true, true),
     BOOL_ROW(isAllowedOpByte8Bit2, 4, 2, true, true),
 };
 
@@ -161,8 +171,10 @@ TEST_F(VdOperations, AnOperationRunningOrPausedIsInProgress)
         ProgressTest test;
         uint8_t bit;
     };
-    const Row rows[] = {{"FGI", &VdDataMfi::isFGIInProgress, 0x04}, {"CC", &VdDataMfi::isCCInProgress, 0x01},
-                        {"BGI", &VdDataMfi::isBGIInProgress, 0x02}, {"ERASE", &VdDataMfi::isERASEInProgress, 0x10},
+    const Row rows[] = {{"FGI", &VdDataMfi::isFGIInProgress, 0x04},
+                        {"CC", &VdDataMfi::isCCInProgress, 0x01},
+                        {"BGI", &VdDataMfi::isBGIInProgress, 0x02},
+                        {"ERASE", &VdDataMfi::isERASEInProgress, 0x10},
                         {"Recon", &VdDataMfi::isReconInProgress, 0x08}};
     uint8_t active = 0;
     uint8_t paused = 0;
@@ -229,7 +241,8 @@ TEST_F(VdOperations, MirrorInformationIsReadWholeOrRefused)
     };
     // With LDs: the sections and the header; without, at most one spare is
     // the first answer itself; more spares add to the first answer's size.
-    const Case cases[] = {{2, 1, 1, 2 * 288 + 256 + 40 + 32}, {1, 0, 1, 0}, {1, 0, 3, 288 + 256 + 3 * 40 + 872}};
+    const Case cases[] = {
+        {2, 1, 1, 2 * 288 + 256 + 40 + 32}, {1, 0, 1, 0}, {1, 0, 3, 288 + 256 + 3 * 40 + 872}};
     for (const Case& c : cases) {
         fw.log.clear();
         fw.handlers[ZR_DCMD_LD_MIRROR_GET_INFO] = [&](const SentDcmd& d, uint8_t* buffer) {

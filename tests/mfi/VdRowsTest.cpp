@@ -56,9 +56,12 @@ TEST_P(VdType, FollowsLevelSpansAndCacheType)
 }
 
 const TypeCase kTypes[] = {
-    {"Raid10TwoSpans", 0, "RAID10", nullptr},  {"Raid1eOfFourAsRaid10", 1, "RAID10", nullptr},
-    {"Raid1eOfTwo", 2, "RAID1", nullptr},      {"TierLynRaid1", 3, "Tly1", nullptr},
-    {"R1ecCache", 4, "R1-EC", nullptr},        {"CacheOnACalvexController", 3, "CalvexCache1", "calvexController"},
+    {"Raid10TwoSpans", 0, "RAID10", nullptr},
+    {"Raid1eOfFourAsRaid10", 1, "RAID10", nullptr},
+    {"Raid1eOfTwo", 2, "RAID1", nullptr},
+    {"TierLynRaid1", 3, "Tly1", nullptr},
+    {"R1ecCache", 4, "R1-EC", nullptr},
+    {"CacheOnACalvexController", 3, "CalvexCache1", "calvexController"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VdType, testing::ValuesIn(kTypes),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -96,8 +99,10 @@ TEST_P(VdCache, RunsReadAheadWriteAndIoWordsTogether)
 
 // 0x6D: adaptive read ahead, write back without its bad-battery bit, cached.
 const CacheCase kCaches[] = {
-    {"Policy6D", "WB", "ADRA", "cached", 0, "RWBC"},      {"WriteThrough", "WT", "NR", "direct", 0, "NRWTD"},
-    {"AlwaysWriteBack", "AWB", "RA", "direct", 0, "RAWBD"}, {"ForcedWriteBackOem2", "AWB", "RA", "direct", 2, "RFWBD"},
+    {"Policy6D", "WB", "ADRA", "cached", 0, "RWBC"},
+    {"WriteThrough", "WT", "NR", "direct", 0, "NRWTD"},
+    {"AlwaysWriteBack", "AWB", "RA", "direct", 0, "RAWBD"},
+    {"ForcedWriteBackOem2", "AWB", "RA", "direct", 2, "RFWBD"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VdCache, testing::ValuesIn(kCaches),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -132,14 +137,17 @@ TEST(VdLegend, HasAWordingPerOemCodeAndTerminology)
     EXPECT_NE(data->getVdLegend(2).find("Tly=TierLyn|Rec=Recovery|OfLn=OffLine"), std::string::npos);
     EXPECT_NE(data->getVdLegend(2).find("FWB=Force WriteBack|WT=WriteThrough"), std::string::npos);
     EXPECT_EQ(data->getVdLegend(2).find("AWB="), std::string::npos);
-    EXPECT_EQ(data->getEpdLegend(1), "ID=EPD ID|EID=Enclosure Device ID|Slt=Slot No|DID=Device ID|Onln=Online\n"
-                                     "Offln=Offline|Intf=Interface|Med=Media Type|SeSz=Sector Size\n");
+    EXPECT_EQ(data->getEpdLegend(1),
+              "ID=EPD ID|EID=Enclosure Device ID|Slt=Slot No|DID=Device ID|Onln=Online\n"
+              "Offln=Offline|Intf=Interface|Med=Media Type|SeSz=Sector Size\n");
     commandSettings().ctrlMode3 = true;
     EXPECT_EQ(data->getVdLegend(2).rfind("DG=Arrays|VD=Virtual Drive/Logical Drive|Rec=Recovery\n", 0), 0u);
-    EXPECT_EQ(data->getEpdLegend(1), "ID=EPD ID|EID=Enclosure Device ID|Slt=Drive Bay No|DID=Device ID|Onln=Online\n"
-                                     "Offln-Offline|Intf-Interface|Med-Media Type|SeSz-Sector Size\n");
-    EXPECT_EQ(data->getEpdLegend(0), "ID=JBOD ID|EID=Enclosure Device ID|Slt=Drive Bay No|DID=Device ID|Onln=Online\n"
-                                     "Offln=Offline|Intf=Interface|Med=Media Type|SeSz=Sector Size\n");
+    EXPECT_EQ(data->getEpdLegend(1),
+              "ID=EPD ID|EID=Enclosure Device ID|Slt=Drive Bay No|DID=Device ID|Onln=Online\n"
+              "Offln-Offline|Intf-Interface|Med-Media Type|SeSz-Sector Size\n");
+    EXPECT_EQ(data->getEpdLegend(0),
+              "ID=JBOD ID|EID=Enclosure Device ID|Slt=Drive Bay No|DID=Device ID|Onln=Online\n"
+              "Offln=Offline|Intf=Interface|Med=Media Type|SeSz=Sector Size\n");
     commandSettings().ctrlMode3 = false;
 }
 
@@ -176,11 +184,11 @@ TEST(VdProperties, BlockOfAPlainAndOfACacheDrive)
     json::Object plain;
     ASSERT_EQ(sim.vd(0)->VdInfo(plain), 0);
     EXPECT_EQ(cellsOf(plain), (std::map<std::string, std::string>{{"VD", "0"},
-                                                                   {"Name", "spanned"},
-                                                                   {"State", "Optimal"},
-                                                                   {"RAID Level(PRL,SRL,RLQ)", "1,3,0 "},
-                                                                   {"Size", "3.637 TB"},
-                                                                   {"Strip", "256 KB"}}));
+                                                                  {"Name", "spanned"},
+                                                                  {"State", "Optimal"},
+                                                                  {"RAID Level(PRL,SRL,RLQ)", "1,3,0 "},
+                                                                  {"Size", "3.637 TB"},
+                                                                  {"Strip", "256 KB"}}));
     json::Object cache;
     ASSERT_EQ(sim.vd(3)->VdInfo(cache), 0);
     EXPECT_EQ(cellOf(cache, "Virtual Drive Type"), "TierLyn");

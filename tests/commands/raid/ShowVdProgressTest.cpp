@@ -100,7 +100,8 @@ const RowCase kRows[] = {
     // An erase reads the check's fields, but only with its own bit.
     {"EraseRunning", ShowVdInfoCp::kErase, kLdOpErase, 0, 0x8000, "ERASE", "50", "In progress", "4 Minutes"},
     {"CheckBitIsNoErase", ShowVdInfoCp::kErase, kLdOpCc, 0, 0x8000, "ERASE", "-", "Not in progress", "-"},
-    {"MigrateRunning", ShowVdInfoCp::kMigrate, kLdOpRecon, 0, 0x8000, "Migrate", "50", "In progress", "4 Minutes"},
+    {"MigrateRunning", ShowVdInfoCp::kMigrate, kLdOpRecon, 0, 0x8000, "Migrate", "50", "In progress",
+     "4 Minutes"},
     {"NothingRuns", ShowVdInfoCp::kInit, 0, 0, 0, "INIT", "-", "Not in progress", "-"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressRow, testing::ValuesIn(kRows),
