@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/CommandSettings.h"
+
 namespace {
 
 const char* const kKbUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
@@ -94,6 +96,13 @@ int formatUnsignedDecimal(uint32_t value, std::string& out)
 int formatSizeKB(uint64_t sizeKB, std::string& out) { return formatSize(sizeKB, out, kKbUnits); }
 
 int formatSizeKiB(uint64_t sizeKB, std::string& out) { return formatSize(sizeKB, out, kKibUnits); }
+
+std::string sizeTextForTerminology(uint64_t sizeKB)
+{
+    std::string text;
+    formatSize(sizeKB, text, commandSettings().ctrlMode3 ? kKibUnits : kKbUnits);
+    return text;
+}
 
 int formatSizeKB(uint64_t sizeKB, std::string& number, std::string& unit)
 {

@@ -15,6 +15,9 @@ int formatUnsignedDecimal(uint32_t value, std::string& out);
 // "512 KB", "1.500 MB": three decimals, cut rather than rounded; return 0.
 int formatSizeKB(uint64_t sizeKB, std::string& out);
 int formatSizeKiB(uint64_t sizeKB, std::string& out);
+// The size text of the terminology in force: KiB units in the alternate
+// set, else KB units.
+std::string sizeTextForTerminology(uint64_t sizeKB);
 // The number (with its trailing blank) and the unit name apart.
 int formatSizeKB(uint64_t sizeKB, std::string& number, std::string& unit);
 

@@ -195,6 +195,8 @@ private:
     // the extension's).
     bool allowedBit(uint8_t byte, uint8_t bit) const;
     int progressBitSet(const char* name, uint8_t bit, uint8_t* inProgress);
+    // The controller's Adapter, none without a RAID manager or adapter.
+    Adapter* adapterOfVd();
     // The drives of the LD, as the RAID manager lists them; -1 without one.
     int drivesOfLd(ArrayList<PhysicalDevice*>* drives);
     // Blocks as kilobytes, by the drives' block size.

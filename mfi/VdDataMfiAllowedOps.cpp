@@ -90,9 +90,7 @@ VD_IN_PROGRESS_TESTS(VD_DEFINE_PROGRESS_TEST)
 int VdDataMfi::getMirrorSetInfo(uint8_t** record)
 {
     debugLog(3, "Entering VdDataMfi::getMirrorSetInfo");
-    RaidManager* manager = RaidManager::getInstance(controller);
-    Adapter* adapter = nullptr;
-    if (!record || !manager || manager->getAdapter(&adapter) != 0 || !adapter)
+    if (!record || !adapterOfVd())
         return -1;
     uint32_t ldRef = targetId() | uint32_t{vdId->getSeqNum()} << 16;
     auto first = std::make_unique<uint8_t[]>(kZrMirrorInfoProbeSize);

@@ -30,16 +30,6 @@ constexpr uint32_t kFamilyWithoutCreationTime = 1;
 // A GUID list of more entries than logical drives exist is refused.
 constexpr uint32_t kMaxGuidListSize = sizeof(ZR_LD_GUID_LIST) + 256 * sizeof(ZR_LD_GUID_ENTRY);
 
-std::string sizeText(uint64_t kib)
-{
-    std::string text;
-    if (commandSettings().ctrlMode3)
-        formatSizeKiB(kib, text);
-    else
-        formatSizeKB(kib, text);
-    return text;
-}
-
 // Code 0 is 512 bytes, code n 2^(n-1) KB.
 std::string stripText(uint8_t code)
 {
@@ -53,15 +43,6 @@ std::string stripText(uint8_t code)
 const char* encryptionText(uint8_t type)
 {
     return type == 0 ? "None" : type == 1 ? "FDE" : type == 2 ? "Controller Based" : "";
-}
-
-Adapter* adapterOf(Controller* controller)
-{
-    RaidManager* manager = RaidManager::getInstance(controller);
-    Adapter* adapter = nullptr;
-    if (!manager || manager->getAdapter(&adapter) != 0)
-        return nullptr;
-    return adapter;
 }
 
 uint8_t controllerNumber(Controller* controller)
@@ -217,14 +198,14 @@ int VdDataMfi::VdInfo(json::Object& out)
     char* name = nullptr;
     getName(&name);
     const std::string vdName(name, strnlen(name, sizeof(ZR_LD_PROPERTIES::name)));
-    Adapter* adapter = adapterOf(controller);
+    Adapter* adapter = adapterOfVd();
     if (parameters->cacheDriveType == 1 || parameters->cacheDriveType == 2) {
         if (adapter && adapter->isCtrlCalvexZephRaid())
             out["Calvex Cache Drive Type"] = json::String("CalvexZephRAID");
         else
             out["Virtual Drive Type"] = json::String("TierLyn");
         out["Name"] = json::String(vdName);
-        out["Size"] = json::String(sizeText(info->size / 2));
+        out["Size"] = json::String(sizeTextForTerminology(info->size / 2));
         ZR_LD_TARGET_ID_LIST* list = nullptr;
         rc = getSscdTargetIdsList(&list);
         if (rc != 0)
@@ -257,7 +238,7 @@ int VdDataMfi::VdInfo(json::Object& out)
         uint64_t redundancy = 0;
         getVdDataAndRedundancySize(&blocks, &redundancy);
     }
-    out["Size"] = json::String(sizeText(blocks / 2));
+    out["Size"] = json::String(sizeTextForTerminology(blocks / 2));
     out["Strip"] = json::String(stripText(parameters->stripSize));
     return 0;
 }
@@ -304,7 +285,7 @@ void VdDataMfi::addGuidMember(json::Object& out)
 
 int VdDataMfi::fillDetailProperties(json::Object& out)
 {
-    Adapter* adapter = adapterOf(controller);
+    Adapter* adapter = adapterOfVd();
     if (!adapter)
         return -1;
     const bool alternate = commandSettings().ctrlMode3;
@@ -500,7 +481,7 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
 int VdDataMfi::getVdDetldInfo(json::Object& out)
 {
     debugLog(3, "Entering VdDataMfi::getVdDetldInfo");
-    Adapter* adapter = adapterOf(controller);
+    Adapter* adapter = adapterOfVd();
     if (!adapter)
         return -1;
     char title[64];

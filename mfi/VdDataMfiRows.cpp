@@ -56,25 +56,6 @@ std::string cacheText(uint8_t policy, uint32_t oem)
     return text;
 }
 
-std::string sizeText(uint64_t kib)
-{
-    std::string text;
-    if (commandSettings().ctrlMode3)
-        formatSizeKiB(kib, text);
-    else
-        formatSizeKB(kib, text);
-    return text;
-}
-
-Adapter* adapterOf(Controller* controller)
-{
-    RaidManager* manager = RaidManager::getInstance(controller);
-    Adapter* adapter = nullptr;
-    if (!manager || manager->getAdapter(&adapter) != 0)
-        return nullptr;
-    return adapter;
-}
-
 template <typename T>
 T at(ArrayList<T>* list, uint32_t index)
 {
@@ -123,6 +104,15 @@ const char* const kEpdLegends[2][2] = {
 
 }  // namespace
 
+Adapter* VdDataMfi::adapterOfVd()
+{
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = nullptr;
+    if (!manager || manager->getAdapter(&adapter) != 0)
+        return nullptr;
+    return adapter;
+}
+
 uint64_t VdDataMfi::scaledKiB(uint64_t blocks)
 {
     uint16_t blockSize = 0;
@@ -157,7 +147,7 @@ int VdDataMfi::getRAIDLvl(std::string& level)
         // A RAID 1E of more than two drives shows as RAID 10 where the
         // controller counts it so.
         uint8_t treat = 0;
-        Adapter* adapter = adapterOf(controller);
+        Adapter* adapter = adapterOfVd();
         if (adapter)
             adapter->isTreatR1EAsR10(&treat);
         uint32_t drives = 0;
@@ -237,7 +227,7 @@ int VdDataMfi::getCacheDetails(uint8_t wanted, std::string& text)
 
 int VdDataMfi::isCcScheduleOn(uint8_t* on)
 {
-    Adapter* adapter = adapterOf(controller);
+    Adapter* adapter = adapterOfVd();
     if (!adapter)
         return -1;
     uint8_t mode = 0;
@@ -276,7 +266,7 @@ int VdDataMfi::fillVdRow(json::Object& row, bool foreign)
 {
     uint32_t oem = 0;
     int rc = 0;
-    Adapter* adapter = adapterOf(controller);
+    Adapter* adapter = adapterOfVd();
     if (!adapter)
         return -1;
     if (!foreign) {
@@ -365,7 +355,7 @@ int VdDataMfi::fillVdRow(json::Object& row, bool foreign)
     } else {
         getVdDataSize(&blocks);
     }
-    row["Size"] = json::String(sizeText(foreign ? blocks / 2 : scaledKiB(blocks)));
+    row["Size"] = json::String(sizeTextForTerminology(foreign ? blocks / 2 : scaledKiB(blocks)));
 
     char* name = nullptr;
     rc = getName(&name);
@@ -401,7 +391,7 @@ int VdDataMfi::EpdInfo(json::Object& row)
     int rc = getZrLdInfo();
     if (rc != 0)
         return rc;
-    const std::string size = sizeText(scaledKiB(info->size));
+    const std::string size = sizeTextForTerminology(scaledKiB(info->size));
     row["ID"] = json::Signed(targetId());
     PhysicalDevice* pd = drives.getCount() > 0 ? at(&drives, 0) : nullptr;
     uint8_t missing = 1;

@@ -7,6 +7,7 @@
 #include "base/DebugLog.h"
 #include "mfi/VdDataMfi.h"
 #include "mfi/records/ZrLdInfo.h"
+#include "mfi/records/ZrPartitionTable.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
@@ -21,14 +22,7 @@ constexpr uint32_t kSenseSize = 32;
 constexpr uint32_t kSectorBufferSize = 4096;
 // The partition-entry array is read no further than this.
 constexpr uint32_t kMaxEntryArrayBytes = 65536;
-constexpr uint32_t kGptEntrySize = 128;
 constexpr uint64_t kRead10MaxLba = 0xFFFFFFFFull;
-
-// Type GUIDs in their on-disk (mixed-endian) byte order.
-constexpr uint8_t kMicrosoftReserved[16] = {0x16, 0xE3, 0xC9, 0xE3, 0x5C, 0x0B, 0xB8, 0x4D,
-                                            0x81, 0x7D, 0xF9, 0x2D, 0xF0, 0x02, 0x15, 0xAE};
-constexpr uint8_t kEfiSystem[16] = {0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11,
-                                    0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E, 0xC9, 0x3B};
 
 template <typename T>
 T readAt(const uint8_t* bytes, size_t offset)
@@ -155,18 +149,18 @@ int VdDataMfi::scanPartitions()
         return 0;
     debugLog(3, "VdDataMfi::scanPartitions ID=%d Sec0[508]=%d, Sec0[509]=%d", targetId(), sector[508],
              sector[509]);
-    if (sector[510] != 0x55 || sector[511] != 0xAA)
+    if (sector[kMbrSignatureOffset] != 0x55 || sector[kMbrSignatureOffset + 1] != 0xAA)
         return 0;
     bool gpt = false;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t* entry = sector.get() + 446 + 16 * i;
-        if (entry[4] == 0xEE) {
+    for (uint32_t i = 0; i < kMbrEntryCount; ++i) {
+        const uint8_t* entry = sector.get() + kMbrEntriesOffset + kMbrEntrySize * i;
+        if (entry[kMbrEntryType] == kMbrTypeProtectiveGpt) {
             gpt = true;
             break;
         }
-        if (readAt<uint32_t>(entry, 8) < size && readAt<uint32_t>(entry, 12) != 0) {
+        if (readAt<uint32_t>(entry, kMbrEntryStart) < size && readAt<uint32_t>(entry, kMbrEntryCountOffset) != 0) {
             hasUserPartition = 1;
-            if (entry[0] == 0x80)
+            if (entry[kMbrEntryBoot] == kMbrBootable)
                 hasBootPartition = 1;
         }
     }
@@ -175,10 +169,10 @@ int VdDataMfi::scanPartitions()
     if (!gpt)
         return 0;
 
-    if (readVdSectors(sector.get(), 1, 1) != 0 || std::memcmp(sector.get(), "EFI PART", 8) != 0)
+    if (readVdSectors(sector.get(), 1, 1) != 0 || std::memcmp(sector.get(), kGptSignature, sizeof kGptSignature) != 0)
         return 0;
-    uint32_t entries = readAt<uint32_t>(sector.get(), 80);
-    uint64_t entryLba = readAt<uint64_t>(sector.get(), 72);
+    uint32_t entries = readAt<uint32_t>(sector.get(), kGptEntryCountOffset);
+    uint64_t entryLba = readAt<uint64_t>(sector.get(), kGptEntriesLbaOffset);
     uint64_t arrayBytes = uint64_t{entries} * kGptEntrySize;
     if (arrayBytes > kMaxEntryArrayBytes)
         arrayBytes = kMaxEntryArrayBytes;
@@ -192,14 +186,14 @@ int VdDataMfi::scanPartitions()
         return 0;
     for (uint32_t i = 0; i < entries && (uint64_t{i} + 1) * kGptEntrySize <= bytesRead; ++i) {
         const uint8_t* entry = table.get() + uint64_t{i} * kGptEntrySize;
-        if (std::memcmp(entry, kMicrosoftReserved, 16) == 0)
+        if (std::memcmp(entry, kGptTypeMicrosoftReserved, sizeof kGptTypeMicrosoftReserved) == 0)
             continue;
-        if (std::memcmp(entry, kEfiSystem, 16) == 0) {
+        if (std::memcmp(entry, kGptTypeEfiSystem, sizeof kGptTypeEfiSystem) == 0) {
             hasBootPartition = 1;
             continue;
         }
-        uint64_t first = readAt<uint64_t>(entry, 32);
-        uint64_t last = readAt<uint64_t>(entry, 40);
+        uint64_t first = readAt<uint64_t>(entry, kGptEntryFirstLba);
+        uint64_t last = readAt<uint64_t>(entry, kGptEntryLastLba);
         if (last > first && first < size && last < size)
             hasUserPartition = 1;
     }

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kAllValue = cur::TOKEN_OBJ_ALL;
 
-std::string sizeText(uint64_t kib)
-{
-    std::string text;
-    if (commandSettings().ctrlMode3)
-        formatSizeKiB(kib, text);
-    else
-        formatSizeKB(kib, text);
-    return text;
-}
-
 // Appends the group's rows to rows with the running id.
 void appendNumbered(const json::Array& scratch, json::Array& rows, long& running)
 {
@@ -123,7 +113,7 @@ int CpShowFreeSpc::getfreespace(RaidManager* manager, json::Array& rows, uint32_
         uint64_t blocks = arrays->getCount() * usable;
         if (blocks != 0) {
             uint64_t kib = blockSize == 0 || blockSize == 512 ? blocks / 2 : blockSize * (blocks / 1024);
-            row["Size"] = json::String(sizeText(kib));
+            row["Size"] = json::String(sizeTextForTerminology(kib));
             row["ID"] = json::Signed(count);
             row["DG"] = json::Signed(dgNumber);
             rows.Insert(row);

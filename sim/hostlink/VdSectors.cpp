@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mfi/records/ZrPartitionTable.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/SimStatus.h"
@@ -23,11 +24,7 @@ constexpr uint8_t kCheckCondition = 2;
 constexpr uint64_t kPartitionStart = 2048;
 constexpr uint64_t kEntriesLba = 2;
 constexpr uint32_t kEntryCount = 128;
-constexpr uint32_t kEntrySize = 128;
 constexpr uint64_t kEfiPartitionBlocks = 204800;
-// The EFI system partition's type GUID in its on-disk byte order.
-constexpr uint8_t kEfiSystemType[16] = {0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11,
-                                        0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E, 0xC9, 0x3B};
 
 template <typename T>
 void put(uint8_t* at, T value)
@@ -43,27 +40,27 @@ uint32_t be32(const uint8_t* p)
 // One MBR partition entry and the signature.
 void mbr(uint8_t* block, uint8_t boot, uint8_t type, uint64_t start, uint64_t count)
 {
-    uint8_t* entry = block + 446;
-    entry[0] = boot;
-    entry[4] = type;
-    put<uint32_t>(entry + 8, static_cast<uint32_t>(start));
-    put<uint32_t>(entry + 12, static_cast<uint32_t>(std::min<uint64_t>(count, 0xFFFFFFFF)));
-    block[510] = 0x55;
-    block[511] = 0xAA;
+    uint8_t* entry = block + kMbrEntriesOffset;
+    entry[kMbrEntryBoot] = boot;
+    entry[kMbrEntryType] = type;
+    put<uint32_t>(entry + kMbrEntryStart, static_cast<uint32_t>(start));
+    put<uint32_t>(entry + kMbrEntryCountOffset, static_cast<uint32_t>(std::min<uint64_t>(count, 0xFFFFFFFF)));
+    block[kMbrSignatureOffset] = 0x55;
+    block[kMbrSignatureOffset + 1] = 0xAA;
 }
 
 void gptHeader(uint8_t* block, uint64_t size)
 {
-    std::memcpy(block, "EFI PART", 8);
+    std::memcpy(block, kGptSignature, sizeof kGptSignature);
     put<uint32_t>(block + 8, 0x00010000);
     put<uint32_t>(block + 12, 92);
     put<uint64_t>(block + 24, 1);
     put<uint64_t>(block + 32, size - 1);
     put<uint64_t>(block + 40, kPartitionStart);
     put<uint64_t>(block + 48, size - 34);
-    put<uint64_t>(block + 72, kEntriesLba);
-    put<uint32_t>(block + 80, kEntryCount);
-    put<uint32_t>(block + 84, kEntrySize);
+    put<uint64_t>(block + kGptEntriesLbaOffset, kEntriesLba);
+    put<uint32_t>(block + kGptEntryCountOffset, kEntryCount);
+    put<uint32_t>(block + kGptEntrySizeOffset, kGptEntrySize);
 }
 
 // The block of the image at lba, blockSize bytes.
@@ -72,13 +69,14 @@ void imageBlock(const std::string& image, uint64_t lba, uint32_t blockSize, uint
     std::memset(out, 0, blockSize);
     if (image == "mbr" || image == "mbr-boot") {
         if (lba == 0)
-            mbr(out, image == "mbr-boot" ? 0x80 : 0x00, 0x07, kPartitionStart, size - kPartitionStart);
+            mbr(out, image == "mbr-boot" ? kMbrBootable : 0x00, kMbrTypeNtfs, kPartitionStart,
+                size - kPartitionStart);
         return;
     }
     if (image != "gpt-efi")
         return;
     if (lba == 0) {
-        mbr(out, 0x00, 0xEE, 1, size - 1);
+        mbr(out, 0x00, kMbrTypeProtectiveGpt, 1, size - 1);
         return;
     }
     if (lba == 1) {
@@ -87,10 +85,10 @@ void imageBlock(const std::string& image, uint64_t lba, uint32_t blockSize, uint
     }
     // The first entry lies at the start of the entry array.
     if (lba == kEntriesLba) {
-        std::memcpy(out, kEfiSystemType, sizeof kEfiSystemType);
+        std::memcpy(out, kGptTypeEfiSystem, sizeof kGptTypeEfiSystem);
         put<uint64_t>(out + 16, 0x5A5246494C453031ull);
-        put<uint64_t>(out + 32, kPartitionStart);
-        put<uint64_t>(out + 40, kPartitionStart + kEfiPartitionBlocks - 1);
+        put<uint64_t>(out + kGptEntryFirstLba, kPartitionStart);
+        put<uint64_t>(out + kGptEntryLastLba, kPartitionStart + kEfiPartitionBlocks - 1);
     }
 }
 
