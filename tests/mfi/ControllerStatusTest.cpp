@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -98,8 +97,13 @@ const StatusCase kStatuses[] = {
      kControllerStatusNeedsAttention},
     {"EnclosureFault", [](Json& c) { c["enclosures"][0]["state"] = "Critical"; },
      kControllerStatusNeedsAttention},
-    // An NVMe error list that cannot be read counts as failed.
-    {"NvmeListUnreadable", [](Json& c) { addFlag(c, "nvmeErrorList"); }, kControllerStatusFailed},
+    {"NvmeListEmpty", [](Json& c) { addFlag(c, "nvmeErrorList"); }, kControllerStatusOptimal},
+    {"NvmeDeviceFailedItsStart",
+     [](Json& c) {
+         addFlag(c, "nvmeErrorList");
+         c["nvmeInitErrors"] = Json::array({{{"enclosure", 252}, {"slot", 9}, {"flags", 1}}});
+     },
+     kControllerStatusNeedsAttention},
     // A predicted failure counts in the third terminology set only.
     {"PredictedFailureIgnored", [](Json& c) { driveEntry(c, 7)["smart"]["predictiveFailure"] = 1; },
      kControllerStatusOptimal},
@@ -125,10 +129,20 @@ TEST(ControllerStatusRefused, AFailedInformationReadIsUnknown)
 {
     SimRaid sim([](Json& controller) { removeFlag(controller, "extEnclosureList"); });
     ASSERT_EQ(sim.status, 0);
-    Json state = sim.read();
-    state["faults"].push_back({{"request", "dcmd"}, {"opcode", "0x01010000"}, {"status", "0x8000"}});
-    std::ofstream(sim.statePath) << state.dump(2);
+    sim.addFault({{"request", "dcmd"}, {"opcode", "0x01010000"}, {"status", "0x8000"}});
     EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusUnknown);
+}
+
+// An NVMe error list that cannot be read counts as failed.
+TEST(ControllerStatusRefused, AnUnreadableNvmeErrorListIsFailed)
+{
+    SimRaid sim([](Json& controller) {
+        removeFlag(controller, "extEnclosureList");
+        addFlag(controller, "nvmeErrorList");
+    });
+    ASSERT_EQ(sim.status, 0);
+    sim.addFault({{"request", "dcmd"}, {"opcode", "0x0C050000"}, {"status", "0x0C"}});
+    EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusFailed);
 }
 
 TEST(TierLyn, StateIsWriteBackWhenOneCacheDriveWritesBack)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -56,6 +57,13 @@ struct SimRaid : LibraryInBuild, SimState, Discovered {
                 return vds->get(i);
         }
         return nullptr;
+    }
+    // A fault from now on: the simulator reads the changed state file.
+    void addFault(const nlohmann::json& fault)
+    {
+        nlohmann::json state = read();
+        state["faults"].push_back(fault);
+        std::ofstream(statePath) << state.dump(2);
     }
     // Requests of the trace that carry the text.
     int requests(const std::string& text) const
