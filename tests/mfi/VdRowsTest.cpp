@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/CommandSettings.h"
 #include "cli/json/Json.h"
@@ -126,6 +127,26 @@ TEST(VdSize, FourKDrivesScaleTheBlockCount)
     SimRaid sim({}, kGapsFixture);
     ASSERT_EQ(sim.status, 0);
     EXPECT_EQ(column(sim, 3, "Size"), "500.000 GB");
+}
+
+// The foreign table adds the EPD column and counts its size in 512-byte
+// blocks whatever the drives' blocks.
+TEST(VdForeignRow, AddsTheEpdColumnAndLeavesTheSizeUnscaled)
+{
+    SimRaid sim({}, kGapsFixture);
+    ASSERT_EQ(sim.status, 0);
+    json::Object row;
+    ASSERT_EQ(sim.vd(3)->getForeignVdInfo(row), 0);
+    std::vector<std::string> names;
+    for (const auto& member : row)
+        names.push_back(member.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"DG/VD", "TYPE", "State", "Access", "Consist", "Cache", "Tly", "sCC",
+                                               "Size", "Name", "EPD"}));
+    EXPECT_EQ(cellOf(row, "EPD"), "N");
+    EXPECT_EQ(cellOf(row, "Size"), "62.500 GB");
+    json::Object epd;
+    ASSERT_EQ(sim.vd(2)->getForeignVdInfo(epd), 0);
+    EXPECT_EQ(cellOf(epd, "EPD"), "Y");
 }
 
 TEST(VdLegend, HasAWordingPerOemCodeAndTerminology)
