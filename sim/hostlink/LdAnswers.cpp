@@ -151,9 +151,18 @@ uint32_t ldGetInfo(const DcmdCall& call)
     fillLdParameters(call.controller, *vd, &info.parameters);
     info.size = vdSizeBlocks(call.controller, *vd);
     info.flags = static_cast<uint8_t>(numberAt(*vd, "infoFlags", 0x01));
+    // An NAA 6 name: the controller's SAS address, the creation time, then
+    // the drive's reference.
+    const json& mfc = call.controller.value("mfc", json::object());
+    uint64_t naa = 0x6000000000000000ull | (numberAt(mfc, "sasAddress") & 0x0FFFFFFFFFFFFFFFull);
     uint32_t created = vdCreationSeconds(*vd);
-    for (int i = 0; i < 4; ++i)
+    uint32_t reference = static_cast<uint32_t>(numberAt(*vd, "targetId")) << 16 | numberAt(*vd, "seqNum");
+    for (int i = 0; i < 8; ++i)
+        info.scsiNaaId[i] = static_cast<uint8_t>(naa >> (56 - 8 * i));
+    for (int i = 0; i < 4; ++i) {
         info.scsiNaaId[8 + i] = static_cast<uint8_t>(created >> (24 - 8 * i));
+        info.scsiNaaId[12 + i] = static_cast<uint8_t>(reference >> (24 - 8 * i));
+    }
     return answerWith(call, &info, sizeof info);
 }
 
