@@ -181,7 +181,8 @@ uint32_t ldSetProperties(const DcmdCall& call)
 }
 
 // "progress": {"cc": ..., ...} marks the operations running, "paused" the
-// names of those paused (their fields as given, the active bit clear).
+// names of those paused; a paused name without its own entry is paused and
+// not running.
 uint32_t ldGetProgress(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
@@ -189,17 +190,16 @@ uint32_t ldGetProgress(const DcmdCall& call)
         return kStatusNoSuchDevice;
     ZR_LD_PROGRESS progress{};
     const json& running = vd->value("progress", json::object());
+    for (const ProgressKind& kind : kProgress) {
+        if (!running.is_object() || !running.contains(kind.key))
+            continue;
+        progress.active |= kind.bit;
+        fillProgress(running[kind.key], kind, &progress);
+    }
     for (const json& name : listAt(running, "paused"))
         for (const ProgressKind& kind : kProgress)
             if (name == kind.key)
                 progress.paused |= kind.bit;
-    for (const ProgressKind& kind : kProgress) {
-        if (!running.is_object() || !running.contains(kind.key))
-            continue;
-        if (!(progress.paused & kind.bit))
-            progress.active |= kind.bit;
-        fillProgress(running[kind.key], kind, &progress);
-    }
     return answerWith(call, &progress, sizeof progress);
 }
 

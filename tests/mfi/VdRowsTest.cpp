@@ -286,3 +286,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, VdCreatedTexts, testing::ValuesIn(kStamps),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct OperationsCase {
+    const char* name;
+    const char* progress;
+    const char* text;
+};
+
+void PrintTo(const OperationsCase& c, std::ostream* os) { *os << c.name; }
+
+class VdActiveOperations : public testing::TestWithParam<OperationsCase> {};
+
+// The drive's members are missing, so the view has no drive rows to build.
+TEST_P(VdActiveOperations, NameTheFirstOperationRunning)
+{
+    const OperationsCase& c = GetParam();
+    SimRaid sim([&](nlohmann::json& controller) {
+        controller["arrays"][1]["drives"] = {90, 91};
+        vdEntry(controller, 1)["progress"] = nlohmann::json::parse(c.progress);
+    });
+    ASSERT_EQ(sim.status, 0);
+    json::Object out;
+    ASSERT_EQ(sim.vd(1)->getVdDetldInfo(out), 0);
+    json::Object::iterator properties = out.Find("VD1 Properties");
+    ASSERT_NE(properties, out.End());
+    EXPECT_EQ(cellOf(properties->element, "Active Operations"), c.text);
+}
+
+const OperationsCase kOperations[] = {
+    {"CheckCutNotRounded", R"({"cc": {"progress": 32767}})", "Consistency Check (49%)"},
+    {"CheckComplete", R"({"cc": {"progress": 65535}})", "Consistency Check (100%)"},
+    {"CheckPaused", R"({"cc": 50, "paused": ["cc"]})", "Consistency Check (paused)"},
+    {"CheckBeforeInit", R"({"cc": 10, "init": 20})", "Consistency Check (9%)"},
+    {"Init", R"({"init": {"progress": 32768}})", "Initialization (50%)"},
+    {"BgiPaused", R"({"bgi": 10, "paused": ["bgi"]})", "Background Initialization (paused)"},
+    {"Reconstruction", R"({"recon": {"progress": 16384}})", "Reconstruction (25%)"},
+    {"Erase", R"({"erase": {"progress": 32768}})", "Erase (50%)"},
+    {"PausedOnlyRunsNot", R"({"paused": ["bgi"]})", "None"},
+    {"Nothing", "{}", "None"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, VdActiveOperations, testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
