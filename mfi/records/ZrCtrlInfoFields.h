@@ -161,6 +161,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(clearSnapDump, adapterOperationExt, 1, 6)           \
     X(curSpeedSas, adapterOperationExt, 3, 0)             \
     X(curSpeedNvme, adapterOperationExt, 3, 1)            \
+    X(nvmeWidths, adapterOperationExt, 3, 2)              \
     X(nvmeErrorList, adapterOperationExt, 3, 5)           \
     X(platformSecurity, adapterOperationExt, 3, 6)        \
     X(snapDumpPtbToggle, adapterOperationExt, 4, 0)       \

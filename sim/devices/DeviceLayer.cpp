@@ -1,9 +1,14 @@
 #include "sim/devices/DeviceLayer.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "sim/devices/AtaData.h"
+#include "sim/devices/DeviceFacts.h"
 #include "sim/devices/PassThruRequest.h"
+#include "sim/devices/ScsiAnswers.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
 
 namespace sim {
 
@@ -11,62 +16,166 @@ namespace {
 
 using nlohmann::json;
 
-// SCSI status CHECK CONDITION.
 constexpr uint8_t kCheckCondition = 2;
 
 void setLength(uint8_t* field, uint32_t length) { std::memcpy(field, &length, sizeof length); }
 
-uint32_t serveScsi(LibCommand& cmd, json&)
+uint32_t serveScsi(LibCommand& cmd, json& controller, bool* changed)
 {
     ScsiRequest request{};
     if (!decodeScsi(cmd, &request))
         return kStatusInvalidParameter;
     auto* base = reinterpret_cast<uint8_t*>(request.header);
-    base[offsetof(HlScsiRecord, scsiStatus)] = kCheckCondition;
-    setLength(base + offsetof(HlScsiRecord, dataLength), 0);
-    return kStatusInvalidCommand;
+    uint16_t target = request.header->targetId;
+    json* device = request.header->isPhysical ? findDrive(controller, target) : nullptr;
+    bool enclosure = false;
+    if (!device && request.header->isPhysical) {
+        device = findEnclosure(controller, target);
+        enclosure = device != nullptr;
+    }
+    if (!device) {
+        base[offsetof(HlScsiRecord, scsiStatus)] = kCheckCondition;
+        setLength(base + offsetof(HlScsiRecord, dataLength), 0);
+        return request.header->isPhysical ? kStatusNoSuchDevice : kStatusInvalidCommand;
+    }
+    ScsiExchange x{controller, *device, enclosure};
+    x.cdb = request.header->cdb;
+    x.cdbLength = request.header->cdbLength;
+    x.data = request.data;
+    x.dataLength = request.dataLength;
+    uint32_t status = answerScsi(x);
+    base[offsetof(HlScsiRecord, scsiStatus)] = x.scsiStatus;
+    setLength(base + offsetof(HlScsiRecord, dataLength), x.returned);
+    *changed = x.changed;
+    return status;
 }
 
-uint32_t serveStp(LibCommand& cmd, json&)
+// SMART READ DATA and READ THRESHOLDS of SATA drives.
+uint32_t serveStp(LibCommand& cmd, json& controller, bool*)
 {
     StpRequest request{};
     if (!decodeStp(cmd, &request))
         return kStatusInvalidParameter;
-    setLength(reinterpret_cast<uint8_t*>(request.header) + offsetof(HlStpRecord, dataLength), 0);
-    return kStatusInvalidCommand;
+    auto* lengthField = reinterpret_cast<uint8_t*>(request.header) + offsetof(HlStpRecord, dataLength);
+    setLength(lengthField, 0);
+    json* drive = findDrive(controller, request.header->targetId);
+    if (!drive)
+        return kStatusNoSuchDevice;
+    DriveFacts f = driveFacts(controller, *drive);
+    const uint8_t* fis = request.header->fis;
+    bool smart = fis[0] == 0x27 && fis[2] == 0xB0 && fis[5] == 0x4F && fis[6] == 0xC2;
+    if (f.interfaceCode != kIntfSata || !smart || (fis[3] != 0xD0 && fis[3] != 0xD1))
+        return kStatusInvalidCommand;
+    if (request.dataLength < kAtaSectorSize || !request.data)
+        return kStatusInvalidParameter;
+    std::memset(request.data, 0, request.dataLength);
+    if (fis[3] == 0xD0)
+        ataSmartData(f, request.data);
+    setLength(lengthField, kAtaSectorSize);
+    return kStatusOk;
 }
 
-uint32_t serveNvme(LibCommand& cmd, json&)
+// Identify Controller (opcode 6, CNS 1) of NVMe drives.
+uint32_t serveNvme(LibCommand& cmd, json& controller, bool*)
 {
     NvmeRequest request{};
     if (!decodeNvme(cmd, &request))
         return kStatusInvalidParameter;
-    setLength(reinterpret_cast<uint8_t*>(request.header) + offsetof(HlNvmeRecord, dataLength), 0);
-    return kStatusInvalidCommand;
+    auto* lengthField = reinterpret_cast<uint8_t*>(request.header) + offsetof(HlNvmeRecord, dataLength);
+    setLength(lengthField, 0);
+    json* drive = findDrive(controller, request.header->deviceId);
+    if (!drive)
+        return kStatusNoSuchDevice;
+    DriveFacts f = driveFacts(controller, *drive);
+    const uint8_t* sqe = request.header->command;
+    uint32_t cdw10 = 0;
+    std::memcpy(&cdw10, sqe + 40, sizeof cdw10);
+    if (f.interfaceCode != kIntfNvme || sqe[0] != 0x06 || (cdw10 & 0xFF) != 1)
+        return kStatusInvalidCommand;
+    constexpr uint32_t kIdentifySize = 4096;
+    if (request.dataLength < kIdentifySize || !request.data)
+        return kStatusInvalidParameter;
+    uint8_t* id = request.data;
+    std::memset(id, 0, kIdentifySize);
+    uint16_t vendor = static_cast<uint16_t>(numberAt(*drive, "pciVendorId", 0x1E5A));
+    std::memcpy(id, &vendor, sizeof vendor);
+    std::memcpy(id + 2, &vendor, sizeof vendor);
+    putPadded(id + 4, 20, f.serial);
+    putPadded(id + 24, 40, f.model);
+    putPadded(id + 64, 8, f.firmware);
+    setLength(lengthField, kIdentifySize);
+    return kStatusOk;
 }
 
-uint32_t serveSmp(LibCommand& cmd, json&)
+// The counters of one expander PHY: the enclosure's "phyErrors", one
+// object for every PHY or a list by PHY.
+PhyErrors expanderPhyErrors(const json& enclosure, uint8_t phy)
+{
+    auto it = enclosure.find("phyErrors");
+    if (it == enclosure.end())
+        return {};
+    if (it->is_array())
+        return phy < it->size() ? phyErrorsOf(json{{"phyErrors", (*it)[phy]}}) : PhyErrors{};
+    return phyErrorsOf(enclosure);
+}
+
+// REPORT GENERAL and REPORT PHY ERROR LOG of the enclosures' expanders.
+uint32_t serveSmp(LibCommand& cmd, json& controller, bool*)
 {
     SmpRequest request{};
     if (!decodeSmp(cmd, &request))
         return kStatusInvalidParameter;
-    setLength(reinterpret_cast<uint8_t*>(request.header) + offsetof(HlSmpRecord, responseLength), 0);
-    return kStatusInvalidCommand;
+    json* enclosure = findEnclosureByAddress(controller, request.header->sasAddress);
+    if (!enclosure)
+        return kStatusNoSuchDevice;
+    if (request.requestLength < 4 || request.request[0] != 0x40)
+        return kStatusInvalidCommand;
+    EnclosureFacts e = enclosureFacts(controller, *enclosure);
+    uint8_t function = request.request[1];
+    uint8_t answer[32] = {0x41, function};
+    size_t length = 0;
+    if (function == 0x00) {
+        answer[9] = e.phyCount;
+        length = 32;
+    } else if (function == 0x11 && request.requestLength >= 12) {
+        uint8_t phy = request.request[9];
+        answer[9] = phy;
+        length = 32;
+        if (phy >= e.phyCount) {
+            // The SMP result "PHY does not exist".
+            answer[2] = 0x10;
+        } else {
+            PhyErrors errors = expanderPhyErrors(*enclosure, phy);
+            putBe32(answer + 12, errors.invalidDword);
+            putBe32(answer + 16, errors.disparity);
+            putBe32(answer + 20, errors.lossOfSync);
+            putBe32(answer + 24, errors.phyReset);
+        }
+    } else {
+        return kStatusInvalidCommand;
+    }
+    answer[3] = static_cast<uint8_t>((length - 8) / 4);
+    std::memset(request.response, 0, request.responseLength);
+    std::memcpy(request.response, answer, std::min<size_t>(length, request.responseLength));
+    return kStatusOk;
 }
 
 }  // namespace
 
-uint32_t servePassThru(uint8_t command, LibCommand& cmd, json& controller)
+uint32_t servePassThru(uint8_t command, LibCommand& cmd, json& controller, bool* changed)
 {
+    bool ignored = false;
+    if (!changed)
+        changed = &ignored;
     switch (command) {
     case HL_PASSTHRU_SCSI:
-        return serveScsi(cmd, controller);
+        return serveScsi(cmd, controller, changed);
     case HL_PASSTHRU_STP:
-        return serveStp(cmd, controller);
+        return serveStp(cmd, controller, changed);
     case HL_PASSTHRU_NVME:
-        return serveNvme(cmd, controller);
+        return serveNvme(cmd, controller, changed);
     case HL_PASSTHRU_SMP:
-        return serveSmp(cmd, controller);
+        return serveSmp(cmd, controller, changed);
     default:
         return kStatusInvalidCommand;
     }

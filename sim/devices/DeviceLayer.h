@@ -11,7 +11,8 @@
 
 namespace sim {
 
-// command: one of HL_PASSTHRU_SCSI, _STP, _NVME, _SMP.
-uint32_t servePassThru(uint8_t command, LibCommand& cmd, nlohmann::json& controller);
+// command: one of HL_PASSTHRU_SCSI, _STP, _NVME, _SMP. changed is set when
+// the request changed a device's state (a self-test, cleared counters).
+uint32_t servePassThru(uint8_t command, LibCommand& cmd, nlohmann::json& controller, bool* changed);
 
 }  // namespace sim

@@ -194,6 +194,15 @@ uint32_t creationSeconds(const json& vd)
     return total > 0 ? static_cast<uint32_t>(total) : 0;
 }
 
+}  // namespace
+
+uint16_t driveStateCode(const std::string& name)
+{
+    return codeOf(kDriveStates, std::size(kDriveStates), name, 0);
+}
+
+const char* driveStateName(uint16_t code) { return nameOf(kDriveStates, std::size(kDriveStates), code); }
+
 bool inArray(const json& controller, uint64_t deviceId)
 {
     for (const json& array : listAt(controller, "arrays"))
@@ -208,58 +217,6 @@ bool inArray(const json& controller, uint64_t deviceId)
 const json* spareOf(const json& controller, uint64_t deviceId)
 {
     return findBy(listAt(controller, "spares"), "deviceId", deviceId);
-}
-
-void fillInquiry(uint8_t type, const std::string& vendor, const std::string& product,
-                 const std::string& revision, const std::string& serial, uint8_t* inquiry)
-{
-    inquiry[0] = type;
-    inquiry[2] = 6;
-    inquiry[3] = 2;
-    inquiry[4] = 91;
-    std::memset(inquiry + 8, ' ', 28);
-    std::memcpy(inquiry + 8, vendor.data(), std::min<size_t>(vendor.size(), 8));
-    std::memcpy(inquiry + 16, product.data(), std::min<size_t>(product.size(), 16));
-    std::memcpy(inquiry + 32, revision.data(), std::min<size_t>(revision.size(), 4));
-    std::memcpy(inquiry + 36, serial.data(), std::min<size_t>(serial.size(), 20));
-}
-
-// Page 0x83 with one NAA designator of the SAS address.
-void fillDeviceIdPage(uint64_t address, uint8_t* page)
-{
-    page[1] = 0x83;
-    page[3] = 12;
-    page[4] = 0x01;
-    page[5] = 0x03;
-    page[7] = 8;
-    for (int i = 0; i < 8; ++i)
-        page[8 + i] = static_cast<uint8_t>(address >> (56 - 8 * i));
-}
-
-uint8_t interfaceCode(const std::string& name)
-{
-    if (name == "SATA")
-        return 3;
-    if (name == "NVMe")
-        return 5;
-    return 2;
-}
-
-}  // namespace
-
-uint16_t driveStateCode(const std::string& name)
-{
-    return codeOf(kDriveStates, std::size(kDriveStates), name, 0);
-}
-
-const json* findDrive(const json& controller, uint64_t deviceId)
-{
-    return findBy(listAt(controller, "drives"), "deviceId", deviceId);
-}
-
-const json* findEnclosure(const json& controller, uint64_t deviceId)
-{
-    return findBy(listAt(controller, "enclosures"), "deviceId", deviceId);
 }
 
 const json* findArray(const json& controller, uint64_t ref)
@@ -286,19 +243,15 @@ uint8_t enclosureIndex(const json& controller, uint64_t deviceId)
     return 0xFF;
 }
 
-uint64_t coercedBlocks(const json& drive)
+uint64_t nonCoercedBlocks(const json& drive)
 {
     uint64_t raw = numberAt(drive, "sizeBlocks");
-    uint64_t usable = raw > kReservedBlocks ? raw - kReservedBlocks : 0;
-    return usable / kCoercionBlocks * kCoercionBlocks;
+    return raw > kReservedBlocks ? raw - kReservedBlocks : 0;
 }
 
-uint64_t sasAddress(const json& controller, const json& device)
+uint64_t coercedBlocks(const json& drive)
 {
-    uint64_t address = 0;
-    if (device.contains("sasAddress") && toNumber(device["sasAddress"], &address))
-        return address;
-    return 0x5000C50000000000ull | numberAt(controller, "id") << 16 | numberAt(device, "deviceId");
+    return nonCoercedBlocks(drive) / kCoercionBlocks * kCoercionBlocks;
 }
 
 bool extendedArrays(const json& controller)
@@ -522,75 +475,6 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         at += sizeof(ZR_SPARE);
     }
     return record;
-}
-
-bool buildPdInfo(const json& controller, uint64_t deviceId, _ZR_PD_INFO* info)
-{
-    std::memset(info, 0, sizeof *info);
-    info->deviceId = static_cast<uint16_t>(deviceId);
-    if (const json* encl = findEnclosure(controller, deviceId)) {
-        fillInquiry(0x0D, textAt(*encl, "vendor"), textAt(*encl, "product"), textAt(*encl, "firmware"), "",
-                    info->inquiryData);
-        uint64_t address = sasAddress(controller, *encl);
-        fillDeviceIdPage(address, info->vpdPage83);
-        info->deviceType = 0x0D;
-        info->intfType = 2 << 4;
-        info->pathCount = 1;
-        info->pathSasAddr[0] = address;
-        info->enclDeviceId = static_cast<uint16_t>(deviceId);
-        info->enclIndex = enclosureIndex(controller, deviceId);
-        info->slotNumber = 0xFF;
-        info->enclPartnerDevId = kNoDevice;
-        info->copyBackPartnerId = kNoDevice;
-        return true;
-    }
-    const json* drive = findDrive(controller, deviceId);
-    if (!drive)
-        return false;
-    const json& d = *drive;
-    info->seqNum = static_cast<uint16_t>(numberAt(d, "seqNum"));
-    fillInquiry(0, textAt(d, "vendor"), textAt(d, "model"), textAt(d, "firmware"), textAt(d, "serial"),
-                info->inquiryData);
-    uint64_t address = sasAddress(controller, d);
-    fillDeviceIdPage(address, info->vpdPage83);
-    std::string intf = textAt(d, "interface", "SAS");
-    info->deviceType = 0;
-    info->connectedPortBitmap = 1;
-    info->pdSpeed = static_cast<uint8_t>(numberAt(d, "linkSpeed", intf == "SATA" ? 3 : 4));
-    info->linkSpeed = info->pdSpeed;
-    const json& errors = d.value("errors", json::object());
-    const json& smart = d.value("smart", json::object());
-    info->mediaErrorCount = static_cast<uint32_t>(numberAt(errors, "media"));
-    info->otherErrorCount = static_cast<uint32_t>(numberAt(errors, "other"));
-    info->predFailCount = static_cast<uint32_t>(numberAt(smart, "predictiveFailure"));
-    info->fwState = driveStateCode(textAt(d, "state"));
-    uint8_t ddf = inArray(controller, deviceId) ? 0x02 : 0;
-    if (const json* spare = spareOf(controller, deviceId))
-        ddf |= textAt(*spare, "type") == "dedicated" ? 0x08 : 0x04;
-    info->ddfState = ddf;
-    info->intfType = static_cast<uint8_t>(interfaceCode(intf) << 4);
-    info->pathCount = 1;
-    info->pathSasAddr[0] = address;
-    uint64_t raw = numberAt(d, "sizeBlocks");
-    info->rawSize = raw;
-    info->nonCoercedSize = raw > kReservedBlocks ? raw - kReservedBlocks : 0;
-    info->coercedSize = coercedBlocks(d);
-    if (d.contains("enclosure")) {
-        uint64_t enclosure = numberAt(d, "enclosure", kNoDevice);
-        info->enclDeviceId = static_cast<uint16_t>(enclosure);
-        info->enclIndex = enclosureIndex(controller, enclosure);
-    } else {
-        info->enclDeviceId = kNoDevice;
-        info->enclIndex = 0xFF;
-    }
-    info->slotNumber = static_cast<uint8_t>(numberAt(d, "slot"));
-    info->powerState = flagSet(d, "spunDown") ? 1 : 0;
-    info->copyBackPartnerId = kNoDevice;
-    info->enclPartnerDevId = kNoDevice;
-    info->mediaType = textAt(d, "media", "HDD") == "SSD" ? 1 : 0;
-    info->temperature = static_cast<uint8_t>(numberAt(smart, "temperature", 0xFF));
-    info->blockSize = static_cast<uint16_t>(numberAt(d, "blockSize", 512));
-    return true;
 }
 
 uint32_t vdCreationSeconds(const json& vd) { return creationSeconds(vd); }

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "sim/devices/DeviceFacts.h"
 
 namespace sim {
 
@@ -25,10 +25,11 @@ constexpr uint16_t kNoDevice = 0xFFFF;
 // The firmware state of a topology drive state name (UGood 0x00, ...); 0 for
 // a name it does not know.
 uint16_t driveStateCode(const std::string& name);
+// The name of a firmware state code; null for a code without one.
+const char* driveStateName(uint16_t code);
 
-// Entries by id; null when the controller has none.
-const json* findDrive(const json& controller, uint64_t deviceId);
-const json* findEnclosure(const json& controller, uint64_t deviceId);
+// Entries by id (drives and enclosures: sim/devices/DeviceFacts.h); null
+// when the controller has none.
 const json* findArray(const json& controller, uint64_t ref);
 json* findVd(json& controller, uint64_t targetId);
 const json* findVd(const json& controller, uint64_t targetId);
@@ -36,10 +37,12 @@ const json* findVd(const json& controller, uint64_t targetId);
 // The index of an enclosure in the list, 0xFF for none.
 uint8_t enclosureIndex(const json& controller, uint64_t deviceId);
 // Blocks of a drive as the firmware uses them: its size less the metadata
-// reserve, rounded down to 1 MiB.
+// reserve (the non-coerced size), rounded down to 1 MiB.
+uint64_t nonCoercedBlocks(const json& drive);
 uint64_t coercedBlocks(const json& drive);
-// A device's "sasAddress", else one made of the controller and device ids.
-uint64_t sasAddress(const json& controller, const json& device);
+// Whether a drive is a member of an array, and its spare entry (null: none).
+bool inArray(const json& controller, uint64_t deviceId);
+const json* spareOf(const json& controller, uint64_t deviceId);
 // Whether the controller lays out arrays in the extended form.
 bool extendedArrays(const json& controller);
 
@@ -66,8 +69,5 @@ void storeLdProperties(const ZR_LD_PROPERTIES& properties, json& vd);
 
 // The whole configuration record in the controller's array layout.
 std::vector<uint8_t> buildConfigRecord(const json& controller);
-// The drive information of a drive or an enclosure's own device; false when
-// the controller has no device of that id.
-bool buildPdInfo(const json& controller, uint64_t deviceId, _ZR_PD_INFO* info);
 
 }  // namespace sim

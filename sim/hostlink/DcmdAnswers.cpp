@@ -54,6 +54,8 @@ DcmdRoutes (*const kTables[])() = {
     cacheRoutes,
     platformRoutes,
     autoConfigRoutes,
+    driveOperationRoutes,
+    topologyRoutes,
 };
 
 }  // namespace

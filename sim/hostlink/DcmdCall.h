@@ -63,5 +63,7 @@ DcmdRoutes platformRoutes();
 DcmdRoutes autoConfigRoutes();
 DcmdRoutes driveRoutes();
 DcmdRoutes ldRoutes();
+DcmdRoutes driveOperationRoutes();
+DcmdRoutes topologyRoutes();
 
 }  // namespace sim

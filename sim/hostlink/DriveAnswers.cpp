@@ -1,15 +1,15 @@
 // The drive family's answers: the PD list (every drive and each enclosure's
 // own device), the system-drive list (drives in JBOD state), the drive
-// information, the spin-up request, and the fixed enclosure list.
+// information and the spin-up request.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "mfi/records/ZrEnclList.h"
 #include "mfi/records/ZrLists.h"
 #include "mfi/records/ZrPdInfo.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -127,42 +127,11 @@ uint32_t pdSpinUp(const DcmdCall& call)
     return kStatusOk;
 }
 
-// The fixed list only (mailbox byte 0 = 0).
-uint32_t enclGetList(const DcmdCall& call)
-{
-    if (call.mbox(0) != 0)
-        return kStatusInvalidCommand;
-    ZR_ENCL_LIST list{};
-    const json& enclosures = listAt(call.controller, "enclosures");
-    for (const json& enclosure : enclosures) {
-        if (list.count == std::size(list.entries))
-            break;
-        ZR_ENCL_ENTRY& e = list.entries[list.count];
-        e.deviceId = static_cast<uint16_t>(numberAt(enclosure, "deviceId"));
-        e.slotCount = static_cast<uint8_t>(numberAt(enclosure, "slots"));
-        e.powerSupplyCount = static_cast<uint8_t>(numberAt(enclosure, "powerSupplies"));
-        e.fanCount = static_cast<uint8_t>(numberAt(enclosure, "fans"));
-        e.temperatureSensorCount = static_cast<uint8_t>(numberAt(enclosure, "temperatureSensors"));
-        e.alarmCount = static_cast<uint8_t>(numberAt(enclosure, "alarms"));
-        e.simCount = static_cast<uint8_t>(numberAt(enclosure, "sims"));
-        e.fault = textAt(enclosure, "state", "OK") == "OK" ? 0 : 1;
-        e.enclosureType = static_cast<uint8_t>(numberAt(enclosure, "type"));
-        e.position = static_cast<uint8_t>(list.count);
-        e.connectorIndex = static_cast<uint8_t>(numberAt(enclosure, "connector", 0xFF));
-        uint8_t drives = 0;
-        for (const json& drive : listAt(call.controller, "drives"))
-            if (numberAt(drive, "enclosure", kNoDevice) == e.deviceId)
-                ++drives;
-        e.driveCount = drives;
-        ++list.count;
-    }
-    return answerWith(call, &list, sizeof list);
-}
-
 constexpr DcmdRoute kRoutes[] = {
-    {ZR_DCMD_PD_GET_LIST, pdGetList},     {ZR_DCMD_PD_GET_SYSTEM_LIST, pdGetSystemList},
-    {ZR_DCMD_PD_GET_INFO, pdGetInfo},     {ZR_DCMD_PD_SPIN_UP, pdSpinUp},
-    {ZR_DCMD_ENCL_GET_LIST, enclGetList},
+    {ZR_DCMD_PD_GET_LIST, pdGetList},
+    {ZR_DCMD_PD_GET_SYSTEM_LIST, pdGetSystemList},
+    {ZR_DCMD_PD_GET_INFO, pdGetInfo},
+    {ZR_DCMD_PD_SPIN_UP, pdSpinUp},
 };
 
 }  // namespace

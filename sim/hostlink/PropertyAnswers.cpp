@@ -7,6 +7,7 @@
 #include "mfi/records/ZrCtlrProp.h"
 #include "mfi/records/ZrCtrlRequests.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -81,7 +82,7 @@ bool controllerForm(const DcmdCall& call) { return (call.mboxWord(0) & 0xFFFF) =
 uint32_t getKeyId(const DcmdCall& call)
 {
     if (!controllerForm(call))
-        return kStatusInvalidCommand;
+        return driveKeyId(call);
     char text[ZR_KEY_ID_SIZE] = {};
     copyText(text, sizeof text, textAt(call.controller, "keyId"));
     return answerWith(call, text, sizeof text);

@@ -184,7 +184,11 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
     if (cmd.cmd == HL_PASSTHRU_SCSI && cmd.data && cmd.dataSize >= sizeof(HlScsiRecord) &&
         !reinterpret_cast<const HlScsiRecord*>(cmd.data)->isPhysical)
         return serveVdScsi(cmd, *controller);
-    return servePassThru(cmd.cmd, cmd, *controller);
+    bool changed = false;
+    uint32_t status = servePassThru(cmd.cmd, cmd, *controller, &changed);
+    if (changed)
+        state.markDirty();
+    return status;
 }
 
 }  // namespace sim

@@ -14,8 +14,14 @@ constexpr uint32_t kStatusInvalidCommand = 0x02;
 constexpr uint32_t kStatusInvalidParameter = 0x03;
 // A device id or target id the controller does not have.
 constexpr uint32_t kStatusNoSuchDevice = 0x0C;
+// A drive reference whose sequence number is not the drive's.
+constexpr uint32_t kStatusStaleReference = 0x04;
+// An array that does not exist.
+constexpr uint32_t kStatusNoArray = 0x09;
 // A known command the device refuses (CHECK CONDITION).
 constexpr uint32_t kStatusScsiError = 0x2D;
+// An operation the drive's state does not allow.
+constexpr uint32_t kStatusWrongState = 0x32;
 constexpr uint32_t kStatusInvalidCtrl = HL_STATUS_INVALID_CTRL;
 // The state file could not be locked, read or written.
 constexpr uint32_t kStatusStateUnavailable = 0x8003;

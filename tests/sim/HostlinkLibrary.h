@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,12 +48,16 @@ public:
         return send(HL_SYSTEM_CMD_TYPE, HL_LIB_INIT, 0, buffer, sizeof buffer);
     }
     uint32_t close() { return send(HL_SYSTEM_CMD_TYPE, HL_LIB_CLOSE); }
-    uint32_t dcmd(uint32_t ctrlId, uint32_t opcode, void* buffer, uint32_t length, uint8_t direction)
+    // Mailbox bytes from 0; the rest zero.
+    uint32_t dcmd(uint32_t ctrlId, uint32_t opcode, void* buffer, uint32_t length, uint8_t direction,
+                  const std::vector<uint8_t>& mailbox = {})
     {
         HlDcmdRecord record{};
         record.dataLength = length;
         record.opcode = opcode;
         record.direction = direction;
+        if (!mailbox.empty())
+            std::memcpy(record.mbox, mailbox.data(), std::min<size_t>(mailbox.size(), sizeof record.mbox));
         record.buffer = reinterpret_cast<uintptr_t>(buffer);
         return send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, &record, sizeof record);
     }

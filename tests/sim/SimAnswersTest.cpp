@@ -39,7 +39,7 @@ TEST_F(SimAnswers, UnknownRequestsOpcodesAndCdbsAnswerInvalidCommand)
     uint8_t buffer[64] = {};
     EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, 5, 3, buffer, sizeof buffer), 2u);
     EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, 1), 2u);
-    EXPECT_EQ(lib.dcmd(3, 0x02020400, buffer, sizeof buffer, HL_DIR_READ), 2u);
+    EXPECT_EQ(lib.dcmd(3, 0x02FF0000, buffer, sizeof buffer, HL_DIR_READ), 2u);
 
     uint8_t scsi[sizeof(HlScsiRecord) + 36] = {};
     HlScsiRecord header{};
@@ -51,7 +51,8 @@ TEST_F(SimAnswers, UnknownRequestsOpcodesAndCdbsAnswerInvalidCommand)
     header.cdb[4] = 36;
     header.dataLength = 36;
     std::memcpy(scsi, &header, sizeof header);
-    EXPECT_EQ(lib.send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, 3, scsi, sizeof scsi), 2u);
+    // A device the controller does not have.
+    EXPECT_EQ(lib.send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, 3, scsi, sizeof scsi), 0x0Cu);
     EXPECT_EQ(scsi[offsetof(HlScsiRecord, scsiStatus)], 2);
 }
 

@@ -1,0 +1,207 @@
+#include "sim/devices/DeviceFacts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <utility>
+
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+struct InterfaceName {
+    const char* name;
+    uint8_t code;
+};
+
+constexpr InterfaceName kInterfaces[] = {
+    {"SCSI", kIntfScsi}, {"SAS", kIntfSas}, {"SATA", kIntfSata}, {"FC", kIntfFc}, {"NVMe", kIntfNvme},
+};
+
+const json* findIn(const json& controller, const char* list, uint64_t deviceId)
+{
+    for (const json& entry : listAt(controller, list))
+        if (entry.is_object() && entry.contains("deviceId") && numberAt(entry, "deviceId", ~0ull) == deviceId)
+            return &entry;
+    return nullptr;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+uint32_t counterAt(const json& object, const char* key)
+{
+    return static_cast<uint32_t>(numberAt(object, key));
+}
+
+}  // namespace
+
+const json* findDrive(const json& controller, uint64_t deviceId)
+{
+    return findIn(controller, "drives", deviceId);
+}
+
+json* findDrive(json& controller, uint64_t deviceId)
+{
+    return const_cast<json*>(findIn(std::as_const(controller), "drives", deviceId));
+}
+
+const json* findEnclosure(const json& controller, uint64_t deviceId)
+{
+    return findIn(controller, "enclosures", deviceId);
+}
+
+json* findEnclosure(json& controller, uint64_t deviceId)
+{
+    return const_cast<json*>(findIn(std::as_const(controller), "enclosures", deviceId));
+}
+
+json* findEnclosureByAddress(json& controller, uint64_t address)
+{
+    auto it = controller.find("enclosures");
+    if (it == controller.end() || !it->is_array())
+        return nullptr;
+    for (json& entry : *it)
+        if (entry.is_object() && sasAddress(controller, entry) == address)
+            return &entry;
+    return nullptr;
+}
+
+uint64_t sasAddress(const json& controller, const json& device)
+{
+    uint64_t address = 0;
+    if (device.contains("sasAddress") && toNumber(device["sasAddress"], &address))
+        return address;
+    return 0x5000C50000000000ull | numberAt(controller, "id") << 16 | numberAt(device, "deviceId");
+}
+
+DriveFacts driveFacts(const json& controller, const json& drive)
+{
+    DriveFacts f;
+    f.deviceId = static_cast<uint16_t>(numberAt(drive, "deviceId"));
+    std::string intf = textAt(drive, "interface", "SAS");
+    for (const InterfaceName& n : kInterfaces)
+        if (intf == n.name)
+            f.interfaceCode = n.code;
+    f.bridged = f.interfaceCode == kIntfSata && drive.value("bridged", false);
+    f.deviceType = textAt(drive, "type", "disk") == "tape" ? kTypeTape : kTypeDisk;
+    f.ssd = textAt(drive, "media", "HDD") == "SSD";
+    f.vendor = textAt(drive, "vendor", "ZEPHDISK");
+    f.model = textAt(drive, "model", "ZD-SIM");
+    f.serial = textAt(drive, "serial", "SIM" + std::to_string(f.deviceId));
+    f.firmware = textAt(drive, "firmware", "0001");
+    f.sizeBlocks = numberAt(drive, "sizeBlocks", 0);
+    f.blockSize = static_cast<uint16_t>(numberAt(drive, "blockSize", 512));
+    if (f.blockSize == 0)
+        f.blockSize = 512;
+    const json& smart = drive.value("smart", json::object());
+    f.temperature = static_cast<uint8_t>(numberAt(smart, "temperature", 30));
+    f.powerOnHours = static_cast<uint32_t>(numberAt(drive, "powerOnHours", 0));
+    f.sasAddress = sasAddress(controller, drive);
+    f.writeCache = drive.value("writeCache", false);
+    f.phyErrors = phyErrorsOf(drive);
+    return f;
+}
+
+EnclosureFacts enclosureFacts(const json& controller, const json& enclosure)
+{
+    EnclosureFacts f;
+    f.deviceId = static_cast<uint16_t>(numberAt(enclosure, "deviceId"));
+    f.vendor = textAt(enclosure, "vendor", "ZEPH");
+    f.product = textAt(enclosure, "product", "VirtualSES");
+    f.serial = textAt(enclosure, "serial", "ZE" + std::to_string(f.deviceId));
+    f.revision = textAt(enclosure, "revision", textAt(enclosure, "firmware", "0100"));
+    f.sasAddress = sasAddress(controller, enclosure);
+    // An expander has a PHY per slot and four towards the controller.
+    f.phyCount = static_cast<uint8_t>(numberAt(enclosure, "phys", numberAt(enclosure, "slots", 8) + 4));
+    return f;
+}
+
+bool parseHex(const std::string& text, std::vector<uint8_t>* out)
+{
+    out->clear();
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ' || c == ':' || c == '-')
+            continue;
+        int d = hexDigit(c);
+        if (d < 0)
+            return false;
+        if (high < 0) {
+            high = d;
+        } else {
+            out->push_back(static_cast<uint8_t>(high << 4 | d));
+            high = -1;
+        }
+    }
+    return high < 0;
+}
+
+bool hexAt(const json& object, const char* key, std::vector<uint8_t>* out)
+{
+    std::string text = textAt(object, key);
+    return !text.empty() && parseHex(text, out);
+}
+
+void readSectorImage(const json& drive, uint64_t lba, uint16_t blockSize, uint8_t* out)
+{
+    std::memset(out, 0, blockSize);
+    auto it = drive.find("sectors");
+    if (it == drive.end() || !it->is_array())
+        return;
+    std::vector<uint8_t> bytes;
+    for (const json& patch : *it) {
+        if (numberAt(patch, "lba", ~0ull) != lba || !hexAt(patch, "hex", &bytes))
+            continue;
+        uint64_t offset = numberAt(patch, "offset", 0);
+        if (offset >= blockSize)
+            continue;
+        size_t n = std::min<uint64_t>(bytes.size(), blockSize - offset);
+        std::memcpy(out + offset, bytes.data(), n);
+    }
+}
+
+PhyErrors phyErrorsOf(const json& drive)
+{
+    const json& e = drive.value("phyErrors", json::object());
+    return {counterAt(e, "invalidDword"), counterAt(e, "disparity"), counterAt(e, "lossOfSync"),
+            counterAt(e, "phyReset")};
+}
+
+void clearPhyErrors(json& drive)
+{
+    drive["phyErrors"] = {{"invalidDword", 0}, {"disparity", 0}, {"lossOfSync", 0}, {"phyReset", 0}};
+}
+
+void putBe16(uint8_t* at, uint16_t value)
+{
+    at[0] = static_cast<uint8_t>(value >> 8);
+    at[1] = static_cast<uint8_t>(value);
+}
+
+void putBe32(uint8_t* at, uint32_t value)
+{
+    putBe16(at, static_cast<uint16_t>(value >> 16));
+    putBe16(at + 2, static_cast<uint16_t>(value));
+}
+
+void putBe64(uint8_t* at, uint64_t value)
+{
+    putBe32(at, static_cast<uint32_t>(value >> 32));
+    putBe32(at + 4, static_cast<uint32_t>(value));
+}
+
+void putPadded(uint8_t* at, size_t width, const std::string& text)
+{
+    std::memset(at, ' ', width);
+    std::memcpy(at, text.data(), std::min(width, text.size()));
+}
+
+}  // namespace sim

@@ -1,0 +1,260 @@
+#include "sim/devices/ScsiAnswers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "sim/devices/AtaData.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/devices/InquiryData.h"
+#include "sim/devices/LogPages.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kGood = 0;
+constexpr uint8_t kCheckCondition = 2;
+
+uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint32_t be32(const uint8_t* p) { return uint32_t{be16(p)} << 16 | be16(p + 2); }
+
+// Returns at most what the CDB allows and the caller's buffer holds.
+uint32_t reply(ScsiExchange& x, const uint8_t* bytes, size_t size, uint32_t allocation)
+{
+    uint32_t n = static_cast<uint32_t>(std::min<size_t>({size, allocation, x.dataLength}));
+    if (n && !x.data)
+        return kStatusInvalidParameter;
+    if (n)
+        std::memcpy(x.data, bytes, n);
+    x.returned = n;
+    x.scsiStatus = kGood;
+    return kStatusOk;
+}
+
+uint32_t reply(ScsiExchange& x, const std::vector<uint8_t>& bytes, uint32_t allocation)
+{
+    return reply(x, bytes.data(), bytes.size(), allocation);
+}
+
+uint32_t refuse(ScsiExchange& x, uint32_t status)
+{
+    x.returned = 0;
+    x.scsiStatus = kCheckCondition;
+    return status;
+}
+
+uint32_t inquiry(ScsiExchange& x)
+{
+    uint32_t allocation = be16(x.cdb + 3);
+    if ((x.cdb[1] & 1) == 0) {
+        if (x.cdb[2] != 0)
+            return refuse(x, kStatusScsiError);
+        return reply(x, standardInquiry(x.controller, x.device, x.enclosure), allocation);
+    }
+    std::vector<uint8_t> page;
+    if (!vpdPage(x.controller, x.device, x.enclosure, x.cdb[2], &page))
+        return refuse(x, kStatusScsiError);
+    return reply(x, page, allocation);
+}
+
+// While a self-test runs the drive reports "not ready, self-test in
+// progress" for the topology's number of reads; a failed test then reports
+// a hardware error once.
+uint32_t requestSense(ScsiExchange& x)
+{
+    uint8_t sense[18] = {0x70};
+    sense[7] = 10;
+    uint64_t polls = numberAt(x.device, "selfTestPolls", 0);
+    if (polls > 0) {
+        sense[2] = 0x02;
+        sense[12] = 0x04;
+        sense[13] = 0x09;
+        x.device["selfTestPolls"] = polls - 1;
+        x.changed = true;
+    } else if (x.device.value("selfTestFailed", false)) {
+        sense[2] = 0x04;
+        sense[12] = 0x3E;
+        sense[13] = 0x03;
+        x.device.erase("selfTestFailed");
+        x.changed = true;
+    }
+    return reply(x, sense, sizeof sense, x.cdb[4]);
+}
+
+// Self-test code 1 in bits 5-7: a background short self-test.
+uint32_t sendDiagnostic(ScsiExchange& x)
+{
+    const json& test = x.device.value("selfTest", json::object());
+    if ((x.cdb[1] >> 5) != 1 || !test.value("supported", true))
+        return refuse(x, kStatusScsiError);
+    x.device["selfTestPolls"] = numberAt(test, "duration", 1);
+    if (textAt(test, "result", "pass") == "fail")
+        x.device["selfTestFailed"] = true;
+    x.changed = true;
+    x.returned = 0;
+    x.scsiStatus = kGood;
+    return kStatusOk;
+}
+
+uint32_t logSense(ScsiExchange& x)
+{
+    std::vector<uint8_t> page;
+    if (!logPage(x.controller, x.device, x.cdb[2] & 0x3F, &page))
+        return refuse(x, kStatusScsiError);
+    return reply(x, page, be16(x.cdb + 7));
+}
+
+// Only the parameter-code reset, which clears the PHY error counters.
+uint32_t logSelect(ScsiExchange& x)
+{
+    if ((x.cdb[1] & 0x02) == 0)
+        return refuse(x, kStatusScsiError);
+    clearPhyErrors(x.device);
+    x.changed = true;
+    x.returned = 0;
+    x.scsiStatus = kGood;
+    return kStatusOk;
+}
+
+// The caching page, with a block descriptor unless the CDB disables them.
+uint32_t modeSense(ScsiExchange& x)
+{
+    if ((x.cdb[2] & 0x3F) != 0x08)
+        return refuse(x, kStatusScsiError);
+    DriveFacts f = driveFacts(x.controller, x.device);
+    bool descriptors = (x.cdb[1] & 0x08) == 0;
+    std::vector<uint8_t> answer(4, 0);
+    if (descriptors) {
+        answer[3] = 8;
+        uint8_t block[8] = {};
+        putBe32(block, static_cast<uint32_t>(std::min<uint64_t>(f.sizeBlocks, 0xFFFFFFFF)));
+        putBe32(block + 4, f.blockSize);
+        answer.insert(answer.end(), block, block + 8);
+    }
+    uint8_t caching[20] = {0x08, 0x12};
+    caching[2] = f.writeCache ? 0x04 : 0x00;
+    answer.insert(answer.end(), caching, caching + sizeof caching);
+    answer[0] = static_cast<uint8_t>(answer.size() - 1);
+    return reply(x, answer, x.cdb[4]);
+}
+
+// Blocks of the drive's sector image.
+uint32_t read10(ScsiExchange& x)
+{
+    DriveFacts f = driveFacts(x.controller, x.device);
+    uint64_t lba = be32(x.cdb + 2);
+    uint32_t count = be16(x.cdb + 7);
+    uint64_t bytes = uint64_t{count} * f.blockSize;
+    if (bytes > x.dataLength || (f.sizeBlocks && lba + count > f.sizeBlocks) || (bytes && !x.data))
+        return refuse(x, kStatusScsiError);
+    for (uint32_t i = 0; i < count; ++i)
+        readSectorImage(x.device, lba + i, f.blockSize, x.data + uint64_t{i} * f.blockSize);
+    x.returned = static_cast<uint32_t>(bytes);
+    x.scsiStatus = kGood;
+    return kStatusOk;
+}
+
+// Diagnostic pages of an enclosure: the topology's "diagnostics" object by
+// page code, else an empty additional element status page (0x0A).
+uint32_t receiveDiagnostic(ScsiExchange& x)
+{
+    uint8_t code = x.cdb[2];
+    std::vector<uint8_t> page;
+    auto it = x.device.find("diagnostics");
+    bool given = false;
+    if (it != x.device.end() && it->is_object())
+        for (auto p = it->begin(); p != it->end(); ++p) {
+            uint64_t n = 0;
+            if (toNumber(json(p.key()), &n) && n == code && p->is_string() &&
+                parseHex(p->get<std::string>(), &page))
+                given = true;
+        }
+    if (!given) {
+        if (code != 0x0A)
+            return refuse(x, kStatusScsiError);
+        page = {0x0A, 0, 0, 4, 0, 0, 0, 0};
+    }
+    return reply(x, page, be16(x.cdb + 3));
+}
+
+// Buffer 5 in mode 1: the expander's PSoC version block.
+uint32_t readBuffer(ScsiExchange& x)
+{
+    if ((x.cdb[1] & 0x1F) != 1 || x.cdb[2] != 5)
+        return refuse(x, kStatusScsiError);
+    uint8_t block[16] = {};
+    const json& psoc = x.device.value("psoc", json::object());
+    if (!psoc.empty()) {
+        const uint8_t signature[6] = {0x33, 0xB9, 0x6B, 0x38, 1, 0};
+        std::memcpy(block, signature, sizeof signature);
+        std::string part = textAt(psoc, "part", "00000");
+        std::string major = textAt(psoc, "major", "00");
+        for (size_t i = 0; i < 5 && i < part.size(); ++i)
+            block[8 + i] = static_cast<uint8_t>(part[i] - '0');
+        for (size_t i = 0; i < 2 && i < major.size(); ++i)
+            block[13 + i] = static_cast<uint8_t>(major[i] - '0');
+        block[15] = static_cast<uint8_t>(numberAt(psoc, "minor", 0));
+    }
+    uint32_t allocation = uint32_t{x.cdb[6]} << 16 | be16(x.cdb + 7);
+    return reply(x, block, sizeof block, allocation);
+}
+
+bool isSata(const ScsiExchange& x) { return driveFacts(x.controller, x.device).interfaceCode == kIntfSata; }
+
+// ATA PASS-THROUGH(12) with IDENTIFY DEVICE.
+uint32_t ataPassThrough12(ScsiExchange& x)
+{
+    if (!isSata(x) || x.cdb[9] != 0xEC)
+        return refuse(x, kStatusScsiError);
+    uint8_t sector[kAtaSectorSize];
+    ataIdentify(driveFacts(x.controller, x.device), sector);
+    return reply(x, sector, sizeof sector, kAtaSectorSize);
+}
+
+// ATA PASS-THROUGH(16) with READ LOG EXT of the PHY event counters; feature
+// bit 0 resets them after the read.
+uint32_t ataPassThrough16(ScsiExchange& x)
+{
+    if (!isSata(x) || x.cdb[14] != 0x2F || x.cdb[8] != 0x11)
+        return refuse(x, kStatusScsiError);
+    uint8_t sector[kAtaSectorSize];
+    ataPhyEventLog(phyErrorsOf(x.device), sector);
+    if (x.cdb[4] & 1) {
+        clearPhyErrors(x.device);
+        x.changed = true;
+    }
+    return reply(x, sector, sizeof sector, kAtaSectorSize);
+}
+
+struct ScsiRoute {
+    uint8_t opcode;
+    bool forDrives;
+    bool forEnclosures;
+    uint32_t (*answer)(ScsiExchange&);
+};
+
+constexpr ScsiRoute kRoutes[] = {
+    {0x03, true, true, requestSense},      {0x12, true, true, inquiry},
+    {0x1A, true, false, modeSense},        {0x1C, false, true, receiveDiagnostic},
+    {0x1D, true, false, sendDiagnostic},   {0x28, true, false, read10},
+    {0x3C, false, true, readBuffer},       {0x4C, true, false, logSelect},
+    {0x4D, true, false, logSense},         {0x85, true, false, ataPassThrough16},
+    {0xA1, true, false, ataPassThrough12},
+};
+
+}  // namespace
+
+uint32_t answerScsi(ScsiExchange& x)
+{
+    if (x.cdbLength == 0)
+        return refuse(x, kStatusInvalidCommand);
+    for (const ScsiRoute& route : kRoutes)
+        if (route.opcode == x.cdb[0] && (x.enclosure ? route.forEnclosures : route.forDrives))
+            return route.answer(x);
+    return refuse(x, kStatusInvalidCommand);
+}
+
+}  // namespace sim

@@ -1,0 +1,17 @@
+// The drive DCMDs the simulated firmware answers besides the lists, the
+// drive information and spin-up (driveOperationRoutes): summary, error
+// statistics, progress and allowed operations, key ids, DPM data, hot spares,
+// EPDs, and the drive operations without data, which change the state later
+// reads see.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/hostlink/DcmdCall.h"
+
+namespace sim {
+
+// The key id of the drive whose device id mailbox bytes 0-1 name.
+uint32_t driveKeyId(const DcmdCall& call);
+
+}  // namespace sim

@@ -1,0 +1,297 @@
+#include "sim/hostlink/DriveRecord.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "mfi/records/ZrPdInfo.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/devices/InquiryData.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+// The speed codes of the drive records: 1.5 to 22.5 Gb/s as 1-5, PCIe
+// generations from 128.
+constexpr uint8_t kSpeedSas12 = 4;
+constexpr uint8_t kSpeedSata6 = 3;
+constexpr uint8_t kSpeedPcie8 = 130;
+
+struct Path {
+    uint8_t connector = 0xFF;
+    uint8_t port = 0;
+    bool passive = false;
+};
+
+// The port of the first PHY on the connector.
+uint8_t portOfConnector(const json& controller, uint8_t connector)
+{
+    const json& phys = listAt(controller, "phys");
+    if (phys.is_array())
+        for (const json& phy : phys)
+            if (numberAt(phy, "connector", 0xFF) == connector)
+                return static_cast<uint8_t>(numberAt(phy, "port", 0));
+    return 0;
+}
+
+Path pathThrough(const json& controller, const json& enclosure)
+{
+    Path p;
+    p.connector = static_cast<uint8_t>(numberAt(enclosure, "connector", 0));
+    p.port = portOfConnector(controller, p.connector);
+    return p;
+}
+
+// The topology's "paths", else one path through the enclosure (two when it
+// has a partner), else the drive's own connector.
+std::vector<Path> pathsOf(const json& controller, const json& device, const json* enclosure)
+{
+    std::vector<Path> paths;
+    auto given = device.find("paths");
+    if (given != device.end() && given->is_array()) {
+        for (const json& p : *given) {
+            Path path;
+            path.connector = static_cast<uint8_t>(numberAt(p, "connector", 0xFF));
+            path.port =
+                static_cast<uint8_t>(numberAt(p, "port", portOfConnector(controller, path.connector)));
+            path.passive = p.value("passive", false);
+            paths.push_back(path);
+            if (paths.size() == 2)
+                break;
+        }
+        return paths;
+    }
+    if (enclosure) {
+        paths.push_back(pathThrough(controller, *enclosure));
+        if (enclosure->contains("partner"))
+            if (const json* partner = findEnclosure(controller, numberAt(*enclosure, "partner")))
+                paths.push_back(pathThrough(controller, *partner));
+        return paths;
+    }
+    Path own;
+    if (device.contains("connector")) {
+        own.connector = static_cast<uint8_t>(numberAt(device, "connector"));
+        own.port = static_cast<uint8_t>(numberAt(device, "port", portOfConnector(controller, own.connector)));
+    }
+    paths.push_back(own);
+    return paths;
+}
+
+void fillPaths(const json& controller, const std::vector<Path>& paths, uint64_t address, _ZR_PD_INFO* info)
+{
+    info->pathCount = static_cast<uint8_t>(paths.size());
+    bool portNibbles = listAt(controller, "phys").size() > 8;
+    for (size_t i = 0; i < paths.size() && i < 2; ++i) {
+        info->connectorIndex[i] = paths[i].connector;
+        info->connectedPortNumber[i] = paths[i].port;
+        info->pathSasAddr[i] = address + i;
+        if (paths[i].passive)
+            info->pathFlags |= static_cast<uint8_t>(1 << i);
+        if (portNibbles)
+            info->connectedPortBitmap |= static_cast<uint8_t>((paths[i].port & 0x0F) << (4 * i));
+        else if (paths[i].port < 8)
+            info->connectedPortBitmap |= static_cast<uint8_t>(1 << paths[i].port);
+    }
+}
+
+// Bits 1-4 of ddfState: in a virtual drive, global spare, dedicated spare,
+// foreign.
+uint8_t ddfStateOf(const json& controller, const json& drive, uint16_t deviceId)
+{
+    uint8_t ddf = inArray(controller, deviceId) ? 0x02 : 0;
+    if (const json* spare = spareOf(controller, deviceId))
+        ddf |= textAt(*spare, "type", "global") == "dedicated" ? 0x08 : 0x04;
+    if (drive.value("foreign", false))
+        ddf |= 0x10;
+    return ddf;
+}
+
+uint16_t securityOf(const json& drive)
+{
+    const json& s = drive.value("security", json::object());
+    uint16_t bits = 0;
+    const char* const names[] = {"fde", "enabled", "secured", "locked", "foreignLocked", "ekmLocked"};
+    for (int i = 0; i < 6; ++i)
+        if (s.value(names[i], false))
+            bits |= static_cast<uint16_t>(1 << i);
+    bits |= static_cast<uint16_t>((numberAt(s, "fdeType", 0) & 7) << 6);
+    return bits;
+}
+
+uint8_t eraseCapsOf(const json& drive, bool ssd)
+{
+    uint8_t caps = ssd ? 0x80 : 0;
+    const json& erase = listAt(drive, "erase");
+    if (erase.is_array())
+        for (const json& e : erase) {
+            std::string kind = e.is_string() ? e.get<std::string>() : "";
+            if (kind == "crypto")
+                caps |= 0x03;
+            else if (kind == "overwrite")
+                caps |= 0x04;
+            else if (kind == "block")
+                caps |= 0x08;
+        }
+    return caps;
+}
+
+// The allowed-operation bits of the record: global spare, copyback,
+// reprovision, JBOD, suspend and resume, removal and JBOD security.
+void allowedOpsOf(const json& controller, const json& drive, uint16_t state, _ZR_PD_INFO* info)
+{
+    bool jbod = hasFlag(controller, "jbodSupported");
+    if (state == 0x00)
+        info->allowedOps[0] |= 0x20;
+    if (state == 0x18)
+        info->allowedOps[1] |= 0x40;
+    if (state == 0x20)
+        info->allowedOps[1] |= 0x80;
+    if (state == 0x00 && jbod)
+        info->allowedOps[2] |= 0x04;
+    bool paused = drive.value("paused", false);
+    if (state == 0x14)
+        info->allowedOps[2] |= paused ? 0x20 : 0x10;
+    if (state == 0x20)
+        info->allowedOps[2] |= paused ? 0x80 : 0x40;
+    if (drive.value("preparedForRemoval", false))
+        info->allowedOps[3] |= 0x08;
+    if (state == 0x40 && (securityOf(drive) & 1))
+        info->allowedOps[3] |= 0x10;
+}
+
+void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
+{
+    DriveFacts f = driveFacts(controller, drive);
+    uint16_t state = driveStateCode(textAt(drive, "state", "UGood"));
+    const json* enclosure = nullptr;
+    info->enclDeviceId = kNoDevice;
+    info->enclIndex = 0xFF;
+    if (drive.contains("enclosure")) {
+        uint64_t id = numberAt(drive, "enclosure", kNoDevice);
+        enclosure = findEnclosure(controller, id);
+        info->enclDeviceId = static_cast<uint16_t>(id);
+        info->enclIndex = enclosureIndex(controller, id);
+    }
+    info->slotNumber = static_cast<uint8_t>(numberAt(drive, "slot", 0));
+    info->notSupported = drive.value("unsupported", false) ? 1 : 0;
+    info->deviceType = f.deviceType;
+    bool nvme = f.interfaceCode == kIntfNvme;
+    uint8_t speed = nvme ? kSpeedPcie8 : f.interfaceCode == kIntfSata ? kSpeedSata6 : kSpeedSas12;
+    info->pdSpeed = static_cast<uint8_t>(numberAt(drive, "linkSpeed", speed));
+    info->linkSpeed = info->pdSpeed;
+    info->linkSpeedOther = info->pdSpeed;
+    const json& errors = drive.value("errors", json::object());
+    info->mediaErrorCount = static_cast<uint32_t>(numberAt(errors, "media"));
+    info->otherErrorCount = static_cast<uint32_t>(numberAt(errors, "other"));
+    info->predFailCount =
+        static_cast<uint32_t>(numberAt(drive.value("smart", json::object()), "predictiveFailure"));
+    info->fwState = state;
+    info->ddfState = ddfStateOf(controller, drive, f.deviceId);
+    info->intfType = static_cast<uint8_t>(f.interfaceCode << 4);
+    info->intfTypeEx = f.interfaceCode;
+    fillPaths(controller, pathsOf(controller, drive, enclosure), f.sasAddress, info);
+    if (drive.value("widePort", false))
+        info->pathFlags |= 0x80;
+    info->rawSize = f.sizeBlocks;
+    info->nonCoercedSize = nonCoercedBlocks(drive);
+    info->coercedSize = coercedBlocks(drive);
+    info->powerState = drive.value("spunDown", false) ? 1 : 0;
+    allowedOpsOf(controller, drive, state, info);
+    info->copyBackPartnerId = static_cast<uint16_t>(numberAt(drive, "copyBackPartner", kNoDevice));
+    info->enclPartnerDevId = kNoDevice;
+    info->security = securityOf(drive);
+    info->mediaType = f.ssd ? 1 : 0;
+    if (f.bridged) {
+        info->satBridgeExists = 1;
+        const json& bridge = drive.value("bridge", json::object());
+        copyText(info->bridgeVendor, sizeof info->bridgeVendor, textAt(bridge, "vendor", "ZEPHBRDG"));
+        copyText(info->bridgeProductId, sizeof info->bridgeProductId, textAt(bridge, "product", "SAS-SATA"));
+        copyText(info->bridgeRevision, sizeof info->bridgeRevision, textAt(bridge, "revision", "0001"));
+    }
+    info->temperature = f.temperature;
+    uint64_t physical = numberAt(drive, "physicalBlockSize", f.blockSize);
+    while (info->emulatedBlockSizeExp < 8 &&
+           (uint64_t{f.blockSize} << (info->emulatedBlockSizeExp + 1)) <= physical)
+        ++info->emulatedBlockSizeExp;
+    info->blockSize = f.blockSize;
+    if (nvme) {
+        const json& width = drive.value("nvmeWidth", json::object());
+        info->nvmeMaxWidth = static_cast<uint8_t>((numberAt(width, "max", 3) & 0x0F) |
+                                                  (numberAt(width, "link", 3) & 0x0F) << 4);
+    }
+    uint8_t props = static_cast<uint8_t>(numberAt(drive, "piType", 0) & 7);
+    if (drive.value("pi", false))
+        props |= 0x10;
+    if (drive.value("ncq", f.interfaceCode == kIntfSata))
+        props |= 0x20;
+    if (f.writeCache)
+        props |= 0x40;
+    info->properties = props;
+    uint8_t props2 = 0;
+    if (drive.value("emergencySpare", false))
+        props2 |= 0x01;
+    if (drive.value("unmap", f.ssd))
+        props2 |= 0x20;
+    if (drive.value("epd", false))
+        props2 |= 0x80;
+    info->properties2 = props2;
+    info->eraseCaps = eraseCapsOf(drive, f.ssd);
+    if (f.ssd) {
+        info->lifeUsedPct = static_cast<uint8_t>(numberAt(drive, "lifeUsed", 2));
+        info->lifeRemainingDays = static_cast<uint16_t>(numberAt(drive, "lifeRemainingDays", 3650));
+    }
+}
+
+void fillEnclosure(const json& controller, const json& enclosure, _ZR_PD_INFO* info)
+{
+    EnclosureFacts e = enclosureFacts(controller, enclosure);
+    info->deviceType = kTypeEnclosure;
+    info->enclDeviceId = e.deviceId;
+    uint8_t index = enclosureIndex(controller, e.deviceId);
+    info->enclIndex = index;
+    info->enclPosition = static_cast<uint8_t>(numberAt(enclosure, "position", index + 1u));
+    info->slotNumber = 0xFF;
+    info->intfType = kIntfSas << 4;
+    info->intfTypeEx = kIntfSas;
+    info->fwState = 0;
+    fillPaths(controller, {pathThrough(controller, enclosure)}, e.sasAddress, info);
+    info->enclPartnerDevId = static_cast<uint16_t>(numberAt(enclosure, "partner", kNoDevice));
+    info->copyBackPartnerId = kNoDevice;
+    info->temperature = static_cast<uint8_t>(numberAt(enclosure, "temperature", 25));
+}
+
+}  // namespace
+
+uint16_t seqNumOf(const json& device) { return static_cast<uint16_t>(numberAt(device, "seqNum")); }
+
+bool buildPdInfo(const json& controller, uint64_t deviceId, _ZR_PD_INFO* info)
+{
+    std::memset(info, 0, sizeof *info);
+    const json* device = findDrive(controller, deviceId);
+    bool enclosure = false;
+    if (!device) {
+        device = findEnclosure(controller, deviceId);
+        enclosure = device != nullptr;
+    }
+    if (!device)
+        return false;
+    info->deviceId = static_cast<uint16_t>(deviceId);
+    info->seqNum = seqNumOf(*device);
+    std::vector<uint8_t> inquiry = standardInquiry(controller, *device, enclosure);
+    std::memcpy(info->inquiryData, inquiry.data(), sizeof info->inquiryData);
+    std::vector<uint8_t> page = deviceIdentification(controller, *device, enclosure);
+    page.resize(sizeof info->vpdPage83 + sizeof info->vpdPage83Ext, 0);
+    std::memcpy(info->vpdPage83, page.data(), sizeof info->vpdPage83);
+    std::memcpy(info->vpdPage83Ext, page.data() + sizeof info->vpdPage83, sizeof info->vpdPage83Ext);
+    if (enclosure)
+        fillEnclosure(controller, *device, info);
+    else
+        fillDrive(controller, *device, info);
+    return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,259 @@
+// The controller's back-end DCMDs: its connectors, PHYs and PCIe lanes, its
+// enclosure list in both forms, and its auto-configuration parameters.
+#include <string>
+#include <vector>
+
+#include "mfi/records/ZrEnclList.h"
+#include "mfi/records/ZrSasTopology.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+using nlohmann::json;
+
+// Each extended enclosure entry takes this many bytes.
+constexpr uint32_t kExtEntryLength = 40;
+constexpr uint32_t kAutoConfigSize = 16;
+
+// A code given by name or number.
+uint64_t codeAt(const json& object, const char* key,
+                std::initializer_list<std::pair<const char*, uint64_t>> names, uint64_t fallback)
+{
+    std::string text = textAt(object, key);
+    for (const auto& [name, code] : names)
+        if (text == name)
+            return code;
+    return numberAt(object, key, fallback);
+}
+
+uint64_t attachedAddress(const json& controller, const json& phy)
+{
+    if (phy.contains("sasAddress"))
+        return numberAt(phy, "sasAddress");
+    if (phy.contains("enclosure"))
+        if (const json* e = findEnclosure(controller, numberAt(phy, "enclosure")))
+            return sasAddress(controller, *e);
+    return 0;
+}
+
+uint8_t driveCountOf(const json& controller, uint16_t enclosure)
+{
+    uint8_t n = 0;
+    for (const json& d : listAt(controller, "drives"))
+        if (numberAt(d, "enclosure", ~0ull) == enclosure)
+            ++n;
+    return n;
+}
+
+struct EnclosureFields {
+    uint16_t deviceId, slots;
+    uint8_t powerSupplies, fans, sensors, alarms, sims, fault, type, further, position, connector, subType;
+    uint16_t drives;
+};
+
+EnclosureFields fieldsOf(const json& controller, const json& e, size_t index)
+{
+    uint16_t id = static_cast<uint16_t>(numberAt(e, "deviceId"));
+    return {id,
+            static_cast<uint16_t>(numberAt(e, "slots", 8)),
+            static_cast<uint8_t>(numberAt(e, "powerSupplies", 2)),
+            static_cast<uint8_t>(numberAt(e, "fans", 2)),
+            static_cast<uint8_t>(numberAt(e, "temperatureSensors", 1)),
+            static_cast<uint8_t>(numberAt(e, "alarms", 0)),
+            static_cast<uint8_t>(numberAt(e, "sims", 1)),
+            static_cast<uint8_t>(textAt(e, "state", "OK") != "OK" ? 1 : 0),
+            static_cast<uint8_t>(codeAt(e, "type", {{"SES", 2}, {"SGPIO", 3}}, 2)),
+            static_cast<uint8_t>(numberAt(e, "further", 0)),
+            static_cast<uint8_t>(numberAt(e, "position", index + 1)),
+            static_cast<uint8_t>(numberAt(e, "connector", 0)),
+            static_cast<uint8_t>(numberAt(e, "subType", 0)),
+            driveCountOf(controller, id)};
+}
+
+// The fields both list forms carry at the same width.
+template <typename Entry>
+void fillEntry(const EnclosureFields& f, Entry* e)
+{
+    e->deviceId = f.deviceId;
+    e->powerSupplyCount = f.powerSupplies;
+    e->fanCount = f.fans;
+    e->temperatureSensorCount = f.sensors;
+    e->alarmCount = f.alarms;
+    e->simCount = f.sims;
+    e->fault = f.fault;
+    e->enclosureType = f.type;
+    e->further = f.further;
+    e->position = f.position;
+    e->connectorIndex = f.connector;
+}
+
+uint32_t fixedList(const DcmdCall& call)
+{
+    ZR_ENCL_LIST list{};
+    const json& enclosures = listAt(call.controller, "enclosures");
+    for (size_t i = 0; i < enclosures.size() && i < ZR_MAX_ENCLOSURES; ++i) {
+        EnclosureFields f = fieldsOf(call.controller, enclosures[i], i);
+        ZR_ENCL_ENTRY& e = list.entries[i];
+        fillEntry(f, &e);
+        e.slotCount = static_cast<uint8_t>(f.slots);
+        e.driveCount = static_cast<uint8_t>(f.drives);
+        list.count = static_cast<uint32_t>(i + 1);
+    }
+    return answerWith(call, &list, sizeof list);
+}
+
+// The head (size, count) and one entry of 40 bytes per enclosure.
+uint32_t extendedList(const DcmdCall& call)
+{
+    const json& enclosures = listAt(call.controller, "enclosures");
+    std::vector<uint8_t> list(sizeof(ZR_EXT_ENCL_LIST_HEAD) + enclosures.size() * kExtEntryLength, 0);
+    ZR_EXT_ENCL_LIST_HEAD head{static_cast<uint32_t>(list.size() - sizeof head),
+                               static_cast<uint32_t>(enclosures.size())};
+    std::memcpy(list.data(), &head, sizeof head);
+    for (size_t i = 0; i < enclosures.size(); ++i) {
+        EnclosureFields f = fieldsOf(call.controller, enclosures[i], i);
+        ZR_EXT_ENCL_ENTRY e{};
+        e.length = kExtEntryLength;
+        fillEntry(f, &e);
+        e.slotCount = f.slots;
+        e.subType = f.subType;
+        e.driveCount = f.drives;
+        std::memcpy(list.data() + sizeof head + i * kExtEntryLength, &e, sizeof e);
+    }
+    return answerWith(call, list.data(), list.size());
+}
+
+uint32_t sasConnectors(const DcmdCall& call)
+{
+    ZR_SAS_CONNECTORS c{};
+    const json& connectors = listAt(call.controller, "connectors");
+    const json& phys = listAt(call.controller, "phys");
+    for (size_t i = 0; i < connectors.size() && i < ZR_MAX_CONNECTORS; ++i) {
+        ZR_SAS_CONNECTOR& entry = c.connectors[i];
+        entry.location = static_cast<uint8_t>(
+            codeAt(connectors[i], "location", {{"internal", 2}, {"external", 3}, {"other", 0}}, 2));
+        copyText(entry.name, sizeof entry.name, textAt(connectors[i], "name"));
+        for (size_t p = 0; p < phys.size() && p < 16; ++p)
+            if (numberAt(phys[p], "connector", 0xFF) == i)
+                entry.phyMap[p / 8] |= static_cast<uint8_t>(1 << (p % 8));
+        c.count = static_cast<uint32_t>(i + 1);
+    }
+    return answerWith(call, &c, sizeof c);
+}
+
+// Each PHY: the address and PHY of what it is attached to, its connector
+// (0xFF: disabled), and the word of device type, protocols, port and link
+// speeds.
+uint32_t phyConnections(const DcmdCall& call)
+{
+    ZR_SAS_PHY_CONNECTIONS t{};
+    const json& phys = listAt(call.controller, "phys");
+    for (size_t i = 0; i < phys.size() && i < ZR_MAX_PHYS; ++i) {
+        const json& phy = phys[i];
+        ZR_SAS_PHY_CONNECTION& entry = t.phys[i];
+        uint64_t address = attachedAddress(call.controller, phy);
+        bool disabled = phy.value("disabled", false);
+        entry.sasAddress = address;
+        entry.attachedPhy = static_cast<uint8_t>(numberAt(phy, "attachedPhy", i));
+        entry.connectorIndex = disabled ? 0xFF : static_cast<uint8_t>(numberAt(phy, "connector", 0xFF));
+        uint32_t type = static_cast<uint32_t>(
+            codeAt(phy, "device", {{"none", 0}, {"end", 1}, {"edge", 2}, {"fanout", 3}}, address ? 2 : 0));
+        uint32_t info = type;
+        if (type == 1)
+            info |= phy.value("sata", false) ? 1u << 3 | 1u << 8 : 1u << 9;
+        else if (type >= 2)
+            info |= 1u << 7;
+        if (phy.contains("port") && !disabled)
+            info |= static_cast<uint32_t>(numberAt(phy, "port") & 0x3F) << 11 | 1u << 17;
+        uint32_t maxSpeed = static_cast<uint32_t>(numberAt(phy, "maxLinkSpeed", 8));
+        info |= (maxSpeed & 0x3F) << 18;
+        info |= static_cast<uint32_t>(numberAt(phy, "linkSpeed", type ? maxSpeed : 0xFF) & 0xFF) << 24;
+        entry.info = info;
+        t.count = static_cast<uint32_t>(i + 1);
+    }
+    return answerWith(call, &t, sizeof t);
+}
+
+// Each lane: the attached device's id, clock mode and type, its connector,
+// speeds and the port it belongs to.
+uint32_t laneConnections(const DcmdCall& call)
+{
+    ZR_PCIE_LANE_CONNECTIONS t{};
+    const json& lanes = listAt(call.controller, "lanes");
+    for (size_t i = 0; i < lanes.size() && i < ZR_MAX_LANES; ++i) {
+        const json& lane = lanes[i];
+        ZR_PCIE_LANE_CONNECTION& entry = t.lanes[i];
+        entry.wwid = numberAt(lane, "wwid", 0);
+        entry.laneId = static_cast<uint16_t>(numberAt(lane, "laneId", i));
+        uint8_t clock =
+            static_cast<uint8_t>(codeAt(lane, "clock", {{"common", 1}, {"sris", 2}, {"srns", 3}}, 1));
+        uint8_t type =
+            static_cast<uint8_t>(codeAt(lane, "device", {{"switch", 1}, {"nvme", 3}, {"scsi", 4}}, 3));
+        entry.clockAndType = static_cast<uint8_t>((clock & 3) | (type & 0x0F) << 2);
+        entry.connectorIndex = static_cast<uint8_t>(numberAt(lane, "connector", 0));
+        entry.supportedSpeeds = static_cast<uint8_t>(numberAt(lane, "speeds", 0x0F));
+        entry.maxSpeed = static_cast<uint8_t>(numberAt(lane, "maxSpeed", 0x04));
+        entry.currentSpeed = static_cast<uint8_t>(numberAt(lane, "speed", 0x04));
+        uint8_t link = lane.value("disabled", false) ? 1 : 0;
+        if (lane.contains("port"))
+            link |= static_cast<uint8_t>(0x80 | (numberAt(lane, "port") & 0x3F) << 1);
+        entry.link = link;
+        t.count = static_cast<uint32_t>(i + 1);
+    }
+    return answerWith(call, &t, sizeof t);
+}
+
+// Mailbox byte 0: 0 the fixed list, 1 the extended one.
+uint32_t enclosureList(const DcmdCall& call)
+{
+    switch (call.mbox(0)) {
+    case 0:
+        return fixedList(call);
+    case 1:
+        return extendedList(call);
+    default:
+        return kStatusInvalidParameter;
+    }
+}
+
+// Mailbox bytes 0-3: 0 the current parameters, 3 the supported ones, 1 and
+// 2 a write. The behaviour code at 6 (5: exposed drives are EPDs), the
+// allowed codes at 14.
+uint32_t autoConfigParams(const DcmdCall& call)
+{
+    uint32_t kind = call.record.mbox[0];
+    if (kind == 1 || kind == 2) {
+        if (!call.buffer || call.record.dataLength < kAutoConfigSize)
+            return kStatusInvalidParameter;
+        uint16_t behaviour = 0;
+        std::memcpy(&behaviour, call.buffer + 6, 2);
+        call.controller["autoConfig"]["behaviour"] = behaviour;
+        call.changed();
+        return kStatusOk;
+    }
+    if (kind != 0 && kind != 3)
+        return kStatusInvalidParameter;
+    const json& config = call.controller.value("autoConfig", json::object());
+    uint8_t record[kAutoConfigSize] = {};
+    uint16_t behaviour = static_cast<uint16_t>(numberAt(config, "behaviour", 0));
+    uint16_t allowed = static_cast<uint16_t>(numberAt(config, "allowed", 0xFFFF));
+    std::memcpy(record + 6, &behaviour, 2);
+    std::memcpy(record + 14, &allowed, 2);
+    return answerWith(call, record, sizeof record);
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {0x07010000, phyConnections}, {0x07030000, sasConnectors},    {0x0C010000, laneConnections},
+    {0x09010000, enclosureList},  {0x04070100, autoConfigParams},
+};
+
+}  // namespace
+
+DcmdRoutes topologyRoutes() { return kRoutes; }
+
+}  // namespace sim
