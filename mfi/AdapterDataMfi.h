@@ -11,6 +11,7 @@
 
 #include "mfi/AdapterDataMfiTables.h"
 #include "mfi/AdapterDataUnbuilt.h"
+#include "mfi/records/ZrSasTopology.h"
 
 struct ZR_BIOS_DATA;
 struct ZR_BBU_CAPACITY_INFO;
@@ -343,6 +344,27 @@ public:
     // The controller clock into an 8-byte record.
     int getCtrlTime(ZR_CTRL_TIME* time);
 
+    // ---- Connectors, PHYs and lanes, and the auto-configuration behaviour
+    // (AdapterDataMfiTopology.cpp).
+    int getAutoPDCache(uint8_t* behaviour) override;
+    int getConnectorCount(uint8_t* count) override;
+    int getConnectorLocation(uint8_t index, uint8_t* location) override;
+    int getConnectorName(uint8_t index, std::string** name) override;
+    int getConnectorsValue(ZR_SAS_CONNECTORS* connectors) override;
+    int getPhyCount(uint32_t* count) override;
+    int getPhyConnection(uint8_t* entry, uint8_t index) override;
+    int getSASAddress(uint32_t index, uint64_t* address) override;
+    int getSASPortNumber(uint32_t index, uint32_t* port) override;
+    int getSASPortNumberValid(uint32_t index, uint32_t* valid) override;
+    int getConnectorIndex(uint32_t index, uint8_t* connector) override;
+    int getLinkSpeed(uint32_t index, uint32_t* speed) override;
+    int getAllLaneConnectionInfo(ZR_PCIE_LANE_CONNECTIONS* lanes) override;
+    int getLaneConnectionInfo(uint8_t* entry, uint8_t lane) override;
+    int isPhyDisable(uint32_t index, uint8_t* disabled) override;
+    // Fetch ZR_SAS_CONNECTORS and ZR_SAS_PHY_CONNECTIONS once; 0 when held.
+    int getConnectors();
+    int getAllPhyConnections();
+
 private:
     // The record behind a table row, fetched when not held; null when the
     // fetch fails, with its status.
@@ -372,6 +394,9 @@ private:
     // validate them.
     int configAllowed(const char* name, uint8_t flag, uint8_t* allowed);
     int aecMask(const char* name, uint32_t command, uint32_t mask, uint8_t type);
+    // The PHY entry of index in the held table, fetched first; -1 for an
+    // index the table does not hold.
+    int phyEntry(const char* name, uint32_t index, const ZR_SAS_PHY_CONNECTION** entry);
 
     std::unique_ptr<ZR_CTLR_PROP> ctlrProp;
     std::unique_ptr<ZR_CTLR_PROP_EXT> ctlrPropExt;
@@ -396,4 +421,6 @@ private:
     int32_t pendingImageCount = 0;
     // The battery's device name, terminated within its 22 bytes.
     char batteryDeviceName[23] = {};
+    std::unique_ptr<ZR_SAS_CONNECTORS> sasConnectors;
+    std::unique_ptr<ZR_SAS_PHY_CONNECTIONS> phyConnections;
 };

@@ -8,8 +8,11 @@
 
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/PdIdMfi.h"
+#include "mfi/PdRequestTable.h"
 
 struct _ZR_PD_INFO;
+class DpParams;
+class RaidManager;
 
 class PdDataMfi : public PdDataUnbuilt {
 public:
@@ -88,6 +91,135 @@ public:
     int getPDVendorName(char* vendor) override;
     int isPdEpd(uint32_t* epd) override;
 
+    // The DFF/SMART summary record (DCMD 0x02020100), fetched once like the
+    // drive record, and the bit read from it (PdDataMfiOps.cpp).
+    int getZrPdDFFInfo();
+    int isPdServiceable(uint8_t* serviceable) override;
+
+    // Placement in enclosures (PdDataMfiPlacement.cpp).
+    int getEnclosurePosition(uint8_t* position, uint8_t skipCheck) override;
+    int getEnclosureConnectorIndex(uint8_t* index, uint8_t skipCheck) override;
+    int getEnclosureConnectorName(std::string** name, uint8_t skipCheck) override;
+    bool isPdInEnclosure() override;
+    int getEnclPartnerDevId(uint16_t* deviceId) override;
+    int getCpyBkPartnerPD(PhysicalDevice** partner) override;
+    int getEnclosureConnectorLocation(uint8_t* location) override;
+
+    // Drive operations (PdDataMfiOps.cpp).
+    int setState(uint8_t state) override;
+    int getKeyID(std::string& keyId) override;
+    int startRebuild() override;
+    int abortRebuild() override;
+    int startClear() override;
+    int abortClear() override;
+    int startLocate(uint16_t value) override;
+    int stopLocate() override;
+    int spinUp() override;
+    int spinDown() override;
+    int markMissing() override;
+    int prepareForRemoval() override;
+    int undoPrepareForRemoval() override;
+    int getProgress(uint8_t* progress) override;
+    int removeHsp() override;
+    int makeSpare(ArrayList<Array*>* arrays, uint8_t isRevertible, uint8_t isEnclAffinity) override;
+    int startCopyBack(PhysicalDevice* other) override;
+    int abortCopyBack() override;
+    int setJBODSecure() override;
+    int pdReprovision() override;
+    int RecoverLocked() override;
+    int startSecureEraseWithMode(uint8_t mode, uint8_t* flag) override;
+    int startSanitizeExt(uint8_t mode, uint8_t flags, uint8_t patternA, uint8_t patternB, uint8_t patternC,
+                         uint8_t patternD) override;
+    int startSecureErase(uint8_t mode, uint8_t patternA, uint8_t patternB) override;
+    int sendPdInfoControl() override;
+    int stopSecureErase() override;
+    int suspendRebuild() override;
+    int resumeRebuild() override;
+    int suspendCopyBack() override;
+    int resumeCopyBack() override;
+    int replaceMissingDrive(uint16_t arrayRef, uint8_t row) override;
+
+    // Allowed-operation tests (PdDataMfiAllowedOps.cpp).
+    int doesFWSupportPdValidation(uint8_t* supported);
+    int isConfigurable(uint8_t* configurable) override;
+    int isPdValidToMakeOnLine(uint8_t* valid) override;
+    int isPdValidToMakeOffLine(uint8_t* valid) override;
+    int isPdValidToMakeFailed(uint8_t* valid) override;
+    int isPdValidToMakeBad(uint8_t* valid) override;
+    int isPdValidToMakeUnConigured(uint8_t* valid) override;
+    int isPdValidToMakeSpare(uint8_t* valid) override;
+    int isPdValidToRemoveSpare(uint8_t* valid) override;
+    int isPdValidToReplaceMissing(uint8_t* valid) override;
+    int isPdValidToMarkMising(uint8_t* valid) override;
+    int isPdValidToStartRebuild(uint8_t* valid) override;
+    int isPdValidToStopRebuild(uint8_t* valid) override;
+    int isPdValidToLocate(uint8_t* valid) override;
+    int isPdValidToClear(uint8_t* valid) override;
+    bool isForeignSupported() override;
+    int isPdFwDownloadNotAllowed(uint8_t* notAllowed) override;
+    bool isStartSecureEraseAllowed() override;
+    bool isStopSecureEraseAllowed() override;
+    int doesItNdAttn(uint8_t* attention) override;
+
+    // Diagnostics and identity (PdDataMfiDiag.cpp).
+    int getPdTemparatureData(uint8_t* buffer);
+    int getSATAIdentifyData(uint8_t* buffer) override;
+    int getSATAPDRevision(uint8_t* out, uint8_t* length);
+    int getSasSataBridgeVersion(uint8_t* buffer, uint16_t target);
+    int getDrvErrCounters(uint8_t** counters) override;
+    int resetDrvErrCounters() override;
+    int getPhyEnclErrorCounters(uint64_t sasAddress, uint8_t phy, uint8_t** response, uint8_t port,
+                                uint8_t portFlag) override;
+    int getEnclExpanderData(uint8_t* buffer, uint8_t target) override;
+    int checkifVESTRAdrive(uint8_t* isOem, uint8_t* fru) override;
+    int checkifVESTRAEnclosure(uint8_t* isOem, uint8_t* a, uint8_t* b3, uint8_t* b, uint8_t* b6,
+                               uint32_t* w) override;
+
+    // Pass-through reads (PdDataMfiPassThru.cpp).
+    int requestSenseData(uint16_t deviceId, int* senseKey, int* asc, int* ascq, std::string& errorText);
+    int readSector(uint8_t* buffer, uint32_t firstBlock, uint32_t count);
+    bool scanPdPartitions() override;
+    void getVPDPage80SNo(char* serial) override;
+    int hlReadUnitSerialPage(char* serial, uint8_t lun);
+    int getSASDriveInqInfo(char* out);
+    bool isDrivePageSupported(uint8_t page);
+    bool isDriveLogPageSupported(uint8_t page);
+    int getDiskCacheInfo(uint8_t* writeCache) override;
+    int getNVMeIdentityData(uint8_t* out);
+    DpParams* createStpParams(uint16_t deviceId, const uint8_t* fis, uint32_t fisLength, uint8_t* response,
+                              uint32_t dataLength, uint8_t* data, uint8_t direction, uint32_t stpFlags);
+
+    // Connector names and power-on hours (PdDataMfiConnector.cpp).
+    int getPDConnectorIndexes(uint8_t* path0, uint8_t* path1) override;
+    int getPDConnectorName(char* name, size_t size) override;
+    int getConnectorName(uint8_t port, std::string& out, uint8_t noLaneCount);
+    int getPDPowerOnHours(uint64_t* hours, std::string& errorText, uint8_t skipSelfTest) override;
+    int getSASPdPOH(uint8_t* answer);
+    // The two path texts of a dual-path drive in connector order.
+    static void sortConName(const std::string& name1, const std::string& name2, std::string& out);
+    // 0 when the name holds exactly two different numbers, else 1 (both -1).
+    static int splitConnectorName(const std::string& name, int* first, int* second);
+    // The lanes of an NVMe width code.
+    static int getNVMeMaxWidth(uint8_t code);
+
+    // DPM, error statistics and configuration data (PdDataMfiConfig.cpp).
+    int getDpmDataSum(uint32_t dataType, uint8_t* record) override;
+    int getDpmDataLCT(uint8_t* buffer, uint16_t entries) override;
+    int getDpmHistDataSum(uint8_t* record) override;
+    int getPdErrorStats(int* driveCounter, int* slotCounter) override;
+    int resetPdErrorStats(int mode) override;
+    int getPdConfigInfo(uint8_t* group, uint8_t* span, uint8_t* arm, uint8_t* layoutValid);
+    int getPdVdConfig(VirtualDisk** vd) override;
+    int getPdWwn(char* out, size_t size);
+    int makeDriveAsEPD() override;
+    int getExpanderPsocVersion(uint16_t expanderId, uint8_t* version) override;
+
+    // Drive table rows and legends (PdDataMfiRows.cpp).
+    int PdInfo(json::Object& row) override;
+    int PdInfoBrief(json::Object& row) override;
+    std::string getPdLegend() override;
+    std::string getJbodLegend() override;
+
 private:
     // Reads one field of the held record into out, logging its value.
     template <typename T, typename Read>
@@ -97,8 +229,36 @@ private:
     bool test(const char* op, Read read);
     uint16_t loggedId() const;
 
+    // The controller's model adapter; -1 without a RAID manager or adapter.
+    int getAdapter(Adapter** adapter);
+    // ZR_PD_REF of the held record.
+    uint32_t pdRef() const;
+    // A DCMD without data; its status.
+    int startPdOperations(uint32_t opcode, uint64_t mbox01, uint32_t mbox2);
+    // A DCMD naming the drive by its reference, after fetching the record.
+    int sendWithPdRef(const char* op, const char* opcodeName, uint32_t opcode, uint32_t mbox1 = 0,
+                      int level = 4);
+    int suspendOrResume(const char* op, const char* opcodeName, uint32_t opcode, uint8_t resume);
+    // One bit of the allowed-operations record for a validation test.
+    int allowedBit(const char* op, int byte, int bit, uint8_t* valid);
+    // A pass-through request of the table to target, with the form's bytes
+    // as the caller patched them; -1 for a target the request's 8-bit field
+    // cannot name.
+    int sendScsi(const PdRequestForm& form, uint16_t target, void* data, uint32_t dataLength = 0,
+                 void* sense = nullptr);
+    int sendScsi(PdRequest request, uint16_t target, void* data, uint32_t dataLength = 0);
+    int sendStp(const PdRequestForm& form, uint16_t target, void* data, uint32_t dataLength);
+    // The checks before an enclosure query: in an enclosure (unless
+    // skipped), a RAID manager and adapter, enclosure enumeration, the
+    // record.
+    RaidManager* enclosureQueryModel(uint8_t skipCheck);
+    // The supported-pages list of a VPD or log page answer holds the code.
+    static bool listsPage(const uint8_t* answer, size_t size, uint8_t page);
+
     PdIdMfi* pdId;
     std::unique_ptr<_ZR_PD_INFO> pdInfo;
     uint16_t frnFwState = 0xFFFF;
     uint8_t assignedToArray = 0;
+    uint8_t allowedOps[4] = {};
+    std::unique_ptr<uint8_t[]> dffInfo;
 };

@@ -91,6 +91,9 @@ public:
     int isPdOptimal(uint8_t* optimal) override;
     int getNonOptVdCount(uint16_t* count) override;
     int getZrCfgData(ZR_CONFIG_DATA** record) override;
+    // The whole extended enclosure list in a new buffer the caller frees
+    // (delete[]); RmDataMfiEnclosures.cpp.
+    int getZrExtEnclList(uint8_t** list) override;
 
     // Health, missing drives and operating systems (RmDataMfiStatus.cpp).
     int getControllerStatus() override;

@@ -155,7 +155,7 @@
     X(int, getDiskCacheInfo, (uint8_t* writeCache), (writeCache)) \
     X(int, getDedicatedDGList, (ArrayList<unsigned char>* groups), (groups)) \
     X(int, makeDriveAsEPD, (), ()) \
-    X(int, getPDConnectorName, (char* name), (name)) \
+    X(int, getPDConnectorName, (char* name, size_t size), (name, size)) \
     X(int, getPDVendorName, (char* vendor), (vendor)) \
     X(int, isPdEpd, (uint32_t* epd), (epd)) \
     X(int, getPdVdConfig, (VirtualDisk** vd), (vd)) \

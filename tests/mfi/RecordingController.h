@@ -1,8 +1,10 @@
 // A RAID controller whose DCMDs are answered as a test scripts them and
 // recorded as the library receives them (mailbox bytes the transport forces
 // included), for the tests of the MFI data classes. An opcode the test does
-// not script answers the firmware's invalid-command status; SMP requests go
-// to the test's SMP answer, else fail the same way.
+// not script answers the firmware's invalid-command status. SMP requests
+// go to the test's SMP answer; the other pass-through requests (and SMP
+// ones when only that is scripted) are recorded as their library records and
+// answered by one scripted function, else fail the same way.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,13 @@ struct DcmdCall {
     }
 };
 
+// One pass-through request: its library command and its record's bytes as
+// they went out.
+struct PassThruCall {
+    uint8_t command;
+    std::vector<uint8_t> record;
+};
+
 class RecordingController {
 public:
     // Fills the caller's buffer (length bytes) and returns the status.
@@ -41,6 +50,9 @@ public:
     // SAS address.
     using SmpAnswer = std::function<uint32_t(uint64_t sasAddress, const std::vector<uint8_t>& request,
                                              uint8_t* response, uint32_t responseLength)>;
+    // Answers a pass-through request in its record (the data after its
+    // header) and returns the status.
+    using PassThruAnswer = std::function<uint32_t(uint8_t command, uint8_t* record, uint32_t size)>;
 
     RecordingController()
     {
@@ -56,6 +68,7 @@ public:
     void on(uint32_t opcode, Answer answer) { answers[opcode] = std::move(answer); }
     void onSmp(SmpAnswer answer) { smpAnswer = std::move(answer); }
     size_t smpCount() const { return smpRequests; }
+    void onPassThru(PassThruAnswer answer) { passThruAnswer = std::move(answer); }
 
     // Every request of the opcode gets a copy of the bytes, cut to its length.
     void reply(uint32_t opcode, std::vector<uint8_t> bytes, uint32_t status = 0)
@@ -109,6 +122,7 @@ public:
         return {};
     }
     void forget() { record.clear(); }
+    const std::vector<PassThruCall>& passThrus() const { return passThruRecord; }
 
     static constexpr uint32_t kInvalidCommand = 0x02;
 
@@ -131,8 +145,13 @@ private:
 
     uint32_t serve(LibCommand& cmd)
     {
-        if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_SMP)
+        if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_SMP && (smpAnswer || !passThruAnswer))
             return serveSmp(cmd);
+        if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd != HL_PASSTHRU_DCMD && cmd.data) {
+            auto* bytes = static_cast<uint8_t*>(cmd.data);
+            passThruRecord.push_back({cmd.cmd, std::vector<uint8_t>(bytes, bytes + cmd.dataSize)});
+            return passThruAnswer ? passThruAnswer(cmd.cmd, bytes, cmd.dataSize) : kInvalidCommand;
+        }
         if (cmd.cmdType != HL_PASSTHRU_CMD_TYPE || cmd.cmd != HL_PASSTHRU_DCMD || !cmd.data ||
             cmd.dataSize < sizeof(HlDcmdRecord))
             return kInvalidCommand;
@@ -171,4 +190,6 @@ private:
     SmpAnswer smpAnswer;
     size_t smpRequests = 0;
     std::vector<DcmdCall> record;
+    PassThruAnswer passThruAnswer;
+    std::vector<PassThruCall> passThruRecord;
 };

@@ -86,8 +86,8 @@ TEST(UnbuiltSlots, UnbuiltSlotsAnswerAsNotBuilt)
     EXPECT_EQ(value, 7);
     EXPECT_FALSE(adapter.isVolatileKeySupported());
     PdDataMfi pd(nullptr, new PdIdMfi(255, 255, 1, 0xFFFF));
-    EXPECT_EQ(pd.getPdLegend(), "");
-    EXPECT_EQ(pd.startRebuild(), -1);
+    uint8_t buffer[4] = {};
+    EXPECT_EQ(pd.PdSmartInfo(buffer, sizeof buffer, 2), -1);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The identity strings by which one OEM platform's drives and enclosures are
+// recognised. Neutral placeholders, kept in one place so a build for that
+// platform can replace them.
+#pragma once
+
+struct OemIdentity {
+    // INQUIRY vendor identifications of the platform's SAS drives.
+    const char* driveVendors[2];
+    // Names in a SATA drive's model number (IDENTIFY bytes 88-93).
+    const char* driveName;
+    const char* driveShortNames[2];
+    // INQUIRY vendor and product identifications of its enclosures.
+    const char* enclosureVendor;
+    const char* enclosureModels[2];
+};
+
+inline constexpr OemIdentity kOemIdentity = {
+    {"OEMVNDRA", "OEMVNDRB"}, "OEMDRV", {"OMA", "OMB"}, "OEM", {"OEMENCA", "OEMENCB"},
+};
+
+// The enclosure serial the identity check hands out: at most 24 characters
+// and the terminator.
+constexpr unsigned kEnclosureSerialSize = 25;

@@ -1,0 +1,151 @@
+// Whether the firmware allows an operation on the drive: the allowed-
+// operations record of controllers that validate drive operations (every
+// test allows on others), and the tests on the drive record itself.
+#include <cstring>
+
+#include "base/DebugLog.h"
+#include "mfi/PdDataMfi.h"
+#include "mfi/PdOpcodes.h"
+#include "mfi/records/ZrPdInfo.h"
+#include "model/Adapter.h"
+#include "transport/Controller.h"
+#include "transport/DcmdMfiDpParams.h"
+
+namespace {
+
+bool bit(uint32_t value, int n) { return (value >> n & 1) != 0; }
+
+}  // namespace
+
+int PdDataMfi::doesFWSupportPdValidation(uint8_t* supported)
+{
+    Adapter* adapter = nullptr;
+    if (getAdapter(&adapter) != 0)
+        return -1;
+    int rc = adapter->doesFWSupportAllowedOpValdation(supported);
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::doesFWSupportPdValidation) val=%d", loggedId(), *supported);
+    if (rc != 0 || *supported == 0)
+        return rc;
+    std::memset(allowedOps, 0, sizeof allowedOps);
+    uint16_t deviceId = 0;
+    rc = getDeviceId(&deviceId);
+    if (rc != 0)
+        return rc;
+    DcmdMfiDpParams params(ZR_DCMD_PD_GET_ALLOWED_OPS, deviceId, 0, 0, allowedOps, sizeof allowedOps,
+                           sizeof allowedOps, 0, 0);
+    rc = controller ? controller->execute(&params) : -1;
+    if (rc != 0)
+        std::memset(allowedOps, 0, sizeof allowedOps);
+    return rc;
+}
+
+int PdDataMfi::allowedBit(const char* op, int byte, int bit, uint8_t* valid)
+{
+    uint8_t supported = 0;
+    int rc = doesFWSupportPdValidation(&supported);
+    if (rc != 0)
+        return rc;
+    if (!supported) {
+        *valid = 1;
+        return 0;
+    }
+    *valid = allowedOps[byte] >> bit & 1;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::%s) valid=%d", loggedId(), op, *valid);
+    return 0;
+}
+
+#define ALLOWED_TEST(op, byte, bit) \
+    int PdDataMfi::op(uint8_t* valid) { return allowedBit(#op, byte, bit, valid); }
+ALLOWED_TEST(isPdValidToMakeOnLine, 0, 0)
+ALLOWED_TEST(isPdValidToMakeOffLine, 0, 1)
+ALLOWED_TEST(isPdValidToMakeFailed, 0, 2)
+ALLOWED_TEST(isPdValidToMakeBad, 0, 3)
+ALLOWED_TEST(isPdValidToMakeUnConigured, 0, 4)
+ALLOWED_TEST(isPdValidToMakeSpare, 0, 5)
+ALLOWED_TEST(isPdValidToRemoveSpare, 0, 6)
+ALLOWED_TEST(isPdValidToReplaceMissing, 0, 7)
+ALLOWED_TEST(isPdValidToMarkMising, 1, 0)
+ALLOWED_TEST(isPdValidToStartRebuild, 1, 1)
+ALLOWED_TEST(isPdValidToStopRebuild, 1, 2)
+ALLOWED_TEST(isPdValidToLocate, 1, 3)
+ALLOWED_TEST(isPdValidToClear, 1, 4)
+#undef ALLOWED_TEST
+
+int PdDataMfi::isPdFwDownloadNotAllowed(uint8_t* notAllowed)
+{
+    uint8_t supported = 0;
+    int rc = doesFWSupportPdValidation(&supported);
+    if (rc != 0)
+        return rc;
+    // Without validation the record stays clear: download is allowed.
+    *notAllowed = allowedOps[2] & 1;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::isPdFwDownloadNotAllowed) valid=%d", loggedId(), *notAllowed);
+    return 0;
+}
+
+// An erase is destructive: allowed only on an explicit answer, never because
+// the support query failed.
+#define ERASE_TEST(op, bitNumber)                                                            \
+    bool PdDataMfi::op()                                                                     \
+    {                                                                                        \
+        uint8_t supported = 0;                                                               \
+        if (doesFWSupportPdValidation(&supported) != 0)                                      \
+            return false;                                                                    \
+        if (!supported)                                                                      \
+            return true;                                                                     \
+        bool allowed = bit(allowedOps[3], bitNumber);                                        \
+        debugLog(4, "Drive deviceID=%d (PdDataMfi::" #op ") value=%d", loggedId(), allowed); \
+        return allowed;                                                                      \
+    }
+ERASE_TEST(isStartSecureEraseAllowed, 0)
+ERASE_TEST(isStopSecureEraseAllowed, 1)
+#undef ERASE_TEST
+
+bool PdDataMfi::isForeignSupported()
+{
+    if (getZrPdInfo() != 0)
+        return false;
+    bool notImportable = bit(allowedOps[1], 5);
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::isForeignSupported) value=%d", pdInfo->deviceId,
+             notImportable);
+    return isForeign() && !notImportable;
+}
+
+int PdDataMfi::isConfigurable(uint8_t* configurable)
+{
+    int rc = getZrPdInfo();
+    if (rc != 0)
+        return rc;
+    const _ZR_PD_INFO& info = *pdInfo;
+    bool free = info.notSupported == 0 && info.fwState == 0 && (info.ddfState & 0x1E) == 0;
+    if (free && info.deviceType == 0) {
+        *configurable = 1;
+        debugLog(4, "Drive is configurable deviceID=%d (PdDataMfi::isConfigurable)", info.deviceId);
+    } else if (free) {
+        *configurable = 0;
+        debugLog(4,
+                 "Drive is not configurable deviceID=%d as its a non disk type (PdDataMfi::isConfigurable)",
+                 info.deviceId);
+    } else {
+        *configurable = 0;
+        debugLog(4, "Drive is not configurable deviceID=%d (PdDataMfi::isConfigurable)", info.deviceId);
+        debugLog(4, "PdDataMfi::isConfigurable notSupp=%d fwstate=%d inVD=%d isSpare=%d %d isFrgn=%d",
+                 info.notSupported, info.fwState, bit(info.ddfState, 1), bit(info.ddfState, 2),
+                 bit(info.ddfState, 3), bit(info.ddfState, 4));
+    }
+    return 0;
+}
+
+int PdDataMfi::doesItNdAttn(uint8_t* attention)
+{
+    int rc = getZrPdInfo();
+    if (rc != 0)
+        return rc;
+    constexpr uint16_t kNeedsAttention[] = {1, 4, 16, 17, 20, 32};
+    bool needs = bit(pdInfo->ddfState, 4);
+    for (uint16_t state : kNeedsAttention)
+        needs = needs || pdInfo->fwState == state;
+    *attention = needs ? 1 : 0;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::doesItNdAttn) value=%d", pdInfo->deviceId, *attention);
+    return 0;
+}

@@ -1,0 +1,401 @@
+// The drive's own answers through the controller: sense data, sectors and
+// the partition scan, VPD and log page support, the write cache and NVMe
+// identify data; and the pass-through senders of the request table.
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/DebugLog.h"
+#include "mfi/HbaStpParams.h"
+#include "mfi/PdDataMfi.h"
+#include "mfi/records/ZrPdInfo.h"
+#include "transport/Controller.h"
+#include "transport/ControllerId.h"
+#include "transport/DcdbMfiDpParams.h"
+#include "transport/HlRecords.h"
+#include "transport/HostlinkItDp.h"
+#include "transport/HostlinkMfiDp.h"
+#include "transport/NvmeMfiDpParams.h"
+#include "transport/StpMfiDpParams.h"
+
+namespace {
+
+constexpr uint32_t kMfiCmdPdScsiIo = 4;
+constexpr uint32_t kMfiCmdStp = 8;
+constexpr uint32_t kMfiCmdNvme = 9;
+constexpr uint8_t kMaxScsiTarget = 255;
+constexpr uint8_t kAnyProvider = 255;
+
+// The partition scan reads blocks into a buffer of this size and trusts
+// partition tables only within these limits.
+constexpr uint32_t kScanBufferSize = 4096;
+constexpr uint32_t kGptEntrySize = 128;
+constexpr uint32_t kMaxGptEntries = 16384;
+constexpr uint8_t kEfiSystemPartition[16] = {0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11,
+                                             0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E, 0xC9, 0x3B};
+
+constexpr uint32_t kNvmeCommandBufferSize = 212;
+constexpr uint16_t kNvmeIdentifyRequest = 50;
+constexpr uint32_t kSenseBufferSize = 512;
+
+uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+uint32_t le32(const uint8_t* p)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+uint64_t le64(const uint8_t* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+bool printable(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
+
+bool hasProvider() { return getMfiDataProvider(kAnyProvider) != nullptr; }
+
+bool isHbaFamily(uint32_t family)
+{
+    return family == CTRL_FAMILY_HOSTLINK_IT || family == CTRL_FAMILY_HOSTLINK_IT2;
+}
+
+}  // namespace
+
+bool PdDataMfi::listsPage(const uint8_t* answer, size_t size, uint8_t page)
+{
+    size_t end = 4 + size_t{be16(answer + 2)};
+    for (size_t i = 4; i < end && i < size; ++i)
+        if (answer[i] == page)
+            return true;
+    return false;
+}
+
+int PdDataMfi::sendScsi(const PdRequestForm& form, uint16_t target, void* data, uint32_t dataLength,
+                        void* sense)
+{
+    // A larger device id would reach another device through the 8-bit field.
+    if (target > kMaxScsiTarget) {
+        debugLog(4, "Drive deviceID=%d (PdDataMfi::sendScsi) target too large for the request", target);
+        return -1;
+    }
+    if (!controller)
+        return -1;
+    uint8_t localSense[80] = {};
+    if (!sense && form.senseLength)
+        sense = localSense;
+    DcdbMfiDpParams params(kMfiCmdPdScsiIo, static_cast<uint8_t>(target), 0, form.length, form.bytes,
+                           dataLength ? dataLength : form.dataLength, data, form.direction, form.senseLength,
+                           sense, 0, 0);
+    return controller->execute(&params);
+}
+
+int PdDataMfi::sendScsi(PdRequest request, uint16_t target, void* data, uint32_t dataLength)
+{
+    return sendScsi(pdRequestForm(request), target, data, dataLength);
+}
+
+int PdDataMfi::sendStp(const PdRequestForm& form, uint16_t target, void* data, uint32_t dataLength)
+{
+    if (target > kMaxScsiTarget || !controller)
+        return -1;
+    uint8_t response[20] = {};
+    std::unique_ptr<DpParams> params(
+        createStpParams(target, form.bytes, form.length, response, dataLength ? dataLength : form.dataLength,
+                        static_cast<uint8_t*>(data), form.direction, form.stpFlags));
+    if (!params)
+        return -1;
+    int rc = controller->execute(params.get());
+    if (auto* hba = dynamic_cast<HbaStpParams*>(params.get()); hba && rc == 0)
+        hba->copyAnswer();
+    return rc;
+}
+
+DpParams* PdDataMfi::createStpParams(uint16_t deviceId, const uint8_t* fis, uint32_t fisLength,
+                                     uint8_t* response, uint32_t dataLength, uint8_t* data, uint8_t direction,
+                                     uint32_t stpFlags)
+{
+    if (deviceId > kMaxScsiTarget)
+        return nullptr;
+    uint8_t target = static_cast<uint8_t>(deviceId);
+    if (controllerId && controllerId->getFamily() == CTRL_FAMILY_HOSTLINK_IT) {
+        auto* hbaId = dynamic_cast<HlItCtrlId*>(controllerId);
+        if (!hbaId || (directionWrites(direction) && dataLength && !data))
+            return nullptr;
+        auto* params = new HbaStpParams(hbaId->getCtrlId(), target, fis, fisLength, dataLength, data,
+                                        direction, stpFlags);
+        params->setControllerId(controllerId);
+        return params;
+    }
+    return new StpMfiDpParams(kMfiCmdStp, target, 0, fis, fisLength, response, dataLength, data, direction,
+                              stpFlags, 0, nullptr, 0, 0);
+}
+
+int PdDataMfi::requestSenseData(uint16_t deviceId, int* senseKey, int* asc, int* ascq, std::string& errorText)
+{
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::requestSenseData)", deviceId);
+    uint8_t answer[kSenseBufferSize] = {};
+    int rc = sendScsi(PdRequest::RequestSense, deviceId, answer);
+    if (rc != 0) {
+        errorText = "Unable to retrieve the sense data from the drive";
+        return rc;
+    }
+    *senseKey = answer[2];
+    *asc = answer[12];
+    *ascq = answer[13];
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::requestSenseData) key=%d asc=%d ascq=%d", deviceId, *senseKey,
+             *asc, *ascq);
+    return 0;
+}
+
+// A record that cannot be had is reported, not taken for an empty read.
+int PdDataMfi::readSector(uint8_t* buffer, uint32_t firstBlock, uint32_t count)
+{
+    uint16_t blockSize = 512;
+    int rc = getBlockSize(&blockSize);
+    if (rc != 0)
+        return rc;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::readSector) lba=%u count=%u", pdInfo->deviceId, firstBlock,
+             count);
+    PdRequestForm form = pdRequestForm(PdRequest::Read10);
+    uint8_t sense[32] = {};
+    uint32_t lba = firstBlock;
+    for (uint32_t i = 0; i < count; ++i) {
+        form.bytes[2] = static_cast<uint8_t>(lba >> 24);
+        form.bytes[3] = static_cast<uint8_t>(lba >> 16);
+        form.bytes[4] = static_cast<uint8_t>(lba >> 8);
+        form.bytes[5] = static_cast<uint8_t>(lba);
+        rc = sendScsi(form, pdInfo->deviceId, buffer + uint64_t{i} * blockSize, blockSize, sense);
+        if (rc != 0)
+            return rc;
+        std::memset(sense, 0, sizeof sense);
+        ++lba;
+    }
+    return 0;
+}
+
+// True when the drive holds a boot or user partition, and whenever its
+// layout cannot be trusted to say otherwise.
+bool PdDataMfi::scanPdPartitions()
+{
+    uint16_t blockSize = 512;
+    uint64_t coerced = 0;
+    if (getBlockSize(&blockSize) != 0 || getCoercedSize(&coerced) != 0)
+        return true;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::scanPdPartitions) blockSize=%d", pdInfo->deviceId, blockSize);
+    if (blockSize > kScanBufferSize)
+        return true;
+    std::vector<uint8_t> block(kScanBufferSize, 0);
+    if (readSector(block.data(), 0, 1) != 0)
+        return false;
+    bool boot = false;
+    bool user = false;
+    bool gpt = false;
+    if (block[510] == 0x55 && block[511] == 0xAA) {
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t* e = block.data() + 446 + 16 * i;
+            if (e[0] == 0 && e[4] == 0xEE) {
+                gpt = true;
+                break;
+            }
+            if (le32(e + 8) < coerced && le32(e + 12) != 0)
+                user = true;
+            if (e[0] == 0x80) {
+                boot = true;
+                break;
+            }
+        }
+    }
+    if (gpt) {
+        std::fill(block.begin(), block.end(), 0);
+        if (readSector(block.data(), 1, 1) != 0 || std::memcmp(block.data(), "EFI PART", 8) != 0)
+            return false;
+        uint32_t entries = le32(block.data() + 80);
+        uint32_t entrySize = le32(block.data() + 84);
+        if (entrySize != kGptEntrySize || entries > kMaxGptEntries)
+            return true;
+        uint64_t bytes = uint64_t{entries} * kGptEntrySize;
+        uint32_t blocks = static_cast<uint32_t>((bytes + blockSize - 1) / blockSize);
+        std::vector<uint8_t> table(uint64_t{blocks} * blockSize, 0);
+        if (readSector(table.data(), static_cast<uint32_t>(le64(block.data() + 72)), blocks) != 0)
+            return false;
+        for (uint32_t i = 0; i < entries && (uint64_t{i} + 1) * kGptEntrySize <= table.size(); ++i) {
+            const uint8_t* e = table.data() + uint64_t{i} * kGptEntrySize;
+            if (std::memcmp(e, kEfiSystemPartition, sizeof kEfiSystemPartition) == 0) {
+                boot = true;
+                break;
+            }
+            uint64_t first = le64(e + 32);
+            uint64_t last = le64(e + 40);
+            if (last > first && first < coerced && last < coerced)
+                user = true;
+        }
+    }
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::scanPdPartitions) boot=%d user=%d", pdInfo->deviceId, boot,
+             user);
+    return boot || user;
+}
+
+void PdDataMfi::getVPDPage80SNo(char* serial)
+{
+    std::memset(serial, 0, 64);
+    if (!hasProvider() || getZrPdInfo() != 0)
+        return;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::getVPDPage80SNo)", pdInfo->deviceId);
+    uint8_t answer[256] = {};
+    PdRequestForm form = pdRequestForm(PdRequest::VpdSerial);
+    if (sendScsi(form, pdInfo->deviceId, answer) != 0 || answer[1] != 0x80)
+        return;
+    uint16_t length = be16(answer + 2);
+    if (length > 64) {
+        std::memset(answer, 0, sizeof answer);
+        form.bytes[4] = static_cast<uint8_t>(length);
+        if (sendScsi(form, pdInfo->deviceId, answer) != 0 || answer[1] != 0x80)
+            return;
+    }
+    size_t n = 0;
+    for (size_t i = 4; i < size_t{length} + 4 && i < sizeof answer; ++i)
+        if (printable(answer[i]))
+            serial[n++] = static_cast<char>(answer[i]);
+    serial[n] = '\0';
+}
+
+int PdDataMfi::hlReadUnitSerialPage(char* serial, uint8_t lun)
+{
+    constexpr size_t kSerialArea = 255;
+    std::memset(serial, 0, kSerialArea);
+    uint32_t family = controllerId ? controllerId->getFamily() : CTRL_FAMILY_HOSTLINK;
+    if (!isHbaFamily(family))
+        return 0;
+    HostlinkItDp* provider = getHostlinkItDp(family);
+    auto* hbaId = dynamic_cast<HlItCtrlId*>(controllerId);
+    if (!provider || !hbaId || !pdId)
+        return -1;
+    if (pdId->getDeviceId() > kMaxScsiTarget)
+        return -1;
+    const PdRequestForm& form = pdRequestForm(PdRequest::VpdSerialHba);
+    std::vector<uint8_t> record(sizeof(HlScsiRecord) + form.dataLength, 0);
+    record[0] = static_cast<uint8_t>(pdId->getDeviceId());
+    record[3] = lun;
+    record[4] = HL_DIR_READ;
+    record[11] = form.length;
+    std::memcpy(record.data() + 12, form.bytes, form.length);
+    std::memcpy(record.data() + 60, &form.dataLength, sizeof form.dataLength);
+    LibCommand cmd = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, hbaId->getCtrlId(),
+                                          record.data(), static_cast<uint32_t>(record.size()));
+    uint32_t rc = provider->processLibCommand(&cmd);
+    if (rc != 0)
+        return static_cast<int>(rc);
+    uint8_t answer[256] = {};
+    size_t returned = std::min<size_t>(le32(record.data() + 60), form.dataLength);
+    std::memcpy(answer, record.data() + sizeof(HlScsiRecord), returned);
+    if (answer[1] != 0x80) {
+        std::strcpy(serial, "N/A");
+        return 0;
+    }
+    size_t n = 0;
+    for (size_t i = 4; i < size_t{be16(answer + 2)} + 4 && i < kSerialArea - 1; ++i)
+        if (printable(answer[i]))
+            serial[n++] = static_cast<char>(answer[i]);
+    serial[n] = '\0';
+    return 0;
+}
+
+int PdDataMfi::getSASDriveInqInfo(char* out)
+{
+    out[0] = '\0';
+    if (!hasProvider())
+        return -1;
+    int rc = getZrPdInfo();
+    if (rc != 0)
+        return rc;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::getSASDriveInqInfo)", pdInfo->deviceId);
+    uint8_t pages[256] = {};
+    if (sendScsi(PdRequest::VpdSupported, pdInfo->deviceId, pages) != 0)
+        return -1;
+    if (!listsPage(pages, sizeof pages, 0xC0)) {
+        std::strcpy(out, "N/A");
+        return 0;
+    }
+    uint8_t vendor[32] = {};
+    rc = sendScsi(PdRequest::VpdVendorC0, pdInfo->deviceId, vendor);
+    if (rc != 0) {
+        std::strcpy(out, "N/A");
+        return rc;
+    }
+    size_t n = 0;
+    for (size_t i = 4; i < 12; ++i)
+        if (printable(vendor[i]))
+            out[n++] = static_cast<char>(vendor[i]);
+    out[n] = '\0';
+    return 0;
+}
+
+bool PdDataMfi::isDrivePageSupported(uint8_t page)
+{
+    if (!hasProvider() || getZrPdInfo() != 0)
+        return false;
+    uint8_t answer[32] = {};
+    bool supported = sendScsi(PdRequest::VpdSupportedShort, pdInfo->deviceId, answer) == 0 &&
+                     listsPage(answer, sizeof answer, page);
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::isDrivePageSupported) pageSupported=%d", pdInfo->deviceId,
+             supported);
+    return supported;
+}
+
+bool PdDataMfi::isDriveLogPageSupported(uint8_t page)
+{
+    if (!hasProvider() || getZrPdInfo() != 0)
+        return false;
+    uint8_t answer[32] = {};
+    bool supported = sendScsi(PdRequest::LogSupportedPages, pdInfo->deviceId, answer) == 0 &&
+                     listsPage(answer, sizeof answer, page);
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::isDriveLogPageSupported) pageSupported=%d", pdInfo->deviceId,
+             supported);
+    return supported;
+}
+
+int PdDataMfi::getDiskCacheInfo(uint8_t* writeCache)
+{
+    if (!hasProvider())
+        return -1;
+    int rc = getZrPdInfo();
+    if (rc != 0)
+        return rc;
+    uint8_t answer[36] = {};
+    rc = sendScsi(PdRequest::ModeSenseCaching, pdInfo->deviceId, answer);
+    if (rc != 0)
+        return rc;
+    // The caching page follows the header and any block descriptors.
+    size_t page = 4 + size_t{answer[3]};
+    if (page + 2 >= sizeof answer)
+        return -1;
+    *writeCache = answer[page + 2] >> 2 & 1;
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::getDiskCacheInfo) value=%d", pdInfo->deviceId, *writeCache);
+    return 0;
+}
+
+int PdDataMfi::getNVMeIdentityData(uint8_t* out)
+{
+    int rc = getZrPdInfo();
+    if (rc != 0)
+        return rc;
+    if (!controller)
+        return -1;
+    const PdRequestForm& form = pdRequestForm(PdRequest::NvmeIdentifyController);
+    std::vector<uint8_t> command(kNvmeCommandBufferSize, 0);
+    std::memcpy(command.data(), form.bytes, 4);
+    command[4] = form.bytes[4];
+    // CDW10 of the submission queue entry.
+    command[4 + 40] = form.bytes[5];
+    NvmeMfiDpParams params(kMfiCmdNvme, pdInfo->deviceId, static_cast<uint8_t>(kNvmeCommandBufferSize),
+                           command.data(), form.dataLength, out, form.direction, kNvmeIdentifyRequest, 0, 0,
+                           0, 0);
+    rc = controller->execute(&params);
+    debugLog(4, "PdDataMfi::getNVMeIdentityData  ret with %d ", rc);
+    return rc;
+}

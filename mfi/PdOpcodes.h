@@ -1,0 +1,50 @@
+// The DCMD opcodes of the drive data, and the firmware statuses it acts on.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t ZR_DCMD_CTRL_LOCK_KEY_KEYID_GET = 0x01150301;
+constexpr uint32_t ZR_DCMD_PD_GET_SMART_INFO = 0x02020100;
+constexpr uint32_t DCMD_PD_ERROR_STATS = 0x02020200;
+constexpr uint32_t ZR_DCMD_PD_INFO_CONTROL = 0x02020400;
+constexpr uint32_t ZR_DCMD_PD_STATE_SET = 0x02030100;
+constexpr uint32_t ZR_DCMD_PD_REBUILD_START = 0x02040100;
+constexpr uint32_t ZR_DCMD_PD_REBUILD_ABORT = 0x02040200;
+constexpr uint32_t ZR_DCMD_PD_CLEAR_START = 0x02050100;
+constexpr uint32_t ZR_DCMD_PD_CLEAR_ABORT = 0x02050200;
+constexpr uint32_t ZR_DCMD_PD_GET_PROGRESS = 0x02060000;
+constexpr uint32_t ZR_DCMD_PD_LOCATE_START = 0x02070100;
+constexpr uint32_t ZR_DCMD_PD_LOCATE_STOP = 0x02070200;
+constexpr uint32_t ZR_DCMD_PD_MISSING_MARK = 0x02080100;
+constexpr uint32_t ZR_DCMD_PD_MISSING_REPLACE = 0x02080200;
+constexpr uint32_t ZR_DCMD_PD_REMOVAL_PREPARE = 0x02090100;
+constexpr uint32_t ZR_DCMD_PD_REMOVAL_UNDO = 0x02090200;
+constexpr uint32_t ZR_DCMD_PD_GET_ALLOWED_OPS = 0x020A0000;
+constexpr uint32_t ZR_DCMD_PD_COPYBACK_START = 0x020B0100;
+constexpr uint32_t ZR_DCMD_PD_COPYBACK_ABORT = 0x020B0200;
+constexpr uint32_t ZR_DCMD_PD_RECOVER_LOCKED = 0x020C0100;
+constexpr uint32_t ZR_DCMD_PD_REPROVISION = 0x020C0300;
+constexpr uint32_t ZR_DCMD_PD_SECURE_JBOD = 0x020C0500;
+constexpr uint32_t ZR_DCMD_PD_REBUILD_SUSPEND_RESUME = 0x020E0100;
+constexpr uint32_t ZR_DCMD_PD_COPYBACK_SUSPEND_RESUME = 0x020E0200;
+constexpr uint32_t ZR_DCMD_PD_SECURE_ERASE_START = 0x020F0100;
+constexpr uint32_t ZR_DCMD_PD_SECURE_ERASE_ABORT = 0x020F0200;
+constexpr uint32_t ZR_DCMD_PD_SANITIZE_START = 0x020F0300;
+constexpr uint32_t ZR_DCMD_CFG_MAKE_HOTSPARE = 0x04040000;
+constexpr uint32_t ZR_DCMD_CFG_REMOVE_HOTSPARE = 0x04050000;
+constexpr uint32_t ZR_DCMD_CFG_MAKE_EPD = 0x04070200;
+constexpr uint32_t ZR_DCMD_DPM_GET_DATA = 0x0A020000;
+
+// The lengths of the records the drive data reads and writes.
+constexpr uint32_t kPdSmartInfoSize = 32;
+constexpr uint32_t kPdErrorStatsSize = 516;
+constexpr uint32_t kHotSpareRequestSize = 40;
+constexpr uint32_t kKeyIdSize = 256;
+constexpr uint32_t kDpmSummarySize = 256;
+constexpr uint32_t kDpmLctEntrySize = 80;
+constexpr uint32_t kDpmHistogramSize = 800;
+
+// Firmware statuses the drive data acts on.
+constexpr int kStatusNoSuchDevice = 12;
+constexpr int kStatusPowerUpdateBusy = 85;
+constexpr int kStatusOtherPowerUpdateBusy = 86;
