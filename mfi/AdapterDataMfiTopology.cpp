@@ -6,17 +6,11 @@
 
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
+#include "mfi/DcmdRequest.h"
+#include "mfi/records/ZrAutoConfig.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
-#include "transport/Controller.h"
-#include "transport/DcmdMfiDpParams.h"
 
 namespace {
-
-constexpr uint32_t ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS = 0x07010000;
-constexpr uint32_t ZR_DCMD_SAS_CONFIG_GET_CONNECTORS = 0x07030000;
-constexpr uint32_t ZR_DCMD_PCIE_GET_LANE_CONNECTIONS = 0x0C010000;
-constexpr uint32_t ZR_DCMD_CFG_AUTO_CONFIG_GET = 0x04070100;
-constexpr uint32_t kAutoConfigSize = 16;
 
 // Fetches a record into held unless it is there; a failure keeps nothing.
 template <typename Record>
@@ -24,12 +18,9 @@ int fetchOnce(Controller* controller, uint32_t opcode, std::unique_ptr<Record>& 
 {
     if (held)
         return 0;
-    if (!controller)
-        return -1;
     auto record = std::make_unique<Record>();
     std::memset(record.get(), 0, sizeof(Record));
-    DcmdMfiDpParams params(opcode, 0, 0, 0, record.get(), sizeof(Record), sizeof(Record), 0, 0);
-    int rc = controller->execute(&params);
+    int rc = sendDcmd(controller, opcode, DcmdMailbox::zero(), record.get(), sizeof(Record), sizeof(Record));
     if (rc == 0)
         held = std::move(record);
     return rc;
@@ -40,14 +31,12 @@ int fetchOnce(Controller* controller, uint32_t opcode, std::unique_ptr<Record>& 
 int AdapterDataMfi::getAutoPDCache(uint8_t* behaviour)
 {
     debugLog(3, "Entering AdapterDataMfi::getAutoPDCache");
-    if (!controller)
-        return -1;
-    uint8_t record[kAutoConfigSize] = {};
-    DcmdMfiDpParams params(ZR_DCMD_CFG_AUTO_CONFIG_GET, 0, 0, 0, record, sizeof record, sizeof record, 0, 0);
-    int rc = controller->execute(&params);
-    // The low byte of the behaviour code at offset 6.
+    ZR_AUTO_CONFIG_PARAMS record{};
+    int rc = sendDcmd(controller, ZR_DCMD_CFG_AUTO_CONFIG, DcmdMailbox::zero(), &record, sizeof record,
+                      sizeof record);
+    // The low byte of the behaviour code.
     if (rc == 0)
-        *behaviour = record[6];
+        *behaviour = static_cast<uint8_t>(record.behaviour);
     debugLog(3, "Exiting AdapterDataMfi::getAutoPDCache retCode = %d", rc);
     return rc;
 }
@@ -181,11 +170,10 @@ PHY_FIELD(isPhyDisable, uint8_t, phy->connectorIndex == 0xFF ? 1 : 0)
 int AdapterDataMfi::getAllLaneConnectionInfo(ZR_PCIE_LANE_CONNECTIONS* lanes)
 {
     debugLog(3, "Entering AdapterDataMfi::getAllLaneConnectionInfo");
-    if (!controller)
+    if (!lanes)
         return -1;
-    DcmdMfiDpParams params(ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, 0, 0, 0, lanes, sizeof *lanes, sizeof *lanes, 0,
-                           0);
-    int rc = controller->execute(&params);
+    int rc = sendDcmd(controller, ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, DcmdMailbox::zero(), lanes,
+                      sizeof *lanes, sizeof *lanes);
     debugLog(3, "Exiting AdapterDataMfi::getAllLaneConnectionInfo retCode = %d", rc);
     return rc;
 }

@@ -5,8 +5,8 @@
 
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/PdOpcodes.h"
 #include "mfi/records/ZrPdInfo.h"
+#include "mfi/records/ZrPdRequests.h"
 #include "model/Adapter.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"

@@ -7,8 +7,9 @@
 
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/PdOpcodes.h"
+#include "mfi/records/ZrDpm.h"
 #include "mfi/records/ZrPdInfo.h"
+#include "mfi/records/ZrPdRequests.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr uint8_t kIntfSas = 2;
 constexpr uint8_t kIntfSata = 3;
 constexpr uint8_t kIntfNvme = 5;
-constexpr uint32_t kDpmTypeLct = 2;
-constexpr uint32_t kDpmTypeHistogram = 3;
 constexpr size_t kVpdPageSize = 128;
 constexpr uint16_t kCountersInRecord = 256;
 
@@ -68,7 +67,7 @@ int PdDataMfi::getDpmDataLCT(uint8_t* buffer, uint16_t entries)
         return rc;
     uint32_t length = uint32_t{entries} * kDpmLctEntrySize;
     std::memset(buffer, 0, length);
-    DcmdMfiDpParams params(ZR_DCMD_DPM_GET_DATA, uint64_t{pdRef()} | uint64_t{kDpmTypeLct} << 32, 1, buffer,
+    DcmdMfiDpParams params(ZR_DCMD_DPM_GET_DATA, uint64_t{pdRef()} | uint64_t{ZR_DPM_DATA_LCT} << 32, 1, buffer,
                            length, length, 0, 0);
     rc = controller ? controller->execute(&params) : -1;
     debugLog(4,
@@ -83,7 +82,7 @@ int PdDataMfi::getDpmHistDataSum(uint8_t* record)
     if (rc != 0)
         return rc;
     std::memset(record, 0, kDpmHistogramSize);
-    DcmdMfiDpParams params(ZR_DCMD_DPM_GET_DATA, uint64_t{pdRef()} | uint64_t{kDpmTypeHistogram} << 32, 1,
+    DcmdMfiDpParams params(ZR_DCMD_DPM_GET_DATA, uint64_t{pdRef()} | uint64_t{ZR_DPM_DATA_HISTOGRAM} << 32, 1,
                            record, kDpmHistogramSize, kDpmHistogramSize, 0, 0);
     rc = controller ? controller->execute(&params) : -1;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getDpmHistDataSum) DCMD=ZR_DCMD_DPM_GET_DATA retcode=%d",

@@ -6,10 +6,13 @@
 
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/PdOpcodes.h"
+#include "mfi/PdStatuses.h"
+#include "mfi/records/ZrConfig.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
+#include "mfi/records/ZrCtrlRequests.h"
 #include "mfi/records/ZrLists.h"
 #include "mfi/records/ZrPdInfo.h"
+#include "mfi/records/ZrPdRequests.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/PhysicalDevice.h"
@@ -20,8 +23,6 @@
 
 namespace {
 
-// The hot-spare request names at most this many arrays.
-constexpr uint16_t kMaxSpareArrays = 16;
 // Spin-up waits this long between tries, and tries this often.
 constexpr int kSpinUpWaitSeconds = 5;
 constexpr int kSpinUpRounds = 60;
@@ -293,7 +294,7 @@ int PdDataMfi::getKeyID(std::string& keyId)
     int rc = getDeviceId(&deviceId);
     if (rc != 0)
         return rc;
-    char answer[kKeyIdSize] = {};
+    char answer[ZR_KEY_ID_SIZE] = {};
     DcmdMfiDpParams params(ZR_DCMD_CTRL_LOCK_KEY_KEYID_GET, deviceId, 0, 0, answer, sizeof answer,
                            sizeof answer, 0, 0);
     rc = controller ? controller->execute(&params) : -1;
@@ -373,32 +374,32 @@ int PdDataMfi::makeSpare(ArrayList<Array*>* arrays, uint8_t isRevertible, uint8_
         return rc;
     // The request has room for 16 array references.
     uint16_t count = arrays ? arrays->getCount() : 0;
-    if (count > kMaxSpareArrays) {
+    if (count > kZrMaxSpareArrays) {
         debugLog(4, "Drive deviceID=%d (PdDataMfi::makeSpare) refused for %d arrays", pdInfo->deviceId,
                  count);
         return -1;
     }
-    uint8_t request[kHotSpareRequestSize] = {};
-    std::memcpy(request, &pdInfo->deviceId, 2);
-    std::memcpy(request + 2, &pdInfo->seqNum, 2);
+    ZR_SPARE request{};
+    request.deviceId = pdInfo->deviceId;
+    request.seqNum = pdInfo->seqNum;
     uint8_t flags = arrays ? 1 : 0;
     if (revertible != 0)
         flags |= (isRevertible & 1) << 1;
     flags |= (isEnclAffinity & 1) << 2;
-    request[4] = flags;
-    request[7] = static_cast<uint8_t>(count);
+    request.spareType = flags;
+    request.arrayCount = static_cast<uint8_t>(count);
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t ref = 0;
         Array* array = arrays->get(i);
         if (array)
             array->getArrayRef(&ref);
-        std::memcpy(request + 8 + 2 * i, &ref, sizeof ref);
+        request.arrayRef[i] = ref;
     }
     debugLog(4,
              "Making HSP on drive deviceID=%d (PdDataMfi::makeSpare) with isRevertible=%d, isEnclAffinity=%d",
              pdInfo->deviceId, isRevertible, isEnclAffinity);
     if (!controller)
         return -1;
-    DcmdMfiDpParams params(ZR_DCMD_CFG_MAKE_HOTSPARE, 0, 0, 0, request, sizeof request, sizeof request, 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_CFG_MAKE_HOTSPARE, 0, 0, 0, &request, sizeof request, sizeof request, 0, 0);
     return controller->execute(&params);
 }

@@ -89,3 +89,7 @@ static_assert(offsetof(ZR_PCIE_LANE_CONNECTION, connectorIndex) == 11);
 static_assert(offsetof(ZR_PCIE_LANE_CONNECTION, link) == 13);
 static_assert(sizeof(ZR_PCIE_LANE_CONNECTIONS) == 392);
 static_assert(offsetof(ZR_PCIE_LANE_CONNECTIONS, lanes) == 8);
+
+constexpr uint32_t ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS = 0x07010000;
+constexpr uint32_t ZR_DCMD_SAS_CONFIG_GET_CONNECTORS = 0x07030000;
+constexpr uint32_t ZR_DCMD_PCIE_GET_LANE_CONNECTIONS = 0x0C010000;

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "mfi/records/ZrConfig.h"
+#include "mfi/records/ZrCtrlRequests.h"
+#include "mfi/records/ZrDpm.h"
+#include "mfi/records/ZrPdRequests.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DriveRecord.h"
@@ -14,10 +18,6 @@ namespace sim {
 namespace {
 
 using nlohmann::json;
-
-constexpr uint32_t kErrorStatsSize = 516;
-constexpr uint32_t kHotSpareSize = 40;
-constexpr uint16_t kMaxSpareArrays = 16;
 
 uint16_t mbox16(const DcmdCall& call, unsigned byte)
 {
@@ -162,17 +162,28 @@ struct DriveOperation {
 };
 
 constexpr DriveOperation kOperations[] = {
-    {0x02020400, true, accept},          {0x02030100, true, setState},
-    {0x02040100, true, rebuildStart},    {0x02040200, true, rebuildAbort},
-    {0x02050100, true, clearStart},      {0x02050200, true, clearAbort},
-    {0x02070100, false, locateStart},    {0x02070200, false, locateStop},
-    {0x02080100, true, missingMark},     {0x02080200, true, missingReplace},
-    {0x02090100, true, removalPrepare},  {0x02090200, true, removalUndo},
-    {0x020B0100, true, copybackStart},   {0x020B0200, true, copybackAbort},
-    {0x020C0100, true, recoverLocked},   {0x020C0300, true, accept},
-    {0x020C0500, true, secureJbod},      {0x020E0100, true, rebuildSuspend},
-    {0x020E0200, true, copybackSuspend}, {0x020F0100, true, eraseStart},
-    {0x020F0200, true, eraseAbort},      {0x020F0300, true, sanitizeStart},
+    {ZR_DCMD_PD_INFO_CONTROL, true, accept},
+    {ZR_DCMD_PD_STATE_SET, true, setState},
+    {ZR_DCMD_PD_REBUILD_START, true, rebuildStart},
+    {ZR_DCMD_PD_REBUILD_ABORT, true, rebuildAbort},
+    {ZR_DCMD_PD_CLEAR_START, true, clearStart},
+    {ZR_DCMD_PD_CLEAR_ABORT, true, clearAbort},
+    {ZR_DCMD_PD_LOCATE_START, false, locateStart},
+    {ZR_DCMD_PD_LOCATE_STOP, false, locateStop},
+    {ZR_DCMD_PD_MISSING_MARK, true, missingMark},
+    {ZR_DCMD_PD_MISSING_REPLACE, true, missingReplace},
+    {ZR_DCMD_PD_REMOVAL_PREPARE, true, removalPrepare},
+    {ZR_DCMD_PD_REMOVAL_UNDO, true, removalUndo},
+    {ZR_DCMD_PD_COPYBACK_START, true, copybackStart},
+    {ZR_DCMD_PD_COPYBACK_ABORT, true, copybackAbort},
+    {ZR_DCMD_PD_RECOVER_LOCKED, true, recoverLocked},
+    {ZR_DCMD_PD_REPROVISION, true, accept},
+    {ZR_DCMD_PD_SECURE_JBOD, true, secureJbod},
+    {ZR_DCMD_PD_REBUILD_SUSPEND_RESUME, true, rebuildSuspend},
+    {ZR_DCMD_PD_COPYBACK_SUSPEND_RESUME, true, copybackSuspend},
+    {ZR_DCMD_PD_SECURE_ERASE_START, true, eraseStart},
+    {ZR_DCMD_PD_SECURE_ERASE_ABORT, true, eraseAbort},
+    {ZR_DCMD_PD_SANITIZE_START, true, sanitizeStart},
 };
 
 uint16_t scaled(uint64_t percent)
@@ -257,9 +268,9 @@ uint32_t pdErrorStats(const DcmdCall& call)
         }
         return kStatusOk;
     }
-    if (call.record.dataLength < kErrorStatsSize)
+    if (call.record.dataLength < kPdErrorStatsSize)
         return kStatusInvalidParameter;
-    std::vector<uint8_t> record(kErrorStatsSize, 0);
+    std::vector<uint8_t> record(kPdErrorStatsSize, 0);
     if (drive && index < 256)
         putU16(&record[4 + 2 * index],
                static_cast<uint16_t>(numberAt(drive->value("errorCounters", json::object()), counter)));
@@ -337,7 +348,7 @@ uint32_t driveKeyId(const DcmdCall& call)
     json* drive = findDrive(call.controller, mbox16(call, 0));
     if (!drive)
         return kStatusNoSuchDevice;
-    char text[256] = {};
+    char text[ZR_KEY_ID_SIZE] = {};
     copyText(text, sizeof text - 1, textAt(drive->value("security", json::object()), "keyId"));
     return answerWith(call, text, sizeof text);
 }
@@ -351,41 +362,40 @@ uint32_t dpmData(const DcmdCall& call)
     uint32_t status = kStatusOk;
     if (!driveByReference(call, &status))
         return status;
-    uint32_t type = call.record.mbox[1];
+    uint32_t type = call.mboxWord(1);
     uint32_t length = call.record.dataLength;
-    bool fits = type == 2 ? length % 80 == 0 : type == 3 ? length == 800 : length <= 256;
-    if (call.mbox(8) != 1 || !fits || type == 0 || type > 4)
+    bool fits = type == ZR_DPM_DATA_LCT         ? length % kDpmLctEntrySize == 0
+                : type == ZR_DPM_DATA_HISTOGRAM ? length == kDpmHistogramSize
+                                                : length <= kDpmSummarySize;
+    if (call.mbox(ZR_DPM_MAILBOX_MARK) != 1 || !fits || type == 0 || type > 4)
         return kStatusInvalidParameter;
     std::vector<uint8_t> record(length, 0);
     return answerWith(call, record.data(), record.size());
 }
 
-// The 40-byte request: device id, sequence number, flags (bit 0 dedicated,
-// 1 revertible, 2 enclosure affinity), array count at 7, references from 8.
+// The request is a ZR_SPARE: device id, sequence number, flags (bit 0
+// dedicated, 1 revertible, 2 enclosure affinity), its arrays' references.
 uint32_t makeHotSpare(const DcmdCall& call)
 {
-    if (!call.buffer || call.record.dataLength < kHotSpareSize)
+    ZR_SPARE request{};
+    if (!receive(call, &request, sizeof request))
         return kStatusInvalidParameter;
-    uint16_t id = 0;
-    uint16_t seq = 0;
-    std::memcpy(&id, call.buffer, 2);
-    std::memcpy(&seq, call.buffer + 2, 2);
-    uint8_t flags = call.buffer[4];
-    uint8_t count = call.buffer[7];
+    uint16_t id = request.deviceId;
+    uint8_t flags = request.spareType;
+    uint8_t count = request.arrayCount;
     json* drive = findDrive(call.controller, id);
     if (!drive)
         return kStatusNoSuchDevice;
-    if (seqNumOf(*drive) != seq)
+    if (seqNumOf(*drive) != request.seqNum)
         return kStatusStaleReference;
     if (stateOf(*drive) != "UGood")
         return kStatusWrongState;
     // A dedicated spare names its arrays; a global one none.
-    if (count > kMaxSpareArrays || ((flags & 1) != 0) != (count > 0))
+    if (count > kZrMaxSpareArrays || ((flags & 1) != 0) != (count > 0))
         return kStatusInvalidParameter;
     json arrays = json::array();
     for (uint8_t i = 0; i < count; ++i) {
-        uint16_t ref = 0;
-        std::memcpy(&ref, call.buffer + 8 + 2 * i, 2);
+        uint16_t ref = request.arrayRef[i];
         if (!findArray(call.controller, ref))
             return kStatusNoArray;
         arrays.push_back(ref);
@@ -431,16 +441,36 @@ uint32_t makeEpd(const DcmdCall& call)
 }
 
 constexpr DcmdRoute kRoutes[] = {
-    {0x02020100, pdGetSmartInfo},  {0x02020200, pdErrorStats},   {0x02060000, pdGetProgress},
-    {0x020A0000, pdGetAllowedOps}, {0x0A020000, dpmData},        {0x04040000, makeHotSpare},
-    {0x04050000, removeHotSpare},  {0x04070200, makeEpd},        {0x02020400, driveOperation},
-    {0x02030100, driveOperation},  {0x02040100, driveOperation}, {0x02040200, driveOperation},
-    {0x02050100, driveOperation},  {0x02050200, driveOperation}, {0x02070100, driveOperation},
-    {0x02070200, driveOperation},  {0x02080100, driveOperation}, {0x02080200, driveOperation},
-    {0x02090100, driveOperation},  {0x02090200, driveOperation}, {0x020B0100, driveOperation},
-    {0x020B0200, driveOperation},  {0x020C0100, driveOperation}, {0x020C0300, driveOperation},
-    {0x020C0500, driveOperation},  {0x020E0100, driveOperation}, {0x020E0200, driveOperation},
-    {0x020F0100, driveOperation},  {0x020F0200, driveOperation}, {0x020F0300, driveOperation},
+    {ZR_DCMD_PD_GET_SMART_INFO, pdGetSmartInfo},
+    {DCMD_PD_ERROR_STATS, pdErrorStats},
+    {ZR_DCMD_PD_GET_PROGRESS, pdGetProgress},
+    {ZR_DCMD_PD_GET_ALLOWED_OPS, pdGetAllowedOps},
+    {ZR_DCMD_DPM_GET_DATA, dpmData},
+    {ZR_DCMD_CFG_MAKE_HOTSPARE, makeHotSpare},
+    {ZR_DCMD_CFG_REMOVE_HOTSPARE, removeHotSpare},
+    {ZR_DCMD_CFG_MAKE_EPD, makeEpd},
+    {ZR_DCMD_PD_INFO_CONTROL, driveOperation},
+    {ZR_DCMD_PD_STATE_SET, driveOperation},
+    {ZR_DCMD_PD_REBUILD_START, driveOperation},
+    {ZR_DCMD_PD_REBUILD_ABORT, driveOperation},
+    {ZR_DCMD_PD_CLEAR_START, driveOperation},
+    {ZR_DCMD_PD_CLEAR_ABORT, driveOperation},
+    {ZR_DCMD_PD_LOCATE_START, driveOperation},
+    {ZR_DCMD_PD_LOCATE_STOP, driveOperation},
+    {ZR_DCMD_PD_MISSING_MARK, driveOperation},
+    {ZR_DCMD_PD_MISSING_REPLACE, driveOperation},
+    {ZR_DCMD_PD_REMOVAL_PREPARE, driveOperation},
+    {ZR_DCMD_PD_REMOVAL_UNDO, driveOperation},
+    {ZR_DCMD_PD_COPYBACK_START, driveOperation},
+    {ZR_DCMD_PD_COPYBACK_ABORT, driveOperation},
+    {ZR_DCMD_PD_RECOVER_LOCKED, driveOperation},
+    {ZR_DCMD_PD_REPROVISION, driveOperation},
+    {ZR_DCMD_PD_SECURE_JBOD, driveOperation},
+    {ZR_DCMD_PD_REBUILD_SUSPEND_RESUME, driveOperation},
+    {ZR_DCMD_PD_COPYBACK_SUSPEND_RESUME, driveOperation},
+    {ZR_DCMD_PD_SECURE_ERASE_START, driveOperation},
+    {ZR_DCMD_PD_SECURE_ERASE_ABORT, driveOperation},
+    {ZR_DCMD_PD_SANITIZE_START, driveOperation},
 };
 
 }  // namespace

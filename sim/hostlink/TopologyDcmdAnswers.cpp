@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mfi/records/ZrAutoConfig.h"
 #include "mfi/records/ZrEnclList.h"
 #include "mfi/records/ZrSasTopology.h"
 #include "sim/devices/DeviceFacts.h"
@@ -18,7 +19,6 @@ using nlohmann::json;
 
 // Each extended enclosure entry takes this many bytes.
 constexpr uint32_t kExtEntryLength = 40;
-constexpr uint32_t kAutoConfigSize = 16;
 
 // A code given by name or number.
 uint64_t codeAt(const json& object, const char* key,
@@ -221,35 +221,33 @@ uint32_t enclosureList(const DcmdCall& call)
     }
 }
 
-// Mailbox bytes 0-3: 0 the current parameters, 3 the supported ones, 1 and
-// 2 a write. The behaviour code at 6 (5: exposed drives are EPDs), the
-// allowed codes at 14.
+// Mailbox bytes 0-3: the current or the supported parameters, or a write.
+// The behaviour code (5: exposed drives are EPDs) and the allowed codes.
 uint32_t autoConfigParams(const DcmdCall& call)
 {
-    uint32_t kind = call.record.mbox[0];
-    if (kind == 1 || kind == 2) {
-        if (!call.buffer || call.record.dataLength < kAutoConfigSize)
+    uint32_t kind = call.mboxWord(0);
+    ZR_AUTO_CONFIG_PARAMS record{};
+    if (kind == ZR_AUTO_CONFIG_WRITE || kind == ZR_AUTO_CONFIG_WRITE_APPLY) {
+        if (!receive(call, &record, sizeof record))
             return kStatusInvalidParameter;
-        uint16_t behaviour = 0;
-        std::memcpy(&behaviour, call.buffer + 6, 2);
-        call.controller["autoConfig"]["behaviour"] = behaviour;
+        call.controller["autoConfig"]["behaviour"] = record.behaviour;
         call.changed();
         return kStatusOk;
     }
-    if (kind != 0 && kind != 3)
+    if (kind != ZR_AUTO_CONFIG_READ_CURRENT && kind != ZR_AUTO_CONFIG_READ_SUPPORT)
         return kStatusInvalidParameter;
     const json& config = call.controller.value("autoConfig", json::object());
-    uint8_t record[kAutoConfigSize] = {};
-    uint16_t behaviour = static_cast<uint16_t>(numberAt(config, "behaviour", 0));
-    uint16_t allowed = static_cast<uint16_t>(numberAt(config, "allowed", 0xFFFF));
-    std::memcpy(record + 6, &behaviour, 2);
-    std::memcpy(record + 14, &allowed, 2);
-    return answerWith(call, record, sizeof record);
+    record.behaviour = static_cast<uint16_t>(numberAt(config, "behaviour", 0));
+    record.allowedBehaviours = static_cast<uint16_t>(numberAt(config, "allowed", 0xFFFF));
+    return answerWith(call, &record, sizeof record);
 }
 
 constexpr DcmdRoute kRoutes[] = {
-    {0x07010000, phyConnections}, {0x07030000, sasConnectors},    {0x0C010000, laneConnections},
-    {0x09010000, enclosureList},  {0x04070100, autoConfigParams},
+    {ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, phyConnections},
+    {ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, sasConnectors},
+    {ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, laneConnections},
+    {ZR_DCMD_ENCL_GET_LIST, enclosureList},
+    {ZR_DCMD_CFG_AUTO_CONFIG, autoConfigParams},
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "MfiRig.h"
-#include "mfi/PdOpcodes.h"
 #include "model/Array.h"
 
 namespace {

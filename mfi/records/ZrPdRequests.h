@@ -1,9 +1,11 @@
-// The DCMD opcodes of the drive data, and the firmware statuses it acts on.
+// The drive requests beyond the lists and the drive information: their
+// DCMD opcodes and the lengths of the records they carry. Mailbox bytes 0-1
+// name the drive, bytes 2-3 its sequence number where a request checks it.
+// Making a hot spare sends a ZR_SPARE (mfi/records/ZrConfig.h).
 #pragma once
 
 #include <cstdint>
 
-constexpr uint32_t ZR_DCMD_CTRL_LOCK_KEY_KEYID_GET = 0x01150301;
 constexpr uint32_t ZR_DCMD_PD_GET_SMART_INFO = 0x02020100;
 constexpr uint32_t DCMD_PD_ERROR_STATS = 0x02020200;
 constexpr uint32_t ZR_DCMD_PD_INFO_CONTROL = 0x02020400;
@@ -33,18 +35,9 @@ constexpr uint32_t ZR_DCMD_PD_SANITIZE_START = 0x020F0300;
 constexpr uint32_t ZR_DCMD_CFG_MAKE_HOTSPARE = 0x04040000;
 constexpr uint32_t ZR_DCMD_CFG_REMOVE_HOTSPARE = 0x04050000;
 constexpr uint32_t ZR_DCMD_CFG_MAKE_EPD = 0x04070200;
-constexpr uint32_t ZR_DCMD_DPM_GET_DATA = 0x0A020000;
 
-// The lengths of the records the drive data reads and writes.
+// The summary record (DFF data) of ZR_DCMD_PD_GET_SMART_INFO: byte 16 its
+// flags.
 constexpr uint32_t kPdSmartInfoSize = 32;
+// The error counters: 2 bytes each of 256 entries from byte 4.
 constexpr uint32_t kPdErrorStatsSize = 516;
-constexpr uint32_t kHotSpareRequestSize = 40;
-constexpr uint32_t kKeyIdSize = 256;
-constexpr uint32_t kDpmSummarySize = 256;
-constexpr uint32_t kDpmLctEntrySize = 80;
-constexpr uint32_t kDpmHistogramSize = 800;
-
-// Firmware statuses the drive data acts on.
-constexpr int kStatusNoSuchDevice = 12;
-constexpr int kStatusPowerUpdateBusy = 85;
-constexpr int kStatusOtherPowerUpdateBusy = 86;
