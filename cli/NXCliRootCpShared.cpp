@@ -1,8 +1,10 @@
 // The shared operations every processor inherits: turning a command's drive
 // selection into drives, checking the drive, drive-group and virtual-drive
 // numbers it gives, and the rows of "Detailed Status".
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "cli/CpController.h"
 #include "cli/NXCliRootCp.h"
 #include "grammar/Tokens.h"
+#include "mfi/ExtEnclList.h"
 #include "mfi/records/ZrCtrlInfo.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -195,8 +198,71 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
         return 0;
     }
     // Drives in enclosures are found through the controller's enclosure list.
-    debugLog(4, "NXCliRootCp::extractDriveList extEnclosureInfoPtr->extractEnclosureList failed");
-    return -1;
+    Controller* ctrl = rootRaidManager->getController();
+    std::unique_ptr<ExtEnclList> enclosures(ExtEnclList::create(ctrl));
+    if (!ctrl || enclosures->extractEnclosureList(ctrl, 0) != 0) {
+        debugLog(4, "NXCliRootCp::extractDriveList extEnclosureInfoPtr->extractEnclosureList failed");
+        return -1;
+    }
+    std::vector<int> known;
+    for (uint8_t i = 0; i < enclosures->getCount(); ++i) {
+        uint16_t id = 0;
+        if (enclosures->getEnclDeviceId(i, &id) == 0)
+            known.push_back(id);
+    }
+    bool allEnclosures = firstValueIsAll(options, cur::TOKEN_OBJ_ENCLOSURE);
+    std::vector<int> requested = allEnclosures ? known : valuesOf(options, cur::TOKEN_OBJ_ENCLOSURE);
+    debugLog(4, "NXCliRootCp::extractDriveList allEnclosures=%d allSlots=%d", allEnclosures, allSlots);
+    int result = 0;
+    for (int enclosure : requested) {
+        bool exists = std::find(known.begin(), known.end(), enclosure) != known.end();
+        std::string notFound = format("Enclosure %d not found", enclosure);
+        if (!exists && allSlots) {
+            addDriveStatus(format("/c%d/e%d/sALL", controllerNumber, enclosure), notFound, -1);
+            continue;
+        }
+        debugLog(4, "NXCliRootCp::extractDriveList adding drives of enclId=%d to the list", enclosure);
+        if (allSlots) {
+            for (uint32_t i = 0; i < drives->getCount(); ++i) {
+                DriveIds ids = idsOf(at(drives, i));
+                if (pds && ids.ok && ids.enclosure == static_cast<uint16_t>(enclosure) &&
+                    ids.device != kNoDevice)
+                    pds->add(at(drives, i));
+            }
+            continue;
+        }
+        for (int slot : valuesOf(options, cur::TOKEN_OBJ_SLOT)) {
+            std::string path = format("/c%d/e%d/s%d", controllerNumber, enclosure, slot);
+            if (!exists) {
+                addDriveStatus(path, notFound, -1);
+                continue;
+            }
+            EnclSlotId place(static_cast<uint16_t>(enclosure), static_cast<uint16_t>(slot));
+            PhysicalDevice* pd = rootRaidManager->getPd(&place);
+            if (pd) {
+                if (pds)
+                    pds->add(pd);
+            } else if (errorCounters) {
+                if (missing)
+                    missing->add(new EnclSlotId(place.getEnclId(), place.getSlotId()));
+                result = -1;
+            } else {
+                addDriveStatus(path, "Drive not found", -1);
+            }
+        }
+    }
+    if (!pds)
+        return result;
+    if (result == -1 && errorCounters) {
+        pds->sort(compareDriveOrder);
+        return -1;
+    }
+    if (pds->getCount() == 0) {
+        handleOuput(1, "No drive found!");
+        return -1;
+    }
+    pds->sort(compareDriveOrder);
+    return 0;
 }
 
 int NXCliRootCp::GivenPdsValid(KeyValueListHandle& options)

@@ -160,6 +160,7 @@ public:
     bool isStartSecureEraseAllowed() override;
     bool isStopSecureEraseAllowed() override;
     int doesItNdAttn(uint8_t* attention) override;
+    int getDedicatedDGList(ArrayList<unsigned char>* groups) override;
 
     // Diagnostics and identity (PdDataMfiDiag.cpp).
     int getPdTemparatureData(uint8_t* buffer);

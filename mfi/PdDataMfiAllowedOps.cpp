@@ -1,19 +1,48 @@
 // Whether the firmware allows an operation on the drive: the allowed-
 // operations record of controllers that validate drive operations (every
-// test allows on others), and the tests on the drive record itself.
+// test allows on others), the tests on the drive record itself, and the
+// drive groups a dedicated spare serves.
 #include <cstring>
+#include <vector>
 
 #include "base/DebugLog.h"
+#include "mfi/ConfigView.h"
+#include "mfi/MfiData.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/records/ZrPdInfo.h"
 #include "mfi/records/ZrPdRequests.h"
 #include "model/Adapter.h"
+#include "model/Array.h"
+#include "model/DiskGroup.h"
+#include "model/RaidManager.h"
+#include "model/VirtualDisk.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
 namespace {
 
 bool bit(uint32_t value, int n) { return (value >> n & 1) != 0; }
+
+// A drive group the drive-group numbering counts: readable arrays, and a
+// first array whose first virtual drive is no EPD volume.
+bool isCandidate(DiskGroup* group)
+{
+    ArrayList<Array*>* arrays = nullptr;
+    if (!group || group->getArrayList(&arrays) != 0 || !arrays || arrays->getCount() == 0 || !arrays->get(0))
+        return false;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (arrays->get(0)->getVdList(&vds) != 0 || !vds || vds->getCount() == 0 || !vds->get(0))
+        return false;
+    return !vds->get(0)->isVolumeEPD();
+}
+
+bool namesArray(const ZR_SPARE& spare, uint16_t ref)
+{
+    for (uint32_t i = 0; i < spare.arrayCount && i < kZrMaxSpareArrays; ++i)
+        if (spare.arrayRef[i] == ref)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -147,5 +176,55 @@ int PdDataMfi::doesItNdAttn(uint8_t* attention)
         needs = needs || pdInfo->fwState == state;
     *attention = needs ? 1 : 0;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::doesItNdAttn) value=%d", pdInfo->deviceId, *attention);
+    return 0;
+}
+
+// Positions count the candidate groups only, as the drive-group commands
+// number them. The groups come first: a manager that builds its model on
+// the way clears the cached configuration, which is read after it.
+int PdDataMfi::getDedicatedDGList(ArrayList<unsigned char>* groups)
+{
+    uint16_t deviceId = loggedId();
+    debugLog(3, "Drive deviceID=%d (PdDataMfi::getDedicatedDGList) ", deviceId);
+    MfiData* data = MfiData::getInstance(controller);
+    RaidManager* manager = RaidManager::getInstance(controller);
+    if (!data || !manager || !groups)
+        return -1;
+    ArrayList<DiskGroup*>* all = nullptr;
+    int rc = manager->getDiskGroupList(&all);
+    if (rc != 0)
+        return rc;
+    ZR_CONFIG_DATA* record = nullptr;
+    rc = data->getZrCfgData(&record, 0);
+    if (rc != 0)
+        return rc;
+    if (!all || all->getCount() == 0)
+        return 0;
+    std::vector<DiskGroup*> candidates;
+    for (uint16_t g = 0; g < all->getCount(); ++g)
+        if (isCandidate(all->get(g)))
+            candidates.push_back(all->get(g));
+    ConfigView view(reinterpret_cast<uint8_t*>(record), data->getZrCfgDataLength());
+    const ZR_SPARE* spare = nullptr;
+    for (uint32_t s = 0; s < view.spareCount() && !spare; ++s)
+        if (view.spare(s)->deviceId == deviceId)
+            spare = view.spare(s);
+    if (!spare)
+        return 0;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        ArrayList<Array*>* arrays = nullptr;
+        rc = candidates[k]->getArrayList(&arrays);
+        if (rc != 0)
+            return rc;
+        bool found = arrays && arrays->getCount() > 0;
+        for (uint16_t a = 0; found && a < arrays->getCount(); ++a) {
+            uint16_t ref = 0;
+            found = arrays->get(a) && arrays->get(a)->getArrayRef(&ref) == 0 && namesArray(*spare, ref);
+        }
+        debugLog(4, "Drive deviceID=%d (PdDataMfi::getDedicatedDGList) found=%d in dg=%d", deviceId,
+                 found ? 1 : 0, static_cast<int>(k));
+        if (found)
+            groups->add(static_cast<unsigned char>(k));
+    }
     return 0;
 }

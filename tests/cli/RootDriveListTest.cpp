@@ -34,6 +34,8 @@ protected:
             for (const FakePdState& s : drives)
                 d.uncfg.push_back(d.addDrive(s));
             d.buildCfg = buildCfg;
+            d.enclosures = enclosures;
+            d.enclListStatus = enclListStatus;
         };
         FakeRmDataCreator::install();
         setOutputFormat(kOutputJson);
@@ -72,6 +74,8 @@ protected:
 
     std::vector<FakePdState> drives;
     std::function<RmCfg*(FakeRmData&)> buildCfg;
+    std::vector<uint16_t> enclosures;
+    int enclListStatus = 0;
     FakeController c;
     CmdObject cmd;
     std::vector<std::unique_ptr<KeyValue>> options;
@@ -133,6 +137,108 @@ TEST_F(RootDriveList, ErrorCountersCollectMissingSlots)
     EXPECT_EQ(missing.get(0)->getSlotId(), 4);
     EXPECT_TRUE(root.details().Empty());
     delete missing.get(0);
+}
+
+// Two enclosures, drives in slots 0 and 1 of 252 and slot 2 of 253.
+const std::vector<FakePdState> kEnclosureDrives = {{.deviceId = 11, .enclId = 253, .slot = 2},
+                                                   {.deviceId = 2, .enclId = 252, .slot = 1},
+                                                   {.deviceId = 1, .enclId = 252, .slot = 0}};
+
+TEST_F(RootDriveList, SlotsOfAnEnclosure)
+{
+    drives = kEnclosureDrives;
+    enclosures = {252, 253};
+    start();
+    option(cur::TOKEN_OBJ_ENCLOSURE, 252);
+    for (int slot : {1, 0, 5})
+        option(cur::TOKEN_OBJ_SLOT, slot);
+    ArrayList<PhysicalDevice*> found(4);
+    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), 0);
+    EXPECT_EQ(idsOf(found), (std::vector<uint16_t>{1, 2}));
+    ASSERT_EQ(root.details().Size(), 1u);
+    const json::Object& row = root.details()[0];
+    EXPECT_EQ(textOf(row["Drive"]), "/c0/e252/s5");
+    EXPECT_EQ(textOf(row["ErrMsg"]), "Drive not found");
+}
+
+TEST_F(RootDriveList, EveryEnclosureAndEverySlot)
+{
+    drives = kEnclosureDrives;
+    enclosures = {253, 252};
+    start();
+    option(cur::TOKEN_OBJ_ENCLOSURE, cur::TOKEN_OBJ_ALL);
+    option(cur::TOKEN_OBJ_SLOT, cur::TOKEN_OBJ_ALL);
+    ArrayList<PhysicalDevice*> found(4);
+    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), 0);
+    EXPECT_EQ(idsOf(found), (std::vector<uint16_t>{1, 2, 11}));
+    EXPECT_TRUE(root.details().Empty());
+}
+
+TEST_F(RootDriveList, EnclosureTheControllerLacks)
+{
+    drives = kEnclosureDrives;
+    enclosures = {252};
+    start();
+    option(cur::TOKEN_OBJ_ENCLOSURE, 99);
+    option(cur::TOKEN_OBJ_ENCLOSURE, 252);
+    option(cur::TOKEN_OBJ_SLOT, 0);
+    ArrayList<PhysicalDevice*> found(4);
+    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), 0);
+    EXPECT_EQ(idsOf(found), (std::vector<uint16_t>{1}));
+    ASSERT_EQ(root.details().Size(), 1u);
+    const json::Object& row = root.details()[0];
+    EXPECT_EQ(textOf(row["Drive"]), "/c0/e99/s0");
+    EXPECT_EQ(textOf(row["ErrMsg"]), "Enclosure 99 not found");
+}
+
+TEST_F(RootDriveList, EverySlotOfAMissingEnclosureFindsNothing)
+{
+    drives = kEnclosureDrives;
+    enclosures = {252};
+    start();
+    option(cur::TOKEN_OBJ_ENCLOSURE, 253);
+    option(cur::TOKEN_OBJ_SLOT, cur::TOKEN_OBJ_ALL);
+    ArrayList<PhysicalDevice*> found(4);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), -1);
+    nlohmann::json block = nlohmann::json::parse(testing::internal::GetCapturedStdout());
+    const auto& status = block["Controllers"][0]["Command Status"];
+    EXPECT_EQ(status["Description"], "No drive found!");
+    EXPECT_EQ(status["Detailed Status"][0]["Drive"], "/c0/e253/sALL");
+    EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"], "Enclosure 253 not found");
+}
+
+TEST_F(RootDriveList, ErrorCountersCollectMissingSlotsOfAnEnclosure)
+{
+    drives = kEnclosureDrives;
+    enclosures = {252};
+    start();
+    option(cur::TOKEN_OBJ_ENCLOSURE, 252);
+    option(cur::TOKEN_OBJ_SLOT, 1);
+    option(cur::TOKEN_OBJ_SLOT, 6);
+    option(cur::TOKEN_ERRORCOUNTERS, 0);
+    ArrayList<PhysicalDevice*> found(4);
+    ArrayList<EnclSlotId*> missing(4);
+    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, &missing), -1);
+    EXPECT_EQ(idsOf(found), (std::vector<uint16_t>{2}));
+    ASSERT_EQ(missing.getCount(), 1);
+    EXPECT_EQ(missing.get(0)->getEnclId(), 252);
+    EXPECT_EQ(missing.get(0)->getSlotId(), 6);
+    EXPECT_TRUE(root.details().Empty());
+    delete missing.get(0);
+}
+
+TEST_F(RootDriveList, UnreadableEnclosureListFindsNothing)
+{
+    drives = kEnclosureDrives;
+    enclListStatus = 0x2D;
+    start();
+    option(cur::TOKEN_OBJ_ENCLOSURE, 252);
+    option(cur::TOKEN_OBJ_SLOT, 0);
+    ArrayList<PhysicalDevice*> found(4);
+    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), -1);
+    EXPECT_EQ(found.getCount(), 0);
+    EXPECT_TRUE(root.details().Empty());
 }
 
 TEST_F(RootDriveList, GivenDrivesMustExist)

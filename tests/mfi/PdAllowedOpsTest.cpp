@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MfiRig.h"
+#include "SpareGroups.h"
 #include "model/Array.h"
 
 namespace {
@@ -219,6 +220,57 @@ TEST(PdAllowedOps, MoreThanSixteenArraysAreRefusedWithoutARequest)
         list.add(nullptr);
     EXPECT_EQ(pd.makeSpare(&list, 0, 0), -1);
     EXPECT_EQ(rig.count(0x04040000), 0u);
+}
+
+// Groups: an EPD volume's (no candidate), one of one array, one of two.
+const std::vector<SpareGroup> kSpareLayout = {{1, true}, {1, false}, {2, false}};
+
+std::vector<unsigned> dedicatedGroups(MfiRig& rig, int* status)
+{
+    rig.drive(kDrive);
+    PhysicalDevice* pd = RaidManager::getInstance(rig.controller())->getPd(kDrive);
+    ArrayList<unsigned char> groups(4);
+    *status = static_cast<PdDataMfi*>(pd->getData())->getDedicatedDGList(&groups);
+    std::vector<unsigned> positions;
+    for (uint16_t i = 0; i < groups.getCount(); ++i)
+        positions.push_back(groups.get(i));
+    return positions;
+}
+
+TEST(PdAllowedOps, DedicatedSpareGroupsAreCandidatePositions)
+{
+    struct Case {
+        const char* name;
+        uint16_t spareOf;
+        std::vector<uint16_t> arrays;
+        std::vector<unsigned> positions;
+    };
+    const Case cases[] = {
+        {"both arrays of the two-array group", kDrive, {20, 21}, {1}},
+        {"one of its two arrays", kDrive, {20}, {}},
+        {"both groups", kDrive, {10, 21, 20}, {0, 1}},
+        {"the EPD group's array", kDrive, {0}, {}},
+        {"another drive's entry", 9, {10}, {}},
+    };
+    for (const Case& k : cases) {
+        MfiRig rig;
+        RigRmData::cfgBuilder() = [&] { return spareGroups(rig.controller(), kSpareLayout); };
+        answerSpareEntry(rig, k.spareOf, k.arrays);
+        int status = -9;
+        EXPECT_EQ(dedicatedGroups(rig, &status), k.positions) << k.name;
+        EXPECT_EQ(status, 0) << k.name;
+    }
+}
+
+TEST(PdAllowedOps, DedicatedSpareGroupsWithoutTheConfiguration)
+{
+    MfiRig rig;
+    RigRmData::cfgBuilder() = [&] { return spareGroups(rig.controller(), kSpareLayout); };
+    answerSpareEntry(rig, kDrive, {10});
+    rig.failDcmd(ZR_DCMD_CFG_READ, 0x2D);
+    int status = 0;
+    EXPECT_TRUE(dedicatedGroups(rig, &status).empty());
+    EXPECT_EQ(status, 0x2D);
 }
 
 }  // namespace

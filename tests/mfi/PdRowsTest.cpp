@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MfiRig.h"
+#include "SpareGroups.h"
 #include "base/CommandSettings.h"
 #include "base/SizeFormat.h"
 #include "cli/json/Json.h"
@@ -304,6 +305,18 @@ TEST(PdRows, DriveGroupNumbersSkipGroupsOfEpds)
     json::Object row;
     ASSERT_EQ(pd->PdInfo(row), 0);
     EXPECT_EQ(column(row, "DG"), "n:1");
+}
+
+TEST(PdRows, DedicatedSpareListsItsGroups)
+{
+    MfiRig rig;
+    _ZR_PD_INFO& info = sasDrive(rig);
+    info.fwState = 2;
+    info.ddfState = 0x08;
+    // Behind an EPD volume's group, candidates 0 to 3; the spare serves 1 and 3.
+    RigRmData::cfgBuilder() = [&] { return spareGroups(rig.controller(), {{1, true}, {}, {}, {}, {}}); };
+    answerSpareEntry(rig, kDrive, {20, 40});
+    EXPECT_EQ(column(rowOf(rig), "DG"), "s:1,3");
 }
 
 TEST(PdRows, DriveInNoGroup)

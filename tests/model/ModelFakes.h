@@ -14,6 +14,8 @@
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/RmDataUnbuilt.h"
 #include "mfi/VdDataUnbuilt.h"
+#include "mfi/records/ZrEnclList.h"
+#include "mfi/records/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -262,6 +264,9 @@ struct FakeAdapterState {
     uint16_t fwForward = 0;
     uint16_t fwBackward = 0;
     int oemCalls = 0;
+    // The enclosure list: the fixed form, no partner ids.
+    bool enclExt = false;
+    uint8_t enclPartnerIds = 0;
 };
 
 class FakeAdapterData : public AdapterDataUnbuilt {
@@ -273,6 +278,8 @@ public:
     int isAllowMixInLd(uint8_t* o) override { return *o = s->hddMix, 0; }
     int getMaxAllowedVd(uint8_t* o) override { return *o = s->maxVd, 0; }
     int isEnhancedRaid1Esupported(uint8_t* o) override { return *o = s->enhancedR1e, 0; }
+    bool isSupportEnclExt() override { return s->enclExt; }
+    int isEnclPartnerDevIdSupported(uint8_t* o) override { return *o = s->enclPartnerIds, 0; }
     int isSRL03Supported(uint8_t* o) override { return *o = s->srl03, 0; }
     int isNewFrnCfgAPISupported(uint8_t* o) override { return *o = s->newFrnApi, 0; }
     int getMaxConfigurableSSCSize(uint16_t* o) override { return *o = s->maxSsc, 0; }
@@ -380,6 +387,29 @@ public:
     int importFrnCfg(uint8_t) override { return ++calls["importFrnCfg"], 0; }
     int isCfgQuerySupportedA(uint8_t* out) override { return *out = 1, 0; }
     int isCfgQuerySupportedB(DiskGroup*, uint8_t* out) override { return *out = 1, 0; }
+    // The fixed enclosure list of these device ids.
+    std::vector<uint16_t> enclosures;
+    int enclListStatus = 0;
+    int getEnclListInfo(uint8_t* list) override
+    {
+        ++calls["getEnclListInfo"];
+        ZR_ENCL_LIST answer{};
+        for (size_t i = 0; i < enclosures.size() && i < ZR_MAX_ENCLOSURES; ++i) {
+            answer.entries[i].deviceId = enclosures[i];
+            answer.count = static_cast<uint32_t>(i + 1);
+        }
+        std::memcpy(list, &answer, sizeof answer);
+        return enclListStatus;
+    }
+    // An enclosure's own record: no partner.
+    int getEnclPDInfo(uint16_t deviceId, _ZR_PD_INFO* info) override
+    {
+        std::memset(info, 0, sizeof *info);
+        info->deviceId = deviceId;
+        info->enclDeviceId = deviceId;
+        info->enclPartnerDevId = 0xFFFF;
+        return 0;
+    }
 
 private:
     static ArrayList<PhysicalDevice*>* listOf(const std::vector<PhysicalDevice*>& v)
