@@ -121,6 +121,14 @@ TEST_F(SimDriveDcmd, RecordsOfOtherDriveKinds)
     EXPECT_EQ(nvme.fwState, 64);
     EXPECT_EQ(info(4).deviceType, 1);
     EXPECT_EQ(info(5).blockSize, 4096);
+    // Attached directly: no enclosure, its own connector and that PHY's port.
+    _ZR_PD_INFO direct = info(8);
+    EXPECT_EQ(direct.enclDeviceId, 0xFFFF);
+    EXPECT_EQ(direct.enclIndex, 0xFF);
+    EXPECT_EQ(direct.slotNumber, 4);
+    EXPECT_EQ(direct.pathCount, 1);
+    EXPECT_EQ(direct.connectorIndex[0], 1);
+    EXPECT_EQ(direct.connectedPortNumber[0], 1);
     uint32_t status = 0;
     info(99, &status);
     EXPECT_EQ(status, 0x0Cu);
