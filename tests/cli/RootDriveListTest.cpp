@@ -72,6 +72,15 @@ protected:
         return ids;
     }
 
+    // The only row of "Detailed Status": the drive's path and message.
+    void expectOneDriveRow(const std::string& path, const std::string& message)
+    {
+        ASSERT_EQ(root.details().Size(), 1u);
+        const json::Object& row = root.details()[0];
+        EXPECT_EQ(textOf(row["Drive"]), path);
+        EXPECT_EQ(textOf(row["ErrMsg"]), message);
+    }
+
     std::vector<FakePdState> drives;
     std::function<RmCfg*(FakeRmData&)> buildCfg;
     std::vector<uint16_t> enclosures;
@@ -111,10 +120,7 @@ TEST_F(RootDriveList, SelectedSlotsSortedWithAMissingOneReported)
     ArrayList<PhysicalDevice*> found(4);
     EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), 0);
     EXPECT_EQ(idsOf(found), (std::vector<uint16_t>{9, 3}));
-    ASSERT_EQ(root.details().Size(), 1u);
-    const json::Object& row = root.details()[0];
-    EXPECT_EQ(textOf(row["Drive"]), "/c0/s4");
-    EXPECT_EQ(textOf(row["ErrMsg"]), "Drive not found");
+    expectOneDriveRow("/c0/s4", "Drive not found");
 
     // The snapshot's own list is left in drive order.
     ArrayList<PhysicalDevice*>* all = nullptr;
@@ -155,10 +161,7 @@ TEST_F(RootDriveList, SlotsOfAnEnclosure)
     ArrayList<PhysicalDevice*> found(4);
     EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), 0);
     EXPECT_EQ(idsOf(found), (std::vector<uint16_t>{1, 2}));
-    ASSERT_EQ(root.details().Size(), 1u);
-    const json::Object& row = root.details()[0];
-    EXPECT_EQ(textOf(row["Drive"]), "/c0/e252/s5");
-    EXPECT_EQ(textOf(row["ErrMsg"]), "Drive not found");
+    expectOneDriveRow("/c0/e252/s5", "Drive not found");
 }
 
 TEST_F(RootDriveList, EveryEnclosureAndEverySlot)
@@ -185,10 +188,7 @@ TEST_F(RootDriveList, EnclosureTheControllerLacks)
     ArrayList<PhysicalDevice*> found(4);
     EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), 0);
     EXPECT_EQ(idsOf(found), (std::vector<uint16_t>{1}));
-    ASSERT_EQ(root.details().Size(), 1u);
-    const json::Object& row = root.details()[0];
-    EXPECT_EQ(textOf(row["Drive"]), "/c0/e99/s0");
-    EXPECT_EQ(textOf(row["ErrMsg"]), "Enclosure 99 not found");
+    expectOneDriveRow("/c0/e99/s0", "Enclosure 99 not found");
 }
 
 TEST_F(RootDriveList, EverySlotOfAMissingEnclosureFindsNothing)

@@ -17,6 +17,15 @@
 #include "transport/HlRecords.h"
 #include "transport/LibCommand.h"
 
+// A SCSI pass-through's status, the SCSI status and length it answers, and
+// the data area after the request.
+struct ScsiAnswer {
+    uint32_t status;
+    uint8_t scsiStatus;
+    uint32_t returned;
+    std::vector<uint8_t> data;
+};
+
 class HostlinkLibrary {
 public:
     HostlinkLibrary()
@@ -60,6 +69,27 @@ public:
             std::memcpy(record.mbox, mailbox.data(), std::min<size_t>(mailbox.size(), sizeof record.mbox));
         record.buffer = reinterpret_cast<uintptr_t>(buffer);
         return send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, &record, sizeof record);
+    }
+
+    // A CDB to a physical device with a data area of length bytes.
+    ScsiAnswer scsi(uint32_t ctrlId, uint16_t target, const std::vector<uint8_t>& cdb, uint32_t length,
+                    uint8_t direction = HL_DIR_READ)
+    {
+        std::vector<uint8_t> record(sizeof(HlScsiRecord) + length, 0);
+        HlScsiRecord header{};
+        header.targetId = target;
+        header.isPhysical = 1;
+        header.direction = direction;
+        header.cdbLength = static_cast<uint8_t>(cdb.size());
+        std::memcpy(header.cdb, cdb.data(), cdb.size());
+        header.dataLength = length;
+        std::memcpy(record.data(), &header, sizeof header);
+        uint32_t status = send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, ctrlId, record.data(),
+                               static_cast<uint32_t>(record.size()));
+        HlScsiRecord back;
+        std::memcpy(&back, record.data(), sizeof back);
+        return {status, back.scsiStatus, back.dataLength,
+                std::vector<uint8_t>(record.begin() + sizeof(HlScsiRecord), record.end())};
     }
 
     LibEntry entry = nullptr;

@@ -41,19 +41,10 @@ TEST_F(SimAnswers, UnknownRequestsOpcodesAndCdbsAnswerInvalidCommand)
     EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, 1), 2u);
     EXPECT_EQ(lib.dcmd(3, 0x02FF0000, buffer, sizeof buffer, HL_DIR_READ), 2u);
 
-    uint8_t scsi[sizeof(HlScsiRecord) + 36] = {};
-    HlScsiRecord header{};
-    header.targetId = 0;
-    header.isPhysical = 1;
-    header.direction = HL_DIR_READ;
-    header.cdbLength = 6;
-    header.cdb[0] = 0x12;
-    header.cdb[4] = 36;
-    header.dataLength = 36;
-    std::memcpy(scsi, &header, sizeof header);
     // A device the controller does not have.
-    EXPECT_EQ(lib.send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, 3, scsi, sizeof scsi), 0x0Cu);
-    EXPECT_EQ(scsi[offsetof(HlScsiRecord, scsiStatus)], 2);
+    ScsiAnswer inquiry = lib.scsi(3, 0, {0x12, 0, 0, 0, 36, 0}, 36);
+    EXPECT_EQ(inquiry.status, 0x0Cu);
+    EXPECT_EQ(inquiry.scsiStatus, 2);
 }
 
 TEST_F(SimAnswers, RecordsThatDoNotFitAreRefused)

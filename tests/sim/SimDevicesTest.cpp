@@ -13,36 +13,15 @@ namespace {
 const std::string kDevices = std::string(SIM_FIXTURES) + "/devices.json";
 constexpr uint32_t kCtrl = 3;
 
-struct ScsiAnswer {
-    uint32_t status;
-    uint8_t scsiStatus;
-    uint32_t returned;
-    std::vector<uint8_t> data;
-};
-
 class SimDevices : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(lib.init(), 0u); }
     void TearDown() override { EXPECT_EQ(lib.close(), 0u); }
 
-    ScsiAnswer scsi(uint16_t target, std::vector<uint8_t> cdb, uint32_t length,
+    ScsiAnswer scsi(uint16_t target, const std::vector<uint8_t>& cdb, uint32_t length,
                     uint8_t direction = HL_DIR_READ)
     {
-        std::vector<uint8_t> record(sizeof(HlScsiRecord) + length, 0);
-        HlScsiRecord header{};
-        header.targetId = target;
-        header.isPhysical = 1;
-        header.direction = direction;
-        header.cdbLength = static_cast<uint8_t>(cdb.size());
-        std::memcpy(header.cdb, cdb.data(), cdb.size());
-        header.dataLength = length;
-        std::memcpy(record.data(), &header, sizeof header);
-        uint32_t status = lib.send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, kCtrl, record.data(),
-                                   static_cast<uint32_t>(record.size()));
-        HlScsiRecord back;
-        std::memcpy(&back, record.data(), sizeof back);
-        return {status, back.scsiStatus, back.dataLength,
-                std::vector<uint8_t>(record.begin() + sizeof(HlScsiRecord), record.end())};
+        return lib.scsi(kCtrl, target, cdb, length, direction);
     }
 
     uint32_t stp(uint8_t target, const std::vector<uint8_t>& fis, std::vector<uint8_t>* data)

@@ -87,21 +87,10 @@ TEST_F(SimDriveDcmd, DriveRecordAtItsOffsets)
 
 TEST_F(SimDriveDcmd, DriveRecordMatchesTheDrivesInquiry)
 {
-    std::vector<uint8_t> scsi(sizeof(HlScsiRecord) + 256, 0);
-    HlScsiRecord header{};
-    header.targetId = 0;
-    header.isPhysical = 1;
-    header.direction = HL_DIR_READ;
-    header.cdbLength = 6;
-    header.cdb[0] = 0x12;
-    header.cdb[4] = 0xFF;
-    header.dataLength = 256;
-    std::memcpy(scsi.data(), &header, sizeof header);
-    ASSERT_EQ(lib.send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, kCtrl, scsi.data(),
-                       static_cast<uint32_t>(scsi.size())),
-              0u);
+    ScsiAnswer inquiry = lib.scsi(kCtrl, 0, {0x12, 0, 0, 0, 0xFF, 0}, 256);
+    ASSERT_EQ(inquiry.status, 0u);
     _ZR_PD_INFO r = info(0);
-    EXPECT_EQ(std::memcmp(r.inquiryData, scsi.data() + sizeof header, 96), 0);
+    EXPECT_EQ(std::memcmp(r.inquiryData, inquiry.data.data(), 96), 0);
 }
 
 TEST_F(SimDriveDcmd, RecordsOfOtherDriveKinds)
