@@ -21,22 +21,6 @@ namespace {
 // garbled answer, not a buffer to allocate.
 constexpr uint32_t kMaxImageComponents = 64;
 
-// Fetches a record into slot unless it is held; a failure leaves it absent.
-template <typename Record>
-int fetchRecord(Controller* controller, const char* name, std::unique_ptr<Record>& slot, uint32_t opcode)
-{
-    debugLog(3, "Entering AdapterDataMfi::%s", name);
-    if (slot)
-        return 0;
-    auto record = std::make_unique<Record>();
-    std::memset(record.get(), 0, sizeof(Record));
-    int rc = sendDcmd(controller, opcode, DcmdMailbox::zero(), record.get(), sizeof(Record), sizeof(Record));
-    if (rc == 0)
-        slot = std::move(record);
-    debugLog(3, "Exiting AdapterDataMfi::%s retCode = %d", name, rc);
-    return rc;
-}
-
 // Sends a held record whose flag is set, after clearing the flag, so that a
 // failed SET is not sent again by a later end call.
 template <typename Record>

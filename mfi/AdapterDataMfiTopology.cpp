@@ -10,24 +10,6 @@
 #include "mfi/records/ZrAutoConfig.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
 
-namespace {
-
-// Fetches a record into held unless it is there; a failure keeps nothing.
-template <typename Record>
-int fetchOnce(Controller* controller, uint32_t opcode, std::unique_ptr<Record>& held)
-{
-    if (held)
-        return 0;
-    auto record = std::make_unique<Record>();
-    std::memset(record.get(), 0, sizeof(Record));
-    int rc = sendDcmd(controller, opcode, DcmdMailbox::zero(), record.get(), sizeof(Record), sizeof(Record));
-    if (rc == 0)
-        held = std::move(record);
-    return rc;
-}
-
-}  // namespace
-
 int AdapterDataMfi::getAutoPDCache(uint8_t* behaviour)
 {
     debugLog(3, "Entering AdapterDataMfi::getAutoPDCache");
@@ -43,12 +25,13 @@ int AdapterDataMfi::getAutoPDCache(uint8_t* behaviour)
 
 int AdapterDataMfi::getConnectors()
 {
-    return fetchOnce(controller, ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, sasConnectors);
+    return fetchRecord(controller, "getConnectors", sasConnectors, ZR_DCMD_SAS_CONFIG_GET_CONNECTORS);
 }
 
 int AdapterDataMfi::getAllPhyConnections()
 {
-    return fetchOnce(controller, ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, phyConnections);
+    return fetchRecord(controller, "getAllPhyConnections", phyConnections,
+                       ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS);
 }
 
 int AdapterDataMfi::getConnectorCount(uint8_t* count)

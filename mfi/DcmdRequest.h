@@ -1,8 +1,13 @@
 // One DCMD to a controller from the MFI data classes: the 12 mailbox bytes as
-// the requests lay them out, and the send.
+// the requests lay them out, the send, and the fetch of a record held once
+// fetched.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "base/DebugLog.h"
 
 class Controller;
 
@@ -27,3 +32,19 @@ int sendDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox
 // The same for a vendor-private opcode, whose length is always the one given.
 int sendPrivateDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox, void* data,
                     uint32_t size, uint32_t length);
+
+// Fetches a record into slot unless it is held; a failure leaves it absent.
+template <typename Record>
+int fetchRecord(Controller* controller, const char* name, std::unique_ptr<Record>& slot, uint32_t opcode)
+{
+    debugLog(3, "Entering AdapterDataMfi::%s", name);
+    if (slot)
+        return 0;
+    auto record = std::make_unique<Record>();
+    std::memset(record.get(), 0, sizeof(Record));
+    int rc = sendDcmd(controller, opcode, DcmdMailbox::zero(), record.get(), sizeof(Record), sizeof(Record));
+    if (rc == 0)
+        slot = std::move(record);
+    debugLog(3, "Exiting AdapterDataMfi::%s retCode = %d", name, rc);
+    return rc;
+}
