@@ -1,9 +1,8 @@
-// The controller's back-end DCMDs: its connectors, PHYs and PCIe lanes, its
-// enclosure list in both forms, and its auto-configuration parameters.
+// The controller's back-end DCMDs: its connectors, PHYs and PCIe lanes, and
+// its enclosure list in both forms.
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrAutoConfig.h"
 #include "mfi/records/ZrEnclList.h"
 #include "mfi/records/ZrSasTopology.h"
 #include "sim/devices/DeviceFacts.h"
@@ -221,33 +220,11 @@ uint32_t enclosureList(const DcmdCall& call)
     }
 }
 
-// Mailbox bytes 0-3: the current or the supported parameters, or a write.
-// The behaviour code (5: exposed drives are EPDs) and the allowed codes.
-uint32_t autoConfigParams(const DcmdCall& call)
-{
-    uint32_t kind = call.mboxWord(0);
-    ZR_AUTO_CONFIG_PARAMS record{};
-    if (kind == ZR_AUTO_CONFIG_WRITE || kind == ZR_AUTO_CONFIG_WRITE_APPLY) {
-        if (!receive(call, &record, sizeof record))
-            return kStatusInvalidParameter;
-        call.controller["autoConfig"]["behaviour"] = record.behaviour;
-        call.changed();
-        return kStatusOk;
-    }
-    if (kind != ZR_AUTO_CONFIG_READ_CURRENT && kind != ZR_AUTO_CONFIG_READ_SUPPORT)
-        return kStatusInvalidParameter;
-    const json& config = call.controller.value("autoConfig", json::object());
-    record.behaviour = static_cast<uint16_t>(numberAt(config, "behaviour", 0));
-    record.allowedBehaviours = static_cast<uint16_t>(numberAt(config, "allowed", 0xFFFF));
-    return answerWith(call, &record, sizeof record);
-}
-
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, phyConnections},
     {ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, sasConnectors},
     {ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, laneConnections},
     {ZR_DCMD_ENCL_GET_LIST, enclosureList},
-    {ZR_DCMD_CFG_AUTO_CONFIG, autoConfigParams},
 };
 
 }  // namespace
