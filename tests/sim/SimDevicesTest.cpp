@@ -6,17 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "HostlinkLibrary.h"
+#include "SimDcmdTest.h"
 
 namespace {
 
 const std::string kDevices = std::string(SIM_FIXTURES) + "/devices.json";
 constexpr uint32_t kCtrl = 3;
 
-class SimDevices : public testing::Test {
+class SimDevices : public SimDcmdTest {
 protected:
-    void SetUp() override { ASSERT_EQ(lib.init(), 0u); }
-    void TearDown() override { EXPECT_EQ(lib.close(), 0u); }
+    SimDevices() : SimDcmdTest(kDevices) {}
 
     ScsiAnswer scsi(uint16_t target, const std::vector<uint8_t>& cdb, uint32_t length,
                     uint8_t direction = HL_DIR_READ)
@@ -40,9 +39,6 @@ protected:
         std::memcpy(data->data(), record.data() + sizeof(HlStpRecord) + fis.size(), data->size());
         return status;
     }
-
-    StateDir dir{kDevices};
-    HostlinkLibrary lib;
 };
 
 uint16_t be16(const std::vector<uint8_t>& d, size_t at)

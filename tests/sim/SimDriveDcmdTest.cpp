@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "HostlinkLibrary.h"
+#include "SimDcmdTest.h"
 #include "mfi/records/ZrEnclList.h"
 #include "mfi/records/ZrPdInfo.h"
 #include "mfi/records/ZrSasTopology.h"
@@ -17,10 +17,9 @@ namespace {
 const std::string kDevices = std::string(SIM_FIXTURES) + "/devices.json";
 constexpr uint32_t kCtrl = 3;
 
-class SimDriveDcmd : public testing::Test {
+class SimDriveDcmd : public SimDcmdTest {
 protected:
-    void SetUp() override { ASSERT_EQ(lib.init(), 0u); }
-    void TearDown() override { EXPECT_EQ(lib.close(), 0u); }
+    SimDriveDcmd() : SimDcmdTest(kDevices) {}
 
     uint32_t dcmd(uint32_t opcode, std::vector<uint8_t> mailbox, void* buffer, uint32_t length,
                   uint8_t direction = HL_DIR_READ)
@@ -48,9 +47,6 @@ protected:
         return mailbox;
     }
     nlohmann::json driveState(int index) { return dir.read()["controllers"][0]["drives"][index]; }
-
-    StateDir dir{kDevices};
-    HostlinkLibrary lib;
 };
 
 TEST_F(SimDriveDcmd, DriveRecordAtItsOffsets)
