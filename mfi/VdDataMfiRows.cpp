@@ -410,7 +410,7 @@ int VdDataMfi::EpdInfo(json::Object& row)
     pd->getPDVendorName(vendor);
     row["Vendor"] = json::String(std::string(vendor, strnlen(vendor, sizeof vendor)));
     char port[64] = {};
-    pd->getPDConnectorName(port);
+    pd->getPDConnectorName(port, sizeof port);
     row["Port"] = json::String(std::string(port, strnlen(port, sizeof port)));
     return 0;
 }

@@ -98,6 +98,25 @@ void fillPaths(const json& controller, const std::vector<Path>& paths, uint64_t 
     }
 }
 
+// A member of an array that an EPD virtual drive spans.
+bool inEpdVolume(const json& controller, uint16_t deviceId)
+{
+    for (const json& vd : listAt(controller, "virtualDrives")) {
+        if (!vd.value("epd", false))
+            continue;
+        for (const json& refValue : listAt(vd, "arrays")) {
+            uint64_t ref = 0;
+            const json* array = toNumber(refValue, &ref) ? findArray(controller, ref) : nullptr;
+            for (const json& member : array ? listAt(*array, "drives") : json::array()) {
+                uint64_t id = 0;
+                if (toNumber(member, &id) && id == deviceId)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Bits 1-4 of ddfState: in a virtual drive, global spare, dedicated spare,
 // foreign.
 uint8_t ddfStateOf(const json& controller, const json& drive, uint16_t deviceId)
@@ -236,7 +255,7 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
         props2 |= 0x01;
     if (drive.value("unmap", f.ssd))
         props2 |= 0x20;
-    if (drive.value("epd", false))
+    if (drive.value("epd", false) || inEpdVolume(controller, f.deviceId))
         props2 |= 0x80;
     info->properties2 = props2;
     info->eraseCaps = eraseCapsOf(drive, f.ssd);
