@@ -72,6 +72,17 @@ protected:
         return ids;
     }
 
+    // A selection that finds no drive: -1 and the command status it prints.
+    nlohmann::json noDriveFound()
+    {
+        ArrayList<PhysicalDevice*> found(4);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), -1);
+        nlohmann::json block = nlohmann::json::parse(testing::internal::GetCapturedStdout());
+        nlohmann::json status = block["Controllers"][0]["Command Status"];
+        EXPECT_EQ(status["Description"], "No drive found!");
+        return status;
+    }
     // The only row of "Detailed Status": the drive's path and message.
     void expectOneDriveRow(const std::string& path, const std::string& message)
     {
@@ -97,12 +108,7 @@ TEST_F(RootDriveList, AllSlotsWithoutEnclosureFindsNoDriveInEnclosures)
     start();
     option(cur::TOKEN_OBJ_ENCLOSURE, 65535);
     option(cur::TOKEN_OBJ_SLOT, cur::TOKEN_OBJ_ALL);
-    ArrayList<PhysicalDevice*> found(4);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), -1);
-    nlohmann::json block = nlohmann::json::parse(testing::internal::GetCapturedStdout());
-    const auto& status = block["Controllers"][0]["Command Status"];
-    EXPECT_EQ(status["Description"], "No drive found!");
+    nlohmann::json status = noDriveFound();
     EXPECT_EQ(status["Detailed Status"][0]["Drive"], "/c0/sALL");
     EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"], "Drives not found");
     EXPECT_EQ(status["Detailed Status"][0]["ErrCd"], -1 & 0xFF) << "shown as 255";
@@ -198,12 +204,7 @@ TEST_F(RootDriveList, EverySlotOfAMissingEnclosureFindsNothing)
     start();
     option(cur::TOKEN_OBJ_ENCLOSURE, 253);
     option(cur::TOKEN_OBJ_SLOT, cur::TOKEN_OBJ_ALL);
-    ArrayList<PhysicalDevice*> found(4);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), -1);
-    nlohmann::json block = nlohmann::json::parse(testing::internal::GetCapturedStdout());
-    const auto& status = block["Controllers"][0]["Command Status"];
-    EXPECT_EQ(status["Description"], "No drive found!");
+    nlohmann::json status = noDriveFound();
     EXPECT_EQ(status["Detailed Status"][0]["Drive"], "/c0/e253/sALL");
     EXPECT_EQ(status["Detailed Status"][0]["ErrMsg"], "Enclosure 253 not found");
 }
