@@ -101,7 +101,7 @@ uint32_t phyLoopback(const DcmdCall& call)
             result.lossOfDwordSyncCount = static_cast<uint32_t>(numberAt(entry, "lossOfSync"));
             result.phyResetProblemCount = static_cast<uint32_t>(numberAt(entry, "resetProblem"));
         } else {
-            result.linkRate = static_cast<uint16_t>(numberAt(phys[i], "maxLinkSpeed"));
+            result.linkRate = static_cast<uint16_t>(numberAt(phys[i], "maxLinkSpeed", 8));
         }
         std::memcpy(call.buffer + sizeof(ZR_PHY_LOOPBACK_HEADER) + sizeof result * i, &result, sizeof result);
     }
