@@ -146,6 +146,50 @@ TEST(AdapterTopology, LanesAreReadOnEveryCall)
     EXPECT_EQ(rig.count(0x0C010000), 2u);
 }
 
+// Counts the firmware reports beyond the 24 entries of a table reach no
+// further than the table.
+TEST(AdapterTopology, CountsBeyondTheTableStopAtItsLastEntry)
+{
+    MfiRig rig;
+    rig.onDcmd(0x07010000, [](const DcmdCall&, uint8_t* buffer) {
+        ZR_SAS_PHY_CONNECTIONS t{};
+        t.count = 40;
+        t.phys[23].connectorIndex = 3;
+        std::memcpy(buffer, &t, sizeof t);
+        return 0u;
+    });
+    rig.onDcmd(0x0C010000, [](const DcmdCall&, uint8_t* buffer) {
+        ZR_PCIE_LANE_CONNECTIONS t{};
+        t.count = 200;
+        t.lanes[23].connectorIndex = 6;
+        std::memcpy(buffer, &t, sizeof t);
+        return 0u;
+    });
+    AdapterDataMfi adapter(rig.controller(), nullptr);
+    uint32_t count = 0;
+    ASSERT_EQ(adapter.getPhyCount(&count), 0);
+    EXPECT_EQ(count, 40u);
+    uint8_t connector = 0;
+    ASSERT_EQ(adapter.getConnectorIndex(23, &connector), 0);
+    EXPECT_EQ(connector, 3);
+    connector = 0x77;
+    EXPECT_EQ(adapter.getConnectorIndex(24, &connector), -1);
+    EXPECT_EQ(adapter.getConnectorIndex(39, &connector), -1);
+    EXPECT_EQ(connector, 0x77);
+    uint8_t entry[16];
+    std::memset(entry, 0xEE, sizeof entry);
+    EXPECT_EQ(adapter.getPhyConnection(entry, 24), -1);
+    EXPECT_EQ(entry[11], 0xEE);
+
+    ASSERT_EQ(adapter.getLaneConnectionInfo(entry, 23), 0);
+    EXPECT_EQ(entry[11], 6);
+    std::memset(entry, 0xEE, sizeof entry);
+    ASSERT_EQ(adapter.getLaneConnectionInfo(entry, 24), 0);
+    ASSERT_EQ(adapter.getLaneConnectionInfo(entry, 199), 0);
+    EXPECT_EQ(entry[0], 0xEE);
+    EXPECT_EQ(entry[11], 0xEE);
+}
+
 TEST(AdapterTopology, CapabilityBitsAndTheAutoConfigurationBehaviour)
 {
     MfiRig rig;
