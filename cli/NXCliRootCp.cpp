@@ -202,6 +202,28 @@ void NXCliRootCp::setStatusText(int code, const std::string& text)
     *description = text;
 }
 
+int NXCliRootCp::setStatusFor(int status, std::string message, const std::string& succeeded,
+                              const std::string& failed)
+{
+    if (status == 0) {
+        if (message.empty())
+            message = succeeded;
+    } else if (message.empty()) {
+        if (rootErrorCode != 0 && !description->empty())
+            message = *description;
+        else
+            message = getfwerrordescription(status);
+        if (message.empty())
+            message = failed;
+    } else {
+        std::string firmware = getfwerrordescription(status);
+        if (!firmware.empty())
+            message = firmware;
+    }
+    setStatusText(status, message);
+    return status;
+}
+
 void NXCliRootCp::getFWErrorMsg(int statCode, char* buffer, size_t size)
 {
     debugLog(3, "Entering NXCliRootCp::getFWErrorMsg statCode=%d", statCode);

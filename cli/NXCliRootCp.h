@@ -38,6 +38,12 @@ public:
     int BuildnPrntJsonResponse(int retCode, const std::string& text, const json::Object& objectInfo,
                                json::Object& target);
     void setStatusText(int code, const std::string& text);
+    // The status step the processors that end through a status operation
+    // share: an empty message becomes succeeded for status 0; for a failure
+    // it becomes the description set before (when the status word already
+    // failed), else the firmware's text, else failed; a given message gives
+    // way to the firmware's text of a failure. Stores both; returns status.
+    int setStatusFor(int status, std::string message, const std::string& succeeded, const std::string& failed);
     int getControllerNumber() const { return rootCtrlNumber; }
     void getFWErrorMsg(int statCode, char* buffer, size_t size);
     std::string getfwerrordescription(int error);

@@ -1,6 +1,7 @@
 #include "commands/raid/CpShowDgrp.h"
 
 #include <memory>
+#include <utility>
 
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
@@ -96,22 +97,9 @@ ArrayList<unsigned short>* CpShowDgrp::getSubTokenIds() { return makeIdList({cur
 int CpShowDgrp::updateStatus(int status, std::string message)
 {
     Resource* resource = Resource::getInstance();
-    if (status == 0 && message.empty()) {
-        message = resource->getString(58);
-    } else if (status != 0 && message.empty()) {
-        if (rootErrorCode != 0 && !description->empty())
-            message = *description;
-        else
-            message = getfwerrordescription(status);
-        if (message.empty())
-            message = resource->getString(59);
-    } else if (status != 0) {
-        std::string firmware = getfwerrordescription(status);
-        if (!firmware.empty())
-            message = firmware;
-    }
-    setStatusText(status, message);
-    return status;
+    const std::string succeeded = resource->getString(58);
+    const std::string failed = resource->getString(59);
+    return setStatusFor(status, std::move(message), succeeded, failed);
 }
 
 void CpShowDgrp::addGlobalSpareRows(RaidManager* manager, json::Array& topology)

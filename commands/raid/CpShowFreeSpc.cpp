@@ -1,5 +1,7 @@
 #include "commands/raid/CpShowFreeSpc.h"
 
+#include <utility>
+
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
@@ -52,22 +54,7 @@ std::string CpShowFreeSpc::getLegend()
 
 int CpShowFreeSpc::updateStatus(int status, std::string message)
 {
-    if (status != 0 && message.empty()) {
-        if (rootErrorCode != 0 && !description->empty())
-            message = *description;
-        else
-            message = getfwerrordescription(status);
-        if (message.empty())
-            message = "Show Freespace Failed";
-    } else if (status != 0) {
-        std::string firmware = getfwerrordescription(status);
-        if (!firmware.empty())
-            message = firmware;
-    } else if (message.empty()) {
-        message = "Show Freespace Succeeded";
-    }
-    setStatusText(status, message);
-    return status;
+    return setStatusFor(status, std::move(message), "Show Freespace Succeeded", "Show Freespace Failed");
 }
 
 int CpShowFreeSpc::getfreespace(RaidManager* manager, json::Array& rows, uint32_t dgNumber)
