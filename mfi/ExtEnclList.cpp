@@ -143,6 +143,11 @@ ExtEnclList* ExtEnclList::getInstance(Controller* controller)
 
 ExtEnclList* ExtEnclList::create(Controller* controller) { return new ExtEnclList(controller); }
 
+std::vector<ExtEnclEntry> ExtEnclList::entriesOfExtendedList(const uint8_t* list)
+{
+    return extendedEntries(list);
+}
+
 void ExtEnclList::noteFault(const ExtEnclEntry& entry)
 {
     if (entry.fault)

@@ -58,6 +58,10 @@ public:
     ExtEnclList(const ExtEnclList&) = delete;
     ExtEnclList& operator=(const ExtEnclList&) = delete;
 
+    // The entries of an extended list as read: walked by their own lengths,
+    // as long as each is whole and inside the list.
+    static std::vector<ExtEnclEntry> entriesOfExtendedList(const uint8_t* list);
+
     // Rebuild the complete list: 0, -1 without a RAID manager or adapter,
     // or the status of the failed read (the list then empty).
     int load(Controller* controller);

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "base/CommandSettings.h"
 #include "mfi/ConfigView.h"
+#include "mfi/ExtEnclList.h"
 #include "mfi/MfiData.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
@@ -29,9 +31,6 @@ constexpr uint32_t kBbuAttentionBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1
 // The flash device's status in bits 5-6 of the extended adapter status.
 constexpr uint8_t kFlashNeedsAttention = 1;
 constexpr uint8_t kFlashFailed = 2;
-// An extended enclosure entry: its length first, the attention byte at 16.
-constexpr uint32_t kExtEntryAttention = 16;
-constexpr uint32_t kExtListHeaderSize = 8;
 
 template <typename T>
 T readAt(const uint8_t* bytes, size_t offset)
@@ -42,26 +41,6 @@ T readAt(const uint8_t* bytes, size_t offset)
 }
 
 bool failingDriveState(uint16_t state) { return state == 0x01 || state == 0x10 || state == 0x11; }
-
-// Whether an entry of the extended enclosure list needs attention; the walk
-// follows each entry's own length and stops at one that does not fit.
-bool extendedListNeedsAttention(const uint8_t* list)
-{
-    uint64_t total = uint64_t{readAt<uint32_t>(list, 0)} + kExtListHeaderSize;
-    uint32_t count = readAt<uint32_t>(list, 4);
-    uint64_t at = kExtListHeaderSize;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (at + sizeof(uint32_t) > total)
-            break;
-        uint32_t length = readAt<uint32_t>(list, at);
-        if (length <= kExtEntryAttention || at + length > total)
-            break;
-        if (list[at + kExtEntryAttention] != 0)
-            return true;
-        at += length;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -137,10 +116,11 @@ int RmDataMfi::getControllerStatus()
         rc = getZrExtEnclList(&list);
         if (rc != 0 || !list)
             return unknown("getZrExtEnclList", rc);
-        bool attention = extendedListNeedsAttention(list);
+        std::vector<ExtEnclEntry> entries = ExtEnclList::entriesOfExtendedList(list);
         delete[] list;
-        if (attention)
-            return kControllerStatusNeedsAttention;
+        for (const ExtEnclEntry& entry : entries)
+            if (entry.fault != 0)
+                return kControllerStatusNeedsAttention;
     } else {
         auto list = std::make_unique<ZR_ENCL_LIST>();
         rc = getEnclListInfo(reinterpret_cast<uint8_t*>(list.get()));

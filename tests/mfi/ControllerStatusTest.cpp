@@ -51,8 +51,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class ControllerStatus : public testing::TestWithParam<StatusCase> {};
 
-// The fixed enclosure list is read: the extended one belongs to the drive
-// data.
+// Over the fixed enclosure list; the extended list has cases of its own.
 TEST_P(ControllerStatus, TheFirstCheckThatAppliesGivesTheAnswer)
 {
     const StatusCase& c = GetParam();
@@ -110,6 +109,30 @@ const StatusCase kStatuses[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ControllerStatus, testing::ValuesIn(kStatuses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The extended enclosure list is walked by each entry's length.
+TEST(ControllerStatusExtended, AllWellOverTheExtendedEnclosureList)
+{
+    SimRaid sim;
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusOptimal);
+    EXPECT_EQ(sim.requests("opcode=0x09010000 len=40 dir=2 mbox=0x00000001"), 1);
+}
+
+TEST(ControllerStatusExtended, TheThirdEntryNeedsAttention)
+{
+    SimRaid sim([](Json& controller) {
+        Json second = controller["enclosures"][0];
+        second["deviceId"] = 253;
+        Json third = second;
+        third["deviceId"] = 254;
+        third["state"] = "Critical";
+        controller["enclosures"].push_back(second);
+        controller["enclosures"].push_back(third);
+    });
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusNeedsAttention);
+}
 
 TEST(ControllerStatusAlternate, APredictedFailureNeedsAttention)
 {
