@@ -33,6 +33,9 @@ struct SimRaid : LibraryInBuild, SimState, Discovered {
                   edit(topology["controllers"][0]);
           })
     {
+        // Numbered as the command side numbers them.
+        for (uint16_t i = 0; controllers && i < controllers->getCount(); ++i)
+            controller(i)->getControllerId()->setIndex(static_cast<uint8_t>(i));
         manager =
             controllers && controllers->getCount() > 0 ? RaidManager::getInstance(controller(0)) : nullptr;
         if (manager)

@@ -149,6 +149,67 @@ TEST(VdForeignRow, AddsTheEpdColumnAndLeavesTheSizeUnscaled)
     EXPECT_EQ(cellOf(epd, "EPD"), "Y");
 }
 
+// A JBOD without an enclosure is titled by its slot alone.
+TEST(VdJbodDetail, IsTitledWithoutAnEnclosureByTheSlot)
+{
+    SimRaid sim(
+        [](nlohmann::json& controller) {
+            for (auto& drive : controller["drives"])
+                if (drive["deviceId"] == 3)
+                    drive.erase("enclosure");
+        },
+        kGapsFixture);
+    ASSERT_EQ(sim.status, 0);
+    json::Object out;
+    ASSERT_EQ(sim.vd(2)->getJbodDetldInfo(out), 0);
+    std::vector<std::string> names;
+    for (const auto& member : out)
+        names.push_back(member.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"JBOD /c0/s3", "Legacy Message", "JBOD /c0/s3 Properties"}));
+    json::Object::iterator properties = out.Find("JBOD /c0/s3 Properties");
+    ASSERT_NE(properties, out.End());
+    EXPECT_EQ(cellsOf(properties->element),
+              (std::map<std::string, std::string>{
+                  {"JBOD Name", "epd"}, {"Encryption", "None"}, {"OS Drive Name", "N/A"}}));
+}
+
+TEST(VdJbodDetail, NamesTheEnclosureWhenThereIsOne)
+{
+    SimRaid sim({}, kGapsFixture);
+    ASSERT_EQ(sim.status, 0);
+    json::Object out;
+    ASSERT_EQ(sim.vd(2)->getJbodDetldInfo(out), 0);
+    EXPECT_NE(out.Find("JBOD /c0/e252/s3"), out.End());
+}
+
+// The drive's row gives its columns, the volume its size.
+TEST(VdEpdRow, CopiesTheDriveRowsColumnsAroundTheVolumesSize)
+{
+    SimRaid sim({}, kGapsFixture);
+    ASSERT_EQ(sim.status, 0);
+    json::Object row;
+    ASSERT_EQ(sim.vd(2)->EpdInfo(row), 0);
+    std::vector<std::string> names;
+    for (const auto& member : row)
+        names.push_back(member.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ID", "EID:Slt", "DID", "State", "Intf", "Med", "Size", "SeSz",
+                                               "Model", "Vendor", "Port"}));
+    EXPECT_EQ(cellOf(row, "ID"), "2");
+    EXPECT_EQ(cellOf(row, "EID:Slt"), "252:3");
+    EXPECT_EQ(cellOf(row, "Size"), "894.127 GB");
+}
+
+// A volume whose drive is missing has only its number.
+TEST(VdEpdRow, AMissingDriveLeavesTheNumberOnly)
+{
+    SimRaid sim([](nlohmann::json& controller) { controller["arrays"][1]["drives"] = {97}; }, kGapsFixture);
+    ASSERT_EQ(sim.status, 0);
+    json::Object row;
+    EXPECT_EQ(sim.vd(2)->EpdInfo(row), -1);
+    EXPECT_EQ(row.Size(), 1u);
+    EXPECT_EQ(cellOf(row, "ID"), "2");
+}
+
 TEST(VdLegend, HasAWordingPerOemCodeAndTerminology)
 {
     SimRaid sim;
