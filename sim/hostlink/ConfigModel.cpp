@@ -140,14 +140,13 @@ bool memberLost(const json& controller, const json& member)
     return state == 0x01 || state == 0x10 || state == 0x11;
 }
 
+constexpr uint8_t kWriteBits = 0x11;
+
+uint8_t writeBits(const std::string& write) { return write == "WB" ? 0x01 : write == "AWB" ? 0x11 : 0; }
+
 uint8_t policyByte(const json& cache)
 {
-    uint8_t p = 0;
-    std::string write = textAt(cache, "write", "WT");
-    if (write == "WB")
-        p |= 0x01;
-    else if (write == "AWB")
-        p |= 0x11;
+    uint8_t p = writeBits(textAt(cache, "write", "WT"));
     std::string read = textAt(cache, "read", "NR");
     if (read == "RA")
         p |= 0x04;
@@ -329,6 +328,10 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
     const json& cache = vd.value("cache", json::object());
     p->defaultCachePolicy = policyByte(cache);
     p->currentCachePolicy = p->defaultCachePolicy;
+    // The firmware may write through for now where write back is set.
+    if (cache.contains("currentWrite"))
+        p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~kWriteBits) |
+                                                     writeBits(textAt(cache, "currentWrite")));
     p->accessPolicy =
         static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access", "RW"),
                                     static_cast<uint16_t>(numberAt(vd, "access"))));

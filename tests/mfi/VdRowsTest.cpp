@@ -3,11 +3,14 @@
 // health summary, the property block and the creation date and time.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/CommandSettings.h"
+#include "base/Resource.h"
 #include "cli/json/Json.h"
 #include "mfi/VdDataMfi.h"
 #include "tests/JsonCells.h"
@@ -389,6 +392,175 @@ const OperationsCase kOperations[] = {
     {"Nothing", "{}", "None"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VdActiveOperations, testing::ValuesIn(kOperations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct DetailCase {
+    const char* name;
+    std::function<void(nlohmann::json&)> edit;
+    const char* fixture;
+    int targetId;
+    bool alternate;
+    // Expected members; "<absent>" for one the block leaves out.
+    std::map<std::string, std::string> members;
+};
+
+void PrintTo(const DetailCase& c, std::ostream* os) { *os << c.name; }
+
+class VdDetailMembers : public testing::TestWithParam<DetailCase> {};
+
+void addControllerFlag(nlohmann::json& controller, const char* flag) { controller["flags"].push_back(flag); }
+
+// The members the block shows only under their conditions.
+TEST_P(VdDetailMembers, FollowTheirConditions)
+{
+    const DetailCase& c = GetParam();
+    SimRaid sim(c.edit, c.fixture ? std::string(MFI_E2E_TOPOLOGIES) + "/" + c.fixture : MFI_DEFAULT_TOPOLOGY);
+    ASSERT_EQ(sim.status, 0);
+    // The alternate set as discovery of a mode 3 controller sets it.
+    Resource* resource = Resource::getInstance();
+    const uint32_t mode = resource->getMode();
+    commandSettings().ctrlMode3 = c.alternate;
+    if (c.alternate)
+        resource->setMode(Resource::kAltMode);
+    json::Object out;
+    int rc = sim.vd(static_cast<uint16_t>(c.targetId))->getVdDetldInfo(out);
+    commandSettings().ctrlMode3 = false;
+    resource->setMode(mode);
+    ASSERT_EQ(rc, 0);
+    json::Object::iterator properties = out.Find("VD" + std::to_string(c.targetId) + " Properties");
+    ASSERT_NE(properties, out.End());
+    for (const auto& [member, value] : c.members)
+        EXPECT_EQ(cellOf(properties->element, member), value) << member;
+}
+
+const DetailCase kDetails[] = {
+    {"SingleNodeHasNoHostAccess",
+     {},
+     nullptr,
+     0,
+     false,
+     {{"Host Access Policy", "<absent>"}, {"Peer Has Access", "<absent>"}, {"VD GUID", "<absent>"}}},
+    {"SharedWithThePeer",
+     [](nlohmann::json& c) {
+         c["ctrlInfo"]["maxHaNodes"] = 2;
+         vdEntry(c, 0)["guid"] = "0f10ff" + std::string(42, 'a');
+     },
+     nullptr,
+     0,
+     false,
+     {{"Host Access Policy", "Shared"},
+      {"Peer Has Access", "YES"},
+      {"VD GUID", "0f10" + std::string(42, 'a')}}},
+    {"PeerLostAccess",
+     [](nlohmann::json& c) {
+         c["ctrlInfo"]["maxHaNodes"] = 2;
+         vdEntry(c, 0)["infoFlags"] = 0x09;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Host Access Policy", "Shared"}, {"Peer Has Access", "NO"}}},
+    {"ExclusiveToThePeer",
+     [](nlohmann::json& c) {
+         c["ctrlInfo"]["maxHaNodes"] = 2;
+         vdEntry(c, 0)["propertyFlags"] = 0x04;
+         vdEntry(c, 0)["infoFlags"] = 0x05;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Host Access Policy", "Exclusive to peer Controller"}, {"Peer Has Access", "<absent>"}}},
+    {"Exclusive",
+     [](nlohmann::json& c) {
+         c["ctrlInfo"]["maxHaNodes"] = 2;
+         vdEntry(c, 0)["propertyFlags"] = 0x04;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Host Access Policy", "Exclusive"}}},
+    {"CacheDriveListsItsVds",
+     {},
+     "vd-cache.json",
+     3,
+     false,
+     {{"Strip Size", "<absent>"}, {"Exposed to OS", "No"}, {"Target ID of associated VDs", "0"}}},
+    {"PlainDriveHasNoAssociatedList",
+     {},
+     "vd-cache.json",
+     1,
+     false,
+     {{"Strip Size", "256 KB"}, {"Exposed to OS", "Yes"}, {"Target ID of associated VDs", "<absent>"}}},
+    {"AlternateWordsAndWriteCacheStatus",
+     {},
+     nullptr,
+     0,
+     true,
+     {{"VD has Emulated Drive", "No"},
+      {"VD has Emulated PD", "<absent>"},
+      {"Write Cache Status", "Enabled"},
+      {"Data Integrity", "Disabled"}}},
+    {"WriteCacheTempDisabled",
+     [](nlohmann::json& c) { vdEntry(c, 0)["cache"]["currentWrite"] = "WT"; },
+     nullptr,
+     0,
+     true,
+     {{"Write Cache Status", "Temp-disabled"}, {"Write Cache(initial setting)", "WriteBack"}}},
+    {"WriteThroughIsDisabled",
+     [](nlohmann::json& c) { vdEntry(c, 0)["cache"]["write"] = "WT"; },
+     nullptr,
+     0,
+     true,
+     {{"Write Cache Status", "Disabled"}, {"Write Cache(initial setting)", "WriteThrough"}}},
+    {"NoWriteCacheStatusOutsideTheAlternateSet", {}, nullptr, 0, false, {{"Write Cache Status", "<absent>"}}},
+    {"CacheBypassSizeAndMode",
+     [](nlohmann::json& c) {
+         addControllerFlag(c, "cacheBypass");
+         vdEntry(c, 0)["cacheBypass"] = 1 << 2 | 1 << 5;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Cachebypass size", "Cachebypass-128k"}, {"Cachebypass Mode", "Cachebypass Standard"}}},
+    {"CacheBypassDisabledHasNoSize",
+     [](nlohmann::json& c) {
+         addControllerFlag(c, "cacheBypass");
+         vdEntry(c, 0)["cacheBypass"] = 2 << 2 | 7 << 5;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Cachebypass size", "<absent>"}, {"Cachebypass Mode", "Cachebypass Disable"}}},
+    {"CacheBypassModeWithoutAText",
+     [](nlohmann::json& c) {
+         addControllerFlag(c, "cacheBypass");
+         vdEntry(c, 0)["cacheBypass"] = 5 << 5;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Cachebypass size", "Cachebypass-64k"}, {"Cachebypass Mode", "<absent>"}}},
+    {"NoCacheBypassForACachedVd",
+     [](nlohmann::json& c) {
+         addControllerFlag(c, "cacheBypass");
+         vdEntry(c, 0)["cacheBypass"] = 1 << 5;
+     },
+     "vd-cache.json",
+     0,
+     false,
+     {{"Cachebypass size", "<absent>"}, {"Cachebypass Mode", "<absent>"}}},
+    {"NoCacheBypassWithoutSupport",
+     [](nlohmann::json& c) { vdEntry(c, 0)["cacheBypass"] = 1 << 5; },
+     nullptr,
+     0,
+     false,
+     {{"Cachebypass Mode", "<absent>"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, VdDetailMembers, testing::ValuesIn(kDetails),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
