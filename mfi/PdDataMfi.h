@@ -9,6 +9,7 @@
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/PdIdMfi.h"
 #include "mfi/PdRequestTable.h"
+#include "mfi/records/ZrPdCarrier.h"
 
 struct _ZR_PD_INFO;
 class DpParams;
@@ -220,6 +221,10 @@ public:
     int PdInfoBrief(json::Object& row) override;
     std::string getPdLegend() override;
     std::string getJbodLegend() override;
+    // The drive carrier's failure record (PdDataMfiCarrier.cpp): fetched
+    // once by the fetcher, read afresh by every PdSensingSledInfo.
+    int getZrPdCarrierData();
+    int PdSensingSledInfo(json::Object& out) override;
 
 private:
     // Reads one field of the held record into out, logging its value.
@@ -262,4 +267,5 @@ private:
     uint8_t assignedToArray = 0;
     uint8_t allowedOps[4] = {};
     std::unique_ptr<uint8_t[]> dffInfo;
+    std::unique_ptr<ZR_PD_CARRIER_DATA> carrierData;
 };

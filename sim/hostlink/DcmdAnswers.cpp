@@ -56,6 +56,7 @@ DcmdRoutes (*const kTables[])() = {
     autoConfigRoutes,
     driveOperationRoutes,
     topologyRoutes,
+    carrierRoutes,
 };
 
 }  // namespace

@@ -65,5 +65,6 @@ DcmdRoutes driveRoutes();
 DcmdRoutes ldRoutes();
 DcmdRoutes driveOperationRoutes();
 DcmdRoutes topologyRoutes();
+DcmdRoutes carrierRoutes();
 
 }  // namespace sim
