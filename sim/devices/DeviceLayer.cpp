@@ -7,6 +7,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/devices/ScsiAnswers.h"
+#include "sim/devices/SctLog.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -50,8 +51,9 @@ uint32_t serveScsi(LibCommand& cmd, json& controller, bool* changed)
     return status;
 }
 
-// SMART READ DATA and READ THRESHOLDS of SATA drives.
-uint32_t serveStp(LibCommand& cmd, json& controller, bool*)
+// SMART READ DATA and READ THRESHOLDS of SATA drives, and the logs of the
+// SMART Command Transport.
+uint32_t serveStp(LibCommand& cmd, json& controller, bool* changed)
 {
     StpRequest request{};
     if (!decodeStp(cmd, &request))
@@ -64,6 +66,13 @@ uint32_t serveStp(LibCommand& cmd, json& controller, bool*)
     DriveFacts f = driveFacts(controller, *drive);
     const uint8_t* fis = request.header->fis;
     bool smart = fis[0] == 0x27 && fis[2] == 0xB0 && fis[5] == 0x4F && fis[6] == 0xC2;
+    uint32_t status = kStatusOk;
+    if (f.interfaceCode == kIntfSata && smart &&
+        serveSctLog(fis, request.data, request.dataLength, *drive, &status, changed)) {
+        if (status == kStatusOk)
+            setLength(lengthField, request.dataLength);
+        return status;
+    }
     if (f.interfaceCode != kIntfSata || !smart || (fis[3] != 0xD0 && fis[3] != 0xD1))
         return kStatusInvalidCommand;
     if (request.dataLength < kAtaSectorSize || !request.data)
