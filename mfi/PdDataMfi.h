@@ -221,10 +221,37 @@ public:
     int PdInfoBrief(json::Object& row) override;
     std::string getPdLegend() override;
     std::string getJbodLegend() override;
+
     // The drive carrier's failure record (PdDataMfiCarrier.cpp): fetched
     // once by the fetcher, read afresh by every PdSensingSledInfo.
     int getZrPdCarrierData();
     int PdSensingSledInfo(json::Object& out) override;
+
+    // SMART data and the SMART Command Transport (PdDataMfiSmart.cpp).
+    // Command codes of HandleSmartCommand; any other code moves no data.
+    static constexpr int kSmartReadData = 0;
+    static constexpr int kSmartReadThresholds = 1;
+    static constexpr int kSmartReadLog = 2;
+    static constexpr int kSmartWriteLog = 4;
+    // The result codes of GetBlockInfo, and where its query record keeps
+    // the block value (the record is at least 22 bytes).
+    static constexpr uint32_t kBlockInfoA000 = 0xA000;
+    static constexpr uint32_t kBlockInfoA001 = 0xA001;
+    static constexpr uint32_t kBlockInfoA002 = 0xA002;
+    static constexpr unsigned kBlockInfoValue = 16;
+    int PdSmartInfo(uint8_t* buffer, uint32_t length, uint8_t interfaceCode) override;
+    // 0 success, 1 failure (or the drive record's fetch status).
+    int HandleSmartCommand(int code, uint8_t logSelector, uint8_t* buffer, uint32_t length);
+    // The transport's operations: 0 success, 1 failure.
+    int SmartGetCommandStatus(int selector);
+    int SSDSmartSendCommand(uint8_t* block, uint32_t length);
+    int SSDSmartReadData(uint8_t* buffer, uint32_t length);
+    int DiagIdentify(uint8_t* buffer);
+    int GetBlockInfo(uint16_t value, uint8_t* record, uint32_t* result);
+    // True when the model text holds a "-"; the letter after it names the
+    // vendor.
+    static bool getPdNandVendor(std::string& vendor, const std::string& model);
+    int isSMARTSupported();
 
 private:
     // Reads one field of the held record into out, logging its value.
@@ -260,6 +287,7 @@ private:
     RaidManager* enclosureQueryModel(uint8_t skipCheck);
     // The supported-pages list of a VPD or log page answer holds the code.
     static bool listsPage(const uint8_t* answer, size_t size, uint8_t page);
+
 
     PdIdMfi* pdId;
     std::unique_ptr<_ZR_PD_INFO> pdInfo;
