@@ -14,6 +14,7 @@
 struct _ZR_PD_INFO;
 class DpParams;
 class RaidManager;
+struct PdDetailContext;
 
 class PdDataMfi : public PdDataUnbuilt {
 public:
@@ -253,7 +254,12 @@ public:
     static bool getPdNandVendor(std::string& vendor, const std::string& model);
     int isSMARTSupported();
 
+    // The drive's detailed report (PdDataMfiDetail*.cpp).
+    int PdInfoDetail(json::Object& out) override;
+
 private:
+    friend struct PdDetailContext;
+
     // Reads one field of the held record into out, logging its value.
     template <typename T, typename Read>
     int answer(const char* op, T* out, Read read);
@@ -288,6 +294,16 @@ private:
     // The supported-pages list of a VPD or log page answer holds the code.
     static bool listsPage(const uint8_t* answer, size_t size, uint8_t page);
 
+    // The parts of the detailed report.
+    void fillTapeDetail(json::Object& tape);
+    void fillDetailState(PdDetailContext& ctx, json::Object& state);
+    void fillDetailAttributes(PdDetailContext& ctx, json::Object& attributes);
+    void fillDetailPolicies(PdDetailContext& ctx, json::Object& policies);
+    void addInquiryData(json::Object& out);
+    // The SATA identity strings, read once per report.
+    bool sataStrings(PdDetailContext& ctx);
+    // Empty and present false when the row is left out.
+    std::string connectedPortText(PdDetailContext& ctx, bool* present);
 
     PdIdMfi* pdId;
     std::unique_ptr<_ZR_PD_INFO> pdInfo;

@@ -109,8 +109,16 @@ public:
 
     int createAdapter(Adapter** adapter) override
     {
+        if (noAdapter())
+            return -1;
         *adapter = new Adapter(new AdapterDataMfi(controller, nullptr), controller);
         return 0;
+    }
+    // Set: the controller's adapter cannot be made.
+    static bool& noAdapter()
+    {
+        static bool none = false;
+        return none;
     }
     PhysicalDevice* getPd(uint16_t deviceId) override
     {
@@ -178,4 +186,5 @@ inline void resetRmData()
 {
     RigRmData::cfgBuilder() = nullptr;
     RigRmData::vdMembers().clear();
+    RigRmData::noAdapter() = false;
 }
