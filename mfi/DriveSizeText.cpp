@@ -16,13 +16,15 @@ std::string formatDriveSize(uint64_t blockCount, uint16_t blockSize)
     return text;
 }
 
-std::string formatSectorSize(uint16_t blockSize)
+std::string formatSectorSize(uint16_t blockSize) { return formatSectorBytes(blockSize); }
+
+std::string formatSectorBytes(uint64_t bytes)
 {
-    if (blockSize == 0 || blockSize == 512)
+    if (bytes == 0 || bytes == 512)
         return "512B";
-    if (blockSize < 1024)
-        return std::to_string(blockSize) + "B";
+    if (bytes < 1024)
+        return std::to_string(bytes) + "B";
     std::string text;
-    formatSizeKB(blockSize / 1024, text);
+    formatSizeKB(bytes / 1024, text);
     return text;
 }

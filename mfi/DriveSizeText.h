@@ -9,3 +9,5 @@
 std::string formatDriveSize(uint64_t blockCount, uint16_t blockSize);
 // "512B" for 0 and 512, "%dB" below 1024, else in KB units.
 std::string formatSectorSize(uint16_t blockSize);
+// The same rule for a sector size of any width (a physical sector size).
+std::string formatSectorBytes(uint64_t bytes);

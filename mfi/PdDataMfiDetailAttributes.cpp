@@ -5,7 +5,6 @@
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
-#include "base/SizeFormat.h"
 #include "cli/json/Json.h"
 #include "mfi/DriveSizeText.h"
 #include "mfi/PdDataMfi.h"
@@ -31,18 +30,6 @@ std::string sizeText(uint64_t blocks, uint16_t blockSize)
     char sectors[48];
     std::snprintf(sectors, sizeof sectors, " [0x%llx Sectors]", static_cast<unsigned long long>(blocks));
     return formatDriveSize(blocks, blockSize) + sectors;
-}
-
-// The sector-size rule on a 64-bit size.
-std::string physicalSectorText(uint64_t bytes)
-{
-    if (bytes == 0 || bytes == 512)
-        return "512B";
-    if (bytes < 1024)
-        return std::to_string(bytes) + "B";
-    std::string out;
-    formatSizeKB(bytes >> 10, out);
-    return out;
 }
 
 const char* enabled(bool on) { return on ? "Enabled" : "Disabled"; }
@@ -138,7 +125,7 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
     a["Logical Sector Size"] = text(formatSectorSize(info.blockSize));
     uint64_t physical = uint64_t{info.blockSize ? info.blockSize : 512u}
                         << (info.emulatedBlockSizeExp & 0x1F);
-    a["Physical Sector Size"] = text(physicalSectorText(physical));
+    a["Physical Sector Size"] = text(formatSectorBytes(physical));
 
     // The connector text rebuilds the list, so the entry is kept as a copy.
     ExtEnclList* list = ExtEnclList::getInstance(controller);

@@ -275,3 +275,33 @@ TEST(PdDetail, TapeFormOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PdDetail, SectorAndDriveSizes)
+{
+    struct Case {
+        uint16_t blockSize;
+        uint8_t exponent;
+        uint64_t raw;
+        const char *logical, *physical, *rawText;
+    };
+    const Case cases[] = {
+        {4096, 0, 2048, "4 KB", "4 KB", "8.000 MB [0x800 Sectors]"},
+        {512, 3, 2048, "512B", "4 KB", "1.000 MB [0x800 Sectors]"},
+        {0, 0, 2048, "512B", "512B", "1.000 MB [0x800 Sectors]"},
+    };
+    for (const Case& c : cases) {
+        MfiRig rig;
+        _ZR_PD_INFO& info = sasDrive(rig);
+        info.blockSize = c.blockSize;
+        info.emulatedBlockSizeExp = c.exponent;
+        info.rawSize = c.raw;
+        OrderedJson a = section(detailOf(rig), "/c0/e252/s3", "Device attributes");
+        EXPECT_EQ(a["Logical Sector Size"], c.logical) << c.blockSize;
+        EXPECT_EQ(a["Physical Sector Size"], c.physical) << c.blockSize;
+        EXPECT_EQ(a["Raw size"], c.rawText) << c.blockSize;
+    }
+}
+
+}  // namespace
