@@ -76,6 +76,7 @@ protected:
     {
         FakeRmDataCreator::setup() = [this](FakeRmData& d) {
             d.adapterState = adapter;
+            d.adapterStatus = adapterStatus;
             for (const Drive& drive : drives) {
                 auto* pd = new PhysicalDevice(new ShowPd(drive.s, drive.t, &c.controller), &c.controller);
                 d.drives->add(pd);
@@ -109,7 +110,10 @@ protected:
     nlohmann::json run(int format = kOutputJson)
     {
         setOutputFormat(format);
-        ASSERT_EQ_OR_FAIL(RaidManager::getInstance(&c.controller)->initialize());
+        int initialized = RaidManager::getInstance(&c.controller)->initialize();
+        if (adapterStatus == 0) {
+            EXPECT_EQ(initialized, 0);
+        }
         NXCliRootCp::rootCtrlNumber = 0;
         NXCliRootCp::rootOutputDone = false;
         NXCliRootCp::rootNoController = false;
@@ -127,10 +131,10 @@ protected:
             return {};
         return nlohmann::json::parse(text)["Controllers"][0];
     }
-    static void ASSERT_EQ_OR_FAIL(int rc) { EXPECT_EQ(rc, 0); }
 
     std::vector<Drive> drives;
     FakeAdapterState adapter;
+    int adapterStatus = 0;
     FakeController c;
     CmdObject cmd;
     std::vector<std::unique_ptr<KeyValue>> options;
@@ -294,6 +298,20 @@ TEST_F(ShowDrive, KeyIdNeedsSecurityBeforeAnyDriveIsLooked)
     EXPECT_NE(result, 0);
     EXPECT_EQ(out["Command Status"]["Description"], "On Controller 0, Security is disabled.");
     EXPECT_FALSE(out["Command Status"].contains("Detailed Status"));
+}
+
+// Without the controller's adapter the security state is unknown: refused
+// as when security is off.
+TEST_F(ShowDrive, KeyIdWithoutAdapterIsRefused)
+{
+    drives = {{at(1, 1), {.keyId = "key-1"}}};
+    adapterStatus = -1;
+    slots({1});
+    option(cur::TOKEN_KEYID, "");
+    nlohmann::json out = run();
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(out["Command Status"]["Description"], "On Controller 0, Security is disabled.");
+    EXPECT_FALSE(out.contains("Response Data"));
 }
 
 TEST_F(ShowDrive, JbodOfExplicitNonJbodSlotFails)
