@@ -21,6 +21,15 @@ namespace {
 const std::string kCacheFixture = std::string(MFI_E2E_TOPOLOGIES) + "/vd-cache.json";
 const std::string kGapsFixture = std::string(MFI_E2E_TOPOLOGIES) + "/vd-gaps.json";
 
+// The object's member names in their order.
+std::vector<std::string> memberNames(const json::Object& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object)
+        names.push_back(member.name);
+    return names;
+}
+
 VdDataMfi* dataOf(VirtualDisk* vd) { return vd ? dynamic_cast<VdDataMfi*>(vd->getData()) : nullptr; }
 
 std::string column(SimRaid& sim, int targetId, const char* name)
@@ -140,11 +149,8 @@ TEST(VdForeignRow, AddsTheEpdColumnAndLeavesTheSizeUnscaled)
     ASSERT_EQ(sim.status, 0);
     json::Object row;
     ASSERT_EQ(sim.vd(3)->getForeignVdInfo(row), 0);
-    std::vector<std::string> names;
-    for (const auto& member : row)
-        names.push_back(member.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"DG/VD", "TYPE", "State", "Access", "Consist", "Cache", "Tly", "sCC",
-                                               "Size", "Name", "EPD"}));
+    EXPECT_EQ(memberNames(row), (std::vector<std::string>{"DG/VD", "TYPE", "State", "Access", "Consist",
+                                                          "Cache", "Tly", "sCC", "Size", "Name", "EPD"}));
     EXPECT_EQ(cellOf(row, "EPD"), "N");
     EXPECT_EQ(cellOf(row, "Size"), "62.500 GB");
     json::Object epd;
@@ -165,10 +171,8 @@ TEST(VdJbodDetail, IsTitledWithoutAnEnclosureByTheSlot)
     ASSERT_EQ(sim.status, 0);
     json::Object out;
     ASSERT_EQ(sim.vd(2)->getJbodDetldInfo(out), 0);
-    std::vector<std::string> names;
-    for (const auto& member : out)
-        names.push_back(member.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"JBOD /c0/s3", "Legacy Message", "JBOD /c0/s3 Properties"}));
+    EXPECT_EQ(memberNames(out),
+              (std::vector<std::string>{"JBOD /c0/s3", "Legacy Message", "JBOD /c0/s3 Properties"}));
     json::Object::iterator properties = out.Find("JBOD /c0/s3 Properties");
     ASSERT_NE(properties, out.End());
     EXPECT_EQ(cellsOf(properties->element),
@@ -192,11 +196,8 @@ TEST(VdEpdRow, CopiesTheDriveRowsColumnsAroundTheVolumesSize)
     ASSERT_EQ(sim.status, 0);
     json::Object row;
     ASSERT_EQ(sim.vd(2)->EpdInfo(row), 0);
-    std::vector<std::string> names;
-    for (const auto& member : row)
-        names.push_back(member.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ID", "EID:Slt", "DID", "State", "Intf", "Med", "Size", "SeSz",
-                                               "Model", "Vendor", "Port"}));
+    EXPECT_EQ(memberNames(row), (std::vector<std::string>{"ID", "EID:Slt", "DID", "State", "Intf", "Med",
+                                                          "Size", "SeSz", "Model", "Vendor", "Port"}));
     EXPECT_EQ(cellOf(row, "ID"), "2");
     EXPECT_EQ(cellOf(row, "EID:Slt"), "252:3");
     EXPECT_EQ(cellOf(row, "Size"), "894.127 GB");
