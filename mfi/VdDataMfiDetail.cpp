@@ -289,8 +289,8 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     if (!adapter)
         return -1;
     const bool alternate = commandSettings().ctrlMode3;
-    // The LD information carries the block count and the NAA id.
-    getZrLdInfo();
+    // One read of the LD information gives the properties, the block count
+    // and the NAA id.
     int rc = getZrLdProperties();
     if (rc == 0 && !parameters)
         rc = getZrLdParameters();

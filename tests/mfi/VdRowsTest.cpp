@@ -565,3 +565,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, VdDetailMembers, testing::ValuesIn(kDetails),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The row re-reads the properties for its cache text, the property block
+// reads them once and the creation time once more.
+TEST(VdDetailRequests, ReadTheLdInformationOncePerStep)
+{
+    SimRaid sim;
+    ASSERT_EQ(sim.status, 0);
+    const std::string read = "opcode=0x03020000 len=384 dir=2 mbox=0x00000000";
+    const int before = sim.requests(read);
+    json::Object out;
+    ASSERT_EQ(sim.vd(0)->getVdDetldInfo(out), 0);
+    EXPECT_EQ(sim.requests(read) - before, 3);
+}
