@@ -554,6 +554,31 @@ const DetailCase kDetails[] = {
      0,
      false,
      {{"Cachebypass size", "<absent>"}, {"Cachebypass Mode", "<absent>"}}},
+    {"UnmapOnTheDrive",
+     [](nlohmann::json& c) {
+         addControllerFlag(c, "unmapOnLds");
+         vdEntry(c, 0)["propertyFlags"] = 0x10;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Unmap Enabled", "Yes"}}},
+    {"UnmapOffOnTheDrive",
+     [](nlohmann::json& c) { addControllerFlag(c, "unmapOnLds"); },
+     nullptr,
+     0,
+     false,
+     {{"Unmap Enabled", "No"}}},
+    {"UnmapOffOnTheController",
+     [](nlohmann::json& c) {
+         addControllerFlag(c, "unmapOnLds");
+         c["properties"]["unmapDisabled"] = 1;
+         vdEntry(c, 0)["propertyFlags"] = 0x10;
+     },
+     nullptr,
+     0,
+     false,
+     {{"Unmap Enabled", "N/A"}}},
     {"NoCacheBypassWithoutSupport",
      [](nlohmann::json& c) { vdEntry(c, 0)["cacheBypass"] = 1 << 5; },
      nullptr,
