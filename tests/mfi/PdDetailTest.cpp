@@ -1,9 +1,11 @@
 // The drive detail over a scripted controller: its members and order, the
-// titles, the paths of "Port Information", the bridge rows and the report
-// of a controller whose model adapter cannot be had.
+// titles, the paths of "Port Information", the bridge rows, the rows that
+// show under their conditions and the report of a controller whose model
+// adapter cannot be had.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,211 @@ TEST(PdDetail, SectorAndDriveSizes)
         EXPECT_EQ(a["Logical Sector Size"], c.logical) << c.blockSize;
         EXPECT_EQ(a["Physical Sector Size"], c.physical) << c.blockSize;
         EXPECT_EQ(a["Raw size"], c.rawText) << c.blockSize;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The SATA IDENTIFY answer of a drive: strings stored word-swapped.
+void identifyAnswer(uint8_t* data, const char* model, const char* firmware)
+{
+    auto put = [data](size_t at, const char* text, size_t width) {
+        std::string padded(text);
+        padded.resize(width, ' ');
+        for (size_t i = 0; i < width; i += 2) {
+            data[at + i] = static_cast<uint8_t>(padded[i + 1]);
+            data[at + i + 1] = static_cast<uint8_t>(padded[i]);
+        }
+    };
+    put(20, "SER123", 20);
+    put(46, firmware, 8);
+    put(54, model, 40);
+    if (firmware[0] == '\0')
+        std::memset(data + 46, 0, 8);
+}
+
+// A drive with SMART support and the given DFF record.
+void dffDrive(MfiRig& rig, std::vector<uint8_t> dff)
+{
+    rig.flag(zr_ctrl_info::allowedOpsValidation);
+    rig.onDcmd(0x020A0000, [](const DcmdCall&, uint8_t* buffer) {
+        buffer[3] = 0x04;
+        return 0u;
+    });
+    dff.resize(32);
+    rig.onDcmd(0x02020100, [dff](const DcmdCall& call, uint8_t* buffer) {
+        std::memcpy(buffer, dff.data(), std::min<size_t>(call.length, dff.size()));
+        return 0u;
+    });
+}
+
+struct RowCase {
+    const char* what;
+    std::function<void(MfiRig&, _ZR_PD_INFO&)> setup;
+    const char* section;
+    const char* row;
+    // The row's text form; nullptr when the row is absent.
+    const char* value;
+};
+
+TEST(PdDetail, RowsUnderTheirConditions)
+{
+    auto lifeUsed = [](uint8_t pct) {
+        return [pct](MfiRig& rig, _ZR_PD_INFO& i) {
+            rig.flag(zr_ctrl_info::pdLifeRemaining);
+            i.eraseCaps = 0x80;
+            i.lifeUsedPct = pct;
+        };
+    };
+    auto sata = [](const char* model, const char* firmware) {
+        return [model, firmware](MfiRig& rig, _ZR_PD_INFO& i) {
+            i.intfType = 0x30;
+            i.intfTypeEx = 3;
+            rig.onPassThru([model, firmware](uint8_t, uint8_t* record, uint32_t) -> uint32_t {
+                HlScsiRecord h;
+                std::memcpy(&h, record, sizeof h);
+                if (h.cdb[0] != 0xA1)
+                    return 0x2D;
+                identifyAnswer(record + sizeof h, model, firmware);
+                return 0;
+            });
+        };
+    };
+    auto ports = [](ZrFlag phys, uint8_t bitmap, bool second) {
+        return [phys, bitmap, second](MfiRig& rig, _ZR_PD_INFO& i) {
+            if (phys.offset != 0)
+                rig.flag(phys);
+            i.connectedPortBitmap = bitmap;
+            i.connectedPortNumber[0] = 3;
+            i.connectedPortNumber[1] = 7;
+            if (!second)
+                i.pathSasAddr[1] = 0;
+        };
+    };
+    auto nvmeWidth = [](uint8_t code) {
+        return [code](MfiRig& rig, _ZR_PD_INFO& i) {
+            rig.flag(zr_ctrl_info::nvmeWidths);
+            i.intfType = 0x50;
+            i.intfTypeEx = 5;
+            i.nvmeMaxWidth = code;
+        };
+    };
+    auto nand = [](uint8_t media, const char* model) {
+        return [media, model](MfiRig&, _ZR_PD_INFO& i) {
+            i.mediaType = media;
+            std::memset(i.inquiryData + 16, 0, 16);
+            std::memcpy(i.inquiryData + 16, model, std::strlen(model));
+        };
+    };
+    const ZrFlag none{};
+    const RowCase cases[] = {
+        {"life used 3%", lifeUsed(3), "State", "Estimated Life Remaining in Percent", "97"},
+        {"life used 100%", lifeUsed(100), "State", "Estimated Life Remaining in Percent", "0"},
+        {"life used 101%", lifeUsed(101), "State", "Estimated Life Remaining in Percent", "0"},
+        {"no life data", [](MfiRig& rig, _ZR_PD_INFO&) { rig.flag(zr_ctrl_info::pdLifeRemaining); }, "State",
+         "Estimated Life Remaining in Percent", nullptr},
+        {"BBM count", [](MfiRig&, _ZR_PD_INFO& i) { i.bbmErrorCount = 5; }, "State", "BBM Error Count", "2"},
+        {"BBM count not valid", [](MfiRig&, _ZR_PD_INFO& i) { i.bbmErrorCount = 4; }, "State",
+         "BBM Error Count", nullptr},
+        {"no temperature in the record",
+         [](MfiRig& rig, _ZR_PD_INFO& i) {
+             rig.flag(zr_ctrl_info::pdTemperature);
+             i.temperature = 0xFF;
+         },
+         "State", "Drive Temperature", "N/A"},
+        {"pending defects",
+         [](MfiRig& rig, _ZR_PD_INFO& i) {
+             rig.flag(zr_ctrl_info::pendingDefectCount);
+             i.statsValid = 1;
+             i.unrecoveredMediumErrorCount = 12;
+         },
+         "State", "Unrecovered Medium Error Count", "12"},
+        {"unknown flash type",
+         [](MfiRig& rig, _ZR_PD_INFO&) {
+             dffDrive(rig, {0, 0, 0, 0, 0, 0, 0, 0, 3});
+         },
+         "State", "SSD Flash Type", nullptr},
+        {"flash rows around it",
+         [](MfiRig& rig, _ZR_PD_INFO&) {
+             dffDrive(rig, {0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 2});
+         },
+         "State", "Flash Module In  Locked State", "Yes"},
+        {"cMLC",
+         [](MfiRig& rig, _ZR_PD_INFO&) {
+             dffDrive(rig, {0, 0, 0, 0, 0, 0, 0, 0, 1});
+         },
+         "State", "SSD Flash Type", "cMLC"},
+        {"life left error threshold",
+         [](MfiRig& rig, _ZR_PD_INFO&) {
+             dffDrive(rig, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9});
+         },
+         "State", "SSD Life Left Error Threshold", "9"},
+        {"the product line's threshold",
+         [](MfiRig& rig, _ZR_PD_INFO&) {
+             rig.flag(zr_ctrl_info::calvexController);
+             dffDrive(rig, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9});
+         },
+         "State", "Calvex Life Left Error Threshold", "9"},
+        {"SATA model trimmed", sata("ZS960A", "B1C2"), "Device attributes", "Model Number", "ZS960A"},
+        {"SATA model all blanks", sata("", "B1C2"), "Device attributes", "Model Number", " "},
+        {"SATA firmware", sata("ZS960A", "B1C2"), "Device attributes", "Firmware Revision", "B1C2    "},
+        {"SATA firmware empty", sata("ZS960A", ""), "Device attributes", "Firmware Revision", "NA"},
+        {"SATA serial", sata("ZS960A", "B1C2"), "Device attributes", "SN", "SER123              "},
+        {"SAS firmware empty stays empty",
+         [](MfiRig&, _ZR_PD_INFO& i) { std::memset(i.inquiryData + 32, 0, 4); }, "Device attributes",
+         "Firmware Revision", ""},
+        {"parallel SCSI has no model row",
+         [](MfiRig&, _ZR_PD_INFO& i) {
+             i.intfType = 0x10;
+             i.intfTypeEx = 1;
+         },
+         "Device attributes", "Model Number", nullptr},
+        {"parallel SCSI has no firmware row",
+         [](MfiRig&, _ZR_PD_INFO& i) {
+             i.intfType = 0x10;
+             i.intfTypeEx = 1;
+         },
+         "Device attributes", "Firmware Revision", nullptr},
+        {"NAND vendor", nand(2, "ABC-t123"), "Device attributes", "NAND Vendor", "Toshiba"},
+        {"unknown NAND letter", nand(2, "ABC-X1"), "Device attributes", "NAND Vendor", ""},
+        {"NAND vendor of a disk", nand(0, "ABC-t123"), "Device attributes", "NAND Vendor", "NA"},
+        {"lane width 4", nvmeWidth(3), "Device attributes", "Max lane width", "4"},
+        {"lane width code 6", nvmeWidth(6), "Device attributes", "Max lane width", "0"},
+        {"lane width unknown", nvmeWidth(0), "Device attributes", "Max lane width", "Unknown"},
+        {"NVMe without identify", nvmeWidth(3), "Device attributes", "Model Number", "ZD2000SAS       "},
+        {"more than 16 PHYs", ports(zr_ctrl_info::morePorts, 0, false), "Policies/Settings",
+         "Connected Port Number", "3(path0) "},
+        {"more than 8 PHYs", ports(zr_ctrl_info::moreThan8Phys, 0x21, true), "Policies/Settings",
+         "Connected Port Number", "1(path0) 2(path1) "},
+        {"8 PHYs or fewer", ports(none, 0x05, true), "Policies/Settings", "Connected Port Number", "0 2 "},
+        {"OEM terminology", [](MfiRig&, _ZR_PD_INFO&) { commandSettings().ctrlMode3 = true; },
+         "Policies/Settings", "Data Integrity Eligible", "No"},
+        {"PI type", [](MfiRig&, _ZR_PD_INFO& i) { i.properties = 0x1A; }, "Policies/Settings", "PI type",
+         "2"},
+        {"PI eligible", [](MfiRig&, _ZR_PD_INFO& i) { i.properties = 0x1A; }, "Policies/Settings",
+         "PI Eligible", "Yes"},
+        {"not certified", [](MfiRig&, _ZR_PD_INFO& i) { i.certified = 1; }, "Policies/Settings", "Certified",
+         "No"},
+        {"unmap without the property", [](MfiRig& rig, _ZR_PD_INFO&) { rig.flag(zr_ctrl_info::unmapOnLds); },
+         "Policies/Settings", "Unmap capable for LDs", "NA"},
+        {"no unmap", [](MfiRig&, _ZR_PD_INFO&) {}, "Policies/Settings", "Unmap capable", nullptr},
+        {"multipath", [](MfiRig&, _ZR_PD_INFO&) {}, "Policies/Settings", "Multipath", "Yes"},
+    };
+    for (const RowCase& c : cases) {
+        MfiRig rig;
+        _ZR_PD_INFO& info = sasDrive(rig);
+        c.setup(rig, info);
+        OrderedJson s = section(detailOf(rig), "/c0/e252/s3", c.section);
+        commandSettings().ctrlMode3 = false;
+        if (!c.value) {
+            EXPECT_FALSE(s.contains(c.row)) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(s.contains(c.row)) << c.what;
+        const OrderedJson& v = s[c.row];
+        EXPECT_EQ(v.is_string() ? v.get<std::string>() : v.dump(), c.value) << c.what;
     }
 }
 
