@@ -17,6 +17,8 @@ public:
     int getKey() const { return key; }
     std::string getValue() const { return value; }
     const std::string& valueRef() const { return value; }
+    // Valid while the option lives.
+    const char* getValueCStr() const { return value.c_str(); }
     int getIntValue() const;
 
 private:

@@ -152,6 +152,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(pciSlotNumber, adapterOperations4, 1, 2)            \
     X(dualImageInfo, adapterOperations4, 1, 3)            \
     X(zrArrayExt2, adapterOperationExt, 0, 0)             \
+    X(moduleNvCacheState, adapterOperationExt, 0, 3)      \
     X(pcieLaneConfig, adapterOperationExt, 0, 4)          \
     X(extMfgVpdFlash, adapterOperationExt, 0, 5)          \
     X(psocUpdate, adapterOperationExt, 1, 3)              \

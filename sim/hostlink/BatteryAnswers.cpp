@@ -1,10 +1,14 @@
 // The battery backup unit from the controller's cacheProtection entry;
 // without one every battery request answers that the hardware is absent.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "mfi/records/ZrBbu.h"
+#include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"
@@ -63,36 +67,111 @@ uint32_t statusBits(const json& entry)
     return lookup(std::begin(kStates), std::end(kStates), textAt(entry, "state", "Optimal"));
 }
 
+#define BBU_FIELD(Record, member)                                           \
+    {                                                                       \
+#member, zrNumber(offsetof(Record, member), sizeof(Record::member)) \
+    }
+#define DETAIL_FIELD(Layout, member)                                                                     \
+    {                                                                                                    \
+#member,                                                                                         \
+            zrNumber(offsetof(ZR_BBU_STATUS, detail) + offsetof(Layout, member), sizeof(Layout::member)) \
+    }
+constexpr ZrNamedField kStatusFields[] = {
+    BBU_FIELD(ZR_BBU_STATUS, voltage),
+    BBU_FIELD(ZR_BBU_STATUS, current),
+    BBU_FIELD(ZR_BBU_STATUS, temperature),
+};
+constexpr ZrNamedField kGasGaugeFields[] = {
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, gasGaugeStatus),
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, relativeStateOfCharge),
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, chargerSystemState),
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, chargerSystemCtrl),
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, chargingCurrent),
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, absoluteStateOfCharge),
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, maxError),
+    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, backupTime),
+};
+constexpr ZrNamedField kType2Fields[] = {
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, gasGaugeStatus),
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, relativeStateOfCharge),
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, chargerStatus),
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, remainingCapacity),
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, fullChargeCapacity),
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, isSohGood),
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, learnModeSupport),
+    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, backupTime),
+};
+constexpr ZrNamedField kDurakeepFields[] = {
+    DETAIL_FIELD(ZR_BBU_DURAKEEP_DETAIL, capacitance),
+    DETAIL_FIELD(ZR_BBU_DURAKEEP_DETAIL, remainingReserveSpace),
+};
+constexpr ZrNamedField kCapacityFields[] = {
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, relativeStateOfCharge),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, absoluteStateOfCharge),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, remainingCapacity),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, fullCapacity),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, runTimeToEmpty),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, avgTimeToEmpty),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, avgTimeToFull),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, cycleCount),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, maxError),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, remainingCapacityAlarm),
+    BBU_FIELD(ZR_BBU_CAPACITY_INFO, remainingTimeAlarm),
+};
+constexpr ZrNamedField kDesignFields[] = {
+    BBU_FIELD(ZR_BBU_DESIGN_INFO, designCapacity),        BBU_FIELD(ZR_BBU_DESIGN_INFO, designVoltage),
+    BBU_FIELD(ZR_BBU_DESIGN_INFO, specificationInfo),     BBU_FIELD(ZR_BBU_DESIGN_INFO, serialNumber),
+    BBU_FIELD(ZR_BBU_DESIGN_INFO, packStatConfiguration), BBU_FIELD(ZR_BBU_DESIGN_INFO, appData),
+};
+constexpr ZrNamedField kLearnFields[] = {
+    BBU_FIELD(ZR_BBU_PROPERTIES, autoLearnPeriod),
+    BBU_FIELD(ZR_BBU_PROPERTIES, nextLearnTime),
+    BBU_FIELD(ZR_BBU_PROPERTIES, learnDelayInterval),
+    BBU_FIELD(ZR_BBU_PROPERTIES, autoLearnMode),
+    BBU_FIELD(ZR_BBU_PROPERTIES, bbuMode),
+    BBU_FIELD(ZR_BBU_PROPERTIES, lastSuccessfulLearn),
+};
+#undef DETAIL_FIELD
+#undef BBU_FIELD
+
+uint8_t moduleType(const json& entry)
+{
+    return static_cast<uint8_t>(
+        numberAt(entry, "batteryType", lookup(std::begin(kTypes), std::end(kTypes), textAt(entry, "type"))));
+}
+
+// The type's detail layout: the gas gauge of types 1, 3, 4 and 5, type 2's
+// own, the DuraKeep module's.
+FieldList detailFields(uint8_t type)
+{
+    if (type == ZR_BBU_TYPE_DURAKEEP)
+        return kDurakeepFields;
+    if (type == 2)
+        return kType2Fields;
+    if (type >= 1 && type <= 5)
+        return kGasGaugeFields;
+    return {};
+}
+
 uint32_t getStatus(const DcmdCall& call)
 {
     const json* entry = module(call);
     if (!entry)
         return ZR_STATUS_HW_ABSENT;
     ZR_BBU_STATUS record{};
-    record.batteryType = static_cast<uint8_t>(numberAt(
-        *entry, "batteryType", lookup(std::begin(kTypes), std::end(kTypes), textAt(*entry, "type"))));
+    record.batteryType = moduleType(*entry);
     record.batterySubType = static_cast<uint8_t>(numberAt(*entry, "subType"));
-    record.temperature = static_cast<uint16_t>(numberAt(*entry, "temperature"));
+    fillRecord(*entry, kStatusFields, &record, sizeof record);
     record.fwStatus = statusBits(*entry);
+    const json& detail = entry->value("detail", json::object());
+    fillRecord(detail, detailFields(record.batteryType), &record, sizeof record);
+    if (record.batteryType == ZR_BBU_TYPE_DURAKEEP) {
+        auto energy = static_cast<uint16_t>(numberAt(detail, "packEnergy"));
+        record.detail.durakeep.packEnergyLow = static_cast<uint8_t>(energy);
+        record.detail.durakeep.packEnergyHigh = static_cast<uint8_t>(energy >> 8);
+    }
     return answerWith(call, &record, sizeof record);
 }
-
-#define BBU_FIELD(Record, member)                                           \
-    {                                                                       \
-#member, zrNumber(offsetof(Record, member), sizeof(Record::member)) \
-    }
-constexpr ZrNamedField kCapacityFields[] = {
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, relativeStateOfCharge),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, remainingCapacity),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, fullCapacity),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, avgTimeToEmpty),
-};
-constexpr ZrNamedField kLearnFields[] = {
-    BBU_FIELD(ZR_BBU_PROPERTIES, autoLearnPeriod),
-    BBU_FIELD(ZR_BBU_PROPERTIES, nextLearnTime),
-    BBU_FIELD(ZR_BBU_PROPERTIES, autoLearnMode),
-};
-#undef BBU_FIELD
 
 uint32_t getCapacity(const DcmdCall& call)
 {
@@ -104,13 +183,35 @@ uint32_t getCapacity(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
+// "YYYY/MM/DD" into day, month and year; false for anything else.
+bool dateParts(const std::string& text, unsigned* year, unsigned* month, unsigned* day)
+{
+    return std::sscanf(text.c_str(), "%4u/%2u/%2u", year, month, day) == 3;
+}
+
 uint32_t getDesign(const DcmdCall& call)
 {
     const json* entry = module(call);
     if (!entry)
         return ZR_STATUS_HW_ABSENT;
     ZR_BBU_DESIGN_INFO record{};
-    copyText(record.deviceName, sizeof record.deviceName, textAt(*entry, "deviceName"));
+    const json& design = entry->value("design", json::object());
+    fillRecord(design, kDesignFields, &record, sizeof record);
+    unsigned year = 0, month = 0, day = 0;
+    if (dateParts(textAt(design, "mfgDate"), &year, &month, &day))
+        record.mfgDate = (year & 0xFFFF) << 9 | (month & 0xF) << 5 | (day & 0x1F);
+    copyText(record.manufactureName, sizeof record.manufactureName, textAt(design, "manufactureName"));
+    copyText(record.moduleVersion, sizeof record.moduleVersion, textAt(design, "moduleVersion"));
+    // The older form names the device in the 22 bytes; the chemistry then
+    // follows the 8 of the name.
+    std::string chemistry = textAt(design, "chemistry");
+    if (chemistry.empty()) {
+        copyText(record.deviceName, sizeof record.deviceName, textAt(*entry, "deviceName"));
+    } else {
+        copyText(record.texts.name, sizeof record.texts.name, textAt(*entry, "deviceName"));
+        copyText(record.texts.chemistry, sizeof record.texts.chemistry, chemistry);
+    }
+    record.texts.moduleModeSupported = design.value("modeSupported", false) ? 1 : 0;
     record.transparentLearnsSupport = entry->value("transparentLearns", false) ? 1 : 0;
     return answerWith(call, &record, sizeof record);
 }
@@ -133,6 +234,8 @@ uint32_t getLearn(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
+// The whole record is kept, so the bytes the fields do not name come back
+// as written.
 uint32_t setLearn(const DcmdCall& call)
 {
     if (!module(call))
@@ -142,15 +245,123 @@ uint32_t setLearn(const DcmdCall& call)
         return kStatusInvalidParameter;
     json& learn = call.controller["cacheProtection"]["learn"];
     storeRecord(learn, kLearnFields, &record, sizeof record);
-    learn.erase("record");
+    json& counted = call.controller["cacheProtection"];
+    counted["propertyWrites"] = numberAt(counted, "propertyWrites") + 1;
     call.changed();
     return kStatusOk;
 }
 
+// The modes as a 32-bit count and 8-byte entries, as far as the buffer goes.
+uint32_t getModes(const DcmdCall& call)
+{
+    const json* entry = module(call);
+    if (!entry)
+        return ZR_STATUS_HW_ABSENT;
+    const json& modes = listAt(*entry, "modes");
+    std::vector<uint8_t> list(zrBbuModeListLength(modes.size()), 0);
+    auto count = static_cast<uint32_t>(modes.size());
+    std::memcpy(list.data(), &count, sizeof count);
+    for (size_t i = 0; i < modes.size(); ++i) {
+        ZR_BBU_MODE_ENTRY mode{};
+        mode.mode = static_cast<uint8_t>(numberAt(modes[i], "mode"));
+        mode.retentionHours = static_cast<uint8_t>(numberAt(modes[i], "retention", 12));
+        mode.serviceLife = static_cast<uint8_t>(numberAt(modes[i], "serviceLife"));
+        mode.learnFlags = modes[i].value("transparent", false) ? 1 : 0;
+        std::memcpy(list.data() + 4 + 8 * i, &mode, sizeof mode);
+    }
+    return answerWith(call, list.data(), list.size());
+}
+
+// Page 1 the TMM data, page 2 the supercapacitor data; 0x03 for a page the
+// module lacks.
+uint32_t getModuleData(const DcmdCall& call)
+{
+    const json* entry = module(call);
+    if (!entry)
+        return ZR_STATUS_HW_ABSENT;
+    const char* key = call.mbox(0) == 1 ? "page1" : call.mbox(0) == 2 ? "page2" : nullptr;
+    const json& pages = entry->value("moduleData", json::object());
+    if (!key || !pages.contains(key))
+        return kStatusInvalidParameter;
+    const json& page = pages[key];
+    ZR_BBU_MODULE_DATA record{};
+    copyText(record.pcbVersion, sizeof record.pcbVersion, textAt(page, "pcbVersion"));
+    copyText(record.batteryVersion, sizeof record.batteryVersion, textAt(page, "batteryVersion"));
+    auto serial = static_cast<uint16_t>(numberAt(page, "serial"));
+    record.serialNumber[0] = static_cast<uint8_t>(serial >> 8);
+    record.serialNumber[1] = static_cast<uint8_t>(serial);
+    unsigned year = 0, month = 0, day = 0;
+    if (dateParts(textAt(page, "date"), &year, &month, &day) && year >= 1980)
+        record.date = static_cast<uint16_t>(((year - 1980) & 0x7F) << 9 | (month & 0xF) << 5 | (day & 0x1F));
+    copyText(record.pcbAssemblyNo, sizeof record.pcbAssemblyNo, textAt(page, "pcbAssemblyNo"));
+    copyText(record.batteryPackAssemblyNo, sizeof record.batteryPackAssemblyNo,
+             textAt(page, "batteryPackAssemblyNo"));
+    return answerWith(call, &record, sizeof record);
+}
+
+// The FRU texts of manufacturing page 2; empty without a module.
+uint32_t getMfg2(const DcmdCall& call)
+{
+    ZR_MFC_MFG_2 record{};
+    if (const json* entry = module(call)) {
+        const json& fru = entry->value("fru", json::object());
+        copyText(record.batteryFru, sizeof record.batteryFru, textAt(fru, "battery"));
+        copyText(record.tmmFru, sizeof record.tmmFru, textAt(fru, "tmm"));
+    }
+    return answerWith(call, &record, sizeof record);
+}
+
+// The battery's gas-gauge EEPROM (mailbox byte 0 = 1): the value kept for
+// the offset, else the module's one value.
+uint32_t readGasGauge(const DcmdCall& call)
+{
+    if (call.mbox(0) != ZR_GG_EEPROM_BATTERY)
+        return kStatusInvalidCommand;
+    const json* entry = module(call);
+    if (!entry)
+        return ZR_STATUS_HW_ABSENT;
+    const json& eeprom = entry->value("gasGaugeEeprom", json::object());
+    if (!eeprom.is_object() || eeprom.empty())
+        return kStatusInvalidCommand;
+    char offset[8];
+    std::snprintf(offset, sizeof offset, "%u", static_cast<unsigned>(call.mboxWord(1) & 0xFFFF));
+    ZR_GG_EEPROM_DATA record{};
+    record.value = static_cast<uint16_t>(numberAt(eeprom, offset, numberAt(eeprom, "value")));
+    return answerWith(call, &record, sizeof record);
+}
+
+uint32_t getClockSeconds(const DcmdCall& call)
+{
+    uint32_t seconds = secondsSince2000(controllerClock(call.controller));
+    return answerWith(call, &seconds, sizeof seconds);
+}
+
+uint32_t countModuleRequest(const DcmdCall& call, const char* key)
+{
+    if (!module(call))
+        return ZR_STATUS_HW_ABSENT;
+    json& entry = call.controller["cacheProtection"];
+    entry[key] = numberAt(entry, key) + 1;
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t sleepModule(const DcmdCall& call) { return countModuleRequest(call, "sleeps"); }
+uint32_t sealModule(const DcmdCall& call) { return countModuleRequest(call, "seals"); }
+
 constexpr DcmdRoute kRoutes[] = {
-    {ZR_DCMD_BBU_GET_STATUS, getStatus},      {ZR_DCMD_BBU_GET_CAPACITY_INFO, getCapacity},
-    {ZR_DCMD_BBU_GET_DESIGN_INFO, getDesign}, {ZR_DCMD_BBU_GET_PROPERTIES, getLearn},
+    {ZR_DCMD_BBU_GET_STATUS, getStatus},
+    {ZR_DCMD_BBU_GET_CAPACITY_INFO, getCapacity},
+    {ZR_DCMD_BBU_GET_DESIGN_INFO, getDesign},
+    {ZR_DCMD_BBU_GET_PROPERTIES, getLearn},
     {ZR_DCMD_BBU_SET_PROPERTIES, setLearn},
+    {ZR_DCMD_BBU_SLEEP, sleepModule},
+    {ZR_DCMD_BBU_SEAL, sealModule},
+    {ZR_DCMD_BBU_MODES_GET, getModes},
+    {ZR_DCMD_BBU_GET_MODULE_DATA, getModuleData},
+    {ZR_DCMD_MFC_MFG_2_GET, getMfg2},
+    {ZR_DCMD_MFC_GG_EEPROM_READ, readGasGauge},
+    {ZR_DCMD_CTRL_GET_TIME_SECS, getClockSeconds},
 };
 
 }  // namespace
