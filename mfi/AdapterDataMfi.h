@@ -365,6 +365,53 @@ public:
     int getConnectors();
     int getAllPhyConnections();
 
+    // ---- Patrol read and the consistency-check schedule
+    // (AdapterDataMfiSchedules.cpp).
+    int startPr() override;
+    int stopPr() override;
+    int suspendPr() override;
+    int resumePr() override;
+    int setPrMode(uint8_t mode) override;
+    int setPRSchedExcludedLdList(ArrayList<uint16_t>* targetIds) override;
+    int setSSDPrStatus(uint8_t value) override;
+    int getPrMode() override;
+    int setPrExecDelay(uint32_t seconds) override;
+    uint32_t getPrExecDelay() override;
+    // The state byte, or -1 when the status cannot be read.
+    int getPrState() override;
+    uint32_t getPrNumIteration() override;
+    int getPrConcurrentPd() override;
+    int getPrNumPdComplete() override;
+    int getSSDPrStatus(uint8_t* value) override;
+    int setPrStartTime(struct tm* start) override;
+    int setMaxConcurrentPD(uint8_t count) override;
+    int getMaxConcurrentPD(uint8_t* count) override;
+    int getPRSchedExcludedLdList(ArrayList<uint16_t>* targetIds) override;
+    int getPatrolReadSchedStartTime(struct tm* start) override;
+    int setEPDPrStatus(uint8_t value) override;
+    int ccSchedSupported() override;
+    int setCcSchedMode(uint8_t mode, ArrayList<uint16_t>* excluded, struct tm* start,
+                       int32_t frequency) override;
+    int setCcScStartTime(struct tm* start) override;
+    int setCcScExecDelay(uint32_t seconds) override;
+    int getCcSchedMode(uint8_t* mode) override;
+    int getCcSchedExecDelay(uint32_t* seconds) override;
+    int getCcSchedStartTime(struct tm* start) override;
+    int getCcSchedState(uint8_t* state) override;
+    int getCcSchedNumIteration(uint32_t* count) override;
+    int getCcSchedNumLdDone(uint8_t* count) override;
+    int getCcSchedExcludedLdList(ArrayList<uint16_t>* targetIds) override;
+    // The patrol-read record, read afresh; the schedule record, read once.
+    int getPrProperties();
+    int setPrProperties();
+    int getCcScProperties();
+    int setCcScProperties();
+    // The 16-byte status records into a caller's buffer.
+    int getPrStatus(uint8_t* status);
+    int getCcScStatus(uint8_t* status);
+    const std::vector<uint8_t>& prPropertiesRecord() const { return prProperties; }
+    const std::vector<uint8_t>& ccScheduleRecord() const { return ccSchedule; }
+
 private:
     // The record behind a table row, fetched when not held; null when the
     // fetch fails, with its status.
@@ -397,6 +444,11 @@ private:
     // The PHY entry of index in the held table, fetched first; -1 for an
     // index the table does not hold.
     int phyEntry(const char* name, uint32_t index, const ZR_SAS_PHY_CONNECTION** entry);
+    // Whether the schedules use their 120-byte forms; the controller
+    // information is held.
+    bool scheduleExtForm();
+    // Stores a start time into a schedule record and writes it back.
+    int storeStartTime(std::vector<uint8_t>& record, bool pr, struct tm* start);
 
     std::unique_ptr<ZR_CTLR_PROP> ctlrProp;
     std::unique_ptr<ZR_CTLR_PROP_EXT> ctlrPropExt;
@@ -423,4 +475,7 @@ private:
     char batteryDeviceName[23] = {};
     std::unique_ptr<ZR_SAS_CONNECTORS> sasConnectors;
     std::unique_ptr<ZR_SAS_PHY_CONNECTIONS> phyConnections;
+    // The schedule records in the form the LD-extension bit chose.
+    std::vector<uint8_t> prProperties;
+    std::vector<uint8_t> ccSchedule;
 };

@@ -57,6 +57,7 @@ DcmdRoutes (*const kTables[])() = {
     driveOperationRoutes,
     topologyRoutes,
     carrierRoutes,
+    scheduleRoutes,
 };
 
 }  // namespace

@@ -66,5 +66,6 @@ DcmdRoutes ldRoutes();
 DcmdRoutes driveOperationRoutes();
 DcmdRoutes topologyRoutes();
 DcmdRoutes carrierRoutes();
+DcmdRoutes scheduleRoutes();
 
 }  // namespace sim

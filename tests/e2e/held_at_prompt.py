@@ -21,7 +21,7 @@ def main():
         held = subprocess.Popen([binary, "/c0", "show", "page=2"], cwd=work, env=env,
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         seen = b""
-        while b"Press Enter to continue" not in seen:
+        while b"to continue" not in seen:
             chunk = held.stdout.read1(4096)
             if not chunk:
                 print(f"the paged run ended without a prompt:\n{seen.decode()}")
@@ -35,9 +35,9 @@ def main():
             held.kill()
             held.wait()
             return 1
-        held.communicate(b"\n" * 10, timeout=20)
-        if other.returncode != 255 or held.returncode != 255:
-            print(f"exit codes {other.returncode} and {held.returncode}, expected 255")
+        held.communicate(b"\n" * 200, timeout=20)
+        if other.returncode != 0 or held.returncode != 0:
+            print(f"exit codes {other.returncode} and {held.returncode}, expected 0")
             return 1
     return 0
 

@@ -27,6 +27,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   hbalog-has:  texts the HBA library's debug log must contain
   text-output: yes: the command prints text even under J
   stderr-has:  texts standard error must contain, instead of a whole file
+  tz:          the time zones to run in, blank-separated, each against the
+               same expected files (default UTC)
 Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, and either
 followed by .json for the J run of `formats: both`:
   PREFIX.out   standard output
@@ -34,8 +36,8 @@ followed by .json for the J run of `formats: both`:
                without it standard error must be empty
 Under J the whole standard output (inside the esxcli envelope, unescaped)
 must parse as one JSON document, unless the case says `text-output: yes`.
-Texts are compared after masking dates, times, the operating system and the
-working directory. UPDATE_GOLDEN=1 rewrites the expected files.
+Texts are compared after masking the host's name, operating system and clock
+("System Time") and the working directory. UPDATE_GOLDEN=1 rewrites the expected files.
 """
 import json
 import os
@@ -48,12 +50,11 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MASKS = [
-    # the machine's kernel name and release
-    (re.compile(r"(Operating system(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<OS>"),
-    (re.compile(r"\b(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ \d]\d \d\d:\d\d:\d\d(\.\d{3})? \d{4}\b"), "<DATE>"),
-    (re.compile(r"\b\d{4}-\d\d-\d\d[ T]\d\d:\d\d:\d\d\b"), "<DATE>"),
-    (re.compile(r"\b\d\d/\d\d/\d{4},? \d\d:\d\d:\d\d\b"), "<DATE>"),
-    (re.compile(r"\b\d\d:\d\d:\d\d\b"), "<TIME>"),
+    # what the host answers differently from run to run: its kernel name and
+    # release, its name, its clock; controller-side times stay compared
+    (re.compile(r"(Operating [Ss]ystem ?(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<OS>"),
+    (re.compile(r"(Host Name(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<HOST>"),
+    (re.compile(r"(System Time(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<DATE>"),
 ]
 
 
@@ -143,12 +144,13 @@ def prefix_of(name, build, json_run):
     return os.path.join(HERE, "cases", name) + ("" if build == "plain" else ".esxcli") + (".json" if json_run else "")
 
 
-def run_build(case, name, build, binary, topology, json_run, line, failures):
+def run_build(case, name, build, binary, topology, json_run, line, failures, zone="UTC"):
     """Runs one line; returns its masked standard error."""
     base = os.path.join(HERE, "cases", name)
     prefix = prefix_of(name, build, json_run)
     words = shlex.split(line) + (["J"] if json_run else [])
-    label = build + (" J" if json_run else "") + (f" '{line}'" if len(case.get("lines", [])) > 1 else "")
+    label = build + (" J" if json_run else "") + (f" '{line}'" if len(case.get("lines", [])) > 1 else "") + \
+        (f" TZ={zone}" if zone != "UTC" else "")
     with tempfile.TemporaryDirectory(prefix="arcadm-e2e-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(topology, state)
@@ -175,7 +177,7 @@ def run_build(case, name, build, binary, topology, json_run, line, failures):
         os.chmod(hba_config, 0o600)
         env = dict(os.environ)
         env.update({"ARCADM_SLEEP_SCALE": "0", "ARCADM_SIM_STATE": state, "ARCADM_SIM_TRACE": trace,
-                    "TZ": "UTC", "LC_ALL": "C"})
+                    "TZ": zone, "LC_ALL": "C"})
         stdin = case.get("stdin", "").encode().decode("unicode_escape").encode()
         proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
                               timeout=60)
@@ -257,10 +259,12 @@ def main():
     json_runs = {"given": [False], "both": [False, True]}[case.get("formats", "given")]
     failures = []
     lines = case.get("lines", [""])
+    zones = case.get("tz", "UTC").split()
     for build in builds:
         for json_run in json_runs:
             errors = [run_build(case, name, build, plain if build == "plain" else esxcli, topology, json_run,
-                                line, failures) for line in lines]
+                                line, failures, zone) for zone in zones for line in lines]
+            errors = errors[:len(lines)]
             if "stderr-has" in case:
                 continue
             # Several lines share the expected output; their standard errors

@@ -1,0 +1,19 @@
+// The rows a controller-level command reports its outcome with: a status row
+// for a command or a summary section, a property row for one property read
+// or set. Neither empties the row first nor inserts it anywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/json/Json.h"
+
+class CommandProcessor;
+
+// "Ctrl", "Status", "ErrCd", "ErrMsg" ("-" for status 0).
+void addCtrlStatusRow(CommandProcessor* caller, uint8_t controller, int32_t status,
+                      const std::string& message, json::Object& row);
+// Status 0: "Ctrl_Prop" and "Value" (the text); else "Ctrl", "Status",
+// "Ctrl_Prop", "Value" "-", "ErrMsg" (the text) and "ErrCd".
+void addCtrlPropRow(CommandProcessor* caller, uint8_t controller, int32_t status, const std::string& property,
+                    const std::string& text, json::Object& row);

@@ -1,0 +1,56 @@
+// The controller show processor of RAID controllers: /cx show prints the
+// controller summary (basics, security protocol, firmware images, topology,
+// missing drives, virtual drives, EPD and JBOD drives, drives, enclosures and
+// battery); /cx show <keyword>... serves the named properties in order.
+#pragma once
+
+#include <string>
+
+#include "cli/NXCliRootCp.h"
+#include "mfi/records/ZrCtrlInfo.h"
+
+class Adapter;
+class KeyValueListHandle;
+
+class SwCtPrCp : public NXCliRootCp {
+public:
+    static CommandProcessor* create(unsigned short kind);
+    static ArrayList<unsigned short>* getSubTokenIds();
+
+    int process(CpController* controller, CmdObject* cmd) override;
+    ~SwCtPrCp() override = default;
+
+    // The summary's tables: each adds its members to the response document
+    // and returns its status.
+    int getDGInfo(RaidManager* manager);
+    int getMissingDrvTable(RaidManager* manager);
+    int getVDInfoTable(RaidManager* manager);
+    int getEPDInfoTable(RaidManager* manager);
+    int getJbodInfoTable(RaidManager* manager);
+    int getPDInfoTable(RaidManager* manager);
+    int getEncInfoTable(CpController* controller);
+    int getBBUInfoTable(CpController* controller);
+
+    // The option loop's rows for one option key; the status the last call
+    // left. A key without a case adds nothing and answers -1.
+    int processOption(int key);
+
+private:
+    int runSummary(CpController* controller, RaidManager* manager);
+    int runOptions(KeyValueListHandle& options, int first, int last);
+    std::string securityProtocol();
+    // A section's failure: its row replaces the detailed status.
+    void failSection(int status, const std::string& text);
+
+    char message[250] = {};
+    bool legendFlag = false;
+    ZR_CTRL_INFO ctrlInfo = {};
+    Adapter* adapter = nullptr;
+    uint8_t ctrlNumber = 0;
+    uint32_t oem = 0;
+    bool failed = false;
+    // The last status a failure left, for the exit code.
+    int lastFailure = 0;
+    json::Array propertyRows;
+    json::Array failureRows;
+};

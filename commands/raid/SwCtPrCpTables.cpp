@@ -1,0 +1,263 @@
+// The controller summary's tables: drive-group topology, missing drives,
+// virtual drives, EPD and JBOD drives, drives, enclosures and battery.
+#include <memory>
+
+#include "base/CommandSettings.h"
+#include "base/DebugLog.h"
+#include "base/SizeFormat.h"
+#include "commands/raid/DriveOrder.h"
+#include "commands/raid/SwCtPrCp.h"
+#include "mfi/ConfigView.h"
+#include "mfi/records/ZrConfig.h"
+#include "model/Adapter.h"
+#include "model/Array.h"
+#include "model/DiskGroup.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
+#include "model/VirtualDisk.h"
+
+namespace {
+
+constexpr uint16_t kJbodState = 0x40;
+constexpr uint16_t kMissingDrive = 0xFFFF;
+
+// A sorted copy of the manager's drive list, so its own order stays.
+int sortedDrives(RaidManager* manager, ArrayList<PhysicalDevice*>& sorted)
+{
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    int rc = manager->getPdList(&drives);
+    if (rc != 0)
+        return rc;
+    if (!drives)
+        return -1;
+    for (uint16_t i = 0; i < drives->getCount(); ++i)
+        sorted.add(drives->get(i));
+    sorted.sort(compareDrivesByEnclSlot);
+    return 0;
+}
+
+// The first virtual drive of a group's first array, none without one.
+VirtualDisk* firstVd(DiskGroup* group, int* status)
+{
+    ArrayList<Array*>* arrays = nullptr;
+    *status = group->getArrayList(&arrays);
+    if (*status != 0 || !arrays || arrays->getCount() == 0 || !arrays->get(0))
+        return nullptr;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (arrays->get(0)->getVdList(&vds) != 0 || !vds || vds->getCount() == 0)
+        return nullptr;
+    return vds->get(0);
+}
+
+// The bytes the held configuration takes, as its reader sized it.
+uint32_t configLength(const ZR_CONFIG_DATA& h)
+{
+    return kZrConfigHeaderSize + uint32_t{h.arraySize} * h.arrayCount +
+           uint32_t{h.logDrvSize} * h.logDrvCount + uint32_t{h.sparesSize} * h.sparesCount;
+}
+
+}  // namespace
+
+int SwCtPrCp::getDGInfo(RaidManager* manager)
+{
+    debugLog(3, "Entering SwCtPrCp::getDGInfo");
+    ArrayList<DiskGroup*>* groups = nullptr;
+    int rc = manager->getDiskGroupList(&groups);
+    if (rc != 0)
+        return rc;
+    if (!groups || groups->getCount() == 0)
+        return 0;
+    json::Array rows;
+    uint8_t number = 0;
+    int status = 0;
+    for (uint16_t i = 0; i < groups->getCount(); ++i) {
+        DiskGroup* group = groups->get(i);
+        if (!group)
+            continue;
+        group->getTopology(rows, number, 0, 0, 0);
+        VirtualDisk* vd = firstVd(group, &status);
+        if (status == 0 && !(vd && vd->isVolumeEPD()))
+            ++number;
+    }
+    if (!rows.Empty()) {
+        json::Object& response = *responseData;
+        response[commandSettings().ctrlMode3 ? "Arrays" : "Drive Groups"] = json::Signed(number);
+        response["TOPOLOGY"] = rows;
+        response[json::kLegacyMessage] = json::String(DiskGroup::getTopologyLegend());
+    }
+    return status;
+}
+
+int SwCtPrCp::getMissingDrvTable(RaidManager* manager)
+{
+    debugLog(3, "Entering SwCtPrCp::getMissingDrvTable");
+    ZR_CONFIG_DATA* config = nullptr;
+    int rc = manager->getZrCfgData(&config);
+    if (rc != 0 || !config)
+        return rc != 0 ? rc : -1;
+    // The array form the controller names; a form the record does not have
+    // is an error, not a guess.
+    ConfigView view(reinterpret_cast<uint8_t*>(config), configLength(*config),
+                    adapter->isSupportZrArrayExt());
+    if (!view.valid()) {
+        debugLog(2, "SwCtPrCp::getMissingDrvTable the configuration's array form is not readable");
+        return -1;
+    }
+    json::Array rows;
+    for (uint32_t a = 0; a < view.arrayCount(); ++a)
+        for (uint32_t k = 0; k < view.driveCount(a); ++k) {
+            if (view.driveDeviceId(a, k) != kMissingDrive)
+                continue;
+            std::string size;
+            formatSizeKB(view.arraySize(a) / 2, size);
+            json::Object row;
+            row["Array"] = json::Signed(a);
+            row["Row"] = json::Signed(k);
+            row["Size"] = json::String(size);
+            rows.Insert(row);
+        }
+    debugLog(4, "SwCtPrCp::getMissingDrvTable total missing PDs=%d", static_cast<int>(rows.Size()));
+    if (!rows.Empty()) {
+        (*responseData)["Missing Drives Count"] = json::Signed(rows.Size());
+        (*responseData)["Missing Drives"] = rows;
+    }
+    return 0;
+}
+
+int SwCtPrCp::getVDInfoTable(RaidManager* manager)
+{
+    debugLog(3, "Entering SwCtPrCp::getVDInfoTable");
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    int rc = manager->getVdList(&vds);
+    if (rc != 0)
+        return rc;
+    if (!vds || vds->getCount() == 0)
+        return 0;
+    manager->sortVdList(vds);
+    json::Array rows;
+    int count = 0;
+    int status = 0;
+    for (uint16_t i = 0; i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        if (!vd || vd->isVolumeEPD())
+            continue;
+        json::Object row;
+        status = vd->getVdInfo(row);
+        if (!row.Empty())
+            rows.Insert(row);
+        ++count;
+    }
+    debugLog(4, "SwCtPrCp::getVDInfoTable processed total VDs=%d", count);
+    if (!rows.Empty()) {
+        (*responseData)["Virtual Drives"] = json::Signed(count);
+        (*responseData)["VD LIST"] = rows;
+        (*responseData)[json::kLegacyMessage] = json::String(vds->get(0)->getVdLegend(0));
+    }
+    return status;
+}
+
+int SwCtPrCp::getEPDInfoTable(RaidManager* manager)
+{
+    debugLog(3, "Entering SwCtPrCp::getEPDInfoTable ");
+    ArrayList<PhysicalDevice*> drives(8);
+    int rc = sortedDrives(manager, drives);
+    if (rc != 0)
+        return rc;
+    json::Array rows;
+    int count = 0;
+    for (uint16_t i = 0; i < drives.getCount(); ++i) {
+        PhysicalDevice* pd = drives.get(i);
+        uint32_t epd = 0;
+        if (!pd)
+            continue;
+        pd->isPdEpd(&epd);
+        VirtualDisk* vd = nullptr;
+        if (epd == 0 || pd->getPdVdConfig(&vd) != 0 || !vd)
+            continue;
+        json::Object row;
+        vd->EpdInfo(row);
+        if (!row.Empty())
+            rows.Insert(row);
+        ++count;
+    }
+    debugLog(4, "SwCtPrCp::getEPDInfoTable processed total EPDs=%d", count);
+    if (!rows.Empty()) {
+        (*responseData)["JBOD Drives"] = json::Signed(count);
+        (*responseData)["JBOD LIST"] = rows;
+        (*responseData)[json::kLegacyMessage] = json::String(drives.get(0)->getJbodLegend());
+    }
+    return 0;
+}
+
+int SwCtPrCp::getJbodInfoTable(RaidManager* manager)
+{
+    ArrayList<PhysicalDevice*> drives(8);
+    int rc = sortedDrives(manager, drives);
+    if (rc != 0)
+        return rc;
+    json::Array rows;
+    int count = 0;
+    for (uint16_t i = 0; i < drives.getCount(); ++i) {
+        PhysicalDevice* pd = drives.get(i);
+        uint16_t state = 0;
+        if (!pd)
+            continue;
+        pd->getFwState(&state);
+        if (state != kJbodState)
+            continue;
+        json::Object row;
+        pd->PdInfo(row);
+        if (!row.Empty())
+            rows.Insert(row);
+        ++count;
+    }
+    if (!rows.Empty()) {
+        (*responseData)["JBOD Drives"] = json::Signed(count);
+        (*responseData)["JBOD LIST"] = rows;
+        (*responseData)[json::kLegacyMessage] = json::String(drives.get(0)->getJbodLegend());
+    }
+    return 0;
+}
+
+int SwCtPrCp::getPDInfoTable(RaidManager* manager)
+{
+    debugLog(3, "Entering SwCtPrCp::getPDInfoTable");
+    ArrayList<PhysicalDevice*> drives(8);
+    int rc = sortedDrives(manager, drives);
+    if (rc != 0)
+        return rc;
+    debugLog(4, "SwCtPrCp::getPDInfoTable procesing total PDs=%d", drives.getCount());
+    json::Array rows;
+    for (uint16_t i = 0; i < drives.getCount(); ++i) {
+        PhysicalDevice* pd = drives.get(i);
+        json::Object row;
+        if (pd)
+            pd->PdInfo(row);
+        if (!row.Empty())
+            rows.Insert(row);
+    }
+    uint16_t count = 0;
+    manager->getPdCount(&count);
+    if (!rows.Empty()) {
+        (*responseData)["Physical Drives"] = json::Signed(count);
+        (*responseData)[commandSettings().ctrlMode3 ? "Drive LIST" : "PD LIST"] = rows;
+        (*responseData)[json::kLegacyMessage] = json::String(drives.get(0)->getPdLegend());
+    }
+    return 0;
+}
+
+// The enclosure rows come with the enclosure processor; until then the table
+// adds nothing.
+int SwCtPrCp::getEncInfoTable(CpController*)
+{
+    debugLog(3, "Entering SwCtPrCp::getEncInfoTable");
+    return 0;
+}
+
+// The battery members come with the battery processor; until then the table
+// adds nothing.
+int SwCtPrCp::getBBUInfoTable(CpController*)
+{
+    debugLog(3, "Entering SwCtPrCp::getBBUInfoTable");
+    return 0;
+}

@@ -1,0 +1,231 @@
+// Patrol read and the consistency-check schedule from the controller's
+// patrolRead and ccSchedule entries, in the form the ldCountExt flag chooses
+// (the request's mailbox byte 0 says which form the program expects).
+#include <cstring>
+#include <string>
+
+#include "mfi/records/ZrSchedules.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+struct Form {
+    uint32_t size;
+    bool bitmap;
+    uint32_t maxIds;
+    uint32_t start;
+    uint32_t frequency;
+};
+
+constexpr Form kPr = {sizeof(ZR_PR_PROPERTIES), false, ZR_PR_EXCLUDED_MAX,
+                      offsetof(ZR_PR_PROPERTIES, nextStart), offsetof(ZR_PR_PROPERTIES, frequency)};
+constexpr Form kPrExt = {sizeof(ZR_PR_PROPERTIES_EXT), true, 256, offsetof(ZR_PR_PROPERTIES_EXT, nextStart),
+                         offsetof(ZR_PR_PROPERTIES_EXT, frequency)};
+constexpr Form kCc = {sizeof(ZR_CC_SCHEDULE), false, ZR_CC_EXCLUDED_MAX, offsetof(ZR_CC_SCHEDULE, start),
+                      offsetof(ZR_CC_SCHEDULE, frequency)};
+constexpr Form kCcExt = {sizeof(ZR_CC_SCHEDULE_EXT), true, 256, offsetof(ZR_CC_SCHEDULE_EXT, start),
+                         offsetof(ZR_CC_SCHEDULE_EXT, frequency)};
+
+// The form of the controller; -1 when the request asks for the other one.
+const Form* formOf(const DcmdCall& call, bool pr)
+{
+    bool ext = hasFlag(call.controller, "ldCountExt");
+    if (call.mbox(0) != (ext ? 1 : 0))
+        return nullptr;
+    return pr ? (ext ? &kPrExt : &kPr) : (ext ? &kCcExt : &kCc);
+}
+
+constexpr const char* kModes[] = {"auto", "manual", "disabled"};
+constexpr const char* kCcModes[] = {"disabled", "sequential", "concurrent"};
+
+uint8_t modeOf(const json& entry, const char* const* names, unsigned count, uint8_t fallback)
+{
+    auto it = entry.find("mode");
+    if (it == entry.end())
+        return fallback;
+    uint64_t number = 0;
+    if (toNumber(*it, &number))
+        return static_cast<uint8_t>(number);
+    for (unsigned i = 0; i < count; ++i)
+        if (it->is_string() && it->get<std::string>() == names[i])
+            return static_cast<uint8_t>(i);
+    return fallback;
+}
+
+void put32(uint8_t* record, uint32_t offset, uint32_t value) { std::memcpy(record + offset, &value, 4); }
+uint32_t get32(const uint8_t* record, uint32_t offset)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, record + offset, 4);
+    return value;
+}
+
+// The record of an entry: mode, then byte 1 and 2 as named, the excluded ids,
+// start and frequency.
+void buildRecord(const json& entry, const Form& form, uint8_t mode, const char* byte1, const char* byte2,
+                 uint8_t* record)
+{
+    std::memset(record, 0, form.size);
+    record[0] = mode;
+    record[1] = static_cast<uint8_t>(numberAt(entry, byte1));
+    if (byte2)
+        record[2] = static_cast<uint8_t>(numberAt(entry, byte2));
+    const json& excluded = listAt(entry, "excluded");
+    uint32_t count = 0;
+    for (const json& id : excluded) {
+        uint64_t value = 0;
+        if (!toNumber(id, &value) || count >= form.maxIds)
+            continue;
+        if (form.bitmap) {
+            record[8 + (value & 0xFF) / 8] |= static_cast<uint8_t>(1u << (value % 8));
+        } else {
+            auto id16 = static_cast<uint16_t>(value);
+            std::memcpy(record + 4 + 2 * count, &id16, 2);
+        }
+        ++count;
+    }
+    // The bitmap form keeps the count the list had; the id form its ids.
+    record[3] = static_cast<uint8_t>(form.bitmap ? excluded.size() : count);
+    put32(record, form.start, static_cast<uint32_t>(numberAt(entry, "start")));
+    put32(record, form.frequency, static_cast<uint32_t>(numberAt(entry, "frequency", ZR_SCHED_CONTINUOUS)));
+}
+
+// Stores what the program wrote back into the entry.
+void storeRecord(json& entry, const Form& form, const uint8_t* record, bool pr, const char* byte1,
+                 const char* byte2)
+{
+    entry["mode"] = pr ? (record[0] < 3 ? json(kModes[record[0]]) : json(record[0]))
+                       : (record[0] < 3 ? json(kCcModes[record[0]]) : json(record[0]));
+    entry[byte1] = record[1];
+    if (byte2)
+        entry[byte2] = record[2];
+    json excluded = json::array();
+    if (form.bitmap) {
+        for (unsigned id = 0; id < 256; ++id)
+            if (record[8 + id / 8] & (1u << (id % 8)))
+                excluded.push_back(id);
+    } else {
+        for (unsigned i = 0; i < record[3] && i < form.maxIds; ++i) {
+            uint16_t id = 0;
+            std::memcpy(&id, record + 4 + 2 * i, 2);
+            excluded.push_back(id);
+        }
+    }
+    entry["excluded"] = excluded;
+    entry["start"] = get32(record, form.start);
+    entry["frequency"] = get32(record, form.frequency);
+}
+
+const json* ccEntry(const DcmdCall& call)
+{
+    auto it = call.controller.find("ccSchedule");
+    return it != call.controller.end() && it->is_object() ? &*it : nullptr;
+}
+
+uint32_t getPrProperties(const DcmdCall& call)
+{
+    const Form* form = formOf(call, true);
+    if (!form)
+        return kStatusInvalidParameter;
+    uint8_t record[sizeof(ZR_PR_PROPERTIES)];
+    json entry = call.controller.value("patrolRead", json::object());
+    buildRecord(entry, *form, modeOf(entry, kModes, 3, ZR_PR_MODE_AUTO), "maxConcurrent", "ssdFlags", record);
+    return answerWith(call, record, form->size);
+}
+
+uint32_t setPrProperties(const DcmdCall& call)
+{
+    const Form* form = formOf(call, true);
+    uint8_t record[sizeof(ZR_PR_PROPERTIES)];
+    if (!form || !receive(call, record, form->size))
+        return kStatusInvalidParameter;
+    storeRecord(entryAt(call.controller, "patrolRead"), *form, record, true, "maxConcurrent", "ssdFlags");
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t statusOf(const DcmdCall& call, const json& entry)
+{
+    ZR_SCHED_STATUS status{};
+    status.iterations = static_cast<uint32_t>(numberAt(entry, "iterations"));
+    status.state = static_cast<uint8_t>(numberAt(entry, "state"));
+    status.done = static_cast<uint8_t>(numberAt(entry, "done"));
+    return answerWith(call, &status, sizeof status);
+}
+
+uint32_t getPrStatus(const DcmdCall& call)
+{
+    return statusOf(call, call.controller.value("patrolRead", json::object()));
+}
+
+// Start, stop, suspend and resume move the state as the firmware would.
+uint32_t setPrState(const DcmdCall& call, uint8_t state)
+{
+    entryAt(call.controller, "patrolRead")["state"] = state;
+    call.changed();
+    return kStatusOk;
+}
+uint32_t startPr(const DcmdCall& call) { return setPrState(call, ZR_PR_STATE_ACTIVE); }
+uint32_t stopPr(const DcmdCall& call) { return setPrState(call, 0); }
+uint32_t suspendResumePr(const DcmdCall& call)
+{
+    if (call.mbox(0) > 1)
+        return kStatusInvalidParameter;
+    return setPrState(call, call.mbox(0) == 0 ? 3 : ZR_PR_STATE_ACTIVE);
+}
+
+uint32_t getCcSchedule(const DcmdCall& call)
+{
+    const json* entry = ccEntry(call);
+    if (!entry)
+        return kStatusInvalidCommand;
+    const Form* form = formOf(call, false);
+    if (!form)
+        return kStatusInvalidParameter;
+    uint8_t record[sizeof(ZR_CC_SCHEDULE)];
+    buildRecord(*entry, *form, modeOf(*entry, kCcModes, 3, 0), "concurrent", nullptr, record);
+    return answerWith(call, record, form->size);
+}
+
+uint32_t setCcSchedule(const DcmdCall& call)
+{
+    if (!ccEntry(call))
+        return kStatusInvalidCommand;
+    const Form* form = formOf(call, false);
+    uint8_t record[sizeof(ZR_CC_SCHEDULE)];
+    if (!form || !receive(call, record, form->size))
+        return kStatusInvalidParameter;
+    storeRecord(entryAt(call.controller, "ccSchedule"), *form, record, false, "concurrent", nullptr);
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t getCcStatus(const DcmdCall& call)
+{
+    const json* entry = ccEntry(call);
+    if (!entry)
+        return kStatusInvalidCommand;
+    return statusOf(call, *entry);
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CTRL_PR_STATUS_GET, getPrStatus},
+    {ZR_DCMD_CTRL_PR_PROPERTIES_GET, getPrProperties},
+    {ZR_DCMD_CTRL_PR_PROPERTIES_SET, setPrProperties},
+    {ZR_DCMD_CTRL_PR_START, startPr},
+    {ZR_DCMD_CTRL_PR_STOP, stopPr},
+    {ZR_DCMD_CTRL_PR_SUSPEND_RESUME, suspendResumePr},
+    {ZR_DCMD_CTRL_CC_STATUS_GET, getCcStatus},
+    {ZR_DCMD_CTRL_CC_SCHEDULE_GET, getCcSchedule},
+    {ZR_DCMD_CTRL_CC_SCHEDULE_SET, setCcSchedule},
+};
+
+}  // namespace
+
+DcmdRoutes scheduleRoutes() { return kRoutes; }
+
+}  // namespace sim
