@@ -10,7 +10,7 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
-#include "commands/raid/CtrlResultRows.h"
+#include "commands/raid/CtrlStatusRows.h"
 #include "grammar/Tokens.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
 #include "model/Adapter.h"

@@ -1,6 +1,7 @@
 // The event log (information, count, records, clear), the controller clock
 // and the cache flush.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -52,11 +53,147 @@ int codeOf(const json& entry, const char* key, const NamedCode* begin, const Nam
     return fallback;
 }
 
+// A time stamp: seconds since boot (the 0xFF form), calendar text read as
+// seconds since 2000-01-01 00:00:00 in the controller's own local time (so it
+// reads the same in every zone), or the stamp itself.
+uint32_t stampOf(const json& entry)
+{
+    if (entry.contains("sinceBoot"))
+        return 0xFF000000u | (static_cast<uint32_t>(numberAt(entry, "sinceBoot")) & 0x00FFFFFFu);
+    auto it = entry.find("time");
+    uint64_t number = 0;
+    if (it != entry.end() && toNumber(*it, &number))
+        return static_cast<uint32_t>(number);
+    if (it != entry.end() && it->is_string()) {
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        if (std::sscanf(it->get<std::string>().c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour,
+                        &minute, &second) >= 3 &&
+            year >= 2000) {
+            // Days since 2000-01-01 by the civil calendar.
+            auto days = [](int y, int m, int d) {
+                y -= m <= 2;
+                const int era = y / 400;
+                const int yoe = y - era * 400;
+                const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+                const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+                return era * 146097 + doe - 719468;
+            };
+            long long seconds = (static_cast<long long>(days(year, month, day)) - days(2000, 1, 1)) * 86400 +
+                                hour * 3600 + minute * 60 + second;
+            return static_cast<uint32_t>(seconds);
+        }
+        return 0;
+    }
+    return static_cast<uint32_t>(numberAt(entry, "time"));
+}
+
+void putField(uint8_t* args, size_t offset, uint64_t value, size_t width)
+{
+    if (offset + width <= sizeof(ZR_EVT_RECORD::args))
+        std::memcpy(args + offset, &value, width);
+}
+
+// A drive address {deviceId, enclIndex, slot} at offset.
+void putPd(uint8_t* args, size_t offset, const json& pd)
+{
+    putField(args, offset, numberAt(pd, "deviceId"), 2);
+    putField(args, offset + 2, numberAt(pd, "enclIndex"), 1);
+    putField(args, offset + 3, numberAt(pd, "slot"), 1);
+}
+
+// The named fields of an event's argument type, at the type's offsets.
+void putFields(uint8_t type, const json& f, uint8_t* a)
+{
+    const json& pd = f.value("pd", json::object());
+    const uint64_t ld = numberAt(f, "ld");
+    switch (type) {
+    case ZR_EVT_ARGS_LD:
+        putField(a, 0, ld, 2);
+        break;
+    case ZR_EVT_ARGS_LD_COUNT:
+        putField(a, 0, ld, 2);
+        putField(a, 4, numberAt(f, "count"), 4);
+        break;
+    case ZR_EVT_ARGS_LD_LBA:
+        putField(a, 0, numberAt(f, "lba"), 8);
+        putField(a, 8, ld, 2);
+        break;
+    case ZR_EVT_ARGS_LD_STATE:
+        putField(a, 0, ld, 2);
+        putField(a, 4, numberAt(f, "previous"), 4);
+        putField(a, 8, numberAt(f, "new"), 4);
+        break;
+    case ZR_EVT_ARGS_LD_STRIP:
+        putField(a, 0, numberAt(f, "strip"), 8);
+        putField(a, 8, ld, 2);
+        break;
+    case ZR_EVT_ARGS_PD:
+        putPd(a, 0, pd);
+        break;
+    case ZR_EVT_ARGS_PD_ERR:
+        putPd(a, 0, pd);
+        putField(a, 4, numberAt(f, "error"), 4);
+        break;
+    case ZR_EVT_ARGS_PD_LBA:
+        putField(a, 0, numberAt(f, "lba"), 8);
+        putPd(a, 8, pd);
+        break;
+    case ZR_EVT_ARGS_PD_STATE:
+        putPd(a, 0, pd);
+        putField(a, 4, numberAt(f, "previous"), 4);
+        putField(a, 8, numberAt(f, "new"), 4);
+        break;
+    case ZR_EVT_ARGS_STR:
+        copyText(reinterpret_cast<char*>(a), 96, textAt(f, "text"));
+        break;
+    case ZR_EVT_ARGS_TIME:
+        putField(a, 0, stampOf(f), 4);
+        putField(a, 4, numberAt(f, "sincePowerOn"), 4);
+        break;
+    case ZR_EVT_ARGS_PD_SPARE: {
+        putPd(a, 0, pd);
+        putField(a, 8, numberAt(f, "spareType"), 1);
+        const json& arrays = listAt(f, "arrays");
+        putField(a, 11, arrays.size(), 1);
+        size_t i = 0;
+        for (const json& ref : arrays) {
+            uint64_t value = 0;
+            if (toNumber(ref, &value))
+                putField(a, 12 + 2 * i++, value, 2);
+        }
+        break;
+    }
+    case ZR_EVT_ARGS_PD_MEDIA_ERRORS: {
+        putPd(a, 0, pd);
+        copyText(reinterpret_cast<char*>(a) + 4, 4, textAt(f, "vendor"));
+        copyText(reinterpret_cast<char*>(a) + 8, 16, textAt(f, "model"));
+        copyText(reinterpret_cast<char*>(a) + 24, 10, textAt(f, "serial"));
+        putField(a, 34, numberAt(f, "capacity") << 1 | (textAt(f, "unit") == "TB" ? 1 : 0), 2);
+        putField(a, 36, numberAt(f, "periodMinutes") != 0 ? 1 : 0, 1);
+        putField(a, 38, numberAt(f, "badMedia"), 2);
+        if (numberAt(f, "periodMinutes") != 0) {
+            putField(a, 40, numberAt(f, "periodMinutes"), 2);
+        } else {
+            size_t i = 0;
+            for (const json& count : listAt(f, "regions")) {
+                uint64_t value = 0;
+                if (i < 16 && toNumber(count, &value))
+                    putField(a, 40 + i, value, 1);
+                ++i;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 ZR_EVT_RECORD recordOf(const json& entry)
 {
     ZR_EVT_RECORD record{};
     record.seqNum = static_cast<uint32_t>(numberAt(entry, "seq"));
-    record.timeStamp = static_cast<uint32_t>(numberAt(entry, "time"));
+    record.timeStamp = stampOf(entry);
     record.code = static_cast<uint32_t>(numberAt(entry, "code"));
     record.locale = static_cast<uint16_t>(
         codeOf(entry, "locale", std::begin(kLocales), std::end(kLocales), ZR_EVT_LOCALE_ALL) & 0xFFFF);
@@ -64,6 +201,9 @@ ZR_EVT_RECORD recordOf(const json& entry)
         codeOf(entry, "class", std::begin(kClasses), std::end(kClasses), ZR_EVT_CLASS_INFO));
     record.argType = static_cast<uint8_t>(numberAt(entry, "argType"));
     fromHex(textAt(entry, "args"), record.args.bytes, sizeof record.args.bytes);
+    auto fields = entry.find("fields");
+    if (fields != entry.end() && fields->is_object())
+        putFields(record.argType, *fields, record.args.bytes);
     // The description keeps its terminator.
     copyText(record.description, sizeof record.description - 1, textAt(entry, "description"));
     return record;

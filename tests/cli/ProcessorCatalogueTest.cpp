@@ -33,6 +33,8 @@ TEST(ProcessorCatalogue, ListsTheRowsNoClassServesYet)
         text += name + " ";
     std::printf("unbound processor classes (%zu): %s\n", unbound.size(), text.c_str());
     EXPECT_EQ(unbound.count("NXCliRootCp"), 0u);
+    for (const char* bound : {"SwCtPrCp", "SwEvtCp"})
+        EXPECT_EQ(unbound.count(bound), 0u) << bound;
 }
 
 // Bound rows and their classes agree on ids and kinds.

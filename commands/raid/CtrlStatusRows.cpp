@@ -1,4 +1,4 @@
-#include "commands/raid/CtrlResultRows.h"
+#include "commands/raid/CtrlStatusRows.h"
 
 void addCtrlStatusRow(CommandProcessor*, uint8_t controller, int32_t status, const std::string& message,
                       json::Object& row)
@@ -23,4 +23,18 @@ void addCtrlPropRow(CommandProcessor*, uint8_t controller, int32_t status, const
     row["Value"] = json::String("-");
     row["ErrMsg"] = json::String(text);
     row["ErrCd"] = json::Signed(status);
+}
+
+void addCtrlMethodStatusRow(uint8_t controller, int32_t status, const std::string& method,
+                            const std::string& text, json::Object& row)
+{
+    row["Ctrl"] = json::Signed(controller);
+    row["Status"] = json::String(status != 0 ? "Failed" : "Success");
+    row["Method"] = json::String(method);
+    if (status != 0) {
+        row["ErrMsg"] = json::String(text);
+        row["ErrCd"] = json::Signed(status);
+    } else {
+        row["Value"] = json::String(text);
+    }
 }

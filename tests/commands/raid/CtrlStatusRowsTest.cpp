@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "JsonCells.h"
-#include "commands/raid/CtrlResultRows.h"
+#include "commands/raid/CtrlStatusRows.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ std::vector<std::string> namesOf(const json::Object& row)
     return names;
 }
 
-TEST(CtrlResultRows, StatusRowDropsTheMessageOnSuccess)
+TEST(CtrlStatusRows, StatusRowDropsTheMessageOnSuccess)
 {
     json::Object row;
     addCtrlStatusRow(nullptr, 0, 0, "ignored", row);
@@ -34,7 +34,7 @@ TEST(CtrlResultRows, StatusRowDropsTheMessageOnSuccess)
     EXPECT_EQ(cellOf(row, "ErrMsg"), "Failed to get BBU Information");
 }
 
-TEST(CtrlResultRows, PropertyRowHasTwoForms)
+TEST(CtrlStatusRows, PropertyRowHasTwoForms)
 {
     json::Object value;
     addCtrlPropRow(nullptr, 0, 0, "Rebuild Rate", "30%", value);

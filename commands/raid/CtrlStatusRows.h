@@ -1,6 +1,7 @@
 // The rows a controller-level command reports its outcome with: a status row
 // for a command or a summary section, a property row for one property read
-// or set. Neither empties the row first nor inserts it anywhere.
+// or set, a method row for one operation of the event log. None empties the
+// row first or inserts it anywhere.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,7 @@ void addCtrlStatusRow(CommandProcessor* caller, uint8_t controller, int32_t stat
 // "Ctrl_Prop", "Value" "-", "ErrMsg" (the text) and "ErrCd".
 void addCtrlPropRow(CommandProcessor* caller, uint8_t controller, int32_t status, const std::string& property,
                     const std::string& text, json::Object& row);
+// "Ctrl", "Status" ("Success" or "Failed"), "Method", then "ErrMsg" (the
+// text) and "ErrCd" on failure, or "Value" (the text).
+void addCtrlMethodStatusRow(uint8_t controller, int32_t status, const std::string& method,
+                            const std::string& text, json::Object& row);
