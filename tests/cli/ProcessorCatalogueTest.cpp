@@ -33,7 +33,7 @@ TEST(ProcessorCatalogue, ListsTheRowsNoClassServesYet)
         text += name + " ";
     std::printf("unbound processor classes (%zu): %s\n", unbound.size(), text.c_str());
     EXPECT_EQ(unbound.count("NXCliRootCp"), 0u);
-    for (const char* bound : {"SwCtPrCp", "SwEvtCp"})
+    for (const char* bound : {"ShowSystemCp", "SwCtPrCp", "SwEvtCp"})
         EXPECT_EQ(unbound.count(bound), 0u) << bound;
 }
 
