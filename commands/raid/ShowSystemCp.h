@@ -37,6 +37,15 @@ public:
     // read compares equal.
     static int compareNaPdsByEnclSlot(const void* a, const void* b);
 
+    // The row texts: "DS" of the three power-saving answers, "Hlth" of a
+    // controller status (none for a status that is no health), "BBU" of a
+    // battery state (none for a state without a text) and of the battery
+    // status record's bits.
+    static const char* spinDownText(bool unconfiguredOn, bool hotSpareOff, bool vdsSupported);
+    static const char* healthText(int status);
+    static const char* batteryStateText(uint32_t state);
+    static const char* batteryBitsText(const uint8_t* record);
+
 private:
     CpControllerMgmt* cpCtrlMgmt_ = nullptr;
     ArrayList<CpController*>* ctrlList_ = nullptr;

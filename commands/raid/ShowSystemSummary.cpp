@@ -124,10 +124,7 @@ const char* batteryText(Adapter* adapter, bool present, int* status)
         uint8_t record[64] = {};
         if (adapter->getBbuStatus(record) != 0)
             return "Msng";
-        for (const StatusBit& row : kBatteryBits)
-            if (record[row.byte] & (1u << row.bit))
-                return row.text;
-        return "Opt";
+        return ShowSystemCp::batteryBitsText(record);
     }
     if (!present)
         return "N/A";
@@ -135,13 +132,42 @@ const char* batteryText(Adapter* adapter, bool present, int* status)
     *status = adapter->getBatteryState(&state);
     if (*status != 0)
         return nullptr;
+    return ShowSystemCp::batteryStateText(state);
+}
+
+}  // namespace
+
+const char* ShowSystemCp::spinDownText(bool unconfiguredOn, bool hotSpareOff, bool vdsSupported)
+{
+    for (const SpinDownRow& r : kSpinDown)
+        if (r.a == unconfiguredOn && r.b == !hotSpareOff && r.c == vdsSupported)
+            return r.text;
+    return "-";
+}
+
+const char* ShowSystemCp::healthText(int status)
+{
+    for (const HealthText& h : kHealth)
+        if (h.status == status)
+            return h.text;
+    return nullptr;
+}
+
+const char* ShowSystemCp::batteryStateText(uint32_t state)
+{
     for (const StateText& row : kBatteryStates)
         if (row.state == state)
             return row.text;
     return nullptr;
 }
 
-}  // namespace
+const char* ShowSystemCp::batteryBitsText(const uint8_t* record)
+{
+    for (const StatusBit& row : kBatteryBits)
+        if (record[row.byte] & (1u << row.bit))
+            return row.text;
+    return "Opt";
+}
 
 std::string ShowSystemCp::getSystemLegend()
 {
@@ -267,19 +293,14 @@ int ShowSystemCp::GetCtrlInfo(CpController* controller, json::Object& row)
     if ((rc = adapter->getEnableSpinDnUnconfState(&a)) != 0 ||
         (rc = adapter->getDisableSpinDnHSState(&b)) != 0 || (rc = adapter->isPsSupportedOnVDs(&c)) != 0)
         return rc;
-    for (const SpinDownRow& r : kSpinDown)
-        if (r.a == (a != 0) && r.b == (b != 0) && r.c == (c != 0))
-            row["DS"] = json::String(r.text);
+    row["DS"] = json::String(spinDownText(a != 0, b == 0, c != 0));
     uint8_t emergency = 0;
     if ((rc = adapter->isSupportEmergencySpares(&emergency)) != 0)
         return rc;
     row["EHS"] = json::String(emergency == 1 ? "Y" : "N");
     // A health outside the table is the status of a failed read, not a health.
     const int health = manager->getControllerStatus();
-    const char* text = nullptr;
-    for (const HealthText& h : kHealth)
-        if (h.status == health)
-            text = h.text;
+    const char* text = healthText(health);
     if (!text)
         return health;
     row["Hlth"] = json::String(text);

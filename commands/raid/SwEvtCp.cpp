@@ -373,25 +373,35 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
         if (!file.handle)
             return -1;
     }
-    std::vector<uint8_t> page(kPageSize, 0);
     uint32_t count = 0;
     rc = adapter->getEventCnt(&count, info.oldestSeqNum, selector);
     if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
         count = 0;
     else if (rc != 0)
         return -1;
-    if (asked <= 0 || count == 0 || info.newestSeqNum < info.oldestSeqNum)
-        return 0;
 
-    // Windows of 128 sequence numbers walk back from the newest to the
-    // oldest; each event is in one window only, and the newest come first.
+    return walkLatest(
+        info.oldestSeqNum, info.newestSeqNum, count, asked, wanted,
+        [&](uint32_t start, std::vector<uint8_t>& page) {
+            return adapter->getEventList(start, page.data(), static_cast<uint32_t>(page.size()), selector);
+        },
+        [&](const ZR_EVT_RECORD& event) { return printEvent(event, file.handle); });
+}
+
+int SwEvtCp::walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int asked,
+                        const std::vector<int>& wanted,
+                        const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
+                        const std::function<int(const ZR_EVT_RECORD& event)>& print)
+{
+    if (asked <= 0 || count == 0 || newest < oldest)
+        return 0;
+    std::vector<uint8_t> page(kPageSize, 0);
     uint32_t printed = 0;
-    uint32_t windowEnd = info.newestSeqNum;
+    uint32_t windowEnd = newest;
     while (printed < static_cast<uint32_t>(asked) && printed < count) {
-        uint32_t start = windowEnd - info.oldestSeqNum >= kPageRecords - 1 ? windowEnd - (kPageRecords - 1)
-                                                                           : info.oldestSeqNum;
+        uint32_t start = windowEnd - oldest >= kPageRecords - 1 ? windowEnd - (kPageRecords - 1) : oldest;
         std::fill(page.begin(), page.end(), 0);
-        rc = adapter->getEventList(start, page.data(), kPageSize, selector);
+        int rc = read(start, page);
         if (rc != 0 && rc != static_cast<int>(ZR_STATUS_NO_EVENTS))
             return rc;
         uint32_t records = rc == 0 ? recordsOf(page, kPageRecords) : 0;
@@ -399,11 +409,11 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
             ZR_EVT_RECORD event = recordAt(page, i);
             if (event.seqNum < start || event.seqNum > windowEnd || !passes(wanted, event.eventClass))
                 continue;
-            if (printEvent(event, file.handle) != 0)
+            if (print(event) != 0)
                 return -1;
             ++printed;
         }
-        if (start == info.oldestSeqNum)
+        if (start == oldest)
             break;
         windowEnd = start - 1;
     }

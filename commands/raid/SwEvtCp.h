@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ public:
     int handleGetLatestSuboption(CpController* controller, CmdObject* cmd);
     int handleGetCCInconSuboption(CpController* controller, CmdObject* cmd);
 
+    // The latest listing's walk: windows of 128 sequence numbers from the
+    // newest back to the oldest, each event printed once, newest first, at
+    // most asked of them. read fills a page from a start; print prints one
+    // event (non-zero stops the walk with it).
+    static int walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int asked,
+                          const std::vector<int>& wanted,
+                          const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
+                          const std::function<int(const ZR_EVT_RECORD& event)>& print);
     // The class filter of the options: empty when every class is shown.
     static std::vector<int> wantedClasses(KeyValueListHandle& options);
     static bool passes(const std::vector<int>& wanted, int8_t eventClass);

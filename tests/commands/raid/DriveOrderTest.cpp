@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/raid/DriveOrder.h"
+#include "commands/raid/ShowSystemCp.h"
 #include "tests/model/ModelFakes.h"
 
 namespace {
@@ -70,6 +71,29 @@ TEST(DriveOrder, SortsAList)
     for (uint16_t i = 0; i < list.getCount(); ++i)
         ids.push_back(fakeOf(list.get(i))->s.deviceId);
     EXPECT_EQ(ids, (std::vector<uint16_t>{7, 5, 6, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+int compareNa(PhysicalDevice* a, PhysicalDevice* b) { return ShowSystemCp::compareNaPdsByEnclSlot(&a, &b); }
+
+// The overview's order is the same for readable drives, but a drive whose ids
+// cannot be read compares equal with any other.
+TEST(DriveOrder, TheOverviewsOrderTakesAnUnreadableDriveAsEqual)
+{
+    Drives d;
+    PhysicalDevice* e8s1 = d.add(drive(1, 8, 1));
+    PhysicalDevice* e8s4 = d.add(drive(2, 8, 4));
+    PhysicalDevice* e252s0 = d.add(drive(3, 252, 0));
+    PhysicalDevice* bad = d.add(drive(4, 8, 0, 12));
+    EXPECT_LT(compareNa(e8s1, e8s4), 0);
+    EXPECT_LT(compareNa(e8s4, e252s0), 0);
+    EXPECT_GT(compareNa(e252s0, e8s1), 0);
+    EXPECT_EQ(compareNa(bad, e8s1), 0);
+    EXPECT_EQ(compareNa(e8s1, bad), 0);
+    EXPECT_EQ(compare(bad, e8s1), -1);
 }
 
 }  // namespace
