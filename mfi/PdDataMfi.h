@@ -4,7 +4,10 @@
 // getters from it. Slots not built yet answer as unbuilt.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/PdIdMfi.h"
@@ -312,4 +315,8 @@ private:
     uint8_t allowedOps[4] = {};
     std::unique_ptr<uint8_t[]> dffInfo;
     std::unique_ptr<ZR_PD_CARRIER_DATA> carrierData;
+    // The identity answers (standard INQUIRY, the VPD page list, ATA
+    // IDENTIFY) by request and target: they do not change while the object
+    // lives, so each is asked once.
+    std::map<std::pair<PdRequest, uint16_t>, std::vector<uint8_t>> identityAnswers;
 };

@@ -1,8 +1,10 @@
 // The drive's own answers through the controller: sense data, sectors and
 // the partition scan, VPD and log page support, the write cache and NVMe
 // identify data; and the pass-through senders of the request table.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -96,7 +98,27 @@ int PdDataMfi::sendScsi(const PdRequestForm& form, uint16_t target, void* data, 
 
 int PdDataMfi::sendScsi(PdRequest request, uint16_t target, void* data, uint32_t dataLength)
 {
-    return sendScsi(pdRequestForm(request), target, data, dataLength);
+    const PdRequestForm& form = pdRequestForm(request);
+    // Answers that do not change while the drive object lives.
+    static constexpr PdRequest kIdentityReads[] = {PdRequest::InquiryStandard, PdRequest::VpdSupported,
+                                                   PdRequest::VpdSupportedShort, PdRequest::AtaIdentify};
+    bool identity = std::find(std::begin(kIdentityReads), std::end(kIdentityReads), request) !=
+                        std::end(kIdentityReads) &&
+                    (dataLength == 0 || dataLength == form.dataLength) && data;
+    if (!identity)
+        return sendScsi(form, target, data, dataLength);
+    auto key = std::make_pair(request, target);
+    auto known = identityAnswers.find(key);
+    if (known != identityAnswers.end()) {
+        std::memcpy(data, known->second.data(), known->second.size());
+        return 0;
+    }
+    int rc = sendScsi(form, target, data, dataLength);
+    if (rc == 0) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        identityAnswers[key].assign(bytes, bytes + form.dataLength);
+    }
+    return rc;
 }
 
 int PdDataMfi::sendStp(const PdRequestForm& form, uint16_t target, void* data, uint32_t dataLength)

@@ -4,6 +4,7 @@
 // adapter cannot be had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -509,6 +510,58 @@ TEST(PdDetail, RowsUnderTheirConditions)
         const OrderedJson& v = s[c.row];
         EXPECT_EQ(v.is_string() ? v.get<std::string>() : v.dump(), c.value) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+size_t scsiRequests(const MfiRig& rig, std::vector<uint8_t> cdb)
+{
+    size_t n = 0;
+    for (const PassThruCall& call : rig.passThrus())
+        if (call.record.size() >= 12 + cdb.size() &&
+            std::equal(cdb.begin(), cdb.end(), call.record.begin() + 12))
+            ++n;
+    return n;
+}
+
+// The identity answers are asked once per drive, however many rows use
+// them; a failed one is asked again.
+TEST(PdDetail, IdentityAnswersAreAskedOnce)
+{
+    MfiRig sas;
+    sasDrive(sas);
+    sas.onPassThru([](uint8_t, uint8_t* record, uint32_t) -> uint32_t {
+        HlScsiRecord h;
+        std::memcpy(&h, record, sizeof h);
+        return h.cdb[0] == 0x12 ? 0u : 0x2Du;
+    });
+    detailOf(sas);
+    EXPECT_EQ(scsiRequests(sas, {0x12, 0x00, 0x00}), 1u) << "standard INQUIRY";
+    EXPECT_EQ(scsiRequests(sas, {0x12, 0x01, 0x00}), 2u) << "each form of the VPD page list once";
+
+    MfiRig sata;
+    sata.onPassThru([](uint8_t, uint8_t* record, uint32_t) -> uint32_t {
+        HlScsiRecord h;
+        std::memcpy(&h, record, sizeof h);
+        if (h.cdb[0] != 0xA1)
+            return 0x2D;
+        identifyAnswer(record + sizeof h, "ZS960A", "B1C2");
+        return 0;
+    });
+    _ZR_PD_INFO& info = sasDrive(sata);
+    info.intfType = 0x30;
+    info.intfTypeEx = 3;
+    detailOf(sata);
+    EXPECT_EQ(scsiRequests(sata, {0xA1}), 1u) << "ATA IDENTIFY";
+
+    MfiRig failing;
+    _ZR_PD_INFO& same = sasDrive(failing);
+    same.intfType = 0x30;
+    same.intfTypeEx = 3;
+    detailOf(failing);
+    EXPECT_GT(scsiRequests(failing, {0xA1}), 1u) << "a failed IDENTIFY is not kept";
 }
 
 }  // namespace
