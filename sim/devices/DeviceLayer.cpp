@@ -5,6 +5,7 @@
 
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/devices/Expanders.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/devices/ScsiAnswers.h"
 #include "sim/devices/SctLog.h"
@@ -116,57 +117,14 @@ uint32_t serveNvme(LibCommand& cmd, json& controller, bool*)
     return kStatusOk;
 }
 
-// The counters of one expander PHY: the enclosure's "phyErrors", one
-// object for every PHY or a list by PHY.
-PhyErrors expanderPhyErrors(const json& enclosure, uint8_t phy)
-{
-    auto it = enclosure.find("phyErrors");
-    if (it == enclosure.end())
-        return {};
-    if (it->is_array())
-        return phy < it->size() ? phyErrorsOf(json{{"phyErrors", (*it)[phy]}}) : PhyErrors{};
-    return phyErrorsOf(enclosure);
-}
-
-// REPORT GENERAL and REPORT PHY ERROR LOG of the enclosures' expanders.
+// The SMP functions of the expanders.
 uint32_t serveSmp(LibCommand& cmd, json& controller, bool*)
 {
     SmpRequest request{};
     if (!decodeSmp(cmd, &request))
         return kStatusInvalidParameter;
-    json* enclosure = findEnclosureByAddress(controller, request.header->sasAddress);
-    if (!enclosure)
-        return kStatusNoSuchDevice;
-    if (request.requestLength < 4 || request.request[0] != 0x40)
-        return kStatusInvalidCommand;
-    EnclosureFacts e = enclosureFacts(controller, *enclosure);
-    uint8_t function = request.request[1];
-    uint8_t answer[32] = {0x41, function};
-    size_t length = 0;
-    if (function == 0x00) {
-        answer[9] = e.phyCount;
-        length = 32;
-    } else if (function == 0x11 && request.requestLength >= 12) {
-        uint8_t phy = request.request[9];
-        answer[9] = phy;
-        length = 32;
-        if (phy >= e.phyCount) {
-            // The SMP result "PHY does not exist".
-            answer[2] = 0x10;
-        } else {
-            PhyErrors errors = expanderPhyErrors(*enclosure, phy);
-            putBe32(answer + 12, errors.invalidDword);
-            putBe32(answer + 16, errors.disparity);
-            putBe32(answer + 20, errors.lossOfSync);
-            putBe32(answer + 24, errors.phyReset);
-        }
-    } else {
-        return kStatusInvalidCommand;
-    }
-    answer[3] = static_cast<uint8_t>((length - 8) / 4);
-    std::memset(request.response, 0, request.responseLength);
-    std::memcpy(request.response, answer, std::min<size_t>(length, request.responseLength));
-    return kStatusOk;
+    return answerSmp(controller, request.header->sasAddress, request.request, request.requestLength,
+                     request.response, request.responseLength);
 }
 
 }  // namespace

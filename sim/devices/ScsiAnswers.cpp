@@ -8,6 +8,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/InquiryData.h"
 #include "sim/devices/LogPages.h"
+#include "sim/devices/SesPages.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -158,7 +159,8 @@ uint32_t read10(ScsiExchange& x)
 }
 
 // Diagnostic pages of an enclosure: the topology's "diagnostics" object by
-// page code, else an empty additional element status page (0x0A).
+// page code, else the SES pages built from its elements, else an empty
+// additional element status page (0x0A).
 uint32_t receiveDiagnostic(ScsiExchange& x)
 {
     uint8_t code = x.cdb[2];
@@ -172,7 +174,7 @@ uint32_t receiveDiagnostic(ScsiExchange& x)
                 parseHex(p->get<std::string>(), &page))
                 given = true;
         }
-    if (!given) {
+    if (!given && !sesPage(x.controller, x.device, code, &page)) {
         if (code != 0x0A)
             return refuse(x, kStatusScsiError);
         page = {0x0A, 0, 0, 4, 0, 0, 0, 0};
@@ -186,8 +188,11 @@ uint32_t readBuffer(ScsiExchange& x)
     if ((x.cdb[1] & 0x1F) != 1 || x.cdb[2] != 5)
         return refuse(x, kStatusScsiError);
     uint8_t block[16] = {};
-    const json& psoc = x.device.value("psoc", json::object());
-    if (!psoc.empty()) {
+    // An SES enclosure's expander has a PSoC unless the topology says none.
+    json psoc = x.device.value("psoc", json::object());
+    if (psoc.empty() && !x.device.contains("psoc") && textAt(x.device, "type", "SES") == "SES")
+        psoc = {{"part", "20345"}, {"major", "02"}, {"minor", 1}};
+    if (psoc.is_object() && !psoc.empty()) {
         const uint8_t signature[6] = {0x33, 0xB9, 0x6B, 0x38, 1, 0};
         std::memcpy(block, signature, sizeof signature);
         std::string part = textAt(psoc, "part", "00000");

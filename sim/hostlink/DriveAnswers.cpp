@@ -36,6 +36,11 @@ ZR_PD_ADDRESS driveEntry(const json& controller, const json& drive)
     e.scsiDevType = 0;
     e.connectPortBitmap = 1;
     e.sasAddr[0] = sasAddress(controller, drive);
+    // The second path's address, as the drive record has it.
+    const json* enclosure = drive.contains("enclosure") ? findEnclosure(controller, numberAt(drive, "enclosure"))
+                                                       : nullptr;
+    if (listAt(drive, "paths").size() >= 2 || (enclosure && enclosure->contains("partner")))
+        e.sasAddr[1] = e.sasAddr[0] + 1;
     return e;
 }
 

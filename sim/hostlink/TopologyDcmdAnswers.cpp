@@ -6,6 +6,8 @@
 #include "mfi/records/ZrEnclList.h"
 #include "mfi/records/ZrSasTopology.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/devices/Expanders.h"
+#include "sim/devices/SesPages.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -30,13 +32,14 @@ uint64_t codeAt(const json& object, const char* key,
     return numberAt(object, key, fallback);
 }
 
-uint64_t attachedAddress(const json& controller, const json& phy)
+uint64_t attachedAddress(const json& controller, const json& phy, size_t index, uint8_t* attachedPhy)
 {
+    *attachedPhy = static_cast<uint8_t>(numberAt(phy, "attachedPhy", index));
     if (phy.contains("sasAddress"))
         return numberAt(phy, "sasAddress");
-    if (phy.contains("enclosure"))
-        if (const json* e = findEnclosure(controller, numberAt(phy, "enclosure")))
-            return sasAddress(controller, *e);
+    uint64_t address = 0;
+    if (expanderLink(controller, phy, index, &address, attachedPhy))
+        return address;
     return 0;
 }
 
@@ -60,11 +63,11 @@ EnclosureFields fieldsOf(const json& controller, const json& e, size_t index)
     uint16_t id = static_cast<uint16_t>(numberAt(e, "deviceId"));
     return {id,
             static_cast<uint16_t>(numberAt(e, "slots", 8)),
-            static_cast<uint8_t>(numberAt(e, "powerSupplies", 2)),
-            static_cast<uint8_t>(numberAt(e, "fans", 2)),
-            static_cast<uint8_t>(numberAt(e, "temperatureSensors", 1)),
-            static_cast<uint8_t>(numberAt(e, "alarms", 0)),
-            static_cast<uint8_t>(numberAt(e, "sims", 1)),
+            sesElementCount(e, "powerSupplies"),
+            sesElementCount(e, "fans"),
+            sesElementCount(e, "temperatureSensors"),
+            sesElementCount(e, "alarms"),
+            sesElementCount(e, "sims"),
             static_cast<uint8_t>(textAt(e, "state", "OK") != "OK" ? 1 : 0),
             static_cast<uint8_t>(codeAt(e, "type", {{"SES", 2}, {"SGPIO", 3}}, 2)),
             static_cast<uint8_t>(numberAt(e, "further", 0)),
@@ -155,10 +158,11 @@ uint32_t phyConnections(const DcmdCall& call)
     for (size_t i = 0; i < phys.size() && i < ZR_MAX_PHYS; ++i) {
         const json& phy = phys[i];
         ZR_SAS_PHY_CONNECTION& entry = t.phys[i];
-        uint64_t address = attachedAddress(call.controller, phy);
+        uint8_t attachedPhy = 0;
+        uint64_t address = attachedAddress(call.controller, phy, i, &attachedPhy);
         bool disabled = phy.value("disabled", false);
         entry.sasAddress = address;
-        entry.attachedPhy = static_cast<uint8_t>(numberAt(phy, "attachedPhy", i));
+        entry.attachedPhy = attachedPhy;
         entry.connectorIndex = disabled ? 0xFF : static_cast<uint8_t>(numberAt(phy, "connector", 0xFF));
         uint32_t type = static_cast<uint32_t>(
             codeAt(phy, "device", {{"none", 0}, {"end", 1}, {"edge", 2}, {"fanout", 3}}, address ? 2 : 0));

@@ -53,7 +53,8 @@ TEST(AdapterFeaturesSim, ExpanderPhyCountOverSmp)
     ASSERT_NE(sim.adapter(), nullptr);
     uint8_t phys = 0;
     ASSERT_EQ(sim.adapter()->GetExpanderNumPhy(0x500605B00A1B2C3D, &phys), 0);
-    EXPECT_EQ(phys, 12);
+    // Four PHYs to the controller, one per slot and the SES device's virtual PHY.
+    EXPECT_EQ(phys, 13);
 }
 
 TEST(AdapterFeaturesSim, AWrongKeyFailsAndTheKeyIsKeptNowhere)

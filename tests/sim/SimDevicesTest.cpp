@@ -326,7 +326,7 @@ TEST_F(SimDevices, SmpPhyErrorLogOfTheExpander)
     EXPECT_EQ(phy1[9], 1);
     EXPECT_EQ(be32(phy1, 12), 2u);
     EXPECT_EQ(be32(phy1, 24), 5u);
-    EXPECT_EQ(report(12, 0x500605B000FC0000ull, &status)[2], 0x10);
+    EXPECT_EQ(report(40, 0x500605B000FC0000ull, &status)[2], 0x10);
     report(0, 0x1234, &status);
     EXPECT_EQ(status, 0x0Cu);
 }

@@ -1,0 +1,272 @@
+#include "sim/devices/Expanders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr uint8_t kSmpRequest = 0x40;
+constexpr uint8_t kSmpResponse = 0x41;
+constexpr uint8_t kReportGeneral = 0x00;
+constexpr uint8_t kDiscover = 0x10;
+constexpr uint8_t kReportPhyErrorLog = 0x11;
+constexpr uint8_t kNoSuchPhy = 0x10;
+constexpr uint8_t kPhyVacant = 0x16;
+constexpr uint8_t kUnknownFunction = 0x01;
+
+uint64_t controllerAddress(const json& controller)
+{
+    const json& mfc = controller.value("mfc", json::object());
+    return numberAt(mfc, "sasAddress", 0x500605B000000000ull | numberAt(controller, "id") << 16);
+}
+
+bool hasOwnExpander(const json& enclosure)
+{
+    std::string type = textAt(enclosure, "type", "SES");
+    uint64_t subType = numberAt(enclosure, "subType", 0);
+    return (type == "SES" || numberAt(enclosure, "type", 0) == 2) && enclosure.value("expander", true) &&
+           subType != 7 && !(subType >= 8 && subType <= 12);
+}
+
+// A drive on an expander PHY: the drive's address, or its second path's
+// when the expander is its enclosure's partner.
+ExpanderPhy drivePhy(const json& controller, const json& drive, bool secondPath)
+{
+    ExpanderPhy p;
+    p.kind = Attached::Drive;
+    p.sasAddress = sasAddress(controller, drive) + (secondPath ? 1 : 0);
+    p.sata = driveFacts(controller, drive).interfaceCode == kIntfSata;
+    return p;
+}
+
+Expander ownExpander(const json& controller, const json& enclosure)
+{
+    Expander x;
+    x.entry = &enclosure;
+    x.sasAddress = sasAddress(controller, enclosure);
+    x.logicalId = numberAt(enclosure, "logicalId", x.sasAddress);
+    x.zoning = enclosure.value("zoning", false);
+    uint64_t id = numberAt(enclosure, "deviceId");
+    const json& phys = listAt(controller, "phys");
+    for (size_t i = 0; i < phys.size(); ++i)
+        if (phys[i].contains("enclosure") && numberAt(phys[i], "enclosure") == id) {
+            ExpanderPhy p;
+            p.kind = Attached::Controller;
+            p.sasAddress = controllerAddress(controller);
+            p.attachedPhy = static_cast<uint8_t>(i);
+            x.phys.push_back(p);
+        }
+    const size_t links = x.phys.size();
+    const uint64_t slots = numberAt(enclosure, "slots", 8);
+    x.phys.resize(links + slots);
+    uint64_t partner = numberAt(enclosure, "partner", ~0ull);
+    for (const json& drive : listAt(controller, "drives")) {
+        uint64_t in = numberAt(drive, "enclosure", ~0ull);
+        uint64_t slot = numberAt(drive, "slot", ~0ull);
+        if ((in == id || in == partner) && slot < slots)
+            x.phys[links + slot] = drivePhy(controller, drive, in == partner);
+    }
+    ExpanderPhy ses;
+    ses.kind = Attached::Ses;
+    ses.sasAddress = x.sasAddress;
+    x.phys.push_back(ses);
+    x.phys.resize(std::max<size_t>(x.phys.size(), numberAt(enclosure, "phys", 0)));
+    return x;
+}
+
+ExpanderPhy listedPhy(const json& controller, const json& expanders, const json& given)
+{
+    ExpanderPhy p;
+    if (!given.is_object())
+        return p;
+    if (given.contains("drive")) {
+        if (const json* drive = findDrive(controller, numberAt(given, "drive")))
+            p = drivePhy(controller, *drive, given.value("secondPath", false));
+    } else if (given.contains("expander")) {
+        uint64_t index = numberAt(given, "expander");
+        if (index < expanders.size()) {
+            p.kind = Attached::Expander;
+            p.sasAddress = numberAt(expanders[index], "sasAddress");
+            p.attachedPhy = static_cast<uint8_t>(numberAt(given, "phy", 0));
+            p.fanout = textAt(expanders[index], "type", "edge") == "fanout";
+        }
+    } else if (given.contains("controller")) {
+        p.kind = Attached::Controller;
+        p.sasAddress = controllerAddress(controller);
+        p.attachedPhy = static_cast<uint8_t>(numberAt(given, "controller"));
+    }
+    return p;
+}
+
+Expander listedExpander(const json& controller, const json& expanders, const json& entry)
+{
+    Expander x;
+    x.entry = &entry;
+    x.sasAddress = numberAt(entry, "sasAddress");
+    x.logicalId = numberAt(entry, "logicalId", x.sasAddress);
+    x.zoning = entry.value("zoning", false);
+    x.fanout = textAt(entry, "type", "edge") == "fanout";
+    const json* enclosure =
+        entry.contains("enclosure") ? findEnclosure(controller, numberAt(entry, "enclosure")) : nullptr;
+    for (const json& given : listAt(entry, "attached")) {
+        ExpanderPhy p = listedPhy(controller, expanders, given);
+        if (given.is_object() && given.value("ses", false) && enclosure) {
+            p.kind = Attached::Ses;
+            p.sasAddress = sasAddress(controller, *enclosure);
+        }
+        x.phys.push_back(p);
+    }
+    x.phys.resize(std::max<size_t>(x.phys.size(), numberAt(entry, "phys", 0)));
+    return x;
+}
+
+const Expander* findExpander(const std::vector<Expander>& list, uint64_t address)
+{
+    for (const Expander& x : list)
+        if (x.sasAddress == address)
+            return &x;
+    return nullptr;
+}
+
+void discoverAnswer(const Expander& x, uint8_t phy, uint8_t* answer)
+{
+    const ExpanderPhy& p = x.phys[phy];
+    putBe64(answer + 16, x.sasAddress);
+    answer[32] = p.attachedPhy;
+    switch (p.kind) {
+    case Attached::None:
+        return;
+    case Attached::Drive:
+        answer[12] = 1 << 4;
+        answer[15] = p.sata ? 0x01 : 0x08;
+        break;
+    case Attached::Ses:
+        answer[12] = 1 << 4;
+        answer[15] = 0x08;
+        answer[43] = 0x80;
+        break;
+    case Attached::Controller:
+        answer[12] = 1 << 4;
+        answer[14] = 0x0E;
+        break;
+    case Attached::Expander:
+        answer[12] = static_cast<uint8_t>((p.fanout ? 3 : 2) << 4);
+        answer[15] = 0x02;
+        break;
+    }
+    putBe64(answer + 24, p.sasAddress);
+}
+
+}  // namespace
+
+std::vector<Expander> expandersOf(const json& controller)
+{
+    std::vector<Expander> list;
+    const json& expanders = listAt(controller, "expanders");
+    std::vector<uint64_t> carried;
+    for (const json& entry : expanders) {
+        list.push_back(listedExpander(controller, expanders, entry));
+        if (entry.contains("enclosure"))
+            carried.push_back(numberAt(entry, "enclosure"));
+    }
+    for (const json& enclosure : listAt(controller, "enclosures")) {
+        uint64_t id = numberAt(enclosure, "deviceId");
+        if (hasOwnExpander(enclosure) && std::find(carried.begin(), carried.end(), id) == carried.end())
+            list.push_back(ownExpander(controller, enclosure));
+    }
+    return list;
+}
+
+bool expanderLink(const json& controller, const json& phy, size_t index, uint64_t* address,
+                  uint8_t* attachedPhy)
+{
+    uint64_t target = 0;
+    if (phy.contains("expander")) {
+        const json& expanders = listAt(controller, "expanders");
+        uint64_t i = numberAt(phy, "expander");
+        if (i >= expanders.size())
+            return false;
+        target = numberAt(expanders[i], "sasAddress");
+    } else if (phy.contains("enclosure")) {
+        const json* e = findEnclosure(controller, numberAt(phy, "enclosure"));
+        if (!e)
+            return false;
+        target = sasAddress(controller, *e);
+    } else {
+        return false;
+    }
+    *address = target;
+    *attachedPhy = static_cast<uint8_t>(index);
+    // The expander PHY that links back to this controller PHY.
+    for (const Expander& x : expandersOf(controller)) {
+        if (x.sasAddress != target)
+            continue;
+        for (size_t p = 0; p < x.phys.size(); ++p)
+            if (x.phys[p].kind == Attached::Controller && x.phys[p].attachedPhy == index)
+                *attachedPhy = static_cast<uint8_t>(p);
+    }
+    if (phy.contains("attachedPhy"))
+        *attachedPhy = static_cast<uint8_t>(numberAt(phy, "attachedPhy"));
+    return true;
+}
+
+uint32_t answerSmp(const json& controller, uint64_t sasAddress, const uint8_t* request,
+                   uint32_t requestLength, uint8_t* response, uint32_t responseLength)
+{
+    std::vector<Expander> list = expandersOf(controller);
+    const Expander* x = findExpander(list, sasAddress);
+    if (!x)
+        return kStatusNoSuchDevice;
+    if (requestLength < 4 || request[0] != kSmpRequest)
+        return kStatusInvalidCommand;
+    const uint8_t function = request[1];
+    uint8_t answer[64] = {kSmpResponse, function};
+    size_t length = 8;
+    const size_t phyCount = std::min<size_t>(x->phys.size(), 255);
+    if (function == kReportGeneral) {
+        length = 40;
+        answer[9] = static_cast<uint8_t>(phyCount);
+        putBe64(answer + 12, x->logicalId);
+        // Zoning supported, and enabled when the topology says so.
+        answer[36] = static_cast<uint8_t>(0x02 | (x->zoning ? 0x01 : 0x00));
+    } else if ((function == kDiscover || function == kReportPhyErrorLog) && requestLength >= 12) {
+        const uint8_t phy = request[9];
+        answer[9] = phy;
+        length = function == kDiscover ? 64 : 28;
+        if (phy >= phyCount) {
+            answer[2] = kNoSuchPhy;
+        } else if (function == kDiscover) {
+            discoverAnswer(*x, phy, answer);
+        } else if (x->phys[phy].kind == Attached::None) {
+            answer[2] = kPhyVacant;
+        } else {
+            PhyErrors errors{};
+            auto it = x->entry->find("phyErrors");
+            if (it != x->entry->end() && it->is_array())
+                errors = phy < it->size() ? phyErrorsOf(json{{"phyErrors", (*it)[phy]}}) : PhyErrors{};
+            else
+                errors = phyErrorsOf(*x->entry);
+            putBe32(answer + 12, errors.invalidDword);
+            putBe32(answer + 16, errors.disparity);
+            putBe32(answer + 20, errors.lossOfSync);
+            putBe32(answer + 24, errors.phyReset);
+        }
+    } else {
+        answer[2] = kUnknownFunction;
+    }
+    answer[3] = static_cast<uint8_t>((length - 8) / 4);
+    std::memset(response, 0, responseLength);
+    std::memcpy(response, answer, std::min<size_t>(length, responseLength));
+    return answer[2] == kUnknownFunction ? kStatusInvalidCommand : kStatusOk;
+}
+
+}  // namespace sim
