@@ -84,6 +84,8 @@ std::vector<Path> pathsOf(const json& controller, const json& device, const json
 void fillPaths(const json& controller, const std::vector<Path>& paths, uint64_t address, _ZR_PD_INFO* info)
 {
     info->pathCount = static_cast<uint8_t>(paths.size());
+    // A path that does not exist has no connector.
+    info->connectorIndex[0] = info->connectorIndex[1] = 0xFF;
     bool portNibbles = listAt(controller, "phys").size() > 8;
     for (size_t i = 0; i < paths.size() && i < 2; ++i) {
         info->connectorIndex[i] = paths[i].connector;
@@ -273,7 +275,8 @@ void fillEnclosure(const json& controller, const json& enclosure, _ZR_PD_INFO* i
     uint8_t index = enclosureIndex(controller, e.deviceId);
     info->enclIndex = index;
     info->enclPosition = static_cast<uint8_t>(numberAt(enclosure, "position", index + 1u));
-    info->slotNumber = 0xFF;
+    // A carrier or backplane gives its number of bays here.
+    info->slotNumber = static_cast<uint8_t>(numberAt(enclosure, "bays", 0xFF));
     info->intfType = kIntfSas << 4;
     info->intfTypeEx = kIntfSas;
     info->fwState = 0;
