@@ -120,8 +120,9 @@ PhysicalDevice* SnapShotRaidManager::getPd(uint16_t deviceId)
     for (uint32_t i = 0; allPds && i < allPds->getCount(); ++i) {
         PhysicalDevice* pd = at(allPds, i);
         uint16_t id = 0;
+        // A drive that cannot be read (a missing member) is not the one asked.
         if (!pd || pd->getDeviceId(&id) != 0)
-            return nullptr;
+            continue;
         if (id == deviceId)
             return pd;
     }

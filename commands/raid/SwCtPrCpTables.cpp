@@ -5,9 +5,12 @@
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
 #include "base/SizeFormat.h"
+#include "cli/CpController.h"
 #include "commands/raid/DriveOrder.h"
+#include "commands/raid/ShowEncInfoCp.h"
 #include "commands/raid/SwCtPrCp.h"
 #include "mfi/ConfigView.h"
+#include "mfi/ExtEnclList.h"
 #include "mfi/records/ZrConfig.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
@@ -15,6 +18,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "transport/Controller.h"
 
 namespace {
 
@@ -246,11 +250,27 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager)
     return 0;
 }
 
-// The enclosure rows come with the enclosure processor; until then the table
-// adds nothing.
-int SwCtPrCp::getEncInfoTable(CpController*)
+// The enclosure processor's rows and legend; rows it cannot read are left
+// out, so the table never fails.
+int SwCtPrCp::getEncInfoTable(CpController* controller)
 {
     debugLog(3, "Entering SwCtPrCp::getEncInfoTable");
+    Controller* target = controller->getController();
+    ExtEnclList* list = ExtEnclList::getInstance(target);
+    list->extractEnclosureList(target, 0);
+    const uint8_t count = list->getCount();
+    std::unique_ptr<CommandProcessor> borrowed(
+        ShowEncInfoCp::create(static_cast<unsigned short>(controller->getKind())));
+    auto* enclosures = dynamic_cast<ShowEncInfoCp*>(borrowed.get());
+    if (!enclosures)
+        return 0;
+    json::Array rows;
+    enclosures->getListOfEncls(controller, &rows);
+    if (!rows.Empty()) {
+        (*responseData)["Enclosures"] = json::Signed(count);
+        (*responseData)["Enclosure LIST"] = rows;
+        (*responseData)[json::kLegacyMessage] = json::String(enclosures->getLegend());
+    }
     return 0;
 }
 
