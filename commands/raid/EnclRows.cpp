@@ -64,15 +64,25 @@ std::string fieldText(const uint8_t* bytes, size_t width, bool stopAtNul)
     return text;
 }
 
-uint16_t partnerOf(PhysicalDevice* pd)
-{
-    uint16_t partner = kNoDevice;
-    if (pd->getEnclPartnerDevId(&partner) != 0)
-        partner = kNoDevice;
-    return partner;
-}
-
 }  // namespace
+
+int ShowEncInfoCp::enclosureDevice(uint16_t enclId, RaidManager* manager, const char* noDrive,
+                                   Adapter** adapter, PhysicalDevice** pd, uint16_t* partner)
+{
+    if (manager->getAdapter(adapter) != 0 || !*adapter) {
+        handleOuput(-1, "Failed to Communicate with the Controller.");
+        return -1;
+    }
+    *pd = manager->getPd(enclId);
+    if (!*pd) {
+        addFailureRow(enclId, -1, noDrive);
+        return kRowAdded;
+    }
+    // No partner also when the query fails.
+    if ((*pd)->getEnclPartnerDevId(partner) != 0)
+        *partner = kNoDevice;
+    return 0;
+}
 
 int ShowEncInfoCp::getListOfEncls(CpController* controller, json::Array* rows)
 {
@@ -99,18 +109,13 @@ int ShowEncInfoCp::getEnclArrData(ExtEnclEntry* entry, json::Array* rows, RaidMa
                                   CpController* controller)
 {
     debugLog(3, "Entering ShowEncInfoCp::getEnclArrData");
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        handleOuput(-1, "Failed to Communicate with the Controller.");
-        return -1;
-    }
     const uint16_t id = entry->deviceId;
-    PhysicalDevice* pd = manager->getPd(id);
-    if (!pd) {
-        addFailureRow(id, -1, "Failed to get Physical drive Information");
-        return kRowAdded;
-    }
-    uint16_t partner = partnerOf(pd);
+    Adapter* adapter = nullptr;
+    PhysicalDevice* pd = nullptr;
+    uint16_t partner = kNoDevice;
+    if (int rc =
+            enclosureDevice(id, manager, "Failed to get Physical drive Information", &adapter, &pd, &partner))
+        return rc;
     uint8_t enumeration = 0;
     if (adapter->isEnclEnumSupported(&enumeration) != 0) {
         handleOuput(-1, "Failed to get Connector Information");
@@ -182,20 +187,16 @@ int ShowEncInfoCp::getEnclObjData(ExtEnclEntry* entry, json::Object* detail, Rai
                                   CpController* controller)
 {
     debugLog(3, "Entering ShowEncInfoCp::getEnclObjData");
-    Adapter* adapter = nullptr;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        handleOuput(-1, "Failed to Communicate with the Controller.");
-        return -1;
-    }
     const uint16_t id = entry->deviceId;
-    PhysicalDevice* pd = manager->getPd(id);
-    if (!pd) {
-        addFailureRow(id, -1, "Failed to get Physical Drive Information");
-        return kRowAdded;
-    }
-    uint16_t partner = partnerOf(pd);
+    Adapter* adapter = nullptr;
+    PhysicalDevice* pd = nullptr;
+    uint16_t partner = kNoDevice;
+    int rc =
+        enclosureDevice(id, manager, "Failed to get Physical Drive Information", &adapter, &pd, &partner);
+    if (rc != 0)
+        return rc;
     const _ZR_PD_INFO* info = nullptr;
-    int rc = enclInfo(id, manager, &info);
+    rc = enclInfo(id, manager, &info);
     if (rc != 0) {
         addFailureRow(id, rc, fwTextOr(rc, "Failed to get Enclosure Physical drive Information"));
         return kRowAdded;

@@ -254,6 +254,31 @@ int ShowEncInfoCp::FireEnclConfig(uint8_t ctrl, uint16_t enclId, EnclConfig* con
     return 0;
 }
 
+int ShowEncInfoCp::readConfiguration(uint8_t ctrl, uint16_t enclId, const char* failedText,
+                                     EnclConfig* config, CpController* controller)
+{
+    int rc = FireEnclConfig(ctrl, enclId, config, controller);
+    if (rc != 0)
+        handleOuput(-1, formatted(failedText, kSesConfigurationPage, enclId, rc));
+    return rc;
+}
+
+int ShowEncInfoCp::readStatusPage(uint8_t ctrl, uint16_t enclId, const char* failedText,
+                                  const char* noMemoryText, std::unique_ptr<uint8_t[]>* page,
+                                  CpController* controller)
+{
+    page->reset(new (std::nothrow) uint8_t[kSesPageReadLength]());
+    if (!*page) {
+        if (noMemoryText)
+            handleOuput(-1, noMemoryText);
+        return -1;
+    }
+    int rc = GetEnclosurePages(ctrl, enclId, kSesStatusPage, kSesPageReadLength, page->get(), controller);
+    if (rc != 0)
+        handleOuput(-1, formatted(failedText, kSesStatusPage, enclId, rc));
+    return rc;
+}
+
 uint16_t ShowEncInfoCp::SESEnclGetElemOffset(const EnclConfig* config, uint8_t elementType, uint8_t index)
 {
     debugLog(3, "Entering ShowEncInfoCp::SESEnclGetElemOffset");
@@ -280,11 +305,9 @@ int ShowEncInfoCp::GetEnclStatusFunc(uint8_t ctrl, uint16_t enclId, uint32_t siz
     if (size < kBasicHead)
         return -1;
     EnclConfig config;
-    int rc = FireEnclConfig(ctrl, enclId, &config, controller);
-    if (rc != 0) {
-        handleOuput(-1, formatted(kBasicPageFailed, kSesConfigurationPage, enclId, rc));
+    int rc = readConfiguration(ctrl, enclId, kBasicPageFailed, &config, controller);
+    if (rc != 0)
         return rc;
-    }
     EnclStatus head{};
     const SesTypeHeader* headers = nullptr;
     size_t count = headerCount(&config, &headers);
@@ -327,14 +350,10 @@ int ShowEncInfoCp::GetEnclStatusFunc(uint8_t ctrl, uint16_t enclId, uint32_t siz
     std::memcpy(buffer, &head, sizeof head);
     if (head.neededSize > size)
         return 0;
-    std::unique_ptr<uint8_t[]> page(new (std::nothrow) uint8_t[kSesPageReadLength]());
-    if (!page)
-        return -1;
-    rc = GetEnclosurePages(ctrl, enclId, kSesStatusPage, kSesPageReadLength, page.get(), controller);
-    if (rc != 0) {
-        handleOuput(-1, formatted(kBasicPageFailed, kSesStatusPage, enclId, rc));
+    std::unique_ptr<uint8_t[]> page;
+    rc = readStatusPage(ctrl, enclId, kBasicPageFailed, nullptr, &page, controller);
+    if (rc != 0)
         return rc;
-    }
     return FillEnclStatus(&config, buffer, page.get());
 }
 
@@ -380,11 +399,9 @@ int ShowEncInfoCp::GetEnclStatusExFunc(uint8_t ctrl, uint16_t enclId, uint32_t s
     if (size < kExtendedHead)
         return -1;
     EnclConfig config;
-    int rc = FireEnclConfig(ctrl, enclId, &config, controller);
-    if (rc != 0) {
-        handleOuput(-1, formatted(kPageFailed, kSesConfigurationPage, enclId, rc));
+    int rc = readConfiguration(ctrl, enclId, kPageFailed, &config, controller);
+    if (rc != 0)
         return rc;
-    }
     EnclStatusEx head{};
     const SesTypeHeader* headers = nullptr;
     size_t count = headerCount(&config, &headers);
@@ -400,16 +417,11 @@ int ShowEncInfoCp::GetEnclStatusExFunc(uint8_t ctrl, uint16_t enclId, uint32_t s
     std::memcpy(buffer, &head, sizeof head);
     if (head.neededSize > size)
         return 0;
-    std::unique_ptr<uint8_t[]> page(new (std::nothrow) uint8_t[kSesPageReadLength]());
-    if (!page) {
-        handleOuput(-1, "GetEnclExStatusFunc : Memory Allocation failed\n");
-        return -1;
-    }
-    rc = GetEnclosurePages(ctrl, enclId, kSesStatusPage, kSesPageReadLength, page.get(), controller);
-    if (rc != 0) {
-        handleOuput(-1, formatted(kPageFailed, kSesStatusPage, enclId, rc));
+    std::unique_ptr<uint8_t[]> page;
+    rc = readStatusPage(ctrl, enclId, kPageFailed, "GetEnclExStatusFunc : Memory Allocation failed\n", &page,
+                        controller);
+    if (rc != 0)
         return rc;
-    }
     FillEnclStatusEx(&config, buffer, page.get());
     return 0;
 }

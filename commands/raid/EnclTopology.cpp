@@ -297,6 +297,7 @@ int ShowEncInfoCp::getTopology(CpController* controller)
     eMapPtr.clear();
     discovered.clear();
     SASLoopCount = 0;
+    endDevices = 0;
     int rc = fetchPdList(controller);
     if (rc != 0)
         return rc;
@@ -373,6 +374,8 @@ int ShowEncInfoCp::getTopology(CpController* controller)
         if (!IsExpVisited(nodes[static_cast<size_t>(phy.link)].sasAddress))
             rc = VisitExpander(phy.link, controller);
     }
+    endDevices = static_cast<size_t>(
+        std::count_if(nodes.begin(), nodes.end(), [](const Node& n) { return n.type == kEndDevice; }));
     debugLog(4, "ShowEncInfoCp::getTopology %zu nodes, %u expander map entries", nodes.size(), SASLoopCount);
     nodes.clear();
     pdAddresses.clear();

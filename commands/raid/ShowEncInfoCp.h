@@ -110,6 +110,8 @@ public:
     uint32_t loopCount() const { return SASLoopCount; }
     // The DISCOVER requests of the last walk, in order: SAS address and PHY.
     const std::vector<std::pair<uint64_t, uint8_t>>& discoverTrace() const { return discovered; }
+    // The end devices the last walk found, a device of several paths once.
+    size_t endDeviceCount() const { return endDevices; }
 
 private:
     enum NodeType : uint8_t { kNone = 0, kController = 1, kEdge = 2, kFanout = 3, kEndDevice = 4 };
@@ -149,6 +151,16 @@ private:
         uint64_t sasAddress[2];
     };
 
+    // Page 1 and page 2 of a summary, each failure reported with its text.
+    int readConfiguration(uint8_t ctrl, uint16_t enclId, const char* failedText, EnclConfig* config,
+                          CpController* controller);
+    int readStatusPage(uint8_t ctrl, uint16_t enclId, const char* failedText, const char* noMemoryText,
+                       std::unique_ptr<uint8_t[]>* page, CpController* controller);
+    // The first steps of a row and a detail: the adapter (-1 after an
+    // output), the enclosure's drive object (a failure row with noDrive and
+    // kRowAdded) and its partner.
+    int enclosureDevice(uint16_t enclId, RaidManager* manager, const char* noDrive, Adapter** adapter,
+                        PhysicalDevice** pd, uint16_t* partner);
     int VisitExpander(int expander, CpController* controller);
     int findIfVisited(int candidate, uint64_t sasAddress, uint16_t port);
     uint16_t findDeviceID(uint64_t sasAddress, uint64_t logicalId, uint16_t port);
@@ -185,4 +197,5 @@ private:
     std::vector<VisitedDevice> visitedDevices;
     std::vector<PdAddress> pdAddresses;
     std::vector<std::pair<uint64_t, uint8_t>> discovered;
+    size_t endDevices = 0;
 };

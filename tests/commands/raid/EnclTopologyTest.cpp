@@ -140,6 +140,21 @@ TEST_F(Walk, DirectDrivesNeedNoSmp)
     EXPECT_EQ(walk.loopCount(), 0u);
 }
 
+// The visited record keeps the port of the path that marked it, so a drive
+// reached twice through the same port is one device on any port.
+TEST_F(Walk, ADriveOnTwoPhysOfOnePortIsOneDevice)
+{
+    for (uint8_t port : {0, 1}) {
+        devices.clear();
+        device(0, 0xFFFF, 0x5000C50000000001ull);
+        controllerLink(0, 0x5000C50000000001ull, 1, port, 0);
+        controllerLink(1, 0x5000C50000000001ull, 1, port, 1);
+        ShowEncInfoCp walk;
+        ASSERT_EQ(walk.getTopology(&cp), 0);
+        EXPECT_EQ(walk.endDeviceCount(), 1u) << int{port};
+    }
+}
+
 TEST_F(Walk, AWidePortIsEnteredOnce)
 {
     std::vector<Link> e0 = {controllerPhy(0), controllerPhy(1), controllerPhy(2), controllerPhy(3)};
