@@ -447,6 +447,8 @@ private:
     // Whether the schedules use their 120-byte forms; the controller
     // information is held.
     bool scheduleExtForm();
+    template <typename T, typename Field>
+    int ccStatusField(const char* name, T* out, Field field);
     // Stores a start time into a schedule record and writes it back.
     int storeStartTime(std::vector<uint8_t>& record, bool pr, struct tm* start);
 

@@ -476,40 +476,34 @@ int AdapterDataMfi::getCcSchedStartTime(struct tm* start)
     return rc;
 }
 
-int AdapterDataMfi::getCcSchedState(uint8_t* state)
+// One field of the schedule's status record into out.
+template <typename T, typename Field>
+int AdapterDataMfi::ccStatusField(const char* name, T* out, Field field)
 {
-    debugLog(3, "Entering AdapterDataMfi::getCcSchedState");
+    debugLog(3, "Entering AdapterDataMfi::%s", name);
     ZR_SCHED_STATUS status{};
-    if (!state)
+    if (!out)
         return -1;
     int rc = getCcScStatus(reinterpret_cast<uint8_t*>(&status));
     if (rc == 0)
-        *state = status.state;
+        *out = field(status);
     return rc;
+}
+
+int AdapterDataMfi::getCcSchedState(uint8_t* state)
+{
+    return ccStatusField("getCcSchedState", state, [](const ZR_SCHED_STATUS& s) { return s.state; });
 }
 
 int AdapterDataMfi::getCcSchedNumIteration(uint32_t* count)
 {
-    debugLog(3, "Entering AdapterDataMfi::getCcSchedNumIteration");
-    ZR_SCHED_STATUS status{};
-    if (!count)
-        return -1;
-    int rc = getCcScStatus(reinterpret_cast<uint8_t*>(&status));
-    if (rc == 0)
-        *count = status.iterations;
-    return rc;
+    return ccStatusField("getCcSchedNumIteration", count,
+                         [](const ZR_SCHED_STATUS& s) { return s.iterations; });
 }
 
 int AdapterDataMfi::getCcSchedNumLdDone(uint8_t* count)
 {
-    debugLog(3, "Entering AdapterDataMfi::getCcSchedNumLdDone");
-    ZR_SCHED_STATUS status{};
-    if (!count)
-        return -1;
-    int rc = getCcScStatus(reinterpret_cast<uint8_t*>(&status));
-    if (rc == 0)
-        *count = status.done;
-    return rc;
+    return ccStatusField("getCcSchedNumLdDone", count, [](const ZR_SCHED_STATUS& s) { return s.done; });
 }
 
 int AdapterDataMfi::getCcSchedExcludedLdList(ArrayList<uint16_t>* targetIds)

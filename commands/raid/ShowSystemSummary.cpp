@@ -7,6 +7,7 @@
 #include "base/DebugLog.h"
 #include "cli/CpController.h"
 #include "cli/CtError.h"
+#include "commands/raid/FirstVd.h"
 #include "commands/raid/ShowSystemCp.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
@@ -98,21 +99,6 @@ uint8_t indexOf(CpController* controller)
 {
     Controller* c = controller->getController();
     return c ? c->getControllerId()->getIndex() : 0;
-}
-
-// The first virtual drive of a group's first array; status the array-list
-// fetch's.
-VirtualDisk* firstVd(DiskGroup* group, int* status)
-{
-    ArrayList<Array*>* arrays = nullptr;
-    *status = group->getArrayList(&arrays);
-    debugLog(4, "getArrayList returns %d", *status);
-    if (*status != 0 || !arrays || arrays->getCount() == 0 || !arrays->get(0))
-        return nullptr;
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (arrays->get(0)->getVdList(&vds) != 0 || !vds || vds->getCount() == 0)
-        return nullptr;
-    return vds->get(0);
 }
 
 // The "BBU" text; none where the state has no text.
@@ -259,7 +245,8 @@ int ShowSystemCp::GetCtrlInfo(CpController* controller, json::Object& row)
         uint8_t optimal = 1;
         if (group->areAllVdsOptimal(&optimal) == 0 && !optimal)
             ++notOptimal;
-        VirtualDisk* vd = firstVd(group, &rc);
+        VirtualDisk* vd = firstVdOfGroup(group, &rc);
+        debugLog(4, "getArrayList returns %d", rc);
         if (rc != 0)
             return rc;
         if (vd && vd->isVolumeEPD())

@@ -39,6 +39,9 @@ private:
     int runSummary(CpController* controller, RaidManager* manager);
     int runOptions(KeyValueListHandle& options, int first, int last);
     std::string securityProtocol();
+    // A table's count, rows and legend, when it has rows.
+    void addTable(const char* countName, long count, const char* listName, const json::Array& rows,
+                  const std::string& legend);
     // A section's failure: its row replaces the detailed status.
     void failSection(int status, const std::string& text);
 

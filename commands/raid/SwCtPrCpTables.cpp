@@ -7,6 +7,7 @@
 #include "base/SizeFormat.h"
 #include "cli/CpController.h"
 #include "commands/raid/DriveOrder.h"
+#include "commands/raid/FirstVd.h"
 #include "commands/raid/ShowEncInfoCp.h"
 #include "commands/raid/SwCtPrCp.h"
 #include "mfi/ConfigView.h"
@@ -40,17 +41,22 @@ int sortedDrives(RaidManager* manager, ArrayList<PhysicalDevice*>& sorted)
     return 0;
 }
 
-// The first virtual drive of a group's first array, none without one.
-VirtualDisk* firstVd(DiskGroup* group, int* status)
+// The rows of the drives a fill takes (it answers false for the others),
+// each added when not empty; the number of drives taken.
+template <typename Fill>
+int driveRows(ArrayList<PhysicalDevice*>& drives, json::Array& rows, Fill fill)
 {
-    ArrayList<Array*>* arrays = nullptr;
-    *status = group->getArrayList(&arrays);
-    if (*status != 0 || !arrays || arrays->getCount() == 0 || !arrays->get(0))
-        return nullptr;
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (arrays->get(0)->getVdList(&vds) != 0 || !vds || vds->getCount() == 0)
-        return nullptr;
-    return vds->get(0);
+    int count = 0;
+    for (uint16_t i = 0; i < drives.getCount(); ++i) {
+        PhysicalDevice* pd = drives.get(i);
+        json::Object row;
+        if (!pd || !fill(pd, row))
+            continue;
+        if (!row.Empty())
+            rows.Insert(row);
+        ++count;
+    }
+    return count;
 }
 
 // The bytes the held configuration takes, as its reader sized it.
@@ -61,6 +67,18 @@ uint32_t configLength(const ZR_CONFIG_DATA& h)
 }
 
 }  // namespace
+
+void SwCtPrCp::addTable(const char* countName, long count, const char* listName, const json::Array& rows,
+                        const std::string& legend)
+{
+    if (rows.Empty())
+        return;
+    json::Object& response = *responseData;
+    response[countName] = json::Signed(count);
+    response[listName] = rows;
+    if (!legend.empty())
+        response[json::kLegacyMessage] = json::String(legend);
+}
 
 int SwCtPrCp::getDGInfo(RaidManager* manager)
 {
@@ -79,16 +97,12 @@ int SwCtPrCp::getDGInfo(RaidManager* manager)
         if (!group)
             continue;
         group->getTopology(rows, number, 0, 0, 0);
-        VirtualDisk* vd = firstVd(group, &status);
+        VirtualDisk* vd = firstVdOfGroup(group, &status);
         if (status == 0 && !(vd && vd->isVolumeEPD()))
             ++number;
     }
-    if (!rows.Empty()) {
-        json::Object& response = *responseData;
-        response[commandSettings().ctrlMode3 ? "Arrays" : "Drive Groups"] = json::Signed(number);
-        response["TOPOLOGY"] = rows;
-        response[json::kLegacyMessage] = json::String(DiskGroup::getTopologyLegend());
-    }
+    addTable(commandSettings().ctrlMode3 ? "Arrays" : "Drive Groups", number, "TOPOLOGY", rows,
+             DiskGroup::getTopologyLegend());
     return status;
 }
 
@@ -121,10 +135,7 @@ int SwCtPrCp::getMissingDrvTable(RaidManager* manager)
             rows.Insert(row);
         }
     debugLog(4, "SwCtPrCp::getMissingDrvTable total missing PDs=%d", static_cast<int>(rows.Size()));
-    if (!rows.Empty()) {
-        (*responseData)["Missing Drives Count"] = json::Signed(rows.Size());
-        (*responseData)["Missing Drives"] = rows;
-    }
+    addTable("Missing Drives Count", rows.Size(), "Missing Drives", rows, std::string());
     return 0;
 }
 
@@ -152,11 +163,8 @@ int SwCtPrCp::getVDInfoTable(RaidManager* manager)
         ++count;
     }
     debugLog(4, "SwCtPrCp::getVDInfoTable processed total VDs=%d", count);
-    if (!rows.Empty()) {
-        (*responseData)["Virtual Drives"] = json::Signed(count);
-        (*responseData)["VD LIST"] = rows;
-        (*responseData)[json::kLegacyMessage] = json::String(vds->get(0)->getVdLegend(0));
-    }
+    if (!rows.Empty())
+        addTable("Virtual Drives", count, "VD LIST", rows, vds->get(0)->getVdLegend(0));
     return status;
 }
 
@@ -168,28 +176,18 @@ int SwCtPrCp::getEPDInfoTable(RaidManager* manager)
     if (rc != 0)
         return rc;
     json::Array rows;
-    int count = 0;
-    for (uint16_t i = 0; i < drives.getCount(); ++i) {
-        PhysicalDevice* pd = drives.get(i);
+    int count = driveRows(drives, rows, [](PhysicalDevice* pd, json::Object& row) {
         uint32_t epd = 0;
-        if (!pd)
-            continue;
         pd->isPdEpd(&epd);
         VirtualDisk* vd = nullptr;
         if (epd == 0 || pd->getPdVdConfig(&vd) != 0 || !vd)
-            continue;
-        json::Object row;
+            return false;
         vd->EpdInfo(row);
-        if (!row.Empty())
-            rows.Insert(row);
-        ++count;
-    }
+        return true;
+    });
     debugLog(4, "SwCtPrCp::getEPDInfoTable processed total EPDs=%d", count);
-    if (!rows.Empty()) {
-        (*responseData)["JBOD Drives"] = json::Signed(count);
-        (*responseData)["JBOD LIST"] = rows;
-        (*responseData)[json::kLegacyMessage] = json::String(drives.get(0)->getJbodLegend());
-    }
+    if (!rows.Empty())
+        addTable("JBOD Drives", count, "JBOD LIST", rows, drives.get(0)->getJbodLegend());
     return 0;
 }
 
@@ -200,26 +198,16 @@ int SwCtPrCp::getJbodInfoTable(RaidManager* manager)
     if (rc != 0)
         return rc;
     json::Array rows;
-    int count = 0;
-    for (uint16_t i = 0; i < drives.getCount(); ++i) {
-        PhysicalDevice* pd = drives.get(i);
+    int count = driveRows(drives, rows, [](PhysicalDevice* pd, json::Object& row) {
         uint16_t state = 0;
-        if (!pd)
-            continue;
         pd->getFwState(&state);
         if (state != kJbodState)
-            continue;
-        json::Object row;
+            return false;
         pd->PdInfo(row);
-        if (!row.Empty())
-            rows.Insert(row);
-        ++count;
-    }
-    if (!rows.Empty()) {
-        (*responseData)["JBOD Drives"] = json::Signed(count);
-        (*responseData)["JBOD LIST"] = rows;
-        (*responseData)[json::kLegacyMessage] = json::String(drives.get(0)->getJbodLegend());
-    }
+        return true;
+    });
+    if (!rows.Empty())
+        addTable("JBOD Drives", count, "JBOD LIST", rows, drives.get(0)->getJbodLegend());
     return 0;
 }
 
@@ -232,21 +220,15 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager)
         return rc;
     debugLog(4, "SwCtPrCp::getPDInfoTable procesing total PDs=%d", drives.getCount());
     json::Array rows;
-    for (uint16_t i = 0; i < drives.getCount(); ++i) {
-        PhysicalDevice* pd = drives.get(i);
-        json::Object row;
-        if (pd)
-            pd->PdInfo(row);
-        if (!row.Empty())
-            rows.Insert(row);
-    }
+    driveRows(drives, rows, [](PhysicalDevice* pd, json::Object& row) {
+        pd->PdInfo(row);
+        return true;
+    });
     uint16_t count = 0;
     manager->getPdCount(&count);
-    if (!rows.Empty()) {
-        (*responseData)["Physical Drives"] = json::Signed(count);
-        (*responseData)[commandSettings().ctrlMode3 ? "Drive LIST" : "PD LIST"] = rows;
-        (*responseData)[json::kLegacyMessage] = json::String(drives.get(0)->getPdLegend());
-    }
+    if (!rows.Empty())
+        addTable("Physical Drives", count, commandSettings().ctrlMode3 ? "Drive LIST" : "PD LIST", rows,
+                 drives.get(0)->getPdLegend());
     return 0;
 }
 

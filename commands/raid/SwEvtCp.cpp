@@ -75,6 +75,19 @@ ZR_EVT_RECORD recordAt(const std::vector<uint8_t>& page, uint32_t i)
     return record;
 }
 
+// A copy of the log's sequence numbers; -1 without an adapter.
+int logInfoOf(Adapter* adapter, ZR_EVT_LOG_INFO* info)
+{
+    if (!adapter)
+        return -1;
+    ZR_EVT_LOG_INFO* held = nullptr;
+    int rc = adapter->getEventLogInfo(&held);
+    if (rc != 0 || !held)
+        return rc != 0 ? rc : -1;
+    *info = *held;
+    return 0;
+}
+
 // Closes the file when it goes out of scope.
 struct OpenFile {
     FileHandle* handle = nullptr;
@@ -284,13 +297,10 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
     const std::vector<int> wanted = wantedClasses(options);
     const std::string path = valueOf(options, cur::TOKEN_FILEPATH);
     Adapter* adapter = adapterOf(controller, false);
-    if (!adapter)
-        return -1;
-    ZR_EVT_LOG_INFO* held = nullptr;
-    int rc = adapter->getEventLogInfo(&held);
-    if (rc != 0 || !held)
-        return rc != 0 ? rc : -1;
-    const ZR_EVT_LOG_INFO info = *held;
+    ZR_EVT_LOG_INFO info{};
+    int rc = logInfoOf(adapter, &info);
+    if (rc != 0)
+        return rc;
 
     uint32_t start = suboption == 1   ? info.bootSeqNum
                      : suboption == 2 ? info.shutdownSeqNum
@@ -358,13 +368,10 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
     const int asked = keyValueToInt(options.getKeyValue(cur::TOKEN_LATEST));
     const std::string path = valueOf(options, cur::TOKEN_FILEPATH);
     Adapter* adapter = adapterOf(controller, true);
-    if (!adapter)
-        return -1;
-    ZR_EVT_LOG_INFO* held = nullptr;
-    int rc = adapter->getEventLogInfo(&held);
-    if (rc != 0 || !held)
-        return rc != 0 ? rc : -1;
-    const ZR_EVT_LOG_INFO info = *held;
+    ZR_EVT_LOG_INFO info{};
+    int rc = logInfoOf(adapter, &info);
+    if (rc != 0)
+        return rc;
 
     const uint32_t selector = makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LATEST);
     OpenFile file;
@@ -426,13 +433,12 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
     Controller* domain = controller ? controller->getController() : nullptr;
     RaidManager* manager = domain ? RaidManager::getInstance(domain) : nullptr;
     Adapter* adapter = adapterOf(controller, true);
-    if (!manager || !adapter)
+    if (!manager)
         return -1;
-    ZR_EVT_LOG_INFO* held = nullptr;
-    int rc = adapter->getEventLogInfo(&held);
-    if (rc != 0 || !held)
-        return rc != 0 ? rc : -1;
-    const ZR_EVT_LOG_INFO info = *held;
+    ZR_EVT_LOG_INFO info{};
+    int rc = logInfoOf(adapter, &info);
+    if (rc != 0)
+        return rc;
     uint8_t vdCount = 0;
     if (manager->getVdCount(&vdCount) != 0) {
         printMessage(kOperationFailed, rootCtrlNumber, "VD count");
