@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -269,6 +271,60 @@ TEST(EnclStatusPages, PrintersReadTheStatusBytes)
         std::string text = DocText::of(document);
         EXPECT_NE(text.find(c.element), std::string::npos) << text;
     }
+}
+
+// Element descriptors of a backplane with two array slots and four SAS
+// connectors; each text a descriptor (an empty one has length 0).
+std::vector<uint8_t> descriptorPage(const std::vector<std::string>& connectors, uint16_t firstLength = 0)
+{
+    std::vector<uint8_t> page(8, 0);
+    page.insert(page.end(), 12, 0);
+    page.insert(page.end(), 4, 0);
+    for (size_t i = 0; i < connectors.size(); ++i) {
+        const std::string& text = connectors[i];
+        uint16_t length = i == 0 && firstLength ? firstLength : static_cast<uint16_t>(text.size());
+        page.insert(page.end(), {0, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        page.insert(page.end(), text.begin(), text.end());
+    }
+    page[0] = 7;
+    return page;
+}
+
+TEST(EnclStatusPages, BackplanePortNamesFoldRunsOfEqualTexts)
+{
+    struct Case {
+        std::vector<std::string> connectors;
+        uint16_t firstLength;
+        std::string name;
+    };
+    const Case cases[] = {
+        {{"A", "A", "B", "B"}, 0, "A & B"},
+        {{"", "A", "", "B"}, 0, "A & B"},
+        {{"A", "B", "A", ""}, 0, "A & B & A"},
+        {{"", "", "", ""}, 0, ""},
+        // A length beyond the page reads no further than the page.
+        {{std::string(80, 'L'), "B", "C", "D"}, 0xFFFF, std::string(63, 'L')},
+    };
+    for (const Case& c : cases) {
+        SesRig s;
+        s.pages[1] = configPage({{23, 2}, {25, 4}});
+        StatusPage status;
+        status.add(2);
+        status.add(4);
+        s.pages[2] = status.bytes;
+        s.pages[7] = descriptorPage(c.connectors, c.firstLength);
+        ShowEncInfoCp cp;
+        std::string name = "untouched";
+        ASSERT_EQ(cp.getEnclosurePortName(0, 61, name, &s.cp), 0);
+        EXPECT_EQ(name, c.name);
+    }
+    SesRig s;
+    s.pages[1] = configPage({{25, 1}});
+    s.pages[2] = StatusPage().bytes;
+    ShowEncInfoCp cp;
+    std::string name = "untouched";
+    EXPECT_EQ(cp.getEnclosurePortName(0, 61, name, &s.cp), 0x2D);
+    EXPECT_EQ(name, "untouched");
 }
 
 TEST(EnclStatusPages, AFailedPageIsTheCommandsStatus)
