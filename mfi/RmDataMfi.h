@@ -95,6 +95,12 @@ public:
     // (delete[]); RmDataMfiEnclosures.cpp.
     int getZrExtEnclList(uint8_t** list) override;
 
+    // Foreign configurations (RmDataMfiForeign.cpp).
+    int getFrnCfgCount(uint8_t* status) override;
+    int getFrnRmCfg(RmCfg** cfg, uint8_t index, uint8_t mode) override;
+    int importFrnCfg(uint8_t index) override;
+    int clearFrnCfg(uint8_t index) override;
+    int getOrphanPdList(ArrayList<PhysicalDevice*>* list) override;
     // Health, missing drives and operating systems (RmDataMfiStatus.cpp).
     int getControllerStatus() override;
     int isDriveMissing(uint16_t arrayRef, uint8_t row) override;

@@ -10,6 +10,20 @@
 // Writes one array record (either form) whose size changed.
 constexpr uint32_t ZR_DCMD_CFG_ARRAY_SET_SIZE = 0x04060000;
 
+// Foreign configurations. Mailbox byte 0 of the read, import and clear
+// selects one by its index, or all of them with ZR_FOREIGN_ALL.
+constexpr uint32_t ZR_DCMD_CFG_FOREIGN_SCAN = 0x04060100;
+constexpr uint32_t ZR_DCMD_CFG_FOREIGN_READ = 0x04060200;
+// The same record with the states the import would give.
+constexpr uint32_t ZR_DCMD_CFG_FOREIGN_READ_AFTER_IMPORT = 0x04060300;
+constexpr uint32_t ZR_DCMD_CFG_FOREIGN_IMPORT = 0x04060400;
+constexpr uint32_t ZR_DCMD_CFG_FOREIGN_CLEAR = 0x04060500;
+constexpr uint8_t ZR_FOREIGN_ALL = 255;
+// The scan's answer; its first word is the number of foreign configurations.
+constexpr uint32_t ZR_FOREIGN_SCAN_SIZE = 196;
+// The first read of a foreign configuration, which tells its whole size.
+constexpr uint32_t ZR_FOREIGN_READ_HEAD_SIZE = 872;
+
 #pragma pack(push, 1)
 
 struct ZR_CONFIG_DATA {

@@ -58,6 +58,7 @@ DcmdRoutes (*const kTables[])() = {
     topologyRoutes,
     carrierRoutes,
     scheduleRoutes,
+    foreignRoutes,
 };
 
 }  // namespace

@@ -67,5 +67,6 @@ DcmdRoutes driveOperationRoutes();
 DcmdRoutes topologyRoutes();
 DcmdRoutes carrierRoutes();
 DcmdRoutes scheduleRoutes();
+DcmdRoutes foreignRoutes();
 
 }  // namespace sim

@@ -178,16 +178,42 @@ uint32_t verifyKey(const DcmdCall& call)
     return matches(security["key"], in.record.key, length) ? kStatusOk : kStatusKeyMismatch;
 }
 
-// The escrow copy of the key unlocks a key that failed.
+// Drives locked by another controller's key whose digest the key matches
+// are unlocked; false when there is none.
+bool unlockForeignDrives(json& controller, const char* key, size_t length)
+{
+    bool unlocked = false;
+    auto drives = controller.find("drives");
+    if (drives == controller.end() || !drives->is_array())
+        return false;
+    for (json& drive : *drives) {
+        auto security = drive.find("security");
+        if (security == drive.end() || !security->is_object() || !security->contains("foreignKey"))
+            continue;
+        if (!matches((*security)["foreignKey"], key, length))
+            continue;
+        (*security)["locked"] = false;
+        (*security)["foreignLocked"] = false;
+        unlocked = true;
+    }
+    return unlocked;
+}
+
+// The escrow copy of the key unlocks a key that failed, or the drives that
+// another controller's key locked.
 uint32_t keyFromEscrow(const DcmdCall& call)
 {
     SecretRecord<ZR_LOCK_KEY> in(call);
     if (!in.received)
         return kStatusInvalidParameter;
+    size_t length = textLength(in.record.key, sizeof in.record.key);
+    if (unlockForeignDrives(call.controller, in.record.key, length)) {
+        call.changed();
+        return kStatusOk;
+    }
     json& security = securityOf(call.controller);
     if (!security.contains("key"))
         return kStatusEscrowRefused;
-    size_t length = textLength(in.record.key, sizeof in.record.key);
     if (!matches(security["key"], in.record.key, length))
         return kStatusKeyMismatch;
     security["failed"] = false;

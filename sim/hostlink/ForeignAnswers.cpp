@@ -1,0 +1,217 @@
+// Foreign configurations: the controller's foreignConfigs list, each with
+// its own arrays, virtual drives and spares over drives of the controller's
+// drive list. A read builds the configuration record of one or all of them;
+// an import moves them into the controller's configuration, a clear drops
+// them, and both leave their drives no longer foreign.
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "mfi/records/ZrConfig.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+json& foreignList(const DcmdCall& call)
+{
+    json& list = call.controller["foreignConfigs"];
+    if (!list.is_array())
+        list = json::array();
+    return list;
+}
+
+// The configurations mailbox byte 0 selects; empty for an index beyond the
+// list.
+std::vector<size_t> selected(const DcmdCall& call, const json& list)
+{
+    std::vector<size_t> picked;
+    uint8_t index = call.mbox(0);
+    if (index == ZR_FOREIGN_ALL) {
+        for (size_t i = 0; i < list.size(); ++i)
+            picked.push_back(i);
+    } else if (index < list.size()) {
+        picked.push_back(index);
+    }
+    return picked;
+}
+
+void appendAll(json& to, const json& from)
+{
+    if (from.is_array())
+        for (const json& item : from)
+            to.push_back(item);
+}
+
+std::vector<uint64_t> memberIds(const json& config)
+{
+    std::vector<uint64_t> ids;
+    for (const json& array : listAt(config, "arrays"))
+        for (const json& member : listAt(array, "drives")) {
+            uint64_t id = 0;
+            if (toNumber(member, &id))
+                ids.push_back(id);
+        }
+    return ids;
+}
+
+std::vector<uint64_t> spareIds(const json& config)
+{
+    std::vector<uint64_t> ids;
+    for (const json& spare : listAt(config, "spares"))
+        ids.push_back(numberAt(spare, "deviceId", kNoDevice));
+    return ids;
+}
+
+uint32_t scan(const DcmdCall& call)
+{
+    uint8_t answer[ZR_FOREIGN_SCAN_SIZE] = {};
+    auto count = static_cast<uint32_t>(listAt(call.controller, "foreignConfigs").size());
+    std::memcpy(answer, &count, sizeof count);
+    return answerWith(call, answer, sizeof answer);
+}
+
+// The record of the selected configurations, their members online and their
+// spares hot spares, as the foreign controller kept them.
+uint32_t read(const DcmdCall& call)
+{
+    const json& list = listAt(call.controller, "foreignConfigs");
+    std::vector<size_t> picked = selected(call, list);
+    // All of none is an empty record; one beyond the list is no record.
+    if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
+        return kStatusInvalidParameter;
+    json view = call.controller;
+    view["arrays"] = json::array();
+    view["virtualDrives"] = json::array();
+    view["spares"] = json::array();
+    for (size_t i : picked) {
+        appendAll(view["arrays"], list[i].value("arrays", json::array()));
+        appendAll(view["virtualDrives"], list[i].value("virtualDrives", json::array()));
+        appendAll(view["spares"], list[i].value("spares", json::array()));
+        for (uint64_t id : memberIds(list[i]))
+            if (json* drive = findDrive(view, id))
+                (*drive)["state"] = "Onln";
+        for (uint64_t id : spareIds(list[i]))
+            if (json* drive = findDrive(view, id))
+                (*drive)["state"] = "HotSpare";
+    }
+    std::vector<uint8_t> record = buildConfigRecord(view);
+    return answerWith(call, record.data(), record.size());
+}
+
+void leaveForeign(json& controller, const json& config, bool imported)
+{
+    for (uint64_t id : memberIds(config))
+        if (json* drive = findDrive(controller, id)) {
+            (*drive)["foreign"] = false;
+            if (imported)
+                (*drive)["state"] = "Onln";
+        }
+    for (uint64_t id : spareIds(config))
+        if (json* drive = findDrive(controller, id)) {
+            (*drive)["foreign"] = false;
+            if (imported)
+                (*drive)["state"] = "HotSpare";
+        }
+}
+
+// Array references and target ids the configuration already uses get free
+// ones, so the imported configuration never takes over an existing object.
+void renumber(const json& controller, json& config)
+{
+    std::set<uint64_t> refs;
+    std::set<uint64_t> targets;
+    for (const json& array : listAt(controller, "arrays"))
+        refs.insert(numberAt(array, "ref"));
+    for (const json& vd : listAt(controller, "virtualDrives"))
+        targets.insert(numberAt(vd, "targetId"));
+    std::vector<std::pair<uint64_t, uint64_t>> moved;
+    for (json& array : config["arrays"]) {
+        uint64_t ref = numberAt(array, "ref");
+        uint64_t fresh = ref;
+        while (refs.count(fresh))
+            ++fresh;
+        refs.insert(fresh);
+        if (fresh != ref)
+            moved.emplace_back(ref, fresh);
+        array["ref"] = fresh;
+    }
+    auto newRef = [&](uint64_t ref) {
+        for (auto [from, to] : moved)
+            if (from == ref)
+                return to;
+        return ref;
+    };
+    for (json& vd : config["virtualDrives"]) {
+        uint64_t id = numberAt(vd, "targetId");
+        while (targets.count(id))
+            ++id;
+        targets.insert(id);
+        vd["targetId"] = id;
+        for (json& ref : vd["arrays"])
+            ref = newRef(ref.get<uint64_t>());
+    }
+    for (json& spare : config["spares"])
+        for (json& ref : spare["arrays"])
+            ref = newRef(ref.get<uint64_t>());
+}
+
+uint32_t import(const DcmdCall& call)
+{
+    json& list = foreignList(call);
+    std::vector<size_t> picked = selected(call, list);
+    if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
+        return kStatusInvalidParameter;
+    for (size_t i : picked) {
+        json config = list[i];
+        for (const char* key : {"arrays", "virtualDrives", "spares"})
+            if (!config[key].is_array())
+                config[key] = json::array();
+        renumber(call.controller, config);
+        for (const char* key : {"arrays", "virtualDrives", "spares"}) {
+            json& own = call.controller[key];
+            if (!own.is_array())
+                own = json::array();
+            appendAll(own, config[key]);
+        }
+        leaveForeign(call.controller, config, true);
+    }
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it)
+        list.erase(*it);
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t clear(const DcmdCall& call)
+{
+    json& list = foreignList(call);
+    std::vector<size_t> picked = selected(call, list);
+    if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
+        return kStatusInvalidParameter;
+    for (size_t i : picked)
+        leaveForeign(call.controller, list[i], false);
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it)
+        list.erase(*it);
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CFG_FOREIGN_SCAN, scan},
+    {ZR_DCMD_CFG_FOREIGN_READ, read},
+    {ZR_DCMD_CFG_FOREIGN_READ_AFTER_IMPORT, read},
+    {ZR_DCMD_CFG_FOREIGN_IMPORT, import},
+    {ZR_DCMD_CFG_FOREIGN_CLEAR, clear},
+};
+
+}  // namespace
+
+DcmdRoutes foreignRoutes() { return kRoutes; }
+
+}  // namespace sim
