@@ -224,14 +224,19 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
     if (domain && domain->getControllerId())
         controllerIndex = domain->getControllerId()->getIndex();
 
-    // A processor that ran its own command already holds a fresh adapter.
+    // A processor that ran its own command already holds a fresh adapter,
+    // and a host command's manager was read at its start: the snapshot is
+    // read again only when it has no adapter.
     if (!adapter) {
         RaidManager* manager = RaidManager::getInstance(domain);
         if (!manager)
             return report(-1, "Memory allocation failed");
         rootRaidManager = manager;
-        manager->initialize();
         int got = manager->getAdapter(&adapter);
+        if (got != 0 || !adapter) {
+            manager->initialize();
+            got = manager->getAdapter(&adapter);
+        }
         if (got != 0 || !adapter) {
             adapter = nullptr;
             return report(got != 0 ? got : -1, "Failed to Communicate with the Controller");
@@ -249,7 +254,6 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
         std::string firmware = getfwerrordescription(read);
         buildBbuRow(read, "-", "-", firmware.empty() ? "Get BBU Status Failed" : firmware);
         appendErrorRow();
-        *detailedStatus = errorTable;
         return read;
     }
     durakeep = fresh.batteryType == ZR_BBU_TYPE_DURAKEEP;
@@ -316,7 +320,5 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
     std::string lifeLine;
     if (printBbuDesignMode(controller, modeLine, lifeLine) != 0 && (!modeLine.empty() || !lifeLine.empty()))
         target[json::kLegacyMessage] = json::String("Mode " + modeLine + " \n        " + lifeLine);
-    if (!errorTable.Empty())
-        *detailedStatus = errorTable;
     return result;
 }

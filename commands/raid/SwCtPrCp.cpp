@@ -1,6 +1,7 @@
 #include "commands/raid/SwCtPrCp.h"
 
 #include <cstring>
+#include <memory>
 
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
@@ -11,6 +12,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/raid/CtrlStatusRows.h"
+#include "commands/raid/ForeignCp.h"
 #include "grammar/Tokens.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
 #include "model/Adapter.h"
@@ -89,7 +91,7 @@ int SwCtPrCp::process(CpController* controller, CmdObject* cmd)
             --n;
 
     if (n == c)
-        return runSummary(controller, manager);
+        return runSummary(controller, manager, options);
     return runOptions(options, c, n);
 }
 
@@ -103,7 +105,7 @@ void SwCtPrCp::failSection(int status, const std::string& text)
     lastFailure = status;
 }
 
-int SwCtPrCp::runSummary(CpController* controller, RaidManager* manager)
+int SwCtPrCp::runSummary(CpController* controller, RaidManager* manager, KeyValueListHandle& options)
 {
     if (getOutputFormat() == kTextOutput)
         printMessage(kSummaryNotice);
@@ -131,10 +133,19 @@ int SwCtPrCp::runSummary(CpController* controller, RaidManager* manager)
     if (dual != 0)
         section(adapter->getDualImagesInfo(response), "Failed to get Dual Images Information", false);
 
-    // The foreign configuration joins the summary with its own processor.
+    {
+        std::unique_ptr<CommandProcessor> made(ForeignCp::create(7));
+        auto* foreign = static_cast<ForeignCp*>(made.get());
+        int result = foreign ? foreign->process_show(options, 1) : -1;
+        debugLog(4, "SwCtPrCp::process calling ForeignCp::process_show retCode=%d", result);
+        section(result, "Failed to get Foreign configuaration", true);
+    }
 
+    // The foreign summary reads the snapshot again, which replaces the
+    // adapter: the sections after it use the new one.
     Adapter* again = nullptr;
-    manager->getAdapter(&again);
+    if (manager->getAdapter(&again) == 0 && again)
+        adapter = again;
     std::snprintf(message, sizeof message, "Failed to get %s Information", set3 ? "Array" : "Drive Group");
     section(getDGInfo(manager), message, true);
     section(getMissingDrvTable(manager), "Failed to get missing Physical Drive Information", true);

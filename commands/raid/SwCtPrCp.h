@@ -36,7 +36,7 @@ public:
     int processOption(int key);
 
 private:
-    int runSummary(CpController* controller, RaidManager* manager);
+    int runSummary(CpController* controller, RaidManager* manager, KeyValueListHandle& options);
     int runOptions(KeyValueListHandle& options, int first, int last);
     std::string securityProtocol();
     // A table's count, rows and legend, when it has rows.

@@ -9,6 +9,7 @@
 #include "commands/raid/DriveOrder.h"
 #include "commands/raid/FirstVd.h"
 #include "commands/raid/ShowEncInfoCp.h"
+#include "commands/raid/SwBbuCp.h"
 #include "commands/raid/SwCtPrCp.h"
 #include "mfi/ConfigView.h"
 #include "mfi/ExtEnclList.h"
@@ -258,8 +259,12 @@ int SwCtPrCp::getEncInfoTable(CpController* controller)
 
 // The battery members come with the battery processor; until then the table
 // adds nothing.
-int SwCtPrCp::getBBUInfoTable(CpController*)
+int SwCtPrCp::getBBUInfoTable(CpController* controller)
 {
     debugLog(3, "Entering SwCtPrCp::getBBUInfoTable");
-    return 0;
+    std::unique_ptr<CommandProcessor> made(SwBbuCp::create(7));
+    auto* module = static_cast<SwBbuCp*>(made.get());
+    int result = module ? module->handleBbuShowInfo(controller, *responseData) : -1;
+    // No module, or firmware that does not know the request, is no failure.
+    return result == static_cast<int>(ZR_STATUS_HW_ABSENT) || result == 1 ? 0 : result;
 }
