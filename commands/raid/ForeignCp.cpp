@@ -47,24 +47,8 @@ RaidManager* ForeignCp::manager()
 
 int ForeignCp::setResult(int status, std::string text)
 {
-    if (status == 0) {
-        if (text.empty())
-            text = "Operation on foreign configuration Succeeded";
-    } else if (text.empty()) {
-        if (rootErrorCode != 0 && !description->empty()) {
-            text = *description;
-        } else {
-            text = getfwerrordescription(status);
-            if (text.empty())
-                text = "Operation on foreign configuration failed";
-        }
-    } else {
-        std::string firmware = getfwerrordescription(status);
-        if (!firmware.empty())
-            text = firmware;
-    }
-    setStatusText(status, text);
-    return status;
+    return setStatusFor(status, std::move(text), "Operation on foreign configuration Succeeded",
+                        "Operation on foreign configuration failed");
 }
 
 void ForeignCp::verifySettings()

@@ -98,6 +98,21 @@ void forEachLockedDrive(RaidManager* rm, Visit visit)
     }
 }
 
+// A spare or locked drive in the topology's columns.
+void fillDriveRow(json::Object& row, const json::Object& drive, const char* state, const char* removal)
+{
+    row["EID:Slot"] = member(drive, "EID:Slt");
+    row["DID"] = member(drive, "DID");
+    row["Type"] = json::String("DRIVE");
+    row["Row"] = json::String("-");
+    row["FSpace"] = json::String("-");
+    row["State"] = json::String(state);
+    row["Size"] = member(drive, "Size");
+    row["TR"] = json::String(removal);
+}
+
+const char* removalText(PhysicalDevice* pd) { return pd->isPDdisabledForRemoval() ? "Y" : "N"; }
+
 }  // namespace
 
 std::string ForeignCp::countName()
@@ -282,28 +297,14 @@ int ForeignCp::process_show_all(KeyValueListHandle&)
     json::Object row;
     resetTopologyRow(row);
     forEachForeignSpare(cfg.get(), [&](PhysicalDevice* pd, const json::Object& drive) {
-        row["EID:Slot"] = member(drive, "EID:Slt");
-        row["DID"] = member(drive, "DID");
-        row["Type"] = json::String("DRIVE");
-        row["Row"] = json::String("-");
-        row["FSpace"] = json::String("-");
-        row["State"] = json::String("frgn");
-        row["Size"] = member(drive, "Size");
-        row["TR"] = json::String(pd->isPDdisabledForRemoval() ? "Y" : "N");
+        fillDriveRow(row, drive, "frgn", removalText(pd));
         topology.Insert(row);
     });
     std::string topologyLegend = DiskGroup::getTopologyLegend();
     cfg.reset();
     resetTopologyRow(row);
     forEachLockedDrive(rm, [&](PhysicalDevice*, const json::Object& drive) {
-        row["EID:Slot"] = member(drive, "EID:Slt");
-        row["DID"] = member(drive, "DID");
-        row["Type"] = json::String("DRIVE");
-        row["Row"] = json::String("-");
-        row["FSpace"] = json::String("-");
-        row["State"] = json::String("Locked");
-        row["Size"] = member(drive, "Size");
-        row["TR"] = json::String("N");
+        fillDriveRow(row, drive, "Locked", "N");
         topology.Insert(row);
     });
     if (!topology.Empty()) {
@@ -340,14 +341,7 @@ int ForeignCp::process_preview(KeyValueListHandle&)
     json::Object row;
     resetTopologyRow(row);
     forEachForeignSpare(cfg.get(), [&](PhysicalDevice* pd, const json::Object& drive) {
-        row["EID:Slot"] = member(drive, "EID:Slt");
-        row["DID"] = member(drive, "DID");
-        row["Type"] = json::String("DRIVE");
-        row["Row"] = json::String("-");
-        row["FSpace"] = json::String("-");
-        row["State"] = json::String("GHS");
-        row["Size"] = member(drive, "Size");
-        row["TR"] = json::String(pd->isPDdisabledForRemoval() ? "Y" : "N");
+        fillDriveRow(row, drive, "GHS", removalText(pd));
         topology.Insert(row);
     });
     std::string topologyLegend = DiskGroup::getTopologyLegend();

@@ -308,8 +308,12 @@ int SwBbuCp::getBBUModeList(CpController* controller, std::unique_ptr<uint8_t[]>
     auto size = static_cast<uint32_t>(zrBbuModeListLength(head.count));
     auto buffer = std::make_unique<uint8_t[]>(size);
     std::memset(buffer.get(), 0, size);
-    rc = sendDcmd(controller->getController(), ZR_DCMD_BBU_MODES_GET, DcmdMailbox::zero(), buffer.get(), size,
-                  size);
+    // An empty list is all in the head already.
+    if (head.count == 0)
+        std::memcpy(buffer.get(), &head.count, sizeof head.count);
+    else
+        rc = sendDcmd(controller->getController(), ZR_DCMD_BBU_MODES_GET, DcmdMailbox::zero(), buffer.get(),
+                      size, size);
     if (rc != 0)
         return rc;
     *list = std::move(buffer);
@@ -385,17 +389,8 @@ int SwBbuCp::printBbuDesignMode(CpController* controller, std::string& modeLine,
         return 0;
     std::unique_ptr<uint8_t[]> list;
     uint32_t length = 0;
-    ZR_BBU_MODE_LIST head{};
-    if (sendCmd(ZR_DCMD_BBU_MODES_GET, &head, controller) != 0 || head.count == 0 ||
-        head.count > kMaxBbuModes)
+    if (getBBUModeList(controller, &list, &length) != 0 || modeEntries(list.get(), length) == 0)
         return 0;
-    auto size = static_cast<uint32_t>(zrBbuModeListLength(head.count));
-    list = std::make_unique<uint8_t[]>(size);
-    std::memset(list.get(), 0, size);
-    if (sendDcmd(controller->getController(), ZR_DCMD_BBU_MODES_GET, DcmdMailbox::zero(), list.get(), size,
-                 size) != 0)
-        return 0;
-    length = size;
     if (fresh.bbuMode == 0)
         return 1;
     uint32_t count = modeEntries(list.get(), length);
