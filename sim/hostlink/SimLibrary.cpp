@@ -69,6 +69,7 @@ uint32_t Library::serve(LibCommand* cmd)
     std::lock_guard<std::mutex> one(SharedState::instance().calls());
     HlDcmdRecord dcmd{};
     bool isDcmd = false;
+    std::string frame = passThruFrame(*cmd);
     uint32_t status = handle(*cmd, &dcmd, &isDcmd);
     // Every change reaches the file before the caller sees the answer, and
     // the lock is held for this request only.
@@ -80,7 +81,7 @@ uint32_t Library::serve(LibCommand* cmd)
         }
         state.release();
     }
-    traceRequest(*cmd, isDcmd ? &dcmd : nullptr, status);
+    traceRequest(*cmd, isDcmd ? &dcmd : nullptr, frame, status);
     return status;
 }
 

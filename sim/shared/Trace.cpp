@@ -7,10 +7,22 @@
 
 namespace sim {
 
-void writeTraceLine(const std::string& line)
+namespace {
+
+const char* traceFile()
 {
     const char* file = std::getenv("ARCADM_SIM_TRACE");
-    if (!file || !*file)
+    return file && *file ? file : nullptr;
+}
+
+}  // namespace
+
+bool tracing() { return traceFile() != nullptr; }
+
+void writeTraceLine(const std::string& line)
+{
+    const char* file = traceFile();
+    if (!file)
         return;
     // One write per line on an appending descriptor, so lines of two
     // processes never mix.

@@ -7,6 +7,9 @@
 
 namespace sim {
 
+// Whether a trace file is named, so a caller builds no line for nothing.
+bool tracing();
+
 // Appends the line (its line end included) when a trace file is named.
 void writeTraceLine(const std::string& line);
 

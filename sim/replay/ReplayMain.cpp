@@ -1,0 +1,57 @@
+// arcadm-replay: the benchmark's floor. "arcadm-replay LIBRARY TRACE" sends
+// the RAID library requests of TRACE again through LIBRARY and does nothing
+// else; "arcadm-replay --count TRACE" prints the requests, the distinct ones
+// and the repeated ones with their counts.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "sim/replay/Replay.h"
+#include "sim/replay/TraceRequest.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: arcadm-replay LIBRARY TRACE | arcadm-replay --count TRACE\n");
+    return 2;
+}
+
+int count(std::istream& trace)
+{
+    sim::RequestCounts counts = sim::countRequests(trace);
+    std::printf("requests %zu\ndistinct %zu\n", counts.requests, counts.distinct);
+    for (const auto& [key, times] : counts.repeated)
+        std::printf("repeated %zu %s\n", times, key.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return usage();
+    std::ifstream trace(argv[2]);
+    if (!trace) {
+        std::fprintf(stderr, "arcadm-replay: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    if (std::strcmp(argv[1], "--count") == 0)
+        return count(trace);
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "arcadm-replay: %s\n", dlerror());
+        return 1;
+    }
+    auto entry = reinterpret_cast<LibEntry>(dlsym(library, "ProcessLibCommand"));
+    if (!entry) {
+        std::fprintf(stderr, "arcadm-replay: no ProcessLibCommand in %s\n", argv[1]);
+        return 1;
+    }
+    sim::ReplayResult result = sim::replayTrace(trace, entry);
+    std::printf("sent %zu differing %zu\n", result.sent, result.differing);
+    return 0;
+}

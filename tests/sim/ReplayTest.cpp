@@ -1,0 +1,127 @@
+// The trace's request lines read back, counted by their distinct form, and
+// sent again through the simulator to the very same trace.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "HostlinkLibrary.h"
+#include "sim/replay/Replay.h"
+#include "sim/replay/TraceRequest.h"
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+TEST(TraceRequest, ReadsDcmdAndPassThruLines)
+{
+    auto dcmd = sim::parseTraceLine(
+        "type=6 cmd=3 ctrl=2 opcode=0x02010000 len=512 dir=2 mbox=0x00000007,0x00000000,0x00000001 "
+        "status=0x0\n");
+    ASSERT_TRUE(dcmd);
+    EXPECT_TRUE(dcmd->isDcmd);
+    EXPECT_FALSE(dcmd->isPassThru);
+    EXPECT_EQ(dcmd->ctrlId, 2u);
+    EXPECT_EQ(dcmd->opcode, 0x02010000u);
+    EXPECT_EQ(dcmd->length, 512u);
+    EXPECT_EQ(dcmd->direction, 2);
+    EXPECT_EQ(dcmd->mbox[0], 7u);
+    EXPECT_EQ(dcmd->mbox[2], 1u);
+    EXPECT_EQ(dcmd->key,
+              "type=6 cmd=3 ctrl=2 opcode=0x02010000 len=512 dir=2 mbox=0x00000007,0x00000000,0x00000001");
+
+    auto scsi = sim::parseTraceLine("type=6 cmd=0 ctrl=0 dev=9 size=100 frame=0a0bff status=0x2D");
+    ASSERT_TRUE(scsi);
+    EXPECT_TRUE(scsi->isPassThru);
+    EXPECT_EQ(scsi->device, 9);
+    EXPECT_EQ(scsi->size, 100u);
+    EXPECT_EQ(scsi->frame, std::string("\x0a\x0b\xff", 3));
+}
+
+TEST(TraceRequest, RefusesWhatIsNoRaidRequest)
+{
+    for (const char* line : {
+             "it call=cb16 adapter=0 rc=0",
+             "",
+             "type=6 cmd=3 ctrl=0 opcode=0x1 len=2 dir=2 status=0x0",
+             "type=6 cmd=3 ctrl=0 opcode=0x1 len=2 dir=2 mbox=0x1,0x2 status=0x0",
+             "type=300 cmd=0 ctrl=0 status=0x0",
+             "type=6 cmd=0 ctrl=0 dev=1 size=2 frame=abc status=0x0",
+             "type=6 cmd=0 ctrl=0 dev=1 size=1 frame=abcd status=0x0",
+             "type=6 cmd=0 ctrl=0 dev=1 size=4 frame=zz status=0x0",
+             "type=1 type=1 cmd=0 ctrl=0 status=0x0",
+             "type=1 cmd=-1 ctrl=0 status=0x0",
+         })
+        EXPECT_FALSE(sim::parseTraceLine(line)) << line;
+}
+
+TEST(TraceRequest, CountsDistinctRequestsWhateverTheirStatus)
+{
+    std::istringstream trace(
+        "type=0 cmd=0 ctrl=0 status=0x0\n"
+        "type=1 cmd=0 ctrl=0 status=0x0\n"
+        "it call=cb16 adapter=0 rc=0\n"
+        "type=6 cmd=3 ctrl=0 opcode=0x01010000 len=8 dir=2 mbox=0x0,0x0,0x0 status=0x0\n"
+        "type=1 cmd=0 ctrl=0 status=0x8046\n"
+        "type=6 cmd=3 ctrl=0 opcode=0x01010000 len=8 dir=2 mbox=0x0,0x0,0x0 status=0x0\n"
+        "type=6 cmd=3 ctrl=0 opcode=0x01010000 len=8 dir=2 mbox=0x1,0x0,0x0 status=0x0\n"
+        "type=6 cmd=3 ctrl=1 opcode=0x01010000 len=8 dir=2 mbox=0x0,0x0,0x0 status=0x0\n"
+        "type=6 cmd=0 ctrl=0 dev=1 size=8 frame=00 status=0x0\n"
+        "type=6 cmd=0 ctrl=0 dev=2 size=8 frame=00 status=0x0\n"
+        "type=6 cmd=0 ctrl=0 dev=1 size=8 frame=01 status=0x0\n"
+        "type=6 cmd=3 ctrl=0 opcode=0x01010000 len=8 dir=2 mbox=0x0,0x0,0x0 status=0x0\n");
+    sim::RequestCounts counts = sim::countRequests(trace);
+    EXPECT_EQ(counts.requests, 11u);
+    EXPECT_EQ(counts.distinct, 8u);
+    ASSERT_EQ(counts.repeated.size(), 2u);
+    EXPECT_EQ(counts.repeated[0].first, "type=6 cmd=3 ctrl=0 opcode=0x01010000 len=8 dir=2 mbox=0x0,0x0,0x0");
+    EXPECT_EQ(counts.repeated[0].second, 3u);
+    EXPECT_EQ(counts.repeated[1].first, "type=1 cmd=0 ctrl=0");
+    EXPECT_EQ(counts.repeated[1].second, 2u);
+}
+
+// Every kind of request the program sends, traced, replayed and traced
+// again: the second trace is the first, status and frame included.
+TEST(Replay, SendsTheTracedRequestsAgain)
+{
+    StateDir dir(SIM_DEFAULT_TOPOLOGY);
+    std::string first = dir.directory + "/first.trace";
+    std::string second = dir.directory + "/second.trace";
+    HostlinkLibrary lib;
+    ASSERT_TRUE(lib.entry);
+
+    setenv("ARCADM_SIM_TRACE", first.c_str(), 1);
+    ASSERT_EQ(lib.init(), 0u);
+    HlCtrlList list{};
+    EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST, 0, &list, sizeof list), 0u);
+    std::vector<uint8_t> info(2488);
+    EXPECT_EQ(
+        lib.send(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, 0, info.data(), static_cast<uint32_t>(info.size())), 0u);
+    HlPciInfo pci{};
+    EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, 0, &pci, sizeof pci), 0u);
+    std::vector<uint8_t> pdList(4096);
+    EXPECT_EQ(lib.dcmd(0, 0x02010000, pdList.data(), static_cast<uint32_t>(pdList.size()), HL_DIR_READ,
+                       {0xFF, 0, 0, 0, 1}),
+              0u);
+    EXPECT_EQ(lib.scsi(0, 0, {0x12, 0, 0, 0, 96, 0}, 96).status, 0u);
+    EXPECT_EQ(lib.scsi(0, 0, {0x12, 1, 0x80, 0, 64, 0}, 64).status, 0u);
+    lib.send(HL_PASSTHRU_CMD_TYPE, 0x7E, 0);
+    EXPECT_EQ(lib.close(), 0u);
+
+    setenv("ARCADM_SIM_TRACE", second.c_str(), 1);
+    std::ifstream trace(first);
+    sim::ReplayResult result = sim::replayTrace(trace, lib.entry);
+    unsetenv("ARCADM_SIM_TRACE");
+    EXPECT_EQ(result.sent, 9u);
+    EXPECT_EQ(result.differing, 0u);
+    std::string traced = readFile(first);
+    EXPECT_NE(traced.find("dev=0 size=160 frame=0000010002000000"), std::string::npos) << traced;
+    EXPECT_EQ(readFile(second), traced);
+}
+
+}  // namespace

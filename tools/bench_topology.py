@@ -1,0 +1,116 @@
+"""The benchmark's topology: RAID controllers with many enclosures, drives,
+drive groups and virtual drives, made from a seed so every run sees the same
+configuration."""
+
+import copy
+import json
+import math
+import os
+import random
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# (RAID level, spans, drives per span) of the drive groups, in turn.
+GROUP_SHAPES = [(0, 1, 4), (1, 1, 2), (5, 1, 4), (6, 1, 5), (10, 2, 2), (50, 2, 3), (60, 2, 4)]
+DRIVE_KINDS = [("SAS", "HDD", 3907029168, "ZD2000SAS"), ("SATA", "HDD", 3907029168, "ZD2000SATA"),
+               ("SAS", "SSD", 1875385008, "ZS960SAS"), ("SATA", "SSD", 1875385008, "ZS960SATA")]
+EVENT_TEXTS = [(0, "ctrl", "info", "Firmware initialization started"),
+               (44, "ctrl", "info", "Time established since power on"),
+               (91, "pd", "info", "State change on a drive"),
+               (114, "ld", "info", "State change on a virtual drive"),
+               (195, "bbu", "warning", "Battery temperature is high"),
+               (248, "pd", "critical", "Drive failure detected")]
+WRITE_POLICIES = ["WB", "WT", "AWB"]
+READ_POLICIES = ["RA", "NR"]
+SLOTS = 24
+
+
+def _base_controller():
+    with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
+        default = json.load(f)
+    return next(c for c in default["controllers"] if c["kind"] == "mfi")
+
+
+def _controller(base, index, drives_per_controller, rng):
+    c = copy.deepcopy(base)
+    c["id"] = index
+    c["pci"]["bus"] = 3 + index
+    c["pci"]["slot"] = 2 + index
+    c["serialNo"] = f"ZR7B{index:07d}"
+    c["mfc"] = {"sasAddress": f"0x500605B0{index:02X}345678"}
+    c["ctrlInfo"].update({"maxPdsInAllArrays": max(240, drives_per_controller),
+                          "maxConfigurablePds": max(240, drives_per_controller), "maxLds": 240})
+    enclosures = math.ceil(drives_per_controller / SLOTS)
+    c["enclosures"] = [{"deviceId": 300 + e, "slots": SLOTS, "vendor": "ZEPH", "product": "ZJBOD-24",
+                        "state": "OK", "sasAddress": f"0x500605B1{index:02X}{e:06X}", "connector": e % 2,
+                        "type": "SES"} for e in range(enclosures)]
+    c["phys"] = [{"connector": p // 4, "port": p // 4, "enclosure": 300 + (p // 4) % enclosures}
+                 for p in range(8)]
+
+    drives = []
+    for d in range(drives_per_controller):
+        interface, media, blocks, model = DRIVE_KINDS[rng.randrange(len(DRIVE_KINDS))]
+        drives.append({"deviceId": d, "seqNum": 1, "enclosure": 300 + d // SLOTS, "slot": d % SLOTS,
+                       "interface": interface, "media": media, "sizeBlocks": blocks, "blockSize": 512,
+                       "state": "UGood", "sasAddress": f"0x5000C5{index:02X}{d * 4:08X}",
+                       "vendor": "ZEPHDISK", "model": model, "serial": f"Z{index}{d:06d}",
+                       "firmware": "A1B2", "smart": {"temperature": 25 + rng.randrange(20),
+                                                      "predictiveFailure": 0},
+                       "errors": {"media": rng.randrange(3), "other": 0}})
+    c["drives"] = drives
+
+    groups = max(1, drives_per_controller // 8)
+    arrays, vds, free = [], [], list(range(drives_per_controller))
+    for g in range(groups):
+        level, spans, per_span = GROUP_SHAPES[g % len(GROUP_SHAPES)]
+        if len(free) < spans * per_span:
+            break
+        refs = []
+        for _ in range(spans):
+            members = [free.pop(0) for _ in range(per_span)]
+            for m in members:
+                drives[m]["state"] = "Onln"
+                drives[m]["seqNum"] = 3
+            refs.append(len(arrays))
+            arrays.append({"ref": len(arrays), "drives": members})
+        for v in range(2):
+            vd = {"targetId": len(vds), "seqNum": 2, "name": f"vd{g}_{v}", "raidLevel": level,
+                  "arrays": refs, "stripSizeKB": [64, 256][rng.randrange(2)], "state": "Optl",
+                  "created": "2024-03-11 10:40:12",
+                  "cache": {"write": rng.choice(WRITE_POLICIES), "read": rng.choice(READ_POLICIES),
+                            "io": "direct", "disk": "default"}}
+            if v == 0:
+                vd["spanBlocks"] = 500000000
+            vds.append(vd)
+    c["arrays"] = arrays
+    c["virtualDrives"] = vds
+    spares = [free.pop(0) for _ in range(min(len(free), max(1, drives_per_controller // 40)))]
+    c["spares"] = [{"deviceId": s, "type": "global", "arrays": []} for s in spares]
+    if spares and arrays:
+        c["spares"][-1].update({"type": "dedicated", "arrays": [0]})
+    for s in spares:
+        drives[s]["state"] = "HotSpare"
+        drives[s]["seqNum"] = 2
+
+    count = max(1, round(1000 * drives_per_controller / 240))
+    events = []
+    for seq in range(1, count + 1):
+        code, locale, cls, text = EVENT_TEXTS[rng.randrange(len(EVENT_TEXTS))]
+        events.append({"seq": seq, "time": 700000000 + seq * 37, "code": code, "locale": locale,
+                       "class": cls, "description": text})
+    c["events"] = events
+    c["cacheProtection"] = {"type": "cachemodule", "state": "Optimal", "temperature": 27,
+                            "deviceName": "ZCM-02"}
+    return c
+
+
+def generate(drives_per_controller=240, controllers=8, seed=31):
+    rng = random.Random(seed)
+    base = _base_controller()
+    return {"schema": 1, "faults": [],
+            "controllers": [_controller(base, i, drives_per_controller, rng) for i in range(controllers)]}
+
+
+def write(path, **options):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(generate(**options), f)
