@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mfi/AdapterDataMfiTables.h"
@@ -460,6 +461,8 @@ private:
     ImageList backupImageComponents;
     ImageList pendingImageComponents;
     std::unique_ptr<ZR_CTRL_INFO> ctrlInfo;
+    // The OEM code does not change while the program runs: read once.
+    std::optional<uint32_t> oemCode;
     std::unique_ptr<ZR_BBU_STATUS> bbuStatus;
     std::unique_ptr<ZR_BBU_CAPACITY_INFO> bbuCapacityInfo;
     std::unique_ptr<ZR_BBU_DESIGN_INFO> bbuDesignInfo;

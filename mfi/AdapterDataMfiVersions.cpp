@@ -129,12 +129,15 @@ int AdapterDataMfi::getOem(uint32_t* oem)
     debugLog(3, "Entering AdapterDataMfi::getOem");
     if (!controller || !oem)
         return -1;
-    uint8_t answer[ZR_OEM_ANSWER_SIZE] = {};
-    int rc =
-        sendDcmd(controller, ZR_DCMD_CTRL_OEM_GET, DcmdMailbox::zero(), answer, sizeof answer, sizeof answer);
-    if (rc != 0)
-        return rc;
-    *oem = answer[0];
+    if (!oemCode) {
+        uint8_t answer[ZR_OEM_ANSWER_SIZE] = {};
+        int rc = sendDcmd(controller, ZR_DCMD_CTRL_OEM_GET, DcmdMailbox::zero(), answer, sizeof answer,
+                          sizeof answer);
+        if (rc != 0)
+            return rc;
+        oemCode = answer[0];
+    }
+    *oem = *oemCode;
     debugLog(3, "Exiting AdapterDataMfi::getOem oem = %u", *oem);
     return 0;
 }

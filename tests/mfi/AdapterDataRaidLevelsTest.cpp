@@ -286,10 +286,12 @@ TEST_F(AdapterDataRaidLevels, ManufacturingDefaultsByCode)
 
 TEST_F(AdapterDataRaidLevels, DiskCacheDefaultFollowsTheOemId)
 {
+    // The OEM code is read once per adapter: each case has its own.
     for (auto [id, policy] : std::vector<std::pair<uint8_t, int>>{{6, 2}, {7, 2}, {9, 2}, {2, 0}, {0, 0}}) {
         oem(id);
+        AdapterDataMfi fresh(firmware.controller(), nullptr);
         uint8_t answer = 0xEE;
-        EXPECT_EQ(data.getDefaultDiskCachePolicy(&answer), 0);
+        EXPECT_EQ(fresh.getDefaultDiskCachePolicy(&answer), 0);
         EXPECT_EQ(answer, policy);
     }
     firmware.fail(ZR_DCMD_CTRL_OEM_GET, 0x0C);

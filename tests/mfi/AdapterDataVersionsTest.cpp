@@ -70,18 +70,21 @@ TEST_F(AdapterDataVersions, NameAndPackageTextsStayWithinTheirFields)
     EXPECT_EQ(name, std::string(80, 'P'));
 }
 
-TEST_F(AdapterDataVersions, OemIdIsAskedOnEveryCall)
+// A failed read is asked again; a code once read is kept for the run.
+TEST_F(AdapterDataVersions, OemIdIsAskedUntilItIsRead)
 {
-    firmware.reply(ZR_DCMD_CTRL_OEM_GET, {3, 9, 9});
-    uint32_t oem = 0;
-    EXPECT_EQ(data.getOem(&oem), 0);
-    EXPECT_EQ(oem, 3u);
-    EXPECT_EQ(data.getOem(&oem), 0);
     firmware.fail(ZR_DCMD_CTRL_OEM_GET, 250);
-    oem = 7;
+    uint32_t oem = 7;
     EXPECT_EQ(data.getOem(&oem), 250);
     EXPECT_EQ(oem, 7u);
-    EXPECT_EQ(firmware.count(ZR_DCMD_CTRL_OEM_GET), 3u);
+    firmware.reply(ZR_DCMD_CTRL_OEM_GET, {3, 9, 9});
+    EXPECT_EQ(data.getOem(&oem), 0);
+    EXPECT_EQ(oem, 3u);
+    firmware.reply(ZR_DCMD_CTRL_OEM_GET, {5});
+    oem = 0;
+    EXPECT_EQ(data.getOem(&oem), 0);
+    EXPECT_EQ(oem, 3u);
+    EXPECT_EQ(firmware.count(ZR_DCMD_CTRL_OEM_GET), 2u);
     EXPECT_EQ(firmware.last(ZR_DCMD_CTRL_OEM_GET).length, 24u);
     AdapterDataMfi none(nullptr, nullptr);
     EXPECT_EQ(none.getOem(&oem), -1);
