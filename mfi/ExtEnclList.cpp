@@ -156,6 +156,8 @@ void ExtEnclList::noteFault(const ExtEnclEntry& entry)
 
 int ExtEnclList::load(Controller* ctrl)
 {
+    if (ctrl && ctrl == loadedFor)
+        return 0;
     RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
     if (!modelOf(ctrl, &manager, &adapter))
@@ -163,6 +165,7 @@ int ExtEnclList::load(Controller* ctrl)
     extendedSupported = adapter->isSupportEnclExt() ? 1 : 0;
     if (extendedSupported)
         return ExtEnclosureCompleteList(ctrl);
+    loadedFor = nullptr;
     auto list = std::make_unique<ZR_ENCL_LIST>();
     int rc = manager->getEnclListInfo(reinterpret_cast<uint8_t*>(list.get()));
     // A list that cannot be read is no list: nothing of it is kept.
@@ -175,11 +178,14 @@ int ExtEnclList::load(Controller* ctrl)
         complete[i] = entries[i];
         noteFault(entries[i]);
     }
+    if (rc == 0)
+        loadedFor = ctrl;
     return rc;
 }
 
 int ExtEnclList::ExtEnclosureCompleteList(Controller* ctrl)
 {
+    loadedFor = nullptr;
     RaidManager* manager = RaidManager::getInstance(ctrl);
     if (!manager)
         return -1;
@@ -195,6 +201,7 @@ int ExtEnclList::ExtEnclosureCompleteList(Controller* ctrl)
     completeCount = static_cast<uint8_t>(complete.size());
     for (const ExtEnclEntry& e : complete)
         noteFault(e);
+    loadedFor = ctrl;
     return 0;
 }
 

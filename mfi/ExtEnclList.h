@@ -63,7 +63,9 @@ public:
     static std::vector<ExtEnclEntry> entriesOfExtendedList(const uint8_t* list);
 
     // Rebuild the complete list: 0, -1 without a RAID manager or adapter,
-    // or the status of the failed read (the list then empty).
+    // or the status of the failed read (the list then empty). The list read
+    // last stands for its controller: a drive's views ask for it again and
+    // again, the firmware is asked once.
     int load(Controller* controller);
     int ExtEnclosureCompleteList(Controller* controller);
     // Rebuild the extracted list, partners folded unless asked for.
@@ -95,6 +97,8 @@ private:
     uint8_t extractedCount = 0;
     uint8_t completeCount = 0;
     uint8_t extendedSupported = 0;
+    // The controller whose complete list is held, none after a failed read.
+    Controller* loadedFor = nullptr;
     uint8_t noFault = 1;
     std::vector<ExtEnclEntry> extracted;
     std::vector<ExtEnclEntry> complete;

@@ -136,12 +136,21 @@ TEST(ExtEnclList, FixedCountIsBoundedAndAFailedListIsEmpty)
     ASSERT_EQ(list->extractEnclosureList(rig.controller(), 0), 0);
     EXPECT_EQ(list->getCount(), 32);
 
-    rig.failDcmd(0x09010000, 0x2D, 2);
-    EXPECT_EQ(list->load(rig.controller()), 0x2D);
-    EXPECT_EQ(list->getCompleteCount(), 0);
+    rig.failDcmd(0x09010000, 0x2D, 1);
+    // The list held stands for its controller: loaded again, nothing is asked.
+    EXPECT_EQ(list->load(rig.controller()), 0);
+    EXPECT_EQ(list->getCompleteCount(), 32);
     // A failed extraction keeps the last list.
     EXPECT_EQ(list->extractEnclosureList(rig.controller(), 0), 0x2D);
     EXPECT_EQ(list->getCount(), 32);
+
+    // A list that fails to load is empty, and asked for again.
+    rig.failDcmd(0x09010000, 0x2D, 1);
+    std::unique_ptr<ExtEnclList> other(ExtEnclList::create(rig.controller()));
+    EXPECT_EQ(other->load(rig.controller()), 0x2D);
+    EXPECT_EQ(other->getCompleteCount(), 0);
+    EXPECT_EQ(other->load(rig.controller()), 0);
+    EXPECT_EQ(other->getCompleteCount(), 32);
 }
 
 // The extended list: a head of size and count, then entries led by their
