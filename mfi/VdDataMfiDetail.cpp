@@ -143,7 +143,8 @@ int VdDataMfi::getVdCreatedInfo(uint32_t seconds, VdCreatedTime* created)
 
 int VdDataMfi::getVdCreatedDateTime(std::string& date, std::string& time)
 {
-    int rc = getZrLdInfo();
+    // The creation stamp never changes: the record already read will do.
+    int rc = info ? 0 : getZrLdInfo();
     if (rc != 0)
         return rc;
     const uint8_t* stamp = info->scsiNaaId + 8;
@@ -188,8 +189,9 @@ int VdDataMfi::getVDOverAllHealth(int* health, int* reason)
 
 int VdDataMfi::VdInfo(json::Object& out)
 {
-    int rc = getZrLdInfo();
-    if (rc == 0)
+    // The record the view's row read serves its properties too.
+    int rc = info && properties ? 0 : getZrLdInfo();
+    if (rc == 0 && !properties)
         rc = getZrLdProperties();
     if (rc == 0 && !parameters)
         rc = getZrLdParameters();
@@ -290,8 +292,8 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
         return -1;
     const bool alternate = commandSettings().ctrlMode3;
     // One read of the LD information gives the properties, the block count
-    // and the NAA id.
-    int rc = getZrLdProperties();
+    // and the NAA id; the view's row has read it already.
+    int rc = properties ? 0 : getZrLdProperties();
     if (rc == 0 && !parameters)
         rc = getZrLdParameters();
     if (rc != 0)

@@ -138,7 +138,8 @@ int VdDataMfi::scanPartitions()
         debugLog(2, "VdDataMfi::scanPartitions ID=%d block size %d cannot be scanned", targetId(), blockSize);
         return -1;
     }
-    rc = getZrLdInfo();
+    // The size of the record already read will do.
+    rc = info ? 0 : getZrLdInfo();
     if (rc != 0 && !info)
         return rc;
     const uint64_t size = info->size;

@@ -593,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VdDetailMembers, testing::ValuesIn(kDetails),
 
 // The row re-reads the properties for its cache text, the property block
 // reads them once and the creation time once more.
-TEST(VdDetailRequests, ReadTheLdInformationOncePerStep)
+TEST(VdDetailRequests, ReadTheLdInformationOnce)
 {
     SimRaid sim;
     ASSERT_EQ(sim.status, 0);
@@ -601,5 +601,5 @@ TEST(VdDetailRequests, ReadTheLdInformationOncePerStep)
     const int before = sim.requests(read);
     json::Object out;
     ASSERT_EQ(sim.vd(0)->getVdDetldInfo(out), 0);
-    EXPECT_EQ(sim.requests(read) - before, 3);
+    EXPECT_EQ(sim.requests(read) - before, 1);
 }
