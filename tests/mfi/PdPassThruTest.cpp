@@ -121,6 +121,32 @@ TEST(PdPassThru, ScsiRequestsGoOutAsTheTableWritesThem)
     }
 }
 
+// A drive's identity is asked once: the answer is given again, byte for byte;
+// a failed request is asked again.
+TEST(PdPassThru, IdentifyDataIsAskedOnceUntilItIsRead)
+{
+    MfiRig rig;
+    rig.drive(kDrive);
+    int sent = 0;
+    scriptScsi(rig, [&sent](const Cdb&, uint8_t* data, uint32_t length, uint32_t*) {
+        if (++sent == 1)
+            return 2u;
+        for (uint32_t i = 0; i < length; ++i)
+            data[i] = static_cast<uint8_t>(i + sent);
+        return 0u;
+    });
+    PdDataMfi pd(rig.controller(), new PdIdMfi(255, 255, kDrive, 0xFFFF));
+    uint8_t first[512] = {};
+    EXPECT_NE(pd.getSATAIdentifyData(first), 0);
+    ASSERT_EQ(pd.getSATAIdentifyData(first), 0);
+    uint8_t again[512] = {};
+    ASSERT_EQ(pd.getSATAIdentifyData(again), 0);
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(std::memcmp(first, again, sizeof first), 0);
+    EXPECT_EQ(again[0], 2);
+    EXPECT_EQ(rig.passThrus().size(), 2u);
+}
+
 TEST(PdPassThru, CountersAndTheirResetByInterface)
 {
     struct Case {
