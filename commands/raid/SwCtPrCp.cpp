@@ -11,6 +11,7 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "commands/raid/CtrlSettingRows.h"
 #include "commands/raid/CtrlStatusRows.h"
 #include "commands/raid/ForeignCp.h"
 #include "grammar/Tokens.h"
@@ -31,14 +32,13 @@ constexpr uint32_t kPage52Length = 20;
 constexpr uint16_t kProtocolCerberus = 1u << 1;
 constexpr uint16_t kProtocolSpdm = 1u << 2;
 
-// The low byte a status is kept as; a non-zero status never reads as 0.
-int lowByte(int status)
+}  // namespace
+
+int SwCtPrCp::lowByte(int status)
 {
     int low = status & 0xFF;
     return low == 0 && status != 0 ? 0xFF : low;
 }
-
-}  // namespace
 
 CommandProcessor* SwCtPrCp::create(unsigned short kind)
 {
@@ -204,7 +204,16 @@ std::string SwCtPrCp::securityProtocol()
 
 int SwCtPrCp::processOption(int key)
 {
-    // The property cases join the loop here.
+    switch (key) {
+    case cur::TOKEN_COPYBACK:
+        return showCopyBack();
+    case cur::TOKEN_KEYID:
+        return showKeyId();
+    default:
+        break;
+    }
+    if (const ctrl_setting::Setting* setting = ctrl_setting::find(key))
+        return showSetting(setting);
     debugLog(4, "SwCtPrCp::processOption no case for %d", key);
     return -1;
 }

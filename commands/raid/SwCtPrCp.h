@@ -11,6 +11,9 @@
 
 class Adapter;
 class KeyValueListHandle;
+namespace ctrl_setting {
+struct Setting;
+}
 
 class SwCtPrCp : public NXCliRootCp {
 public:
@@ -35,6 +38,9 @@ public:
     // left. A key without a case adds nothing and answers -1.
     int processOption(int key);
 
+    // The low byte a status is kept as; a non-zero status never reads as 0.
+    static int lowByte(int status);
+
 private:
     int runSummary(CpController* controller, RaidManager* manager, KeyValueListHandle& options);
     int runOptions(KeyValueListHandle& options, int first, int last);
@@ -42,6 +48,14 @@ private:
     // A table's count, rows and legend, when it has rows.
     void addTable(const char* countName, long count, const char* listName, const json::Array& rows,
                   const std::string& legend);
+    // The single-setting keywords; each answers the option status.
+    int showSetting(const ctrl_setting::Setting* setting);
+    int showCopyBack();
+    int showKeyId();
+    std::string settingName(const ctrl_setting::Setting& setting);
+    bool settingSupported(const ctrl_setting::Setting& setting);
+    // One property row; a failure row also fails the command.
+    void addPropertyRow(int status, const std::string& name, const std::string& text, bool failure);
     // A section's failure: its row replaces the detailed status.
     void failSection(int status, const std::string& text);
 

@@ -163,6 +163,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(curSpeedSas, adapterOperationExt, 3, 0)             \
     X(curSpeedNvme, adapterOperationExt, 3, 1)            \
     X(nvmeWidths, adapterOperationExt, 3, 2)              \
+    X(dpmSupported, adapterOperationExt, 3, 4)            \
     X(nvmeErrorList, adapterOperationExt, 3, 5)           \
     X(platformSecurity, adapterOperationExt, 3, 6)        \
     X(snapDumpPtbToggle, adapterOperationExt, 4, 0)       \
