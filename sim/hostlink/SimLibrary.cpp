@@ -7,6 +7,7 @@
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
+#include "sim/hostlink/GarbageAnswers.h"
 #include "sim/hostlink/RequestTrace.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/hostlink/VdSectors.h"
@@ -164,8 +165,19 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
         *isDcmd = true;
         opcode = dcmd->opcode;
     }
-    if (auto fault = takeFault(state, {name, cmd.ctrlId, opcode}))
-        return *fault;
+    std::optional<uint64_t> ctrlId = cmd.ctrlId;
+    std::optional<uint64_t> dcmdOpcode;
+    if (opcode)
+        dcmdOpcode = *opcode;
+    auto fault = takeFault(state, name, {{"controller", ctrlId}, {"opcode", dcmdOpcode}});
+    if (!fault)
+        fault = takeFault(state, "any", {{"controller", ctrlId}});
+    if (fault) {
+        if (!fault->contains("garbage"))
+            return static_cast<uint32_t>(numberAt(*fault, "status", 0x02));
+        if (answerGarbage(cmd, *isDcmd ? dcmd : nullptr, numberAt(*fault, "garbage")))
+            return kStatusOk;
+    }
     json* controller = findController(state.state(), cmd.ctrlId, kKindMfi);
     if (!controller)
         return kStatusInvalidCtrl;

@@ -1,0 +1,29 @@
+"""What the hostile-input tests check of every run, and how they report."""
+import subprocess
+
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
+
+
+def run_bounded(args, bound, label, failures, **kwargs):
+    """Runs the program; None when it did not end by itself, on a signal or
+    with a sanitizer report (each a failure), else the finished process."""
+    try:
+        proc = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, timeout=bound, **kwargs)
+    except subprocess.TimeoutExpired:
+        failures.append(f"{label}: still running after {bound} seconds")
+        return None
+    text = proc.stdout.decode("utf-8", "replace") + proc.stderr.decode("utf-8", "replace")
+    if proc.returncode < 0:
+        failures.append(f"{label}: killed by signal {-proc.returncode}\n{text[-3000:]}")
+        return None
+    if any(mark in text for mark in SANITIZER_MARKS):
+        failures.append(f"{label}: sanitizer report\n{text[-6000:]}")
+        return None
+    return proc
+
+
+def report(failures, summary):
+    for failure in failures:
+        print(failure)
+    print(summary)
+    return 1 if failures else 0

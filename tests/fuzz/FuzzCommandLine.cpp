@@ -1,0 +1,60 @@
+// Bytes as an argument vector (NUL separates the words) through the
+// entry's pre-scan, the joining of the words, the normaliser and both
+// grammars, as a run goes before it touches a controller.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/CmdObject.h"
+#include "base/CommandSettings.h"
+#include "cli/CtMain.h"
+#include "cli/DazArurManager.h"
+#include "grammar/Tokenizer.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The grammars print their syntax errors; the fuzzer reports on stderr.
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> words{"arcadm64"};
+    std::string word;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word += static_cast<char>(data[i]);
+        }
+    }
+    if (size > 0)
+        words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    commandSettings() = CommandSettings{};
+    int argc = static_cast<int>(words.size());
+    CtMain::preScan(argc, argv.data());
+    std::string joined = CtMain::joinArguments(argc, argv.data());
+    std::string line;
+    DazArurManager::getInstance()->normalizeCommand(joined.c_str(), line);
+
+    CmdObject cmd;
+    {
+        Tokenizer tokenizer;
+        tokenizer.tokenize(line, &cmd);
+    }
+    KeyValueList* options = cmd.getKeyValueList();
+    for (auto it = options->begin(); it != options->end(); ++it)
+        delete *it;
+    options->clear();
+    return 0;
+}
