@@ -33,6 +33,7 @@ int PdDataMfi::getZrPdInfo()
     DcmdMfiDpParams params(ZR_DCMD_PD_GET_INFO, pdId->getDeviceId(), 0, 0, record.get(), sizeof(_ZR_PD_INFO), sizeof(_ZR_PD_INFO), 0, 0);
     int rc = controller ? controller->execute(&params) : -1;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getZrPdInfo) retCode=%d", pdId->getDeviceId(), rc);
+    infoRefused = rc != 0;
     if (rc == 0)
         pdInfo = std::move(record);
     return rc;

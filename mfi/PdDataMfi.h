@@ -28,6 +28,8 @@ public:
     // Fetches the drive information once; 0 when it is held, -1 without an id.
     int getZrPdInfo();
     PdIdMfi* getPdId() const { return pdId; }
+    // The last read of the drive's information was refused.
+    bool infoReadRefused() const { return infoRefused; }
 
     int getEnclIndex(uint8_t* index) override;
     int getEnclDeviceId(uint16_t* deviceId) override;
@@ -310,6 +312,7 @@ private:
 
     PdIdMfi* pdId;
     std::unique_ptr<_ZR_PD_INFO> pdInfo;
+    bool infoRefused = false;
     uint16_t frnFwState = 0xFFFF;
     uint8_t assignedToArray = 0;
     uint8_t allowedOps[4] = {};

@@ -200,6 +200,15 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
         auto* data = dynamic_cast<PdDataMfi*>(pd->getData());
         if (data && data->getPdId() && data->getPdId()->getDeviceId() == kNoDevice)
             continue;
+        // A drive whose firmware refused its record is known by the id it
+        // was made for: asking again on every search would make the lists
+        // of a refusing controller quadratic in requests, and a drive
+        // not found would be made twice.
+        if (data && data->getPdId() && data->infoReadRefused()) {
+            if (data->getPdId()->getDeviceId() == deviceId)
+                return pd;
+            continue;
+        }
         uint16_t id = kNoDevice;
         int rc = pd->getDeviceId(&id);
         if (rc != 0) {

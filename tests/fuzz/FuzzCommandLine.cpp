@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/CmdObject.h"
+#include "base/DebugLog.h"
 #include "base/CommandSettings.h"
 #include "cli/CtMain.h"
 #include "cli/DazArurManager.h"
@@ -15,6 +16,9 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // As with nolog: no debug log file in the working directory.
+    debugLogSettings().level = 0;
+    DebugLog::getInstance(true);
     // The grammars print their syntax errors; the fuzzer reports on stderr.
     if (!std::freopen("/dev/null", "w", stdout))
         return 1;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/DebugLog.h"
 #include "cli/json/Object.h"
 #include "mfi/ConfigView.h"
 #include "mfi/ExtEnclList.h"
@@ -147,6 +148,9 @@ void walkEnclosures(Controller* controller)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // As with nolog: no debug log file in the working directory.
+    debugLogSettings().level = 0;
+    DebugLog::getInstance(true);
     if (!std::freopen("/dev/null", "w", stdout))
         return 1;
     return 0;

@@ -129,6 +129,27 @@ TEST_F(RmDataMfiTest, SystemDrivesAreTheListedOnesInJbodState)
     delete list;
 }
 
+TEST_F(RmDataMfiTest, DrivesWhoseRecordsAreRefusedAreAskedForOnceEach)
+{
+    // A controller that lists drives it then refuses to describe.
+    for (uint16_t id = 0; id < 40; ++id)
+        fw.addDevice(id, 252, static_cast<uint8_t>(id), 0x40);
+    fw.systemDrives.resize(40);
+    for (uint16_t id = 0; id < 40; ++id)
+        fw.systemDrives[id] = id;
+    fw.refuse(ZR_DCMD_PD_GET_INFO, 0x0C);
+    ASSERT_EQ(rm()->initialize(), 0);
+    ArrayList<PhysicalDevice*>* list = nullptr;
+    ASSERT_EQ(rm()->getSystemPdList(&list), 0);
+    EXPECT_EQ(list->getCount(), 0);
+    delete list;
+    EXPECT_LE(fw.sent(ZR_DCMD_PD_GET_INFO).size(), 40u * 2);
+    // Found again by its id, not made twice.
+    PhysicalDevice* seven = rm()->getPd(uint16_t{7});
+    EXPECT_EQ(rm()->getPd(uint16_t{7}), seven);
+    EXPECT_EQ(deviceOf(seven), 7);
+}
+
 // A cached drive whose information cannot be read hides no drive behind it.
 TEST_F(RmDataMfiTest, AnUnreadableDriveIsSkippedBySearch)
 {
