@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/CmdObject.h"
-#include "base/DebugLog.h"
 #include "base/CommandSettings.h"
+#include "base/DebugLog.h"
 #include "cli/CtMain.h"
 #include "cli/DazArurManager.h"
 #include "grammar/Tokenizer.h"
