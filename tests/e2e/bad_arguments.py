@@ -3,11 +3,11 @@
 
 usage: bad_arguments.py ARCADM64 ESXCLI_ARCADM64
 
-Every line must end by itself with a non-zero exit, on no signal and without
-a sanitizer report, and say why: the syntax error (with the general help)
-or the command's own failure. The esxcli build's output must stay one
-well-formed XML document, and a J run's JSON, where it prints one, valid
-UTF-8 JSON.
+Every hostile line must end by itself with a non-zero exit, on no signal
+and without a sanitizer report, and say why: the syntax error (with the
+general help) or the command's own failure; the long but sound lines are
+served. The esxcli build's output must stay one well-formed XML document,
+and a J run's JSON, where it prints one, valid UTF-8 JSON.
 """
 import json
 import os
@@ -23,13 +23,18 @@ DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 BOUND = 30
 FORTY = "9" * 40
 
+# Lines that are long but sound, and must still be served.
+SOUND = [
+    ("a controller number of 100,000 digits, all zeros", [b"/c" + b"0" * 100000, b"show"]),
+    ("10,000 empty arguments", [b"/c0", b"show"] + [b""] * 10000),
+]
+
 # name, argument vector (bytes)
 CASES = [
     ("an argument of 100,000 characters", [b"/c0", b"show", b"a" * 100000]),
-    ("a first argument of 100,000 characters", [b"/c" + b"0" * 100000, b"show"]),
+    ("a first argument of 100,000 characters", [b"/c" + b"7" * 100000, b"show"]),
     ("a name value of 100,000 characters", [b"/c0/v0", b"set", b"name=" + b"n" * 100000]),
     ("10,000 arguments", [b"/c0", b"show"] + [b"all"] * 10000),
-    ("10,000 empty arguments", [b"/c0", b"show"] + [b""] * 10000),
     ("control bytes in a name value", [b"/c0/v0", b"set", b"name=ab\x01\x07\x1b[31mcd\x7f"]),
     ("invalid UTF-8 in a name value", [b"/c0/v0", b"set", b"name=\xff\xfe\xc3(\xed\xa0\x80"]),
     ("control bytes in an object", [b"/c0/v\x01", b"show"]),
@@ -57,7 +62,7 @@ REASONS = ("syntax error", "memory exhausted", "Status = Failure", '"Status" : "
            "Status&quot; : &quot;Failure", "Invalid", "invalid")
 
 
-def run(binary, build, name, words, json_run, failures):
+def run(binary, build, name, words, json_run, failures, sound=False):
     args = words + ([b"J"] if json_run else [])
     label = f"{build}{' J' if json_run else ''}: {name}"
     with tempfile.TemporaryDirectory(prefix="arcadm-badargs-") as work:
@@ -74,9 +79,12 @@ def run(binary, build, name, words, json_run, failures):
                 failures.append(f"{label}: the state file no longer parses: {e}")
     out = proc.stdout
     text = out.decode("utf-8", "replace") + proc.stderr.decode("utf-8", "replace")
-    if proc.returncode == 0:
+    if sound:
+        if proc.returncode != 0:
+            failures.append(f"{label}: exit code {proc.returncode}\n{text[-2000:]}")
+    elif proc.returncode == 0:
         failures.append(f"{label}: exit code 0\n{text[-2000:]}")
-    if not any(reason in text for reason in REASONS):
+    if not sound and not any(reason in text for reason in REASONS):
         failures.append(f"{label}: neither a syntax error nor a failure is reported\n{text[-2000:]}")
     if build == "esxcli":
         try:
@@ -99,7 +107,10 @@ def main():
         for name, words in CASES:
             for json_run in (False, True):
                 run(binary, build, name, words, json_run, failures)
-    return report(failures, f"{len(failures)} failing runs of {len(CASES) * 4}")
+        for name, words in SOUND:
+            for json_run in (False, True):
+                run(binary, build, name, words, json_run, failures, sound=True)
+    return report(failures, f"{len(failures)} failing runs of {(len(CASES) + len(SOUND)) * 4}")
 
 
 if __name__ == "__main__":

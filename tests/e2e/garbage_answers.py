@@ -24,18 +24,25 @@ BOUND = 10
 # The read commands; those marked text print text even under J.
 COMMANDS = [
     ("/c0 show", False), ("/c0 show all", False), ("/call show", False), ("/call show all", False),
+    ("show", False), ("show all", False), ("/c0 show sasadd", False),
     ("/c0 show freespace", False), ("/c0 show rebuildrate", False), ("/c0 show alarm", False),
     ("/c0/vall show", False), ("/c0/vall show all", False), ("/c0/v0 show all", False),
-    ("/c0/vall show bgi", False), ("/c0/vall show cc", False), ("/c0/v1 show unmap", False),
+    ("/c0/vall show bgi", False), ("/c0/vall show autobgi", False), ("/c0/v0 show cc", False),
+    ("/c0/vall show unmap", False), ("/c1/v0 show consistencycheck", False),
     ("/c0/dall show", False), ("/c0/dall show all", False), ("/c0/d0 show all", False),
     ("/c0/dall show mirror", False), ("/c0/dall show tierlyn", False),
-    ("/c0/eall show", False), ("/c0/eall show all", False), ("/c0/eall show status", False),
+    ("/c0/eall show", False), ("/c0/eall show all", False), ("/c0/e252 show status", False),
+    ("/c0/e252 show status extended", False), ("/c0/eall show phyerrorcounters", False),
     ("/c0/eall/sall show", False), ("/c0/eall/sall show all", False), ("/c0/e252/s0 show all", False),
-    ("/c0/e252/s0 show smart", False), ("/c0/sall show", False), ("/c0/jbod 0 show init", False),
-    ("/c0/cv show all", False), ("/c0/bbu show all", False), ("/c0/fall show", False),
+    ("/c0/eall/sall show jbod all", False), ("/c0/e252/s0,1,3 show poh", False),
+    ("/c0/e252/s1 show securitykey keyid", False), ("/c0/e252/s0 show smart", False),
+    ("/c0/s4 show all", False), ("/c0/sall show", False), ("/c0/jbod 0 show init", False),
+    ("/c0/bbu show", False), ("/c0/bbu show all", False), ("/c0/bbu show status", False),
+    ("/c0/bbu show learn", False), ("/c0/bbu show modes", False), ("/c0/dk show all", False),
+    ("/c0/dk show properties", False), ("/c0/cv show all", False), ("/c0/fall show", False),
     ("/c0/fall show all", False), ("/call/vall show all", False), ("/call/eall/sall show all", False),
-    ("/c0 show events", True), ("/c0 show eventloginfo", False), ("/c0 show termlog", True),
-    ("/c0 show all help", True),
+    ("/c0 show events", True), ("/c0 show events type=latest=5 filter=warning,fatal", True),
+    ("/c0 show eventloginfo", False), ("/c0 show termlog", True), ("/c0 show all help", True),
 ]
 
 def statuses(document):
@@ -54,11 +61,11 @@ def statuses(document):
 # Garbage in one answer at a time, the others served: the readers of the
 # later records are reached too.
 NARROW = [
-    {"request": "ctrlInfo"}, {"request": "scsi"},
+    {"request": "ctrlInfo"}, {"request": "scsi"}, {"request": "smp"},
     *({"request": "dcmd", "opcode": op} for op in (
         "0x01010000", "0x010E8481", "0x01020100", "0x02010000", "0x02010100", "0x02020000",
         "0x02060000", "0x03010000", "0x03020000", "0x03080000", "0x04010000", "0x09010000",
-        "0x01040100", "0x01040300")),
+        "0x01040100", "0x01040200", "0x01040300", "0x05010000", "0x05020000", "0x05030000")),
 ]
 
 
