@@ -2,10 +2,10 @@
 """Runs every read command against the default topology whose controller
 answers every request with pseudo-random bytes, for the seeds given.
 
-usage: garbage_answers.py ARCADM64 SEED...
+usage: garbage_answers.py ARCADM64 [--narrow] SEED...
 
-Each command runs as text and as J with garbage in every answer, and as J
-with garbage in one kind of answer at a time. Each run must end by itself within its bound, on no signal and without a
+Each command runs as text and as J with garbage in every answer, and with
+--narrow also as J with garbage in one kind of answer at a time. Each run must end by itself within its bound, on no signal and without a
 sanitizer report; a failure it reports must come with a non-zero exit; and
 under J its standard output must be one JSON document (but for the few
 outputs that are text even under J).
@@ -102,11 +102,12 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     binary = sys.argv[1]
+    narrow = "--narrow" in sys.argv[2:]
     failures = []
-    for seed in (int(s, 0) for s in sys.argv[2:]):
+    for seed in (int(s, 0) for s in sys.argv[2:] if s != "--narrow"):
         for line, text_output in COMMANDS:
             runs = [({"request": "any"}, False), ({"request": "any"}, True)]
-            runs += [(fault, True) for fault in NARROW]
+            runs += [(fault, True) for fault in NARROW] if narrow else []
             for fault, json_run in runs:
                 with tempfile.TemporaryDirectory(prefix="arcadm-garbage-") as work:
                     run(binary, seed, line, json_run, text_output, fault, work, failures)
