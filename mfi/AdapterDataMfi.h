@@ -334,6 +334,8 @@ public:
 
     // ---- Basic information and the bus rows (AdapterDataMfiBasics.cpp).
     int getBasicCtrlInfo(json::Object& target) override;
+    int getShowBasic(json::Object& section) override;
+    int getShowVersion(json::Object& section) override;
     int getShowBus(json::Object& section) override;
 
     // ---- Event log, time and cache flush (AdapterDataMfiEvents.cpp).

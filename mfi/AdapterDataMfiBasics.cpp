@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/CommandSettings.h"
+#include "base/ControllerTime.h"
 #include "base/DebugLog.h"
 #include "base/PrintableText.h"
 #include "cli/json/Json.h"
@@ -71,7 +72,155 @@ std::string packedDate(uint16_t packed)
 
 json::String text(const std::string& value) { return json::String(value); }
 
+// Row names of firmware image components by name prefix, first match wins;
+// the PSoC entries name only pending images.
+struct ComponentRow {
+    const char* prefix;
+    const char* row;
+    bool pendingOnly;
+};
+
+constexpr ComponentRow kComponentRows[] = {
+    {"APP", "Firmware Version", false},    {"BIOS", "Bios Version", false},
+    {"BTBL", "Boot Block Version", false}, {"NVDT", "NVDATA Version", false},
+    {"BOOT", "Bootloader Version", false}, {"BCON", "Pavisor Version", false},
+    {"CTLR", "Ctrl-R Version", false},     {"CTLM", "Ctrl-M Version", false},
+    {"MPI1", "MPI Version", false},        {"PCLI", "Preboot CLI Version", false},
+    {"HIIM", "HII Version", false},        {"SBR", "SBR Version", false},
+    {"PSOC", "PSOC Version", true},        {"PBLP", "PSOC Version", true},
+    {"CBB", "CBB Version", false},         {"HIIA", "HIIA Version", false},
+};
+
+// A component's row name; none for a name no entry begins.
+const char* componentRowName(const char* name, bool pending)
+{
+    for (const ComponentRow& entry : kComponentRows)
+        if (std::strncmp(name, entry.prefix, std::strlen(entry.prefix)) == 0)
+            return !entry.pendingOnly || pending ? entry.row : nullptr;
+    return nullptr;
+}
+
+// The controller keeps wall-clock seconds without the daylight-saving shift.
+std::string controllerDateTime(uint32_t seconds)
+{
+    std::time_t t = y2kTime() + static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    if (local.tm_isdst == 1) {
+        t = y2kTime() + static_cast<std::time_t>(seconds) - getdstInSec();
+        localtime_r(&t, &local);
+    }
+    return format("%02d/%02d/%02d, %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
+                  local.tm_hour, local.tm_min, local.tm_sec);
+}
+
 }  // namespace
+
+int AdapterDataMfi::getShowBasic(json::Object& section)
+{
+    debugLog(3, "Entering AdapterDataMfi::getShowBasic");
+    int rc = getCtlrInfo();
+    if (rc != 0)
+        return rc;
+    ZR_MFC_BOARD_INFO board{};
+    rc = sendDcmd(controller, ZR_DCMD_CTRL_MFC_BOARD_INFO_GET, DcmdMailbox::zero(), &board, sizeof board,
+                  sizeof board);
+    if (rc != 0)
+        return rc;
+    const ZR_CTRL_INFO& info = *ctrlInfo;
+    section["Model"] = text(printableText(info.productName, sizeof info.productName));
+    section["Serial Number"] =
+        text(commandSettings().ctrlMode3 ? printableText(info.serialNo, sizeof info.serialNo)
+                                         : printableText(board.serialNumber, sizeof board.serialNumber));
+    if (testFlag(info, zr_ctrl_info::pciSlotNumber)) {
+        uint8_t slot = 0;
+        rc = getPciSlotNumber(&slot);
+        if (rc != 0)
+            return rc;
+        section["PCI Slot Number"] = json::Signed(slot);
+    }
+    uint32_t seconds = 0;
+    std::memcpy(&seconds, &info.currentFwTime, sizeof seconds);
+    section["Current Controller Date/Time"] = text(controllerDateTime(seconds));
+    std::time_t now = std::time(nullptr);
+    std::tm host{};
+    localtime_r(&now, &host);
+    section["Current System Date/time"] =
+        text(format("%02d/%02d/%02d, %02d:%02d:%02d", host.tm_mon + 1, host.tm_mday, host.tm_year + 1900,
+                    host.tm_hour, host.tm_min, host.tm_sec));
+    if (getMFCdata() == 0) {
+        uint64_t sasAddress = 0;
+        std::memcpy(&sasAddress, &mfcData->sasAddress, sizeof sasAddress);
+        section["SAS Address"] =
+            text(sasAddress == 0 ? "N/A" : format("%llx", static_cast<unsigned long long>(sasAddress)));
+    }
+    HlPciInfo pci{};
+    int pciStatus = controller ? controller->getPciInfo(&pci) : -1;
+    section["PCI Address"] = text(
+        pciStatus == 0 ? format("%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device, pci.function) : "NA");
+    section["Mfg Date"] = text(packedDate(board.mfgDate));
+    section["Rework Date"] = text(packedDate(board.reworkDate));
+    rc = pciStatus & 0xFF;
+    // A failed read never reads as success.
+    if (pciStatus != 0 && rc == 0)
+        rc = 0xFF;
+    debugLog(3, "Exiting AdapterDataMfi::getShowBasic retCode = %d", rc);
+    section["Revision No"] = text(printableText(board.revision, sizeof board.revision));
+    return rc;
+}
+
+int AdapterDataMfi::getShowVersion(json::Object& section)
+{
+    debugLog(3, "Entering AdapterDataMfi::getShowVersion");
+    int rc = getCtlrInfo();
+    if (rc != 0)
+        return rc;
+    const ZR_CTRL_INFO& info = *ctrlInfo;
+    const bool dual = testFlag(info, zr_ctrl_info::dualImageInfo);
+    if (!dual) {
+        std::string package = printableText(info.packageVersion, sizeof info.packageVersion);
+        section["Firmware Package Build"] = text(package);
+        section["Firmware Version"] = text(package);
+    }
+    if (testFlag(info, zr_ctrl_info::upgradableCpld) && testFlag(info, zr_ctrl_info::cpldUpdate))
+        section["CPLD Version"] = text(printableText(info.cpldVersion, sizeof info.cpldVersion));
+    if (testFlag(info, zr_ctrl_info::psocVersionValid)) {
+        uint16_t word = 0;
+        std::memcpy(&word, &info.psocFirmwareVersion, sizeof word);
+        section["PSOC FW Version"] = text(format("0x%04X", word));
+        std::memcpy(&word, &info.psocHardwareVersion, sizeof word);
+        section["PSOC Hardware Version"] = text(format("0x%04X", word));
+    }
+    if (testFlag(info, zr_ctrl_info::psocPartValid))
+        section["PSOC Part Number"] = text(printableText(info.psocPartNumber, sizeof info.psocPartNumber));
+    if (!dual) {
+        uint32_t count = info.imageComponentCount < ZR_MAX_IMAGE_COMPONENTS ? info.imageComponentCount
+                                                                            : ZR_MAX_IMAGE_COMPONENTS;
+        for (uint32_t i = 0; i < count; ++i) {
+            const ZR_IMAGE_COMPONENT& component = info.imageComponent[i];
+            char name[sizeof component.name + 1] = {};
+            std::memcpy(name, component.name, sizeof component.name);
+            if (const char* row = componentRowName(name, false))
+                section[row] = text(printableText(component.version, sizeof component.version));
+        }
+    }
+    debugLog(3, "Entering AdapterDataMfi::getShowVersion - Getting driver version");
+    auto* hlId = controller ? dynamic_cast<HlCtrlId*>(controller->getControllerId()) : nullptr;
+    if (!hlId)
+        return -1;
+    auto libraryId = static_cast<uint8_t>(hlId->getCtrlId());
+    char driver[kValueSize] = {};
+    rc = SystemVmware::getInstance()->getDriverName(driver, sizeof driver, libraryId);
+    if (rc != 0)
+        return rc;
+    section["Driver Name"] = text(printableText(driver, sizeof driver));
+    rc = SystemVmware::getInstance()->getDriverVersion(driver, sizeof driver, libraryId);
+    if (rc != 0)
+        return rc;
+    section["Driver Version"] = text(printableText(driver, sizeof driver));
+    debugLog(3, "Exiting AdapterDataMfi::getShowVersion  retcode = %d", 0);
+    return 0;
+}
 
 int AdapterDataMfi::getShowBus(json::Object& section)
 {

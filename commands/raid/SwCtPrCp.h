@@ -28,7 +28,8 @@ public:
     int getDGInfo(RaidManager* manager);
     int getMissingDrvTable(RaidManager* manager);
     int getVDInfoTable(RaidManager* manager);
-    int getEPDInfoTable(RaidManager* manager);
+    // EPD mode files the rows as EPD drives, else as JBOD drives.
+    int getEPDInfoTable(RaidManager* manager, bool epdMode = false);
     int getJbodInfoTable(RaidManager* manager);
     int getPDInfoTable(RaidManager* manager);
     int getEncInfoTable(CpController* controller);

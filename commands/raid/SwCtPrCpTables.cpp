@@ -169,7 +169,7 @@ int SwCtPrCp::getVDInfoTable(RaidManager* manager)
     return status;
 }
 
-int SwCtPrCp::getEPDInfoTable(RaidManager* manager)
+int SwCtPrCp::getEPDInfoTable(RaidManager* manager, bool epdMode)
 {
     debugLog(3, "Entering SwCtPrCp::getEPDInfoTable ");
     ArrayList<PhysicalDevice*> drives(8);
@@ -188,7 +188,8 @@ int SwCtPrCp::getEPDInfoTable(RaidManager* manager)
     });
     debugLog(4, "SwCtPrCp::getEPDInfoTable processed total EPDs=%d", count);
     if (!rows.Empty())
-        addTable("JBOD Drives", count, "JBOD LIST", rows, drives.get(0)->getJbodLegend());
+        addTable(epdMode ? "Emulated Physical Drives" : "JBOD Drives", count,
+                 epdMode ? "EPD LIST" : "JBOD LIST", rows, drives.get(0)->getJbodLegend());
     return 0;
 }
 

@@ -55,6 +55,7 @@ MASKS = [
     (re.compile(r"(Operating [Ss]ystem ?(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<OS>"),
     (re.compile(r"(Host Name(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<HOST>"),
     (re.compile(r"(System Time(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<DATE>"),
+    (re.compile(r"(System Date/time(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<DATE>"),
 ]
 
 
