@@ -13,7 +13,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/raid/CtrlStatusRows.h"
-#include "commands/raid/SwBbuCp.h"
+#include "commands/raid/ForeignCp.h"
 #include "commands/raid/SwCtPrCp.h"
 #include "grammar/Tokens.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
@@ -28,9 +28,6 @@ namespace {
 
 constexpr int kTextOutput = 2;
 constexpr uint32_t kSummaryNotice = 0x37232;
-// The module answers these when none is fitted or it is not supported.
-constexpr int kComponentAbsent = 34;
-constexpr int kNotSupported = 1;
 
 // The security pages: their lengths, and the records the lengths hold.
 constexpr uint32_t kProtocolPageLength = 16;
@@ -166,6 +163,17 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
                 return getPlatformSecurityDetails(object);
             });
 
+    {
+        KeyValueListHandle options(cmd);
+        std::unique_ptr<CommandProcessor> made(ForeignCp::create(7));
+        auto* foreign = static_cast<ForeignCp*>(made.get());
+        int result = lowByte(foreign ? foreign->process_show(options, 1) : -1);
+        debugLog(4, "SwCtAlCp::process ForeignCp::process_show retCode=%d", result);
+        if (result != 0)
+            failSection(result, "Failed to get Foreign configuration");
+    }
+
+    // The foreign section reads the snapshot again: the tables use its adapter.
     Adapter* again = nullptr;
     status = lowByte(manager->getAdapter(&again));
     if (status == 0 && !again)
@@ -197,7 +205,7 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
     table(properties->getPDInfoTable(manager), "Failed to get Physical Drive Information");
     table(properties->getEncInfoTable(controller), "Failed to get Enclosure Information");
     if (!set3)
-        table(getBBUInfoTable(controller), "Failed to get BBU Information");
+        table(properties->getBBUInfoTable(controller), "Failed to get BBU Information");
 
     if (!failed) {
         addCtrlStatusRow(this, ctrlNumber, status, std::string(), statusRow);
@@ -206,18 +214,6 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
     handleOuput(failed ? 1 : 0, std::string());
     // The exit code fails exactly when the report says Failure.
     return failed ? lastFailure : status;
-}
-
-int SwCtAlCp::getBBUInfoTable(CpController* controller)
-{
-    debugLog(3, "Entering SwCtAlCp::getBBUInfoTable");
-    std::unique_ptr<CommandProcessor> made(
-        SwBbuCp::create(static_cast<unsigned short>(controller->getKind())));
-    auto* module = dynamic_cast<SwBbuCp*>(made.get());
-    if (!module)
-        return 0;
-    int rc = module->handleBbuShowInfo(controller, *responseData);
-    return rc == kComponentAbsent || rc == kNotSupported ? 0 : rc;
 }
 
 int SwCtAlCp::getPlatformSecurityDetails(json::Object& section)

@@ -21,8 +21,6 @@ public:
     int process(CpController* controller, CmdObject* cmd) override;
     ~SwCtAlCp() override;
 
-    // The module's summary row; no module fitted is no failure.
-    int getBBUInfoTable(CpController* controller);
     // The security protocol, its SPDM versions and its measurement and
     // certificate algorithms from the manufacturing pages 49 to 52.
     int getPlatformSecurityDetails(json::Object& section);
