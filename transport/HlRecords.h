@@ -85,6 +85,28 @@ static_assert(offsetof(HlDriverInfo, osVersion) == 28);
 static_assert(offsetof(HlDriverInfo, driverName) == 40);
 static_assert(offsetof(HlDriverInfo, driverVersion) == 60);
 
+// Answer of the drive map request (type 1, command 21; 10804 bytes): the
+// host's view of each drive behind an HBA.
+struct HlDriveMapEntry {
+    uint16_t deviceId;
+    uint16_t reserved2;
+    uint32_t lun;
+    uint32_t channel;
+    uint32_t target;
+    // The last 16 characters of the host's device UID, not terminated.
+    char uid[16];
+    uint32_t reserved32;
+};
+constexpr unsigned HL_DRIVE_MAP_ENTRIES = 300;
+struct HlDriveMap {
+    uint32_t count;
+    HlDriveMapEntry entries[HL_DRIVE_MAP_ENTRIES];
+};
+static_assert(sizeof(HlDriveMapEntry) == 36);
+static_assert(offsetof(HlDriveMapEntry, lun) == 4);
+static_assert(offsetof(HlDriveMapEntry, uid) == 16);
+static_assert(sizeof(HlDriveMap) == 10804);
+
 // SCSI pass-through (type 6, command 0): this header, then the data area.
 struct HlScsiRecord {
     uint16_t targetId;
@@ -97,7 +119,9 @@ struct HlScsiRecord {
     // Answer: the SCSI status byte.
     uint8_t scsiStatus;
     uint8_t cdbLength;
-    uint8_t cdb[48];
+    uint8_t cdb[16];
+    // Answer of the HBA library: the sense data after a CHECK CONDITION.
+    uint8_t senseData[32];
     // In: the data length; answer: the length to return.
     uint32_t dataLength;
 };
@@ -107,37 +131,47 @@ static_assert(offsetof(HlScsiRecord, timeout) == 8);
 static_assert(offsetof(HlScsiRecord, scsiStatus) == 10);
 static_assert(offsetof(HlScsiRecord, cdbLength) == 11);
 static_assert(offsetof(HlScsiRecord, cdb) == 12);
+static_assert(offsetof(HlScsiRecord, senseData) == 28);
 static_assert(offsetof(HlScsiRecord, dataLength) == 60);
 constexpr uint32_t HL_SCSI_CDB_MAX = 16;
 
 // SATA pass-through (type 6, command 2): this header, the FIS length's worth
-// of room, then the data area at 40 + FIS length.
+// of room (the HBA library's response area), then the data area at 40 + FIS
+// length.
 struct HlStpRecord {
     uint8_t targetId;
     uint8_t direction;
-    uint8_t reserved2[2];
+    // Seconds (HBA library).
+    uint16_t timeout;
     uint32_t stpFlags;
     uint8_t fis[20];
-    uint8_t reserved28[4];
+    // Answer of the HBA library: the SAS status of the reply.
+    uint8_t sasStatus;
+    uint8_t reserved29[3];
     uint32_t fisLength;
     uint32_t dataLength;
 };
 static_assert(sizeof(HlStpRecord) == 40);
 static_assert(offsetof(HlStpRecord, direction) == 1);
 static_assert(offsetof(HlStpRecord, stpFlags) == 4);
+static_assert(offsetof(HlStpRecord, timeout) == 2);
 static_assert(offsetof(HlStpRecord, fis) == 8);
+static_assert(offsetof(HlStpRecord, sasStatus) == 28);
 static_assert(offsetof(HlStpRecord, fisLength) == 32);
 static_assert(offsetof(HlStpRecord, dataLength) == 36);
 constexpr uint32_t HL_STP_FIS_MAX = 20;
 constexpr uint32_t HL_STP_EXTRA = 42;
 
 // SMP pass-through (type 6, command 5): this header, the response area, then
-// the request.
+// the request. The HBA library's command 1 shares it with the SAS status at
+// 9 and the timeout at 10.
 struct HlSmpRecord {
     uint64_t sasAddress;
-    uint8_t reserved8[2];
+    // Seconds (HBA library).
+    uint16_t timeout;
     uint8_t direction;
-    uint8_t reserved11;
+    // Answer of the HBA library: the SAS status of the reply.
+    uint8_t sasStatus;
     // 0xFF when no PHY is named.
     uint8_t phyId;
     uint8_t reserved13[3];
@@ -145,7 +179,9 @@ struct HlSmpRecord {
     uint32_t requestLength;
 };
 static_assert(sizeof(HlSmpRecord) == 24);
+static_assert(offsetof(HlSmpRecord, timeout) == 8);
 static_assert(offsetof(HlSmpRecord, direction) == 10);
+static_assert(offsetof(HlSmpRecord, sasStatus) == 11);
 static_assert(offsetof(HlSmpRecord, phyId) == 12);
 static_assert(offsetof(HlSmpRecord, responseLength) == 16);
 static_assert(offsetof(HlSmpRecord, requestLength) == 20);
@@ -157,12 +193,16 @@ struct HlNvmeRecord {
     uint8_t direction;
     uint8_t reserved3[3];
     uint16_t timeout;
-    // Always 64, the length of the submission queue entry.
+    // 64, the length of the submission queue entry (at most 128).
     uint16_t commandLength;
-    uint8_t command[64];
-    uint8_t reserved74[64];
+    uint8_t command[128];
     uint16_t nvmeFlags;
-    uint8_t reserved140[84];
+    // The HBA library's answer: at most this many bytes of the completion
+    // entry into errorResponse (at most 32), and the controller's reply.
+    uint16_t errorResponseLength;
+    uint8_t errorResponse[34];
+    uint8_t errorReply[24];
+    uint8_t reserved200[24];
     uint32_t dataLength;
 };
 static_assert(sizeof(HlNvmeRecord) == 228);
@@ -171,6 +211,9 @@ static_assert(offsetof(HlNvmeRecord, timeout) == 6);
 static_assert(offsetof(HlNvmeRecord, commandLength) == 8);
 static_assert(offsetof(HlNvmeRecord, command) == 10);
 static_assert(offsetof(HlNvmeRecord, nvmeFlags) == 138);
+static_assert(offsetof(HlNvmeRecord, errorResponseLength) == 140);
+static_assert(offsetof(HlNvmeRecord, errorResponse) == 142);
+static_assert(offsetof(HlNvmeRecord, errorReply) == 176);
 static_assert(offsetof(HlNvmeRecord, dataLength) == 224);
 
 #pragma pack(pop)

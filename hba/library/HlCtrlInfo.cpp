@@ -488,8 +488,8 @@ void fillLimits(const HlController& ctrl, ZR_CTRL_INFO* info)
     info->ldPresentCount = 0;
     info->ldDegradedCount = 0;
     info->ldOfflineCount = 0;
-    info->pdPresentCount = static_cast<uint16_t>(HlCachedDeviceCount(&ctrl));
-    info->pdDiskPresentCount = static_cast<uint16_t>(HlCachedDiskCount(&ctrl));
+    info->pdPresentCount = static_cast<uint16_t>(HlValidDeviceCount(&ctrl.deviceCache));
+    info->pdDiskPresentCount = static_cast<uint16_t>(HlDiskCount(&ctrl.deviceCache));
     info->pdDiskPredFailureCount = 0;
     info->pdDiskFailedCount = 0;
     info->maxPdsInAllArrays = kMaxDrives;

@@ -8,6 +8,8 @@
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlCtrlInfo.h"
 #include "hba/library/HlDebug.h"
+#include "hba/library/HlDriveMap.h"
+#include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"

@@ -356,8 +356,10 @@ uint32_t HlReplyLogInfo(const void* reply)
     return info;
 }
 
-uint32_t HlSendMpi(MpiIoctl* request, const char* caller)
+uint32_t HlSendMpi(MpiIoctl* request, const char* caller, bool* noReply)
 {
+    if (noReply)
+        *noReply = false;
     bool sentinel = gHLSystemIT.nativeDriver && request->pReplyFrame &&
                     request->replyFrameSize >= sizeof(MpiDefaultReply);
     if (sentinel) {
@@ -369,6 +371,8 @@ uint32_t HlSendMpi(MpiIoctl* request, const char* caller)
     if (status == HL_SUCCESS && sentinel &&
         HlReplyIocStatus(request->pReplyFrame) == MPI_IOCSTATUS_NO_REPLY) {
         status = HL_ERR_IOCTL_FAILED;
+        if (noReply)
+            *noReply = true;
         CHLDebug_Log(HL_LOG_ERROR, "%s: Exit rval = 0x%x", caller, status);
     }
     return status;

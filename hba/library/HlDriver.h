@@ -64,8 +64,8 @@ void HlCloseControlDevice();
 
 // SendMpiIoctl with the native-driver sentinel: on the management road the
 // reply's IOCStatus is preset to 0x7FFF, and one that still holds it after a
-// delivered request means no reply came (0x8017).
-uint32_t HlSendMpi(MpiIoctl* request, const char* caller);
+// delivered request means no reply came (0x8017, and *noReply set).
+uint32_t HlSendMpi(MpiIoctl* request, const char* caller, bool* noReply = nullptr);
 // Frees the five buffers of a request whose callers allocated them with
 // malloc, and forgets them.
 void HlReleaseMpiContext(MpiIoctl* request);

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "hba/library/HlCacheRebuild.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlCtrlInfo.h"
 #include "hba/library/HlCtrlRequests.h"
 #include "hba/library/HlDebug.h"
+#include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlLibInfo.h"
@@ -17,6 +19,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPending.h"
+#include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/records/ItDriverRecords.h"

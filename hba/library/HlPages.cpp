@@ -12,13 +12,7 @@
 
 namespace {
 
-struct PageIdentity {
-    uint8_t type;
-    uint8_t extType;
-    uint8_t number;
-    uint32_t nominal;
-    uint8_t action;
-};
+using PageIdentity = HlPageIdentity;
 
 constexpr PageIdentity kIocPage0{MPI_PAGE_TYPE_IOC, 0, 0, 28, MPI_CONFIG_ACTION_READ_CURRENT};
 constexpr PageIdentity kMfgPage0{MPI_PAGE_TYPE_MANUFACTURING, 0, 0, 76, MPI_CONFIG_ACTION_READ_CURRENT};
@@ -102,6 +96,12 @@ void logIocFacts(uint32_t ctrlId, const MpiIocFactsReply& r)
 }
 
 }  // namespace
+
+uint32_t HlReadPage(uint32_t ctrlId, const HlPageIdentity& id, uint32_t pageAddress, uint8_t** page,
+                    bool handBackOnFailure)
+{
+    return readPage(ctrlId, id, pageAddress, id.action, page, handBackOnFailure);
+}
 
 uint32_t GetIOCFacts(uint32_t ctrlId, MpiIocFactsReply* reply)
 {

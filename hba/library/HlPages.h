@@ -29,6 +29,19 @@ static_assert(offsetof(DevSel, handle) == 7);
 static_assert(offsetof(DevSel, phyNumber) == 11);
 static_assert(offsetof(DevSel, form) == 12);
 
+// A page by its identity and nominal size, read with its action.
+struct HlPageIdentity {
+    uint8_t type;
+    uint8_t extType;
+    uint8_t number;
+    uint32_t nominal;
+    uint8_t action;
+};
+// Reads into the caller's heap buffer, which may come back larger; on a
+// failure it is handed back only with handBackOnFailure.
+uint32_t HlReadPage(uint32_t ctrlId, const HlPageIdentity& id, uint32_t pageAddress, uint8_t** page,
+                    bool handBackOnFailure = true);
+
 uint32_t GetIOCFacts(uint32_t ctrlId, MpiIocFactsReply* reply);
 uint32_t GetPortFacts(uint32_t ctrlId, MpiPortFactsReply* reply);
 

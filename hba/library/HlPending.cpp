@@ -13,25 +13,6 @@ bool registrationMutexCreated = false;
 
 }  // namespace
 
-uint32_t UpdateCtrlCache(HlController*) { return HL_SUCCESS; }
-uint32_t HlCachedDeviceCount(const HlController*) { return 0; }
-uint32_t HlCachedDiskCount(const HlController*) { return 0; }
-uint32_t SetSASAddresses(HlController*) { return HL_SUCCESS; }
-
-uint32_t GetPDListIT(uint32_t ctrlId, void*, uint32_t)
-{
-    return GetCtrl(ctrlId) ? HL_SUCCESS : HL_ERR_INVALID_CTRL;
-}
-
-uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, void* buffer)
-{
-    if (!GetCtrl(ctrlId))
-        return HL_ERR_INVALID_CTRL;
-    std::memset(buffer, 0, HL_DRIVE_MAP_SIZE);
-    return HL_SUCCESS;
-}
-
-uint32_t initPdFwRevList(uint32_t, uint16_t) { return HL_SUCCESS; }
 uint32_t initEnclosureStatus(uint32_t, uint16_t) { return HL_SUCCESS; }
 
 pthread_mutex_t* CAenRegistration_GetMutex() { return &registrationMutex; }

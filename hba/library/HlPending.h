@@ -1,6 +1,6 @@
-// The steps of the library that the device cache, event, enclosure and
-// health parts fill in, in one place. Until they do, each answers as the
-// library does with no device, no registration and no monitor.
+// The steps of the library that the event, enclosure and health parts fill
+// in, in one place. Until they do, each answers as the library does with no
+// registration and no monitor.
 #pragma once
 
 #include <pthread.h>
@@ -12,19 +12,6 @@
 
 struct HlController;
 
-// Device cache: the walk of a controller's devices, and its counts of
-// devices in use and of direct-access devices.
-uint32_t UpdateCtrlCache(HlController* ctrl);
-uint32_t HlCachedDeviceCount(const HlController* ctrl);
-uint32_t HlCachedDiskCount(const HlController* ctrl);
-// The ports' attached SAS addresses and the port count.
-uint32_t SetSASAddresses(HlController* ctrl);
-// The drive list from the device cache: with an empty cache it answers 0
-// and leaves the buffer as it was.
-uint32_t GetPDListIT(uint32_t ctrlId, void* buffer, uint32_t size);
-// The drive-to-device map: with no drive it answers 0 and an empty map.
-uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, void* buffer);
-uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
 uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t deviceId);
 
 // Event registration: its mutex, the record InitLib clears, the library's

@@ -20,7 +20,9 @@ constexpr uint32_t HL_ERR_IOCTL_FAILED = 0x8017;
 constexpr uint32_t HL_ERR_MUTEX_CREATE = 0x8018;
 constexpr uint32_t HL_ERR_INVALID_PARAMETER = 0x8019;
 constexpr uint32_t HL_ERR_LIB_NOT_INITIALIZED = 0x801A;
+constexpr uint32_t HL_ERR_DRIVE_NOT_EXPOSED = 0x801C;
 constexpr uint32_t HL_ERR_THREAD_CREATE = 0x801D;
+constexpr uint32_t HL_ERR_DEVICE_NUMBER = 0x8022;
 constexpr uint32_t HL_ERR_NO_HOST_NUMBER = 0x8024;
 constexpr uint32_t HL_ERR_MUTEX_DESTROY = 0x8025;
 constexpr uint32_t HL_ERR_MUTEX_RELEASE = 0x8026;
@@ -28,10 +30,20 @@ constexpr uint32_t HL_ERR_MUTEX_ACQUIRE = 0x8027;
 constexpr uint32_t HL_ERR_INVALID_INPUT = 0x8037;
 constexpr uint32_t HL_ERR_NO_64BIT_DRIVER = 0x8043;
 constexpr uint32_t HL_ERR_PSOC_NOT_SUPPORTED = 0x8045;
+constexpr uint32_t HL_ERR_INVALID_DIRECTION = 0x8104;
+constexpr uint32_t HL_ERR_CANNOT_LOCATE = 0x8107;
 constexpr uint32_t HL_ERR_CONFIG_PAGE = 0x8111;
+constexpr uint32_t HL_ERR_OTHER_HOST = 0x8118;
+constexpr uint32_t HL_ERR_DEVICE_NOT_FOUND = 0x820C;
+// A platform query of the drive map failed.
+constexpr uint32_t HL_ERR_PLATFORM = 0xFFFFFFFF;
 // A configuration page read while the controller is not ready.
 constexpr uint32_t HL_ERR_CTRL_NOT_READY = 0xF0001;
 
 // The status of an MPI request the firmware refused.
 constexpr uint32_t HL_IOC_STATUS_FLAG = 0x4000;
 inline uint32_t hlIocStatus(uint16_t masked) { return HL_IOC_STATUS_FLAG | masked; }
+// A SCSI command that ended in CHECK CONDITION with sense data.
+constexpr uint32_t HL_SCSI_CHECK_CONDITION = 0x404C;
+// An SMP response longer than the room for it (the answer is still filled).
+constexpr uint32_t HL_SMP_DATA_OVERRUN = 0x4091;

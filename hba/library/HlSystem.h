@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "hba/library/HlDeviceCache.h"
 #include "hba/records/HlLibRecords.h"
 #include "hba/records/MpiMessages.h"
 #include "transport/HlRecords.h"
@@ -30,8 +31,8 @@ struct HlVersionComponent {
     char version[32];
 };
 
-// One controller. The device cache, enclosure and event parts of the
-// library add their fields here.
+// One controller. The enclosure and event parts of the library add their
+// fields here.
 struct HlController {
     // HL_CTRL_ID_BASE | slot at the time it was added; HL_CTRL_FREE when free.
     uint32_t ctrlId;
@@ -50,6 +51,7 @@ struct HlController {
     bool mutexCreated;
     pthread_mutex_t mutex;
     MpiIocFactsReply iocFactsReply;
+    DeviceCache deviceCache;
     void* enclosureStatus[HL_MAX_ENCLOSURES];
     uint32_t iocState;
     uint32_t pciDeviceId;

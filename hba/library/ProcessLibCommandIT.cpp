@@ -5,11 +5,14 @@
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlCtrlRequests.h"
 #include "hba/library/HlDebug.h"
+#include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlLibInfo.h"
 #include "hba/library/HlMutex.h"
+#include "hba/library/HlPassThru.h"
 #include "hba/library/HlPending.h"
 #include "hba/library/HlPsoc.h"
+#include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 
@@ -40,7 +43,7 @@ const HlCommandRow kTable[] = {
     {HL_SYSTEM_CMD_TYPE, 5, HlNotYetServed},
     {HL_SYSTEM_CMD_TYPE, 6, HlGetLibParameters},
     {HL_SYSTEM_CMD_TYPE, 7, SetLibParameters},
-    {HL_SYSTEM_CMD_TYPE, 8, HlNotYetServed},
+    {HL_SYSTEM_CMD_TYPE, 8, GetPartitionInfo},
     {HL_SYSTEM_CMD_TYPE, 9, HlCloseLib},
     {HL_SYSTEM_CMD_TYPE, 12, HlGetLibVersionLong},
     {HL_CTRL_CMD_TYPE, 0, GetCtrlInfo},
@@ -69,16 +72,16 @@ const HlCommandRow kTable[] = {
     {HL_CTRL_CMD_TYPE, 56, HlNotYetServed},
     {HL_CTRL_CMD_TYPE, 57, HlNotYetServed},
     {HL_CTRL_CMD_TYPE, 58, HlNotYetServed},
-    {HL_PD_CMD_TYPE, 0, HlNotYetServed},
-    {HL_PD_CMD_TYPE, 8, HlNotYetServed},
-    {HL_PD_CMD_TYPE, 9, HlNotYetServed},
-    {HL_PD_CMD_TYPE, 20, HlNotYetServed},
-    {HL_PASSTHRU_CMD_TYPE, 0, HlNotYetServed},
-    {HL_PASSTHRU_CMD_TYPE, 1, HlNotYetServed},
-    {HL_PASSTHRU_CMD_TYPE, 2, HlNotYetServed},
-    {HL_PASSTHRU_CMD_TYPE, 3, HlNotYetServed},
-    {HL_PASSTHRU_CMD_TYPE, 4, HlNotYetServed},
-    {HL_PASSTHRU_CMD_TYPE, 5, HlNotYetServed},
+    {HL_PD_CMD_TYPE, 0, GetPDInfo},
+    {HL_PD_CMD_TYPE, 8, HlLocateStart},
+    {HL_PD_CMD_TYPE, 9, HlLocateStop},
+    {HL_PD_CMD_TYPE, 20, GetPDAllowedOperation},
+    {HL_PASSTHRU_CMD_TYPE, 0, SendSCSIPassthru},
+    {HL_PASSTHRU_CMD_TYPE, 1, SendSMPPassthru0},
+    {HL_PASSTHRU_CMD_TYPE, 2, SendSTPPassthru},
+    {HL_PASSTHRU_CMD_TYPE, 3, SendDCMDPassthru},
+    {HL_PASSTHRU_CMD_TYPE, 4, SendNVMEEncapPassthru},
+    {HL_PASSTHRU_CMD_TYPE, 5, SendSMPPassthru1},
     {HL_EVENT_CMD_TYPE, 0, HlNotYetServed},
     {HL_EVENT_CMD_TYPE, 1, HlNotYetServed},
     {HL_EVENT_CMD_TYPE, 2, HlNotYetServed},

@@ -65,6 +65,30 @@ ssize_t read(int fd, void* buffer, size_t count)
     return n < 0 ? -1 : static_cast<ssize_t>(std::min<uint64_t>(static_cast<uint64_t>(n), count));
 }
 
+ssize_t write(int fd, const void* buffer, size_t count)
+{
+    ItPlatformCall call{};
+    call.kind = ItCallKind::Write;
+    call.handle = fd;
+    call.params[0] = const_cast<void*>(buffer);
+    call.paramSizes[0] = count;
+    call.paramCount = 1;
+    int64_t n = answer(call, EBADF);
+    return n < 0 ? -1 : static_cast<ssize_t>(std::min<uint64_t>(static_cast<uint64_t>(n), count));
+}
+
+ssize_t readlink(const char* path, char* buffer, size_t size)
+{
+    ItPlatformCall call{};
+    call.kind = ItCallKind::Readlink;
+    call.path = path;
+    call.out = buffer;
+    call.outSize = size;
+    if (answer(call, ENOENT) < 0)
+        return -1;
+    return static_cast<ssize_t>(std::min<uint64_t>(call.outLength, size));
+}
+
 int ioctl(int fd, unsigned long request, void* argument)
 {
     ItPlatformCall call{};

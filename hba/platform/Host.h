@@ -19,6 +19,9 @@ namespace host {
 int stat(const char* path, struct stat* st);
 int open(const char* path, int flags);
 ssize_t read(int fd, void* buffer, size_t count);
+ssize_t write(int fd, const void* buffer, size_t count);
+// The link's target, not terminated; -1 when path is no link.
+ssize_t readlink(const char* path, char* buffer, size_t size);
 int ioctl(int fd, unsigned long request, void* argument);
 int close(int fd);
 // The names in a directory, sorted; -1 when it cannot be listed.

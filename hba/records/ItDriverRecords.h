@@ -10,6 +10,7 @@
 constexpr uint32_t IT_CB_ADAPTER_INFO = 16;
 constexpr uint32_t IT_CB_PCI_CONFIG = 17;
 constexpr uint32_t IT_CB_HARD_RESET = 22;
+constexpr uint32_t IT_CB_DEVICE_MAPPING = 23;
 constexpr uint32_t IT_CB_DRIVER_PARAMS = 26;
 constexpr uint32_t IT_CB_MPI_COMMAND = 27;
 
@@ -94,6 +95,23 @@ struct ItDriverParams {
 };
 static_assert(sizeof(ItDriverParams) == 32);
 static_assert(offsetof(ItDriverParams, support64BitItCommand) == 12);
+
+// Callback 23: the host's target id and bus of a device handle, both -1
+// when the host does not see the device.
+struct ItDeviceMapping {
+    int32_t targetId;
+    int32_t bus;
+    uint16_t devHandle;
+    uint16_t reserved10;
+};
+struct ItDeviceMappingRequest {
+    ItDriverHeader header;
+    ItDeviceMapping mapping;
+};
+static_assert(sizeof(ItDeviceMappingRequest) == 24);
+static_assert(offsetof(ItDeviceMappingRequest, mapping.targetId) == 12);
+static_assert(offsetof(ItDeviceMappingRequest, mapping.bus) == 16);
+static_assert(offsetof(ItDeviceMappingRequest, mapping.devHandle) == 20);
 
 // Callback 22 and ioctl 0xC00C4C18: the header alone.
 using ItHardResetRequest = ItDriverHeader;

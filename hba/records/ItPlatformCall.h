@@ -29,6 +29,25 @@ enum class ItCallKind : uint32_t {
     Run,
     // An ItUname into out.
     Uname,
+    // Host files: write handle's file from params[0] (paramSizes[0]
+    // bytes); the target of the link at path into out.
+    Write,
+    Readlink,
+    // A storage call of the host (ItStorageCall in id): an adapter name or
+    // device UID in path, a PCI address in instance, results into out.
+    Storage,
+};
+
+enum class ItStorageCall : uint32_t {
+    // instance: bus << 16 | device << 8 | function; the adapter's name.
+    MapAdapter = 1,
+    // The device UIDs of the adapter in path, each terminated.
+    DeviceUids,
+    // The identification page of the device in path.
+    Vpd83,
+    // The device's paths as ItHostPath records.
+    Paths,
+    Rescan,
 };
 
 #pragma pack(push, 1)
@@ -62,6 +81,18 @@ struct ItStat {
     uint32_t mode;
     uint32_t uid;
     uint64_t size;
+};
+
+// The results of a storage call besides 0.
+constexpr int64_t IT_STORAGE_NOT_FOUND = 0x0BAD0001;
+constexpr int64_t IT_STORAGE_BAD_PARAM = 0x0BAD0002;
+constexpr int64_t IT_STORAGE_FAILURE = 0x0BAD0003;
+
+// One path of a host device.
+struct ItHostPath {
+    uint32_t channel;
+    uint32_t target;
+    uint32_t lun;
 };
 
 // The parts of uname the library reads.

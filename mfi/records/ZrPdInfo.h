@@ -42,7 +42,8 @@ struct _ZR_PD_INFO {
     uint8_t connectedPortNumber[2];
     uint8_t reserved198[2];
     uint64_t pathSasAddr[2];
-    uint8_t reserved216[16];
+    uint64_t enclosureLogicalId;
+    uint8_t reserved224[8];
     uint64_t rawSize;
     uint64_t nonCoercedSize;
     uint64_t coercedSize;
@@ -91,7 +92,13 @@ struct _ZR_PD_INFO {
     uint8_t associatedDevice;
     uint8_t lifeUsedPct;
     uint16_t lifeRemainingDays;
-    uint8_t reserved432[12];
+    // Of PCIe drives behind an HBA.
+    uint16_t pciVendorId;
+    uint16_t pciDeviceId;
+    uint16_t pciSubVendorId;
+    uint16_t pciSubDeviceId;
+    uint8_t pciRevision;
+    uint8_t reserved441[3];
     uint32_t unrecoveredMediumErrorCount;
     uint8_t reserved448[64];
 };
@@ -120,6 +127,7 @@ static_assert(offsetof(_ZR_PD_INFO, pathFlags) == 193);
 static_assert(offsetof(_ZR_PD_INFO, connectorIndex) == 194);
 static_assert(offsetof(_ZR_PD_INFO, connectedPortNumber) == 196);
 static_assert(offsetof(_ZR_PD_INFO, pathSasAddr) == 200);
+static_assert(offsetof(_ZR_PD_INFO, enclosureLogicalId) == 216);
 static_assert(offsetof(_ZR_PD_INFO, rawSize) == 232);
 static_assert(offsetof(_ZR_PD_INFO, nonCoercedSize) == 240);
 static_assert(offsetof(_ZR_PD_INFO, coercedSize) == 248);
@@ -155,6 +163,9 @@ static_assert(offsetof(_ZR_PD_INFO, bbmErrorCount) == 424);
 static_assert(offsetof(_ZR_PD_INFO, associatedDevice) == 428);
 static_assert(offsetof(_ZR_PD_INFO, lifeUsedPct) == 429);
 static_assert(offsetof(_ZR_PD_INFO, lifeRemainingDays) == 430);
+static_assert(offsetof(_ZR_PD_INFO, pciVendorId) == 432);
+static_assert(offsetof(_ZR_PD_INFO, pciSubDeviceId) == 438);
+static_assert(offsetof(_ZR_PD_INFO, pciRevision) == 440);
 static_assert(offsetof(_ZR_PD_INFO, unrecoveredMediumErrorCount) == 444);
 
 // Mailbox bytes 0-1: the device id.

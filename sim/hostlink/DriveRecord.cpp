@@ -282,7 +282,8 @@ void fillEnclosure(const json& controller, const json& enclosure, _ZR_PD_INFO* i
     info->fwState = 0;
     fillPaths(controller, {pathThrough(controller, enclosure)}, e.sasAddress, info);
     info->enclPartnerDevId = static_cast<uint16_t>(numberAt(enclosure, "partner", kNoDevice));
-    putBe64(info->reserved216, numberAt(enclosure, "logicalId", e.sasAddress));
+    putBe64(reinterpret_cast<uint8_t*>(&info->enclosureLogicalId),
+            numberAt(enclosure, "logicalId", e.sasAddress));
     info->copyBackPartnerId = kNoDevice;
     info->temperature = static_cast<uint8_t>(numberAt(enclosure, "temperature", 25));
 }
