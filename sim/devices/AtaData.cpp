@@ -46,12 +46,13 @@ void ataIdentify(const DriveFacts& drive, uint8_t* out)
     putAtaString(out + 20, 20, drive.serial);
     putAtaString(out + 46, 8, drive.firmware);
     putAtaString(out + 54, 40, drive.model);
-    // LBA and 48-bit addressing, SMART and the PHY event counters.
+    // LBA and 48-bit addressing, SMART, the PHY event counters and SATA
+    // Gen 1 to 3 (1.5, 3 and 6 Gb/s).
     putWord(out, 49, 0x0300);
     putWord(out, 82, 0x0001);
     putWord(out, 83, 0x4400);
     putWord(out, 84, 0x4020);
-    putWord(out, 76, 0x0400);
+    putWord(out, 76, 0x040E);
     uint64_t blocks = drive.sizeBlocks;
     uint32_t small = blocks > 0x0FFFFFFF ? 0x0FFFFFFF : static_cast<uint32_t>(blocks);
     putWord(out, 60, static_cast<uint16_t>(small));

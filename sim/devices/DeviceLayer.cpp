@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "sim/devices/AtaData.h"
+#include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/Expanders.h"
 #include "sim/devices/PassThruRequest.h"
-#include "sim/devices/ScsiAnswers.h"
 #include "sim/devices/SctLog.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -40,20 +40,27 @@ uint32_t serveScsi(LibCommand& cmd, json& controller, bool* changed)
         setLength(base + offsetof(HlScsiRecord, dataLength), 0);
         return request.header->isPhysical ? kStatusNoSuchDevice : kStatusInvalidCommand;
     }
-    ScsiExchange x{controller, *device, enclosure};
-    x.cdb = request.header->cdb;
-    x.cdbLength = request.header->cdbLength;
-    x.data = request.data;
-    x.dataLength = request.dataLength;
-    uint32_t status = answerScsi(x);
-    base[offsetof(HlScsiRecord, scsiStatus)] = x.scsiStatus;
-    setLength(base + offsetof(HlScsiRecord, dataLength), x.returned);
-    *changed = x.changed;
-    return status;
+    DeviceCommand c{
+        controller,   *device,           enclosure, request.header->cdb, request.header->cdbLength,
+        request.data, request.dataLength};
+    c.lun = request.header->lun;
+    runDeviceCommand(c);
+    *changed = c.changed;
+    if (c.transport == DeviceTransport::Gone) {
+        base[offsetof(HlScsiRecord, scsiStatus)] = kCheckCondition;
+        setLength(base + offsetof(HlScsiRecord, dataLength), 0);
+        return kStatusNoSuchDevice;
+    }
+    base[offsetof(HlScsiRecord, scsiStatus)] = c.scsiStatus;
+    std::memset(base + offsetof(HlScsiRecord, senseData), 0, sizeof request.header->senseData);
+    std::memcpy(base + offsetof(HlScsiRecord, senseData), c.sense,
+                std::min<size_t>(c.senseLength, sizeof request.header->senseData));
+    setLength(base + offsetof(HlScsiRecord, dataLength), c.returned);
+    return c.status;
 }
 
-// SMART READ DATA and READ THRESHOLDS of SATA drives, and the logs of the
-// SMART Command Transport.
+// The ATA commands of SATA drives, and the logs of the SMART Command
+// Transport.
 uint32_t serveStp(LibCommand& cmd, json& controller, bool* changed)
 {
     StpRequest request{};
@@ -64,28 +71,27 @@ uint32_t serveStp(LibCommand& cmd, json& controller, bool* changed)
     json* drive = findDrive(controller, request.header->targetId);
     if (!drive)
         return kStatusNoSuchDevice;
-    DriveFacts f = driveFacts(controller, *drive);
+    if (driveFacts(controller, *drive).interfaceCode != kIntfSata)
+        return kStatusInvalidCommand;
     const uint8_t* fis = request.header->fis;
     bool smart = fis[0] == 0x27 && fis[2] == 0xB0 && fis[5] == 0x4F && fis[6] == 0xC2;
     uint32_t status = kStatusOk;
-    if (f.interfaceCode == kIntfSata && smart &&
-        serveSctLog(fis, request.data, request.dataLength, *drive, &status, changed)) {
+    if (smart && serveSctLog(fis, request.data, request.dataLength, *drive, &status, changed)) {
         if (status == kStatusOk)
             setLength(lengthField, request.dataLength);
         return status;
     }
-    if (f.interfaceCode != kIntfSata || !smart || (fis[3] != 0xD0 && fis[3] != 0xD1))
-        return kStatusInvalidCommand;
     if (request.dataLength < kAtaSectorSize || !request.data)
         return kStatusInvalidParameter;
-    std::memset(request.data, 0, request.dataLength);
-    if (fis[3] == 0xD0)
-        ataSmartData(f, request.data);
-    setLength(lengthField, kAtaSectorSize);
+    AtaCommand c{controller, *drive, request.header->fis, request.data, request.dataLength};
+    runAtaCommand(c);
+    if (c.statusFis[2] & kAtaStatusError)
+        return kStatusInvalidCommand;
+    setLength(lengthField, c.returned);
     return kStatusOk;
 }
 
-// Identify Controller (opcode 6, CNS 1) of NVMe drives.
+// The NVMe admin commands of NVMe drives.
 uint32_t serveNvme(LibCommand& cmd, json& controller, bool*)
 {
     NvmeRequest request{};
@@ -96,24 +102,15 @@ uint32_t serveNvme(LibCommand& cmd, json& controller, bool*)
     json* drive = findDrive(controller, request.header->deviceId);
     if (!drive)
         return kStatusNoSuchDevice;
-    DriveFacts f = driveFacts(controller, *drive);
-    const uint8_t* sqe = request.header->command;
-    uint32_t cdw10 = 0;
-    std::memcpy(&cdw10, sqe + 40, sizeof cdw10);
-    if (f.interfaceCode != kIntfNvme || sqe[0] != 0x06 || (cdw10 & 0xFF) != 1)
+    if (driveFacts(controller, *drive).interfaceCode != kIntfNvme)
         return kStatusInvalidCommand;
-    constexpr uint32_t kIdentifySize = 4096;
-    if (request.dataLength < kIdentifySize || !request.data)
+    NvmeCommand c{controller, *drive, request.header->command, request.data, request.dataLength};
+    runNvmeCommand(c);
+    if (c.status == kNvmeDataTransferError)
         return kStatusInvalidParameter;
-    uint8_t* id = request.data;
-    std::memset(id, 0, kIdentifySize);
-    uint16_t vendor = static_cast<uint16_t>(numberAt(*drive, "pciVendorId", 0x1E5A));
-    std::memcpy(id, &vendor, sizeof vendor);
-    std::memcpy(id + 2, &vendor, sizeof vendor);
-    putPadded(id + 4, 20, f.serial);
-    putPadded(id + 24, 40, f.model);
-    putPadded(id + 64, 8, f.firmware);
-    setLength(lengthField, kIdentifySize);
+    if (c.status != 0)
+        return kStatusInvalidCommand;
+    setLength(lengthField, c.returned);
     return kStatusOk;
 }
 

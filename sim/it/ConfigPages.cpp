@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hba/records/MpiPages.h"
+#include "sim/it/DevicePages.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -144,14 +145,6 @@ std::vector<uint8_t> ioUnitPage12(const Adapter& a)
     return bytesOf(page);
 }
 
-// SAS IO Unit Page 0: NumPhys at 12, then 16-byte PHY entries.
-std::vector<uint8_t> sasIoUnitPage0(const Adapter& a)
-{
-    std::vector<uint8_t> bytes(16 + 16 * a.phys().size(), 0);
-    bytes[12] = static_cast<uint8_t>(a.phys().size());
-    return bytes;
-}
-
 std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
 {
     MpiSasIoUnitPage1 head{};
@@ -195,7 +188,6 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 7, 0}, 0x00, ioUnitPage7},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, ioUnitPage11},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 12, 0}, 0x00, ioUnitPage12},
-    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 0, 0}, 0x00, sasIoUnitPage0},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 1, 0}, MPI_PAGE_ATTR_PERSISTENT, sasIoUnitPage1},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EXT_MANUFACTURING, 49, 0}, 0x00, extManufacturingPage49},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EKM_HELPER, 0, 0}, 0x00, ekmHelperPage},
@@ -265,9 +257,12 @@ void stampHeader(const PageId& id, uint8_t attribute, std::vector<uint8_t>* byte
     }
 }
 
-std::optional<Page> findPage(const Adapter& adapter, const PageId& id)
+std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool headerOnly)
 {
     std::optional<Page> page;
+    bool known = false;
+    if (std::optional<std::vector<uint8_t>> bytes = devicePage(adapter, id, headerOnly, &known))
+        page = Page{*bytes, *bytes, *bytes, 0x00};
     for (const BuiltPage& built : kBuiltPages)
         if (sameId(built.id, id)) {
             std::vector<uint8_t> bytes = built.build(adapter);

@@ -33,8 +33,9 @@ struct Page {
     uint8_t attribute = 0;
 };
 
-// None when the controller has no such page.
-std::optional<Page> findPage(const Adapter& adapter, const PageId& id);
+// None when the controller has no such page (or, for the pages of what is
+// attached, no device at the page address; a header request is answered).
+std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool headerOnly = false);
 // Keeps the page's copies in the topology, so the next run reads them.
 void storePage(const Adapter& adapter, const PageId& id, const Page& page);
 

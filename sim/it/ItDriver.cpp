@@ -5,6 +5,7 @@
 
 #include "hba/records/ItDriverRecords.h"
 #include "sim/it/ConfigPages.h"
+#include "sim/it/ItDevices.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -55,7 +56,7 @@ ItAdapterInfo adapterInfo(const Adapter& a)
 
 MpiOutcome execute(const Adapter& adapter, StateFile& state, uint64_t frame, uint64_t frameWords,
                    uint64_t reply, uint64_t replySize, uint64_t dataRead, uint64_t dataReadSize,
-                   uint64_t dataWrite, uint64_t dataWriteSize)
+                   uint64_t dataWrite, uint64_t dataWriteSize, uint64_t sense, uint64_t senseSize)
 {
     auto pointer = [](uint64_t address) {
         return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
@@ -68,6 +69,8 @@ MpiOutcome execute(const Adapter& adapter, StateFile& state, uint64_t frame, uin
         request.dataReadSize = 0;
     if (!request.dataWrite)
         request.dataWriteSize = 0;
+    request.sense = pointer(sense);
+    request.senseSize = request.sense ? static_cast<uint32_t>(senseSize) : 0;
     return executeMpi(adapter, state, request);
 }
 
@@ -135,6 +138,24 @@ int driverRequest(const Adapter& adapter, uint32_t code, uint8_t* buffer, uint64
     }
     case IT_CB_HARD_RESET:
         return 0;
+    case IT_CB_DEVICE_MAPPING: {
+        ItDeviceMappingRequest record;
+        if (!recordAt(buffer, bound, &record))
+            return EINVAL;
+        // The host's target and bus of a drive it sees; -1 for any other.
+        std::optional<ItDevice> device = deviceByHandle(adapter, record.mapping.devHandle);
+        std::vector<json*> drives = drivesOf(adapter);
+        for (uint32_t i = 0; device && device->kind == DeviceKind::Drive && i < drives.size(); ++i)
+            if (drives[i] == device->entry) {
+                HostView view = hostViewOf(adapter, *drives[i], i);
+                if (view.visible) {
+                    record.mapping.targetId = static_cast<int32_t>(view.target);
+                    record.mapping.bus = static_cast<int32_t>(view.channel);
+                }
+            }
+        std::memcpy(buffer, &record, sizeof record);
+        return 0;
+    }
     case IT_CB_DRIVER_PARAMS: {
         if (bound < sizeof(ItDriverParams))
             return EINVAL;
@@ -161,7 +182,7 @@ MpiOutcome mgmtMpiCommand(const Adapter& adapter, StateFile& state, const uint8_
     *error = 0;
     return execute(adapter, state, command.messageFrame, command.frameWords, command.replyFrame,
                    command.replyFrameSize, command.dataRead, command.dataReadSize, command.dataWrite,
-                   command.dataWriteSize);
+                   command.dataWriteSize, command.senseData, command.senseDataSize);
 }
 
 MpiOutcome ioctlMpiCommand(const Adapter& adapter, StateFile& state, const uint8_t* record, int* error)
@@ -174,7 +195,7 @@ MpiOutcome ioctlMpiCommand(const Adapter& adapter, StateFile& state, const uint8
     *error = 0;
     return execute(adapter, state, reinterpret_cast<uintptr_t>(record + sizeof command), command.frameWords,
                    command.replyFrame, command.replyFrameSize, command.dataRead, command.dataReadSize,
-                   command.dataWrite, command.dataWriteSize);
+                   command.dataWrite, command.dataWriteSize, command.senseData, command.senseDataSize);
 }
 
 }  // namespace sim::it

@@ -8,6 +8,7 @@
 
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDriver.h"
+#include "sim/it/ItStorage.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -81,6 +82,14 @@ std::optional<ItStat> Host::stat(const std::string& path) const
         return controlDevice() != "absent" ? std::optional(entryOf(S_IFCHR | 0600)) : std::nullopt;
     if (path == kProcHosts)
         return flag(entry(), "procScsi", true) ? std::optional(entryOf(S_IFDIR | 0555)) : std::nullopt;
+    if (path == kProcScsi)
+        return procScsi() ? std::optional(entryOf(S_IFREG | 0644)) : std::nullopt;
+    if (path == kDisksById)
+        return entryOf(S_IFDIR | 0755);
+    if (link(path))
+        return entryOf(S_IFLNK | 0777);
+    if (diskNode(path))
+        return entryOf(S_IFBLK | 0600);
     if (content(path))
         return entryOf(S_IFREG | 0444);
     auto programs = entry().find("programs");
@@ -97,8 +106,53 @@ std::optional<ItStat> Host::stat(const std::string& path) const
     return std::nullopt;
 }
 
+bool Host::procScsi() const { return flag(entry(), "procScsi", true); }
+
+void Host::recordProcScsiWrite(const std::string& line)
+{
+    json& host = state["host"];
+    if (!host.is_object())
+        host = json::object();
+    json& writes = host["procScsiWrites"];
+    if (!writes.is_array())
+        writes = json::array();
+    writes.push_back(line);
+}
+
+std::optional<std::string> Host::diskNode(const std::string& path) const
+{
+    std::string prefix = std::string(kDiskPrefix) + "sd";
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    std::string node = path.substr(std::string(kDiskPrefix).size());
+    return hostDiskByNode(state, node) ? std::optional(node) : std::nullopt;
+}
+
+std::optional<std::string> Host::link(const std::string& path) const
+{
+    std::string prefix = std::string(kDisksById) + "/";
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    std::string name = path.substr(prefix.size());
+    for (const HostDisk& d : hostDisks(state)) {
+        if (name == d.view.uid)
+            return "../../" + d.node;
+        if (name == d.view.uid + "-part1")
+            return "../../" + d.node + "1";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<std::string>> Host::list(const std::string& path) const
 {
+    if (path == kDisksById) {
+        std::vector<std::string> names;
+        for (const HostDisk& d : hostDisks(state)) {
+            names.push_back(d.view.uid);
+            names.push_back(d.view.uid + "-part1");
+        }
+        return names;
+    }
     if (path != kProcHosts || !flag(entry(), "procScsi", true))
         return std::nullopt;
     std::vector<std::string> names;

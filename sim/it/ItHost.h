@@ -20,6 +20,9 @@ constexpr const char* kVmwareDirectory = "/etc/vmware";
 constexpr const char* kProcHosts = "/proc/scsi/zritscsih";
 constexpr const char* kWhich = "/bin/which";
 constexpr const char* kPciInfo = "/usr/libexec/pci-info";
+constexpr const char* kProcScsi = "/proc/scsi/scsi";
+constexpr const char* kDisksById = "/dev/disk/by-id";
+constexpr const char* kDiskPrefix = "/dev/";
 
 class Host {
 public:
@@ -37,6 +40,14 @@ public:
     std::optional<std::vector<std::string>> list(const std::string& path) const;
     // The content of a readable file, none for another path.
     std::optional<std::string> content(const std::string& path) const;
+    // The target of a link, none for a path that is no link.
+    std::optional<std::string> link(const std::string& path) const;
+    // The host disk a "/dev/sd" path names ("sda"), none for another path.
+    std::optional<std::string> diskNode(const std::string& path) const;
+    bool procScsi() const;
+    // A line written to "/proc/scsi/scsi" is kept in the host's
+    // "procScsiWrites".
+    void recordProcScsiWrite(const std::string& line);
     // A program's output and exit status, none when it does not exist.
     std::optional<std::pair<std::string, int>> run(const std::vector<std::string>& argv) const;
 

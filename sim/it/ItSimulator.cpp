@@ -10,6 +10,7 @@
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDriver.h"
 #include "sim/it/ItHost.h"
+#include "sim/it/ItStorage.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/SharedState.h"
@@ -119,6 +120,10 @@ bool parseProbe(const char* name, uint32_t* probe)
     return true;
 }
 
+constexpr uint32_t kScsiGetIdLun = 0x5382;
+constexpr uint32_t kScsiSendCommand = 1;
+constexpr uint64_t kScsiCommandBlock = 256;
+
 std::string hexCode(uint32_t code)
 {
     char text[24];
@@ -136,7 +141,7 @@ Simulator& Simulator::instance()
 
 bool Simulator::serve(ItPlatformCall* call)
 {
-    if (!call || call->kind < ItCallKind::MgmtInit || call->kind > ItCallKind::Uname)
+    if (!call || call->kind < ItCallKind::MgmtInit || call->kind > ItCallKind::Storage)
         return false;
     SharedState& shared = SharedState::instance();
     std::lock_guard<std::mutex> one(shared.calls());
@@ -179,6 +184,9 @@ void Simulator::route(ItPlatformCall* call, StateFile& file)
         break;
     case ItCallKind::Open:
         openPath(call, file);
+        break;
+    case ItCallKind::Storage:
+        storage(call, file);
         break;
     default:
         hostCall(call, file);
@@ -250,6 +258,15 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
     auto descriptor = descriptors.find(call->handle);
     if (descriptor == descriptors.end())
         return fail(call, EBADF);
+    if (!descriptor->second.disk.empty()) {
+        TraceLine line{hexCode(call->id), std::nullopt, "/dev/" + descriptor->second.disk, std::nullopt};
+        if (!faulted(file, line, call)) {
+            int error = diskIoctl(descriptor->second, call, file);
+            if (error)
+                fail(call, error);
+        }
+        return trace(line, *call);
+    }
     if (!descriptor->second.controlDevice)
         return fail(call, ENOTTY);
     auto* buffer = static_cast<uint8_t*>(call->params[0]);
@@ -269,7 +286,8 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
         line.mpi = ioctlMpiCommand(*adapter, file, buffer, &error);
     } else if (call->id == IT_IOCTL_HARD_RESET) {
         error = driverRequest(*adapter, IT_CB_HARD_RESET, buffer, sizeof header);
-    } else if (call->id == IT_CB_ADAPTER_INFO || call->id == IT_CB_PCI_CONFIG) {
+    } else if (call->id == IT_CB_ADAPTER_INFO || call->id == IT_CB_PCI_CONFIG ||
+               call->id == IT_CB_DEVICE_MAPPING) {
         error = driverRequest(*adapter, call->id, buffer, header.totalSize);
     } else {
         error = ENOTTY;
@@ -293,13 +311,45 @@ void Simulator::openPath(ItPlatformCall* call, StateFile& file)
         else if (device == "unopenable")
             fail(call, EACCES);
         else
-            descriptors[call->result = nextDescriptor++] = Descriptor{true, "", 0};
+            descriptors[call->result = nextDescriptor++] = Descriptor{true, "", 0, false, ""};
     } else if (std::optional<std::string> content = host.content(path)) {
-        descriptors[call->result = nextDescriptor++] = Descriptor{false, *content, 0};
+        descriptors[call->result = nextDescriptor++] = Descriptor{false, *content, 0, false, ""};
+    } else if (path == kProcScsi && host.procScsi()) {
+        descriptors[call->result = nextDescriptor++] = Descriptor{false, "", 0, true, ""};
+    } else if (std::optional<std::string> node = host.diskNode(path)) {
+        descriptors[call->result = nextDescriptor++] = Descriptor{false, "", 0, false, *node};
     } else {
         fail(call, ENOENT);
     }
     trace(line, *call);
+}
+
+void Simulator::storage(ItPlatformCall* call, StateFile& file)
+{
+    TraceLine line{storageCallName(call->id), std::nullopt, call->path ? call->path : "", std::nullopt};
+    if (!faulted(file, line, call))
+        serveStorageCall(call, file.state());
+    trace(line, *call);
+}
+
+int Simulator::diskIoctl(const Descriptor& disk, ItPlatformCall* call, StateFile& file)
+{
+    std::optional<HostDisk> found = hostDiskByNode(file.state(), disk.disk);
+    auto* argument = static_cast<uint8_t*>(call->params[0]);
+    if (!found || !argument)
+        return EFAULT;
+    if (call->id == kScsiGetIdLun) {
+        const HostView& v = found->view;
+        int32_t packed[2] = {
+            static_cast<int32_t>((v.target & 0xFF) | (v.lun & 0xFF) << 8 | (v.channel & 0xFF) << 16 |
+                                 (found->adapter.hostNumber() & 0xFF) << 24),
+            static_cast<int32_t>(found->adapter.hostNumber())};
+        std::memcpy(argument, packed, sizeof packed);
+        return 0;
+    }
+    if (call->id == kScsiSendCommand)
+        return hostDiskCommand(*found, argument, kScsiCommandBlock);
+    return ENOTTY;
 }
 
 void Simulator::hostCall(ItPlatformCall* call, StateFile& file)
@@ -325,6 +375,12 @@ void Simulator::hostCall(ItPlatformCall* call, StateFile& file)
         break;
     case ItCallKind::Uname:
         line.call = "host:uname";
+        break;
+    case ItCallKind::Write:
+        line.call = "host:write";
+        break;
+    case ItCallKind::Readlink:
+        line.call = "host:readlink";
         break;
     default:
         line.call = "run:" + path;
@@ -361,6 +417,31 @@ void Simulator::hostCall(ItPlatformCall* call, StateFile& file)
         if (descriptors.erase(call->handle) == 0)
             fail(call, EBADF);
         break;
+    case ItCallKind::Write: {
+        auto d = descriptors.find(call->handle);
+        if (d == descriptors.end() || !d->second.procScsi || !call->params[0]) {
+            fail(call, EBADF);
+            break;
+        }
+        line.path = kProcScsi;
+        std::string text(static_cast<const char*>(call->params[0]), call->paramSizes[0]);
+        host.recordProcScsiWrite(text);
+        file.markDirty();
+        call->result = static_cast<int64_t>(text.size());
+        break;
+    }
+    case ItCallKind::Readlink: {
+        std::optional<std::string> target = host.link(path);
+        if (!target || !out) {
+            fail(call, EINVAL);
+            break;
+        }
+        size_t n = std::min<size_t>(target->size(), call->outSize);
+        std::memcpy(out, target->data(), n);
+        call->outLength = n;
+        call->result = static_cast<int64_t>(n);
+        break;
+    }
     case ItCallKind::ListDirectory: {
         std::optional<std::vector<std::string>> names = host.list(path);
         if (!names || !out) {

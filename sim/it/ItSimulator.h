@@ -30,6 +30,10 @@ private:
         bool controlDevice;
         std::string content;
         size_t offset;
+        // "/proc/scsi/scsi", written to.
+        bool procScsi = false;
+        // The host disk it opened ("sda"), or empty.
+        std::string disk;
     };
 
     void route(ItPlatformCall* call, StateFile& file);
@@ -39,6 +43,8 @@ private:
     void ioctl(ItPlatformCall* call, StateFile& file);
     void hostCall(ItPlatformCall* call, StateFile& file);
     void openPath(ItPlatformCall* call, StateFile& file);
+    void storage(ItPlatformCall* call, StateFile& file);
+    int diskIoctl(const Descriptor& disk, ItPlatformCall* call, StateFile& file);
 
     std::map<int64_t, Handle> handles;
     int64_t nextHandle = 1;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "hba/records/MpiDeviceMessages.h"
 #include "hba/records/MpiMessages.h"
+#include "sim/it/DeviceRequests.h"
 #include "sim/it/FlashImages.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
@@ -238,7 +240,9 @@ bool faulted(Call& call)
                            {{"adapter", call.adapter.name()},
                             {"function", o.function},
                             {"page", std::nullopt, o.config ? page.c_str() : nullptr},
-                            {"action", action}});
+                            {"action", action},
+                            {"handle", o.handle},
+                            {"operation", o.operation}});
     if (!fault)
         return false;
     if (fault->value("noReply", false)) {
@@ -270,6 +274,12 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
         outcome.page = {type, type == MPI_PAGE_TYPE_EXTENDED ? configFrame.extPageType : uint8_t{0},
                         configFrame.header.pageNumber, configFrame.pageAddress};
     }
+    if (outcome.function == MPI_FUNCTION_SAS_IO_UNIT_CONTROL)
+        outcome.operation = request.frame[0];
+    else if (outcome.function != MPI_FUNCTION_CONFIG && outcome.function != MPI_FUNCTION_SMP_PASSTHROUGH &&
+             outcome.function != MPI_FUNCTION_TOOLBOX && outcome.function != MPI_FUNCTION_FW_UPLOAD)
+        outcome.handle = static_cast<uint16_t>(request.frame[0] | request.frame[1] << 8);
+    describeDeviceRequest(request, &outcome);
     if (faulted(call))
         return outcome;
     switch (outcome.function) {
@@ -280,7 +290,8 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
         portFacts(call);
         break;
     case MPI_FUNCTION_CONFIG: {
-        std::optional<Page> page = outcome.config ? findPage(adapter, outcome.page) : std::nullopt;
+        bool header = configFrame.action == MPI_CONFIG_ACTION_PAGE_HEADER;
+        std::optional<Page> page = outcome.config ? findPage(adapter, outcome.page, header) : std::nullopt;
         if (!page)
             status(call, MPI_IOCSTATUS_CONFIG_INVALID_PAGE);
         else
@@ -300,7 +311,8 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
         break;
     }
     default:
-        status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
+        if (!executeDeviceRequest(adapter, state, request, &outcome))
+            status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
         break;
     }
     return outcome;

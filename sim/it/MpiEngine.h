@@ -1,10 +1,12 @@
 // The MPI 2 requests a simulated IT controller answers: IOC Facts, Port
-// Facts, Config (every action over the page copies), FW Upload and the
-// two-wire bus tool of Tool Box. Every reply carries an IOCStatus; a
-// function it does not know answers Invalid Function.
+// Facts, Config (every action over the page copies), FW Upload, the
+// two-wire bus tool of Tool Box, and the requests to its devices. Every
+// reply carries an IOCStatus; a function it does not know answers Invalid
+// Function.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sim/it/ConfigPages.h"
@@ -22,6 +24,8 @@ struct MpiRequest {
     uint32_t dataReadSize;
     const uint8_t* dataWrite;
     uint32_t dataWriteSize;
+    uint8_t* sense = nullptr;
+    uint32_t senseSize = 0;
 };
 
 // What the trace line tells of one request.
@@ -30,6 +34,9 @@ struct MpiOutcome {
     bool config = false;
     uint8_t action = 0;
     PageId page{};
+    // Of requests to a device, and of SAS IO Unit Control.
+    std::optional<uint64_t> handle;
+    std::optional<uint64_t> operation;
     uint16_t iocStatus = 0;
     // False when no reply was written (a fault, or no room for one).
     bool replied = true;

@@ -1,0 +1,369 @@
+#include "sim/it/DevicePages.h"
+
+#include <cstring>
+
+#include "hba/records/MpiDevicePages.h"
+#include "sim/it/ItDevices.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+constexpr uint8_t kLaneMaxRate16GT = 0x50;
+
+template <typename Page>
+std::vector<uint8_t> bytesOf(const Page& page)
+{
+    std::vector<uint8_t> bytes(sizeof page);
+    std::memcpy(bytes.data(), &page, sizeof page);
+    return bytes;
+}
+
+template <typename Record>
+void append(std::vector<uint8_t>& bytes, const Record& record)
+{
+    size_t at = bytes.size();
+    bytes.resize(at + sizeof record);
+    std::memcpy(bytes.data() + at, &record, sizeof record);
+}
+
+uint8_t bothNibbles(uint8_t rate) { return static_cast<uint8_t>((rate & 0xF) << 4 | (rate & 0xF)); }
+
+// The device the page address names among devices ascending by handle.
+template <typename Device>
+std::optional<Device> addressed(const std::vector<Device>& devices, uint32_t address, uint32_t handleForm)
+{
+    uint32_t form = address & MPI_PGAD_FORM_MASK;
+    uint16_t handle = static_cast<uint16_t>(address & 0xFFFF);
+    for (const Device& d : devices) {
+        if (form == MPI_PGAD_FORM_GET_NEXT_HANDLE && (handle == MPI_HANDLE_START || d.handle > handle))
+            return d;
+        if (form == handleForm && d.handle == handle)
+            return d;
+    }
+    return std::nullopt;
+}
+
+const json& phyEntry(const Adapter& adapter, uint8_t phy)
+{
+    static const json empty = json::object();
+    const json& list = listAt(adapter.topology(), "phys");
+    return phy < list.size() && list[phy].is_object() ? list[phy] : empty;
+}
+
+const json& phyErrors(const Adapter& adapter, uint8_t phy)
+{
+    static const json empty = json::object();
+    const json& list = listAt(adapter.topology(), "phyErrors");
+    return phy < list.size() && list[phy].is_object() ? list[phy] : empty;
+}
+
+std::vector<uint8_t> sasDevicePage(const ItDevice& d)
+{
+    MpiSasDevicePage0 p{};
+    p.slot = d.slot;
+    p.enclosureHandle = d.enclosureHandle;
+    p.sasAddress = d.address;
+    p.parentDevHandle = d.parentHandle;
+    p.phyNum = d.phy;
+    p.accessStatus = d.accessStatus;
+    p.devHandle = d.handle;
+    p.attachedPhyIdentifier = static_cast<uint8_t>(numberAt(*d.entry, "attachedPhy", 0));
+    p.deviceInfo = d.deviceInfo;
+    p.flags = 0x0001;
+    p.physicalPort = d.port;
+    p.maxPortConnections = 1;
+    p.deviceName = d.address;
+    std::memcpy(p.connectorName, d.connector.data(),
+                std::min<size_t>(d.connector.size(), sizeof p.connectorName));
+    return bytesOf(p);
+}
+
+std::vector<uint8_t> pcieDevicePage(const ItDevice& d)
+{
+    const json& drive = *d.entry;
+    MpiPcieDevicePage0 p{};
+    p.slot = d.slot;
+    p.enclosureHandle = d.enclosureHandle;
+    p.wwid = d.address;
+    p.parentDevHandle = d.parentHandle;
+    p.portNum = d.port;
+    p.accessStatus = d.accessStatus;
+    p.devHandle = d.handle;
+    p.physicalPort = d.port;
+    p.deviceInfo = d.deviceInfo;
+    p.supportedLinkRates = static_cast<uint8_t>(numberAt(drive, "supportedRates", 0x0F));
+    p.maxPortWidth = static_cast<uint8_t>(numberAt(drive, "maxWidth", numberAt(drive, "width", 4)));
+    p.negotiatedPortWidth = static_cast<uint8_t>(numberAt(drive, "width", 4));
+    p.negotiatedLinkRate = d.linkRate;
+    p.enclosureLevel = static_cast<uint8_t>(numberAt(drive, "enclosureLevel", 0));
+    std::memcpy(p.connectorName, d.connector.data(),
+                std::min<size_t>(d.connector.size(), sizeof p.connectorName));
+    return bytesOf(p);
+}
+
+std::vector<uint8_t> pcieDevicePage2(const ItDevice& d)
+{
+    const json& pci = (*d.entry).value("pci", json::object());
+    MpiPcieDevicePage2 p{};
+    p.devHandle = d.handle;
+    p.vendorId = static_cast<uint16_t>(numberAt(pci, "vendorId", 0x1E5A));
+    p.deviceId = static_cast<uint16_t>(numberAt(pci, "deviceId", 0x0A54));
+    p.subsystemVendorId = static_cast<uint16_t>(numberAt(pci, "subVendorId", p.vendorId));
+    p.subsystemId = static_cast<uint16_t>(numberAt(pci, "subDeviceId", 0x0001));
+    p.revisionId = static_cast<uint8_t>(numberAt(pci, "revisionId", 1));
+    return bytesOf(p);
+}
+
+std::vector<uint8_t> enclosurePage(const ItEnclosure& e)
+{
+    MpiSasEnclosurePage0 p{};
+    p.enclosureLogicalId = e.logicalId;
+    p.flags = e.flags;
+    p.enclosureHandle = e.handle;
+    p.numSlots = e.slots;
+    p.startSlot = e.startSlot;
+    p.chassisSlot = e.chassisSlot;
+    p.enclosureLevel = e.level;
+    p.sepDevHandle = e.sepHandle ? e.sepHandle : 0xFFFF;
+    p.oemrd = e.oemrd;
+    return bytesOf(p);
+}
+
+std::vector<uint8_t> expanderPage0(const ItDevice& d)
+{
+    MpiSasExpanderPage0 p{};
+    p.physicalPort = d.port;
+    p.enclosureHandle = d.enclosureHandle;
+    p.sasAddress = d.address;
+    p.devHandle = d.handle;
+    p.parentDevHandle = d.parentHandle;
+    p.numPhys = expanderPhys(d);
+    return bytesOf(p);
+}
+
+// PHY n of an expander, or of the controller itself (handle 1).
+std::optional<std::vector<uint8_t>> expanderPage1(const Adapter& adapter, uint16_t handle, uint8_t phy)
+{
+    uint8_t phys = 0;
+    if (handle == kControllerHandle) {
+        phys = static_cast<uint8_t>(adapter.phys().size());
+    } else {
+        std::optional<ItDevice> expander = deviceByHandle(adapter, handle);
+        if (!expander || expander->kind != DeviceKind::Expander)
+            return std::nullopt;
+        phys = expanderPhys(*expander);
+    }
+    if (phy >= phys)
+        return std::nullopt;
+    MpiSasExpanderPage1 p{};
+    p.numPhys = phys;
+    p.phy = phy;
+    p.expanderDevHandle = handle;
+    for (const ItDevice& d : sasDevicesOf(adapter))
+        if (d.parentHandle == handle && d.phy == phy) {
+            p.physicalPort = d.port;
+            p.attachedDevHandle = d.handle;
+            p.attachedDeviceInfo = d.deviceInfo;
+            p.negotiatedLinkRate = bothNibbles(d.linkRate);
+            p.hwLinkRate = 0xB8;
+            p.programmedLinkRate = 0xB8;
+            p.attachedPhyIdentifier = static_cast<uint8_t>(numberAt(*d.entry, "attachedPhy", 0));
+            break;
+        }
+    return bytesOf(p);
+}
+
+std::optional<std::vector<uint8_t>> sasPhyPage(const Adapter& adapter, uint8_t number, uint8_t phy)
+{
+    if (phy >= adapter.phys().size())
+        return std::nullopt;
+    if (number == 1) {
+        const json& e = phyErrors(adapter, phy);
+        MpiSasPhyPage1 p{};
+        p.invalidDwordCount = static_cast<uint32_t>(numberAt(e, "invalidDword", 0));
+        p.runningDisparityErrorCount = static_cast<uint32_t>(numberAt(e, "disparity", 0));
+        p.lossDwordSynchCount = static_cast<uint32_t>(numberAt(e, "lossOfSync", 0));
+        p.phyResetProblemCount = static_cast<uint32_t>(numberAt(e, "phyReset", 0));
+        return bytesOf(p);
+    }
+    if (number != 0)
+        return std::nullopt;
+    MpiSasPhyPage0 p{};
+    p.ownerDevHandle = kControllerHandle;
+    p.programmedLinkRate = 0xB8;
+    p.hwLinkRate = 0xB8;
+    if (phyEntry(adapter, phy).value("virtual", false))
+        p.phyInfo |= MPI_SAS_PHYINFO_VIRTUAL_PHY;
+    if (std::optional<ItDevice> d = attachedToPhy(adapter, phy)) {
+        p.attachedDevHandle = d->handle;
+        p.attachedPhyIdentifier = static_cast<uint8_t>(numberAt(*d->entry, "attachedPhy", 0));
+        p.negotiatedLinkRate = bothNibbles(d->linkRate);
+    }
+    return bytesOf(p);
+}
+
+std::vector<uint8_t> sasIoUnitPage0(const Adapter& adapter)
+{
+    uint8_t phys = static_cast<uint8_t>(adapter.phys().size());
+    MpiSasIoUnitPage0 head{};
+    head.numPhys = phys;
+    std::vector<uint8_t> bytes = bytesOf(head);
+    for (uint8_t n = 0; n < phys; ++n) {
+        const json& entry = phyEntry(adapter, n);
+        MpiSasIoUnit0Phy phy{};
+        phy.port = n;
+        phy.controllerPhyDeviceInfo = MPI_SAS_DEVICE_INITIATORS | MPI_SAS_DEVICE_END_DEVICE;
+        phy.controllerDevHandle = kControllerHandle;
+        if (entry.value("disabled", false))
+            phy.phyFlags = MPI_PHYFLAGS_PHY_DISABLED;
+        if (std::optional<ItDevice> d = attachedToPhy(adapter, n)) {
+            phy.port = d->port;
+            phy.attachedDevHandle = d->handle;
+            phy.negotiatedLinkRate = bothNibbles(d->linkRate);
+        }
+        phy.negotiatedLinkRate = static_cast<uint8_t>(numberAt(entry, "rate", phy.negotiatedLinkRate));
+        phy.portFlags = static_cast<uint8_t>(numberAt(entry, "portFlags", 0));
+        append(bytes, phy);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> pcieIoUnitPage(const Adapter& adapter, uint8_t number)
+{
+    uint32_t lanes = laneCount(adapter);
+    std::vector<uint8_t> bytes;
+    if (number == 0) {
+        MpiPcieIoUnitPage0 head{};
+        head.numPhys = static_cast<uint8_t>(lanes);
+        bytes = bytesOf(head);
+    } else {
+        MpiPcieIoUnitPage1 head{};
+        head.numPhys = static_cast<uint8_t>(lanes);
+        head.controlFlags = static_cast<uint16_t>(numberAt(adapter.topology(), "pcieControlFlags", 0));
+        bytes = bytesOf(head);
+    }
+    const json& laneList = listAt(adapter.topology(), "laneSettings");
+    for (uint32_t n = 0; n < lanes; ++n) {
+        const json& settings = n < laneList.size() && laneList[n].is_object() ? laneList[n] : json::object();
+        std::optional<ItDevice> d = attachedToLane(adapter, static_cast<uint8_t>(n));
+        uint8_t flags = settings.value("disabled", false) ? MPI_PHYFLAGS_PHY_DISABLED : 0;
+        if (number == 0) {
+            MpiPcieIoUnit0Lane lane{};
+            lane.link = d ? d->port : static_cast<uint8_t>(n);
+            lane.phyFlags = flags;
+            lane.controllerDevHandle = kControllerHandle;
+            if (d) {
+                lane.attachedDevHandle = d->handle;
+                lane.negotiatedLinkRate = d->linkRate;
+            }
+            append(bytes, lane);
+        } else {
+            MpiPcieIoUnit1Lane lane{};
+            lane.link = d ? d->port : static_cast<uint8_t>(n);
+            lane.linkFlags = static_cast<uint8_t>(numberAt(settings, "linkFlags", 0));
+            lane.phyFlags = flags;
+            lane.maxMinLinkRate = static_cast<uint8_t>(numberAt(settings, "maxRate", kLaneMaxRate16GT));
+            append(bytes, lane);
+        }
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> manufacturingPage30(const Adapter& adapter)
+{
+    MpiManufacturingPage30 p{};
+    p.flags = static_cast<uint32_t>(numberAt(adapter.topology(), "mfg30Flags", 1));
+    return bytesOf(p);
+}
+
+// A page of nominal size for a header request whose address names nothing.
+template <typename Page>
+std::vector<uint8_t> blank()
+{
+    return std::vector<uint8_t>(sizeof(Page), 0);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const PageId& id, bool headerOnly,
+                                               bool* known)
+{
+    *known = true;
+    if (id.type == MPI_PAGE_TYPE_MANUFACTURING && id.number == 30)
+        return manufacturingPage30(adapter);
+    if (!id.extended()) {
+        *known = false;
+        return std::nullopt;
+    }
+    std::optional<std::vector<uint8_t>> page;
+    switch (id.extType) {
+    case MPI_EXT_PAGE_SAS_DEVICE:
+        if (id.number != 0)
+            break;
+        if (auto d = addressed(sasDevicesOf(adapter), id.address, MPI_DEVICE_PGAD_FORM_HANDLE))
+            page = sasDevicePage(*d);
+        else if (headerOnly)
+            page = blank<MpiSasDevicePage0>();
+        return page;
+    case MPI_EXT_PAGE_PCIE_DEVICE:
+        if (id.number != 0 && id.number != 2)
+            break;
+        if (auto d = addressed(pcieDevicesOf(adapter), id.address, MPI_DEVICE_PGAD_FORM_HANDLE))
+            page = id.number == 0 ? pcieDevicePage(*d) : pcieDevicePage2(*d);
+        else if (headerOnly)
+            page = id.number == 0 ? blank<MpiPcieDevicePage0>() : blank<MpiPcieDevicePage2>();
+        return page;
+    case MPI_EXT_PAGE_ENCLOSURE:
+        if (id.number != 0)
+            break;
+        if (auto e = addressed(enclosuresOf(adapter), id.address, MPI_ENCLOSURE_PGAD_FORM_HANDLE))
+            page = enclosurePage(*e);
+        else if (headerOnly)
+            page = blank<MpiSasEnclosurePage0>();
+        return page;
+    case MPI_EXT_PAGE_SAS_EXPANDER: {
+        if (id.number == 0) {
+            std::vector<ItDevice> expanders;
+            for (const ItDevice& d : sasDevicesOf(adapter))
+                if (d.kind == DeviceKind::Expander)
+                    expanders.push_back(d);
+            if (auto d = addressed(expanders, id.address, MPI_EXPANDER_PGAD_FORM_HANDLE))
+                page = expanderPage0(*d);
+            else if (headerOnly)
+                page = blank<MpiSasExpanderPage0>();
+            return page;
+        }
+        if (id.number != 1)
+            break;
+        if ((id.address & MPI_PGAD_FORM_MASK) == MPI_EXPANDER_PGAD_FORM_HANDLE_PHY)
+            page = expanderPage1(adapter, static_cast<uint16_t>(id.address & 0xFFFF),
+                                 static_cast<uint8_t>(id.address >> 16 & 0xFF));
+        if (!page && headerOnly)
+            page = blank<MpiSasExpanderPage1>();
+        return page;
+    }
+    case MPI_EXT_PAGE_SAS_PHY:
+        if (id.number > 1)
+            break;
+        page = sasPhyPage(adapter, id.number, static_cast<uint8_t>(id.address & 0xFF));
+        if (!page && headerOnly)
+            page = id.number == 0 ? blank<MpiSasPhyPage0>() : blank<MpiSasPhyPage1>();
+        return page;
+    case MPI_EXT_PAGE_SAS_IO_UNIT:
+        if (id.number != 0)
+            break;
+        return sasIoUnitPage0(adapter);
+    case MPI_EXT_PAGE_PCIE_IO_UNIT:
+        if (id.number > 1)
+            break;
+        return pcieIoUnitPage(adapter, id.number);
+    default:
+        break;
+    }
+    *known = false;
+    return std::nullopt;
+}
+
+}  // namespace sim::it

@@ -1,0 +1,353 @@
+#include "sim/it/DeviceRequests.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hba/records/MpiDeviceMessages.h"
+#include "hba/records/MpiMessages.h"
+#include "sim/devices/DeviceCommand.h"
+#include "sim/it/ItDevices.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+constexpr uint16_t kSmpRequestFailed = 0x0090;
+constexpr uint32_t kNvmeCommandOffset = 32;
+constexpr uint32_t kNvmeCommandSize = 64;
+constexpr uint32_t kCompletionSize = 16;
+constexpr uint32_t kSmpReplyHead = 24;
+
+struct Call {
+    const Adapter& adapter;
+    StateFile& state;
+    const MpiRequest& request;
+    MpiOutcome& outcome;
+};
+
+template <typename Frame>
+Frame frameOf(const Call& call)
+{
+    Frame frame{};
+    std::memcpy(&frame, call.request.frame, std::min<size_t>(call.request.frameSize, sizeof frame));
+    return frame;
+}
+
+// The reply, its IOCStatus always set; nothing when there is no room.
+template <typename Reply>
+void reply(Call& call, Reply answer, uint16_t iocStatus)
+{
+    const MpiRequest& r = call.request;
+    if (!r.reply || r.replySize < sizeof(MpiDefaultReply)) {
+        call.outcome.replied = false;
+        return;
+    }
+    answer.iocStatus = iocStatus;
+    std::memset(r.reply, 0, r.replySize);
+    std::memcpy(r.reply, &answer, std::min<size_t>(sizeof answer, r.replySize));
+    call.outcome.iocStatus = iocStatus;
+}
+
+std::string detailOf(const char* format, unsigned a, unsigned b)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+void scsiIo(Call& call)
+{
+    auto frame = frameOf<MpiScsiIoRequest>(call);
+    const MpiRequest& r = call.request;
+    MpiScsiIoReply answer{};
+    answer.devHandle = frame.devHandle;
+    answer.function = MPI_FUNCTION_SCSI_IO_REQUEST;
+    answer.msgLength = sizeof answer / 4;
+    std::optional<ItDevice> device = deviceByHandle(call.adapter, frame.devHandle);
+    if (!device || device->kind == DeviceKind::Expander) {
+        reply(call, answer, MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+        return;
+    }
+    bool reads = frame.control & MPI_SCSIIO_CONTROL_READ;
+    bool writes = frame.control & MPI_SCSIIO_CONTROL_WRITE;
+    uint32_t length = std::min(frame.dataLength, reads ? r.dataReadSize : writes ? r.dataWriteSize : 0u);
+    std::vector<uint8_t> data(length, 0);
+    if (writes && r.dataWrite)
+        std::memcpy(data.data(), r.dataWrite, length);
+    uint8_t cdbLength = static_cast<uint8_t>(std::min<uint32_t>(frame.ioFlags & 0xFF, sizeof frame.cdb));
+    DeviceCommand command{call.adapter.topology(),
+                          *device->entry,
+                          device->kind == DeviceKind::Sep,
+                          frame.cdb,
+                          cdbLength,
+                          data.data(),
+                          length};
+    command.lun = frame.lun[1];
+    runDeviceCommand(command);
+    if (command.changed)
+        call.state.markDirty();
+    if (command.transport == DeviceTransport::Gone) {
+        reply(call, answer, MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+        return;
+    }
+    uint32_t moved = std::min(command.returned, length);
+    if (reads && r.dataRead)
+        std::memcpy(r.dataRead, data.data(), moved);
+    answer.scsiStatus = command.scsiStatus;
+    answer.transferCount = moved;
+    if (command.senseLength && r.sense) {
+        uint32_t n = std::min<uint32_t>(command.senseLength, r.senseSize);
+        std::memcpy(r.sense, command.sense, n);
+        answer.scsiState = MPI_SCSI_STATE_AUTOSENSE_VALID;
+        answer.senseCount = n;
+    }
+    bool underrun = command.transport == DeviceTransport::Underrun ||
+                    (command.scsiStatus == 0 && moved > 0 && moved < length);
+    reply(call, answer, underrun ? MPI_IOCSTATUS_SCSI_DATA_UNDERRUN : MPI_IOCSTATUS_SUCCESS);
+}
+
+// Each slot's status is kept in the enclosure's "slotStatus", by slot.
+void sep(Call& call)
+{
+    auto frame = frameOf<MpiSepRequest>(call);
+    MpiSepReply answer{};
+    answer.function = MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR;
+    answer.action = frame.action;
+    answer.flags = frame.flags;
+    std::optional<ItEnclosure> enclosure = enclosureByHandle(call.adapter, frame.enclosureHandle);
+    if (frame.flags != MPI_SEP_FLAGS_ENCLOSURE_SLOT_ADDRESS || !enclosure || frame.slot >= enclosure->slots) {
+        reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
+        return;
+    }
+    json& statuses = (*enclosure->entry)["slotStatus"];
+    if (!statuses.is_object())
+        statuses = json::object();
+    std::string key = std::to_string(frame.slot);
+    if (frame.action == MPI_SEP_ACTION_WRITE_STATUS) {
+        statuses[key] = frame.slotStatus;
+        call.state.markDirty();
+    } else if (frame.action != MPI_SEP_ACTION_READ_STATUS) {
+        reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
+        return;
+    }
+    answer.slotStatus = static_cast<uint32_t>(numberAt(statuses, key.c_str(), 0));
+    reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+}
+
+bool isSata(const ItDevice& d)
+{
+    return d.kind == DeviceKind::Drive && !d.pcie && textAt(*d.entry, "interface", "SAS") == "SATA";
+}
+
+void sataPassthrough(Call& call)
+{
+    auto frame = frameOf<MpiSataPassthroughRequest>(call);
+    const MpiRequest& r = call.request;
+    MpiSataPassthroughReply answer{};
+    answer.devHandle = frame.devHandle;
+    answer.function = MPI_FUNCTION_SATA_PASSTHROUGH;
+    answer.passthroughFlags = frame.passthroughFlags;
+    std::optional<ItDevice> device = deviceByHandle(call.adapter, frame.devHandle);
+    if (!device || !isSata(*device)) {
+        reply(call, answer, MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+        return;
+    }
+    uint32_t length = std::min(frame.dataLength, std::max(r.dataReadSize, r.dataWriteSize));
+    std::vector<uint8_t> data(length, 0);
+    if (r.dataWrite)
+        std::memcpy(data.data(), r.dataWrite, std::min(length, r.dataWriteSize));
+    AtaCommand command{call.adapter.topology(), *device->entry, frame.commandFis, data.data(), length};
+    runAtaCommand(command);
+    if (r.dataRead)
+        std::memcpy(r.dataRead, data.data(), std::min({command.returned, length, r.dataReadSize}));
+    std::memcpy(answer.statusFis, command.statusFis, sizeof answer.statusFis);
+    answer.transferCount = command.returned;
+    reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+}
+
+void nvmeEncapsulated(Call& call)
+{
+    auto frame = frameOf<MpiNvmeEncapsulatedRequest>(call);
+    const MpiRequest& r = call.request;
+    MpiNvmeEncapsulatedErrorReply answer{};
+    answer.devHandle = frame.devHandle;
+    answer.function = MPI_FUNCTION_NVME_ENCAPSULATED;
+    answer.encapsulatedCommandLength = frame.encapsulatedCommandLength;
+    uint8_t sqe[kNvmeCommandSize] = {};
+    if (r.frameSize > kNvmeCommandOffset)
+        std::memcpy(sqe, r.frame + kNvmeCommandOffset,
+                    std::min<uint32_t>({frame.encapsulatedCommandLength, kNvmeCommandSize,
+                                        r.frameSize - kNvmeCommandOffset}));
+    std::optional<ItDevice> device = deviceByHandle(call.adapter, frame.devHandle);
+    if (!device || !device->pcie) {
+        reply(call, answer, MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+        return;
+    }
+    uint32_t length = std::min(frame.dataLength, std::max(r.dataReadSize, r.dataWriteSize));
+    std::vector<uint8_t> data(length, 0);
+    if (r.dataWrite)
+        std::memcpy(data.data(), r.dataWrite, std::min(length, r.dataWriteSize));
+    NvmeCommand command{call.adapter.topology(), *device->entry, sqe, data.data(), length};
+    runNvmeCommand(command);
+    if (r.dataRead)
+        std::memcpy(r.dataRead, data.data(), std::min({command.returned, length, r.dataReadSize}));
+    if (r.sense && r.senseSize) {
+        // The completion queue entry: its status field in bits 1-15 of the
+        // last word.
+        uint8_t completion[kCompletionSize] = {};
+        uint16_t field = static_cast<uint16_t>(command.status << 1);
+        std::memcpy(completion + 14, &field, sizeof field);
+        std::memcpy(r.sense, completion, std::min<uint32_t>(r.senseSize, sizeof completion));
+        answer.errorResponseCount = static_cast<uint16_t>(std::min<uint32_t>(r.senseSize, sizeof completion));
+    }
+    reply(call, answer, command.status == 0 ? MPI_IOCSTATUS_SUCCESS : MPI_IOCSTATUS_SCSI_IO_DATA_ERROR);
+}
+
+void smpPassthrough(Call& call)
+{
+    auto frame = frameOf<MpiSmpPassthroughRequest>(call);
+    const MpiRequest& r = call.request;
+    uint32_t head = sizeof(MpiSmpPassthroughRequest);
+    uint32_t requestLength =
+        r.frameSize > head ? std::min<uint32_t>(frame.requestDataLength, r.frameSize - head) : 0;
+    MpiSmpPassthroughReply answer{};
+    answer.passthroughFlags = frame.passthroughFlags;
+    answer.physicalPort = frame.physicalPort;
+    answer.function = MPI_FUNCTION_SMP_PASSTHROUGH;
+    std::optional<ItDevice> expander = expanderByAddress(call.adapter, frame.sasAddress);
+    if (!expander) {
+        reply(call, answer, kSmpRequestFailed);
+        return;
+    }
+    uint32_t room = r.replySize > kSmpReplyHead ? r.replySize - kSmpReplyHead : 0;
+    std::vector<uint8_t> response(room, 0);
+    SmpCommand command{*expander->entry, expanderPhys(*expander), r.frame + head,
+                       requestLength,    response.data(),         room};
+    runSmpCommand(command);
+    uint32_t returned = command.returned;
+    answer.responseDataLength = static_cast<uint16_t>(returned);
+    answer.sasStatus = static_cast<uint8_t>(numberAt(*expander->entry, "smpSasStatus", 0));
+    reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+    if (call.outcome.replied && returned)
+        std::memcpy(r.reply + kSmpReplyHead, response.data(), std::min(returned, room));
+}
+
+void sasIoUnitControl(Call& call)
+{
+    auto frame = frameOf<MpiSasIoUnitControlRequest>(call);
+    MpiDefaultReply answer{};
+    answer.reserved0[0] = frame.operation;
+    answer.reserved0[3] = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
+    switch (frame.operation) {
+    case MPI_SAS_OP_PHY_CLEAR_ERROR_LOG: {
+        if (frame.phyNum >= call.adapter.phys().size()) {
+            reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
+            return;
+        }
+        json& list = call.adapter.topology()["phyErrors"];
+        if (!list.is_array())
+            list = json::array();
+        while (list.size() <= frame.phyNum)
+            list.push_back(json::object());
+        list[frame.phyNum] = {{"invalidDword", 0}, {"disparity", 0}, {"lossOfSync", 0}, {"phyReset", 0}};
+        call.state.markDirty();
+        reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+        return;
+    }
+    case MPI_SAS_OP_PHY_LOOPBACK_DIAG:
+        reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+        return;
+    default:
+        reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
+        return;
+    }
+}
+
+}  // namespace
+
+void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
+{
+    auto frame = [&r](auto* f) {
+        std::memset(f, 0, sizeof *f);
+        std::memcpy(f, r.frame, std::min<size_t>(r.frameSize, sizeof *f));
+        return *f;
+    };
+    switch (outcome->function) {
+    case MPI_FUNCTION_SCSI_IO_REQUEST: {
+        MpiScsiIoRequest f;
+        frame(&f);
+        outcome->detail = detailOf(" dev=0x%04X cdb=0x%02X", f.devHandle, f.cdb[0]);
+        break;
+    }
+    case MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR: {
+        MpiSepRequest f;
+        frame(&f);
+        outcome->detail = detailOf(" encl=0x%04X slot=%u", f.enclosureHandle, f.slot);
+        break;
+    }
+    case MPI_FUNCTION_SATA_PASSTHROUGH: {
+        MpiSataPassthroughRequest f;
+        frame(&f);
+        outcome->detail = detailOf(" dev=0x%04X ata=0x%02X", f.devHandle, f.commandFis[2]);
+        break;
+    }
+    case MPI_FUNCTION_NVME_ENCAPSULATED: {
+        MpiNvmeEncapsulatedRequest f;
+        frame(&f);
+        uint8_t opcode = r.frameSize > kNvmeCommandOffset ? r.frame[kNvmeCommandOffset] : 0;
+        outcome->detail = detailOf(" dev=0x%04X nvme=0x%02X", f.devHandle, opcode);
+        break;
+    }
+    case MPI_FUNCTION_SMP_PASSTHROUGH: {
+        MpiSmpPassthroughRequest f;
+        frame(&f);
+        uint32_t head = sizeof f;
+        outcome->detail =
+            detailOf(" sas=0x%08X smp=0x%02X", static_cast<unsigned>(f.sasAddress),
+                     r.frameSize > head + 1 && f.requestDataLength > 1 ? r.frame[head + 1] : 0u);
+        break;
+    }
+    case MPI_FUNCTION_SAS_IO_UNIT_CONTROL: {
+        MpiSasIoUnitControlRequest f;
+        frame(&f);
+        outcome->detail = detailOf(" op=0x%02X phy=%u", f.operation, f.phyNum);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool executeDeviceRequest(const Adapter& adapter, StateFile& state, const MpiRequest& request,
+                          MpiOutcome* outcome)
+{
+    Call call{adapter, state, request, *outcome};
+    switch (outcome->function) {
+    case MPI_FUNCTION_SCSI_IO_REQUEST:
+        scsiIo(call);
+        return true;
+    case MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR:
+        sep(call);
+        return true;
+    case MPI_FUNCTION_SATA_PASSTHROUGH:
+        sataPassthrough(call);
+        return true;
+    case MPI_FUNCTION_NVME_ENCAPSULATED:
+        nvmeEncapsulated(call);
+        return true;
+    case MPI_FUNCTION_SMP_PASSTHROUGH:
+        smpPassthrough(call);
+        return true;
+    case MPI_FUNCTION_SAS_IO_UNIT_CONTROL:
+        sasIoUnitControl(call);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace sim::it

@@ -1,0 +1,333 @@
+#include "sim/it/ItDevices.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "hba/records/MpiDevicePages.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+constexpr uint16_t kFirstDriveHandle = 9;
+constexpr uint16_t kFirstSepHandle = 0x40;
+constexpr uint16_t kFirstExpanderHandle = 0x60;
+constexpr uint8_t kRate12G = 0x0B;
+constexpr uint8_t kRate6G = 0x0A;
+constexpr uint8_t kPcieRate8GT = 4;
+constexpr uint32_t kDirectAttached = 0x0800;
+constexpr uint32_t kDefaultLanes = 8;
+constexpr uint8_t kFirstNvmeLane = 4;
+
+const json& objectAt(const json& entry, const char* key)
+{
+    static const json empty = json::object();
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_object() ? *it : empty;
+}
+
+json& listOf(json& entry, const char* key)
+{
+    static json empty = json::array();
+    auto it = entry.find(key);
+    if (it == entry.end() || !it->is_array()) {
+        empty = json::array();
+        return empty;
+    }
+    return *it;
+}
+
+bool onPcie(const json& drive)
+{
+    std::string intf = textAt(drive, "interface", "SAS");
+    std::string bus = textAt(drive, "bus", intf == "NVMe" ? "pcie" : "sas");
+    return bus == "pcie";
+}
+
+uint32_t sasDeviceInfo(const json& drive, bool direct)
+{
+    uint32_t info = MPI_SAS_DEVICE_END_DEVICE | (direct ? kDirectAttached : 0);
+    if (textAt(drive, "interface", "SAS") == "SATA")
+        info |= MPI_SAS_DEVICE_SATA_DEVICE | MPI_SAS_DEVICE_STP_TARGET;
+    else
+        info |= MPI_SAS_DEVICE_SSP_TARGET;
+    return static_cast<uint32_t>(numberAt(drive, "deviceInfo", info));
+}
+
+std::string connectorOf(const Adapter& adapter, const json& entry, uint8_t phy, uint16_t parent)
+{
+    if (entry.contains("connector"))
+        return textAt(entry, "connector");
+    std::vector<ItPhy> phys = adapter.phys();
+    if (parent == kControllerHandle && phy < phys.size())
+        return phys[phy].connector.substr(0, 4);
+    return "";
+}
+
+uint16_t defaultEnclosureHandle(const Adapter& adapter)
+{
+    std::vector<ItEnclosure> enclosures = enclosuresOf(adapter);
+    return enclosures.empty() ? 0 : enclosures.front().handle;
+}
+
+ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t sasIndex)
+{
+    ItDevice d{};
+    d.kind = DeviceKind::Drive;
+    d.entry = &drive;
+    d.pcie = onPcie(drive);
+    d.handle = static_cast<uint16_t>(numberAt(drive, "handle", kFirstDriveHandle + index));
+    d.enclosureHandle =
+        static_cast<uint16_t>(numberAt(drive, "enclosureHandle", defaultEnclosureHandle(adapter)));
+    d.slot = static_cast<uint16_t>(numberAt(drive, "slot", index));
+    d.parentHandle = static_cast<uint16_t>(numberAt(drive, "parentHandle", kControllerHandle));
+    d.accessStatus = static_cast<uint8_t>(numberAt(drive, "accessStatus", 0));
+    if (d.pcie) {
+        d.address = numberAt(drive, "wwid", sasAddress(adapter.topology(), drive));
+        d.phy = static_cast<uint8_t>(numberAt(drive, "lane", kFirstNvmeLane));
+        d.port = static_cast<uint8_t>(numberAt(drive, "port", d.phy));
+        uint32_t kind =
+            textAt(drive, "interface", "NVMe") == "NVMe" ? MPI_PCIE_DEVICE_NVME : MPI_PCIE_DEVICE_SCSI;
+        d.deviceInfo = static_cast<uint32_t>(numberAt(drive, "deviceInfo", kind | 0x10));
+        d.linkRate = static_cast<uint8_t>(numberAt(drive, "linkRate", kPcieRate8GT));
+    } else {
+        d.address = sasAddress(adapter.topology(), drive);
+        d.phy = static_cast<uint8_t>(numberAt(drive, "phy", sasIndex));
+        d.port = static_cast<uint8_t>(numberAt(drive, "port", d.phy));
+        d.deviceInfo = sasDeviceInfo(drive, d.parentHandle == kControllerHandle);
+        bool sata = textAt(drive, "interface", "SAS") == "SATA";
+        d.linkRate = static_cast<uint8_t>(numberAt(drive, "linkRate", sata ? kRate6G : kRate12G));
+    }
+    d.connector = connectorOf(adapter, drive, d.phy, d.parentHandle);
+    return d;
+}
+
+// The view of a drive over its second path.
+ItDevice secondView(const Adapter& adapter, const ItDevice& first)
+{
+    const json& path = objectAt(*first.entry, "secondPath");
+    ItDevice d = first;
+    d.secondPath = true;
+    d.handle = static_cast<uint16_t>(numberAt(path, "handle", first.handle + 0x100));
+    d.address = numberAt(path, "sasAddress", first.address + 1);
+    d.enclosureHandle = static_cast<uint16_t>(numberAt(path, "enclosureHandle", first.enclosureHandle));
+    d.parentHandle = static_cast<uint16_t>(numberAt(path, "parentHandle", first.parentHandle));
+    d.phy = static_cast<uint8_t>(numberAt(path, "phy", first.phy + 4));
+    d.port = static_cast<uint8_t>(numberAt(path, "port", d.phy));
+    d.accessStatus = static_cast<uint8_t>(numberAt(path, "accessStatus", first.accessStatus));
+    d.connector = connectorOf(adapter, path, d.phy, d.parentHandle);
+    return d;
+}
+
+ItDevice sepView(const Adapter& adapter, json& enclosure, const ItEnclosure& e)
+{
+    const json& sep = objectAt(enclosure, "sep");
+    ItDevice d{};
+    d.kind = DeviceKind::Sep;
+    d.entry = &enclosure;
+    d.handle = e.sepHandle;
+    d.enclosureHandle = e.handle;
+    d.slot = static_cast<uint16_t>(numberAt(sep, "slot", e.slots));
+    d.address = sasAddress(adapter.topology(), enclosure);
+    d.parentHandle = static_cast<uint16_t>(numberAt(sep, "parentHandle", kControllerHandle));
+    d.phy = static_cast<uint8_t>(numberAt(sep, "phy", 0));
+    d.port = static_cast<uint8_t>(numberAt(sep, "port", d.phy));
+    d.deviceInfo = static_cast<uint32_t>(numberAt(
+        sep, "deviceInfo", MPI_SAS_DEVICE_END_DEVICE | MPI_SAS_DEVICE_SEP | MPI_SAS_DEVICE_SSP_TARGET));
+    d.accessStatus = static_cast<uint8_t>(numberAt(sep, "accessStatus", 0));
+    d.linkRate = kRate12G;
+    d.connector = connectorOf(adapter, sep, d.phy, d.parentHandle);
+    return d;
+}
+
+ItDevice expanderView(const Adapter& adapter, json& expander, uint32_t index)
+{
+    ItDevice d{};
+    d.kind = DeviceKind::Expander;
+    d.entry = &expander;
+    d.handle = static_cast<uint16_t>(numberAt(expander, "handle", kFirstExpanderHandle + index));
+    d.enclosureHandle =
+        static_cast<uint16_t>(numberAt(expander, "enclosureHandle", defaultEnclosureHandle(adapter)));
+    d.address = numberAt(expander, "sasAddress", 0x500605B000EE0000ull | uint64_t{d.handle} << 4);
+    d.parentHandle = static_cast<uint16_t>(numberAt(expander, "parentHandle", kControllerHandle));
+    d.phy = static_cast<uint8_t>(numberAt(expander, "phy", 0));
+    d.port = static_cast<uint8_t>(numberAt(expander, "port", d.phy));
+    uint32_t type = textAt(expander, "type", "edge") == "fanout" ? MPI_SAS_DEVICE_FANOUT_EXPANDER
+                                                                 : MPI_SAS_DEVICE_EDGE_EXPANDER;
+    d.deviceInfo = static_cast<uint32_t>(numberAt(expander, "deviceInfo", type | 0x0100));
+    d.linkRate = kRate12G;
+    return d;
+}
+
+std::vector<ItDevice> allDevices(const Adapter& adapter)
+{
+    std::vector<ItDevice> devices;
+    json& topology = adapter.topology();
+    uint32_t index = 0;
+    uint8_t sasIndex = 0;
+    for (json& drive : listOf(topology, "drives")) {
+        if (!drive.is_object())
+            continue;
+        ItDevice d = driveView(adapter, drive, index++, sasIndex);
+        if (!d.pcie)
+            ++sasIndex;
+        devices.push_back(d);
+        if (!d.pcie && drive.contains("secondPath"))
+            devices.push_back(secondView(adapter, d));
+    }
+    std::vector<ItEnclosure> enclosures = enclosuresOf(adapter);
+    for (const ItEnclosure& e : enclosures)
+        if (e.sepHandle != 0)
+            devices.push_back(sepView(adapter, *e.entry, e));
+    uint32_t n = 0;
+    for (json& expander : listOf(topology, "expanders"))
+        if (expander.is_object())
+            devices.push_back(expanderView(adapter, expander, n++));
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const ItDevice& a, const ItDevice& b) { return a.handle < b.handle; });
+    return devices;
+}
+
+}  // namespace
+
+std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
+{
+    std::vector<ItEnclosure> list;
+    uint16_t index = 0;
+    for (json& entry : listOf(adapter.topology(), "enclosures")) {
+        if (!entry.is_object())
+            continue;
+        ItEnclosure e{};
+        e.entry = &entry;
+        e.handle = static_cast<uint16_t>(numberAt(entry, "handle", 1 + index));
+        e.logicalId = numberAt(entry, "logicalId", 0x500605B0000000E0ull | uint64_t{e.handle} << 8);
+        bool hasSep = entry.contains("sep");
+        e.sepHandle =
+            hasSep
+                ? static_cast<uint16_t>(numberAt(objectAt(entry, "sep"), "handle", kFirstSepHandle + index))
+                : 0;
+        uint16_t method = static_cast<uint16_t>(
+            numberAt(entry, "method", hasSep ? MPI_ENCLOSURE_MGMT_SES : MPI_ENCLOSURE_MGMT_SGPIO));
+        e.slots = static_cast<uint16_t>(numberAt(entry, "slots", 8));
+        e.startSlot = static_cast<uint16_t>(numberAt(entry, "startSlot", 0));
+        e.chassisSlot = static_cast<uint8_t>(numberAt(entry, "chassisSlot", 0));
+        e.level = static_cast<uint8_t>(numberAt(entry, "level", 0));
+        e.oemrd = static_cast<uint8_t>(numberAt(entry, "oemrd", 0));
+        uint16_t flags = method & MPI_ENCLOSURE_MGMT_MASK;
+        if (entry.contains("chassisSlot"))
+            flags |= MPI_ENCLOSURE_CHASSIS_SLOT_VALID;
+        std::string oemrd = textAt(entry, "oemrdState", entry.contains("oemrd") ? "valid" : "");
+        if (oemrd == "valid" || oemrd == "collecting")
+            flags |= MPI_ENCLOSURE_OEMRD_VALID;
+        if (oemrd == "collecting")
+            flags |= MPI_ENCLOSURE_OEMRD_COLLECTING;
+        e.flags = static_cast<uint16_t>(numberAt(entry, "flags", flags));
+        list.push_back(e);
+        ++index;
+    }
+    return list;
+}
+
+std::optional<ItEnclosure> enclosureByHandle(const Adapter& adapter, uint16_t handle)
+{
+    for (const ItEnclosure& e : enclosuresOf(adapter))
+        if (e.handle == handle)
+            return e;
+    return std::nullopt;
+}
+
+std::vector<ItDevice> sasDevicesOf(const Adapter& adapter)
+{
+    std::vector<ItDevice> list;
+    for (const ItDevice& d : allDevices(adapter))
+        if (!d.pcie)
+            list.push_back(d);
+    return list;
+}
+
+std::vector<ItDevice> pcieDevicesOf(const Adapter& adapter)
+{
+    std::vector<ItDevice> list;
+    for (const ItDevice& d : allDevices(adapter))
+        if (d.pcie)
+            list.push_back(d);
+    return list;
+}
+
+std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
+{
+    for (const ItDevice& d : allDevices(adapter))
+        if (d.handle == handle)
+            return d;
+    return std::nullopt;
+}
+
+uint8_t expanderPhys(const ItDevice& expander)
+{
+    return static_cast<uint8_t>(numberAt(*expander.entry, "phys", 12));
+}
+
+std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t address)
+{
+    for (const ItDevice& d : allDevices(adapter))
+        if (d.kind == DeviceKind::Expander && d.address == address)
+            return d;
+    return std::nullopt;
+}
+
+std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy)
+{
+    for (const ItDevice& d : sasDevicesOf(adapter))
+        if (d.parentHandle == kControllerHandle && d.phy == phy)
+            return d;
+    return std::nullopt;
+}
+
+std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane)
+{
+    for (const ItDevice& d : pcieDevicesOf(adapter)) {
+        uint32_t width = static_cast<uint32_t>(numberAt(*d.entry, "width", 4));
+        if (lane >= d.phy && lane < d.phy + width)
+            return d;
+    }
+    return std::nullopt;
+}
+
+uint32_t laneCount(const Adapter& adapter)
+{
+    return static_cast<uint32_t>(numberAt(adapter.topology(), "lanes", kDefaultLanes));
+}
+
+std::vector<json*> drivesOf(const Adapter& adapter)
+{
+    std::vector<json*> list;
+    for (json& drive : listOf(adapter.topology(), "drives"))
+        if (drive.is_object())
+            list.push_back(&drive);
+    return list;
+}
+
+HostView hostViewOf(const Adapter& adapter, const json& drive, uint32_t index)
+{
+    const json& host = objectAt(drive, "host");
+    HostView v{};
+    v.visible = host.value("visible", true);
+    char uid[40];
+    if (onPcie(drive))
+        std::snprintf(
+            uid, sizeof uid, "eui.%016llx",
+            static_cast<unsigned long long>(numberAt(drive, "wwid", sasAddress(adapter.topology(), drive))));
+    else
+        std::snprintf(uid, sizeof uid, "naa.%016llx",
+                      static_cast<unsigned long long>(sasAddress(adapter.topology(), drive)));
+    v.uid = textAt(host, "uid", uid);
+    v.channel = static_cast<uint32_t>(numberAt(host, "channel", 0));
+    v.target = static_cast<uint32_t>(numberAt(host, "target", index));
+    v.lun = static_cast<uint32_t>(numberAt(host, "lun", 0));
+    (void)adapter;
+    return v;
+}
+
+}  // namespace sim::it

@@ -1,0 +1,86 @@
+// What is attached to a simulated IT controller, from its topology entry:
+// enclosures, expanders, and the SAS and PCIe devices (drives, second paths
+// of drives, enclosure SEP devices), each with the handle, address, PHY,
+// port and DeviceInfo its device page carries.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/it/ItAdapter.h"
+
+namespace sim::it {
+
+// The controller's own device handle, the parent of what its PHYs reach.
+constexpr uint16_t kControllerHandle = 1;
+
+struct ItEnclosure {
+    json* entry;
+    uint16_t handle;
+    uint64_t logicalId;
+    uint16_t flags;
+    uint16_t slots;
+    uint16_t startSlot;
+    uint8_t chassisSlot;
+    uint8_t level;
+    uint8_t oemrd;
+    // 0 without a SEP device.
+    uint16_t sepHandle;
+};
+
+enum class DeviceKind { Drive, Sep, Expander };
+
+struct ItDevice {
+    DeviceKind kind;
+    // The drive, enclosure (of a SEP) or expander entry.
+    json* entry;
+    bool pcie;
+    // The view of a drive's second path.
+    bool secondPath;
+    uint16_t handle;
+    uint16_t enclosureHandle;
+    uint16_t slot;
+    // The SAS address, or a PCIe device's WWID.
+    uint64_t address;
+    uint16_t parentHandle;
+    uint8_t phy;
+    uint8_t port;
+    uint32_t deviceInfo;
+    uint8_t accessStatus;
+    uint8_t linkRate;
+    std::string connector;
+};
+
+std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter);
+std::optional<ItEnclosure> enclosureByHandle(const Adapter& adapter, uint16_t handle);
+// Ascending by handle.
+std::vector<ItDevice> sasDevicesOf(const Adapter& adapter);
+std::vector<ItDevice> pcieDevicesOf(const Adapter& adapter);
+// A SAS or PCIe device, any path.
+std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle);
+std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t address);
+// An expander's PHY count ("phys", 12 unless given).
+uint8_t expanderPhys(const ItDevice& expander);
+
+// What the controller's PHY or lane n reaches, if anything.
+std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy);
+std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane);
+uint32_t laneCount(const Adapter& adapter);
+
+// A drive's host view: whether the host sees it, its device UID and path.
+struct HostView {
+    bool visible;
+    std::string uid;
+    uint32_t channel;
+    uint32_t target;
+    uint32_t lun;
+};
+HostView hostViewOf(const Adapter& adapter, const json& drive, uint32_t index);
+// The drives of the controller, in topology order.
+std::vector<json*> drivesOf(const Adapter& adapter);
+
+}  // namespace sim::it
