@@ -291,11 +291,11 @@ TEST_F(ItSim, RawPagesServePagesNoKeyBuilds)
 {
     json state = twoAdapters();
     state["controllers"][0]["pages"] = {
-        {{"type", 9}, {"number", 30}, {"attribute", "0x10"}, {"current", "0000000000000000AABBCCDD"}}};
+        {{"type", 9}, {"number", 31}, {"attribute", "0x10"}, {"current", "0000000000000000AABBCCDD"}}};
     use(state);
     int64_t mgmt = lib.init(0);
     std::vector<uint8_t> page(12);
-    MpiConfigReply reply = config(mgmt, MPI_CONFIG_ACTION_READ_NVRAM, MPI_PAGE_TYPE_MANUFACTURING, 30, &page);
+    MpiConfigReply reply = config(mgmt, MPI_CONFIG_ACTION_READ_NVRAM, MPI_PAGE_TYPE_MANUFACTURING, 31, &page);
     EXPECT_EQ(reply.iocStatus, 0);
     EXPECT_EQ(reply.header.pageLength, 3);
     EXPECT_EQ(reply.header.pageType, MPI_PAGE_TYPE_MANUFACTURING | MPI_PAGE_ATTR_CHANGEABLE);

@@ -1,0 +1,292 @@
+// The device cache: what discovery's walks make of the controller's device
+// and enclosure pages (second paths, dual-ported and zoned enclosures,
+// blocked devices, a full table), the removed list across rebuilds, the
+// read access during a rebuild, and the event queue count.
+#include <atomic>
+#include <thread>
+
+#include "HbaDevicesFixture.h"
+#include "hba/library/HlDeviceCache.h"
+#include "hba/library/HlEventQueue.h"
+
+namespace {
+
+using nlohmann::json;
+
+class HbaDeviceCache : public HbaDevicesTest {};
+
+// A SES enclosure whose SEP device sits on a PHY of its own.
+json sesEnclosure(int handle, uint64_t logicalId, uint64_t sepAddress, int sepHandle, const char* connector,
+                  int phy)
+{
+    return {{"handle", handle},
+            {"logicalId", logicalId},
+            {"method", 1},
+            {"slots", 4},
+            {"sasAddress", sepAddress},
+            {"sep", {{"handle", sepHandle}, {"phy", phy}, {"connector", connector}}}};
+}
+
+TEST_F(HbaDeviceCache, DefaultAttachmentsFillTheCache)
+{
+    start(defaultAttachments());
+    std::vector<ItPdInfo> list = entries();
+    ASSERT_EQ(list.size(), 4u);
+    for (uint16_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].DeviceId, i);
+        EXPECT_EQ(list[i].DevH, 9 + i);
+        EXPECT_EQ(list[i].targetId, 9 + i);
+        EXPECT_EQ(list[i].slotNumber, i);
+        EXPECT_EQ(list[i].scsiDevType, 0);
+        // An SGPIO backplane: no SEP, the controller manages the slots.
+        EXPECT_EQ(list[i].enclType, HL_ENCL_KIND_SGPIO);
+        EXPECT_EQ(list[i].gpioEnclHandle, 1);
+        EXPECT_EQ(list[i].EnclIndex, 0);
+        EXPECT_EQ(list[i].EnclDeviceId, HL_NO_DEVICE_ID);
+        EXPECT_EQ(list[i].AltDevH, HL_INVALID_HANDLE);
+        EXPECT_EQ(list[i].sasAddressCount, 1);
+    }
+    EXPECT_EQ(list[2].deviceInfo & 0x80, 0x80u);
+    // The NVMe drive keeps its PCIe device kind.
+    EXPECT_EQ(list[3].deviceInfo, 3u);
+    EXPECT_EQ(std::string(list[0].connectorName, 4), "C0.0");
+    EXPECT_EQ(HlValidDeviceCount(&cache()), 4u);
+    EXPECT_EQ(HlDiskCount(&cache()), 4u);
+    EXPECT_EQ(cache().fwRevCount, 4u);
+    EXPECT_EQ(std::string(cache().fwRevList[0].revision, 4), "A1B2");
+    EXPECT_EQ(ctrl().portCount, 8);
+    EXPECT_EQ(ctrl().sasAddress[0], list[0].sasAddr);
+    EXPECT_EQ(ctrl().sasAddress[3], 0u);
+    // Both walks end at the invalid-page answer after the last device.
+    EXPECT_EQ(traced("page=15/18/0 addr=0x0000000B rc=0 ioc=0x0022"), 1u);
+    EXPECT_EQ(traced("page=15/29/0 addr=0x0000000C rc=0 ioc=0x0022"), 1u);
+}
+
+TEST_F(HbaDeviceCache, ADriveOnTwoPathsIsOneEntryWithBothHandles)
+{
+    json drive =
+        hbaDrive(0, "SAS", {{"secondPath", {{"handle", 0x30}, {"sasAddress", "0x5000C500000000F1"}}}});
+    start({{"enclosures", {{{"handle", 1}, {"method", 2}}}}, {"drives", {drive}}});
+    std::vector<ItPdInfo> list = entries();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].DevH, 9);
+    EXPECT_EQ(list[0].AltDevH, 0x30);
+    EXPECT_EQ(list[0].altSasAddr, 0x5000C500000000F1ull);
+    EXPECT_EQ(list[0].partnerTargetId, 0x30);
+    EXPECT_EQ(list[0].multipathCount, 1);
+    EXPECT_EQ(list[0].sasAddressCount, 2);
+}
+
+TEST_F(HbaDeviceCache, ADualPortedEnclosureIsTwoLinkedEntriesOrderedByConnector)
+{
+    // The port met first has the larger connector name.
+    json enclosures = {sesEnclosure(1, 0x5000CCAA00000000, 0x5000CCAA000000F1, 0x40, "PB  ", 4),
+                       sesEnclosure(2, 0x5000CCAA00000000, 0x5000CCAA000000F2, 0x41, "PA  ", 5)};
+    json drive = hbaDrive(0, "SAS", {{"enclosureHandle", 1}});
+    start({{"enclosures", enclosures}, {"drives", {drive}}});
+    const ItPdInfo* first = nullptr;
+    const ItPdInfo* second = nullptr;
+    for (uint32_t i = 0; i < cache().m_count; ++i) {
+        const ItPdInfo& e = cache().m_pdInfo[i];
+        if (HlPdValid(e) && HlPdIsEnclosure(e))
+            (first ? second : first) = &e;
+    }
+    ASSERT_TRUE(first && second);
+    EXPECT_LT(first->DeviceId, second->DeviceId);
+    EXPECT_EQ(std::string(first->connectorName, 2), "PA");
+    EXPECT_EQ(std::string(second->connectorName, 2), "PB");
+    EXPECT_EQ(first->DevH, 0x41);
+    EXPECT_EQ(second->DevH, 0x40);
+    EXPECT_EQ(first->PartnerEnclDeviceId, second->DeviceId);
+    EXPECT_EQ(second->PartnerEnclDeviceId, first->DeviceId);
+    EXPECT_EQ(first->AltDevH, 0x40);
+    EXPECT_EQ(second->AltDevH, 0x41);
+    EXPECT_EQ(first->multipathCount, 1);
+    EXPECT_EQ(first->enclType, HL_ENCL_KIND_SEP);
+    // The drive takes the enclosure's SEP entries, the smaller id first.
+    const ItPdInfo* disk = byHandle(9);
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(disk->EnclDeviceId, first->DeviceId);
+    EXPECT_EQ(disk->PartnerEnclDeviceId, second->DeviceId);
+}
+
+TEST_F(HbaDeviceCache, AZonedSepIsOneEntryThatRemembersItsSecondView)
+{
+    json enclosures = {sesEnclosure(1, 0x5000CCBB00000000, 0x5000CCBB000000F1, 0x40, "Z0  ", 4),
+                       sesEnclosure(2, 0x5000CCBB00000000, 0x5000CCBB000000F1, 0x41, "Z0  ", 5)};
+    json drive = hbaDrive(0, "SAS", {{"enclosureHandle", 2}});
+    start({{"enclosures", enclosures}, {"drives", {drive}}});
+    std::vector<const ItPdInfo*> seps;
+    for (uint32_t i = 0; i < cache().m_count; ++i)
+        if (HlPdValid(cache().m_pdInfo[i]) && HlPdIsEnclosure(cache().m_pdInfo[i]))
+            seps.push_back(&cache().m_pdInfo[i]);
+    ASSERT_EQ(seps.size(), 1u);
+    EXPECT_EQ(seps[0]->EnclIndex, 1);
+    EXPECT_EQ(seps[0]->zonedEnclIndex, 2);
+    EXPECT_EQ(seps[0]->zonedSepDevHandle, 0x41);
+    ItPdInfo* zoned = GetPdInfoForEventByZonedTargetId(&cache(), 0x41);
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(zoned->zonedEnclIndex, 2);
+    // A drive seen under the second zone belongs to the enclosure.
+    const ItPdInfo* disk = byHandle(9);
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(disk->EnclDeviceId, seps[0]->DeviceId);
+    EXPECT_EQ(disk->EnclIndex, 1);
+    EXPECT_EQ(disk->sepHandle, seps[0]->sepHandle);
+}
+
+TEST_F(HbaDeviceCache, ADriveThatLeavesIsFoundInTheRemovedListUntilItReturns)
+{
+    json attachments = defaultAttachments();
+    start(attachments);
+    json without = attachments;
+    without["drives"].erase(1);
+    rebuildWith(without);
+    EXPECT_EQ(entries().size(), 3u);
+    ASSERT_EQ(cache().m_pdRmvdCount, 1u);
+    EXPECT_EQ(cache().m_removed_pdInfo[0].DevH, 10);
+    EXPECT_EQ(GetPdInfoByTargetId(&cache(), 10), nullptr);
+    ItPdInfo* gone = GetPdInfoForEventByTargetId(&cache(), 10);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone, &cache().m_removed_pdInfo[0]);
+    EXPECT_NE(GetPdInfoForEventByTargetId(&cache(), 9), nullptr);
+    rebuildWith(attachments);
+    EXPECT_EQ(entries().size(), 4u);
+    EXPECT_EQ(cache().m_pdRmvdCount, 0u);
+    EXPECT_EQ(GetPdInfoForEventByTargetId(&cache(), 10), byHandle(10));
+}
+
+TEST_F(HbaDeviceCache, BlockedDevicesAreLeftOutOfBothWalks)
+{
+    json attachments = defaultAttachments();
+    attachments["drives"][1]["accessStatus"] = 7;
+    attachments["drives"][3]["accessStatus"] = 7;
+    start(attachments);
+    std::vector<ItPdInfo> list = entries();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].DevH, 9);
+    EXPECT_EQ(list[1].DevH, 11);
+    EXPECT_NE(log().find("Device status is blocked for DevHandle 0xa. Continuing to the next"),
+              std::string::npos);
+    EXPECT_NE(log().find("Device status is blocked for DevHandle 0xc. Continuing to the next"),
+              std::string::npos);
+}
+
+TEST_F(HbaDeviceCache, EnclosureHandleZeroEndsTheWalkButNotTheRebuild)
+{
+    json attachments = defaultAttachments();
+    attachments["drives"][1]["enclosureHandle"] = 0;
+    start(attachments);
+    EXPECT_EQ(CollectSasDevInfo(&ctrl()), 0x800Au);
+    std::vector<ItPdInfo> list = entries();
+    // The SAS walk kept the drive before; the PCIe walk ran on.
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].DevH, 9);
+    EXPECT_EQ(list[1].DevH, 12);
+    EXPECT_EQ(UpdateCtrlCache(&ctrl()), 0u);
+    EXPECT_EQ(HlCacheAccess().readers.load(), 0u);
+    EXPECT_NE(log().find("Enclosure handle was 0 for DevHandle 0xa. This should not happen"),
+              std::string::npos);
+}
+
+TEST_F(HbaDeviceCache, TheTableStopsAt256Devices)
+{
+    json drives = json::array();
+    for (int i = 0; i < 250; ++i)
+        drives.push_back(
+            hbaDrive(i, "SAS", {{"slot", i}, {"phy", 0}, {"sasAddress", 0x5000C50001000000ull + i}}));
+    for (int i = 250; i < 260; ++i)
+        drives.push_back(hbaDrive(i, "NVMe", {{"slot", i}, {"wwid", 0x0025380001000000ull + i}}));
+    start({{"enclosures", {{{"handle", 1}, {"method", 2}, {"slots", 260}}}}, {"drives", drives}});
+    EXPECT_EQ(cache().m_count, 256u);
+    EXPECT_EQ(HlValidDeviceCount(&cache()), 256u);
+    EXPECT_EQ(cache().m_pdInfo[255].DevH, 9 + 255);
+    EXPECT_EQ(GetPdInfoByDeviceHandle(&cache(), 9 + 256), nullptr);
+}
+
+TEST_F(HbaDeviceCache, ALookUpDuringARebuildWaitsForIt)
+{
+    start(defaultAttachments());
+    setenv("ARCADM_SLEEP_SCALE", "0.002", 1);
+    HlCacheAccess().readers = HL_CACHE_REBUILDING;
+    std::atomic<bool> done{false};
+    ItPdInfo* found = nullptr;
+    std::thread reader([&] {
+        found = GetPdInfoByDeviceId(&cache(), 2);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load());
+    HlCacheAccess().readers = 0;
+    reader.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(found, byHandle(11));
+    EXPECT_EQ(HlCacheAccess().readers.load(), 0u);
+    EXPECT_NE(log().find("Waiting for Read Access"), std::string::npos);
+}
+
+TEST_F(HbaDeviceCache, ARebuildWaitsForTheReadersToLeave)
+{
+    start(defaultAttachments());
+    setenv("ARCADM_SLEEP_SCALE", "0.002", 1);
+    HlCacheAccess().readers = 1;
+    std::atomic<bool> done{false};
+    std::thread rebuild([&] {
+        UpdateCtrlCache(&ctrl());
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load());
+    ReleaseReadAccess();
+    rebuild.join();
+    EXPECT_EQ(HlCacheAccess().readers.load(), 0u);
+    EXPECT_EQ(entries().size(), 4u);
+}
+
+// Driver events with the sequence numbers given, as the driver's page holds them.
+std::vector<uint8_t> driverEvents(std::vector<uint32_t> sequences)
+{
+    std::vector<uint8_t> page(HL_DRIVER_EVENT_SIZE * (sequences.size() + 1), 0);
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        uint32_t code = 0x0F;
+        std::memcpy(&page[i * HL_DRIVER_EVENT_SIZE], &code, sizeof code);
+        std::memcpy(&page[i * HL_DRIVER_EVENT_SIZE + 4], &sequences[i], sizeof sequences[i]);
+    }
+    return page;
+}
+
+TEST_F(HbaDeviceCache, QueueCountsTheEventsAClientHasNotTaken)
+{
+    start(defaultAttachments());
+    struct Case {
+        std::vector<uint32_t> sequences;
+        uint32_t next;
+        int32_t count;
+        uint32_t nextAfter;
+        bool refreshed;
+    } cases[] = {
+        {{5, 6, 7, 8}, 7, 2, 7, false},
+        {{5, 6, 7, 8}, 9, 0, 9, false},
+        {{}, 3, 0, 3, false},
+        // Events 5 and 6 were overwritten: the client starts at the oldest.
+        {{7, 8, 9}, 6, 3, 7, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> page = driverEvents(c.sequences);
+        CCircularQueue queue{};
+        ASSERT_EQ(CCircularQueue_Constructor(&queue, HL_QUEUE_DRIVER_EVENTS, page.data(),
+                                             static_cast<uint32_t>(c.sequences.size() + 1)),
+                  0u);
+        clearTrace();
+        uint32_t next = c.next;
+        EXPECT_EQ(GetQueueCount(&queue, &next, kFirst), c.count) << c.next;
+        EXPECT_EQ(next, c.nextAfter) << c.next;
+        EXPECT_EQ(traced("page=15/18/0") > 0, c.refreshed) << c.next;
+        CCircularQueue_Release(&queue);
+    }
+    CCircularQueue empty{};
+    uint32_t next = 1;
+    EXPECT_EQ(GetQueueCount(&empty, &next, 0x05000009), -32758);
+}
+
+}  // namespace
