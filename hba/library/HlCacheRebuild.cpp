@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Sleep.h"
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDevicePages.h"
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr uint64_t kUpdateWaitMs = 1000;
-
-template <typename Page>
-Page pageOf(const uint8_t* bytes)
-{
-    Page page;
-    std::memcpy(&page, bytes, sizeof page);
-    return page;
-}
 
 uint32_t entriesIn(const DeviceCache& cache) { return std::min(cache.m_count, HL_MAX_DEVICES); }
 
@@ -85,8 +78,8 @@ void knownDevice(HlController* ctrl, ItPdInfo* existing, const uint8_t* devBytes
 {
     const char* self = "CollectSasDevInfo";
     DeviceCache* cache = &ctrl->deviceCache;
-    MpiSasDevicePage0 dev = pageOf<MpiSasDevicePage0>(devBytes);
-    MpiSasEnclosurePage0 encl = pageOf<MpiSasEnclosurePage0>(enclBytes);
+    MpiSasDevicePage0 dev = fieldAt<MpiSasDevicePage0>(devBytes, 0);
+    MpiSasEnclosurePage0 encl = fieldAt<MpiSasEnclosurePage0>(enclBytes, 0);
     CHLDebug_Log(HL_LOG_INFO, "%s: Device exists slotNumber:0x%x devHandle:0x%x", self, existing->slotNumber,
                  dev.devHandle);
     uint32_t target = dev.devHandle;
@@ -150,7 +143,7 @@ enum class Visit { Next, Abort };
 // false when it could not be read (the held page is then forgotten).
 bool enclosureFor(HlController* ctrl, uint16_t handle, PageBuffer& encl, const char* self, bool pcie)
 {
-    if (pageOf<MpiSasEnclosurePage0>(encl.get()).enclosureHandle == handle)
+    if (fieldAt<MpiSasEnclosurePage0>(encl.get(), 0).enclosureHandle == handle)
         return true;
     if (pcie)
         CHLDebug_Log(HL_LOG_INFO, "%s: pSasEnclPg0->EnclosureHandle != pPcieDevPage0->EnclosureHandle", self);
@@ -163,26 +156,38 @@ bool enclosureFor(HlController* ctrl, uint16_t handle, PageBuffer& encl, const c
     return false;
 }
 
+// A blocked device is passed over and handle 0 for its enclosure ends the
+// walk; otherwise its enclosure page is held in encl. false with *visit
+// when the device is not taken.
+bool reachable(HlController* ctrl, uint8_t accessStatus, uint16_t devHandle, uint16_t enclosureHandle,
+               PageBuffer& encl, const char* self, bool pcie, Visit* visit)
+{
+    *visit = Visit::Next;
+    if (accessStatus == MPI_DEVICE_ACCESS_BLOCKED) {
+        CHLDebug_Log(HL_LOG_INFO, "%s: Device status is blocked for DevHandle 0x%x. Continuing to the next",
+                     self, devHandle);
+        return false;
+    }
+    if (enclosureHandle == 0) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: Enclosure handle was 0 for DevHandle 0x%x. This should not happen",
+                     self, devHandle);
+        *visit = Visit::Abort;
+        return false;
+    }
+    return enclosureFor(ctrl, enclosureHandle, encl, self, pcie);
+}
+
 Visit visitSas(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
 {
     const char* self = "CollectSasDevInfo";
-    MpiSasDevicePage0 page = pageOf<MpiSasDevicePage0>(dev.get());
+    MpiSasDevicePage0 page = fieldAt<MpiSasDevicePage0>(dev.get(), 0);
+    Visit visit;
     bool endDevice = (page.deviceInfo & MPI_SAS_DEVICE_TYPE_MASK) == MPI_SAS_DEVICE_END_DEVICE;
     if (!endDevice || (page.deviceInfo & MPI_SAS_DEVICE_TARGETS) == 0)
         return Visit::Next;
-    if (page.accessStatus == MPI_DEVICE_ACCESS_BLOCKED) {
-        CHLDebug_Log(HL_LOG_INFO, "%s: Device status is blocked for DevHandle 0x%x. Continuing to the next",
-                     self, page.devHandle);
-        return Visit::Next;
-    }
-    if (page.enclosureHandle == 0) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: Enclosure handle was 0 for DevHandle 0x%x. This should not happen",
-                     self, page.devHandle);
-        return Visit::Abort;
-    }
-    if (!enclosureFor(ctrl, page.enclosureHandle, encl, self, false))
-        return Visit::Next;
-    MpiSasEnclosurePage0 enclosure = pageOf<MpiSasEnclosurePage0>(encl.get());
+    if (!reachable(ctrl, page.accessStatus, page.devHandle, page.enclosureHandle, encl, self, false, &visit))
+        return visit;
+    MpiSasEnclosurePage0 enclosure = fieldAt<MpiSasEnclosurePage0>(encl.get(), 0);
     ItPdInfo* existing =
         sameSlot(&ctrl->deviceCache, enclosure.enclosureLogicalId, static_cast<uint8_t>(page.slot));
     if (!existing)
@@ -195,23 +200,14 @@ Visit visitSas(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
 Visit visitPcie(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
 {
     const char* self = "CollectPcieDevInfo";
-    MpiPcieDevicePage0 page = pageOf<MpiPcieDevicePage0>(dev.get());
+    MpiPcieDevicePage0 page = fieldAt<MpiPcieDevicePage0>(dev.get(), 0);
+    Visit visit;
     uint32_t kind = page.deviceInfo & MPI_PCIE_DEVICE_TYPE_MASK;
     CHLDebug_Log(HL_LOG_INFO, "%s: [pPcieDevPage0->DeviceInfo] 0x%x ", self, page.deviceInfo);
     if (kind != MPI_PCIE_DEVICE_NVME && kind != MPI_PCIE_DEVICE_SCSI)
         return Visit::Next;
-    if (page.accessStatus == MPI_DEVICE_ACCESS_BLOCKED) {
-        CHLDebug_Log(HL_LOG_INFO, "%s: Device status is blocked for DevHandle 0x%x. Continuing to the next",
-                     self, page.devHandle);
-        return Visit::Next;
-    }
-    if (page.enclosureHandle == 0) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: Enclosure handle was 0 for DevHandle 0x%x. This should not happen",
-                     self, page.devHandle);
-        return Visit::Abort;
-    }
-    if (!enclosureFor(ctrl, page.enclosureHandle, encl, self, true))
-        return Visit::Next;
+    if (!reachable(ctrl, page.accessStatus, page.devHandle, page.enclosureHandle, encl, self, true, &visit))
+        return visit;
     CHLDebug_Log(HL_LOG_INFO, "%s: No Mutipathing supported as of now ", self);
     AddPciePd(ctrl, dev.get(), encl.get());
     return Visit::Next;
@@ -219,8 +215,8 @@ Visit visitPcie(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
 
 uint16_t handleOf(const PageBuffer& dev, bool pcie)
 {
-    return pcie ? pageOf<MpiPcieDevicePage0>(dev.get()).devHandle
-                : pageOf<MpiSasDevicePage0>(dev.get()).devHandle;
+    return pcie ? fieldAt<MpiPcieDevicePage0>(dev.get(), 0).devHandle
+                : fieldAt<MpiSasDevicePage0>(dev.get(), 0).devHandle;
 }
 
 // One walk over the SAS or the PCIe device pages.
@@ -254,7 +250,7 @@ uint32_t collect(HlController* ctrl, bool pcie)
             break;
         if (!pcie)
             CHLDebug_Log(HL_LOG_INFO, "%s: loop = 0x%x devHandle 0x%x devicetype = 0x%x", self, loop, handle,
-                         pageOf<MpiSasDevicePage0>(dev.get()).deviceInfo);
+                         fieldAt<MpiSasDevicePage0>(dev.get(), 0).deviceInfo);
         if ((pcie ? visitPcie(ctrl, dev, encl) : visitSas(ctrl, dev, encl)) == Visit::Abort) {
             CHLDebug_Log(HL_LOG_ENTRY, "%s Exit rval 0x%x", self, HL_ERR_INVALID_CTRL);
             return HL_ERR_INVALID_CTRL;

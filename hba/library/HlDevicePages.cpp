@@ -24,14 +24,6 @@ constexpr HlPageIdentity kSasExpanderPage0{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_
 constexpr HlPageIdentity kSasExpanderPage1{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_EXPANDER, 1,
                                            HL_SAS_EXPANDER_PAGE1_SIZE, MPI_CONFIG_ACTION_READ_CURRENT};
 
-template <typename Page>
-Page pageOf(const uint8_t* bytes)
-{
-    Page page;
-    std::memcpy(&page, bytes, sizeof page);
-    return page;
-}
-
 void title(const char* self, const char* name, uint32_t ctrlId)
 {
     CHLDebug_Log(HL_LOG_INFO, kStars, self);
@@ -209,7 +201,7 @@ uint32_t GetSASDevicePage0(const DevSel* sel, uint8_t** page)
     HL_LOG(HL_LOG_INFO, "%s: PageAddress(Form:Handle) : 0x%x ", address);
     uint32_t status = HlReadPage(sel->ctrlId, kSasDevicePage0, address, page);
     if (status == HL_SUCCESS)
-        logSasDevice(sel->ctrlId, pageOf<MpiSasDevicePage0>(*page));
+        logSasDevice(sel->ctrlId, fieldAt<MpiSasDevicePage0>(*page, 0));
     return status;
 }
 
@@ -219,7 +211,7 @@ uint32_t GetPCIEDevicePage0(const DevSel* sel, uint8_t** page)
     HL_LOG(HL_LOG_INFO, "%s: PageAddress(Form:Handle) : 0x%x ", address);
     uint32_t status = HlReadPage(sel->ctrlId, kPcieDevicePage0, address, page);
     if (status == HL_SUCCESS)
-        logPcieDevice(sel->ctrlId, pageOf<MpiPcieDevicePage0>(*page));
+        logPcieDevice(sel->ctrlId, fieldAt<MpiPcieDevicePage0>(*page, 0));
     return status;
 }
 
@@ -229,7 +221,7 @@ uint32_t GetPCIEDevicePage2(const DevSel* sel, uint8_t** page)
     HL_LOG(HL_LOG_INFO, "%s: PageAddress(Form:Handle) : 0x%x ", address);
     uint32_t status = HlReadPage(sel->ctrlId, kPcieDevicePage2, address, page);
     if (status == HL_SUCCESS)
-        logPcieDevice2(sel->ctrlId, pageOf<MpiPcieDevicePage2>(*page));
+        logPcieDevice2(sel->ctrlId, fieldAt<MpiPcieDevicePage2>(*page, 0));
     return status;
 }
 
@@ -238,7 +230,7 @@ uint32_t GetSASEnclosurePage0(const DevSel* sel, uint8_t** page)
     uint32_t address = HlEnclosurePageAddress(sel);
     uint32_t status = HlReadPage(sel->ctrlId, kSasEnclosurePage0, address, page);
     if (status == HL_SUCCESS)
-        logEnclosure(sel->ctrlId, pageOf<MpiSasEnclosurePage0>(*page));
+        logEnclosure(sel->ctrlId, fieldAt<MpiSasEnclosurePage0>(*page, 0));
     else
         HL_LOG(HL_LOG_ERROR, "%s: Error getting SAS Enclosure Page 0 for Page Address 0x%x   rval 0x%x",
                address, status);
@@ -250,7 +242,7 @@ uint32_t GetSASExpanderPage0(const DevSel* sel, uint8_t** page)
     uint32_t address = HlExpanderPage0Address(sel);
     uint32_t status = HlReadPage(sel->ctrlId, kSasExpanderPage0, address, page);
     if (status == HL_SUCCESS)
-        logExpander0(sel->ctrlId, pageOf<MpiSasExpanderPage0>(*page));
+        logExpander0(sel->ctrlId, fieldAt<MpiSasExpanderPage0>(*page, 0));
     else
         HL_LOG(HL_LOG_ERROR, "%s: Error getting SAS Expander Page 0 for Page Address 0x%x   rval 0x%x",
                address, status);
@@ -262,7 +254,7 @@ uint32_t GetSASExpanderPage1(const DevSel* sel, uint8_t** page)
     uint32_t address = HlExpanderPage1Address(sel);
     uint32_t status = HlReadPage(sel->ctrlId, kSasExpanderPage1, address, page);
     if (status == HL_SUCCESS)
-        logExpander1(sel->ctrlId, pageOf<MpiSasExpanderPage1>(*page));
+        logExpander1(sel->ctrlId, fieldAt<MpiSasExpanderPage1>(*page, 0));
     else
         HL_LOG(HL_LOG_ERROR, "%s: Error getting SAS Expander Page 1 for Page Address 0x%x rval 0x%x", address,
                status);

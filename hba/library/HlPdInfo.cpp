@@ -36,14 +36,6 @@ constexpr uint8_t kIntfNvme = 5;
 constexpr uint8_t kIntfPcieScsi = 8;
 constexpr unsigned kPortsInOneByte = 16;
 
-template <typename Page>
-Page pageOf(const uint8_t* bytes)
-{
-    Page page;
-    std::memcpy(&page, bytes, sizeof page);
-    return page;
-}
-
 void setInterface(_ZR_PD_INFO* r, uint8_t code)
 {
     r->intfType = static_cast<uint8_t>((r->intfType & 0x0F) | code << 4);
@@ -72,8 +64,8 @@ public:
 
     uint8_t physicalPort(const uint8_t* bytes) const
     {
-        return pcie ? pageOf<MpiPcieDevicePage0>(bytes).physicalPort
-                    : pageOf<MpiSasDevicePage0>(bytes).physicalPort;
+        return pcie ? fieldAt<MpiPcieDevicePage0>(bytes, 0).physicalPort
+                    : fieldAt<MpiSasDevicePage0>(bytes, 0).physicalPort;
     }
     const char* connector(const uint8_t* bytes) const
     {
@@ -196,7 +188,7 @@ bool linkRateByte(uint32_t ctrlId, const ItPdInfo& e, const MpiSasDevicePage0& d
     PageBuffer expander(HL_SAS_EXPANDER_PAGE1_SIZE);
     if (!expander.ok() || GetSASExpanderPage1(&sel, expander.slot()) != HL_SUCCESS)
         return false;
-    MpiSasExpanderPage1 page = pageOf<MpiSasExpanderPage1>(expander.get());
+    MpiSasExpanderPage1 page = fieldAt<MpiSasExpanderPage1>(expander.get(), 0);
     if (page.attachedDevHandle != dev.devHandle)
         return false;
     *rate = page.negotiatedLinkRate;
@@ -394,7 +386,7 @@ uint32_t fillSasDeviceInfo(uint32_t ctrlId, _ZR_PD_INFO* r, const ItPdInfo& e)
                      sel.targetId, status);
         return status;
     }
-    MpiSasDevicePage0 dev = pageOf<MpiSasDevicePage0>(device.get());
+    MpiSasDevicePage0 dev = fieldAt<MpiSasDevicePage0>(device.get(), 0);
     HlController* ctrl = GetCtrl(ctrlId);
     if (!ctrl)
         return HL_ERR_INVALID_CTRL;
@@ -408,7 +400,7 @@ uint32_t fillSasDeviceInfo(uint32_t ctrlId, _ZR_PD_INFO* r, const ItPdInfo& e)
         CHLDebug_Log(HL_LOG_ERROR, "%s:  GetSasEnclosurePage0 failed returned rval: 0x%x", self, status);
         return status;
     }
-    MpiSasEnclosurePage0 page = pageOf<MpiSasEnclosurePage0>(enclosure.get());
+    MpiSasEnclosurePage0 page = fieldAt<MpiSasEnclosurePage0>(enclosure.get(), 0);
     linkSpeed(ctrlId, r, e, dev, page.flags & MPI_ENCLOSURE_MGMT_MASK);
     SecondPath second(ctrlId, e, false);
     connectedPorts(ctrlId, r, dev.physicalPort, second);
@@ -440,7 +432,7 @@ uint32_t fillPcieDeviceInfo(uint32_t ctrlId, _ZR_PD_INFO* r, const ItPdInfo& e)
     uint32_t status = GetPCIEDevicePage0(&sel, device.slot());
     if (status != HL_SUCCESS)
         return status;
-    MpiPcieDevicePage0 dev = pageOf<MpiPcieDevicePage0>(device.get());
+    MpiPcieDevicePage0 dev = fieldAt<MpiPcieDevicePage0>(device.get(), 0);
     r->linkSpeed = pcieLinkCode(dev.negotiatedLinkRate);
     r->pdSpeed = pcieSupportedCode(dev.supportedLinkRates);
     fromEntry(r, e);
@@ -461,7 +453,7 @@ uint32_t fillPcieDeviceInfo(uint32_t ctrlId, _ZR_PD_INFO* r, const ItPdInfo& e)
     if (!page2.ok()) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pPcieDevPage2] Memory alloc failed", self);
     } else if (GetPCIEDevicePage2(&sel, page2.slot()) == HL_SUCCESS) {
-        MpiPcieDevicePage2 ids = pageOf<MpiPcieDevicePage2>(page2.get());
+        MpiPcieDevicePage2 ids = fieldAt<MpiPcieDevicePage2>(page2.get(), 0);
         r->pciVendorId = ids.vendorId;
         r->pciDeviceId = ids.deviceId;
         r->pciSubVendorId = ids.subsystemVendorId;

@@ -34,14 +34,6 @@ constexpr uint8_t kLaneSupportedSpeeds = 7;
 constexpr uint32_t kPhyIoUnitNominal = 16 + 24 * sizeof(MpiSasIoUnit0Phy);
 constexpr uint32_t kLaneIoUnitNominal = 16 + 24 * sizeof(MpiPcieIoUnit0Lane);
 
-template <typename Record>
-Record recordAt(const uint8_t* bytes, size_t at)
-{
-    Record r;
-    std::memcpy(&r, bytes + at, sizeof r);
-    return r;
-}
-
 // The caller's buffer of a DCMD descriptor, or null.
 uint8_t* callerBuffer(const LibCommand* plcp, uint32_t* length)
 {
@@ -67,35 +59,32 @@ struct Page {
     const uint8_t* get() const { return buffer.get(); }
 };
 
-// A PHY entry of SAS IO Unit Page 0, when the page holds it.
-bool ioUnitPhy(const uint8_t* page, uint32_t phy, MpiSasIoUnit0Phy* entry)
+// Entry n of an extended page's list that follows its Head, when the page
+// holds it (a PHY of SAS IO Unit Page 0, a lane of PCIe IO Unit Page 0 or 1).
+template <typename Head, typename Entry>
+bool listEntry(const uint8_t* page, uint32_t n, Entry* entry)
 {
     uint32_t dwords = fieldAt<uint16_t>(page, offsetof(MpiExtPageHeader, extPageLength));
-    uint32_t at = sizeof(MpiSasIoUnitPage0) + phy * sizeof(MpiSasIoUnit0Phy);
+    uint32_t at = sizeof(Head) + n * sizeof(Entry);
     if (at + sizeof *entry > dwords * 4)
         return false;
-    *entry = recordAt<MpiSasIoUnit0Phy>(page, at);
+    *entry = fieldAt<Entry>(page, at);
     return true;
+}
+
+bool ioUnitPhy(const uint8_t* page, uint32_t phy, MpiSasIoUnit0Phy* entry)
+{
+    return listEntry<MpiSasIoUnitPage0>(page, phy, entry);
 }
 
 bool ioUnitLane(const uint8_t* page, uint32_t lane, MpiPcieIoUnit0Lane* entry)
 {
-    uint32_t dwords = fieldAt<uint16_t>(page, offsetof(MpiExtPageHeader, extPageLength));
-    uint32_t at = sizeof(MpiPcieIoUnitPage0) + lane * sizeof(MpiPcieIoUnit0Lane);
-    if (at + sizeof *entry > dwords * 4)
-        return false;
-    *entry = recordAt<MpiPcieIoUnit0Lane>(page, at);
-    return true;
+    return listEntry<MpiPcieIoUnitPage0>(page, lane, entry);
 }
 
 bool ioUnit1Lane(const uint8_t* page, uint32_t lane, MpiPcieIoUnit1Lane* entry)
 {
-    uint32_t dwords = fieldAt<uint16_t>(page, offsetof(MpiExtPageHeader, extPageLength));
-    uint32_t at = sizeof(MpiPcieIoUnitPage1) + lane * sizeof(MpiPcieIoUnit1Lane);
-    if (at + sizeof *entry > dwords * 4)
-        return false;
-    *entry = recordAt<MpiPcieIoUnit1Lane>(page, at);
-    return true;
+    return listEntry<MpiPcieIoUnitPage1>(page, lane, entry);
 }
 
 // Manufacturing Page 7's receptacle of a PHY, less one; 0xFF without one.
@@ -196,14 +185,14 @@ uint32_t GetSASPhyConnection(uint32_t ctrlId, ZR_SAS_PHY_CONNECTIONS* out, uint8
         if (!phyPage.ok() || GetSASPhyPage0(&sel, phyPage.slot()) != HL_SUCCESS)
             continue;
         CHLDebug_DumpBuffer(HL_LOG_DUMP, "SASPhyPage0: ", phyPage.get(), HL_SAS_PHY_PAGE0_SIZE);
-        MpiSasPhyPage0 phy = recordAt<MpiSasPhyPage0>(phyPage.get(), 0);
+        MpiSasPhyPage0 phy = fieldAt<MpiSasPhyPage0>(phyPage.get(), 0);
         if (phy.attachedDevHandle == 0)
             continue;
         DevSel device = HlSelector(ctrlId, phy.attachedDevHandle, HL_FORM_DEVICE_HANDLE);
         PageBuffer devPage(HL_SAS_DEVICE_PAGE0_SIZE);
         if (!devPage.ok() || GetSASDevicePage0(&device, devPage.slot()) != HL_SUCCESS)
             continue;
-        MpiSasDevicePage0 dev = recordAt<MpiSasDevicePage0>(devPage.get(), 0);
+        MpiSasDevicePage0 dev = fieldAt<MpiSasDevicePage0>(devPage.get(), 0);
         uint32_t type = dev.deviceInfo & MPI_SAS_DEVICE_TYPE_MASK;
         if (type == 1 || type == 2)
             kept = type;
@@ -289,7 +278,7 @@ uint32_t GetControllerConnectorInfo(LibCommand* plcp)
         uint32_t at = sizeof(MpiManufacturingPage7) + n * sizeof(MpiManufacturing7Connector);
         if (at + sizeof(MpiManufacturing7Connector) > size)
             break;
-        MpiManufacturing7Connector c = recordAt<MpiManufacturing7Connector>(page, at);
+        MpiManufacturing7Connector c = fieldAt<MpiManufacturing7Connector>(page, at);
         if (c.receptacleId < 1 || c.receptacleId > ZR_MAX_CONNECTORS) {
             CHLDebug_Log(
                 HL_LOG_ERROR,
@@ -416,7 +405,7 @@ uint32_t GetCtrlPcieConfigLaneConnectionInfo(LibCommand* plcp)
         DevSel device = HlSelector(plcp->ctrlId, lane.attachedDevHandle, HL_FORM_DEVICE_HANDLE);
         PageBuffer devPage(HL_PCIE_DEVICE_PAGE0_SIZE);
         if (devPage.ok() && GetPCIEDevicePage0(&device, devPage.slot()) == HL_SUCCESS)
-            dev = recordAt<MpiPcieDevicePage0>(devPage.get(), 0);
+            dev = fieldAt<MpiPcieDevicePage0>(devPage.get(), 0);
         ZR_PCIE_LANE_CONNECTION& entry = record.lanes[n];
         entry.wwid = dev.wwid;
         entry.laneId = 0xFFFF;
@@ -465,7 +454,7 @@ uint32_t GetPCIeLaneConnection(uint32_t ctrlId, ZR_PCIE_LANE_CONNECTIONS* out)
         PageBuffer devPage(HL_PCIE_DEVICE_PAGE0_SIZE);
         if (!devPage.ok() || GetPCIEDevicePage0(&device, devPage.slot()) != HL_SUCCESS)
             continue;
-        MpiPcieDevicePage0 dev = recordAt<MpiPcieDevicePage0>(devPage.get(), 0);
+        MpiPcieDevicePage0 dev = fieldAt<MpiPcieDevicePage0>(devPage.get(), 0);
         uint32_t type = dev.deviceInfo & MPI_PCIE_DEVICE_TYPE_MASK;
         if (type != MPI_PCIE_DEVICE_SWITCH && type != MPI_PCIE_DEVICE_NVME)
             continue;
@@ -641,7 +630,7 @@ uint32_t StartPhyLoopbackTest(LibCommand* plcp)
             CHLDebug_Log(HL_LOG_ERROR, "%s: GetSASPhyPage1 failed rval 0x%x", self, status);
             return status;
         }
-        MpiSasPhyPage1 p = recordAt<MpiSasPhyPage1>(counters.get(), 0);
+        MpiSasPhyPage1 p = fieldAt<MpiSasPhyPage1>(counters.get(), 0);
         entry[0] &= static_cast<uint8_t>(~1u);
         uint16_t rate = ioPhy.negotiatedLinkRate & 0x0F;
         std::memcpy(entry + 2, &rate, sizeof rate);
@@ -690,7 +679,7 @@ uint32_t SetSASAddresses(HlController* ctrl)
         status = GetSASPhyPage0(&sel, phyPage.slot());
         if (status != HL_SUCCESS)
             continue;
-        MpiSasPhyPage0 phy = recordAt<MpiSasPhyPage0>(phyPage.get(), 0);
+        MpiSasPhyPage0 phy = fieldAt<MpiSasPhyPage0>(phyPage.get(), 0);
         if (phy.phyInfo & MPI_SAS_PHYINFO_VIRTUAL_PHY) {
             ++virtualPhys;
             CHLDebug_Log(HL_LOG_INFO, "%s: PhyInfo[%d] is 0x%x for ctrl id %x", self, n, phy.phyInfo,
@@ -705,7 +694,7 @@ uint32_t SetSASAddresses(HlController* ctrl)
             return HL_ERR_NO_MEMORY;
         status = GetSASDevicePage0(&device, devPage.slot());
         if (status == HL_SUCCESS)
-            ctrl->sasAddress[n] = recordAt<MpiSasDevicePage0>(devPage.get(), 0).sasAddress;
+            ctrl->sasAddress[n] = fieldAt<MpiSasDevicePage0>(devPage.get(), 0).sasAddress;
         else
             CHLDebug_Log(HL_LOG_ERROR, "%s: failed to get GetSASDevicePage0, retVal = 0x%x", self, status);
     }

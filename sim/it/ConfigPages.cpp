@@ -13,14 +13,6 @@ namespace {
 
 using Builder = std::vector<uint8_t> (*)(const Adapter&);
 
-template <typename Page>
-std::vector<uint8_t> bytesOf(const Page& page)
-{
-    std::vector<uint8_t> bytes(sizeof page);
-    std::memcpy(bytes.data(), &page, sizeof page);
-    return bytes;
-}
-
 template <typename Record>
 void put(std::vector<uint8_t>& bytes, size_t offset, const Record& record)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,14 @@ void storePage(const Adapter& adapter, const PageId& id, const Page& page);
 void stampHeader(const PageId& id, uint8_t attribute, std::vector<uint8_t>* bytes);
 
 std::string toHex(const std::vector<uint8_t>& bytes);
+// A page record's bytes.
+template <typename Record>
+std::vector<uint8_t> bytesOf(const Record& record)
+{
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
 std::vector<uint8_t> fromHex(const std::string& text);
 
 }  // namespace sim::it

@@ -12,14 +12,6 @@ namespace {
 
 constexpr uint8_t kLaneMaxRate16GT = 0x50;
 
-template <typename Page>
-std::vector<uint8_t> bytesOf(const Page& page)
-{
-    std::vector<uint8_t> bytes(sizeof page);
-    std::memcpy(bytes.data(), &page, sizeof page);
-    return bytes;
-}
-
 template <typename Record>
 void append(std::vector<uint8_t>& bytes, const Record& record)
 {

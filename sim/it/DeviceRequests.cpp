@@ -10,6 +10,7 @@
 #include "hba/records/MpiMessages.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/it/ItDevices.h"
+#include "sim/it/MpiCall.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -22,36 +23,6 @@ constexpr uint32_t kNvmeCommandSize = 64;
 constexpr uint32_t kCompletionSize = 16;
 constexpr uint32_t kSmpReplyHead = 24;
 
-struct Call {
-    const Adapter& adapter;
-    StateFile& state;
-    const MpiRequest& request;
-    MpiOutcome& outcome;
-};
-
-template <typename Frame>
-Frame frameOf(const Call& call)
-{
-    Frame frame{};
-    std::memcpy(&frame, call.request.frame, std::min<size_t>(call.request.frameSize, sizeof frame));
-    return frame;
-}
-
-// The reply, its IOCStatus always set; nothing when there is no room.
-template <typename Reply>
-void reply(Call& call, Reply answer, uint16_t iocStatus)
-{
-    const MpiRequest& r = call.request;
-    if (!r.reply || r.replySize < sizeof(MpiDefaultReply)) {
-        call.outcome.replied = false;
-        return;
-    }
-    answer.iocStatus = iocStatus;
-    std::memset(r.reply, 0, r.replySize);
-    std::memcpy(r.reply, &answer, std::min<size_t>(sizeof answer, r.replySize));
-    call.outcome.iocStatus = iocStatus;
-}
-
 std::string detailOf(const char* format, unsigned a, unsigned b)
 {
     char text[64];
@@ -59,9 +30,9 @@ std::string detailOf(const char* format, unsigned a, unsigned b)
     return text;
 }
 
-void scsiIo(Call& call)
+void scsiIo(MpiCall& call)
 {
-    auto frame = frameOf<MpiScsiIoRequest>(call);
+    auto frame = frameOf<MpiScsiIoRequest>(call.request);
     const MpiRequest& r = call.request;
     MpiScsiIoReply answer{};
     answer.devHandle = frame.devHandle;
@@ -111,9 +82,9 @@ void scsiIo(Call& call)
 }
 
 // Each slot's status is kept in the enclosure's "slotStatus", by slot.
-void sep(Call& call)
+void sep(MpiCall& call)
 {
-    auto frame = frameOf<MpiSepRequest>(call);
+    auto frame = frameOf<MpiSepRequest>(call.request);
     MpiSepReply answer{};
     answer.function = MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR;
     answer.action = frame.action;
@@ -143,9 +114,9 @@ bool isSata(const ItDevice& d)
     return d.kind == DeviceKind::Drive && !d.pcie && textAt(*d.entry, "interface", "SAS") == "SATA";
 }
 
-void sataPassthrough(Call& call)
+void sataPassthrough(MpiCall& call)
 {
-    auto frame = frameOf<MpiSataPassthroughRequest>(call);
+    auto frame = frameOf<MpiSataPassthroughRequest>(call.request);
     const MpiRequest& r = call.request;
     MpiSataPassthroughReply answer{};
     answer.devHandle = frame.devHandle;
@@ -169,9 +140,9 @@ void sataPassthrough(Call& call)
     reply(call, answer, MPI_IOCSTATUS_SUCCESS);
 }
 
-void nvmeEncapsulated(Call& call)
+void nvmeEncapsulated(MpiCall& call)
 {
-    auto frame = frameOf<MpiNvmeEncapsulatedRequest>(call);
+    auto frame = frameOf<MpiNvmeEncapsulatedRequest>(call.request);
     const MpiRequest& r = call.request;
     MpiNvmeEncapsulatedErrorReply answer{};
     answer.devHandle = frame.devHandle;
@@ -207,9 +178,9 @@ void nvmeEncapsulated(Call& call)
     reply(call, answer, command.status == 0 ? MPI_IOCSTATUS_SUCCESS : MPI_IOCSTATUS_SCSI_IO_DATA_ERROR);
 }
 
-void smpPassthrough(Call& call)
+void smpPassthrough(MpiCall& call)
 {
-    auto frame = frameOf<MpiSmpPassthroughRequest>(call);
+    auto frame = frameOf<MpiSmpPassthroughRequest>(call.request);
     const MpiRequest& r = call.request;
     uint32_t head = sizeof(MpiSmpPassthroughRequest);
     uint32_t requestLength =
@@ -236,9 +207,9 @@ void smpPassthrough(Call& call)
         std::memcpy(r.reply + kSmpReplyHead, response.data(), std::min(returned, room));
 }
 
-void sasIoUnitControl(Call& call)
+void sasIoUnitControl(MpiCall& call)
 {
-    auto frame = frameOf<MpiSasIoUnitControlRequest>(call);
+    auto frame = frameOf<MpiSasIoUnitControlRequest>(call.request);
     MpiDefaultReply answer{};
     answer.reserved0[0] = frame.operation;
     answer.reserved0[3] = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
@@ -271,40 +242,30 @@ void sasIoUnitControl(Call& call)
 
 void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
 {
-    auto frame = [&r](auto* f) {
-        std::memset(f, 0, sizeof *f);
-        std::memcpy(f, r.frame, std::min<size_t>(r.frameSize, sizeof *f));
-        return *f;
-    };
     switch (outcome->function) {
     case MPI_FUNCTION_SCSI_IO_REQUEST: {
-        MpiScsiIoRequest f;
-        frame(&f);
+        auto f = frameOf<MpiScsiIoRequest>(r);
         outcome->detail = detailOf(" dev=0x%04X cdb=0x%02X", f.devHandle, f.cdb[0]);
         break;
     }
     case MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR: {
-        MpiSepRequest f;
-        frame(&f);
+        auto f = frameOf<MpiSepRequest>(r);
         outcome->detail = detailOf(" encl=0x%04X slot=%u", f.enclosureHandle, f.slot);
         break;
     }
     case MPI_FUNCTION_SATA_PASSTHROUGH: {
-        MpiSataPassthroughRequest f;
-        frame(&f);
+        auto f = frameOf<MpiSataPassthroughRequest>(r);
         outcome->detail = detailOf(" dev=0x%04X ata=0x%02X", f.devHandle, f.commandFis[2]);
         break;
     }
     case MPI_FUNCTION_NVME_ENCAPSULATED: {
-        MpiNvmeEncapsulatedRequest f;
-        frame(&f);
+        auto f = frameOf<MpiNvmeEncapsulatedRequest>(r);
         uint8_t opcode = r.frameSize > kNvmeCommandOffset ? r.frame[kNvmeCommandOffset] : 0;
         outcome->detail = detailOf(" dev=0x%04X nvme=0x%02X", f.devHandle, opcode);
         break;
     }
     case MPI_FUNCTION_SMP_PASSTHROUGH: {
-        MpiSmpPassthroughRequest f;
-        frame(&f);
+        auto f = frameOf<MpiSmpPassthroughRequest>(r);
         uint32_t head = sizeof f;
         outcome->detail =
             detailOf(" sas=0x%08X smp=0x%02X", static_cast<unsigned>(f.sasAddress),
@@ -312,8 +273,7 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
         break;
     }
     case MPI_FUNCTION_SAS_IO_UNIT_CONTROL: {
-        MpiSasIoUnitControlRequest f;
-        frame(&f);
+        auto f = frameOf<MpiSasIoUnitControlRequest>(r);
         outcome->detail = detailOf(" op=0x%02X phy=%u", f.operation, f.phyNum);
         break;
     }
@@ -325,7 +285,7 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
 bool executeDeviceRequest(const Adapter& adapter, StateFile& state, const MpiRequest& request,
                           MpiOutcome* outcome)
 {
-    Call call{adapter, state, request, *outcome};
+    MpiCall call{adapter, state, request, *outcome};
     switch (outcome->function) {
     case MPI_FUNCTION_SCSI_IO_REQUEST:
         scsiIo(call);

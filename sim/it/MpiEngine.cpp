@@ -9,6 +9,7 @@
 #include "hba/records/MpiMessages.h"
 #include "sim/it/DeviceRequests.h"
 #include "sim/it/FlashImages.h"
+#include "sim/it/MpiCall.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
 
@@ -20,48 +21,14 @@ constexpr uint16_t kInternalError = 0x0004;
 constexpr uint8_t kPartNumberSelector[4] = {0xE1, 0x01, 0x60, 0x00};
 constexpr uint8_t kVersionSelector[4] = {0xE2, 0x01, 0x60, 0x00};
 
-struct Call {
-    const Adapter& adapter;
-    StateFile& state;
-    const MpiRequest& request;
-    MpiOutcome& outcome;
-};
-
-// Writes the reply, its head zeroed and the IOCStatus always set; false
-// when the caller's reply frame cannot hold it.
-template <typename Reply>
-void reply(Call& call, Reply answer, uint16_t iocStatus, uint32_t logInfo = 0)
-{
-    const MpiRequest& r = call.request;
-    if (!r.reply || r.replySize < sizeof(MpiDefaultReply)) {
-        call.outcome.replied = false;
-        return;
-    }
-    std::memset(r.reply, 0, std::min<uint32_t>(r.replySize, MPI_CONFIG_REPLY_FRAME_SIZE));
-    std::memcpy(r.reply, &answer, std::min<size_t>(sizeof answer, r.replySize));
-    std::memcpy(r.reply + offsetof(MpiDefaultReply, iocStatus), &iocStatus, sizeof iocStatus);
-    std::memcpy(r.reply + offsetof(MpiDefaultReply, iocLogInfo), &logInfo, sizeof logInfo);
-    call.outcome.iocStatus = iocStatus;
-}
-
-void status(Call& call, uint16_t iocStatus, uint32_t logInfo = 0)
+void status(MpiCall& call, uint16_t iocStatus, uint32_t logInfo = 0)
 {
     MpiDefaultReply answer{};
     answer.reserved0[3] = call.outcome.function;
     reply(call, answer, iocStatus, logInfo);
 }
 
-// The frame as the request gave it, zero beyond its end; false when it is
-// shorter than the function's frame.
-template <typename Frame>
-bool frameAs(const Call& call, Frame* frame)
-{
-    std::memset(frame, 0, sizeof *frame);
-    std::memcpy(frame, call.request.frame, std::min<size_t>(call.request.frameSize, sizeof *frame));
-    return call.request.frameSize >= sizeof *frame;
-}
-
-void iocFacts(Call& call)
+void iocFacts(MpiCall& call)
 {
     const Adapter& a = call.adapter;
     MpiIocFactsReply r{};
@@ -97,7 +64,7 @@ void iocFacts(Call& call)
     reply(call, r, 0);
 }
 
-void portFacts(Call& call)
+void portFacts(MpiCall& call)
 {
     MpiPortFactsReply r{};
     r.msgLength = sizeof r / 4;
@@ -113,7 +80,7 @@ bool writable(uint8_t attribute)
 }
 
 // The written bytes replace the copy's body; its header stays the page's.
-void overwrite(const Call& call, const PageId& id, std::vector<uint8_t>* copy)
+void overwrite(const MpiCall& call, const PageId& id, std::vector<uint8_t>* copy)
 {
     size_t head = id.extended() ? sizeof(MpiExtPageHeader) : sizeof(MpiPageHeader);
     size_t n = std::min<size_t>(call.request.dataWriteSize, copy->size());
@@ -122,7 +89,7 @@ void overwrite(const Call& call, const PageId& id, std::vector<uint8_t>* copy)
                   copy->begin() + static_cast<long>(head));
 }
 
-void config(Call& call, const MpiConfigRequest& frame, Page page)
+void config(MpiCall& call, const MpiConfigRequest& frame, Page page)
 {
     const PageId& id = call.outcome.page;
     const std::vector<uint8_t>* answer = &page.current;
@@ -181,7 +148,7 @@ void config(Call& call, const MpiConfigRequest& frame, Page page)
     reply(call, r, 0);
 }
 
-void fwUpload(Call& call, const MpiFwUploadRequest& frame)
+void fwUpload(MpiCall& call, const MpiFwUploadRequest& frame)
 {
     char detail[64];
     std::snprintf(detail, sizeof detail, " image=%u offset=0x%X size=0x%X", frame.imageType,
@@ -208,7 +175,7 @@ void fwUpload(Call& call, const MpiFwUploadRequest& frame)
     reply(call, r, 0);
 }
 
-void toolBox(Call& call, const MpiIstwiRequest& frame)
+void toolBox(MpiCall& call, const MpiIstwiRequest& frame)
 {
     if (frame.tool != MPI_TOOLBOX_ISTWI) {
         status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
@@ -229,7 +196,7 @@ void toolBox(Call& call, const MpiIstwiRequest& frame)
 }
 
 // A fault in place of the answer: an IOCStatus, or no reply at all.
-bool faulted(Call& call)
+bool faulted(MpiCall& call)
 {
     const MpiOutcome& o = call.outcome;
     std::string page = o.config ? o.page.text() : std::string();
@@ -259,14 +226,14 @@ bool faulted(Call& call)
 MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest& request)
 {
     MpiOutcome outcome;
-    Call call{adapter, state, request, outcome};
+    MpiCall call{adapter, state, request, outcome};
     if (!request.frame || request.frameSize < 4) {
         status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
         return outcome;
     }
     outcome.function = request.frame[3];
     MpiConfigRequest configFrame{};
-    if (outcome.function == MPI_FUNCTION_CONFIG && frameAs(call, &configFrame) &&
+    if (outcome.function == MPI_FUNCTION_CONFIG && frameAs(call.request, &configFrame) &&
         request.frameSize >= sizeof configFrame) {
         outcome.config = true;
         outcome.action = configFrame.action;
@@ -300,13 +267,13 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
     }
     case MPI_FUNCTION_FW_UPLOAD: {
         MpiFwUploadRequest frame{};
-        frameAs(call, &frame);
+        frameAs(call.request, &frame);
         fwUpload(call, frame);
         break;
     }
     case MPI_FUNCTION_TOOLBOX: {
         MpiIstwiRequest frame{};
-        frameAs(call, &frame);
+        frameAs(call.request, &frame);
         toolBox(call, frame);
         break;
     }

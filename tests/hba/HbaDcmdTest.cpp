@@ -62,11 +62,8 @@ TEST_F(HbaDcmd, TheOpcodeTable)
 TEST_F(HbaDcmd, ConfigurationPageRecordReadsManufacturingPage5)
 {
     start(defaultAttachments());
-    std::vector<uint8_t> record(ZR_SAS_CONFIG_PAGE_HEAD + 64, 0);
-    record[offsetof(ZR_SAS_CONFIG_PAGE, action)] = MPI_CONFIG_ACTION_READ_CURRENT;
-    record[offsetof(ZR_SAS_CONFIG_PAGE, pageType)] = MPI_PAGE_TYPE_MANUFACTURING;
-    record[offsetof(ZR_SAS_CONFIG_PAGE, pageNumber)] = 5;
-    ASSERT_EQ(dcmd(HL_DCMD_CONFIG_PAGE, record.data(), static_cast<uint32_t>(record.size())), 0u);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(configPage(MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 64, &record), 0u);
     const uint8_t* page = record.data() + ZR_SAS_CONFIG_PAGE_HEAD;
     EXPECT_EQ(page[offsetof(MpiManufacturingPage5, numPhys)], 8);
     uint64_t wwid = 0;
@@ -251,12 +248,8 @@ TEST_F(HbaDcmd, ADrivesFirmwarePreparationSetsOnlyMissingDelays)
         clearTrace();
         EXPECT_EQ(dcmd(HL_DCMD_PREPARE_PD_DOWNLOAD, nullptr, 0, {1, 0}), 0u);
         EXPECT_EQ(traced("action=2 page=15/16/1"), c.writes) << c.delays.dump();
-        std::vector<uint8_t> record(ZR_SAS_CONFIG_PAGE_HEAD + 32, 0);
-        record[offsetof(ZR_SAS_CONFIG_PAGE, action)] = MPI_CONFIG_ACTION_READ_CURRENT;
-        record[offsetof(ZR_SAS_CONFIG_PAGE, pageType)] = MPI_PAGE_TYPE_EXTENDED;
-        record[offsetof(ZR_SAS_CONFIG_PAGE, extPageType)] = MPI_EXT_PAGE_SAS_IO_UNIT;
-        record[offsetof(ZR_SAS_CONFIG_PAGE, pageNumber)] = 1;
-        ASSERT_EQ(dcmd(HL_DCMD_CONFIG_PAGE, record.data(), static_cast<uint32_t>(record.size())), 0u);
+        std::vector<uint8_t> record;
+        ASSERT_EQ(configPage(MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 1, 32, &record), 0u);
         EXPECT_EQ(record[ZR_SAS_CONFIG_PAGE_HEAD + 18], c.report);
         EXPECT_EQ(record[ZR_SAS_CONFIG_PAGE_HEAD + 19], c.io);
     }

@@ -5,12 +5,9 @@
 #include <fstream>
 
 #include "HbaDevicesFixture.h"
-#include "hba/library/HlPassThru.h"
 #include "hba/library/HlPdInfo.h"
-#include "hba/records/MpiPages.h"
 #include "mfi/records/ZrLists.h"
 #include "mfi/records/ZrPdInfo.h"
-#include "mfi/records/ZrSasTopology.h"
 
 namespace {
 
@@ -86,11 +83,8 @@ TEST_F(HbaDefaultTopology, ADriveAnswersAnInquiryThroughThePassThrough)
 
 TEST_F(HbaDefaultTopology, TheConfigurationPageRecordReadsManufacturingPage5)
 {
-    std::vector<uint8_t> record(ZR_SAS_CONFIG_PAGE_HEAD + 64, 0);
-    record[offsetof(ZR_SAS_CONFIG_PAGE, action)] = MPI_CONFIG_ACTION_READ_CURRENT;
-    record[offsetof(ZR_SAS_CONFIG_PAGE, pageType)] = MPI_PAGE_TYPE_MANUFACTURING;
-    record[offsetof(ZR_SAS_CONFIG_PAGE, pageNumber)] = 5;
-    ASSERT_EQ(dcmd(HL_DCMD_CONFIG_PAGE, record.data(), static_cast<uint32_t>(record.size())), 0u);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(configPage(MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 64, &record), 0u);
     const uint8_t* page = record.data() + ZR_SAS_CONFIG_PAGE_HEAD;
     EXPECT_EQ(page[offsetof(MpiManufacturingPage5, numPhys)], 8);
 }

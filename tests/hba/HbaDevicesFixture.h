@@ -9,7 +9,10 @@
 
 #include "HbaFixture.h"
 #include "hba/library/HlCacheRebuild.h"
+#include "hba/library/HlPassThru.h"
 #include "hba/library/HlSystem.h"
+#include "hba/records/MpiPages.h"
+#include "mfi/records/ZrSasTopology.h"
 #include "transport/HlRecords.h"
 
 inline nlohmann::json hbaDrive(int id, const char* interface,
@@ -112,6 +115,19 @@ protected:
     {
         return send(HL_PASSTHRU_CMD_TYPE, cmd, kFirst, record.data(),
                     size ? size : static_cast<uint32_t>(record.size()));
+    }
+
+    // The configuration page record 0x07040000 reads the current copy of a
+    // page into room bytes after the record's head.
+    uint32_t configPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t room,
+                        std::vector<uint8_t>* record)
+    {
+        record->assign(ZR_SAS_CONFIG_PAGE_HEAD + room, 0);
+        (*record)[offsetof(ZR_SAS_CONFIG_PAGE, action)] = MPI_CONFIG_ACTION_READ_CURRENT;
+        (*record)[offsetof(ZR_SAS_CONFIG_PAGE, pageType)] = type;
+        (*record)[offsetof(ZR_SAS_CONFIG_PAGE, extPageType)] = extType;
+        (*record)[offsetof(ZR_SAS_CONFIG_PAGE, pageNumber)] = number;
+        return dcmd(HL_DCMD_CONFIG_PAGE, record->data(), static_cast<uint32_t>(record->size()));
     }
 
     // A DCMD of the emulation with the caller's buffer.
