@@ -46,6 +46,30 @@ uint8_t* callerBuffer(const LibCommand* plcp, uint32_t* length)
     return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
 }
 
+// The caller's buffer of a DCMD when there is one holding need bytes (the
+// record the log names), its length in *given; otherwise null with *status
+// set.
+uint8_t* dcmdBuffer(const LibCommand* plcp, uint32_t need, const char* record, const char* self,
+                    const char* nullText, uint32_t* status, uint32_t* given = nullptr)
+{
+    uint32_t length = 0;
+    uint8_t* buffer = plcp && plcp->data ? callerBuffer(plcp, &length) : nullptr;
+    if (!buffer) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: %s", self, nullText);
+        *status = HL_ERR_NULL_POINTER;
+        return nullptr;
+    }
+    if (length < need) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: dataTransferLength (0x%x) < %s (0x%lx)", self, length, record,
+                     static_cast<unsigned long>(need));
+        *status = HL_ERR_INCORRECT_DATA_SIZE;
+        return nullptr;
+    }
+    if (given)
+        *given = length;
+    return buffer;
+}
+
 uint8_t mailbox0(const LibCommand* plcp)
 {
     return static_cast<const uint8_t*>(plcp->data)[offsetof(HlDcmdRecord, mbox)];
@@ -225,20 +249,14 @@ uint32_t GetSASPhyConnection(uint32_t ctrlId, ZR_SAS_PHY_CONNECTIONS* out, uint8
 uint32_t GetPhyConnections(LibCommand* plcp)
 {
     const char* self = "GetPhyConnections";
-    uint32_t length = 0;
-    uint8_t* buffer = plcp && plcp->data ? callerBuffer(plcp, &length) : nullptr;
-    if (!buffer) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: Either [plcp] or [pData] is NULL", self);
-        return HL_ERR_NULL_POINTER;
-    }
-    if (length < sizeof(ZR_SAS_PHY_CONNECTIONS)) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: dataTransferLength (0x%x) < ZR_SAS_PHY_CONNECTIONS (0x%lx)", self,
-                     length, static_cast<unsigned long>(sizeof(ZR_SAS_PHY_CONNECTIONS)));
-        return HL_ERR_INCORRECT_DATA_SIZE;
-    }
+    uint32_t status = HL_SUCCESS;
+    uint8_t* buffer = dcmdBuffer(plcp, sizeof(ZR_SAS_PHY_CONNECTIONS), "ZR_SAS_PHY_CONNECTIONS", self,
+                                 "Either [plcp] or [pData] is NULL", &status);
+    if (!buffer)
+        return status;
     ZR_SAS_PHY_CONNECTIONS record;
     std::memcpy(&record, buffer, sizeof record);
-    uint32_t status = GetSASPhyConnection(plcp->ctrlId, &record, 0);
+    status = GetSASPhyConnection(plcp->ctrlId, &record, 0);
     if (status == HL_SUCCESS) {
         std::memcpy(buffer, &record, sizeof record);
         CHLDebug_Log(HL_LOG_INFO, "%s: Successfully retrieved phyconnections", self);
@@ -249,24 +267,18 @@ uint32_t GetPhyConnections(LibCommand* plcp)
 uint32_t GetControllerConnectorInfo(LibCommand* plcp)
 {
     const char* self = "GetControllerConnectorInfo";
-    uint32_t length = 0;
-    uint8_t* buffer = plcp && plcp->data ? callerBuffer(plcp, &length) : nullptr;
-    if (!buffer) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: [pSASConnectors] is NULL", self);
-        return HL_ERR_NULL_POINTER;
-    }
-    if (length < sizeof(ZR_SAS_CONNECTORS)) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: dataTransferLength (0x%x) < ZR_SAS_CONNECTORS (0x%lx)", self, length,
-                     static_cast<unsigned long>(sizeof(ZR_SAS_CONNECTORS)));
-        return HL_ERR_INCORRECT_DATA_SIZE;
-    }
+    uint32_t status = HL_SUCCESS;
+    uint8_t* buffer = dcmdBuffer(plcp, sizeof(ZR_SAS_CONNECTORS), "ZR_SAS_CONNECTORS", self,
+                                 "[pSASConnectors] is NULL", &status);
+    if (!buffer)
+        return status;
     ZR_SAS_CONNECTORS record{};
     std::memcpy(buffer, &record, sizeof record);
     PageBuffer mfg7(HL_MFG_PAGE7_SIZE);
     if (!mfg7.ok())
         return HL_ERR_NO_MEMORY;
     uint32_t size = 0;
-    uint32_t status = GetManufacturingPage7(plcp->ctrlId, mfg7.slot(), MPI_CONFIG_ACTION_READ_CURRENT, &size);
+    status = GetManufacturingPage7(plcp->ctrlId, mfg7.slot(), MPI_CONFIG_ACTION_READ_CURRENT, &size);
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetManufacturingPage7 failed 0x%x", self, status);
         return status;
@@ -312,24 +324,18 @@ uint32_t GetControllerConnectorInfo(LibCommand* plcp)
 uint32_t GetOOBStatus(LibCommand* plcp)
 {
     const char* self = "GetOOBStatus";
-    uint32_t length = 0;
-    uint8_t* buffer = plcp && plcp->data ? callerBuffer(plcp, &length) : nullptr;
-    if (!buffer) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: Input parameter to the command was NULL.", self);
-        return HL_ERR_NULL_POINTER;
-    }
-    if (length < HL_CTRL_STATE_SIZE) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: dataTransferLength (0x%x) < MFI_REG_STATE (0x%lx)", self, length,
-                     static_cast<unsigned long>(HL_CTRL_STATE_SIZE));
-        return HL_ERR_INCORRECT_DATA_SIZE;
-    }
+    uint32_t status = HL_SUCCESS;
+    uint8_t* buffer = dcmdBuffer(plcp, HL_CTRL_STATE_SIZE, "MFI_REG_STATE", self,
+                                 "Input parameter to the command was NULL.", &status);
+    if (!buffer)
+        return status;
     putU32(buffer, HL_CTRL_STATE_UNKNOWN);
     DevSel sel = HlSelector(plcp->ctrlId, MPI_HANDLE_START, HL_FORM_NEXT_HANDLE);
     CHLDebug_Log(HL_LOG_INFO, "%s: GetSASDevicePage0 for devHandle 0x%x", self, sel.handle);
     PageBuffer page(HL_SAS_DEVICE_PAGE0_SIZE);
     if (!page.ok())
         return HL_ERR_NO_MEMORY;
-    uint32_t status = GetSASDevicePage0(&sel, page.slot());
+    status = GetSASDevicePage0(&sel, page.slot());
     uint32_t state = HL_CTRL_STATE_OPERATIONAL;
     if (status == HL_ERR_CTRL_NOT_READY) {
         state = HL_CTRL_STATE_NOT_READY;
@@ -351,17 +357,11 @@ uint32_t GetOOBStatus(LibCommand* plcp)
 uint32_t GetCtrlPcieConfigLaneConnectionInfo(LibCommand* plcp)
 {
     const char* self = "GetCtrlPcieConfigLaneConnectionInfo";
-    uint32_t length = 0;
-    uint8_t* buffer = plcp && plcp->data ? callerBuffer(plcp, &length) : nullptr;
-    if (!buffer) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: [plcp->pData] is NULL", self);
-        return HL_ERR_NULL_POINTER;
-    }
-    if (length < sizeof(ZR_PCIE_LANE_CONNECTIONS)) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: dataTransferLength (0x%x) < ZR_PCIE_LANE_CONNECTIONS (0x%lx)", self,
-                     length, static_cast<unsigned long>(sizeof(ZR_PCIE_LANE_CONNECTIONS)));
-        return HL_ERR_INCORRECT_DATA_SIZE;
-    }
+    uint32_t status = HL_SUCCESS;
+    uint8_t* buffer = dcmdBuffer(plcp, sizeof(ZR_PCIE_LANE_CONNECTIONS), "ZR_PCIE_LANE_CONNECTIONS", self,
+                                 "[plcp->pData] is NULL", &status);
+    if (!buffer)
+        return status;
     ZR_PCIE_LANE_CONNECTIONS record{};
     std::memcpy(buffer, &record, sizeof record);
     if (!GetCtrl(plcp->ctrlId)) {
@@ -372,7 +372,7 @@ uint32_t GetCtrlPcieConfigLaneConnectionInfo(LibCommand* plcp)
     PageBuffer io0(kLaneIoUnitNominal);
     if (!io0.ok())
         return HL_ERR_NO_MEMORY;
-    uint32_t status = GetPcieIOUnitPage0(&sel, io0.slot());
+    status = GetPcieIOUnitPage0(&sel, io0.slot());
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetPcieIOUnitPage0 failed 0x%x", self, status);
         return status;
@@ -522,12 +522,11 @@ uint32_t DoIoUnitControlRequestResponse(uint8_t phy, uint32_t ctrlId, uint8_t op
 uint32_t StartPhyLoopbackTest(LibCommand* plcp)
 {
     const char* self = "StartPhyLoopbackTest";
+    uint32_t status = HL_SUCCESS;
     uint32_t length = 0;
-    uint8_t* buffer = plcp && plcp->data ? callerBuffer(plcp, &length) : nullptr;
-    if (!buffer) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: Error: pData is NULL", self);
-        return HL_ERR_NULL_POINTER;
-    }
+    uint8_t* buffer = dcmdBuffer(plcp, 0, "", self, "Error: pData is NULL", &status, &length);
+    if (!buffer)
+        return status;
     if (!GetCtrl(plcp->ctrlId)) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Error: Invalid ctrlId 0x%x", self, plcp->ctrlId);
         return HL_ERR_INVALID_CTRL;
@@ -541,7 +540,7 @@ uint32_t StartPhyLoopbackTest(LibCommand* plcp)
     PageBuffer mfg5(HL_MFG_PAGE5_SIZE);
     if (!mfg5.ok())
         return HL_ERR_NO_MEMORY;
-    uint32_t status = GetManufacturingPage5(plcp->ctrlId, mfg5.slot());
+    status = GetManufacturingPage5(plcp->ctrlId, mfg5.slot());
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetManufacturingPage5 failed rval 0x%x", self, status);
         return status;
