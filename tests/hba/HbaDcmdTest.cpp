@@ -99,7 +99,7 @@ TEST_F(HbaDcmd, PhyConnectionsNameWhatEachPhyReaches)
     ASSERT_EQ(dcmd(HL_DCMD_PHY_CONNECTIONS, &record, sizeof record), 0u);
     EXPECT_EQ(record.count, 8u);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(record.phys[n].sasAddress, cache().m_pdInfo[n].sasAddr) << n;
+        EXPECT_EQ(record.phys[n].sasAddress, uint64_t{cache().m_pdInfo[n].sasAddr}) << n;
         EXPECT_EQ(record.phys[n].connectorIndex, 0) << n;
         EXPECT_EQ(record.phys[n].info & 0x7, 1u) << n;
         EXPECT_EQ(zrPhyPortNumber(record.phys[n].info), static_cast<uint32_t>(n)) << n;
@@ -127,7 +127,7 @@ TEST_F(HbaDcmd, LaneConnectionsOfTheNvmeDrive)
     ASSERT_EQ(dcmd(HL_DCMD_LANE_CONNECTIONS, &record, sizeof record), 0u);
     EXPECT_EQ(record.count, 8u);
     const ZR_PCIE_LANE_CONNECTION& lane = record.lanes[4];
-    EXPECT_EQ(lane.wwid, cache().m_pdInfo[3].sasAddr);
+    EXPECT_EQ(lane.wwid, uint64_t{cache().m_pdInfo[3].sasAddr});
     EXPECT_EQ(lane.laneId, 0xFFFF);
     EXPECT_EQ(lane.clockAndType, 2 | 3 << 2);
     EXPECT_EQ(lane.connectorIndex, 1);
@@ -264,10 +264,10 @@ TEST_F(HbaDcmd, VirtualPhysAreNotPorts)
     attachments["phys"][1]["disabled"] = true;
     start(attachments);
     EXPECT_EQ(ctrl().portCount, 7);
-    EXPECT_EQ(ctrl().sasAddress[0], cache().m_pdInfo[0].sasAddr);
+    EXPECT_EQ(ctrl().sasAddress[0], uint64_t{cache().m_pdInfo[0].sasAddr});
     // A disabled PHY's attachment is not recorded.
     EXPECT_EQ(ctrl().sasAddress[1], 0u);
-    EXPECT_EQ(ctrl().sasAddress[2], byHandle(11)->sasAddr);
+    EXPECT_EQ(ctrl().sasAddress[2], uint64_t{byHandle(11)->sasAddr});
 }
 
 }  // namespace

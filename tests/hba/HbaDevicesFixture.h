@@ -139,7 +139,8 @@ protected:
         d.dataLength = length;
         d.opcode = opcode;
         d.direction = HL_DIR_READ;
-        std::memcpy(d.mbox, mbox.data(), std::min(mbox.size(), sizeof d.mbox));
+        if (!mbox.empty())
+            std::memcpy(d.mbox, mbox.data(), std::min(mbox.size(), sizeof d.mbox));
         uint64_t address = reinterpret_cast<uintptr_t>(buffer);
         std::memcpy(descriptor.data(), &d, sizeof d);
         std::memcpy(descriptor.data() + offsetof(HlDcmdRecord, buffer), &address, sizeof address);

@@ -167,7 +167,7 @@ TEST_F(HbaDrives, TheDefaultDrivesAnswerTheirRecords)
     EXPECT_EQ(sas.connectorIndex[0], 0);
     EXPECT_EQ(sas.connectorIndex[1], 0xFF);
     EXPECT_EQ(sas.connectedPortBitmap, 0);
-    EXPECT_EQ(sas.enclosureLogicalId, cache().m_pdInfo[0].enclosureLogicalId);
+    EXPECT_EQ(sas.enclosureLogicalId, uint64_t{cache().m_pdInfo[0].enclosureLogicalId});
     _ZR_PD_INFO none{};
     EXPECT_EQ(pdInfo(9, &none), 0x820Cu);
 }
@@ -408,7 +408,7 @@ TEST_F(HbaDrives, TheDriveListComesFromTheCache)
         EXPECT_EQ(a.enclDeviceId, 0xFFFF);
         EXPECT_EQ(a.slotNumber, i);
         EXPECT_EQ(a.scsiDevType, 0);
-        EXPECT_EQ(a.sasAddr[0], cache().m_pdInfo[i].sasAddr);
+        EXPECT_EQ(a.sasAddr[0], uint64_t{cache().m_pdInfo[i].sasAddr});
     }
     // The entry after the last is part of the size and zero.
     EXPECT_EQ(list[8 + 24 * 4], 0);
@@ -585,7 +585,7 @@ TEST_F(HbaDrives, DiscoveryRecordsEachDrivesFirmwareRevision)
     // The SATA drive that vanished is not in the cache at all.
     ASSERT_EQ(cache().fwRevCount, 3u);
     EXPECT_EQ(std::string(cache().fwRevList[1].revision, 4), "0042");
-    EXPECT_EQ(cache().fwRevList[1].sasAddress, cache().m_pdInfo[1].sasAddr);
+    EXPECT_EQ(uint64_t{cache().fwRevList[1].sasAddress}, uint64_t{cache().m_pdInfo[1].sasAddr});
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ protected:
         h.responseLength = response;
         h.requestLength = static_cast<uint32_t>(frame.size());
         std::memcpy(record.data(), &h, sizeof h);
-        std::memcpy(record.data() + sizeof h + response, frame.data(), frame.size());
+        if (!frame.empty())
+            std::memcpy(record.data() + sizeof h + response, frame.data(), frame.size());
         return record;
     }
     static json withExpander(json attachments, const json& expander)
