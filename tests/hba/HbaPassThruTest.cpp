@@ -199,6 +199,31 @@ TEST_F(HbaPassThru, SmpFramesReachExpandersByAddress)
     EXPECT_EQ(passThru(1, unknown), 0x4090u);
 }
 
+TEST_F(HbaPassThru, AnExpandersPhyErrorLogComesFromItsCounters)
+{
+    json expander = {{"handle", 0x60},
+                     {"sasAddress", "0x500605B0000E0000"},
+                     {"phys", 4},
+                     {"phyErrors", {json::object(), {{"invalidDword", 7}, {"phyReset", 2}}}}};
+    start(withExpander(defaultAttachments(), expander));
+    std::vector<uint8_t> log =
+        smpRecord(0x500605B0000E0000ull, 32, {0x40, 0x11, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0});
+    ASSERT_EQ(passThru(1, log), 0u);
+    const uint8_t* response = log.data() + 24;
+    EXPECT_EQ(response[2], 0);
+    EXPECT_EQ(response[9], 1);
+    EXPECT_EQ(response[15], 7);
+    EXPECT_EQ(response[27], 2);
+    // Past the expander's PHYs, and a function it does not serve.
+    std::vector<uint8_t> past =
+        smpRecord(0x500605B0000E0000ull, 32, {0x40, 0x11, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0});
+    ASSERT_EQ(passThru(1, past), 0u);
+    EXPECT_EQ(past[24 + 2], 0x10);
+    std::vector<uint8_t> other = smpRecord(0x500605B0000E0000ull, 32, {0x40, 0x7F, 0, 0});
+    ASSERT_EQ(passThru(1, other), 0u);
+    EXPECT_EQ(other[24 + 2], 0x01);
+}
+
 TEST_F(HbaPassThru, ANonZeroSasStatusIsAnsweredAndKept)
 {
     json expander = {{"handle", 0x60}, {"sasAddress", "0x500605B0000E0000"}, {"smpSasStatus", 2}};
