@@ -56,7 +56,9 @@ struct ItPdInfo {
     uint16_t PartnerEnclDeviceId;
     // SAS Device Page 0 DeviceInfo; of PCIe devices its low four bits.
     uint32_t deviceInfo;
-    uint8_t reserved40[8];
+    // An enclosure's slot count, as the extended enclosure list found it.
+    uint16_t slotCount;
+    uint8_t reserved42[6];
     uint64_t enclosureLogicalId;
     uint64_t sasAddr;
     uint64_t altSasAddr;

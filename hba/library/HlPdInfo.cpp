@@ -82,43 +82,6 @@ private:
     PageBuffer buffer{HL_SAS_DEVICE_PAGE0_SIZE};
 };
 
-// A PHY's connector name names the device's connector: the first four
-// characters agree, or agree until the device's name ends in a blank or
-// the PHY's name ends.
-bool connectorMatches(const char* phyName, const char* deviceName)
-{
-    if (phyName[0] == '\0' || deviceName[0] == ' ' || phyName[0] != deviceName[0])
-        return false;
-    for (int i = 1; i < 4; ++i)
-        if (phyName[i] != deviceName[i])
-            return deviceName[i] == ' ' || phyName[i] == '\0';
-    return true;
-}
-
-// The receptacle index of the connector, or 0xFF.
-uint8_t connectorIndexOf(const uint8_t* page, uint32_t pageSize, const char* deviceName, const char* label)
-{
-    const char* self = "GetConnectorIndex";
-    uint32_t phys = page[offsetof(MpiManufacturingPage7, numPhys)];
-    for (uint32_t n = 0; n < phys; ++n) {
-        uint32_t at = sizeof(MpiManufacturingPage7) + n * sizeof(MpiManufacturing7Connector);
-        if (at + sizeof(MpiManufacturing7Connector) > pageSize)
-            break;
-        MpiManufacturing7Connector c;
-        std::memcpy(&c, page + at, sizeof c);
-        if (!connectorMatches(c.connector, deviceName))
-            continue;
-        if (c.receptacleId >= 1 && c.receptacleId <= MPI_RECEPTACLE_ID_MAX) {
-            uint8_t index = static_cast<uint8_t>(c.receptacleId - 1);
-            CHLDebug_Log(HL_LOG_INFO, label, self, index);
-            return index;
-        }
-        CHLDebug_Log(HL_LOG_WARNING, "%s: RceptacalID Invalid! 0x%x", self, c.receptacleId);
-        return 0xFF;
-    }
-    return 0xFF;
-}
-
 uint32_t connectorIndexes(uint32_t ctrlId, _ZR_PD_INFO* record, const char* deviceName, SecondPath& second)
 {
     PageBuffer page(HL_MFG_PAGE7_SIZE);
@@ -129,7 +92,7 @@ uint32_t connectorIndexes(uint32_t ctrlId, _ZR_PD_INFO* record, const char* devi
     uint32_t size = 0;
     if (GetManufacturingPage7(ctrlId, page.slot(), MPI_CONFIG_ACTION_READ_CURRENT, &size) != HL_SUCCESS)
         return HL_SUCCESS;
-    record->connectorIndex[0] = connectorIndexOf(page.get(), size, deviceName,
+    record->connectorIndex[0] = HlConnectorIndexOf(page.get(), size, deviceName,
                                                  "%s: filling pPdInfo->pathInfo.connectorIndex[0] to 0x%x");
     if (record->enclPartnerDevId == HL_NO_DEVICE_ID)
         return HL_SUCCESS;
@@ -137,7 +100,7 @@ uint32_t connectorIndexes(uint32_t ctrlId, _ZR_PD_INFO* record, const char* devi
     const uint8_t* other = second.page(&status);
     if (!other)
         return status;
-    record->connectorIndex[1] = connectorIndexOf(page.get(), size, second.connector(other),
+    record->connectorIndex[1] = HlConnectorIndexOf(page.get(), size, second.connector(other),
                                                  "%s: filling pPdInfo->pathInfo.connectorIndex[1] = %x");
     return HL_SUCCESS;
 }
@@ -356,6 +319,43 @@ uint32_t security(uint32_t ctrlId, _ZR_PD_INFO* r, const ItPdInfo& e, const DevS
 }
 
 }  // namespace
+
+// A PHY's connector name names the device's connector: the first four
+// characters agree, or agree until the device's name ends in a blank or
+// the PHY's name ends.
+static bool connectorMatches(const char* phyName, const char* deviceName)
+{
+    if (phyName[0] == '\0' || deviceName[0] == ' ' || phyName[0] != deviceName[0])
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (phyName[i] != deviceName[i])
+            return deviceName[i] == ' ' || phyName[i] == '\0';
+    return true;
+}
+
+// The receptacle index of the connector, or 0xFF.
+uint8_t HlConnectorIndexOf(const uint8_t* page, uint32_t pageSize, const char* deviceName, const char* label)
+{
+    const char* self = "GetConnectorIndex";
+    uint32_t phys = page[offsetof(MpiManufacturingPage7, numPhys)];
+    for (uint32_t n = 0; n < phys; ++n) {
+        uint32_t at = sizeof(MpiManufacturingPage7) + n * sizeof(MpiManufacturing7Connector);
+        if (at + sizeof(MpiManufacturing7Connector) > pageSize)
+            break;
+        MpiManufacturing7Connector c;
+        std::memcpy(&c, page + at, sizeof c);
+        if (!connectorMatches(c.connector, deviceName))
+            continue;
+        if (c.receptacleId >= 1 && c.receptacleId <= MPI_RECEPTACLE_ID_MAX) {
+            uint8_t index = static_cast<uint8_t>(c.receptacleId - 1);
+            CHLDebug_Log(HL_LOG_INFO, label, self, index);
+            return index;
+        }
+        CHLDebug_Log(HL_LOG_WARNING, "%s: RceptacalID Invalid! 0x%x", self, c.receptacleId);
+        return 0xFF;
+    }
+    return 0xFF;
+}
 
 uint8_t EncodePcieWidth(uint8_t width)
 {

@@ -21,6 +21,11 @@ uint8_t EncodePcieWidth(uint8_t width);
 void PdStateText(uint32_t state, char* text, size_t size);
 void PdRefText(uint32_t reference, char* text, size_t size);
 
+// The receptacle index (receptacle id - 1) of the Manufacturing Page 7
+// connector that names a device page's connector, or 0xFF; label is the
+// line logged with a found index.
+uint8_t HlConnectorIndexOf(const uint8_t* page, uint32_t pageSize, const char* deviceName, const char* label);
+
 // Firmware states of the record.
 constexpr uint16_t HL_PD_STATE_JBOD = 64;
 constexpr uint16_t HL_PD_STATE_UNCONFIGURED_BAD = 1;

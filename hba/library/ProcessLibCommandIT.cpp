@@ -6,6 +6,8 @@
 #include "hba/library/HlCtrlRequests.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriveRequests.h"
+#include "hba/library/HlEnclStatus.h"
+#include "hba/library/HlEnclosure.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlLibInfo.h"
 #include "hba/library/HlMutex.h"
@@ -50,7 +52,7 @@ const HlCommandRow kTable[] = {
     {HL_CTRL_CMD_TYPE, 1, GetCtrlProp},
     {HL_CTRL_CMD_TYPE, 3, HlNotYetServed},
     {HL_CTRL_CMD_TYPE, 4, GetPDList},
-    {HL_CTRL_CMD_TYPE, 5, HlNotYetServed},
+    {HL_CTRL_CMD_TYPE, 5, GetEnclList},
     {HL_CTRL_CMD_TYPE, 6, HlNotYetServed},
     {HL_CTRL_CMD_TYPE, 11, GetPCIInfo},
     {HL_CTRL_CMD_TYPE, 19, HlGetDriverInfo},
@@ -85,12 +87,12 @@ const HlCommandRow kTable[] = {
     {HL_EVENT_CMD_TYPE, 0, HlNotYetServed},
     {HL_EVENT_CMD_TYPE, 1, HlNotYetServed},
     {HL_EVENT_CMD_TYPE, 2, HlNotYetServed},
-    {HL_ENCL_CMD_TYPE, 0, HlNotYetServed},
-    {HL_ENCL_CMD_TYPE, 1, HlNotYetServed},
-    {HL_ENCL_CMD_TYPE, 2, HlNotYetServed},
+    {HL_ENCL_CMD_TYPE, 0, GetEnclConfig},
+    {HL_ENCL_CMD_TYPE, 1, GetEnclStatus},
+    {HL_ENCL_CMD_TYPE, 2, SetEnclElement},
     {HL_ENCL_CMD_TYPE, 3, locateEnclosure},
-    {HL_ENCL_CMD_TYPE, 4, HlNotYetServed},
-    {HL_ENCL_CMD_TYPE, 5, HlNotYetServed},
+    {HL_ENCL_CMD_TYPE, 4, ShutdownEncl},
+    {HL_ENCL_CMD_TYPE, 5, GetEnclStatusEx},
 };
 
 // The line a served type logs for a command its table does not hold.

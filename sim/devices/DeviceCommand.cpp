@@ -67,6 +67,9 @@ bool plannedAnswer(DeviceCommand& c)
             continue;
         if (f.contains("opcode") && numberAt(f, "opcode") != c.cdb[0])
             continue;
+        // Diagnostic pages are told apart by their page code.
+        if (f.contains("page") && (c.cdbLength < 3 || numberAt(f, "page") != c.cdb[2]))
+            continue;
         if (f.contains("count")) {
             uint64_t left = numberAt(f, "count");
             if (left == 0)

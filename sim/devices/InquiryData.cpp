@@ -82,6 +82,11 @@ std::vector<uint8_t> standardInquiry(const json& controller, const json& device,
     putPadded(&data[16], 16, id.product);
     putPadded(&data[32], 4, id.revision);
     putPadded(&data[36], 20, id.serial);
+    if (enclosure && device.value("safte", false)) {
+        // A SAF-TE enclosure: processor device type and its signature.
+        data[0] = 0x03;
+        std::memcpy(&data[44], "SAF", 3);
+    }
     std::vector<uint8_t> fru;
     if (hexAt(device, "fru", &fru)) {
         // The field-replaceable-unit data of some platforms' drives.

@@ -8,6 +8,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/InquiryData.h"
 #include "sim/devices/LogPages.h"
+#include "sim/devices/SesGroups.h"
 #include "sim/devices/SesPages.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -159,7 +160,8 @@ uint32_t read10(ScsiExchange& x)
 }
 
 // Diagnostic pages of an enclosure: the topology's "diagnostics" object by
-// page code, else the SES pages built from its elements, else an empty
+// page code, else the pages of its element groups ("ses") or the SES pages
+// built from its elements, else an empty
 // additional element status page (0x0A).
 uint32_t receiveDiagnostic(ScsiExchange& x)
 {
@@ -174,12 +176,33 @@ uint32_t receiveDiagnostic(ScsiExchange& x)
                 parseHex(p->get<std::string>(), &page))
                 given = true;
         }
+    if (!given && hasSesGroups(x.device)) {
+        // An enclosure described by its element groups.
+        bool changed = false;
+        if (!sesGroupPage(x.controller, x.device, code, &page, &changed))
+            return refuse(x, kStatusScsiError);
+        x.changed = x.changed || changed;
+        given = true;
+    }
     if (!given && !sesPage(x.controller, x.device, code, &page)) {
         if (code != 0x0A)
             return refuse(x, kStatusScsiError);
         page = {0x0A, 0, 0, 4, 0, 0, 0, 0};
     }
     return reply(x, page, be16(x.cdb + 3));
+}
+
+// An enclosure's control pages (PF set).
+uint32_t sesControl(ScsiExchange& x)
+{
+    uint32_t length = be16(x.cdb + 3);
+    if (!hasSesGroups(x.device) || (x.cdb[1] & 0x10) == 0 || length > x.dataLength || (length && !x.data) ||
+        !acceptSesGroupPage(x.device, x.data, length))
+        return refuse(x, kStatusScsiError);
+    x.changed = true;
+    x.returned = 0;
+    x.scsiStatus = kGood;
+    return kStatusOk;
 }
 
 // Buffer 5 in mode 1: the expander's PSoC version block.
@@ -244,7 +267,8 @@ struct ScsiRoute {
 constexpr ScsiRoute kRoutes[] = {
     {0x03, true, true, requestSense},      {0x12, true, true, inquiry},
     {0x1A, true, false, modeSense},        {0x1C, false, true, receiveDiagnostic},
-    {0x1D, true, false, sendDiagnostic},   {0x28, true, false, read10},
+    {0x1D, true, false, sendDiagnostic},   {0x1D, false, true, sesControl},
+    {0x28, true, false, read10},
     {0x3C, false, true, readBuffer},       {0x4C, true, false, logSelect},
     {0x4D, true, false, logSense},         {0x85, true, false, ataPassThrough16},
     {0xA1, true, false, ataPassThrough12},
