@@ -45,7 +45,9 @@ struct ItPdInfo {
     // Bits 0-3 go into the drive record's path information.
     uint8_t pathBits;
     uint8_t multipathCount;
-    uint8_t reserved24;
+    // Cleared when the device is removed; the health counts direct-access
+    // devices whose state is neither 1 nor 2.
+    uint8_t state;
     // HL_ENCL_KIND_*.
     uint8_t enclType;
     uint8_t sepBus;

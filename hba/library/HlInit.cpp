@@ -18,6 +18,7 @@
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
+#include "hba/library/HlHealth.h"
 #include "hba/library/HlPending.h"
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"

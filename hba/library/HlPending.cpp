@@ -13,8 +13,6 @@ bool registrationMutexCreated = false;
 
 }  // namespace
 
-uint32_t initEnclosureStatus(uint32_t, uint16_t) { return HL_SUCCESS; }
-
 pthread_mutex_t* CAenRegistration_GetMutex() { return &registrationMutex; }
 bool* CAenRegistration_MutexCreated() { return &registrationMutexCreated; }
 void CAenRegistration_Clear() {}

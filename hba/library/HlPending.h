@@ -12,8 +12,6 @@
 
 struct HlController;
 
-uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t deviceId);
-
 // Event registration: its mutex, the record InitLib clears, the library's
 // own registration, unregistration and the clean-up at close.
 pthread_mutex_t* CAenRegistration_GetMutex();

@@ -8,6 +8,7 @@
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
+#include "hba/library/HlHealth.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlLibInfo.h"
 #include "hba/library/HlMutex.h"
@@ -42,7 +43,7 @@ const HlCommandRow kTable[] = {
     {HL_SYSTEM_CMD_TYPE, 2, HlUnregister},
     {HL_SYSTEM_CMD_TYPE, 3, HlGetCtrlList},
     {HL_SYSTEM_CMD_TYPE, 4, HlGetLibVersion},
-    {HL_SYSTEM_CMD_TYPE, 5, HlNotYetServed},
+    {HL_SYSTEM_CMD_TYPE, 5, GetSystemHealth},
     {HL_SYSTEM_CMD_TYPE, 6, HlGetLibParameters},
     {HL_SYSTEM_CMD_TYPE, 7, SetLibParameters},
     {HL_SYSTEM_CMD_TYPE, 8, GetPartitionInfo},
@@ -56,7 +57,7 @@ const HlCommandRow kTable[] = {
     {HL_CTRL_CMD_TYPE, 6, HlNotYetServed},
     {HL_CTRL_CMD_TYPE, 11, GetPCIInfo},
     {HL_CTRL_CMD_TYPE, 19, HlGetDriverInfo},
-    {HL_CTRL_CMD_TYPE, 20, HlNotYetServed},
+    {HL_CTRL_CMD_TYPE, 20, GetCtrlHealth},
     {HL_CTRL_CMD_TYPE, 21, GetDriveMapInfo},
     {HL_CTRL_CMD_TYPE, 26, HlNotYetServed},
     {HL_CTRL_CMD_TYPE, 44, HlNotYetServed},

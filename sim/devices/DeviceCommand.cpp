@@ -70,6 +70,12 @@ bool plannedAnswer(DeviceCommand& c)
         // Diagnostic pages are told apart by their page code.
         if (f.contains("page") && (c.cdbLength < 3 || numberAt(f, "page") != c.cdb[2]))
             continue;
+        if (numberAt(f, "skip", 0) > 0) {
+            // Commands that pass before the fault starts.
+            f["skip"] = numberAt(f, "skip") - 1;
+            c.changed = true;
+            continue;
+        }
         if (f.contains("count")) {
             uint64_t left = numberAt(f, "count");
             if (left == 0)

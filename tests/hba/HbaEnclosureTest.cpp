@@ -353,7 +353,9 @@ TEST_F(HbaEnclosure, DeviceSlotsAreFilledOnlyInTheExtendedStatus)
 
 TEST_F(HbaEnclosure, ElementStatesMoveOnWithEachRead)
 {
-    json elements = json::array({group(0x02, 1, json::array({json::array({"01000000", "02000040"})}))});
+    // Discovery's snapshot takes the first state.
+    json elements =
+        json::array({group(0x02, 1, json::array({json::array({"03000000", "01000000", "02000040"})}))});
     startOne({{"elements", elements}});
     auto psCode = [&] {
         std::vector<uint8_t> ex(4096, 0);
