@@ -13,6 +13,7 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
+#include "hba/library/HlEvents.h"
 #include "hba/library/HlPending.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"

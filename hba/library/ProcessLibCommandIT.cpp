@@ -8,6 +8,7 @@
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
+#include "hba/library/HlEvents.h"
 #include "hba/library/HlHealth.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlLibInfo.h"
@@ -39,7 +40,7 @@ uint32_t silentlyRefused(LibCommand*) { return HL_ERR_NOT_SUPPORTED; }
 
 const HlCommandRow kTable[] = {
     {HL_SYSTEM_CMD_TYPE, 0, InitLib},
-    {HL_SYSTEM_CMD_TYPE, 1, HlNotYetServed},
+    {HL_SYSTEM_CMD_TYPE, 1, RegisterForAEN},
     {HL_SYSTEM_CMD_TYPE, 2, HlUnregister},
     {HL_SYSTEM_CMD_TYPE, 3, HlGetCtrlList},
     {HL_SYSTEM_CMD_TYPE, 4, HlGetLibVersion},
@@ -85,9 +86,9 @@ const HlCommandRow kTable[] = {
     {HL_PASSTHRU_CMD_TYPE, 3, SendDCMDPassthru},
     {HL_PASSTHRU_CMD_TYPE, 4, SendNVMEEncapPassthru},
     {HL_PASSTHRU_CMD_TYPE, 5, SendSMPPassthru1},
-    {HL_EVENT_CMD_TYPE, 0, HlNotYetServed},
-    {HL_EVENT_CMD_TYPE, 1, HlNotYetServed},
-    {HL_EVENT_CMD_TYPE, 2, HlNotYetServed},
+    {HL_EVENT_CMD_TYPE, 0, GetEventSequenceInfo},
+    {HL_EVENT_CMD_TYPE, 1, GetEventDetails},
+    {HL_EVENT_CMD_TYPE, 2, ClearEventLog},
     {HL_ENCL_CMD_TYPE, 0, GetEnclConfig},
     {HL_ENCL_CMD_TYPE, 1, GetEnclStatus},
     {HL_ENCL_CMD_TYPE, 2, SetEnclElement},

@@ -162,3 +162,33 @@ static_assert(offsetof(ItIoctlMpiCommand, frameWords) == 64);
 constexpr uint32_t IT_IOCTL_MPI_EXTRA = 71;
 
 #pragma pack(pop)
+
+// The driver's event requests: the queue depth and enabled MPI event types
+// (19), the types to enable (20), and the event page (21) of 200-byte
+// entries, an entry of type 0 ending it.
+constexpr uint32_t IT_CB_EVENT_QUERY = 19;
+constexpr uint32_t IT_CB_EVENT_ENABLE = 20;
+constexpr uint32_t IT_CB_EVENT_PAGE = 21;
+constexpr uint32_t IT_DRIVER_EVENT_SIZE = 200;
+constexpr uint32_t IT_DRIVER_EVENT_SLOTS = 200;
+
+#pragma pack(push, 1)
+struct ItEventQuery {
+    uint16_t depth;
+    uint16_t reserved2;
+    uint32_t eventTypes[2];
+    uint32_t reserved12[2];
+};
+struct ItEventEnable {
+    uint32_t eventTypes[2];
+    uint32_t reserved8[2];
+};
+struct ItDriverEvent {
+    uint32_t type;
+    uint32_t sequence;
+    uint8_t data[IT_DRIVER_EVENT_SIZE - 8];
+};
+#pragma pack(pop)
+static_assert(sizeof(ItEventQuery) == 20);
+static_assert(sizeof(ItEventEnable) == 16);
+static_assert(sizeof(ItDriverEvent) == IT_DRIVER_EVENT_SIZE);

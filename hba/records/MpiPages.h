@@ -174,6 +174,33 @@ static_assert(offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay) == 18);
 static_assert(offsetof(MpiSasIoUnitPage1, ioDeviceMissingDelay) == 19);
 constexpr uint32_t MPI_SAS_IO_UNIT_PAGE1_NOMINAL = 32;
 
+// Log Page 0: this head, then NumLogEntries entries of 48 bytes.
+struct MpiLogPage0 {
+    MpiExtPageHeader header;
+    uint32_t reserved8[2];
+    uint16_t numLogEntries;
+    uint16_t reserved18;
+};
+static_assert(sizeof(MpiLogPage0) == 20);
+static_assert(offsetof(MpiLogPage0, numLogEntries) == 16);
+struct MpiLogEntry {
+    // Milliseconds since 1970 above 0xFFFFFFFF, else seconds since power-on.
+    uint64_t timeStamp;
+    uint32_t reserved8;
+    uint16_t logSequence;
+    uint16_t reserved14;
+    uint32_t reserved16;
+    uint32_t logEntryQualifier;
+    uint32_t reserved24;
+    uint8_t logData[20];
+};
+static_assert(sizeof(MpiLogEntry) == 48);
+static_assert(offsetof(MpiLogEntry, logSequence) == 12);
+static_assert(offsetof(MpiLogEntry, logEntryQualifier) == 20);
+static_assert(offsetof(MpiLogEntry, logData) == 28);
+// The page's size before its entries are known.
+constexpr uint32_t MPI_LOG_PAGE0_NOMINAL = 68;
+
 struct MpiExtManufacturingPage49 {
     MpiExtPageHeader header;
     uint32_t flags;

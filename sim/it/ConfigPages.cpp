@@ -5,6 +5,7 @@
 
 #include "hba/records/MpiPages.h"
 #include "sim/it/DevicePages.h"
+#include "sim/it/ItEvents.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -183,6 +184,7 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 1, 0}, MPI_PAGE_ATTR_PERSISTENT, sasIoUnitPage1},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EXT_MANUFACTURING, 49, 0}, 0x00, extManufacturingPage49},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EKM_HELPER, 0, 0}, 0x00, ekmHelperPage},
+    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_LOG, 0, 0}, MPI_PAGE_ATTR_CHANGEABLE, logPage0},
 };
 
 bool sameId(const PageId& a, const PageId& b)

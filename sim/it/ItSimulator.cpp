@@ -9,6 +9,7 @@
 #include "hba/records/ItDriverRecords.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDriver.h"
+#include "sim/it/ItEvents.h"
 #include "sim/it/ItHost.h"
 #include "sim/it/ItStorage.h"
 #include "sim/shared/Faults.h"
@@ -245,6 +246,10 @@ void Simulator::invoke(ItPlatformCall* call, StateFile& file)
         error = call->paramSizes[0] < sizeof(ItMgmtMpiCommand) ? EINVAL : 0;
         if (!error)
             line.mpi = mgmtMpiCommand(*adapter, file, buffer, &error);
+    } else if (isEventRequest(call->id)) {
+        error = call->paramSizes[0] < sizeof(ItDriverHeader)
+                    ? EINVAL
+                    : eventRequest(*adapter, file, call->id, buffer, call->paramSizes[0]);
     } else {
         error = driverRequest(*adapter, call->id, buffer, call->paramSizes[0]);
     }
@@ -289,6 +294,9 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
     } else if (call->id == IT_CB_ADAPTER_INFO || call->id == IT_CB_PCI_CONFIG ||
                call->id == IT_CB_DEVICE_MAPPING) {
         error = driverRequest(*adapter, call->id, buffer, header.totalSize);
+    } else if (isEventRequest(call->id)) {
+        error = header.totalSize < sizeof header ? EINVAL
+                                                 : eventRequest(*adapter, file, call->id, buffer, header.totalSize);
     } else {
         error = ENOTTY;
     }

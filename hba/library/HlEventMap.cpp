@@ -1,0 +1,739 @@
+// The two event sources of an IT controller (the driver's event page and
+// the firmware log) read under the controller's lock, their entries
+// translated into event records, and the event requests of command type 7.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/Sleep.h"
+#include "hba/library/HlCacheRebuild.h"
+#include "hba/library/HlConfigPage.h"
+#include "hba/library/HlDebug.h"
+#include "hba/library/HlDriveRequests.h"
+#include "hba/library/HlDriver.h"
+#include "hba/library/HlEventTable.h"
+#include "hba/library/HlEvents.h"
+#include "hba/library/HlMutex.h"
+#include "hba/library/HlPages.h"
+#include "hba/library/HlPhyLanes.h"
+#include "hba/library/HlStatus.h"
+#include "hba/library/HlSystem.h"
+#include "hba/records/ItDriverRecords.h"
+#include "hba/records/MpiPages.h"
+
+namespace {
+
+constexpr uint32_t kSecondsTo2000 = 946684800;
+constexpr uint32_t kLogHead = sizeof(MpiLogPage0);
+constexpr uint32_t kLogEntry = sizeof(MpiLogEntry);
+constexpr uint32_t kRecordsAt = 8;
+constexpr uint32_t kRecordSize = sizeof(ZR_EVT_RECORD);
+
+// Runs an operation under the controller's recursive mutex.
+template <typename Operation>
+uint32_t withControllerMutex(uint32_t ctrlId, const char* self, Operation op)
+{
+    HlController* ctrl = GetCtrl(ctrlId);
+    if (!ctrl) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: pCtrl for ctrlId 0x%x is NULL", self, ctrlId);
+        return HL_ERR_INVALID_CTRL;
+    }
+    uint32_t status = HLAcquireMutex(&ctrl->mutex);
+    if (status != HL_SUCCESS) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: HLAcquireMutex Failed 0x%x", self, status);
+        return status;
+    }
+    uint32_t result = op();
+    uint32_t released = HLReleaseMutex(&ctrl->mutex);
+    if (released != HL_SUCCESS)
+        CHLDebug_Log(HL_LOG_ERROR, "%s: HLReleaseMutex Failed 0x%x", self, released);
+    return result;
+}
+
+uint32_t nowStamp() { return getLocalTime(static_cast<uint64_t>(time(nullptr))) - kSecondsTo2000; }
+
+uint32_t firmwareStamp(uint64_t t)
+{
+    if (t > 0xFFFFFFFFull)
+        return getLocalTime(t / 1000) - kSecondsTo2000;
+    return t ? static_cast<uint32_t>(t) | 0xFF000000u : 0;
+}
+
+// The common end of both translators: keeps the record when its row
+// passes the registration's class and locale.
+bool keep(const HlMapRequest* r, ZR_EVT_RECORD* record, const char* text)
+{
+    const HlEventRow* row = HlEventRowOf(record->code);
+    if (!row)
+        return false;
+    int8_t minimum = static_cast<int8_t>(r->classLocale >> 24);
+    uint16_t locales = static_cast<uint16_t>(r->classLocale & 0xFFFF);
+    if (row->eventClass < minimum || (row->locale & locales) == 0)
+        return false;
+    record->eventClass = row->eventClass;
+    record->locale = row->locale;
+    record->argType = static_cast<uint8_t>(row->argType);
+    std::memset(record->description, 0, sizeof record->description);
+    std::memcpy(record->description, text, std::min(std::strlen(text), sizeof record->description - 1));
+    return true;
+}
+
+// The drive text of a record's drive argument.
+void driveText(ZR_EVT_RECORD* r, char* text)
+{
+    const HlEventRow* row = HlEventRowOf(r->code);
+    uint32_t word;
+    std::memcpy(&word, r->args.bytes, sizeof word);
+    uint8_t kind = static_cast<uint8_t>(row->argType);
+    if (kind == HL_ARG_PD_RESET) {
+        // The reason code stands for the reset type.
+        char pd[64];
+        HlDescValues v{1, word, 0, 0, nullptr};
+        GenerateDescStr(pd, HL_ARG_PD, "%s", v);
+        std::snprintf(text, HL_DESC_TEXT_SIZE, "%s reset (Type %02x)", pd, r->args.bytes[4]);
+        return;
+    }
+    GenerateDescStr(text, HL_ARG_PD, row->text, {1, word, 0, 0, nullptr});
+}
+
+void setDrive(ZR_EVT_RECORD* r, const ItPdInfo* e)
+{
+    uint16_t id = e ? e->DeviceId : 0xFFFF;
+    uint8_t encl = e ? static_cast<uint8_t>(e->EnclIndex & 0xFF) : 0xFF;
+    uint8_t slot = e ? e->slotNumber : 0xFF;
+    std::memcpy(r->args.bytes, &id, sizeof id);
+    r->args.bytes[2] = encl;
+    r->args.bytes[3] = slot;
+}
+
+void fillAddress(ZR_EVT_RECORD* r, const ItPdInfo* e, bool removed)
+{
+    uint16_t id = removed ? 0xFFFF : (e ? e->DeviceId : 0xFFFF);
+    uint16_t encl = e ? e->EnclDeviceId : 0xFFFF;
+    std::memcpy(r->args.bytes + 4, &id, sizeof id);
+    std::memcpy(r->args.bytes + 6, &encl, sizeof encl);
+    r->args.bytes[8] = e ? static_cast<uint8_t>(e->EnclIndex & 0xFF) : 0xFF;
+    r->args.bytes[9] = e ? e->slotNumber : 0xFF;
+    r->args.bytes[10] = e ? e->scsiDevType : 0x1F;
+    r->args.bytes[11] = e ? static_cast<uint8_t>(e->pathBits & 0x0F) : 0;
+    uint64_t sas[2] = {e ? e->sasAddr : 0, e ? e->altSasAddr : 0};
+    std::memcpy(r->args.bytes + 12, sas, sizeof sas);
+}
+
+void addressText(ZR_EVT_RECORD* r, char* text)
+{
+    const HlEventRow* row = HlEventRowOf(r->code);
+    uint32_t word;
+    std::memcpy(&word, r->args.bytes, sizeof word);
+    GenerateDescStr(text, HL_ARG_PD_ADDRESS, row->text, {2, word, 0, 0, r->args.bytes + 4});
+}
+
+void refresh(HlController* ctrl, uint32_t index, uint32_t sequence, bool addresses)
+{
+    CAenRegistration& reg = HlRegistration();
+    if (index >= 64 || reg.driverEventCell[index] == sequence)
+        return;
+    reg.driverEventCell[index] = sequence;
+    if (addresses && ctrl->discoveryPending)
+        return;
+    UpdateCtrlCache(ctrl);
+    if (addresses)
+        SetSASAddresses(ctrl);
+    while (HlCacheAccess().updateDone.load() == 0) {
+        CHLDebug_Log(HL_LOG_INFO, "%s: Waiting for UpdateCtrlCache to complete", "MapDriverEvents");
+        sleepMilliseconds(1000);
+    }
+}
+
+struct Output {
+    const HlMapRequest* request;
+    ZR_EVT_RECORD* out;
+    uint16_t capacity;
+    uint16_t kept = 0;
+    bool full() const { return kept >= capacity; }
+    ZR_EVT_RECORD* next()
+    {
+        std::memset(&out[kept], 0, sizeof out[kept]);
+        return &out[kept];
+    }
+    void offer(ZR_EVT_RECORD* r, const char* text)
+    {
+        if (!full() && keep(request, r, text))
+            ++kept;
+    }
+};
+
+// One PHY entry of a SAS topology change list.
+void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint32_t n, uint32_t seq,
+                   Output& o)
+{
+    const uint8_t* phy = data + 12 + 4 * n;
+    uint16_t handle;
+    std::memcpy(&handle, phy, sizeof handle);
+    uint8_t rate = phy[2];
+    uint8_t status = phy[3] & 0x0F;
+    uint16_t enclHandle;
+    std::memcpy(&enclHandle, data, sizeof enclHandle);
+    DeviceCache* cache = &ctrl->deviceCache;
+    char text[HL_DESC_TEXT_SIZE] = {};
+    if (status == 3) {
+        uint8_t now = rate >> 4;
+        uint8_t old = rate & 0x0F;
+        uint32_t code = 0;
+        if (now < 8 && old >= 8)
+            code = 223;
+        else if (now >= 8 && old < 8)
+            code = 224;
+        if (!code || o.full())
+            return;
+        ZR_EVT_RECORD* r = o.next();
+        r->seqNum = seq;
+        r->timeStamp = nowStamp();
+        r->code = code;
+        uint32_t port = data[11];
+        uint32_t phyNumber = data[9] + n;
+        std::memcpy(r->args.bytes, &port, 4);
+        std::memcpy(r->args.bytes + 4, &phyNumber, 4);
+        std::snprintf(text, sizeof text, HlEventRowOf(code)->text, port, phyNumber);
+        o.offer(r, text);
+        return;
+    }
+    if (status != 1 && status != 2)
+        return;
+    bool added = status == 1;
+    refresh(ctrl, index, seq, added);
+    ctrl->discoveryPending = 1;
+    const ItPdInfo* e = nullptr;
+    if (added) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            e = GetPdInfoByTargetId(cache, handle);
+            if (!e)
+                e = GetPdInfoForEventByPartnerTargetId(cache, handle);
+            if (!e && GetPdInfoForEventByZonedTargetId(cache, handle)) {
+                CHLDebug_Log(HL_LOG_INFO,
+                             "%s: target = %d is zoned device handle; don't log event (ZR_EVT_PD_INSERTED)",
+                             "MapDriverEvents", handle);
+                return;
+            }
+            if (e)
+                break;
+            CHLDebug_Log(HL_LOG_ERROR, "%s: Invalid device id!!! Retry count = %d", "MapDriverEvents",
+                         attempt);
+            UpdateCtrlCache(ctrl);
+        }
+    } else {
+        e = GetPdInfoForEventByTargetId(cache, handle);
+        if (!e)
+            e = GetPdInfoForEventByPartnerTargetId(cache, handle);
+    }
+    for (uint32_t code : {added ? 91u : 112u, added ? 247u : 248u}) {
+        if (o.full())
+            return;
+        ZR_EVT_RECORD* r = o.next();
+        r->seqNum = code == 91 || code == 112 ? seq : seq + 1;
+        r->timeStamp = nowStamp();
+        r->code = code;
+        setDrive(r, e);
+        if ((enclHandle & 0xFF) != 0 && e)
+            r->args.bytes[2] = static_cast<uint8_t>(enclHandle & 0xFF);
+        std::memset(text, 0, sizeof text);
+        if (code == 91 || code == 112) {
+            driveText(r, text);
+        } else {
+            fillAddress(r, e, !added);
+            addressText(r, text);
+        }
+        o.offer(r, text);
+    }
+}
+
+}  // namespace
+
+uint32_t getLocalTime(uint64_t seconds)
+{
+    time_t t = static_cast<time_t>(seconds);
+    struct tm local;
+    uint64_t adjusted = seconds;
+    if (localtime_r(&t, &local) && local.tm_isdst > 0) {
+        adjusted += 3600;
+        CHLDebug_Log(HL_LOG_INFO,
+                     "%s: getLocalTime: Daylight Saving is applicable in this region. Adjusted "
+                     "timeInSecondsInLocal  0x%X  ",
+                     "getLocalTime", static_cast<unsigned>(adjusted));
+    }
+    return static_cast<uint32_t>(adjusted);
+}
+
+uint32_t GetEventsPageFunc(uint32_t ctrlId, void* buffer, uint32_t length)
+{
+    std::memset(buffer, 0, length);
+    uint32_t status = DriverPassThru(ctrlId, IT_CB_EVENT_PAGE, buffer, length, nullptr);
+    CHLDebug_Log(
+        HL_LOG_ENTRY,
+        "%s: Exit returned 0x%x events (eventPageSize/sizeof(MPI_EVENTS_QUEUE) = 0x%x/0x%x) with rval 0x%x",
+        "GetEventsPageFunc", length / IT_DRIVER_EVENT_SIZE, length, IT_DRIVER_EVENT_SIZE, status);
+    return status;
+}
+
+uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void* buffer, uint32_t length)
+{
+    return withControllerMutex(ctrlId, "GetDriverEventsWithMutex",
+                               [&] { return GetEventsPageFunc(ctrlId, buffer, length); });
+}
+
+uint32_t GetLogPage0(uint32_t ctrlId, uint8_t** page)
+{
+    HlPageIdentity id{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_LOG, 0, MPI_LOG_PAGE0_NOMINAL,
+                      MPI_CONFIG_ACTION_READ_CURRENT};
+    uint32_t status = HlReadPage(ctrlId, id, 0, page);
+    if (status == hlIocStatus(0x22))
+        CHLDebug_Log(HL_LOG_ERROR, "%s: LogPage0 may not be supported by this version of the firmware.",
+                     "GetLogPage0");
+    return status;
+}
+
+uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, uint8_t** page)
+{
+    return withControllerMutex(ctrlId, "GetFirmwareLogWithMutex", [&] { return GetLogPage0(ctrlId, page); });
+}
+
+uint16_t HlLogEntries(const uint8_t* page)
+{
+    MpiLogPage0 head;
+    std::memcpy(&head, page, sizeof head);
+    // The entries the page's own length holds.
+    uint32_t length = uint32_t{head.header.extPageLength} * 4;
+    uint32_t room = length > kLogHead ? (length - kLogHead) / kLogEntry : 0;
+    return static_cast<uint16_t>(std::min<uint32_t>(head.numLogEntries, room));
+}
+
+void MapFirmwareLog(HlMapRequest* request, ZR_EVT_RECORD* out)
+{
+    const char* self = "MapFirmwareLog";
+    Output o{request, out, request->count};
+    const CCircularQueue* q = request->queue;
+    uint32_t next = request->firstSequence;
+    int32_t entries = GetQueueCount(q, &next, request->ctrlId);
+    int32_t position = GetElementIndex(q, next);
+    if (entries > 0 && position < 0)
+        position = GetOldestElementIndex(q);
+    uint32_t index = HlIndexOfCtrl(request->ctrlId);
+    if (!GetCtrl(request->ctrlId)) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: Invalid Ctrl Id %d", self, request->ctrlId);
+        request->count = 0;
+        return;
+    }
+    for (int32_t n = 0; position >= 0 && n < entries && q->m_count && !o.full(); ++n) {
+        const uint8_t* e = q->m_evtDataQueue + ((position + n) % q->m_count) * size_t{kLogEntry};
+        MpiLogEntry entry;
+        std::memcpy(&entry, e, sizeof entry);
+        ZR_EVT_RECORD* r = o.next();
+        r->seqNum = entry.logSequence;
+        r->timeStamp = firmwareStamp(entry.timeStamp);
+        char text[HL_DESC_TEXT_SIZE] = {};
+        const uint8_t* d = entry.logData;
+        auto u16 = [&](int at) {
+            uint16_t v;
+            std::memcpy(&v, d + at, 2);
+            return v;
+        };
+        char slotGroup[32];
+        std::snprintf(slotGroup, sizeof slotGroup, "Slot %x Group %x", d[0], d[1]);
+        switch (entry.logEntryQualifier) {
+        case 1: {
+            r->code = 0;
+            uint16_t pci[4] = {u16(0), u16(2), u16(4), u16(6)};
+            std::memcpy(r->args.bytes, pci, sizeof pci);
+            std::snprintf(text, sizeof text, HlEventRowOf(0)->text, pci[1], pci[0], pci[3], pci[2]);
+            if (index < 64)
+                HlRegistration().firmwareInitCell[index] = entry.logSequence;
+            break;
+        }
+        case 3: {
+            r->code = 21;
+            char image[21] = {};
+            std::memcpy(image, d, 20);
+            std::memcpy(r->args.bytes, image, 20);
+            std::snprintf(text, sizeof text, HlEventRowOf(21)->text, image);
+            break;
+        }
+        case 27:
+        case 93:
+        case 94: {
+            r->code = entry.logEntryQualifier == 27 ? 189 : entry.logEntryQualifier == 93 ? 299 : 300;
+            uint32_t target = 0;
+            if (HlDeviceHandleToTarget(request->ctrlId, u16(0), 0, &target) == HL_SUCCESS) {
+                HlController* ctrl = GetCtrl(request->ctrlId);
+                const ItPdInfo* pd = GetPdInfoByTargetId(&ctrl->deviceCache, static_cast<uint16_t>(target));
+                uint16_t id = pd ? pd->DeviceId : 0xFFFF;
+                std::memcpy(r->args.bytes, &id, 2);
+                r->args.bytes[2] = d[2];
+                r->args.bytes[3] = d[3];
+                CHLDebug_Log(HL_LOG_INFO,
+                             "%s: FWDeviceID = 0x%x FWEnclIndex = 0x%x, Slot = 0x%x, AppDeviceID = 0x%x, "
+                             "AppEnclIndex = 0x%x",
+                             "FillDeviceAddress", u16(0), d[2], d[3], id, d[2]);
+            }
+            driveText(r, text);
+            break;
+        }
+        case 2:
+        case 4:
+        case 30:
+        case 97:
+        case 99: {
+            uint32_t q2 = entry.logEntryQualifier;
+            r->code = q2 == 2 ? 20 : q2 == 4 ? 22 : q2 == 30 ? 222 : q2 == 97 ? 627 : 625;
+            std::snprintf(text, sizeof text, "%s", HlEventRowOf(r->code)->text);
+            break;
+        }
+        case 96:
+        case 98:
+        case 100:
+        case 101: {
+            uint32_t q2 = entry.logEntryQualifier;
+            r->code = q2 == 96 ? 626 : q2 == 98 ? 624 : q2 == 100 ? 622 : 623;
+            std::memcpy(r->args.bytes, slotGroup, std::strlen(slotGroup));
+            std::snprintf(text, sizeof text, HlEventRowOf(r->code)->text, slotGroup);
+            break;
+        }
+        default:
+            CHLDebug_Log(HL_LOG_INFO, "%s: MapFirmwareLog : Event not mapped; pLogDetail->EventCode = 0x%x",
+                         self, entry.logEntryQualifier);
+            continue;
+        }
+        o.offer(r, text);
+    }
+    request->count = o.kept;
+}
+
+void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
+{
+    const char* self = "MapDriverEvents";
+    Output o{request, out, request->count};
+    request->count = 0;
+    const CCircularQueue* q = request->queue;
+    uint32_t next = request->firstSequence;
+    int32_t entries = GetQueueCount(q, &next, request->ctrlId);
+    int32_t position = GetElementIndex(q, next);
+    if (entries > 0 && position < 0)
+        position = GetOldestElementIndex(q);
+    HlController* ctrl = GetCtrl(request->ctrlId);
+    if (!ctrl) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: Invalid Ctrl Id 0x%x", self, request->ctrlId);
+        return;
+    }
+    uint32_t index = HlIndexOfCtrl(request->ctrlId);
+    uint32_t slots = HlMaxDriverEvents();
+    for (int32_t n = 0; position >= 0 && n < entries && q->m_count && !o.full(); ++n) {
+        if (gHLSystemIT.closed) {
+            CHLDebug_Log(HL_LOG_INFO, "%s: Library Exit is called", self);
+            break;
+        }
+        const uint8_t* e = q->m_evtDataQueue + ((position + n) % std::min<uint32_t>(q->m_count, slots)) *
+                                                   size_t{IT_DRIVER_EVENT_SIZE};
+        ItDriverEvent event;
+        std::memcpy(&event, e, sizeof event);
+        CHLDebug_DumpBuffer(HL_LOG_DUMP, "Trigger Data Dump", e, IT_DRIVER_EVENT_SIZE);
+        const uint8_t* d = event.data;
+        char text[HL_DESC_TEXT_SIZE] = {};
+        switch (event.type) {
+        case 0x0F: {
+            if (d[2] != 5) {
+                CHLDebug_Log(HL_LOG_INFO, "%s: IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d",
+                             self, d[2]);
+                break;
+            }
+            refresh(ctrl, index, event.sequence, false);
+            uint32_t target = 0;
+            uint16_t handle;
+            std::memcpy(&handle, d + 6, 2);
+            if (HlDeviceHandleToTarget(request->ctrlId, handle, 0, &target) != HL_SUCCESS) {
+                request->count = o.kept;
+                return;
+            }
+            const ItPdInfo* pd = GetPdInfoByTargetId(&ctrl->deviceCache, static_cast<uint16_t>(target));
+            if (!pd)
+                pd = GetPdInfoForEventByPartnerTargetId(&ctrl->deviceCache, static_cast<uint16_t>(target));
+            ZR_EVT_RECORD* r = o.next();
+            r->seqNum = event.sequence;
+            r->timeStamp = nowStamp();
+            r->code = 96;
+            setDrive(r, pd);
+            driveText(r, text);
+            o.offer(r, text);
+            break;
+        }
+        case 0x16: {
+            uint32_t discovery;
+            std::memcpy(&discovery, d + 4, 4);
+            uint8_t reason = d[1];
+            if (reason & 0x01) {
+                ctrl->discoveryPending = 0;
+            } else if (reason & 0x02) {
+                refresh(ctrl, index, event.sequence, false);
+                SetSASAddresses(ctrl);
+                ctrl->discoveryPending = 0;
+            }
+            static const struct {
+                uint8_t bit;
+                uint32_t code;
+            } kBits[] = {{0, 119}, {1, 120}, {2, 121}, {4, 123},  {5, 124}, {6, 125},
+                         {7, 126}, {8, 127}, {9, 128}, {12, 129}, {13, 130}};
+            for (const auto& b : kBits)
+                if (discovery & (1u << b.bit)) {
+                    ZR_EVT_RECORD* r = o.next();
+                    r->seqNum = event.sequence;
+                    r->timeStamp = nowStamp();
+                    r->code = b.code;
+                    o.offer(r, HlEventRowOf(b.code)->text);
+                    break;
+                }
+            break;
+        }
+        case 0x1C: {
+            uint8_t count = d[8];
+            for (uint32_t p = 0; p < count && 12 + 4 * p + 4 <= sizeof event.data && !o.full(); ++p)
+                topologyEntry(ctrl, index, d, p, event.sequence, o);
+            if (index < 64)
+                HlRegistration().driverEventCell[index] = event.sequence;
+            break;
+        }
+        case 0x1D: {
+            uint16_t handle;
+            std::memcpy(&handle, d, 2);
+            if (handle == 0)
+                break;
+            refresh(ctrl, index, event.sequence, false);
+            uint32_t code = d[2] == 1 ? 164 : d[2] == 2 ? 166 : 0;
+            if (!code) {
+                CHLDebug_Log(HL_LOG_INFO, "%s: enclosure status change -> Unknown reasonCode %d", self, d[2]);
+                break;
+            }
+            const ItPdInfo* found = nullptr;
+            DeviceCache* cache = &ctrl->deviceCache;
+            if (code == 164) {
+                for (uint32_t i = 0; i < cache->m_count && !found; ++i) {
+                    const ItPdInfo& e2 = cache->m_pdInfo[i];
+                    if (HlPdValid(e2) && HlPdIsEnclosure(e2) && e2.enclType == HL_ENCL_KIND_SEP &&
+                        e2.EnclIndex == handle)
+                        found = &e2;
+                }
+            } else {
+                for (uint32_t i = 0; i < cache->m_count && !found; ++i) {
+                    const ItPdInfo& e2 = cache->m_removed_pdInfo[i];
+                    if (HlPdIsEnclosure(e2) && e2.EnclIndex == handle)
+                        found = &e2;
+                }
+            }
+            ZR_EVT_RECORD* r = o.next();
+            r->seqNum = event.sequence;
+            r->timeStamp = nowStamp();
+            r->code = code;
+            setDrive(r, found);
+            driveText(r, text);
+            o.offer(r, text);
+            break;
+        }
+        case 0x30: {
+            uint32_t code = d[2] == 5 ? 96 : (d[2] == 8 || d[2] == 14) ? 268 : 0;
+            if (!code) {
+                CHLDebug_Log(HL_LOG_INFO, "%s: MPI2_EVENT_PCIE_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d",
+                             self, d[2]);
+                break;
+            }
+            uint16_t handle;
+            std::memcpy(&handle, d + 6, 2);
+            const ItPdInfo* pd = GetPdInfoByDeviceHandle(&ctrl->deviceCache, handle);
+            if (!pd)
+                pd = GetPdInfoByAltDeviceHandle(&ctrl->deviceCache, handle);
+            if (index < 64)
+                HlRegistration().driverEventCell[index] = event.sequence;
+            ZR_EVT_RECORD* r = o.next();
+            r->seqNum = event.sequence;
+            r->timeStamp = nowStamp();
+            r->code = code;
+            setDrive(r, pd);
+            r->args.bytes[4] = d[2];
+            driveText(r, text);
+            o.offer(r, text);
+            break;
+        }
+        case 0x31:
+            CHLDebug_Log(HL_LOG_INFO, "%s: on PhysicalPort %d, reason code %d , Enumeration Status 0x%x",
+                         self, d[1], d[0], d[4]);
+            break;
+        default:
+            CHLDebug_Log(HL_LOG_INFO, "%s: MapDriverEvents : Event not mapped; pInfo->EventType = 0x%x", self,
+                         event.type);
+            break;
+        }
+    }
+    request->count = o.kept;
+}
+
+uint32_t MapFirmwareLogWithMutex(uint32_t ctrlId, HlMapRequest* request, ZR_EVT_RECORD* out)
+{
+    return withControllerMutex(ctrlId, "MapFirmwareLogWithMutex", [&] {
+        MapFirmwareLog(request, out);
+        return HL_SUCCESS;
+    });
+}
+
+uint32_t MapDriverEventsWithMutex(uint32_t ctrlId, HlMapRequest* request, ZR_EVT_RECORD* out)
+{
+    return withControllerMutex(ctrlId, "MapDriverEventsWithMutex", [&] {
+        MapDriverEvents(request, out);
+        return HL_SUCCESS;
+    });
+}
+
+uint32_t GetEventSequenceInfoFunc(uint32_t ctrlId, ZR_EVT_LOG_INFO* info)
+{
+    const char* self = "GetEventSequenceInfoFunc";
+    std::memset(info, 0, sizeof *info);
+    PageBuffer page(MPI_LOG_PAGE0_NOMINAL);
+    if (!page.ok()) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: [pLogPage0] Memory alloc failed", self);
+        return HL_ERR_NO_MEMORY;
+    }
+    uint32_t status = GetLogPage0(ctrlId, page.slot());
+    if (status != HL_SUCCESS)
+        return status;
+    uint16_t entries = HlLogEntries(page.get());
+    if (!entries)
+        return HL_SUCCESS;
+    CCircularQueue q{};
+    if (CCircularQueue_Constructor(&q, HL_QUEUE_FIRMWARE_LOG, page.get() + kLogHead, entries) != HL_SUCCESS) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: [pFwEvtQueue] Memory alloc failed", self);
+        return HL_ERR_NO_MEMORY;
+    }
+    int32_t newest = GetNewestElementIndex(&q);
+    int32_t oldest = GetOldestElementIndex(&q);
+    if (newest >= 0)
+        info->newestSeqNum = q.m_seqQueue[newest];
+    if (oldest >= 0)
+        info->oldestSeqNum = info->clearSeqNum = q.m_seqQueue[oldest];
+    for (int32_t n = 0; newest >= 0 && n < q.m_count; ++n) {
+        int32_t at = (newest - n + q.m_count) % q.m_count;
+        MpiLogEntry e;
+        std::memcpy(&e, q.m_evtDataQueue + at * size_t{kLogEntry}, sizeof e);
+        if (e.timeStamp == 0) {
+            info->shutdownSeqNum = info->bootSeqNum = e.logSequence;
+            break;
+        }
+        if (at == oldest)
+            break;
+    }
+    CCircularQueue_Release(&q);
+    return HL_SUCCESS;
+}
+
+uint32_t GetEventDetailsFunc(uint32_t ctrlId, uint32_t first, uint32_t length, uint32_t classLocale,
+                             void* out)
+{
+    std::memset(out, 0, length);
+    PageBuffer page(MPI_LOG_PAGE0_NOMINAL);
+    if (!page.ok())
+        return HL_ERR_NO_MEMORY;
+    uint32_t status = GetLogPage0(ctrlId, page.slot());
+    if (status != HL_SUCCESS)
+        return status;
+    uint16_t entries = HlLogEntries(page.get());
+    if (!entries)
+        return HL_SUCCESS;
+    CCircularQueue q{};
+    if (CCircularQueue_Constructor(&q, HL_QUEUE_FIRMWARE_LOG, page.get() + kLogHead, entries) != HL_SUCCESS)
+        return HL_ERR_NO_MEMORY;
+    uint32_t capacity = (length - kRecordsAt) / kRecordSize;
+    std::unique_ptr<ZR_EVT_RECORD[]> records(new ZR_EVT_RECORD[capacity]());
+    HlMapRequest request{&q, ctrlId, classLocale, first,
+                         static_cast<uint16_t>(std::min<uint32_t>(capacity, 0xFFFF))};
+    MapFirmwareLog(&request, records.get());
+    CCircularQueue_Release(&q);
+    uint32_t count = request.count;
+    std::memcpy(out, &count, sizeof count);
+    std::memcpy(static_cast<uint8_t*>(out) + kRecordsAt, records.get(), size_t{count} * kRecordSize);
+    return HL_SUCCESS;
+}
+
+uint32_t ClearLogPage0(uint32_t ctrlId)
+{
+    PageBuffer page(MPI_LOG_PAGE0_NOMINAL);
+    if (!page.ok())
+        return HL_ERR_NO_MEMORY;
+    ConfigPageRequest icp{};
+    icp.ctrlId = ctrlId;
+    icp.request.header.pageType = MPI_PAGE_TYPE_EXTENDED;
+    icp.request.extPageType = MPI_EXT_PAGE_LOG;
+    uint32_t status = GetConfigPageSize(&icp);
+    if (status != HL_SUCCESS)
+        return status;
+    if ((icp.request.header.pageType & MPI_PAGE_ATTR_MASK) == MPI_PAGE_ATTR_CHANGEABLE) {
+        uint8_t* p = page.get();
+        std::memcpy(p, &icp.request.header, 4);
+        std::memcpy(p + 4, &icp.request.extPageLength, sizeof icp.request.extPageLength);
+        p[6] = MPI_EXT_PAGE_LOG;
+        icp.pData = p;
+        icp.dataLen = MPI_LOG_PAGE0_NOMINAL;
+        status = WriteConfigPage(&icp, MPI_CONFIG_ACTION_WRITE_CURRENT);
+        if (status != HL_SUCCESS)
+            return status;
+    }
+    CAenRegistration& reg = HlRegistration();
+    HLAcquireMutex(CAenRegistration_GetMutex());
+    for (uint32_t i = 0; i < reg.m_count; ++i) {
+        CAenProcessor* p = reg.processors[i];
+        if (!p) {
+            CHLDebug_Log(HL_LOG_ERROR, "%s: pAenProcessor NULL!!, rno %d", "ClearLogPage0", i);
+            continue;
+        }
+        for (uint32_t e = 0; e < p->m_regAenInput.count; ++e)
+            if (p->m_regAenInput.entries[e].ctrlId == ctrlId)
+                p->m_regAenInput.entries[e].nextFirmwareSequence = 0;
+    }
+    HLReleaseMutex(CAenRegistration_GetMutex());
+    return HL_SUCCESS;
+}
+
+uint32_t GetEventSequenceInfo(LibCommand* plcp)
+{
+    const char* self = "GetEventSequenceInfo";
+    if (!plcp || !plcp->data) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: [plcp] OR [pData] is NULL", self);
+        return HL_ERR_NULL_POINTER;
+    }
+    if (plcp->dataSize < sizeof(ZR_EVT_LOG_INFO)) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: dataSize (0x%lx) < ZR_EVT_LOG_INFO (0x%x)", self,
+                     static_cast<unsigned long>(plcp->dataSize),
+                     static_cast<unsigned>(sizeof(ZR_EVT_LOG_INFO)));
+        return HL_ERR_INCORRECT_DATA_SIZE;
+    }
+    ZR_EVT_LOG_INFO info{};
+    uint32_t status = GetEventSequenceInfoFunc(plcp->ctrlId, &info);
+    std::memcpy(plcp->data, &info, sizeof info);
+    return status;
+}
+
+uint32_t GetEventDetails(LibCommand* plcp)
+{
+    const char* self = "GetEventDetails";
+    if (!plcp || !plcp->data) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: [plcp] OR [pData] is NULL", self);
+        return HL_ERR_NULL_POINTER;
+    }
+    // Room for the count and one record at least.
+    if (plcp->dataSize < kRecordsAt + kRecordSize)
+        return HL_ERR_INCORRECT_DATA_SIZE;
+    uint32_t first;
+    uint32_t classLocale;
+    std::memcpy(&first, plcp->cmdFields, sizeof first);
+    std::memcpy(&classLocale, plcp->cmdFields + 8, sizeof classLocale);
+    return GetEventDetailsFunc(plcp->ctrlId, first, plcp->dataSize, classLocale, plcp->data);
+}
+
+uint32_t ClearEventLog(LibCommand* plcp) { return ClearLogPage0(plcp->ctrlId); }

@@ -1,0 +1,106 @@
+#include "sim/it/ItEvents.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hba/records/ItDriverRecords.h"
+#include "hba/records/MpiPages.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/it/ConfigPages.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+using nlohmann::json;
+
+json& queryOf(const Adapter& adapter)
+{
+    json& topology = adapter.topology();
+    if (!topology.contains("eventQuery") || !topology["eventQuery"].is_object())
+        topology["eventQuery"] = json::object();
+    return topology["eventQuery"];
+}
+
+void putData(const json& entry, uint8_t* out, size_t room)
+{
+    std::vector<uint8_t> data;
+    if (hexAt(entry, "data", &data))
+        std::memcpy(out, data.data(), std::min(room, data.size()));
+}
+
+}  // namespace
+
+bool isEventRequest(uint32_t code)
+{
+    return code == IT_CB_EVENT_QUERY || code == IT_CB_EVENT_ENABLE || code == IT_CB_EVENT_PAGE;
+}
+
+int eventRequest(const Adapter& adapter, StateFile& state, uint32_t code, uint8_t* buffer, uint64_t bound)
+{
+    uint8_t* body = buffer + sizeof(ItDriverHeader);
+    uint64_t room = bound - sizeof(ItDriverHeader);
+    switch (code) {
+    case IT_CB_EVENT_QUERY: {
+        if (room < sizeof(ItEventQuery))
+            return EINVAL;
+        const json& q = adapter.topology().value("eventQuery", json::object());
+        ItEventQuery answer{};
+        answer.depth = static_cast<uint16_t>(numberAt(q, "depth", 0));
+        const json& masks = q.value("masks", json::array());
+        for (size_t i = 0; i < 2 && i < masks.size(); ++i)
+            answer.eventTypes[i] = static_cast<uint32_t>(numberAt(json::object({{"m", masks[i]}}), "m", 0));
+        std::memcpy(body, &answer, sizeof answer);
+        return 0;
+    }
+    case IT_CB_EVENT_ENABLE: {
+        if (room < sizeof(ItEventEnable))
+            return EINVAL;
+        ItEventEnable wanted;
+        std::memcpy(&wanted, body, sizeof wanted);
+        json& q = queryOf(adapter);
+        q["masks"] = json::array({wanted.eventTypes[0], wanted.eventTypes[1]});
+        // The driver keeps a queue once events are enabled.
+        if (numberAt(q, "depth", 0) == 0)
+            q["depth"] = numberAt(q, "enabledDepth", 0);
+        state.markDirty();
+        return 0;
+    }
+    case IT_CB_EVENT_PAGE: {
+        std::memset(body, 0, room);
+        const json& list = adapter.topology().value("driverEvents", json::array());
+        size_t slots = room / IT_DRIVER_EVENT_SIZE;
+        for (size_t i = 0; i < list.size() && i < slots; ++i) {
+            ItDriverEvent e{};
+            e.type = static_cast<uint32_t>(numberAt(list[i], "type", 0));
+            e.sequence = static_cast<uint32_t>(numberAt(list[i], "seq", i));
+            putData(list[i], e.data, sizeof e.data);
+            std::memcpy(body + i * IT_DRIVER_EVENT_SIZE, &e, sizeof e);
+        }
+        return 0;
+    }
+    default:
+        return EINVAL;
+    }
+}
+
+std::vector<uint8_t> logPage0(const Adapter& adapter)
+{
+    const json& events = adapter.topology().value("events", json::array());
+    MpiLogPage0 head{};
+    head.numLogEntries = static_cast<uint16_t>(std::min<size_t>(events.size(), 0xFFFF));
+    std::vector<uint8_t> page = bytesOf(head);
+    for (const json& e : events) {
+        MpiLogEntry entry{};
+        entry.timeStamp = numberAt(e, "time", 0);
+        entry.logSequence = static_cast<uint16_t>(numberAt(e, "seq", 0));
+        entry.logEntryQualifier = static_cast<uint32_t>(numberAt(e, "code", 0));
+        putData(e, entry.logData, sizeof entry.logData);
+        std::vector<uint8_t> bytes = bytesOf(entry);
+        page.insert(page.end(), bytes.begin(), bytes.end());
+    }
+    return page;
+}
+
+}  // namespace sim::it

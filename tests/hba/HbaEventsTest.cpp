@@ -1,0 +1,418 @@
+// Event registration, the event queues, translation of driver events and
+// firmware-log entries, the event requests, and delivery to callbacks on
+// the library's own threads, against simulated IT controllers.
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HbaDevicesFixture.h"
+#include "hba/library/HlEventTable.h"
+#include "hba/library/HlEvents.h"
+#include "hba/records/ItDriverRecords.h"
+#include "hba/records/MpiPages.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::mutex seenLock;
+std::vector<HL_AEN_EVENT_DATA_S> seen;
+std::vector<bool> cachedWhenSeen;
+
+uint32_t collect(HL_AEN_EVENT_DATA_S* ed)
+{
+    std::lock_guard<std::mutex> hold(seenLock);
+    seen.push_back(*ed);
+    uint16_t id;
+    std::memcpy(&id, ed->evtDetail.args.bytes, 2);
+    HlController* ctrl = GetCtrl(ed->ctrlId);
+    cachedWhenSeen.push_back(ctrl && GetPdInfoByDeviceId(&ctrl->deviceCache, id) != nullptr);
+    return 0;
+}
+
+std::vector<HL_AEN_EVENT_DATA_S> seenNow()
+{
+    std::lock_guard<std::mutex> hold(seenLock);
+    return seen;
+}
+
+// Firmware-log entries: {time, seq, code}.
+json logOf(std::vector<std::array<uint64_t, 3>> entries)
+{
+    json list = json::array();
+    for (auto& e : entries)
+        list.push_back({{"time", e[0]}, {"seq", e[1]}, {"code", e[2]}});
+    return list;
+}
+
+std::string hex(const std::vector<uint8_t>& bytes)
+{
+    std::string s;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02X", b);
+        s += two;
+    }
+    return s;
+}
+
+// A SAS topology change list with one PHY entry.
+json topologyEvent(uint32_t seq, uint16_t handle, uint8_t rate, uint8_t status, uint8_t phy = 0)
+{
+    std::vector<uint8_t> data(20, 0);
+    data[8] = 1;
+    data[9] = phy;
+    data[11] = 0;
+    data[12] = static_cast<uint8_t>(handle);
+    data[13] = static_cast<uint8_t>(handle >> 8);
+    data[14] = rate;
+    data[15] = status;
+    return {{"type", 0x1C}, {"seq", seq}, {"data", hex(data)}};
+}
+
+}  // namespace
+
+class HbaEvents : public HbaDevicesTest {
+protected:
+    void SetUp() override
+    {
+        HbaDevicesTest::SetUp();
+        setenv("ARCADM_SLEEP_SCALE", "0", 1);
+        std::lock_guard<std::mutex> hold(seenLock);
+        seen.clear();
+        cachedWhenSeen.clear();
+    }
+    void TearDown() override
+    {
+        close();
+        EXPECT_EQ(HlRunningEventThreads(), 0u);
+        HbaDevicesTest::TearDown();
+    }
+    void startWith(const json& extra)
+    {
+        json attachments = defaultAttachments();
+        if (extra.is_object())
+            attachments.merge_patch(extra);
+        start(attachments);
+    }
+    uint32_t registerFor(std::vector<HlAenEntry> entries, HL_REG_AEN_OUTPUT_S* out, HlAenCallback f = collect,
+                         uint32_t size = sizeof(HL_REG_AEN_OUTPUT_S), uint32_t count = 0)
+    {
+        static HL_REG_AEN_INPUT_S input;
+        input = {};
+        input.count = count ? count : static_cast<uint32_t>(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            input.entries[i] = entries[i];
+        input.pFunc = f;
+        LibCommand c = libControllerCommand(HL_SYSTEM_CMD_TYPE, 1, 0, out, size);
+        HL_REG_AEN_INPUT_S* p = &input;
+        std::memcpy(c.cmdFields + 8, &p, sizeof p);
+        return ProcessLibCommandIT(&c);
+    }
+    uint32_t unregister(uint32_t id)
+    {
+        LibCommand c = libControllerCommand(HL_SYSTEM_CMD_TYPE, 2, 0, nullptr, 0);
+        std::memcpy(c.cmdFields + 8, &id, sizeof id);
+        return ProcessLibCommandIT(&c);
+    }
+    uint32_t details(uint32_t first, uint32_t classLocale, std::vector<uint8_t>& out)
+    {
+        LibCommand c =
+            libControllerCommand(HL_EVENT_CMD_TYPE, 1, kFirst, out.data(), static_cast<uint32_t>(out.size()));
+        std::memcpy(c.cmdFields, &first, 4);
+        std::memcpy(c.cmdFields + 8, &classLocale, 4);
+        return ProcessLibCommandIT(&c);
+    }
+    std::vector<ZR_EVT_RECORD> mapDriver(const std::vector<json>& events, uint32_t first,
+                                         uint32_t classLocale = 0xFFFF)
+    {
+        std::vector<uint8_t> buffer(size_t{HlMaxDriverEvents()} * IT_DRIVER_EVENT_SIZE, 0);
+        for (size_t i = 0; i < events.size(); ++i) {
+            ItDriverEvent e{};
+            e.type = static_cast<uint32_t>(events[i]["type"]);
+            e.sequence = static_cast<uint32_t>(events[i]["seq"]);
+            std::vector<uint8_t> data;
+            std::string text = events[i]["data"];
+            for (size_t k = 0; k + 1 < text.size(); k += 2)
+                data.push_back(static_cast<uint8_t>(std::stoul(text.substr(k, 2), nullptr, 16)));
+            std::memcpy(e.data, data.data(), std::min(data.size(), sizeof e.data));
+            std::memcpy(buffer.data() + i * IT_DRIVER_EVENT_SIZE, &e, sizeof e);
+        }
+        CCircularQueue q{};
+        EXPECT_EQ(CCircularQueue_Constructor(&q, HL_QUEUE_DRIVER_EVENTS, buffer.data(), HlMaxDriverEvents()),
+                  0u);
+        std::vector<ZR_EVT_RECORD> out(16);
+        HlMapRequest r{&q, kFirst, classLocale, first, static_cast<uint16_t>(out.size())};
+        MapDriverEvents(&r, out.data());
+        CCircularQueue_Release(&q);
+        out.resize(r.count);
+        return out;
+    }
+    uint16_t sasDriveId()
+    {
+        for (const ItPdInfo& e : entries())
+            if (!HlPdIsEnclosure(e) && e.DevH == 9)
+                return e.DeviceId;
+        return 0xFFFF;
+    }
+};
+
+TEST_F(HbaEvents, InitialisationRegistersInternallyAndEnablesTheEvents)
+{
+    startWith({});
+    EXPECT_EQ(HlRegistration().m_count, 1u);
+    EXPECT_EQ(HlRegistration().processors[0]->regId, HL_INTERNAL_REG_ID);
+    EXPECT_EQ(traced("cb19"), 2u);
+    EXPECT_EQ(traced("cb20"), 1u);
+    EXPECT_GE(traced("cb21"), 1u);
+    json q = state()["controllers"][0]["eventQuery"];
+    EXPECT_EQ(q["masks"], json::array({HL_IT_EVENT_MASK_0, HL_IT_EVENT_MASK_1}));
+    EXPECT_EQ(HlMaxDriverEvents(), HL_DEFAULT_DRIVER_EVENTS);
+}
+
+TEST_F(HbaEvents, RegistrationIdsAreTheSmallestFree)
+{
+    startWith({});
+    HlAenEntry e{kFirst, 0xFFFF, 0};
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 2; ++i) {
+        HL_REG_AEN_OUTPUT_S out{};
+        ASSERT_EQ(registerFor({e}, &out), 0u);
+        ids.push_back(out.regId);
+        EXPECT_EQ(out.count, 1u);
+        EXPECT_EQ(out.ctrlIds[0], kFirst);
+    }
+    EXPECT_EQ(unregister(0), 0u);
+    for (int i = 0; i < 2; ++i) {
+        HL_REG_AEN_OUTPUT_S out{};
+        ASSERT_EQ(registerFor({e}, &out), 0u);
+        ids.push_back(out.regId);
+    }
+    EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1, 2, 0}));
+    EXPECT_EQ(unregister(7), 0x8005u);
+}
+
+TEST_F(HbaEvents, RegistrationRefusals)
+{
+    startWith({});
+    HL_REG_AEN_OUTPUT_S out{};
+    EXPECT_EQ(registerFor({{0x05000099, 0xFFFF, 0}}, &out), 0x800Au);
+    EXPECT_EQ(registerFor({{kFirst, 0x05000000 | 0xFFFF, 0}}, &out), 0x800Au);
+    EXPECT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out, collect, 263), 0x800Cu);
+    EXPECT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out, nullptr), 0x800Bu);
+    EXPECT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out, collect, sizeof out, 65), 0x8019u);
+    EXPECT_EQ(HlRegistration().m_count, 1u);
+}
+
+TEST(HbaEventMasks, ClassesAndLocales)
+{
+    struct Case {
+        uint32_t word;
+        bool valid;
+    };
+    for (Case c :
+         {Case{0x00000100, false}, Case{0x000000FF, true}, Case{0x0000FFFF, true}, Case{0x04000001, true},
+          Case{0x05000001, false}, Case{0xFE000001, true}, Case{0xFD000001, false}})
+        EXPECT_EQ(IsEventMaskValid(c.word), c.valid) << std::hex << c.word;
+}
+
+TEST(HbaEventQueue, SequenceNumbersWrapInTheFirmwareLog)
+{
+    std::vector<uint8_t> entries(4 * 48, 0);
+    const uint16_t seqs[] = {0, 0xFFFE, 1, 0xFFFF};
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(&entries[i * 48 + 12], &seqs[i], 2);
+        entries[i * 48 + 20] = 2;
+    }
+    CCircularQueue q{};
+    ASSERT_EQ(CCircularQueue_Constructor(&q, HL_QUEUE_FIRMWARE_LOG, entries.data(), 4), 0u);
+    int32_t newest = GetNewestElementIndex(&q);
+    int32_t oldest = GetOldestElementIndex(&q);
+    ASSERT_GE(newest, 0);
+    EXPECT_EQ(q.m_seqQueue[newest], 1u);
+    EXPECT_EQ(q.m_seqQueue[oldest], 0xFFFEu);
+    EXPECT_EQ(GetElementIndex(&q, 2), -1);
+    CCircularQueue_Release(&q);
+    // A driver buffer whose first entry has no event code is empty.
+    std::vector<uint8_t> driver(4 * IT_DRIVER_EVENT_SIZE, 0);
+    ASSERT_EQ(CCircularQueue_Constructor(&q, HL_QUEUE_DRIVER_EVENTS, driver.data(), 4), 0u);
+    EXPECT_EQ(GetNewestElementIndex(&q), -1);
+    EXPECT_EQ(GetOldestElementIndex(&q), -1);
+    CCircularQueue_Release(&q);
+}
+
+TEST_F(HbaEvents, SequenceInformationMarksTheLastBoot)
+{
+    // 70 entries; the fourth newest has no time stamp.
+    std::vector<std::array<uint64_t, 3>> log;
+    for (uint64_t s = 1; s <= 70; ++s)
+        log.push_back({s == 67 ? 0 : 1000 + s, s, 2});
+    startWith({{"events", logOf(log)}});
+    ZR_EVT_LOG_INFO info{};
+    EXPECT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, 19), 0x800Cu);
+    ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
+    EXPECT_EQ(info.newestSeqNum, 70u);
+    EXPECT_EQ(info.oldestSeqNum, 1u);
+    EXPECT_EQ(info.clearSeqNum, 1u);
+    EXPECT_EQ(info.shutdownSeqNum, 67u);
+    EXPECT_EQ(info.bootSeqNum, 67u);
+    // The internal registration starts after the newest entry.
+    EXPECT_EQ(HlRegistration().processors[0]->m_regAenInput.entries[0].nextFirmwareSequence, 71u);
+}
+
+TEST_F(HbaEvents, AnEmptyLogGivesZeroSequences)
+{
+    startWith({});
+    ZR_EVT_LOG_INFO info{1, 1, 1, 1, 1};
+    ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
+    EXPECT_EQ(info.newestSeqNum + info.oldestSeqNum + info.bootSeqNum, 0u);
+}
+
+TEST_F(HbaEvents, DetailsFitTheirBufferAndFilterByClass)
+{
+    startWith({{"events", logOf({{100, 1, 2}, {0x10000000000ull, 2, 4}, {0, 3, 30}, {5, 4, 77}})}});
+    std::vector<uint8_t> small(263);
+    EXPECT_EQ(details(0, 0xFFFF, small), 0x800Cu);
+    std::vector<uint8_t> one(264);
+    ASSERT_EQ(details(1, 0xFFFF, one), 0u);
+    uint32_t count;
+    std::memcpy(&count, one.data(), 4);
+    EXPECT_EQ(count, 1u);
+    std::vector<uint8_t> three(776);
+    ASSERT_EQ(details(1, 0xFFFF, three), 0u);
+    std::memcpy(&count, three.data(), 4);
+    ASSERT_EQ(count, 3u);
+    ZR_EVT_RECORD r[3];
+    std::memcpy(r, three.data() + 8, sizeof r);
+    EXPECT_EQ(r[0].code, 20u);
+    EXPECT_STREQ(r[0].description, "Flash error");
+    EXPECT_EQ(r[0].timeStamp, 0xFF000064u);
+    EXPECT_EQ(r[1].code, 22u);
+    EXPECT_EQ(r[2].code, 222u);
+    EXPECT_EQ(r[2].timeStamp, 0u);
+    // Class 2 and above: the flash error alone.
+    std::vector<uint8_t> critical(2048);
+    ASSERT_EQ(details(1, 0x0200FFFF, critical), 0u);
+    std::memcpy(&count, critical.data(), 4);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(HbaEvents, ClearingTheLogEmptiesItAndRestartsTheRegistrations)
+{
+    startWith({{"events", logOf({{100, 1, 2}, {101, 2, 4}})}});
+    ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 2, kFirst), 0u);
+    ZR_EVT_LOG_INFO info{};
+    ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
+    EXPECT_EQ(info.newestSeqNum, 0u);
+    EXPECT_EQ(HlRegistration().processors[0]->m_regAenInput.entries[0].nextFirmwareSequence, 0u);
+}
+
+TEST_F(HbaEvents, TopologyEntriesOfAnAddedTargetGiveInsertedAndItsAddress)
+{
+    startWith({});
+    uint16_t id = sasDriveId();
+    std::vector<ZR_EVT_RECORD> r = mapDriver({topologyEvent(40, 9, 0xB0, 1)}, 40);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].code, 91u);
+    EXPECT_EQ(r[0].seqNum, 40u);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Inserted: PD %02x(e", id);
+    EXPECT_EQ(std::string(r[0].description).rfind(expected, 0), 0u) << r[0].description;
+    EXPECT_EQ(r[1].code, 247u);
+    EXPECT_EQ(r[1].seqNum, 41u);
+    EXPECT_EQ(r[1].argType, 29);
+    EXPECT_NE(std::string(r[1].description).find("Info: EnclPd:"), std::string::npos);
+    // A registration of warnings and above gets neither.
+    EXPECT_TRUE(mapDriver({topologyEvent(40, 9, 0xB0, 1)}, 40, 0x0100FFFF).empty());
+}
+
+TEST_F(HbaEvents, LinkRateChangesByNibble)
+{
+    startWith({});
+    struct Case {
+        uint8_t rate;
+        uint32_t code;
+    };
+    for (Case c : {Case{0x0A, 223}, Case{0x7A, 223}, Case{0xA0, 224}, Case{0xAA, 0}, Case{0x70, 0}}) {
+        std::vector<ZR_EVT_RECORD> r = mapDriver({topologyEvent(7, 9, c.rate, 3, 2)}, 7);
+        if (c.code == 0) {
+            EXPECT_TRUE(r.empty()) << int(c.rate);
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1u) << int(c.rate);
+        EXPECT_EQ(r[0].code, c.code);
+        EXPECT_STREQ(r[0].description, c.code == 223 ? "SAS wide port 0 lost link on PHY 2"
+                                                     : "SAS wide port 0 restored link on PHY 2");
+    }
+}
+
+TEST_F(HbaEvents, DiscoveryErrorsByTheirFirstBit)
+{
+    startWith({});
+    auto discovery = [](uint32_t status) {
+        std::vector<uint8_t> data(8, 0);
+        std::memcpy(&data[4], &status, 4);
+        data[1] = 0x02;
+        return json{{"type", 0x16}, {"seq", 3}, {"data", hex(data)}};
+    };
+    std::vector<ZR_EVT_RECORD> r = mapDriver({discovery(0x0C)}, 3);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 121u);
+    EXPECT_TRUE(mapDriver({discovery(0x08)}, 3).empty());
+}
+
+TEST_F(HbaEvents, AResetIsDescribedWithItsReasonAsItsType)
+{
+    startWith({});
+    std::vector<uint8_t> data(8, 0);
+    data[2] = 8;
+    data[6] = 12;
+    std::vector<ZR_EVT_RECORD> r = mapDriver({{{"type", 0x30}, {"seq", 5}, {"data", hex(data)}}}, 5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 268u);
+    EXPECT_NE(std::string(r[0].description).find("reset (Type 08)"), std::string::npos) << r[0].description;
+}
+
+TEST_F(HbaEvents, WaitingEventsReachANewRegistrationOnItsThread)
+{
+    startWith({{"events", logOf({{100, 1, 2}, {101, 2, 22}})}});
+    HL_REG_AEN_OUTPUT_S out{};
+    ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 1}}, &out), 0u);
+    for (int i = 0; i < 200 && seenNow().size() < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<HL_AEN_EVENT_DATA_S> got = seenNow();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].evtDetail.code, 20u);
+    EXPECT_EQ(got[0].flags, 0);
+    EXPECT_EQ(got[0].regId, out.regId);
+    for (int i = 0; i < 200 && HlRegistration().processors[1]->threadActive; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(unregister(out.regId), 0u);
+}
+
+TEST_F(HbaEvents, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
+{
+    startWith({});
+    HL_REG_AEN_OUTPUT_S out{};
+    ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
+    // The drive arrives: its pages first, then the driver's event.
+    json topology = state();
+    json& c = topology["controllers"][0];
+    c["drives"].push_back(hbaDrive(4, "SAS", {{"handle", 13}, {"phy", 3}}));
+    c["driverEvents"] = json::array({topologyEvent(1, 13, 0xB0, 1, 3)});
+    useTopology(topology);
+    HlSignalMonitor();
+    for (int i = 0; i < 300 && seenNow().size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<HL_AEN_EVENT_DATA_S> got = seenNow();
+    ASSERT_GE(got.size(), 1u);
+    EXPECT_EQ(std::string(got[0].evtDetail.description).rfind("Inserted: PD ", 0), 0u)
+        << got[0].evtDetail.description;
+    EXPECT_EQ(got[0].flags, 1);
+    std::lock_guard<std::mutex> hold(seenLock);
+    EXPECT_TRUE(cachedWhenSeen[0]);
+}
