@@ -17,6 +17,7 @@
 #include "base/Sleep.h"
 #include "hba/library/HlCtrlRequests.h"
 #include "hba/library/HlDebug.h"
+#include "hba/library/HlEnclMonitor.h"
 #include "hba/library/HlHealth.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
@@ -173,6 +174,20 @@ void* monitorThread(void*)
     return nullptr;
 }
 
+// A process that exits without closing the library must not leave its
+// threads running into the program's and the simulator's teardown.
+void stopThreadsAtExit()
+{
+    libraryExit = true;
+    gHLSystemIT.enclosureMonitorStop = true;
+    gHLSystemIT.driverMonitorStop = true;
+    {
+        std::unique_lock<std::mutex> hold(threadsLock);
+        threadsDone.wait(hold, [] { return runningThreads == 0; });
+    }
+    CleanupAenHandler();
+}
+
 uint32_t removeProcessor(uint32_t position)
 {
     CAenProcessor* p = registration.processors[position];
@@ -187,6 +202,13 @@ uint32_t removeProcessor(uint32_t position)
 }  // namespace
 
 CAenRegistration& HlRegistration() { return registration; }
+
+void HlStopThreadsAtExit()
+{
+    static bool registered = false;
+    if (!registered && std::atexit(stopThreadsAtExit) == 0)
+        registered = true;
+}
 uint16_t HlMaxDriverEvents() { return maxDriverEvents.load(); }
 pthread_mutex_t* CAenRegistration_GetMutex() { return &registrationMutex; }
 bool* CAenRegistration_MutexCreated() { return &registrationMutexCreated; }
@@ -470,6 +492,11 @@ uint32_t InternalRegisterForAEN(const HlCtrlList* list)
         CHLDebug_Log(HL_LOG_ERROR, "%s: CAenRegistration_Register failed, rval 0x%x", self, status);
         return status;
     }
+    if (gHLSystemIT.params.enclosurePolling != 0) {
+        status = setupEnclosureFaultMonitor();
+        if (status != HL_SUCCESS)
+            CHLDebug_Log(HL_LOG_ERROR, "%s: setupEnclosure Fault Monitor failed. retVal =0x%x", self, status);
+    }
     CHLDebug_Log(HL_LOG_ENTRY, "%s: Exit rval 0x%x", self, HL_SUCCESS);
     return HL_SUCCESS;
 }
@@ -604,6 +631,7 @@ uint32_t InitAEN()
         CHLDebug_Log(HL_LOG_ERROR, "%s: [gpThreadArgs] memory alloc failed!!", self);
         return HL_ERR_NO_MEMORY;
     }
+    HlStopThreadsAtExit();
     CHLDebug_Log(HL_LOG_INFO, "%s: Register Hardware Dev", self);
     monitor.entry = {gHLSystemIT.controlDevice, POLLIN, 0};
     libraryExit = false;
@@ -632,9 +660,11 @@ void CleanupAenHandler()
 {
     const char* self = "CleanupAenHandler";
     gHLSystemIT.driverMonitorStop = true;
-    gHLSystemIT.enclosureMonitorStop = true;
-    if (!monitor.running)
+    HlStopEnclosureFaultMonitor();
+    if (!monitor.running) {
+        gHLSystemIT.driverMonitorStop = false;
         return;
+    }
     libraryExit = true;
     char byte = 'x';
     [[maybe_unused]] ssize_t n = ::write(monitor.wake[1], &byte, 1);
@@ -678,7 +708,7 @@ void RetrieveNewAens()
             if (looked[x])
                 continue;
             CHLDebug_Log(HL_LOG_INFO, "%s : retrieving driver events", self);
-            sleepMilliseconds(2000);
+            HlLibrarySleep(2000);
             if (libraryExit.load()) {
                 ok = false;
                 break;

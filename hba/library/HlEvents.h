@@ -106,6 +106,8 @@ uint32_t InitAEN();
 void CleanupAenHandler();
 // Wakes the notification monitor as the driver would.
 void HlSignalMonitor();
+// Stops the library's threads at process exit, once registered.
+void HlStopThreadsAtExit();
 // The library's threads still running (event threads and monitors).
 uint32_t HlRunningEventThreads();
 // The callback 24 of the management road: new events were announced.

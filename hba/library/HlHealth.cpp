@@ -24,9 +24,12 @@ namespace {
 
 constexpr uint32_t kStatusBuffer = HL_SES_PAGE_SIZE;
 
+// The last 128 records of a controller, oldest overwritten first, so that
+// a pass never takes records the event delivery has not read yet.
 struct EventArea {
     ZR_EVT_RECORD records[HL_EVENT_AREA_RECORDS];
-    uint32_t count;
+    uint32_t written;
+    uint32_t thisPass;
 };
 
 std::mutex& areaLock()
@@ -138,12 +141,12 @@ constexpr uint32_t kUnknownCode = 6;
 
 }  // namespace
 
-void HlEventAreaClear(uint32_t ctrlIndex)
+void HlEventAreaBeginPass(uint32_t ctrlIndex)
 {
     if (ctrlIndex >= HL_MAX_CONTROLLERS)
         return;
     std::lock_guard<std::mutex> hold(areaLock());
-    areas()[ctrlIndex].count = 0;
+    areas()[ctrlIndex].thisPass = 0;
 }
 
 bool HlEventAreaAppend(uint32_t ctrlIndex, const ZR_EVT_RECORD& record)
@@ -152,9 +155,11 @@ bool HlEventAreaAppend(uint32_t ctrlIndex, const ZR_EVT_RECORD& record)
         return false;
     std::lock_guard<std::mutex> hold(areaLock());
     EventArea& a = areas()[ctrlIndex];
-    if (a.count >= HL_EVENT_AREA_RECORDS)
+    if (a.thisPass >= HL_EVENT_AREA_RECORDS)
         return false;
-    a.records[a.count++] = record;
+    a.records[a.written % HL_EVENT_AREA_RECORDS] = record;
+    ++a.written;
+    ++a.thisPass;
     return true;
 }
 
@@ -165,7 +170,9 @@ std::vector<ZR_EVT_RECORD> HlEventAreaRecords(uint32_t ctrlIndex)
         return list;
     std::lock_guard<std::mutex> hold(areaLock());
     const EventArea& a = areas()[ctrlIndex];
-    list.assign(a.records, a.records + a.count);
+    uint32_t kept = a.written < HL_EVENT_AREA_RECORDS ? a.written : HL_EVENT_AREA_RECORDS;
+    for (uint32_t i = a.written - kept; i < a.written; ++i)
+        list.push_back(a.records[i % HL_EVENT_AREA_RECORDS]);
     return list;
 }
 

@@ -62,9 +62,10 @@ struct HlEnclosureChange {
 };
 std::vector<HlEnclosureChange> HlCompareEnclosureStatus(const uint8_t* previous, const uint8_t* current);
 
-// The library event area, written and read under one lock.
-void HlEventAreaClear(uint32_t ctrlIndex);
+// The library event area of a controller, written and read under one
+// lock: the last 128 records, of which a pass writes 128 at most.
+void HlEventAreaBeginPass(uint32_t ctrlIndex);
 // False when the pass's 128 records are taken.
 bool HlEventAreaAppend(uint32_t ctrlIndex, const ZR_EVT_RECORD& record);
-// The records written in this pass.
+// The records kept, oldest first.
 std::vector<ZR_EVT_RECORD> HlEventAreaRecords(uint32_t ctrlIndex);

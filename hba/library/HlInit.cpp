@@ -19,6 +19,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlHealth.h"
+#include "hba/library/HlEnclMonitor.h"
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlPending.h"
 #include "hba/library/HlPhyLanes.h"

@@ -2,6 +2,4 @@
 
 #include "hba/library/HlStatus.h"
 
-uint32_t setupEnclosureFaultMonitor() { return HL_SUCCESS; }
-
 uint32_t HlNotYetServed(LibCommand*) { return HL_ERR_NOT_SUPPORTED; }

@@ -416,3 +416,40 @@ TEST_F(HbaEvents, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
     std::lock_guard<std::mutex> hold(seenLock);
     EXPECT_TRUE(cachedWhenSeen[0]);
 }
+
+TEST_F(HbaEvents, TheEnclosureMonitorDeliversEnclosureEventsAndStopsAtClose)
+{
+    writeIni("DEBUGLEVEL=2\nENCLOSUREPOLLING=10\n");
+    json enclosure = {{"handle", 2},
+                      {"logicalId", "0x5000CCAA00000000"},
+                      {"method", 1},
+                      {"slots", 4},
+                      {"sasAddress", "0x5000CCAA000000F1"},
+                      {"sep", {{"handle", 0x40}, {"phy", 5}}},
+                      {"ses",
+                       {{"elements",
+                         {{{"type", 3},
+                           {"count", 1},
+                           {"status", {json::array({"01000001", "01000001", "01000001", "01000041"})}}}}}}}};
+    json attachments = defaultAttachments();
+    attachments["enclosures"].push_back(enclosure);
+    start(attachments);
+    HL_REG_AEN_OUTPUT_S out{};
+    ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
+    auto failed = [] {
+        for (const HL_AEN_EVENT_DATA_S& e : seenNow())
+            if (e.evtDetail.code == 0xA8)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !failed(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(failed());
+    for (const HL_AEN_EVENT_DATA_S& e : seenNow())
+        if (e.evtDetail.code == 0xA8) {
+            EXPECT_EQ(e.flags, 3);
+            EXPECT_STREQ(e.evtDetail.description, "Enclosure 2 fan 0 failed");
+        }
+    EXPECT_EQ(close(), 0u);
+    EXPECT_EQ(HlRunningEventThreads(), 0u);
+}

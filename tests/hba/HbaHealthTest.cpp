@@ -190,12 +190,15 @@ TEST_F(HbaHealth, SnapshotsSeededAtDiscoveryAreComparedPassByPass)
     start({{"enclosures", {enclosureWith(elements)}}, {"drives", twoDrives()}});
     uint16_t encl = enclosureId();
     ASSERT_NE(ctrl().enclosureStatus[1], nullptr);
+    size_t before = 0;
     auto pass = [&] {
-        HlEventAreaClear(0);
+        HlEventAreaBeginPass(0);
         EXPECT_EQ(getEnclosureFault(kFirst, encl, 1), 0u);
+        std::vector<ZR_EVT_RECORD> all = HlEventAreaRecords(0);
         std::vector<std::pair<uint32_t, std::string>> events;
-        for (const ZR_EVT_RECORD& r : HlEventAreaRecords(0))
-            events.emplace_back(r.code, r.description);
+        for (size_t i = before; i < all.size(); ++i)
+            events.emplace_back(all[i].code, all[i].description);
+        before = all.size();
         return events;
     };
     using Raised = std::vector<std::pair<uint32_t, std::string>>;
@@ -205,7 +208,8 @@ TEST_F(HbaHealth, SnapshotsSeededAtDiscoveryAreComparedPassByPass)
                               {0xB3, "Enclosure 1 temperature sensor 0 above warning threshold"}}));
     EXPECT_EQ(pass(), (Raised{{0xB3, "Enclosure 1 temperature sensor 0 above warning threshold"}}));
     std::vector<ZR_EVT_RECORD> last = HlEventAreaRecords(0);
-    ASSERT_EQ(last.size(), 1u);
+    ASSERT_EQ(last.size(), 4u);
+    last.erase(last.begin(), last.begin() + 3);
     EXPECT_EQ(last[0].locale, 0x0004);
     EXPECT_EQ(last[0].eventClass, 1);
     EXPECT_EQ(last[0].argType, 0x17);
@@ -224,14 +228,22 @@ TEST_F(HbaHealth, EnclosureIndexesFrom32AreSkipped)
     EXPECT_EQ(getEnclosureFault(kFirst, enclosureId(), 32), 0x8019u);
 }
 
-TEST_F(HbaHealth, TheEventAreaHoldsAPassOf128Records)
+TEST_F(HbaHealth, TheEventAreaKeepsTheLast128RecordsAndAPassWrites128AtMost)
 {
-    HlEventAreaClear(3);
+    HlEventAreaBeginPass(3);
     ZR_EVT_RECORD r{};
-    for (uint32_t i = 0; i < HL_EVENT_AREA_RECORDS; ++i)
+    for (uint32_t i = 0; i < HL_EVENT_AREA_RECORDS; ++i) {
+        r.seqNum = i;
         EXPECT_TRUE(HlEventAreaAppend(3, r));
+    }
     EXPECT_FALSE(HlEventAreaAppend(3, r));
     EXPECT_EQ(HlEventAreaRecords(3).size(), HL_EVENT_AREA_RECORDS);
-    HlEventAreaClear(3);
-    EXPECT_TRUE(HlEventAreaRecords(3).empty());
+    // The next pass overwrites the oldest.
+    HlEventAreaBeginPass(3);
+    r.seqNum = 500;
+    EXPECT_TRUE(HlEventAreaAppend(3, r));
+    std::vector<ZR_EVT_RECORD> kept = HlEventAreaRecords(3);
+    ASSERT_EQ(kept.size(), HL_EVENT_AREA_RECORDS);
+    EXPECT_EQ(kept.front().seqNum, 1u);
+    EXPECT_EQ(kept.back().seqNum, 500u);
 }
