@@ -11,6 +11,7 @@
 
 #include "base/Sleep.h"
 #include "hba/library/HlDebug.h"
+#include "hba/library/HlEvents.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
@@ -45,7 +46,7 @@ constexpr vmk_MgmtCallbackInfo kCallbacks[] = {
     {VMK_MGMT_CALLBACK_KERNEL, 33, 1, 2, {16, 8}, {5, 1}, nullptr},
     {VMK_MGMT_CALLBACK_KERNEL, 34, 1, 2, {16, 8}, {5, 1}, nullptr},
     {VMK_MGMT_CALLBACK_KERNEL, 35, 1, 2, {16, 8}, {5, 1}, nullptr},
-    {VMK_MGMT_CALLBACK_USER, 24, 0, 0, {0, 0}, {0, 0}, nullptr},
+    {VMK_MGMT_CALLBACK_USER, 24, 0, 0, {0, 0}, {0, 0}, HlMgmtEventCallback},
 };
 static_assert(sizeof kCallbacks / sizeof kCallbacks[0] == 18);
 

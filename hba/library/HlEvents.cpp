@@ -22,6 +22,7 @@
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "hba/platform/Host.h"
 #include "hba/records/ItDriverRecords.h"
 
 namespace {
@@ -126,11 +127,14 @@ void* monitorThread(void*)
 {
     const char* self = "vm_monitor";
     pollfd entries[2] = {monitor.entry, {monitor.wake[0], POLLIN, 0}};
+    // Without the control device only the wake-up pipe is watched.
+    nfds_t watched = monitor.entry.fd >= 0 ? 2 : 1;
+    pollfd* first = watched == 2 ? entries : entries + 1;
     while (!libraryExit.load()) {
         CHLDebug_Log(HL_LOG_INFO, "%s: pending for poll", self);
         entries[0].revents = 0;
         entries[1].revents = 0;
-        int rc = ::poll(entries, 2, -1);
+        int rc = host::poll(first, watched, -1);
         if (rc < 0) {
             if (errno == EINTR) {
                 CHLDebug_Log(HL_LOG_INFO, "%s: poll interrupted continuing to poll", self);

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "hba/platform/SimulatorLink.h"
 
 namespace {
 
 constexpr size_t kListing = 65536;
+constexpr int kPollStep = 20;
+
+// The descriptors the host handed out, which poll asks it about.
+std::mutex openedLock;
+std::set<int> opened;
 
 // Like a system call: the result, with errno set when it failed.
 int64_t answer(ItPlatformCall& call, int absentError)
@@ -51,7 +59,12 @@ int open(const char* path, int flags)
     call.kind = ItCallKind::Open;
     call.path = path;
     call.flags = static_cast<uint32_t>(flags);
-    return static_cast<int>(answer(call, ENOENT));
+    int fd = static_cast<int>(answer(call, ENOENT));
+    if (fd >= 0) {
+        std::lock_guard<std::mutex> hold(openedLock);
+        opened.insert(fd);
+    }
+    return fd;
 }
 
 ssize_t read(int fd, void* buffer, size_t count)
@@ -102,10 +115,61 @@ int ioctl(int fd, unsigned long request, void* argument)
 
 int close(int fd)
 {
+    {
+        std::lock_guard<std::mutex> hold(openedLock);
+        opened.erase(fd);
+    }
     ItPlatformCall call{};
     call.kind = ItCallKind::Close;
     call.handle = fd;
     return static_cast<int>(answer(call, EBADF));
+}
+
+int poll(struct pollfd* fds, nfds_t count, int timeout)
+{
+    auto start = std::chrono::steady_clock::now();
+    std::vector<struct pollfd> own;
+    std::vector<size_t> ownAt;
+    for (;;) {
+        int ready = 0;
+        own.clear();
+        ownAt.clear();
+        for (nfds_t i = 0; i < count; ++i) {
+            fds[i].revents = 0;
+            bool ours;
+            {
+                std::lock_guard<std::mutex> hold(openedLock);
+                ours = opened.count(fds[i].fd) != 0;
+            }
+            if (!ours) {
+                own.push_back(fds[i]);
+                ownAt.push_back(i);
+                continue;
+            }
+            ItPlatformCall call{};
+            call.kind = ItCallKind::Poll;
+            call.handle = fds[i].fd;
+            if (answer(call, EBADF) == 1 && (fds[i].events & POLLIN)) {
+                fds[i].revents = POLLIN;
+                ++ready;
+            }
+        }
+        int elapsed = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+        int step = ready ? 0 : kPollStep;
+        if (timeout >= 0)
+            step = std::min(step, std::max(0, timeout - elapsed));
+        int rc = ::poll(own.data(), own.size(), step);
+        if (rc < 0)
+            return rc;
+        for (size_t k = 0; k < own.size(); ++k) {
+            fds[ownAt[k]].revents = own[k].revents;
+            ready += own[k].revents != 0;
+        }
+        if (ready || (timeout >= 0 && elapsed >= timeout))
+            return ready;
+    }
 }
 
 int scandir(const char* directory, std::vector<std::string>* names)

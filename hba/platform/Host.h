@@ -6,6 +6,7 @@
 // errno set on failure.
 #pragma once
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -24,6 +25,9 @@ ssize_t write(int fd, const void* buffer, size_t count);
 ssize_t readlink(const char* path, char* buffer, size_t size);
 int ioctl(int fd, unsigned long request, void* argument);
 int close(int fd);
+// As poll: descriptors of the host (the control device) report POLLIN when
+// the driver announced new events, others are the process's own.
+int poll(struct pollfd* fds, nfds_t count, int timeout);
 // The names in a directory, sorted; -1 when it cannot be listed.
 int scandir(const char* directory, std::vector<std::string>* names);
 

@@ -2,9 +2,12 @@
 // signature declared, so that no call carries more than declared.
 #include "hba/platform/VmkMgmt.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "hba/platform/SimulatorLink.h"
@@ -12,11 +15,17 @@
 struct vmk_MgmtUserHandleRecord {
     int64_t simHandle;
     std::vector<vmk_MgmtCallbackInfo> callbacks;
+    // Announces the driver's new events through the process's own
+    // callback, on a thread of its own, as the management interface does.
+    std::thread announcer;
+    std::atomic<bool> stop{false};
 };
 
 namespace {
 
 constexpr uint32_t kMaxCallbacks = 64;
+constexpr uint32_t kAnnounceCallback = 24;
+constexpr auto kAnnounceStep = std::chrono::milliseconds(20);
 
 int answer(ItPlatformCall& call)
 {
@@ -27,6 +36,28 @@ int answer(ItPlatformCall& call)
     if (call.result != 0)
         errno = call.error;
     return static_cast<int>(call.result);
+}
+
+void (*announceFunction(const vmk_MgmtUserHandleRecord& record))()
+{
+    for (const vmk_MgmtCallbackInfo& info : record.callbacks)
+        if (info.callbackId == kAnnounceCallback && info.location == VMK_MGMT_CALLBACK_USER)
+            return info.function;
+    return nullptr;
+}
+
+void announce(vmk_MgmtUserHandleRecord* record, void (*function)())
+{
+    while (!record->stop.load()) {
+        ItPlatformCall call{};
+        call.kind = ItCallKind::Poll;
+        call.handle = record->simHandle;
+        call.instance = 1;
+        if (callSimulator(&call) && call.result == 1)
+            function();
+        else
+            std::this_thread::sleep_for(kAnnounceStep);
+    }
 }
 
 }  // namespace
@@ -47,11 +78,12 @@ int vmk_MgmtUserInit(const vmk_MgmtApiSignature* signature, uint64_t, vmk_MgmtUs
     int rc = answer(call);
     if (rc != 0)
         return rc;
-    auto* record = new (std::nothrow) vmk_MgmtUserHandleRecord{call.handle, {}};
+    auto* record = new (std::nothrow) vmk_MgmtUserHandleRecord{};
     if (!record) {
         errno = ENOMEM;
         return -1;
     }
+    record->simHandle = call.handle;
     record->callbacks.assign(signature->callbacks, signature->callbacks + signature->numCallbacks);
     *handle = record;
     return 0;
@@ -66,7 +98,11 @@ int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle)
     ItPlatformCall call{};
     call.kind = ItCallKind::MgmtBegin;
     call.handle = handle->simHandle;
-    return answer(call);
+    int rc = answer(call);
+    void (*function)() = announceFunction(*handle);
+    if (rc == 0 && function && !handle->announcer.joinable())
+        handle->announcer = std::thread(announce, handle, function);
+    return rc;
 }
 
 int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instance, uint64_t callbackId,
@@ -103,6 +139,9 @@ int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle)
         errno = EINVAL;
         return -1;
     }
+    handle->stop = true;
+    if (handle->announcer.joinable())
+        handle->announcer.join();
     ItPlatformCall call{};
     call.kind = ItCallKind::MgmtDestroy;
     call.handle = handle->simHandle;

@@ -33,6 +33,10 @@ enum class ItCallKind : uint32_t {
     // bytes); the target of the link at path into out.
     Write,
     Readlink,
+    // Whether the descriptor in handle (the control device), or with a
+    // management handle in handle and instance 1 the management interface,
+    // has new events announced: 1 in result, once per announcement.
+    Poll,
     // A storage call of the host (ItStorageCall in id): an adapter name or
     // device UID in path, a PCI address in instance, results into out.
     Storage,

@@ -189,6 +189,9 @@ void Simulator::route(ItPlatformCall* call, StateFile& file)
     case ItCallKind::Storage:
         storage(call, file);
         break;
+    case ItCallKind::Poll:
+        poll(call, file);
+        break;
     default:
         hostCall(call, file);
         break;
@@ -295,13 +298,46 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
                call->id == IT_CB_DEVICE_MAPPING) {
         error = driverRequest(*adapter, call->id, buffer, header.totalSize);
     } else if (isEventRequest(call->id)) {
-        error = header.totalSize < sizeof header ? EINVAL
-                                                 : eventRequest(*adapter, file, call->id, buffer, header.totalSize);
+        error = header.totalSize < sizeof header
+                    ? EINVAL
+                    : eventRequest(*adapter, file, call->id, buffer, header.totalSize);
     } else {
         error = ENOTTY;
     }
     if (error)
         fail(call, error);
+    trace(line, *call);
+}
+
+// An adapter's pending announcements ("announce") are taken one per poll:
+// on its management handle, or on the control device for any adapter.
+void Simulator::poll(ItPlatformCall* call, StateFile& file)
+{
+    std::optional<Adapter> adapter;
+    if (call->instance == 1) {
+        auto handle = handles.find(call->handle);
+        if (handle == handles.end())
+            return fail(call, EBADF);
+        adapter = findByProbe(file.state(), handle->second.probe);
+    } else {
+        auto descriptor = descriptors.find(call->handle);
+        if (descriptor == descriptors.end() || !descriptor->second.controlDevice)
+            return fail(call, EBADF);
+        for (uint32_t probe = 0; !adapter; ++probe) {
+            std::optional<Adapter> a = findByProbe(file.state(), probe);
+            if (!a)
+                break;
+            if (numberAt(a->topology(), "announce", 0) > 0)
+                adapter = a;
+        }
+    }
+    call->result = 0;
+    if (!adapter || numberAt(adapter->topology(), "announce", 0) == 0)
+        return;
+    adapter->topology()["announce"] = numberAt(adapter->topology(), "announce") - 1;
+    file.markDirty();
+    call->result = 1;
+    TraceLine line{call->instance == 1 ? "cb24" : "host:poll", adapter->name(), "", std::nullopt};
     trace(line, *call);
 }
 

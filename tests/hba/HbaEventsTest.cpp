@@ -394,28 +394,40 @@ TEST_F(HbaEvents, WaitingEventsReachANewRegistrationOnItsThread)
     EXPECT_EQ(unregister(out.regId), 0u);
 }
 
-TEST_F(HbaEvents, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
+// The drive arrives (its pages first, then the driver's event) and the
+// driver announces it: through the management interface's callback, or
+// through the control device's poll.
+class HbaHotPlug : public HbaEvents, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HbaHotPlug, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
 {
-    startWith({});
+    bool management = GetParam();
+    json attachments = defaultAttachments();
+    start(attachments, {}, {{"managementInterface", management}});
     HL_REG_AEN_OUTPUT_S out{};
     ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
-    // The drive arrives: its pages first, then the driver's event.
     json topology = state();
     json& c = topology["controllers"][0];
     c["drives"].push_back(hbaDrive(4, "SAS", {{"handle", 13}, {"phy", 3}}));
     c["driverEvents"] = json::array({topologyEvent(1, 13, 0xB0, 1, 3)});
+    c["announce"] = 1;
     useTopology(topology);
-    HlSignalMonitor();
-    for (int i = 0; i < 300 && seenNow().size() < 2; ++i)
+    for (int i = 0; i < 500 && seenNow().size() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<HL_AEN_EVENT_DATA_S> got = seenNow();
     ASSERT_GE(got.size(), 1u);
     EXPECT_EQ(std::string(got[0].evtDetail.description).rfind("Inserted: PD ", 0), 0u)
         << got[0].evtDetail.description;
     EXPECT_EQ(got[0].flags, 1);
-    std::lock_guard<std::mutex> hold(seenLock);
-    EXPECT_TRUE(cachedWhenSeen[0]);
+    {
+        std::lock_guard<std::mutex> hold(seenLock);
+        EXPECT_TRUE(cachedWhenSeen[0]);
+    }
+    EXPECT_EQ(traced(management ? "call=cb24" : "call=host:poll"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, HbaHotPlug, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Management" : "ControlDevice"; });
 
 TEST_F(HbaEvents, TheEnclosureMonitorDeliversEnclosureEventsAndStopsAtClose)
 {
