@@ -92,35 +92,36 @@ bool needsRetry(const ScsiFrame& frame, const char* self)
     return (key == 6 && asc == 0x3F && ascq == 0x00) || (key == 5 && asc == 0x35 && ascq == 0x04);
 }
 
-// A fresh RECEIVE DIAGNOSTIC RESULTS in the frame.
-uint32_t receive(uint32_t ctrlId, ScsiFrame& frame, uint16_t target, uint8_t page, uint32_t length)
+// A fresh SES request in the frame: RECEIVE DIAGNOSTIC RESULTS of a page,
+// or SEND DIAGNOSTIC of the page given.
+uint32_t fireSes(uint32_t ctrlId, ScsiFrame& frame, uint16_t target, uint8_t direction, uint8_t page,
+                 uint32_t length, const uint8_t* out = nullptr)
 {
     std::memset(frame.get(), 0, HL_SCSI_HEADER + length);
     HlScsiRecord header{};
     header.targetId = target;
     header.isPhysical = HL_SCSI_READ_MARKER;
-    header.direction = HL_DIR_READ;
+    header.direction = direction;
     header.timeout = HL_SES_TIMEOUT;
     header.dataLength = length;
     std::memcpy(frame.get(), &header, sizeof header);
-    fillCdb(frame, kReceiveDiagnostic, 0x01, page, length);
+    if (out && length)
+        std::memcpy(frame.data(), out, length);
+    if (direction == HL_DIR_READ)
+        fillCdb(frame, kReceiveDiagnostic, 0x01, page, length);
+    else
+        fillCdb(frame, kSendDiagnostic, 0x10, 0x00, length);
     return FireScsiCmd(ctrlId, frame.get());
+}
+
+uint32_t receive(uint32_t ctrlId, ScsiFrame& frame, uint16_t target, uint8_t page, uint32_t length)
+{
+    return fireSes(ctrlId, frame, target, HL_DIR_READ, page, length);
 }
 
 uint32_t send(uint32_t ctrlId, ScsiFrame& frame, uint16_t target, uint32_t length, const uint8_t* page)
 {
-    std::memset(frame.get(), 0, HL_SCSI_HEADER + length);
-    HlScsiRecord header{};
-    header.targetId = target;
-    header.isPhysical = HL_SCSI_READ_MARKER;
-    header.direction = HL_DIR_WRITE;
-    header.timeout = HL_SES_TIMEOUT;
-    header.dataLength = length;
-    std::memcpy(frame.get(), &header, sizeof header);
-    if (length)
-        std::memcpy(frame.data(), page, length);
-    fillCdb(frame, kSendDiagnostic, 0x10, 0x00, length);
-    return FireScsiCmd(ctrlId, frame.get());
+    return fireSes(ctrlId, frame, target, HL_DIR_WRITE, 0, length, page);
 }
 
 uint8_t headerCountOf(const uint8_t* descriptor) { return descriptor[2]; }

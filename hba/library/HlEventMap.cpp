@@ -251,6 +251,28 @@ void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint
     }
 }
 
+// The firmware log as a queue; ready is false for an empty log.
+uint32_t logQueue(uint32_t ctrlId, PageBuffer& page, CCircularQueue* q, bool* ready, const char* self)
+{
+    *ready = false;
+    if (!page.ok()) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: [pLogPage0] Memory alloc failed", self);
+        return HL_ERR_NO_MEMORY;
+    }
+    uint32_t status = GetLogPage0(ctrlId, page.slot());
+    if (status != HL_SUCCESS)
+        return status;
+    uint16_t entries = HlLogEntries(page.get());
+    if (!entries)
+        return HL_SUCCESS;
+    if (CCircularQueue_Constructor(q, HL_QUEUE_FIRMWARE_LOG, page.get() + kLogHead, entries) != HL_SUCCESS) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: [pFwEvtQueue] Memory alloc failed", self);
+        return HL_ERR_NO_MEMORY;
+    }
+    *ready = true;
+    return HL_SUCCESS;
+}
+
 }  // namespace
 
 uint32_t getLocalTime(uint64_t seconds)
@@ -597,21 +619,11 @@ uint32_t GetEventSequenceInfoFunc(uint32_t ctrlId, ZR_EVT_LOG_INFO* info)
     const char* self = "GetEventSequenceInfoFunc";
     std::memset(info, 0, sizeof *info);
     PageBuffer page(MPI_LOG_PAGE0_NOMINAL);
-    if (!page.ok()) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: [pLogPage0] Memory alloc failed", self);
-        return HL_ERR_NO_MEMORY;
-    }
-    uint32_t status = GetLogPage0(ctrlId, page.slot());
-    if (status != HL_SUCCESS)
-        return status;
-    uint16_t entries = HlLogEntries(page.get());
-    if (!entries)
-        return HL_SUCCESS;
     CCircularQueue q{};
-    if (CCircularQueue_Constructor(&q, HL_QUEUE_FIRMWARE_LOG, page.get() + kLogHead, entries) != HL_SUCCESS) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: [pFwEvtQueue] Memory alloc failed", self);
-        return HL_ERR_NO_MEMORY;
-    }
+    bool ready = false;
+    uint32_t status = logQueue(ctrlId, page, &q, &ready, self);
+    if (status != HL_SUCCESS || !ready)
+        return status;
     int32_t newest = GetNewestElementIndex(&q);
     int32_t oldest = GetOldestElementIndex(&q);
     if (newest >= 0)
@@ -638,17 +650,11 @@ uint32_t GetEventDetailsFunc(uint32_t ctrlId, uint32_t first, uint32_t length, u
 {
     std::memset(out, 0, length);
     PageBuffer page(MPI_LOG_PAGE0_NOMINAL);
-    if (!page.ok())
-        return HL_ERR_NO_MEMORY;
-    uint32_t status = GetLogPage0(ctrlId, page.slot());
-    if (status != HL_SUCCESS)
-        return status;
-    uint16_t entries = HlLogEntries(page.get());
-    if (!entries)
-        return HL_SUCCESS;
     CCircularQueue q{};
-    if (CCircularQueue_Constructor(&q, HL_QUEUE_FIRMWARE_LOG, page.get() + kLogHead, entries) != HL_SUCCESS)
-        return HL_ERR_NO_MEMORY;
+    bool ready = false;
+    uint32_t status = logQueue(ctrlId, page, &q, &ready, "GetEventDetailsFunc");
+    if (status != HL_SUCCESS || !ready)
+        return status;
     uint32_t capacity = (length - kRecordsAt) / kRecordSize;
     std::unique_ptr<ZR_EVT_RECORD[]> records(new ZR_EVT_RECORD[capacity]());
     HlMapRequest request{&q, ctrlId, classLocale, first,
