@@ -167,6 +167,32 @@ struct Output {
     }
 };
 
+// The two records of a drive that came or went: inserted or removed with
+// the drive text, then its address one sequence number on.
+void emitChange(Output& o, const ItPdInfo* e, uint32_t seq, uint16_t enclHandle, bool added)
+{
+    char text[HL_DESC_TEXT_SIZE];
+    for (uint32_t code : {added ? 91u : 112u, added ? 247u : 248u}) {
+        if (o.full())
+            return;
+        ZR_EVT_RECORD* r = o.next();
+        r->seqNum = code == 91 || code == 112 ? seq : seq + 1;
+        r->timeStamp = nowStamp();
+        r->code = code;
+        setDrive(r, e);
+        if ((enclHandle & 0xFF) != 0 && e)
+            r->args.bytes[2] = static_cast<uint8_t>(enclHandle & 0xFF);
+        std::memset(text, 0, sizeof text);
+        if (code == 91 || code == 112) {
+            driveText(r, text);
+        } else {
+            fillAddress(r, e, !added);
+            addressText(r, text);
+        }
+        o.offer(r, text);
+    }
+}
+
 // One PHY entry of a SAS topology change list.
 void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint32_t n, uint32_t seq,
                    Output& o)
@@ -230,24 +256,51 @@ void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint
         if (!e)
             e = GetPdInfoForEventByPartnerTargetId(cache, handle);
     }
-    for (uint32_t code : {added ? 91u : 112u, added ? 247u : 248u}) {
-        if (o.full())
+    emitChange(o, e, seq, enclHandle, added);
+}
+
+// One port entry of a PCIe topology change list: 8 bytes from data byte 12.
+void pcieTopologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint32_t n, uint32_t seq,
+                       Output& o)
+{
+    const char* self = "MapDriverEvents";
+    const uint8_t* port = data + 12 + 8 * n;
+    uint16_t handle;
+    std::memcpy(&handle, port, sizeof handle);
+    uint16_t firstHandle;
+    std::memcpy(&firstHandle, data + 12, sizeof firstHandle);
+    switch (port[2]) {
+    case 1:
+    case 2: {
+        bool added = port[2] == 1;
+        refresh(ctrl, index, seq, added);
+        ctrl->discoveryPending = 1;
+        DeviceCache* cache = &ctrl->deviceCache;
+        const ItPdInfo* e = GetPdInfoByDeviceHandle(cache, handle);
+        if (!e)
+            e = GetPdInfoByAltDeviceHandle(cache, handle);
+        if (!e && GetPdInfoForEventByZonedTargetId(cache, firstHandle)) {
+            CHLDebug_Log(HL_LOG_INFO,
+                         added
+                             ? "%s: target = %d is zoned device handle; don't log event (ZR_EVT_PD_INSERTED)"
+                             : "%s: target = %d is zoned device handle; don't log event (ZR_EVT_PD_REMOVED)",
+                         self, firstHandle);
             return;
-        ZR_EVT_RECORD* r = o.next();
-        r->seqNum = code == 91 || code == 112 ? seq : seq + 1;
-        r->timeStamp = nowStamp();
-        r->code = code;
-        setDrive(r, e);
-        if ((enclHandle & 0xFF) != 0 && e)
-            r->args.bytes[2] = static_cast<uint8_t>(enclHandle & 0xFF);
-        std::memset(text, 0, sizeof text);
-        if (code == 91 || code == 112) {
-            driveText(r, text);
-        } else {
-            fillAddress(r, e, !added);
-            addressText(r, text);
         }
-        o.offer(r, text);
+        emitChange(o, e, seq, 0, added);
+        return;
+    }
+    case 3:
+        CHLDebug_Log(HL_LOG_INFO, "%s: curr_lr=%x, prev_lr=%x ", self, port[4], port[6]);
+        return;
+    case 4:
+        CHLDebug_Log(HL_LOG_INFO, "%s: Skipping port offset 0x%x as it has no CHANGE ", self, n);
+        return;
+    case 5:
+        CHLDebug_Log(HL_LOG_INFO, "%s: port %02x devH %04x pending removal event", self, data[9] + n, handle);
+        return;
+    default:
+        return;
     }
 }
 
@@ -583,6 +636,14 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             r->args.bytes[4] = d[2];
             driveText(r, text);
             o.offer(r, text);
+            break;
+        }
+        case 0x32: {
+            uint8_t count = d[8];
+            for (uint32_t p = 0; p < count && 12 + 8 * p + 8 <= sizeof event.data && !o.full(); ++p)
+                pcieTopologyEntry(ctrl, index, d, p, event.sequence, o);
+            if (index < 64)
+                HlRegistration().driverEventCell[index] = event.sequence;
             break;
         }
         case 0x31:

@@ -330,6 +330,27 @@ TEST_F(HbaEvents, TopologyEntriesOfAnAddedTargetGiveInsertedAndItsAddress)
     EXPECT_TRUE(mapDriver({topologyEvent(40, 9, 0xB0, 1)}, 40, 0x0100FFFF).empty());
 }
 
+TEST_F(HbaEvents, PciePortsThatComeAndGoAreFoundByTheirHandle)
+{
+    startWith({});
+    auto pcie = [](uint8_t status) {
+        std::vector<uint8_t> data(20, 0);
+        data[8] = 1;
+        data[9] = 4;
+        data[12] = 12;
+        data[14] = status;
+        return json{{"type", 0x32}, {"seq", 9}, {"data", hex(data)}};
+    };
+    std::vector<ZR_EVT_RECORD> added = mapDriver({pcie(1)}, 9);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].code, 91u);
+    uint16_t id;
+    std::memcpy(&id, added[0].args.bytes, 2);
+    EXPECT_NE(id, 0xFFFF);
+    EXPECT_EQ(added[1].code, 247u);
+    EXPECT_TRUE(mapDriver({pcie(4)}, 9).empty());
+}
+
 TEST_F(HbaEvents, LinkRateChangesByNibble)
 {
     startWith({});
