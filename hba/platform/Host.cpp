@@ -1,24 +1,35 @@
 #include "hba/platform/Host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <set>
 
 #include "hba/platform/SimulatorLink.h"
 
 namespace {
 
 constexpr size_t kListing = 65536;
-constexpr int kPollStep = 20;
-
-// The descriptors the host handed out, which poll asks it about.
+// The control device's announcement pipes, by its descriptor.
 std::mutex openedLock;
-std::set<int> opened;
+std::map<int, std::array<int, 2>> announced;
+
+void announceOn(int fd)
+{
+    std::lock_guard<std::mutex> hold(openedLock);
+    auto it = announced.find(fd);
+    if (it != announced.end()) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(it->second[1], &byte, 1);
+    }
+}
 
 // Like a system call: the result, with errno set when it failed.
 int64_t answer(ItPlatformCall& call, int absentError)
@@ -60,9 +71,11 @@ int open(const char* path, int flags)
     call.path = path;
     call.flags = static_cast<uint32_t>(flags);
     int fd = static_cast<int>(answer(call, ENOENT));
-    if (fd >= 0) {
+    std::array<int, 2> pipe{-1, -1};
+    if (fd >= 0 && path && std::strcmp(path, "/dev/zrit3ctl") == 0 &&
+        ::pipe2(pipe.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
         std::lock_guard<std::mutex> hold(openedLock);
-        opened.insert(fd);
+        announced[fd] = pipe;
     }
     return fd;
 }
@@ -110,14 +123,22 @@ int ioctl(int fd, unsigned long request, void* argument)
     call.id = static_cast<uint32_t>(request);
     call.params[0] = argument;
     call.paramCount = 1;
-    return static_cast<int>(answer(call, EBADF));
+    int rc = static_cast<int>(answer(call, EBADF));
+    if (call.flags & IT_CALL_ANNOUNCED)
+        announceOn(fd);
+    return rc;
 }
 
 int close(int fd)
 {
     {
         std::lock_guard<std::mutex> hold(openedLock);
-        opened.erase(fd);
+        auto it = announced.find(fd);
+        if (it != announced.end()) {
+            ::close(it->second[0]);
+            ::close(it->second[1]);
+            announced.erase(it);
+        }
     }
     ItPlatformCall call{};
     call.kind = ItCallKind::Close;
@@ -127,49 +148,26 @@ int close(int fd)
 
 int poll(struct pollfd* fds, nfds_t count, int timeout)
 {
-    auto start = std::chrono::steady_clock::now();
-    std::vector<struct pollfd> own;
-    std::vector<size_t> ownAt;
-    for (;;) {
-        int ready = 0;
-        own.clear();
-        ownAt.clear();
-        for (nfds_t i = 0; i < count; ++i) {
-            fds[i].revents = 0;
-            bool ours;
-            {
-                std::lock_guard<std::mutex> hold(openedLock);
-                ours = opened.count(fds[i].fd) != 0;
-            }
-            if (!ours) {
-                own.push_back(fds[i]);
-                ownAt.push_back(i);
-                continue;
-            }
-            ItPlatformCall call{};
-            call.kind = ItCallKind::Poll;
-            call.handle = fds[i].fd;
-            if (answer(call, EBADF) == 1 && (fds[i].events & POLLIN)) {
-                fds[i].revents = POLLIN;
-                ++ready;
-            }
+    // The control device's announcements wait in its pipe.
+    std::vector<struct pollfd> real(fds, fds + count);
+    {
+        std::lock_guard<std::mutex> hold(openedLock);
+        for (struct pollfd& p : real) {
+            auto it = announced.find(p.fd);
+            if (it != announced.end())
+                p = {it->second[0], static_cast<short>(p.events & POLLIN), 0};
         }
-        int elapsed = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                .count());
-        int step = ready ? 0 : kPollStep;
-        if (timeout >= 0)
-            step = std::min(step, std::max(0, timeout - elapsed));
-        int rc = ::poll(own.data(), own.size(), step);
-        if (rc < 0)
-            return rc;
-        for (size_t k = 0; k < own.size(); ++k) {
-            fds[ownAt[k]].revents = own[k].revents;
-            ready += own[k].revents != 0;
-        }
-        if (ready || (timeout >= 0 && elapsed >= timeout))
-            return ready;
     }
+    int rc = ::poll(real.data(), real.size(), timeout);
+    for (nfds_t i = 0; i < count; ++i) {
+        fds[i].revents = real[i].revents;
+        if (real[i].fd != fds[i].fd && (real[i].revents & POLLIN)) {
+            char byte;
+            if (::read(real[i].fd, &byte, 1) != 1)
+                fds[i].revents = 0;
+        }
+    }
+    return rc;
 }
 
 int scandir(const char* directory, std::vector<std::string>* names)

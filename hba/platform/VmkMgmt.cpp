@@ -2,11 +2,13 @@
 // signature declared, so that no call carries more than declared.
 #include "hba/platform/VmkMgmt.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -18,14 +20,16 @@ struct vmk_MgmtUserHandleRecord {
     // Announces the driver's new events through the process's own
     // callback, on a thread of its own, as the management interface does.
     std::thread announcer;
-    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::condition_variable wake;
+    uint32_t pending = 0;
+    bool stop = false;
 };
 
 namespace {
 
 constexpr uint32_t kMaxCallbacks = 64;
 constexpr uint32_t kAnnounceCallback = 24;
-constexpr auto kAnnounceStep = std::chrono::milliseconds(20);
 
 int answer(ItPlatformCall& call)
 {
@@ -46,17 +50,41 @@ void (*announceFunction(const vmk_MgmtUserHandleRecord& record))()
     return nullptr;
 }
 
+// Announcers still running; a process that exits without destroying its
+// handles stops them before the simulator's teardown.
+std::mutex announcersLock;
+std::set<vmk_MgmtUserHandleRecord*> announcers;
+
+void stopAnnouncer(vmk_MgmtUserHandleRecord* record)
+{
+    {
+        std::lock_guard<std::mutex> hold(record->lock);
+        record->stop = true;
+    }
+    record->wake.notify_all();
+    if (record->announcer.joinable())
+        record->announcer.join();
+}
+
+void stopAnnouncersAtExit()
+{
+    std::lock_guard<std::mutex> hold(announcersLock);
+    for (vmk_MgmtUserHandleRecord* record : announcers)
+        stopAnnouncer(record);
+    announcers.clear();
+}
+
 void announce(vmk_MgmtUserHandleRecord* record, void (*function)())
 {
-    while (!record->stop.load()) {
-        ItPlatformCall call{};
-        call.kind = ItCallKind::Poll;
-        call.handle = record->simHandle;
-        call.instance = 1;
-        if (callSimulator(&call) && call.result == 1)
-            function();
-        else
-            std::this_thread::sleep_for(kAnnounceStep);
+    std::unique_lock<std::mutex> hold(record->lock);
+    for (;;) {
+        record->wake.wait(hold, [record] { return record->stop || record->pending > 0; });
+        if (record->stop)
+            return;
+        --record->pending;
+        hold.unlock();
+        function();
+        hold.lock();
     }
 }
 
@@ -100,8 +128,13 @@ int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle)
     call.handle = handle->simHandle;
     int rc = answer(call);
     void (*function)() = announceFunction(*handle);
-    if (rc == 0 && function && !handle->announcer.joinable())
+    if (rc == 0 && function && !handle->announcer.joinable()) {
+        static bool registered = std::atexit(stopAnnouncersAtExit) == 0;
+        (void)registered;
+        std::lock_guard<std::mutex> hold(announcersLock);
         handle->announcer = std::thread(announce, handle, function);
+        announcers.insert(handle);
+    }
     return rc;
 }
 
@@ -130,7 +163,15 @@ int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instance, 
     call.params[1] = param2;
     call.paramSizes[0] = declared->parameterSizes[0];
     call.paramSizes[1] = declared->parameterSizes[1];
-    return answer(call);
+    int rc = answer(call);
+    if (call.flags & IT_CALL_ANNOUNCED) {
+        {
+            std::lock_guard<std::mutex> hold(handle->lock);
+            ++handle->pending;
+        }
+        handle->wake.notify_all();
+    }
+    return rc;
 }
 
 int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle)
@@ -139,9 +180,11 @@ int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle)
         errno = EINVAL;
         return -1;
     }
-    handle->stop = true;
-    if (handle->announcer.joinable())
-        handle->announcer.join();
+    {
+        std::lock_guard<std::mutex> hold(announcersLock);
+        announcers.erase(handle);
+    }
+    stopAnnouncer(handle);
     ItPlatformCall call{};
     call.kind = ItCallKind::MgmtDestroy;
     call.handle = handle->simHandle;

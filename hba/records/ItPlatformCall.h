@@ -33,10 +33,6 @@ enum class ItCallKind : uint32_t {
     // bytes); the target of the link at path into out.
     Write,
     Readlink,
-    // Whether the descriptor in handle (the control device), or with a
-    // management handle in handle and instance 1 the management interface,
-    // has new events announced: 1 in result, once per announcement.
-    Poll,
     // A storage call of the host (ItStorageCall in id): an adapter name or
     // device UID in path, a PCI address in instance, results into out.
     Storage,
@@ -79,6 +75,10 @@ struct ItPlatformCall {
     uint32_t reserved;
 };
 static_assert(sizeof(ItPlatformCall) == 120);
+
+// Set in flags of a management-interface or control-device answer when the
+// driver announces new events with it.
+constexpr uint32_t IT_CALL_ANNOUNCED = 0x80000000;
 
 // What stat answers of a host path.
 struct ItStat {

@@ -84,6 +84,20 @@ void trace(const TraceLine& line, const ItPlatformCall& call)
     writeTraceLine(std::string(text, static_cast<size_t>(n)));
 }
 
+// An adapter's pending announcements ("announce") ride on its answers, one
+// per answer.
+void announceWith(const Adapter& adapter, StateFile& file, ItPlatformCall* call, const char* road)
+{
+    uint64_t pending = numberAt(adapter.topology(), "announce", 0);
+    if (pending == 0)
+        return;
+    adapter.topology()["announce"] = pending - 1;
+    file.markDirty();
+    call->flags |= IT_CALL_ANNOUNCED;
+    TraceLine line{road, adapter.name(), "", std::nullopt};
+    trace(line, *call);
+}
+
 void fail(ItPlatformCall* call, int error)
 {
     call->result = -1;
@@ -189,9 +203,6 @@ void Simulator::route(ItPlatformCall* call, StateFile& file)
     case ItCallKind::Storage:
         storage(call, file);
         break;
-    case ItCallKind::Poll:
-        poll(call, file);
-        break;
     default:
         hostCall(call, file);
         break;
@@ -259,6 +270,7 @@ void Simulator::invoke(ItPlatformCall* call, StateFile& file)
     if (error)
         fail(call, error);
     trace(line, *call);
+    announceWith(*adapter, file, call, "cb24");
 }
 
 void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
@@ -307,38 +319,7 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
     if (error)
         fail(call, error);
     trace(line, *call);
-}
-
-// An adapter's pending announcements ("announce") are taken one per poll:
-// on its management handle, or on the control device for any adapter.
-void Simulator::poll(ItPlatformCall* call, StateFile& file)
-{
-    std::optional<Adapter> adapter;
-    if (call->instance == 1) {
-        auto handle = handles.find(call->handle);
-        if (handle == handles.end())
-            return fail(call, EBADF);
-        adapter = findByProbe(file.state(), handle->second.probe);
-    } else {
-        auto descriptor = descriptors.find(call->handle);
-        if (descriptor == descriptors.end() || !descriptor->second.controlDevice)
-            return fail(call, EBADF);
-        for (uint32_t probe = 0; !adapter; ++probe) {
-            std::optional<Adapter> a = findByProbe(file.state(), probe);
-            if (!a)
-                break;
-            if (numberAt(a->topology(), "announce", 0) > 0)
-                adapter = a;
-        }
-    }
-    call->result = 0;
-    if (!adapter || numberAt(adapter->topology(), "announce", 0) == 0)
-        return;
-    adapter->topology()["announce"] = numberAt(adapter->topology(), "announce") - 1;
-    file.markDirty();
-    call->result = 1;
-    TraceLine line{call->instance == 1 ? "cb24" : "host:poll", adapter->name(), "", std::nullopt};
-    trace(line, *call);
+    announceWith(*adapter, file, call, "host:poll");
 }
 
 void Simulator::openPath(ItPlatformCall* call, StateFile& file)

@@ -44,7 +44,6 @@ private:
     void hostCall(ItPlatformCall* call, StateFile& file);
     void openPath(ItPlatformCall* call, StateFile& file);
     void storage(ItPlatformCall* call, StateFile& file);
-    void poll(ItPlatformCall* call, StateFile& file);
     int diskIoctl(const Descriptor& disk, ItPlatformCall* call, StateFile& file);
 
     std::map<int64_t, Handle> handles;

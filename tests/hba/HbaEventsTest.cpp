@@ -433,6 +433,9 @@ TEST_P(HbaHotPlug, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
     c["driverEvents"] = json::array({topologyEvent(1, 13, 0xB0, 1, 3)});
     c["announce"] = 1;
     useTopology(topology);
+    // The announcement comes with the driver's next answer.
+    ZR_EVT_LOG_INFO info{};
+    ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
     for (int i = 0; i < 500 && seenNow().size() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<HL_AEN_EVENT_DATA_S> got = seenNow();
