@@ -93,7 +93,7 @@ uint32_t connectorIndexes(uint32_t ctrlId, _ZR_PD_INFO* record, const char* devi
     if (GetManufacturingPage7(ctrlId, page.slot(), MPI_CONFIG_ACTION_READ_CURRENT, &size) != HL_SUCCESS)
         return HL_SUCCESS;
     record->connectorIndex[0] = HlConnectorIndexOf(page.get(), size, deviceName,
-                                                 "%s: filling pPdInfo->pathInfo.connectorIndex[0] to 0x%x");
+                                                   "%s: filling pPdInfo->pathInfo.connectorIndex[0] to 0x%x");
     if (record->enclPartnerDevId == HL_NO_DEVICE_ID)
         return HL_SUCCESS;
     uint32_t status = HL_SUCCESS;
@@ -101,7 +101,7 @@ uint32_t connectorIndexes(uint32_t ctrlId, _ZR_PD_INFO* record, const char* devi
     if (!other)
         return status;
     record->connectorIndex[1] = HlConnectorIndexOf(page.get(), size, second.connector(other),
-                                                 "%s: filling pPdInfo->pathInfo.connectorIndex[1] = %x");
+                                                   "%s: filling pPdInfo->pathInfo.connectorIndex[1] = %x");
     return HL_SUCCESS;
 }
 

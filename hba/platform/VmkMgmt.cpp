@@ -52,8 +52,9 @@ void (*announceFunction(const vmk_MgmtUserHandleRecord& record))()
 
 // Announcers still running; a process that exits without destroying its
 // handles stops them before the simulator's teardown.
+// Never destroyed, so the handles stay reachable until the process ends.
 std::mutex announcersLock;
-std::set<vmk_MgmtUserHandleRecord*> announcers;
+std::set<vmk_MgmtUserHandleRecord*>& announcers = *new std::set<vmk_MgmtUserHandleRecord*>;
 
 void stopAnnouncer(vmk_MgmtUserHandleRecord* record)
 {
@@ -71,7 +72,6 @@ void stopAnnouncersAtExit()
     std::lock_guard<std::mutex> hold(announcersLock);
     for (vmk_MgmtUserHandleRecord* record : announcers)
         stopAnnouncer(record);
-    announcers.clear();
 }
 
 void announce(vmk_MgmtUserHandleRecord* record, void (*function)())

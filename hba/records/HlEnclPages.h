@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace hl {
-
 #pragma pack(push, 1)
 
 // SES element types by code.
@@ -36,6 +34,11 @@ constexpr uint32_t ENCL_CONFIG_SIZE = 2048;
 constexpr uint32_t HL_ENCL_CONFIG_HDR_LEN = 16;
 // The shortest enclosure descriptor: its length byte is at least 36.
 constexpr uint32_t SES_MIN_DESCRIPTOR_LENGTH = 36;
+
+constexpr uint32_t HL_ENCL_STATUS_HDR_SIZE = 28;
+constexpr uint32_t HL_ENCL_STATUS_EX_HDR_SIZE = 132;
+constexpr uint32_t HL_ENCL_STATUS_EX_SNAPSHOT = 4096;
+namespace hl {
 
 // One type descriptor header of the Configuration page.
 struct SesTypeHeader {
@@ -78,7 +81,6 @@ struct EnclStatus {
     uint32_t alarmCount;
     uint32_t escElectronicsCount;
 };
-constexpr uint32_t HL_ENCL_STATUS_HDR_SIZE = 28;
 
 // Entries follow, one block per element type 1 to 25 in type order.
 struct EnclStatusEx {
@@ -88,9 +90,7 @@ struct EnclStatusEx {
     uint8_t counts[SES_ELEM_TYPES];
     uint8_t reserved31[101];
 };
-constexpr uint32_t HL_ENCL_STATUS_EX_HDR_SIZE = 132;
 // A monitor snapshot.
-constexpr uint32_t HL_ENCL_STATUS_EX_SNAPSHOT = 4096;
 
 struct HL_ENCL_SET_ELEM_DATA_S {
     uint8_t highWarning;
@@ -98,7 +98,16 @@ struct HL_ENCL_SET_ELEM_DATA_S {
     uint8_t reserved2[30];
 };
 
+}  // namespace hl
+
 #pragma pack(pop)
+
+using hl::EnclConfig;
+using hl::EnclStatus;
+using hl::EnclStatusEntry;
+using hl::EnclStatusEx;
+using hl::HL_ENCL_SET_ELEM_DATA_S;
+using hl::SesTypeHeader;
 
 static_assert(sizeof(SesTypeHeader) == 4);
 static_assert(sizeof(EnclConfig) == ENCL_CONFIG_SIZE);
@@ -112,12 +121,3 @@ static_assert(offsetof(EnclStatus, escElectronicsCount) == 24);
 static_assert(sizeof(EnclStatusEx) == HL_ENCL_STATUS_EX_HDR_SIZE);
 static_assert(offsetof(EnclStatusEx, counts) == 6);
 static_assert(sizeof(HL_ENCL_SET_ELEM_DATA_S) == 32);
-
-}  // namespace hl
-
-using hl::EnclConfig;
-using hl::EnclStatus;
-using hl::EnclStatusEntry;
-using hl::EnclStatusEx;
-using hl::HL_ENCL_SET_ELEM_DATA_S;
-using hl::SesTypeHeader;

@@ -6,7 +6,7 @@
 
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlHealth.h"
-#include "mfi/records/ZrEnclPages.h"
+#include "hba/records/HlEnclPages.h"
 
 using nlohmann::json;
 
