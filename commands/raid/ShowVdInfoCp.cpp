@@ -22,7 +22,6 @@ PROCESSOR_BINDING(ShowVdInfoCp);
 
 namespace {
 
-constexpr int kAllValue = cur::TOKEN_OBJ_ALL;
 constexpr int kTextOutput = 2;
 
 // What each operation code reads of the progress record; a null word is the

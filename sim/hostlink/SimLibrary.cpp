@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "sim/devices/DeviceLayer.h"
@@ -71,7 +72,18 @@ uint32_t Library::serve(LibCommand* cmd)
     HlDcmdRecord dcmd{};
     bool isDcmd = false;
     std::string frame = passThruFrame(*cmd);
-    uint32_t status = handle(*cmd, &dcmd, &isDcmd);
+    uint32_t status = kStatusStateUnavailable;
+    try {
+        status = handle(*cmd, &dcmd, &isDcmd);
+    } catch (const std::exception& e) {
+        // A value of the wrong shape in the state file fails this request;
+        // what it half changed is dropped and the file read again.
+        report(std::string("malformed state file: ") + e.what());
+        if (state.isLocked()) {
+            state.markDirty();
+            state.release();
+        }
+    }
     // Every change reaches the file before the caller sees the answer, and
     // the lock is held for this request only.
     std::string error;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -172,7 +173,17 @@ bool Simulator::serve(ItPlatformCall* call)
         fail(call, ENODEV);
         return true;
     }
-    route(call, file);
+    try {
+        route(call, file);
+    } catch (const std::exception& e) {
+        // A value of the wrong shape in the state file fails this call;
+        // what it half changed is dropped and the file read again.
+        std::fprintf(stderr, "IT controller simulator: malformed state file: %s\n", e.what());
+        fail(call, EIO);
+        file.markDirty();
+        file.release();
+        return true;
+    }
     if (!file.saveIfDirty(&error)) {
         std::fprintf(stderr, "IT controller simulator: %s\n", error.c_str());
         fail(call, EIO);

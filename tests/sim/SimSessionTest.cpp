@@ -249,3 +249,19 @@ TEST(SimSession, CountedStartFaultIsUsedUpOnce)
 }
 
 }  // namespace
+
+TEST(SimSession, ValueOfTheWrongShapeFailsTheRequestNotTheProcess)
+{
+    StateDir dir(kOneRaid);
+    nlohmann::json state = dir.read();
+    state["controllers"][0]["firmware"] = "not an object";
+    dir.write(state);
+    HostlinkLibrary lib;
+    ASSERT_EQ(lib.init(), 0u);
+    EXPECT_EQ(getInfo(lib), 0x8003u);
+    // Mended between two requests, the file is read again.
+    state["controllers"][0].erase("firmware");
+    dir.write(state);
+    EXPECT_EQ(getInfo(lib), 0u);
+    EXPECT_EQ(lib.close(), 0u);
+}
