@@ -26,7 +26,6 @@ namespace {
 
 constexpr unsigned kAllEnclosures = cur::TOKEN_OBJ_ALL;
 constexpr uint8_t kNoConnector = 0xFF;
-constexpr uint8_t kNoPort = ShowEncInfoCp::kNoPort;
 
 enum class Form { Show, All, Status, StatusExtended, PhyErrorCounters };
 
