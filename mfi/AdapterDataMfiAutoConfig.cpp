@@ -19,9 +19,7 @@
 
 namespace {
 
-// Target ids have eight bits; a list larger than this is not a target-id
-// list.
-constexpr uint32_t kMaxTargetIds = 256;
+// A list larger than this is not a target-id list.
 constexpr uint32_t kMaxTargetIdListSize = 4096;
 constexpr uint16_t kHighestNarrowTargetId = 63;
 
@@ -218,7 +216,7 @@ int AdapterDataMfi::isCtrlhas64VDLimit()
     if (sendDcmd(controller, ZR_DCMD_LD_TARGET_ID_QUERY, mailbox, &head, sizeof head, sizeof head) != 0)
         return 1;
     uint32_t size = head.size;
-    if (head.count > kMaxTargetIds || size < kZrTargetIdListHeaderSize + head.count ||
+    if (head.count > kZrMaxTargetIds || size < kZrTargetIdListHeaderSize + head.count ||
         size > kMaxTargetIdListSize) {
         debugLog(2, "AdapterDataMfi::isCtrlhas64VDLimit list of %u bytes counts %u ids", size, head.count);
         return 1;

@@ -15,8 +15,6 @@
 
 namespace {
 
-// Target ids have eight bits.
-constexpr uint32_t kMaxTargetIds = 256;
 // The second read of the associations takes 16 bytes per id.
 constexpr uint32_t kSscListBytesPerId = 16;
 
@@ -82,7 +80,7 @@ int AdapterDataMfi::getSscdTargetIds(ZR_LD_TARGET_ID_LIST** list, uint8_t target
         *list = reinterpret_cast<ZR_LD_TARGET_ID_LIST*>(copy);
         return 0;
     }
-    if (first.count > kMaxTargetIds) {
+    if (first.count > kZrMaxTargetIds) {
         debugLog(2, "AdapterDataMfi::getSscdTargetIds count %u is more than there are target ids",
                  first.count);
         return -1;
@@ -110,7 +108,7 @@ int AdapterDataMfi::setSscdTargetIds(ZR_LD_TARGET_ID_LIST* list)
         return -1;
     // The list's own size names what is sent; it must hold its ids.
     uint32_t size = list->size;
-    if (list->count > kMaxTargetIds || size < kZrTargetIdListHeaderSize + list->count)
+    if (list->count > kZrMaxTargetIds || size < kZrTargetIdListHeaderSize + list->count)
         return -1;
     return sendDcmd(controller, ZR_DCMD_LD_SET_SSC_TARGET_IDS, DcmdMailbox::byte0(ZR_SSC_TARGET_IDS_ALL),
                     list, size, size);

@@ -59,6 +59,34 @@ bool isForeignGroup(DiskGroup* group)
     return group && group->doesContainFrnCfg(&foreign) == 0 && foreign == 1;
 }
 
+// The foreign configurations of the controller: the read's status, -1 when
+// it answers no record.
+int readForeign(RaidManager* rm, std::unique_ptr<RmCfg>* cfg)
+{
+    RmCfg* raw = nullptr;
+    int rc = rm ? rm->getFrnRmCfg(&raw, ZR_FOREIGN_ALL, 1) : -1;
+    cfg->reset(raw);
+    return rc == 0 && !*cfg ? -1 : rc;
+}
+
+// Each foreign group with its number among them; a non-zero answer of visit
+// ends the walk and is returned. *count is the number of groups visited.
+template <typename Visit>
+int forEachForeignGroup(RmCfg* cfg, long* count, Visit visit)
+{
+    *count = 0;
+    ArrayList<DiskGroup*>* groups = cfg->getDiskGroupList();
+    for (uint32_t g = 0; groups && g < groups->getCount(); ++g) {
+        DiskGroup* group = groups->get(static_cast<uint16_t>(g));
+        if (!isForeignGroup(group))
+            continue;
+        if (int rc = visit(group, *count))
+            return rc;
+        ++*count;
+    }
+    return 0;
+}
+
 // The foreign spares, each with its drive row.
 template <typename Visit>
 void forEachForeignSpare(RmCfg* cfg, Visit visit)
@@ -144,10 +172,9 @@ int ForeignCp::process_show(KeyValueListHandle& options, int recheck)
         if (frgnCfgCount == 0 && lockPDCnt == 0)
             return status;
     }
-    RmCfg* raw = nullptr;
-    int rc = rm->getFrnRmCfg(&raw, ZR_FOREIGN_ALL, 1);
-    std::unique_ptr<RmCfg> cfg(raw);
-    if (rc != 0 || !cfg) {
+    std::unique_ptr<RmCfg> cfg;
+    int rc = readForeign(rm, &cfg);
+    if (rc != 0) {
         // Cut to a byte, but never to 0.
         int status = rc & 0xFF;
         return setResult(status == 0 ? 255 : status, std::string());
@@ -230,22 +257,16 @@ int ForeignCp::process_show_all(KeyValueListHandle&)
 {
     debugLog(3, "Entering ForeignCp::process_show_all");
     RaidManager* rm = manager();
-    RmCfg* raw = nullptr;
-    int rc = rm ? rm->getFrnRmCfg(&raw, ZR_FOREIGN_ALL, 1) : -1;
-    std::unique_ptr<RmCfg> cfg(raw);
-    if (rc != 0 || !cfg)
-        return setResult(rc != 0 ? rc : -1, "Failed to read foreign configuration");
+    std::unique_ptr<RmCfg> cfg;
+    if (int rc = readForeign(rm, &cfg))
+        return setResult(rc, "Failed to read foreign configuration");
 
     json::Array topology;
     json::Array vdRows;
-    long n = 0;
-    ArrayList<DiskGroup*>* groups = cfg->getDiskGroupList();
-    for (uint32_t g = 0; groups && g < groups->getCount(); ++g) {
-        DiskGroup* group = groups->get(static_cast<uint16_t>(g));
-        if (!isForeignGroup(group))
-            continue;
+    long groupCount = 0;
+    int walked = forEachForeignGroup(cfg.get(), &groupCount, [&](DiskGroup* group, long n) -> int {
         ArrayList<Array*>* arrays = nullptr;
-        rc = group->getArrayList(&arrays);
+        int rc = group->getArrayList(&arrays);
         if (rc != 0 || !arrays)
             return rc != 0 ? rc : -1;
         Array* configured = nullptr;
@@ -292,8 +313,10 @@ int ForeignCp::process_show_all(KeyValueListHandle&)
             }
         }
         group->getTopology(topology, static_cast<uint8_t>(n), 0, 0, 1);
-        ++n;
-    }
+        return 0;
+    });
+    if (walked != 0)
+        return walked;
     json::Object row;
     resetTopologyRow(row);
     forEachForeignSpare(cfg.get(), [&](PhysicalDevice* pd, const json::Object& drive) {
@@ -314,7 +337,7 @@ int ForeignCp::process_show_all(KeyValueListHandle&)
         msgBuf = legend();
         (*responseData)[json::kLegacyMessage] = json::String(msgBuf);
     }
-    (*responseData)[countName()] = json::Signed(n);
+    (*responseData)[countName()] = json::Signed(groupCount);
     debugLog(3, "Exiting ForeignCp::process_show_all");
     return setResult(0, std::string());
 }
@@ -322,22 +345,15 @@ int ForeignCp::process_show_all(KeyValueListHandle&)
 int ForeignCp::process_preview(KeyValueListHandle&)
 {
     debugLog(3, "Entering ForeignCp::process_preview");
-    RaidManager* rm = manager();
-    RmCfg* raw = nullptr;
-    int rc = rm ? rm->getFrnRmCfg(&raw, ZR_FOREIGN_ALL, 1) : -1;
-    std::unique_ptr<RmCfg> cfg(raw);
-    if (rc != 0 || !cfg)
-        return setResult(rc != 0 ? rc : -1, "Failed to read foreign configuration");
+    std::unique_ptr<RmCfg> cfg;
+    if (int rc = readForeign(manager(), &cfg))
+        return setResult(rc, "Failed to read foreign configuration");
     json::Array topology;
-    long n = 0;
-    ArrayList<DiskGroup*>* groups = cfg->getDiskGroupList();
-    for (uint32_t g = 0; groups && g < groups->getCount(); ++g) {
-        DiskGroup* group = groups->get(static_cast<uint16_t>(g));
-        if (!isForeignGroup(group))
-            continue;
+    long groupCount = 0;
+    forEachForeignGroup(cfg.get(), &groupCount, [&](DiskGroup* group, long n) {
         group->getTopology(topology, static_cast<uint8_t>(n), 0, 0, 0);
-        ++n;
-    }
+        return 0;
+    });
     json::Object row;
     resetTopologyRow(row);
     forEachForeignSpare(cfg.get(), [&](PhysicalDevice* pd, const json::Object& drive) {
@@ -350,7 +366,7 @@ int ForeignCp::process_preview(KeyValueListHandle&)
         (*responseData)["FOREIGN PREVIEW"] = topology;
         (*responseData)[json::kLegacyMessage] = json::String(topologyLegend);
     }
-    (*responseData)[countName()] = json::Signed(n);
+    (*responseData)[countName()] = json::Signed(groupCount);
     debugLog(3, "Exiting ForeignCp::process_preview");
     return setResult(0, std::string());
 }

@@ -86,6 +86,8 @@ static_assert(sizeof(ZR_SPINUP_LIST) == 10);
 constexpr uint32_t kZrPdListHeaderSize = sizeof(ZR_PD_LIST);
 constexpr uint32_t kZrPdListFirstPassSize = 32;
 constexpr uint32_t kZrTargetIdListHeaderSize = offsetof(ZR_LD_TARGET_ID_LIST, targetIds);
+// Target ids are one byte wide: a list that counts more is corrupt.
+constexpr uint32_t kZrMaxTargetIds = 256;
 
 constexpr uint32_t ZR_DCMD_PD_GET_LIST = 0x02010000;
 constexpr uint32_t ZR_DCMD_PD_GET_SYSTEM_LIST = 0x02010100;
