@@ -528,6 +528,33 @@ int SnapShotRaidManager::configAllowedOnDg(DiskGroup* group, uint8_t* allowed)
     return data->isCfgQuerySupportedB(group, allowed);
 }
 
+namespace {
+
+// The drive matches the array's members and holds the array's size.
+int fitsArray(SnapShotRaidManager* rm, PhysicalDevice* pd, Array* array, uint8_t* usable)
+{
+    ArrayList<PhysicalDevice*>* members = nullptr;
+    int rc = array->getPdList(&members);
+    if (rc != 0)
+        return rc;
+    if (rm->isPdCompatibleWithSpan(pd, members) == 0) {
+        *usable = 0;
+        return 0;
+    }
+    uint64_t coerced = 0;
+    uint64_t size = 0;
+    rc = pd->getCoercedSize(&coerced);
+    if (rc != 0)
+        return rc;
+    rc = array->getSize(&size);
+    if (rc != 0)
+        return rc;
+    *usable = coerced >= size ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
 int SnapShotRaidManager::isPdUsableForArray(PhysicalDevice* pd, Array* array, uint8_t* usable)
 {
     if (!pd || !array)
@@ -548,24 +575,7 @@ int SnapShotRaidManager::isPdUsableForArray(PhysicalDevice* pd, Array* array, ui
         *usable = 0;
         return 0;
     }
-    ArrayList<PhysicalDevice*>* members = nullptr;
-    rc = array->getPdList(&members);
-    if (rc != 0)
-        return rc;
-    if (isPdCompatibleWithSpan(pd, members) == 0) {
-        *usable = 0;
-        return 0;
-    }
-    uint64_t coerced = 0;
-    uint64_t size = 0;
-    rc = pd->getCoercedSize(&coerced);
-    if (rc != 0)
-        return rc;
-    rc = array->getSize(&size);
-    if (rc != 0)
-        return rc;
-    *usable = coerced >= size ? 1 : 0;
-    return 0;
+    return fitsArray(this, pd, array, usable);
 }
 
 int SnapShotRaidManager::isSpareUsableForArray(Spare* spare, Array* array, uint8_t* usable)
@@ -584,24 +594,7 @@ int SnapShotRaidManager::isSpareUsableForArray(Spare* spare, Array* array, uint8
     rc = spare->getPd(&pd);
     if (rc != 0)
         return rc;
-    ArrayList<PhysicalDevice*>* members = nullptr;
-    rc = array->getPdList(&members);
-    if (rc != 0)
-        return rc;
-    if (isPdCompatibleWithSpan(pd, members) == 0) {
-        *usable = 0;
-        return 0;
-    }
-    uint64_t coerced = 0;
-    uint64_t size = 0;
-    rc = pd->getCoercedSize(&coerced);
-    if (rc != 0)
-        return rc;
-    rc = array->getSize(&size);
-    if (rc != 0)
-        return rc;
-    *usable = coerced >= size ? 1 : 0;
-    return 0;
+    return fitsArray(this, pd, array, usable);
 }
 
 namespace {
