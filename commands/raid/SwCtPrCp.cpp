@@ -55,6 +55,7 @@ int SwCtPrCp::process(CpController* controller, CmdObject* cmd)
     if (!domain || !cmd)
         return handleOuput(-1, "Failed to Communicate with the Controller") == 0 ? 0 : 255;
     ctrlNumber = domain->getControllerId()->getIndex();
+    cpController = controller;
 
     int status = lowByte(getCtrlInfo(controller, reinterpret_cast<uint8_t*>(&ctrlInfo)));
     if (status != 0) {
@@ -209,6 +210,12 @@ int SwCtPrCp::processOption(int key)
         return showCopyBack();
     case cur::TOKEN_KEYID:
         return showKeyId();
+    case cur::TOKEN_WBSUPPORT:
+        return showWriteBackSupport();
+    case cur::TOKEN_POWER_MONITORING:
+        if (optionView)
+            return showPowerMonitor(*optionView);
+        break;
     default:
         break;
     }
@@ -222,10 +229,13 @@ int SwCtPrCp::runOptions(KeyValueListHandle& options, int first, int last)
 {
     int status = 0;
     bool unsupported = false;
+    optionView = &options;
     for (int i = first; i < last; ++i) {
         KeyValue* option = options.at(i);
         int key = option ? option->getKey() : -1;
         debugLog(4, "SwCtPrCp::process subtokenid=%d", key);
+        // Only the last option's description stands.
+        description->clear();
         int result = processOption(key);
         status = lowByte(result);
         if (result == -1 && status == 0xFF) {

@@ -39,6 +39,15 @@ public:
     // left. A key without a case adds nothing and answers -1.
     int processOption(int key);
 
+    // 0 when write-back caching is possible now, else -1; leaves its row in
+    // the detailed status.
+    int CheckCachePolicyImmediateWB(CpController* controller);
+    // Sends a request with an all-zero mailbox and the opcode's length.
+    int sendCmd(uint32_t opcode, uint8_t* buffer, CpController* controller);
+    // The power draw: "Controller" and "Power(milli watts)" into the row on
+    // success; the request's status.
+    int processShowPowerMonitorCmd(CpController* controller, KeyValueListHandle& options, json::Object& row);
+
     // The low byte a status is kept as; a non-zero status never reads as 0.
     static int lowByte(int status);
 
@@ -53,6 +62,8 @@ private:
     int showSetting(const ctrl_setting::Setting* setting);
     int showCopyBack();
     int showKeyId();
+    int showWriteBackSupport();
+    int showPowerMonitor(KeyValueListHandle& options);
     std::string settingName(const ctrl_setting::Setting& setting);
     bool settingSupported(const ctrl_setting::Setting& setting);
     // One property row; a failure row also fails the command.
@@ -64,6 +75,9 @@ private:
     bool legendFlag = false;
     ZR_CTRL_INFO ctrlInfo = {};
     Adapter* adapter = nullptr;
+    CpController* cpController = nullptr;
+    // The command's options while the option loop runs.
+    KeyValueListHandle* optionView = nullptr;
     uint8_t ctrlNumber = 0;
     uint32_t oem = 0;
     bool failed = false;

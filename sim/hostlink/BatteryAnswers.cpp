@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mfi/records/ZrBbu.h"
+#include "mfi/records/ZrCtrlPower.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
@@ -315,6 +316,8 @@ uint32_t getMfg2(const DcmdCall& call)
 // the offset, else the module's one value.
 uint32_t readGasGauge(const DcmdCall& call)
 {
+    if (call.mbox(0) == ZR_HW_DEVICE_SBR)
+        return readSbrPage(call);
     if (call.mbox(0) != ZR_GG_EEPROM_BATTERY)
         return kStatusInvalidCommand;
     const json* entry = module(call);

@@ -59,6 +59,7 @@ DcmdRoutes (*const kTables[])() = {
     carrierRoutes,
     scheduleRoutes,
     foreignRoutes,
+    ctrlPropertyRoutes,
 };
 
 }  // namespace

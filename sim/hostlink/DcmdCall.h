@@ -68,5 +68,9 @@ DcmdRoutes topologyRoutes();
 DcmdRoutes carrierRoutes();
 DcmdRoutes scheduleRoutes();
 DcmdRoutes foreignRoutes();
+DcmdRoutes ctrlPropertyRoutes();
+
+// The SBR page of the hardware device request (mailbox byte 0 = 4).
+uint32_t readSbrPage(const DcmdCall& call);
 
 }  // namespace sim

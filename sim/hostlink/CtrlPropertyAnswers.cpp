@@ -1,0 +1,98 @@
+// The controller's power draw, its PCIe link configuration and the SBR
+// device page.
+#include <cstring>
+#include <vector>
+
+#include "mfi/records/ZrCtrlPower.h"
+#include "mfi/records/ZrLinkConfig.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+uint32_t getPower(const DcmdCall& call)
+{
+    if (!call.controller.contains("powerMilliwatts"))
+        return kStatusInvalidCommand;
+    ZR_CTRL_POWER record{};
+    record.milliwatts = static_cast<uint16_t>(numberAt(call.controller, "powerMilliwatts"));
+    return answerWith(call, &record, sizeof record);
+}
+
+// Eight lane-group indexes; a missing one is none.
+void laneGroups(const json& config, const char* key, uint8_t* out)
+{
+    std::memset(out, ZR_LINK_CONFIG_NONE, ZR_LINK_LANE_GROUPS);
+    const json& list = listAt(config, key);
+    for (size_t g = 0; g < list.size() && g < ZR_LINK_LANE_GROUPS; ++g) {
+        uint64_t value = ZR_LINK_CONFIG_NONE;
+        fieldValue(list[g], &value);
+        out[g] = static_cast<uint8_t>(value);
+    }
+}
+
+// The header, then as many entries as the caller's buffer holds.
+uint32_t getLinkConfig(const DcmdCall& call)
+{
+    if (!call.controller.contains("linkConfig"))
+        return kStatusInvalidCommand;
+    const json& config = call.controller["linkConfig"];
+    const json& entries = listAt(config, "entries");
+    const unsigned count = entries.size() > 255 ? 255 : static_cast<unsigned>(entries.size());
+    std::vector<uint8_t> bytes(zrLinkConfigLength(count), 0);
+    ZR_PCIE_LINK_CONFIG header{};
+    header.kind = static_cast<uint8_t>(numberAt(config, "kind"));
+    laneGroups(config, "current", header.currentCSWConfig);
+    laneGroups(config, "pending", header.pendingCSWConfig);
+    // `count` may claim more entries than the list gives.
+    header.entryCount = static_cast<uint8_t>(numberAt(config, "count", count));
+    std::memcpy(bytes.data(), &header, sizeof header);
+    for (unsigned i = 0; i < count; ++i) {
+        const json& e = entries[i];
+        ZR_PCIE_LINK_CFG_INFO entry{};
+        entry.linkConfigIndex = static_cast<uint8_t>(numberAt(e, "index", i));
+        entry.firstLane = static_cast<uint8_t>(numberAt(e, "firstLane"));
+        const json& widths = listAt(e, "widths");
+        const size_t links = widths.size() > ZR_LINK_MAX_LINKS ? ZR_LINK_MAX_LINKS : widths.size();
+        entry.linkCount = static_cast<uint8_t>(links);
+        for (size_t l = 0; l < links; ++l) {
+            uint64_t width = 0;
+            fieldValue(widths[l], &width);
+            entry.linkWidth[l] = static_cast<uint8_t>(width);
+        }
+        std::memcpy(bytes.data() + zrLinkConfigLength(i), &entry, sizeof entry);
+    }
+    return answerWith(call, bytes.data(), bytes.size());
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CTRL_POWER_GET, getPower},
+    {ZR_DCMD_PCIE_LINK_CONFIG_GET, getLinkConfig},
+};
+
+}  // namespace
+
+uint32_t readSbrPage(const DcmdCall& call)
+{
+    if (call.mboxWord(2) < ZR_SBR_DATA_SIZE)
+        return kStatusInvalidCommand;
+    uint8_t page[ZR_SBR_HEADER_SIZE + ZR_SBR_DATA_SIZE] = {};
+    page[0] = ZR_HW_DEVICE_SBR;
+    const uint32_t length = ZR_SBR_DATA_SIZE;
+    std::memcpy(page + 1, &length, sizeof length);
+    uint8_t* data = page + ZR_SBR_HEADER_SIZE;
+    if (call.controller.contains("sbr"))
+        fromHex(textAt(call.controller, "sbr"), data, ZR_SBR_DATA_SIZE);
+    else
+        for (unsigned i = 0; i < ZR_SBR_DATA_SIZE; ++i)
+            data[i] = static_cast<uint8_t>(i);
+    return answerWith(call, page, sizeof page);
+}
+
+DcmdRoutes ctrlPropertyRoutes() { return kRoutes; }
+
+}  // namespace sim
