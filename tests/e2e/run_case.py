@@ -5,7 +5,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   args:        the command line, split like a shell would (no shell runs it);
                several args lines run one after another, each against the
                same expected files
-  topology:    a file under topologies/ (default: the bundled default topology)
+  topology:    a file under topologies/ (default: the bundled default topology),
+               whole or an edit of another (see topology.py)
   exit:        the expected exit code (default 0)
   builds:      plain, esxcli or both (default plain)
   faults:      a JSON list of simulator faults added to the topology's
@@ -47,6 +48,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import topology as fixtures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MASKS = [
@@ -154,15 +157,14 @@ def run_build(case, name, build, binary, topology, json_run, line, failures, zon
         (f" TZ={zone}" if zone != "UTC" else "")
     with tempfile.TemporaryDirectory(prefix="arcadm-e2e-") as work:
         state = os.path.join(work, "arcadm-sim.json")
-        shutil.copy(topology, state)
-        if "faults" in case or "host" in case:
-            with open(state, encoding="utf-8") as f:
-                document = json.load(f)
-            document.setdefault("faults", []).extend(json.loads(case.get("faults", "[]")))
-            if "host" in case:
-                document["host"] = json.loads(case["host"])
-            with open(state, "w", encoding="utf-8") as f:
-                json.dump(document, f, indent=2)
+        if "faults" in case or "host" in case or fixtures.is_edit(topology):
+            def edit(document):
+                document.setdefault("faults", []).extend(json.loads(case.get("faults", "[]")))
+                if "host" in case:
+                    document["host"] = json.loads(case["host"])
+            fixtures.write_state(topology, state, edit)
+        else:
+            shutil.copy(topology, state)
         trace = os.path.join(work, "trace.txt")
         if "config" in case:
             config = os.path.join(work, "arcadmconf.ini")
