@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -148,6 +149,8 @@ void walkEnclosures(Controller* controller)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // A busy answer is retried after a wait: waits return at once here.
+    setenv("ARCADM_SLEEP_SCALE", "0", 1);
     // As with nolog: no debug log file in the working directory.
     debugLogSettings().level = 0;
     DebugLog::getInstance(true);
