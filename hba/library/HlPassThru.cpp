@@ -7,9 +7,9 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDeviceCache.h"
 #include "hba/library/HlPages.h"
-#include "hba/library/HlPending.h"
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlScsi.h"
+#include "hba/library/HlSpdm.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/records/MpiPages.h"
@@ -83,9 +83,9 @@ const DcmdRow kDcmdTable[] = {
     {HL_DCMD_UNSUPPORTED_READ, unsupportedRead},
     {HL_DCMD_PHY_LOOPBACK, StartPhyLoopbackTest},
     {HL_DCMD_PREPARE_PD_DOWNLOAD, PrepareForPDFirmwareDownload},
-    {HL_DCMD_SPDM_EXPORT_CSR, HlNotYetServed},
-    {HL_DCMD_SPDM_IMPORT_CHAIN, HlNotYetServed},
-    {HL_DCMD_SPDM_SLOT, HlNotYetServed},
+    {HL_DCMD_SPDM_EXPORT_CSR, ExportCSR},
+    {HL_DCMD_SPDM_IMPORT_CHAIN, ImportCertificateChain},
+    {HL_DCMD_SPDM_SLOT, SlotManagement},
     {HL_DCMD_EXT_CONFIG_PAGE, GetSASConfigPageFunc},
     {HL_DCMD_PHY_CONNECTIONS, GetPhyConnections},
     {HL_DCMD_CONNECTORS, GetControllerConnectorInfo},

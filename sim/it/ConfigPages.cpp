@@ -6,6 +6,7 @@
 #include "hba/records/MpiPages.h"
 #include "sim/it/DevicePages.h"
 #include "sim/it/ItEvents.h"
+#include "sim/it/SecurityTool.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -256,6 +257,8 @@ std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool head
     std::optional<Page> page;
     bool known = false;
     if (std::optional<std::vector<uint8_t>> bytes = devicePage(adapter, id, headerOnly, &known))
+        page = Page{*bytes, *bytes, *bytes, 0x00};
+    if (std::optional<std::vector<uint8_t>> bytes = securityPage(adapter, id))
         page = Page{*bytes, *bytes, *bytes, 0x00};
     for (const BuiltPage& built : kBuiltPages)
         if (sameId(built.id, id)) {

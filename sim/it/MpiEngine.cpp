@@ -7,9 +7,11 @@
 
 #include "hba/records/MpiDeviceMessages.h"
 #include "hba/records/MpiMessages.h"
+#include "hba/records/MpiSecurityTool.h"
 #include "sim/it/DeviceRequests.h"
 #include "sim/it/FlashImages.h"
 #include "sim/it/MpiCall.h"
+#include "sim/it/SecurityTool.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
 
@@ -177,6 +179,10 @@ void fwUpload(MpiCall& call, const MpiFwUploadRequest& frame)
 
 void toolBox(MpiCall& call, const MpiIstwiRequest& frame)
 {
+    if (frame.tool == MPI_TOOLBOX_SECURITY) {
+        securityTool(call);
+        return;
+    }
     if (frame.tool != MPI_TOOLBOX_ISTWI) {
         status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
         return;
@@ -259,7 +265,9 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
     case MPI_FUNCTION_CONFIG: {
         bool header = configFrame.action == MPI_CONFIG_ACTION_PAGE_HEADER;
         std::optional<Page> page = outcome.config ? findPage(adapter, outcome.page, header) : std::nullopt;
-        if (!page)
+        if (uint16_t refused = outcome.config ? securityPageRefusal(adapter, outcome.page) : 0)
+            status(call, refused);
+        else if (!page)
             status(call, MPI_IOCSTATUS_CONFIG_INVALID_PAGE);
         else
             config(call, configFrame, *page);

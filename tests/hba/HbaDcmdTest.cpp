@@ -37,7 +37,7 @@ TEST_F(HbaDcmd, TheOpcodeTable)
     } cases[] = {
         {0x02020000, 512, 0x800E},
         {0x01010000, 512, 0x800E},
-        {HL_DCMD_SPDM_EXPORT_CSR, 512, 0x800E},
+        {HL_DCMD_SPDM_EXPORT_CSR, 512, 0x800C},
         {HL_DCMD_UNSUPPORTED_READ, 75, 0x800C},
         {HL_DCMD_UNSUPPORTED_READ, 76, 0x800E},
         {HL_DCMD_CONNECTORS, 167, 0x800C},

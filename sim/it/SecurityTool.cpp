@@ -1,0 +1,233 @@
+#include "sim/it/SecurityTool.h"
+
+#include <cstdio>
+
+#include "hba/records/MpiSecurityTool.h"
+#include "mfi/records/ZrPlatformSecurity.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+constexpr uint16_t kInvalidField = 0x0007;
+constexpr uint16_t kSlotEmpty = 0x0008;
+constexpr uint8_t kMaxSlotGroups = 8;
+// Security page 0: the chain's length, the slot's flags and the chain.
+constexpr size_t kChainLengthAt = 10;
+constexpr size_t kSlotFlagsAt = 12;
+constexpr size_t kChainAt = 168;
+constexpr uint8_t kSlotSealed = 0x01;
+constexpr uint8_t kSlotHoldsChain = 0x04;
+// Page 50: the slot counts and the groups' algorithm records.
+constexpr size_t kGroupCountAt = 8;
+constexpr size_t kSlotsPerGroupAt = 9;
+constexpr size_t kGroupRecordsAt = 16;
+constexpr size_t kGroupRecordSize = 20;
+// A DER certificate starts with a SEQUENCE.
+constexpr uint8_t kDerSequence = 0x30;
+
+json& platformOf(const Adapter& adapter)
+{
+    json& topology = adapter.topology();
+    if (!topology.contains("platformSecurity") || !topology["platformSecurity"].is_object())
+        topology["platformSecurity"] = json::object();
+    return topology["platformSecurity"];
+}
+
+bool hasPlatform(const Adapter& adapter)
+{
+    auto it = adapter.topology().find("platformSecurity");
+    return it != adapter.topology().end() && it->is_object();
+}
+
+uint8_t groupCount(const json& platform)
+{
+    return static_cast<uint8_t>(std::min<uint64_t>(numberAt(platform, "slotGroups", 1), kMaxSlotGroups));
+}
+uint8_t slotsPerGroup(const json& platform)
+{
+    return static_cast<uint8_t>(numberAt(platform, "slotsPerGroup", 8));
+}
+
+bool validSlot(const json& platform, uint8_t group, uint8_t slot)
+{
+    return group < groupCount(platform) && slot < slotsPerGroup(platform);
+}
+
+json* slotEntry(json& platform, uint8_t group, uint8_t slot, bool create)
+{
+    if (!platform.contains("slots") || !platform["slots"].is_array()) {
+        if (!create)
+            return nullptr;
+        platform["slots"] = json::array();
+    }
+    for (json& entry : platform["slots"])
+        if (entry.is_object() && numberAt(entry, "group") == group && numberAt(entry, "slot") == slot)
+            return &entry;
+    if (!create)
+        return nullptr;
+    platform["slots"].push_back({{"group", group}, {"slot", slot}});
+    return &platform["slots"].back();
+}
+
+std::vector<uint8_t> chainOf(const json* slot)
+{
+    return slot ? fromHex(textAt(*slot, "chain")) : std::vector<uint8_t>();
+}
+
+void answer(MpiCall& call, const MpiSecurityToolRequest& frame, uint16_t iocStatus, uint32_t csrLength = 0)
+{
+    MpiSecurityToolReply r{};
+    r.tool = frame.tool;
+    r.msgLength = sizeof r / 4;
+    r.function = frame.function;
+    r.csrLength = csrLength;
+    reply(call, r, iocStatus);
+}
+
+// The slot's signing request: the topology's, or a text naming the slot
+// and the subject it was asked for.
+std::vector<uint8_t> signingRequest(const json* slot, const MpiSecurityToolRequest& frame,
+                                    const MpiRequest& r)
+{
+    if (slot && slot->contains("csr"))
+        return fromHex(textAt(*slot, "csr"));
+    std::string subject;
+    if (r.dataWrite && frame.dataOutLength)
+        subject.assign(reinterpret_cast<const char*>(r.dataWrite),
+                       strnlen(reinterpret_cast<const char*>(r.dataWrite),
+                               std::min(frame.dataOutLength, r.dataWriteSize)));
+    char head[64];
+    std::snprintf(head, sizeof head, "CSR group %u slot %u subject ", frame.slotGroup, frame.slot);
+    std::string text = head + subject;
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+void securityTool(MpiCall& call)
+{
+    auto frame = frameOf<MpiSecurityToolRequest>(call.request);
+    const MpiRequest& r = call.request;
+    char detail[96];
+    std::snprintf(detail, sizeof detail, " tool=9 op=%u group=%u slot=%u param=0x%X,0x%X out=%u in=%u",
+                  frame.operation, frame.slotGroup, frame.slot, frame.parameter[0], frame.parameter[1],
+                  frame.dataOutLength, frame.dataInLength);
+    call.outcome.detail = detail;
+    if (!hasPlatform(call.adapter)) {
+        answer(call, frame, 0x0001);
+        return;
+    }
+    json& platform = platformOf(call.adapter);
+    if (!validSlot(platform, frame.slotGroup, frame.slot)) {
+        answer(call, frame, kInvalidField);
+        return;
+    }
+    json* slot = slotEntry(platform, frame.slotGroup, frame.slot, false);
+    bool sealed = slot && slot->value("sealed", false);
+    switch (frame.operation) {
+    case MPI_SECURITY_OP_EXPORT_CSR: {
+        std::vector<uint8_t> csr = signingRequest(slot, frame, r);
+        uint32_t room = std::min(frame.dataInLength, r.dataReadSize);
+        if (r.dataRead && room) {
+            std::memset(r.dataRead, 0, room);
+            std::memcpy(r.dataRead, csr.data(), std::min<size_t>(csr.size(), room));
+        }
+        answer(call, frame, 0, static_cast<uint32_t>(csr.size()));
+        return;
+    }
+    case MPI_SECURITY_OP_IMPORT_CHAIN: {
+        if (sealed) {
+            answer(call, frame, MPI_IOCSTATUS_SLOT_LOCKED);
+            return;
+        }
+        uint32_t length = std::min(frame.dataOutLength, r.dataWriteSize);
+        std::vector<uint8_t> chain(r.dataWrite, r.dataWrite + (r.dataWrite ? length : 0));
+        while (!chain.empty() && chain.back() == 0)
+            chain.pop_back();
+        if (chain.empty() || chain[0] != kDerSequence) {
+            answer(call, frame, MPI_IOCSTATUS_CHAIN_INVALID);
+            return;
+        }
+        bool seal = frame.parameter[0] & 1;
+        if (seal && !platform.value("sealable", true)) {
+            answer(call, frame, MPI_IOCSTATUS_CANNOT_SEAL);
+            return;
+        }
+        json* entry = slotEntry(platform, frame.slotGroup, frame.slot, true);
+        (*entry)["chain"] = toHex(chain);
+        (*entry)["sealed"] = seal;
+        call.state.markDirty();
+        answer(call, frame, 0);
+        return;
+    }
+    case MPI_SECURITY_OP_SLOT_MANAGEMENT:
+        if (frame.parameter[0] != MPI_SECURITY_INVALIDATE_PARAMETER) {
+            answer(call, frame, kInvalidField);
+            return;
+        }
+        if (sealed) {
+            answer(call, frame, MPI_IOCSTATUS_SLOT_LOCKED);
+            return;
+        }
+        if (slot) {
+            slot->erase("chain");
+            slot->erase("sealed");
+            call.state.markDirty();
+        }
+        answer(call, frame, 0);
+        return;
+    default:
+        answer(call, frame, kInvalidField);
+        return;
+    }
+}
+
+std::optional<std::vector<uint8_t>> securityPage(const Adapter& adapter, const PageId& id)
+{
+    if (!id.extended() || !hasPlatform(adapter))
+        return std::nullopt;
+    json& platform = platformOf(adapter);
+    if (id.extType == MPI_EXT_PAGE_EXT_MANUFACTURING && id.number == kZrPsecPage50 && id.address == 0) {
+        std::vector<uint8_t> page(kZrPsecPage50Size, 0);
+        page[kGroupCountAt] = groupCount(platform);
+        page[kSlotsPerGroupAt] = slotsPerGroup(platform);
+        const json& groups = listAt(platform, "groups");
+        for (size_t g = 0; g < kMaxSlotGroups && g < groups.size(); ++g) {
+            uint32_t masks[2] = {static_cast<uint32_t>(numberAt(groups[g], "baseMask", 0)),
+                                 static_cast<uint32_t>(numberAt(groups[g], "hashMask", 0))};
+            std::memcpy(page.data() + kGroupRecordsAt + kGroupRecordSize * g, masks, sizeof masks);
+        }
+        return page;
+    }
+    if (id.extType != MPI_EXT_PAGE_SECURITY || id.number != 0)
+        return std::nullopt;
+    uint8_t group = static_cast<uint8_t>(id.address >> 8 & 0xFF);
+    uint8_t slot = static_cast<uint8_t>(id.address & 0xFF);
+    if ((id.address & 0xFFFF0000u) != zrSecurityPageAddress(0, 0) || !validSlot(platform, group, slot))
+        return std::nullopt;
+    const json* entry = slotEntry(platform, group, slot, false);
+    std::vector<uint8_t> chain = chainOf(entry);
+    std::vector<uint8_t> page(kZrSecurityPage0Size, 0);
+    chain.resize(std::min<size_t>(chain.size(), page.size() - kChainAt));
+    uint16_t length = static_cast<uint16_t>(chain.size());
+    std::memcpy(page.data() + kChainLengthAt, &length, sizeof length);
+    if (!chain.empty())
+        page[kSlotFlagsAt] =
+            static_cast<uint8_t>(kSlotHoldsChain | (entry->value("sealed", false) ? kSlotSealed : 0));
+    std::memcpy(page.data() + kChainAt, chain.data(), chain.size());
+    return page;
+}
+
+uint16_t securityPageRefusal(const Adapter& adapter, const PageId& id)
+{
+    if (!id.extended() || id.extType != MPI_EXT_PAGE_SECURITY || id.number != 0 || !hasPlatform(adapter))
+        return 0;
+    json& platform = platformOf(adapter);
+    uint8_t group = static_cast<uint8_t>(id.address >> 8 & 0xFF);
+    uint8_t slot = static_cast<uint8_t>(id.address & 0xFF);
+    return chainOf(slotEntry(platform, group, slot, false)).empty() ? kSlotEmpty : 0;
+}
+
+}  // namespace sim::it
