@@ -5,6 +5,7 @@
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlCtrlRequests.h"
 #include "hba/library/HlDebug.h"
+#include "hba/library/HlDiagBuffer.h"
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
@@ -19,6 +20,7 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "hba/library/HlTopology.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ const HlCommandRow kTable[] = {
     {HL_CTRL_CMD_TYPE, 3, HlNotYetServed},
     {HL_CTRL_CMD_TYPE, 4, GetPDList},
     {HL_CTRL_CMD_TYPE, 5, GetEnclList},
-    {HL_CTRL_CMD_TYPE, 6, HlNotYetServed},
+    {HL_CTRL_CMD_TYPE, 6, GetTopology},
     {HL_CTRL_CMD_TYPE, 11, GetPCIInfo},
     {HL_CTRL_CMD_TYPE, 19, HlGetDriverInfo},
     {HL_CTRL_CMD_TYPE, 20, GetCtrlHealth},
@@ -69,13 +71,13 @@ const HlCommandRow kTable[] = {
     {HL_CTRL_CMD_TYPE, 49, PsocOperation},
     {HL_CTRL_CMD_TYPE, 50, PsocGetPartNumber},
     {HL_CTRL_CMD_TYPE, 51, silentlyRefused},
-    {HL_CTRL_CMD_TYPE, 52, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 53, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 54, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 55, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 56, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 57, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 58, HlNotYetServed},
+    {HL_CTRL_CMD_TYPE, 52, SendReceiveDiagBufferQueryExt},
+    {HL_CTRL_CMD_TYPE, 53, SendReceiveDiagBufferExtendedQueryExt},
+    {HL_CTRL_CMD_TYPE, 54, SendDiagBufferRegisterExt},
+    {HL_CTRL_CMD_TYPE, 55, SendReceiveDiagBufferReadExt},
+    {HL_CTRL_CMD_TYPE, 56, SendDiagBufferUnregisterExt},
+    {HL_CTRL_CMD_TYPE, 57, SendDiagBufferReleaseExt},
+    {HL_CTRL_CMD_TYPE, 58, SendDiagBufferTriggerExt},
     {HL_PD_CMD_TYPE, 0, GetPDInfo},
     {HL_PD_CMD_TYPE, 8, HlLocateStart},
     {HL_PD_CMD_TYPE, 9, HlLocateStop},

@@ -138,6 +138,7 @@ void runSmpCommand(SmpCommand& c)
     c.result = 0;
     if (function == kSmpReportGeneral) {
         answer[9] = c.phyCount;
+        c.result = static_cast<uint8_t>(numberAt(c.expander, "reportGeneralResult", 0));
     } else if (function == kSmpReportPhyErrorLog && c.requestLength >= 12) {
         uint8_t phy = c.request[9];
         answer[9] = phy;

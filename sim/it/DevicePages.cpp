@@ -153,15 +153,33 @@ std::optional<std::vector<uint8_t>> expanderPage1(const Adapter& adapter, uint16
     p.numPhys = phys;
     p.phy = phy;
     p.expanderDevHandle = handle;
-    for (const ItDevice& d : sasDevicesOf(adapter))
-        if (d.parentHandle == handle && d.phy == phy) {
-            p.physicalPort = d.port;
-            p.attachedDevHandle = d.handle;
-            p.attachedDeviceInfo = d.deviceInfo;
-            p.negotiatedLinkRate = bothNibbles(d.linkRate);
-            p.hwLinkRate = 0xB8;
-            p.programmedLinkRate = 0xB8;
-            p.attachedPhyIdentifier = static_cast<uint8_t>(numberAt(*d.entry, "attachedPhy", 0));
+    std::vector<ItDevice> devices = sasDevicesOf(adapter);
+    auto attach = [&](const ItDevice& d, uint8_t port, uint8_t attachedPhy) {
+        p.physicalPort = port;
+        p.attachedDevHandle = d.handle;
+        p.attachedDeviceInfo = d.deviceInfo;
+        p.negotiatedLinkRate = bothNibbles(d.linkRate);
+        p.hwLinkRate = 0xB8;
+        p.programmedLinkRate = 0xB8;
+        p.attachedPhyIdentifier = attachedPhy;
+    };
+    for (const ItDevice& d : devices)
+        if (d.parentHandle == handle && phy >= d.phy && phy < d.phy + wideWidth(d)) {
+            uint8_t first = static_cast<uint8_t>(numberAt(*d.entry, "attachedPhy", 0));
+            attach(d, d.port, static_cast<uint8_t>(first + (phy - d.phy)));
+            return bytesOf(p);
+        }
+    // The PHYs through which an expander hangs on its parent lead back to it.
+    if (handle != kControllerHandle)
+        for (const ItDevice& self : devices) {
+            if (self.handle != handle)
+                continue;
+            uint8_t first = static_cast<uint8_t>(numberAt(*self.entry, "attachedPhy", 0));
+            if (phy < first || phy >= first + wideWidth(self))
+                break;
+            for (const ItDevice& parent : devices)
+                if (parent.handle == self.parentHandle && parent.kind == DeviceKind::Expander)
+                    attach(parent, self.port, static_cast<uint8_t>(self.phy + (phy - first)));
             break;
         }
     return bytesOf(p);
@@ -190,7 +208,8 @@ std::optional<std::vector<uint8_t>> sasPhyPage(const Adapter& adapter, uint8_t n
         p.phyInfo |= MPI_SAS_PHYINFO_VIRTUAL_PHY;
     if (std::optional<ItDevice> d = attachedToPhy(adapter, phy)) {
         p.attachedDevHandle = d->handle;
-        p.attachedPhyIdentifier = static_cast<uint8_t>(numberAt(*d->entry, "attachedPhy", 0));
+        p.attachedPhyIdentifier =
+            static_cast<uint8_t>(numberAt(*d->entry, "attachedPhy", 0) + (phy - d->phy));
         p.negotiatedLinkRate = bothNibbles(d->linkRate);
     }
     return bytesOf(p);

@@ -185,6 +185,21 @@ std::vector<ItDevice> allDevices(const Adapter& adapter)
     for (json& expander : listOf(topology, "expanders"))
         if (expander.is_object())
             devices.push_back(expanderView(adapter, expander, n++));
+    // An expander behind another is reached through its parent's port.
+    for (ItDevice& d : devices) {
+        if (d.kind != DeviceKind::Expander || d.entry->contains("port"))
+            continue;
+        uint16_t parent = d.parentHandle;
+        for (int depth = 0; parent != kControllerHandle && depth < 128; ++depth) {
+            auto it = std::find_if(devices.begin(), devices.end(), [&](const ItDevice& e) {
+                return e.kind == DeviceKind::Expander && e.handle == parent;
+            });
+            if (it == devices.end())
+                break;
+            d.port = static_cast<uint8_t>(numberAt(*it->entry, "port", it->phy));
+            parent = it->parentHandle;
+        }
+    }
     std::stable_sort(devices.begin(), devices.end(),
                      [](const ItDevice& a, const ItDevice& b) { return a.handle < b.handle; });
     return devices;
@@ -277,10 +292,17 @@ std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t addre
     return std::nullopt;
 }
 
+uint8_t wideWidth(const ItDevice& d)
+{
+    return d.kind == DeviceKind::Expander
+               ? static_cast<uint8_t>(std::max<uint64_t>(numberAt(*d.entry, "width", 1), 1))
+               : 1;
+}
+
 std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy)
 {
     for (const ItDevice& d : sasDevicesOf(adapter))
-        if (d.parentHandle == kControllerHandle && d.phy == phy)
+        if (d.parentHandle == kControllerHandle && phy >= d.phy && phy < d.phy + wideWidth(d))
             return d;
     return std::nullopt;
 }

@@ -67,6 +67,8 @@ std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t addre
 uint8_t expanderPhys(const ItDevice& expander);
 
 // What the controller's PHY or lane n reaches, if anything.
+// The PHYs of the parent a device takes from its phy on (a wide port).
+uint8_t wideWidth(const ItDevice& d);
 std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy);
 std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane);
 uint32_t laneCount(const Adapter& adapter);

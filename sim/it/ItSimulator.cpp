@@ -9,6 +9,7 @@
 
 #include "hba/records/ItDriverRecords.h"
 #include "sim/it/ItAdapter.h"
+#include "sim/it/ItDiagBuffers.h"
 #include "sim/it/ItDriver.h"
 #include "sim/it/ItEvents.h"
 #include "sim/it/ItHost.h"
@@ -271,6 +272,8 @@ void Simulator::invoke(ItPlatformCall* call, StateFile& file)
         error = call->paramSizes[0] < sizeof(ItMgmtMpiCommand) ? EINVAL : 0;
         if (!error)
             line.mpi = mgmtMpiCommand(*adapter, file, buffer, &error);
+    } else if (isDiagRequest(call->id)) {
+        error = diagRequest(*adapter, file, call);
     } else if (isEventRequest(call->id)) {
         error = call->paramSizes[0] < sizeof(ItDriverHeader)
                     ? EINVAL

@@ -86,9 +86,7 @@ TEST_F(HbaDispatch, RequestsOfLaterPartsAnswerNotSupported)
 {
     ASSERT_EQ(init(), 0u);
     uint8_t buffer[64] = {};
-    const std::pair<uint8_t, uint8_t> later[] = {
-        {1, 3},  {1, 6},  {1, 26}, {1, 44}, {1, 45}, {1, 48}, {1, 52},
-        {1, 53}, {1, 54}, {1, 55}, {1, 56}, {1, 57}, {1, 58}};
+    const std::pair<uint8_t, uint8_t> later[] = {{1, 3}, {1, 26}, {1, 44}, {1, 45}, {1, 48}};
     for (auto [type, cmd] : later)
         EXPECT_EQ(send(type, cmd, kFirst, buffer, sizeof buffer), 0x800Eu) << int(type) << "/" << int(cmd);
 }

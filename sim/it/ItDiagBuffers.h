@@ -1,0 +1,19 @@
+// The simulated driver's diagnostic buffers and trigger tables (management
+// callbacks 28 and 30 to 35), kept in the adapter's "diagBuffers" and
+// "diagTriggers".
+#pragma once
+
+#include <cstdint>
+
+#include "hba/records/ItPlatformCall.h"
+#include "sim/it/ItAdapter.h"
+#include "sim/shared/StateFile.h"
+
+namespace sim::it {
+
+bool isDiagRequest(uint32_t callback);
+// 0 when the call was delivered (the driver status says whether it was
+// done), else an errno.
+int diagRequest(const Adapter& adapter, StateFile& state, ItPlatformCall* call);
+
+}  // namespace sim::it
