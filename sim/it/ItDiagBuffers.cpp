@@ -190,7 +190,8 @@ bool triggerRequest(const Adapter& adapter, StateFile& state, uint8_t* request, 
     const json& table = adapter.topology().value("diagTriggers", json::object());
     std::vector<uint8_t> data = fromHex(textAt(table, name));
     std::memset(t.data, 0, sizeof t.data);
-    std::memcpy(t.data, data.data(), std::min(data.size(), sizeof t.data));
+    if (!data.empty())
+        std::memcpy(t.data, data.data(), std::min(data.size(), sizeof t.data));
     std::memcpy(request, &t, sizeof t);
     return true;
 }

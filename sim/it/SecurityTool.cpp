@@ -132,7 +132,8 @@ void securityTool(MpiCall& call)
         uint32_t room = std::min(frame.dataInLength, r.dataReadSize);
         if (r.dataRead && room) {
             std::memset(r.dataRead, 0, room);
-            std::memcpy(r.dataRead, csr.data(), std::min<size_t>(csr.size(), room));
+            if (!csr.empty())
+                std::memcpy(r.dataRead, csr.data(), std::min<size_t>(csr.size(), room));
         }
         answer(call, frame, 0, static_cast<uint32_t>(csr.size()));
         return;
@@ -216,7 +217,8 @@ std::optional<std::vector<uint8_t>> securityPage(const Adapter& adapter, const P
     if (!chain.empty())
         page[kSlotFlagsAt] =
             static_cast<uint8_t>(kSlotHoldsChain | (entry->value("sealed", false) ? kSlotSealed : 0));
-    std::memcpy(page.data() + kChainAt, chain.data(), chain.size());
+    if (!chain.empty())
+        std::memcpy(page.data() + kChainAt, chain.data(), chain.size());
     return page;
 }
 

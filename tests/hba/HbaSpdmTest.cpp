@@ -45,7 +45,7 @@ protected:
         record[0] = group;
         record[1] = slot;
         record[2] = flags;
-        std::memcpy(record.data() + 8, chain.data(), chain.size());
+        std::copy(chain.begin(), chain.end(), record.begin() + 8);
         return record;
     }
     uint32_t invalidate(uint8_t group, uint8_t slot, uint32_t length = 8)

@@ -94,8 +94,9 @@ TEST_F(HbaTopology, ADriveOnTwoPhysIsOneNodeWithTwoPaths)
     EXPECT_EQ(a.at(node), HL_TOPO_SAS_END_DEVICE);
     EXPECT_EQ(a.at(node + 1), 2);
     EXPECT_EQ(a.u16(node + 2), idOf(9));
-    EXPECT_EQ(a.u64(node + 12), byHandle(9)->sasAddr);
-    EXPECT_EQ(a.u64(node + 28), byHandle(9)->sasAddr + 1);
+    uint64_t first = byHandle(9)->sasAddr;
+    EXPECT_EQ(a.u64(node + 12), first);
+    EXPECT_EQ(a.u64(node + 28), first + 1);
     // SSP target.
     EXPECT_EQ(a.at(node + 4), 0x10);
     EXPECT_NE(a.phyNode(1), a.phyNode(5));
