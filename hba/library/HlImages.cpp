@@ -23,17 +23,6 @@ constexpr uint32_t kHeaderRead = 256;
 // The most of one option-ROM image read to find its version text.
 constexpr uint32_t kMaxRomImage = 0x100000;
 
-uint8_t hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<uint8_t>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<uint8_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<uint8_t>(c - 'A' + 10);
-    return 0;
-}
-
 bool isTerminator(uint8_t c) { return c == '\0' || c == '\n' || c == '"' || c == '>'; }
 
 // The FCode version word from the image's first what-string.
@@ -53,7 +42,7 @@ uint32_t fcodeVersion(const std::vector<uint8_t>& image)
     size_t word = text.find("Version");
     size_t d = word == std::string::npos ? end : start + word + 7 + 1;
     auto digit = [&](size_t i) -> uint32_t {
-        return i < image.size() ? hexDigitValue(static_cast<char>(image[i])) : 0;
+        return i < image.size() ? HexDigitValue(static_cast<char>(image[i])) : 0;
     };
     uint32_t major = digit(d);
     uint32_t minor = digit(d + 2) << 4 | digit(d + 3);
@@ -80,6 +69,17 @@ struct RomWalk {
 };
 
 }  // namespace
+
+uint8_t HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<uint8_t>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<uint8_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<uint8_t>(c - 'A' + 10);
+    return 0;
+}
 
 void HlFormatVersion(uint32_t version, char* text, unsigned size)
 {

@@ -20,6 +20,9 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions);
 // The same, handed out separately; nothing is written when the read fails.
 uint32_t GetAllBiosVersionsSplit(uint32_t ctrlId, uint32_t* x86, uint32_t* efi, uint32_t* fcode);
 
+// 0-9, a-f, A-F as 0 to 15; any other character 0.
+uint8_t HexDigitValue(char c);
+
 // "%.2d.%.2d.%.2d.%.2d" of a version word, most significant byte first.
 void HlFormatVersion(uint32_t version, char* text, unsigned size);
 

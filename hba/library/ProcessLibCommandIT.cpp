@@ -10,6 +10,7 @@
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
 #include "hba/library/HlEvents.h"
+#include "hba/library/HlFlash.h"
 #include "hba/library/HlHealth.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlLibInfo.h"
@@ -21,6 +22,7 @@
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/library/HlTopology.h"
+#include "hba/library/HlUpload.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ const HlCommandRow kTable[] = {
     {HL_SYSTEM_CMD_TYPE, 12, HlGetLibVersionLong},
     {HL_CTRL_CMD_TYPE, 0, GetCtrlInfo},
     {HL_CTRL_CMD_TYPE, 1, GetCtrlProp},
-    {HL_CTRL_CMD_TYPE, 3, HlNotYetServed},
+    {HL_CTRL_CMD_TYPE, 3, DecideFlashCommand},
     {HL_CTRL_CMD_TYPE, 4, GetPDList},
     {HL_CTRL_CMD_TYPE, 5, GetEnclList},
     {HL_CTRL_CMD_TYPE, 6, GetTopology},
@@ -62,12 +64,12 @@ const HlCommandRow kTable[] = {
     {HL_CTRL_CMD_TYPE, 19, HlGetDriverInfo},
     {HL_CTRL_CMD_TYPE, 20, GetCtrlHealth},
     {HL_CTRL_CMD_TYPE, 21, GetDriveMapInfo},
-    {HL_CTRL_CMD_TYPE, 26, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 44, HlNotYetServed},
-    {HL_CTRL_CMD_TYPE, 45, HlNotYetServed},
+    {HL_CTRL_CMD_TYPE, 26, ResetController},
+    {HL_CTRL_CMD_TYPE, 44, UploadCtrlImage},
+    {HL_CTRL_CMD_TYPE, 45, ClearCtrlFlash},
     {HL_CTRL_CMD_TYPE, 46, notSupportedByFirmware},
     {HL_CTRL_CMD_TYPE, 47, notSupportedByFirmware},
-    {HL_CTRL_CMD_TYPE, 48, HlNotYetServed},
+    {HL_CTRL_CMD_TYPE, 48, ResetPhyLink},
     {HL_CTRL_CMD_TYPE, 49, PsocOperation},
     {HL_CTRL_CMD_TYPE, 50, PsocGetPartNumber},
     {HL_CTRL_CMD_TYPE, 51, silentlyRefused},

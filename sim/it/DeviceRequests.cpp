@@ -232,6 +232,16 @@ void sasIoUnitControl(MpiCall& call)
     case MPI_SAS_OP_PHY_LOOPBACK_DIAG:
         reply(call, answer, MPI_IOCSTATUS_SUCCESS);
         return;
+    case MPI_SAS_OP_PHY_LINK_RESET:
+    case MPI_SAS_OP_PHY_HARD_RESET:
+        reply(
+            call, answer,
+            frame.phyNum < call.adapter.phys().size() ? MPI_IOCSTATUS_SUCCESS : MPI_IOCSTATUS_INVALID_FIELD);
+        return;
+    case MPI_SAS_OP_CLEAR_SAS_EVENT_COUNTERS:
+    case MPI_SAS_OP_CLEAR_PCIE_EVENT_COUNTERS:
+        reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+        return;
     default:
         reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
         return;

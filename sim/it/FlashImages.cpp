@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "hba/records/FirmwareImage.h"
+#include "hba/records/MpiFlash.h"
 #include "hba/records/MpiMessages.h"
+#include "sim/it/ConfigPages.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -13,10 +15,16 @@ namespace sim::it {
 namespace {
 
 constexpr uint32_t kComponentBody = 1024;
-constexpr uint32_t kMpi2Second = 0x400;
+// The MPI 2 layout's firmware header lies behind the boot area.
+constexpr uint32_t kMpi2Second = 0x800;
 // Where the option-ROM area sits in the whole flash.
 constexpr uint32_t kRomInFlash = 0x800000;
 constexpr uint16_t kPcirOffset = 0x20;
+constexpr uint32_t kHwSettingsAt = 0x10;
+constexpr uint32_t kExtImageSize = 0x100;
+constexpr uint16_t kIdentitySkip = 16;
+constexpr uint32_t kCrcStart = 0x38;
+constexpr uint32_t kCrcEnd = 0x3C;
 
 template <typename Record>
 void put(std::vector<uint8_t>& bytes, size_t offset, const Record& record)
@@ -26,7 +34,28 @@ void put(std::vector<uint8_t>& bytes, size_t offset, const Record& record)
     std::memcpy(bytes.data() + offset, &record, sizeof record);
 }
 
-void appendComponent(std::vector<uint8_t>& image, uint32_t kind, const Adapter& adapter)
+// The firmware's own CRC: reflected 0xEDB88320, no inversion at either end.
+uint32_t crc32(const uint8_t* bytes, size_t length, uint32_t crc)
+{
+    for (size_t n = 0; n < length; ++n) {
+        crc ^= bytes[n];
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc;
+}
+
+void stampCrc(std::vector<uint8_t>& image, size_t at)
+{
+    FwComponentHeader header;
+    std::memcpy(&header, image.data() + at, sizeof header);
+    uint32_t crc = crc32(image.data() + at, kCrcStart, 0);
+    crc = crc32(image.data() + at + kCrcEnd, header.length - kCrcEnd, crc);
+    header.crc = crc;
+    std::memcpy(image.data() + at, &header, sizeof header);
+}
+
+size_t appendComponent(std::vector<uint8_t>& image, uint32_t kind, const Adapter& adapter)
 {
     FwComponentHeader header{};
     header.signature0 = FW_COMPONENT_SIGNATURE;
@@ -34,17 +63,70 @@ void appendComponent(std::vector<uint8_t>& image, uint32_t kind, const Adapter& 
     header.length = sizeof header + kComponentBody;
     header.packageVersion = adapter.packageVersion();
     header.version = adapter.firmwareVersion();
+    header.productSpecificFlags = 1;
     size_t at = image.size();
     put(image, at, header);
     image.resize(at + header.length, 0);
+    return at;
 }
 
-std::vector<uint8_t> firmware(const Adapter& adapter)
+// The boot area's vendor, device and subsystem ids of the controller.
+void putHardwareSettings(std::vector<uint8_t>& image, const Adapter& adapter)
+{
+    FwHwSettingsArea area{};
+    area.signature = FW_HW_SIGNATURE;
+    area.settingsOffset = kHwSettingsAt;
+    area.settingsLength = FW_HW_SETTINGS_HEAD + 2 * sizeof(FwHwSetting);
+    put(image, FW_HW_SETTINGS_AREA, area);
+    size_t at = FW_HW_SETTINGS_AREA + kHwSettingsAt + FW_HW_SETTINGS_HEAD;
+    put(image, at,
+        FwHwSetting{static_cast<uint16_t>(adapter.pci("vendorId", 0x1000)),
+                    static_cast<uint16_t>(adapter.pci("deviceId")), FW_HW_OFFSET_IDS});
+    put(image, at + sizeof(FwHwSetting),
+        FwHwSetting{static_cast<uint16_t>(adapter.pci("subVendorId")),
+                    static_cast<uint16_t>(adapter.pci("subDeviceId")), FW_HW_OFFSET_SUBSYSTEM});
+}
+
+// The NVDATA and supported-devices extended images at the end of the
+// image; the first one's offset from base.
+uint32_t appendExtendedImages(std::vector<uint8_t>& image, size_t base, const Adapter& adapter)
+{
+    size_t nvdata = image.size();
+    image.resize(nvdata + 2 * kExtImageSize, 0);
+    size_t devices = nvdata + kExtImageSize;
+    put(image, nvdata,
+        FwExtImageHeader{FW_EXT_IMAGE_NVDATA, {}, kExtImageSize, static_cast<uint32_t>(devices - base)});
+    put(image, nvdata + FW_NVDATA_VERSION, adapter.nvdataVersion());
+    put(image, nvdata + FW_NVDATA_IDENTITY_SKIP, kIdentitySkip);
+    FwNvdataIdentity id{};
+    id.vendorId = static_cast<uint16_t>(adapter.pci("vendorId", 0x1000));
+    id.deviceId = static_cast<uint16_t>(adapter.pci("deviceId"));
+    id.subsystemVendorId = static_cast<uint16_t>(adapter.pci("subVendorId"));
+    id.subsystemId = static_cast<uint16_t>(adapter.pci("subDeviceId"));
+    id.revisionId = static_cast<uint8_t>(adapter.pci("revisionId", 1));
+    put(image, nvdata + FW_NVDATA_IDENTITY_BASE + 4 * kIdentitySkip, id);
+    put(image, devices, FwExtImageHeader{FW_EXT_IMAGE_SUPPORTED_DEVICES, {}, kExtImageSize, 0});
+    image[devices + FW_SUPPORTED_COUNT] = 1;
+    FwSupportedDevice device{};
+    device.deviceId = static_cast<uint16_t>(adapter.pci("deviceId"));
+    device.lowPciRev = 0;
+    device.highPciRev = 0xFF;
+    put(image, devices + FW_SUPPORTED_ENTRIES, device);
+    return static_cast<uint32_t>(nvdata - base);
+}
+
+std::vector<uint8_t> builtFirmware(const Adapter& adapter)
 {
     std::vector<uint8_t> image;
     if (adapter.genericLayout()) {
-        appendComponent(image, FW_COMPONENT_CBB, adapter);
-        appendComponent(image, FW_COMPONENT_APP, adapter);
+        size_t cbb = appendComponent(image, FW_COMPONENT_CBB, adapter);
+        size_t app = appendComponent(image, FW_COMPONENT_APP, adapter);
+        putHardwareSettings(image, adapter);
+        uint32_t next = appendExtendedImages(image, app, adapter);
+        std::memcpy(image.data() + app + offsetof(FwComponentHeader, nextImageHeaderOffset), &next,
+                    sizeof next);
+        stampCrc(image, cbb);
+        stampCrc(image, app);
         return image;
     }
     FwMpi2ImageHeader head{};
@@ -52,9 +134,11 @@ std::vector<uint8_t> firmware(const Adapter& adapter)
     head.imageSize = kMpi2Second;
     head.packageVersion = adapter.packageVersion();
     head.fwVersion = adapter.firmwareVersion();
+    head.nvdataVersion = adapter.nvdataVersion();
     head.vendorId = static_cast<uint16_t>(adapter.pci("vendorId", 0x1000));
     head.productId = static_cast<uint16_t>(adapter.iocFact("productId", 0x2221));
     put(image, 0, head);
+    putHardwareSettings(image, adapter);
     FwMpi2ImageHeader proper = head;
     // A following header with only these bits set marks a 64-bit processor.
     bool wide = numberAt(adapter.topology().value("firmware", json::object()), "processor64", 1) != 0;
@@ -62,6 +146,17 @@ std::vector<uint8_t> firmware(const Adapter& adapter)
     proper.imageSize = kComponentBody;
     put(image, kMpi2Second, proper);
     image.resize(kMpi2Second + sizeof proper + kComponentBody, 0);
+    proper.nextImageHeaderOffset = appendExtendedImages(image, kMpi2Second, adapter);
+    put(image, kMpi2Second, proper);
+    // The image's 32-bit words sum to 0.
+    uint32_t sum = 0;
+    for (size_t n = 0; n + 4 <= image.size(); n += 4) {
+        uint32_t word;
+        std::memcpy(&word, image.data() + n, sizeof word);
+        sum += word;
+    }
+    head.checksum = 0u - sum;
+    put(image, 0, head);
     return image;
 }
 
@@ -110,7 +205,7 @@ void appendRomImage(std::vector<uint8_t>& rom, uint8_t codeType, uint32_t versio
     fixChecksum(rom, start, ROM_UNIT);
 }
 
-std::vector<uint8_t> optionRom(const Adapter& adapter)
+std::vector<uint8_t> builtOptionRom(const Adapter& adapter)
 {
     struct Part {
         uint8_t code;
@@ -128,6 +223,24 @@ std::vector<uint8_t> optionRom(const Adapter& adapter)
     return rom;
 }
 
+// The image the flash holds of a kind: one a download wrote there, else
+// the one the topology describes.
+std::vector<uint8_t> stored(const Adapter& adapter, const char* kind,
+                            std::vector<uint8_t> (*build)(const Adapter&))
+{
+    const json& flash = adapter.topology().value("flash", json::object());
+    auto it = flash.find(kind);
+    if (it != flash.end() && it->is_string())
+        return fromHex(it->get<std::string>());
+    return build(adapter);
+}
+
+std::vector<uint8_t> firmware(const Adapter& adapter) { return stored(adapter, "firmware", builtFirmware); }
+std::vector<uint8_t> optionRom(const Adapter& adapter)
+{
+    return stored(adapter, "optionRom", builtOptionRom);
+}
+
 }  // namespace
 
 std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType, uint32_t offset,
@@ -135,7 +248,8 @@ std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType
 {
     piece->clear();
     std::vector<uint8_t> image;
-    if (imageType == MPI_FW_IMAGE_FIRMWARE) {
+    if (imageType == MPI_FW_IMAGE_FIRMWARE || imageType == MPI_FW_IMAGE_RUNNING ||
+        imageType == MPI_FW_IMAGE_BACKUP) {
         image = firmware(adapter);
     } else if (imageType == MPI_FW_IMAGE_OPTION_ROM) {
         image = optionRom(adapter);

@@ -113,6 +113,11 @@ uint32_t Adapter::packageVersion() const
     return version ? version : firmwareVersion();
 }
 
+uint32_t Adapter::nvdataVersion() const
+{
+    return versionWord(textAt(objectAt(*entry, "firmware"), "nvdata", "14.00.00.00"));
+}
+
 uint32_t Adapter::x86BiosVersion() const { return versionAt(objectAt(*entry, "firmware"), "bios", "BIOS"); }
 uint32_t Adapter::efiVersion() const { return versionAt(objectAt(*entry, "firmware"), "efi", nullptr); }
 uint32_t Adapter::fcodeVersion() const { return versionAt(objectAt(*entry, "firmware"), "fcode", nullptr); }

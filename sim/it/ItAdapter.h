@@ -44,6 +44,7 @@ public:
     // Version words, most significant byte the major number.
     uint32_t firmwareVersion() const;
     uint32_t packageVersion() const;
+    uint32_t nvdataVersion() const;
     uint32_t x86BiosVersion() const;
     uint32_t efiVersion() const;
     uint32_t fcodeVersion() const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hba/records/ItDriverRecords.h"
+#include "sim/it/FlashRequests.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDiagBuffers.h"
 #include "sim/it/ItDriver.h"
@@ -280,6 +281,8 @@ void Simulator::invoke(ItPlatformCall* call, StateFile& file)
                     : eventRequest(*adapter, file, call->id, buffer, call->paramSizes[0]);
     } else {
         error = driverRequest(*adapter, call->id, buffer, call->paramSizes[0]);
+        if (!error && call->id == IT_CB_HARD_RESET)
+            applyPendingFlash(*adapter, file);
     }
     if (error)
         fail(call, error);
@@ -320,6 +323,8 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
         line.mpi = ioctlMpiCommand(*adapter, file, buffer, &error);
     } else if (call->id == IT_IOCTL_HARD_RESET) {
         error = driverRequest(*adapter, IT_CB_HARD_RESET, buffer, sizeof header);
+        if (!error)
+            applyPendingFlash(*adapter, file);
     } else if (call->id == IT_CB_ADAPTER_INFO || call->id == IT_CB_PCI_CONFIG ||
                call->id == IT_CB_DEVICE_MAPPING) {
         error = driverRequest(*adapter, call->id, buffer, header.totalSize);

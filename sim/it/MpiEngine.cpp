@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "hba/records/MpiDeviceMessages.h"
+#include "hba/records/MpiFlash.h"
 #include "hba/records/MpiMessages.h"
 #include "hba/records/MpiSecurityTool.h"
 #include "sim/it/DeviceRequests.h"
 #include "sim/it/FlashImages.h"
+#include "sim/it/FlashRequests.h"
 #include "sim/it/MpiCall.h"
 #include "sim/it/SecurityTool.h"
 #include "sim/shared/Faults.h"
@@ -183,6 +185,10 @@ void toolBox(MpiCall& call, const MpiIstwiRequest& frame)
         securityTool(call);
         return;
     }
+    if (frame.tool == MPI_TOOLBOX_CLEAN) {
+        toolBoxClean(call);
+        return;
+    }
     if (frame.tool != MPI_TOOLBOX_ISTWI) {
         status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
         return;
@@ -250,7 +256,8 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
     if (outcome.function == MPI_FUNCTION_SAS_IO_UNIT_CONTROL)
         outcome.operation = request.frame[0];
     else if (outcome.function != MPI_FUNCTION_CONFIG && outcome.function != MPI_FUNCTION_SMP_PASSTHROUGH &&
-             outcome.function != MPI_FUNCTION_TOOLBOX && outcome.function != MPI_FUNCTION_FW_UPLOAD)
+             outcome.function != MPI_FUNCTION_TOOLBOX && outcome.function != MPI_FUNCTION_FW_UPLOAD &&
+             outcome.function != MPI_FUNCTION_FW_DOWNLOAD)
         outcome.handle = static_cast<uint16_t>(request.frame[0] | request.frame[1] << 8);
     describeDeviceRequest(request, &outcome);
     if (faulted(call))
@@ -279,6 +286,9 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
         fwUpload(call, frame);
         break;
     }
+    case MPI_FUNCTION_FW_DOWNLOAD:
+        fwDownload(call);
+        break;
     case MPI_FUNCTION_TOOLBOX: {
         MpiIstwiRequest frame{};
         frameAs(call.request, &frame);

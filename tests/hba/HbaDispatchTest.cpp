@@ -81,16 +81,6 @@ TEST_F(HbaDispatch, RefusedRequestsLeaveTheControllerFree)
     }
 }
 
-// The requests of the command table that later parts of the library serve.
-TEST_F(HbaDispatch, RequestsOfLaterPartsAnswerNotSupported)
-{
-    ASSERT_EQ(init(), 0u);
-    uint8_t buffer[64] = {};
-    const std::pair<uint8_t, uint8_t> later[] = {{1, 3}, {1, 26}, {1, 44}, {1, 45}, {1, 48}};
-    for (auto [type, cmd] : later)
-        EXPECT_EQ(send(type, cmd, kFirst, buffer, sizeof buffer), 0x800Eu) << int(type) << "/" << int(cmd);
-}
-
 TEST_F(HbaDispatch, ControllerListNeedsItsWholeRecord)
 {
     ASSERT_EQ(init(), 0u);

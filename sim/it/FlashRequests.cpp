@@ -1,0 +1,188 @@
+#include "sim/it/FlashRequests.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hba/records/FirmwareImage.h"
+#include "hba/records/MpiFlash.h"
+#include "sim/it/ConfigPages.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+const char* kindName(uint8_t imageType)
+{
+    switch (imageType) {
+    case MPI_FW_IMAGE_FIRMWARE:
+        return "firmware";
+    case MPI_FW_IMAGE_OPTION_ROM:
+        return "optionRom";
+    case MPI_FW_IMAGE_CPLD:
+        return "cpld";
+    default:
+        return nullptr;
+    }
+}
+
+std::string versionText(uint32_t word)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u.%02u.%02u.%02u", word >> 24 & 0xFF, word >> 16 & 0xFF,
+                  word >> 8 & 0xFF, word & 0xFF);
+    return text;
+}
+
+template <typename Record>
+std::optional<Record> recordAt(const std::vector<uint8_t>& image, uint64_t at)
+{
+    if (at + sizeof(Record) > image.size())
+        return std::nullopt;
+    Record record;
+    std::memcpy(&record, image.data() + at, sizeof record);
+    return record;
+}
+
+// The NVDATA version of the chain that starts at base + next.
+std::optional<uint32_t> nvdataOf(const std::vector<uint8_t>& image, uint64_t base, uint32_t next)
+{
+    for (int steps = 0; next != 0 && steps < 64; ++steps) {
+        auto ext = recordAt<FwExtImageHeader>(image, base + next);
+        if (!ext)
+            return std::nullopt;
+        if (ext->imageType == FW_EXT_IMAGE_NVDATA)
+            return recordAt<uint32_t>(image, base + next + FW_NVDATA_VERSION);
+        next = ext->nextImageHeaderOffset;
+    }
+    return std::nullopt;
+}
+
+// The running firmware's versions follow the image's heads.
+void takeVersions(json& firmware, const std::vector<uint8_t>& image)
+{
+    auto first = recordAt<FwComponentHeader>(image, 0);
+    if (!first)
+        return;
+    std::optional<uint32_t> nvdata;
+    if (first->signature0 == FW_COMPONENT_SIGNATURE) {
+        firmware["layout"] = "generic";
+        firmware["version"] = versionText(first->version);
+        firmware["package"] = versionText(first->packageVersion);
+        if (auto app = recordAt<FwComponentHeader>(image, first->length))
+            nvdata = nvdataOf(image, first->length, app->nextImageHeaderOffset);
+    } else {
+        auto head = recordAt<FwMpi2ImageHeader>(image, 0);
+        auto proper = head ? recordAt<FwMpi2ImageHeader>(image, head->imageSize) : std::nullopt;
+        if (!proper)
+            return;
+        firmware["layout"] = "mpi2";
+        firmware["version"] = versionText(proper->fwVersion);
+        firmware["package"] = versionText(proper->packageVersion);
+        nvdata = proper->nvdataVersion;
+    }
+    if (nvdata) {
+        firmware["nvdata"] = versionText(*nvdata);
+        firmware.erase("nvdataPersistent");
+    }
+}
+
+}  // namespace
+
+void fwDownload(MpiCall& call)
+{
+    auto frame = frameOf<MpiFwDownloadRequest>(call.request);
+    char detail[96];
+    std::snprintf(detail, sizeof detail, " image=%u offset=0x%X size=0x%X total=0x%X last=%u",
+                  frame.imageType, frame.imageOffset, frame.imageSize, frame.totalImageSize,
+                  frame.msgFlags & MPI_FW_DOWNLOAD_LAST);
+    call.outcome.detail = detail;
+    MpiDefaultReply answer{};
+    answer.reserved0[0] = frame.imageType;
+    answer.reserved0[3] = MPI_FUNCTION_FW_DOWNLOAD;
+    const char* kind = kindName(frame.imageType);
+    const MpiRequest& r = call.request;
+    json& flash = call.adapter.topology()["flash"];
+    if (!flash.is_object())
+        flash = json::object();
+    // A piece must continue the download that is under way, or start one.
+    json& download = flash["download"];
+    bool starts = frame.imageOffset == 0;
+    bool continues = download.is_object() && numberAt(download, "type", 0xFF) == frame.imageType &&
+                     numberAt(download, "total") == frame.totalImageSize &&
+                     textAt(download, "data").size() / 2 == frame.imageOffset;
+    if (!kind || !r.dataWrite || r.dataWriteSize < frame.imageSize || (!starts && !continues) ||
+        uint64_t{frame.imageOffset} + frame.imageSize > frame.totalImageSize) {
+        flash.erase("download");
+        call.state.markDirty();
+        reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
+        return;
+    }
+    if (starts)
+        download = {{"type", frame.imageType}, {"total", frame.totalImageSize}, {"data", ""}};
+    std::string data =
+        textAt(download, "data") + toHex(std::vector<uint8_t>(r.dataWrite, r.dataWrite + frame.imageSize));
+    download["data"] = data;
+    call.state.markDirty();
+    if (frame.msgFlags & MPI_FW_DOWNLOAD_LAST) {
+        bool whole = data.size() / 2 == frame.totalImageSize;
+        if (whole)
+            flash["pending"][kind] = data;
+        flash.erase("download");
+        reply(call, answer, whole ? MPI_IOCSTATUS_SUCCESS : MPI_IOCSTATUS_INVALID_FIELD);
+        return;
+    }
+    reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+}
+
+void toolBoxClean(MpiCall& call)
+{
+    auto frame = frameOf<MpiToolboxCleanRequest>(call.request);
+    char detail[48];
+    std::snprintf(detail, sizeof detail, " tool=0 flags=0x%08X", frame.flags);
+    call.outcome.detail = detail;
+    MpiDefaultReply answer{};
+    answer.reserved0[3] = MPI_FUNCTION_TOOLBOX;
+    if (frame.flags & MPI_CLEAN_MANUFACTURING) {
+        // The manufacturing pages' NVRAM copies go back to their defaults.
+        json& pages = call.adapter.topology()["pages"];
+        if (!pages.is_array())
+            pages = json::array();
+        for (json& page : pages)
+            if (page.is_object() && numberAt(page, "type") == MPI_PAGE_TYPE_MANUFACTURING &&
+                page.contains("default"))
+                page["nvram"] = page["default"];
+    }
+    json& cleans = call.adapter.topology()["flashCleans"];
+    if (!cleans.is_array())
+        cleans = json::array();
+    cleans.push_back(frame.flags);
+    call.state.markDirty();
+    reply(call, answer, MPI_IOCSTATUS_SUCCESS);
+}
+
+void applyPendingFlash(const Adapter& adapter, StateFile& state)
+{
+    json& topology = adapter.topology();
+    auto flash = topology.find("flash");
+    if (flash == topology.end() || !flash->is_object() || !flash->contains("pending"))
+        return;
+    json pending = (*flash)["pending"];
+    flash->erase("pending");
+    for (auto& [kind, data] : pending.items()) {
+        if (!data.is_string())
+            continue;
+        (*flash)[kind] = data;
+        if (kind == "firmware") {
+            json& firmware = topology["firmware"];
+            if (!firmware.is_object())
+                firmware = json::object();
+            takeVersions(firmware, fromHex(data.get<std::string>()));
+        }
+    }
+    state.markDirty();
+}
+
+}  // namespace sim::it
