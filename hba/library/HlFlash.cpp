@@ -32,6 +32,18 @@ constexpr uint32_t kMpi2Major = 0x17;
 // nothing was erased, or the pages went back after a good download.
 bool gSaveFileDisposable = true;
 
+// A request of a frame and its 20-byte reply.
+MpiIoctl frameRequest(uint32_t ctrlId, void* frame, uint32_t frameSize, MpiDefaultReply* reply)
+{
+    MpiIoctl ioctl{};
+    ioctl.ctrlId = ctrlId;
+    ioctl.pMessageFrame = frame;
+    ioctl.messageFrameSize = frameSize;
+    ioctl.pReplyFrame = reply;
+    ioctl.replyFrameSize = sizeof *reply;
+    return ioctl;
+}
+
 bool isGenericData(const LibCommand& c)
 {
     return c.data && c.dataSize >= 4 &&
@@ -263,12 +275,7 @@ uint32_t doFwDownload(uint32_t ctrlId, uint8_t imageType, const uint8_t* image, 
         request.imageOffset = offset;
         request.imageSize = piece;
         MpiDefaultReply reply{};
-        MpiIoctl ioctl{};
-        ioctl.ctrlId = ctrlId;
-        ioctl.pMessageFrame = &request;
-        ioctl.messageFrameSize = sizeof request;
-        ioctl.pReplyFrame = &reply;
-        ioctl.replyFrameSize = sizeof reply;
+        MpiIoctl ioctl = frameRequest(ctrlId, &request, sizeof request, &reply);
         ioctl.pDataWrite = const_cast<uint8_t*>(image + position);
         ioctl.dataWriteSize = piece;
         ioctl.direction = 1;
@@ -316,12 +323,7 @@ uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags)
     request.function = MPI_FUNCTION_TOOLBOX;
     request.flags = flags;
     MpiDefaultReply reply{};
-    MpiIoctl ioctl{};
-    ioctl.ctrlId = ctrlId;
-    ioctl.pMessageFrame = &request;
-    ioctl.messageFrameSize = sizeof request;
-    ioctl.pReplyFrame = &reply;
-    ioctl.replyFrameSize = sizeof reply;
+    MpiIoctl ioctl = frameRequest(ctrlId, &request, sizeof request, &reply);
     ioctl.timeout = kCleanTimeout;
     uint32_t status = HlSendMpi(&ioctl, self);
     if (status != HL_SUCCESS) {
