@@ -294,6 +294,27 @@ TEST_F(HbaFlash, APackageFlashesItsComponentsFirmwareLast)
     EXPECT_EQ(controller()["firmware"]["version"], "31.00.00.00");
 }
 
+TEST_F(HbaFlash, AFailedComponentStopsThePackage)
+{
+    start(json::object(), {{{"request", "mpi"}, {"function", 9}, {"iocStatus", 4}, {"count", 1}}});
+    Bytes firmware = upload(MPI_FW_IMAGE_FIRMWARE);
+    setVersions(firmware, version(31), version(14));
+    Bytes rom = upload(MPI_FW_IMAGE_OPTION_ROM);
+    Bytes p = package({{1, firmware}, {2, Bytes(rom.begin(), rom.begin() + 512)}});
+    // The identity words are checked when the package says so, and fit.
+    p[offsetof(FwPackageHeader, identityCheck)] = 2;
+    set<uint16_t>(p, offsetof(FwPackageHeader, vendorId), 0x1000);
+    set<uint16_t>(p, offsetof(FwPackageHeader, deviceId), 0x00E6);
+    set<uint16_t>(p, offsetof(FwPackageHeader, subsystemVendorId), 0x1000);
+    set<uint16_t>(p, offsetof(FwPackageHeader, subsystemId), 0x4050);
+    balance(p);
+    clearTrace();
+    EXPECT_EQ(flash(p, 0), 0x4004u);
+    EXPECT_EQ(traced("func=0x09"), 1u);
+    EXPECT_EQ(traced("func=0x09 image=1 "), 0u);
+    EXPECT_EQ(controller()["firmware"]["version"], "30.00.00.00");
+}
+
 TEST_F(HbaFlash, EveryComponentIsCheckedBeforeAnythingIsSent)
 {
     start();
