@@ -49,6 +49,13 @@ protected:
         return "";
     }
     bool started = false;
+    size_t saveFiles() const
+    {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            n += entry.path().extension() == ".dat";
+        return n;
+    }
     static bool saveFileExists() { return std::filesystem::exists("500605b000000000.dat"); }
 };
 
@@ -158,6 +165,32 @@ TEST_F(HbaFlash, NothingIsErasedWithoutASavedCopy)
         }
         EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere"));
     }
+}
+
+TEST_F(HbaFlash, PagesThatWouldNotFitTheSaveStopTheDowngrade)
+{
+    writeIni("MAXMANPAGECOUNT=64\n");
+    // 64 pages of 1020 bytes, each with an NVRAM copy of its own: more than the save holds.
+    json pages = json::array();
+    for (int n = 0; n < 64; ++n) {
+        json page = changedPage(static_cast<uint8_t>(n));
+        page["current"] = page["nvram"] = std::string(2040, 'A');
+        page["default"] = std::string(2040, '0');
+        pages.push_back(page);
+    }
+    start();
+    Bytes image = upload(MPI_FW_IMAGE_FIRMWARE);
+    setVersions(image, version(29), version(13));
+    // Given after the discovery, which reads some of these pages.
+    json topology = state();
+    topology["controllers"][0]["pages"] = pages;
+    writeFile(dir + "/state.json", topology.dump());
+    clearTrace();
+    EXPECT_EQ(flash(image, 0, 1), 0x8003u);
+    EXPECT_EQ(traced("tool=0"), 0u);
+    EXPECT_EQ(traced("func=0x09"), 0u);
+    EXPECT_EQ(saveFiles(), 0u);
+    EXPECT_NE(log().find("No room to save Man Page"), std::string::npos);
 }
 
 TEST_F(HbaFlash, WithNoPagesToSaveTheRegionIsStillErased)
