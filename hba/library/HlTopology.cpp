@@ -764,10 +764,10 @@ uint32_t GetTopologyInfo(Topology* This, LibCommand* plcp)
                                            0))
                         node = 0;
                 }
-                if (node) {
+                // The lane number names no slot of the switch: marking the
+                // slot of that number visited would hide its drive.
+                if (node)
                     setExPhy(This, node, i, HL_NO_DEVICE, static_cast<uint8_t>(i), 0);
-                    SetExpanderPhyVisited(This, i, sasAddr, link);
-                }
             }
         } else {
             CHLDebug_Log(HL_LOG_INFO, "%s: attached device type is HL_NO_DEVICE", self);

@@ -14,6 +14,8 @@ namespace {
 constexpr uint16_t kFirstDriveHandle = 9;
 constexpr uint16_t kFirstSepHandle = 0x40;
 constexpr uint16_t kFirstExpanderHandle = 0x60;
+constexpr uint16_t kFirstSwitchHandle = 0x70;
+constexpr uint8_t kNoLane = 0xFF;
 constexpr uint8_t kRate12G = 0x0B;
 constexpr uint8_t kRate6G = 0x0A;
 constexpr uint8_t kPcieRate8GT = 4;
@@ -121,6 +123,14 @@ ItDevice secondView(const Adapter& adapter, const ItDevice& first)
     return d;
 }
 
+uint16_t switchHandle(const json& enclosure, const ItEnclosure& e)
+{
+    auto it = enclosure.find("switch");
+    return static_cast<uint16_t>(it != enclosure.end() && it->is_object()
+                                     ? numberAt(*it, "handle", kFirstSwitchHandle + e.handle)
+                                     : 0);
+}
+
 ItDevice sepView(const Adapter& adapter, json& enclosure, const ItEnclosure& e)
 {
     const json& sep = objectAt(enclosure, "sep");
@@ -139,6 +149,35 @@ ItDevice sepView(const Adapter& adapter, json& enclosure, const ItEnclosure& e)
     d.accessStatus = static_cast<uint8_t>(numberAt(sep, "accessStatus", 0));
     d.linkRate = kRate12G;
     d.connector = connectorOf(adapter, sep, d.phy, d.parentHandle);
+    // The SEP of a managed switch is a PCIe device behind the switch, on
+    // no lane of the controller.
+    if (enclosure.contains("switch")) {
+        d.pcie = true;
+        d.deviceInfo = static_cast<uint32_t>(numberAt(sep, "deviceInfo", MPI_PCIE_DEVICE_SCSI));
+        d.phy = kNoLane;
+        d.port = kNoLane;
+        d.parentHandle = switchHandle(enclosure, e);
+        d.linkRate = kPcieRate8GT;
+    }
+    return d;
+}
+
+// A managed PCIe switch on the controller's lanes.
+ItDevice switchView(json& enclosure, const ItEnclosure& e)
+{
+    json& sw = enclosure["switch"];
+    ItDevice d{};
+    d.kind = DeviceKind::Expander;
+    d.entry = &sw;
+    d.pcie = true;
+    d.handle = switchHandle(enclosure, e);
+    d.enclosureHandle = e.handle;
+    d.address = numberAt(sw, "wwid", 0x500605B0FF000000ull | d.handle);
+    d.parentHandle = kControllerHandle;
+    d.phy = static_cast<uint8_t>(numberAt(sw, "lane", kFirstNvmeLane));
+    d.port = d.phy;
+    d.deviceInfo = MPI_PCIE_DEVICE_SWITCH;
+    d.linkRate = kPcieRate8GT;
     return d;
 }
 
@@ -178,9 +217,12 @@ std::vector<ItDevice> allDevices(const Adapter& adapter)
             devices.push_back(secondView(adapter, d));
     }
     std::vector<ItEnclosure> enclosures = enclosuresOf(adapter);
-    for (const ItEnclosure& e : enclosures)
+    for (const ItEnclosure& e : enclosures) {
         if (e.sepHandle != 0)
             devices.push_back(sepView(adapter, *e.entry, e));
+        if (switchHandle(*e.entry, e) != 0)
+            devices.push_back(switchView(*e.entry, e));
+    }
     uint32_t n = 0;
     for (json& expander : listOf(topology, "expanders"))
         if (expander.is_object())
@@ -223,8 +265,11 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
             hasSep
                 ? static_cast<uint16_t>(numberAt(objectAt(entry, "sep"), "handle", kFirstSepHandle + index))
                 : 0;
-        uint16_t method = static_cast<uint16_t>(
-            numberAt(entry, "method", hasSep ? MPI_ENCLOSURE_MGMT_SES : MPI_ENCLOSURE_MGMT_SGPIO));
+        uint16_t method =
+            static_cast<uint16_t>(numberAt(entry, "method",
+                                           entry.contains("switch") ? MPI_ENCLOSURE_MGMT_PCIE_SES
+                                           : hasSep                 ? MPI_ENCLOSURE_MGMT_SES
+                                                                    : MPI_ENCLOSURE_MGMT_SGPIO));
         e.slots = static_cast<uint16_t>(numberAt(entry, "slots", 8));
         e.startSlot = static_cast<uint16_t>(numberAt(entry, "startSlot", 0));
         e.chassisSlot = static_cast<uint8_t>(numberAt(entry, "chassisSlot", 0));
@@ -310,6 +355,8 @@ std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy)
 std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane)
 {
     for (const ItDevice& d : pcieDevicesOf(adapter)) {
+        if (d.parentHandle != kControllerHandle)
+            continue;
         uint32_t width = static_cast<uint32_t>(numberAt(*d.entry, "width", 4));
         if (lane >= d.phy && lane < d.phy + width)
             return d;

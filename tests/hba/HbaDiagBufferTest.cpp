@@ -187,6 +187,16 @@ TEST_F(HbaDiagBuffer, TriggersAreSetAndReadBackWithinTheirRecord)
     EXPECT_EQ(traced("call=cb28"), 2u);
 }
 
+TEST_F(HbaDiagBuffer, TheControlDeviceRoadHasNoDiagnosticRequests)
+{
+    start(defaultAttachments(), {}, {{"managementInterface", false}});
+    HlDiagQueryRecord q{};
+    EXPECT_EQ(request(52, &q), 0x8017u);
+    uint8_t master[4] = {1, 2, 3, 4};
+    HlDiagTriggerRecord t{IT_TRIGGER_MASTER, 0, sizeof master, reinterpret_cast<uintptr_t>(master)};
+    EXPECT_EQ(request(58, &t), 0x8017u);
+}
+
 TEST(HbaDiagBufferSizes, TheSizeCheck)
 {
     struct Case {

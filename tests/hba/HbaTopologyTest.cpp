@@ -211,6 +211,49 @@ TEST_F(HbaTopology, AFailedExpanderPageEndsTheWalkWithItsStatus)
     EXPECT_EQ(topology(&a), 0x4022u);
 }
 
+TEST_F(HbaTopology, AManagedSwitchOnLanesShowsTheDrivesOfItsSlots)
+{
+    json switchEnclosure = {{"handle", 2},
+                            {"slots", 8},
+                            {"sasAddress", 0x500605B0AA000000ull},
+                            {"switch", {{"handle", 0x70}, {"lane", 4}, {"width", 4}}},
+                            {"sep", {{"handle", 0x71}}}};
+    json a = attachments({hbaDrive(0, "NVMe",
+                                   {{"handle", 12},
+                                    {"parentHandle", 0x70},
+                                    {"enclosureHandle", 2},
+                                    {"slot", 2},
+                                    {"wwid", 0x0025380000000012ull}}),
+                          hbaDrive(1, "NVMe",
+                                   {{"handle", 13},
+                                    {"parentHandle", 0x70},
+                                    {"enclosureHandle", 2},
+                                    {"slot", 5},
+                                    {"wwid", 0x0025380000000013ull}})});
+    a["enclosures"].push_back(switchEnclosure);
+    start(a);
+    Answer t;
+    ASSERT_EQ(topology(&t), 0u);
+    uint16_t node = t.phyNode(4);
+    for (uint32_t lane = 4; lane < 8; ++lane) {
+        EXPECT_EQ(t.phyType(lane), HL_TOPO_MANAGED_SWITCH) << lane;
+        EXPECT_EQ(t.phyNode(lane), node) << lane;
+    }
+    EXPECT_EQ(t.at(node), HL_TOPO_MANAGED_SWITCH);
+    EXPECT_EQ(t.at(node + 1), 8);
+    EXPECT_EQ(t.u64(node + 8), 0x500605B0AA000000ull);
+    // Slot 5 shares its number with a lane of the switch and is explored all
+    // the same.
+    for (uint32_t slot : {2u, 5u}) {
+        EXPECT_EQ(t.exType(node, slot), HL_TOPO_PCIE_END_DEVICE) << slot;
+        EXPECT_EQ(t.exPhy(node, slot), slot);
+        uint16_t ed = t.exNode(node, slot);
+        EXPECT_EQ(t.u16(ed + 2), idOf(slot == 2 ? 12 : 13)) << slot;
+        EXPECT_EQ(t.at(ed + 4), 0) << "no protocol byte behind a switch";
+    }
+    EXPECT_EQ(t.exType(node, 3), 0);
+}
+
 TEST(HbaTopologyMapping, DeviceTypesAndProtocolBytes)
 {
     struct Type {
