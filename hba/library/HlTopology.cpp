@@ -656,6 +656,9 @@ uint32_t VisitExpander(uint32_t ctrlId, Topology* This, uint32_t* end, uint32_t 
         CHLDebug_Log(HL_LOG_INFO, "%s : Cascaded Enclosure: Phy 0x%x AttachedDeviceType 0x%x", self, i,
                      attachedType);
         uint32_t child = get16(This, exPhy(node, i) + 4);
+        // An expander the answer or the table had no room for has no node.
+        if (This->limit && child + HL_TOPO_EX_HEAD > *end)
+            continue;
         if (child < HL_TOPO_NODES || child + HL_TOPO_EX_HEAD > *end) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: pTopoEx_new is null", self);
             return HL_ERR_NULL_POINTER;
@@ -785,6 +788,8 @@ uint32_t GetTopologyInfo(Topology* This, LibCommand* plcp)
             continue;
         CHLDebug_Log(HL_LOG_INFO, "%s: Explore Expander: Phy 0x%x : Type 0x%x", self, i, type);
         uint32_t node = get16(This, entry + 2);
+        if (This->limit && node + HL_TOPO_EX_HEAD > end)
+            continue;
         if (node < HL_TOPO_NODES || node + HL_TOPO_EX_HEAD > end) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: inside for loop pTopoEx is null", self);
             status = HL_ERR_NULL_POINTER;

@@ -254,6 +254,46 @@ TEST_F(HbaTopology, AManagedSwitchOnLanesShowsTheDrivesOfItsSlots)
     EXPECT_EQ(t.exType(node, 3), 0);
 }
 
+// Eight expanders on the controller's PHYs, each with children on its PHYs
+// from 8 on.
+json expanderTree(uint32_t childrenEach, uint32_t parentPhys, uint32_t childPhys)
+{
+    json list = json::array();
+    for (int p = 0; p < 8; ++p)
+        list.push_back({{"handle", 0x100 + p},
+                        {"sasAddress", 0x500605B0EE100000ull + p},
+                        {"phy", p},
+                        {"phys", parentPhys}});
+    for (uint32_t c = 0; c < 8 * childrenEach; ++c)
+        list.push_back({{"handle", 0x200 + c},
+                        {"sasAddress", 0x500605B0EE200000ull + c},
+                        {"parentHandle", 0x100 + c % 8},
+                        {"phy", 8 + c / 8},
+                        {"phys", childPhys}});
+    return list;
+}
+
+TEST_F(HbaTopology, TheAnswerIsNeverWrittenPastItsSize)
+{
+    // 48 expanders of 128 PHYs need more than the answer holds.
+    start(attachments(json::array(), expanderTree(5, 128, 128)));
+    Answer a;
+    uint32_t returned = 0;
+    EXPECT_EQ(topology(&a, HL_TOPO_MAX_SIZE, &returned), 0x800Cu);
+    EXPECT_LE(returned, HL_TOPO_MAX_SIZE);
+    EXPECT_EQ(a.u16(2), returned);
+    EXPECT_EQ((returned - 200) % (16 + 8 * 128), 0u);
+}
+
+TEST_F(HbaTopology, TheExpanderTableHoldsAHundredAndTwentyEight)
+{
+    start(attachments(json::array(), expanderTree(16, 24, 1)));
+    Answer a;
+    EXPECT_EQ(topology(&a), 0x8019u);
+    // The eight first and 120 of their children have nodes.
+    EXPECT_EQ(a.u16(2), 200 + 8 * (16 + 8 * 24) + 120 * (16 + 8));
+}
+
 TEST(HbaTopologyMapping, DeviceTypesAndProtocolBytes)
 {
     struct Type {
