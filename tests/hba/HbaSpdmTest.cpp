@@ -62,6 +62,23 @@ protected:
     }
 };
 
+TEST_F(HbaSpdm, PageFiftyDescribesTheSlotGroups)
+{
+    startWith(twoGroups());
+    std::vector<uint8_t> record;
+    ASSERT_EQ(configPage(MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EXT_MANUFACTURING, 50, 176, &record), 0u);
+    const uint8_t* page = record.data() + ZR_SAS_CONFIG_PAGE_HEAD;
+    EXPECT_EQ(page[8], 2);
+    EXPECT_EQ(page[9], 4);
+    uint32_t masks[4] = {};
+    std::memcpy(&masks[0], page + 16, 8);
+    std::memcpy(&masks[2], page + 36, 8);
+    EXPECT_EQ(masks[0], 0x10u);
+    EXPECT_EQ(masks[1], 0x2u);
+    EXPECT_EQ(masks[2], 0x80u);
+    EXPECT_EQ(masks[3], 0x4u);
+}
+
 TEST_F(HbaSpdm, ShortRecordsAndMissingBuffersSendNothing)
 {
     startWith(twoGroups());
