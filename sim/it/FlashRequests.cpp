@@ -1,6 +1,7 @@
 #include "sim/it/FlashRequests.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,26 @@ void takeVersions(json& firmware, const std::vector<uint8_t>& image)
     if (nvdata) {
         firmware["nvdata"] = versionText(*nvdata);
         firmware.erase("nvdataPersistent");
+    }
+}
+
+// The x86 BIOS version the driver reports follows the option-ROM area.
+void takeBiosVersion(json& firmware, const std::vector<uint8_t>& rom)
+{
+    for (size_t at = 0; at < rom.size();) {
+        auto head = recordAt<RomImageHeader>(rom, at);
+        auto pcir = head ? recordAt<RomPcir>(rom, at + head->pcirOffset) : std::nullopt;
+        if (!pcir || std::memcmp(pcir->signature, "PCIR", 4) != 0 || pcir->imageLength == 0)
+            return;
+        if (pcir->codeType == ROM_CODE_X86) {
+            size_t tail = at + head->pcirOffset + (pcir->revision < 3 ? 0x18 : 0x1C);
+            if (tail + 2 > rom.size())
+                return;
+            firmware["bios"] =
+                versionText(uint32_t{pcir->revisionLevel} << 16 | uint32_t{rom[tail]} << 8 | rom[tail + 1]);
+            return;
+        }
+        at += size_t{pcir->imageLength} * ROM_UNIT;
     }
 }
 
@@ -175,12 +196,13 @@ void applyPendingFlash(const Adapter& adapter, StateFile& state)
         if (!data.is_string())
             continue;
         (*flash)[kind] = data;
-        if (kind == "firmware") {
-            json& firmware = topology["firmware"];
-            if (!firmware.is_object())
-                firmware = json::object();
+        json& firmware = topology["firmware"];
+        if (!firmware.is_object())
+            firmware = json::object();
+        if (kind == "firmware")
             takeVersions(firmware, fromHex(data.get<std::string>()));
-        }
+        else if (kind == "optionRom")
+            takeBiosVersion(firmware, fromHex(data.get<std::string>()));
     }
     state.markDirty();
 }

@@ -422,6 +422,7 @@ TEST_F(HbaFlash, AnX86FileKeepsTheOtherImagesOfTheArea)
     // The area runs after the reset, and its versions are read afresh.
     EXPECT_EQ(send(HL_CTRL_CMD_TYPE, 26, kFirst), 0u);
     EXPECT_EQ(upload(MPI_FW_IMAGE_OPTION_ROM), area);
+    EXPECT_EQ(controller()["firmware"]["bios"], "11.11.00.00");
 }
 
 TEST_F(HbaFlash, EraseRegions)

@@ -3,6 +3,7 @@
 // image uploads of request 1/44.
 #include "HbaFlashFixture.h"
 #include "hba/library/HlImages.h"
+#include "hba/library/HlManPages.h"
 #include "hba/library/HlOptionRom.h"
 #include "hba/library/HlSystem.h"
 #include "hba/records/MpiPages.h"
@@ -491,6 +492,33 @@ TEST_F(HbaImage, AControllerWithoutOptionRomImagesHasNoVersions)
     EXPECT_EQ(versions.efi, 0u);
     EXPECT_EQ(versions.fcode, 0u);
     EXPECT_EQ(upload(MPI_FW_IMAGE_OPTION_ROM).size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HbaImageSaveFile, DecimalFieldsOfThePageRecords)
+{
+    struct Case {
+        const char* text;
+        uint32_t ok;
+        uint32_t value;
+    } cases[] = {
+        {"00000012", 1, 12},
+        // The digits are read as hexadecimal digit values.
+        {"0000001a", 1, 20},
+        {"0000001x", 0, 0},
+        {"4294967295", 1, 4294967295u},
+        {"4294967296", 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t value = 0;
+        EXPECT_EQ(ConvertDec(c.text, &value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
 }
 
 }  // namespace
