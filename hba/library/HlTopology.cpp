@@ -191,11 +191,12 @@ uint32_t AddTopoEndDevice(Topology* t, uint32_t candidate, uint64_t sasAddr, boo
 uint32_t endDevice(Topology* t, uint32_t* end, uint64_t sasAddr, uint8_t protocol)
 {
     bool isNew = false;
-    if (!reserve(t, *end, HL_TOPO_ED_SIZE)) {
-        int i = pdIndexOf(t, sasAddr);
-        if (i < 0 || static_cast<size_t>(i) >= t->m_pPdVisited.size() || !t->m_pPdVisited[i].visited)
-            return 0;
-    }
+    // A drive that has its node only gains a path.
+    int known = pdIndexOf(t, sasAddr);
+    bool hasNode =
+        known >= 0 && static_cast<size_t>(known) < t->m_pPdVisited.size() && t->m_pPdVisited[known].visited;
+    if (!hasNode && !reserve(t, *end, HL_TOPO_ED_SIZE))
+        return 0;
     uint32_t node = AddTopoEndDevice(t, *end, sasAddr, &isNew);
     if (isNew) {
         put8(t, node, HL_TOPO_SAS_END_DEVICE);
