@@ -27,14 +27,15 @@ json changedPage(uint8_t number)
 
 class HbaFlash : public HbaFlashTest {
 protected:
-    void start(const json& extra = json::object(), const std::vector<json>& faults = {})
+    void start(const json& extra = json::object(), const std::vector<json>& faults = {},
+               const json& host = json::object())
     {
         if (started) {
             close();
             gHLSystemIT = HLSystemIT{};
         }
         started = true;
-        json topology = topologyOf({hbaController(extra)});
+        json topology = topologyOf({hbaController(extra)}, host);
         topology["faults"] = faults;
         useTopology(topology);
         ASSERT_EQ(init(), 0u);
@@ -75,6 +76,18 @@ TEST_F(HbaFlash, ANewerFirmwareRunsAfterTheReset)
         // The flash gives back what went in.
         EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE), image);
     }
+}
+
+TEST_F(HbaFlash, OnTheControlDeviceTheFirmwareRunsAfterItsReset)
+{
+    start(json::object(), {}, {{"managementInterface", false}});
+    Bytes image = upload(MPI_FW_IMAGE_FIRMWARE);
+    ASSERT_FALSE(image.empty());
+    setVersions(image, version(31), version(14));
+    EXPECT_EQ(flash(image, 0), 0u);
+    EXPECT_GT(traced("call=ioctl:0xC0484C14 adapter=0 func=0x09"), 0u);
+    EXPECT_EQ(traced("call=ioctl:0xC00C4C18"), 1u);
+    EXPECT_EQ(controller()["firmware"]["version"], "31.00.00.00");
 }
 
 TEST_F(HbaFlash, WithoutTheResetTheOldFirmwareKeepsRunning)
