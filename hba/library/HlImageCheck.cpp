@@ -166,6 +166,15 @@ uint32_t checkHardwareSettings(const Image& image, const MpiIocPage0& ioc, bool 
     return HL_SUCCESS;
 }
 
+uint32_t compatible(const Image& image, const HlController* ctrl, bool generic)
+{
+    uint32_t status = matchController(image, ctrl, generic);
+    if (status == HL_ERR_IMAGE_NOT_COMPATIBLE)
+        CHLDebug_Log(HL_LOG_ERROR, "%s: Firmware Image not compatible with Controller.",
+                     "ValidateFirmwareImage");
+    return status;
+}
+
 void logVersion(const char* format, const char* self, uint32_t version)
 {
     CHLDebug_Log(HL_LOG_INFO, format, self, version >> 24 & 0xFF, version >> 16 & 0xFF, version >> 8 & 0xFF,
@@ -188,12 +197,9 @@ uint32_t validateGeneric(const Image& image, const HlController* ctrl)
         return HL_ERR_IMAGE_CHECKSUM;
     }
     logVersion("%s: Firmware Version %02d.%02d.%02d.%02d", self, header.version);
-    uint32_t status = matchController(image, ctrl, true);
-    if (status != HL_SUCCESS) {
-        if (status == HL_ERR_IMAGE_NOT_COMPATIBLE)
-            CHLDebug_Log(HL_LOG_ERROR, "%s: Firmware Image not compatible with Controller.", self);
+    uint32_t status = compatible(image, ctrl, true);
+    if (status != HL_SUCCESS)
         return status;
-    }
     uint32_t ext = 0;
     status = GetFirmwareExtendedImage(ctrl->ctrlId, image.bytes, image.size, &ext, nullptr,
                                       FW_EXT_IMAGE_NVDATA, true);
@@ -237,12 +243,9 @@ uint32_t validateMpi2(const Image& image, const HlController* ctrl)
         return HL_ERR_IR_FIRMWARE;
     }
     logVersion("%s: Firmware Version %02d.%02d.%02d.%02d", self, firmware.fwVersion);
-    uint32_t status = matchController(image, ctrl, false);
-    if (status != HL_SUCCESS) {
-        if (status == HL_ERR_IMAGE_NOT_COMPATIBLE)
-            CHLDebug_Log(HL_LOG_ERROR, "%s: Firmware Image not compatible with Controller.", self);
+    uint32_t status = compatible(image, ctrl, false);
+    if (status != HL_SUCCESS)
         return status;
-    }
     status = GetFirmwareExtendedImage(ctrl->ctrlId, image.bytes, image.size, nullptr, nullptr,
                                       FW_EXT_IMAGE_NVDATA, false);
     if (status != HL_SUCCESS) {
