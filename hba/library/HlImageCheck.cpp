@@ -96,7 +96,10 @@ uint32_t matchController(const Image& image, const HlController* ctrl, bool gene
                                                FW_EXT_IMAGE_SUPPORTED_DEVICES, generic);
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: ERROR: Failed to find Supported Devices Extended Image", self);
-        return status == HL_ERR_IMAGE_CHECKSUM ? status : HL_ERR_IMAGE_NOT_COMPATIBLE;
+        // A broken chain and a key-management refusal keep their own statuses.
+        return status == HL_ERR_IMAGE_CHECKSUM || status == HL_ERR_IMAGE_NOT_FOR_BOARD
+                   ? status
+                   : HL_ERR_IMAGE_NOT_COMPATIBLE;
     }
     uint8_t count = 0;
     if (!image.read(uint64_t{ext} + FW_SUPPORTED_COUNT, &count) ||

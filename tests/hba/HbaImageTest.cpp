@@ -166,6 +166,17 @@ TEST_F(HbaImage, GenericImageChecks)
         1);
 }
 
+TEST_F(HbaImage, ExternalKeyManagementNeedsTheApplicationsFlag)
+{
+    start({{"ekmFlags", 3}});
+    Bytes image = upload(MPI_FW_IMAGE_FIRMWARE);
+    EXPECT_EQ(validate(image), 0u);
+    set<uint16_t>(image, appAt(image) + offsetof(FwComponentHeader, productSpecificFlags), 0);
+    restamp(image);
+    EXPECT_EQ(validate(image), 0x800Fu);
+    EXPECT_NE(log().find("SEKM check failed"), std::string::npos);
+}
+
 TEST_F(HbaImage, Mpi2ImageChecks)
 {
     start({{"firmware", {{"layout", "mpi2"}}}});
