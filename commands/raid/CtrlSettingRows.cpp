@@ -50,7 +50,29 @@ constexpr ValueText kLoadBalance{nullptr, 0, "ON", 1, "OFF", ""};
 constexpr ValueText kAutoRebuild{nullptr, 1, "OFF", kNone, nullptr, "ON"};
 constexpr ValueText kCoercion{nullptr, 0, "Disabled", 2, "1GB", "128MB"};
 
+constexpr ValueText kZeroMax{nullptr, 0, "Max", kNone, nullptr, "Default"};
+constexpr ValueText kMaintenance{nullptr, 0, "Normal", kNone, nullptr, "NoDevices"};
+constexpr ValueText kEnabled{nullptr, 1, "Enabled", kNone, nullptr, "Disabled"};
+constexpr ValueText kJbodCache{nullptr, 0, "Disk's Default", 1, "Enabled", "", 2, "Disabled"};
+constexpr ValueText kAlarm{nullptr, 0, "OFF", 1, "ON", "UNKNOWN", 3, "ABSENT"};
+constexpr ValueText kRefClock{nullptr, 0, "Default", 1, "Enable", "Unknown", 2, "Disable"};
+constexpr ValueText kPerst{nullptr, 0, "Default", 1, "Enabled", "Unknown", 2, "Disabled"};
+
+// Bit 0 of the IOV record.
+int readIov(Adapter& adapter, uint32_t& answer)
+{
+    uint8_t record[32] = {};
+    int rc = adapter.getIOVPrivateInfo(record);
+    if (rc == 0)
+        answer = record[0] & 1;
+    return rc;
+}
+
 constexpr ZrFlag kNoBit{0, 0};
+constexpr int16_t kJbodNotSupported = 120;
+constexpr int16_t kJbodCacheName = 121;
+constexpr int16_t kJbodCacheNotSupported = 122;
+constexpr int16_t kWriteVerifyNotSupported = 123;
 // The cache-flush row keeps its own code, which no show form produces.
 constexpr int kCacheFlushCode = 204;
 
@@ -111,7 +133,7 @@ const Setting kSettings[] = {
     {cur::TOKEN_OCR, "Online Controller Reset", S::kAlways, kNoBit, nullptr, R8(getOnlineCtrlResetState),
      kZeroOn, F::kFixed, "getOnlineCtrlResetState failed", false},
     {cur::TOKEN_JBOD, "JBOD", S::kInfoBit, zr_ctrl_info::jbodSupported, nullptr, R32(getJBODState), kOneOn,
-     F::kFixed, "getJBODState failed", false},
+     F::kFixed, "getJBODState failed", false, 0, kJbodNotSupported},
     {cur::TOKEN_CACHEBYPASS, "Cache By Pass", S::kAlways, kNoBit, nullptr, R32(getCacheBypassState), kZeroOn,
      F::kFixed, "getCacheBypassState failed", false},
     {cur::TOKEN_PRCORRECTCONFGUREDAREAS, "PR Correct UnConfigured Areas", S::kAlways, kNoBit, nullptr,
@@ -133,6 +155,69 @@ const Setting kSettings[] = {
     {cur::TOKEN_UNMAP, "Scsi Unmap Support", S::kInfoBit, zr_ctrl_info::unmapOnLds,
      "Controller does not support enable/disable Scsi Unmap", R8(getScsiUnmap), kOneOn, F::kDescription,
      "getScsiUnmap failed", false},
+    {cur::TOKEN_LARGEQDEPTH, "Large Queue Depth", S::kInfoBit, zr_ctrl_info::largeQueueDepth,
+     "Controller does not support enable/disable Large Queue Depth", R8(getLargeQDepth), kOneOn, F::kFixed,
+     "getLargeQDepth failed", false},
+    {cur::TOKEN_LARGEIOSUPPORT, "Large IO Support", S::kAlways, kNoBit, nullptr, R8(getLargeIOSupport), kOneOn,
+     F::kFixed, "getLargeIoSupport failed", false},
+    {cur::TOKEN_MAINTENANCE, "Maintenance mode Support", S::kMaintenance, kNoBit,
+     "Controller does not support Maintenance mode.", R8(getMaintenanceMode), kMaintenance, F::kFixed,
+     "getMaintenanceMode failed", false},
+    {cur::TOKEN_HDDTHERMALPOLLINT, "HDD ThermalPollInterval", S::kThermalPoll, kNoBit,
+     "Controller does not support ThermalPollInterval", R16(getHDDThermalPollInterval), kSec, F::kFixed,
+     "getHDDThermalPollInterval failed", false},
+    {cur::TOKEN_SSDTHERMALPOLLINT, "SSD ThermalPollInterval", S::kThermalPoll, kNoBit,
+     "Controller does not support ThermalPollInterval", R16(getSSDThermalPollInterval), kSec, F::kFixed,
+     "getSSDThermalPollInterval failed", false},
+    {cur::TOKEN_CTRL_IOV, "IOV support Reset NowEx", S::kAlways, kNoBit, nullptr, &readIov, kEnabled, F::kFixed,
+     "getIOVPrivateInfo failed", false},
+    {cur::TOKEN_IMMEDIATE_IO, "Immediate IO", S::kInfoBit, zr_ctrl_info::immediateIo,
+     "Controller does not support enable/disable Legacy ImmeditateIO", R8(getImmediateIO), kZeroOn, F::kFixed,
+     "getImmediateIO failed", false},
+    {cur::TOKEN_DRIVEACTIVITY_LED, "Drive Activity LED", S::kInfoBit, zr_ctrl_info::driveActivityLed,
+     "Controller does not support Drive activity LED setting", R8(getDriveActivityLED), kOneOn, F::kFixed,
+     "getDriveActivityLED failed", false},
+    {cur::TOKEN_SESMONITORING, "SesMonitoring", S::kInfoBit, zr_ctrl_info::disableSesMonitoring,
+     "Controller does not support sesMonitoring", R8(getDisableSESMonitoring), kZeroOn, F::kFixed,
+     "getDisableSESMonitoring failed", false},
+    {cur::TOKEN_SMARTERROR, "failPdOnSmartError", S::kAlways, kNoBit, nullptr, R8(getfailPdOnSmartError), kSetOn,
+     F::kFixed, "failPdOnSmartError failed", false},
+    {cur::TOKEN_JBODWRITECACHE, "JBOD Write Cache", S::kInfoBit, zr_ctrl_info::pdCacheControl, nullptr,
+     R8(getJbodWriteCache), kJbodCache, F::kFixed, "getJbodWriteCache failed", false, kJbodCacheName,
+     kJbodCacheNotSupported},
+    {cur::TOKEN_CTRL_ALARM, "Alarm", S::kAlways, kNoBit, nullptr, R8(getalarmState), kAlarm, F::kFixed,
+     "getalarmState failed", false},
+    {cur::TOKEN_FOREIGNAUTOIMPORT, "ForeignAutoImport", S::kAlways, kNoBit, nullptr,
+     R32(getAutoEnhancedImportState), kOneOn, F::kFixed, "getAutoEnhancedImportState failed", false},
+    {cur::TOKEN_CONFIGAUTOBALANCE, "CONFIGAUTOBALANCE", S::kInfoBitAfterRead, zr_ctrl_info::autoBalance,
+     "Configuration AutoBalance Not Supported ", R32(getConfigAutoBalance), kOneOn, F::kFixed,
+     "getConfigAutoBalance  failed", false},
+    {cur::TOKEN_LDRESTRICT, "LDLimit", S::kLdExtension, kNoBit, "Unsupported", R8(getLDRestriction), kZeroMax,
+     F::kFixed, "getLDLimit failed", false},
+    {cur::TOKEN_ENABLEFLUSHWRITEVERIFY, "Flush Write Verify", S::kInfoBit, zr_ctrl_info::cacheFlushWriteVerify,
+     nullptr, R8(getFlushWriteVerify), kOneOn, F::kFixed, "get FlushWriteVerify failed", false, 0,
+     kWriteVerifyNotSupported},
+    {cur::TOKEN_SESMULTIPATHCFG, "SesMultiPathCfg", S::kInfoBitAfterRead, zr_ctrl_info::sesMultiPathCfg,
+     "SesMultipathConfig Not Supported ", R8(getSesMultiPathCfg), kOneOn, F::kFixed, "getSesMultiPathCfg  failed",
+     false},
+    {cur::TOKEN_FIRMWAREDEVICEORDER, "Firmware based device ordering", S::kInfoBit, zr_ctrl_info::fwDeviceOrdering,
+     "Controller does not support firmware based device ordering", R8(getFirmwareBasedDeviceOrdering), kOneOn,
+     F::kDescription, nullptr, false},
+    {cur::TOKEN_PARITYREAD_CACHEBYPASS, "Parity Read Cache bypass", S::kInfoBit,
+     zr_ctrl_info::parityReadCacheBypass, "Controller does not support Parity Read Cache bypass",
+     R8(getParityReadCacheByPass), kOneOn, F::kDescription, nullptr, false},
+    {cur::TOKEN_OVERRIDE_SLOWARRAYTHRESHOLDS, "Slow array threshold calculation", S::kInfoBit,
+     zr_ctrl_info::slowArrayThreshold, "Controller does not support Override Slow array threshold logic",
+     R8(getOverRideSlowArrayThreshold), kOneOn, F::kDescription, nullptr, false},
+    {cur::TOKEN_REFCLOCK, "Reference Clock", S::kInfoBit, zr_ctrl_info::referenceClock,
+     "Controller does not support Reference clock setting feature", R8(getReferenceClockSetting), kRefClock,
+     F::kDescription, "Failed to get Refclck setting", false},
+    {cur::TOKEN_PERST, "PERST", S::kInfoBit, zr_ctrl_info::perstOverride,
+     "Controller does not support PERST Override feature", R8(getPerstSetting), kPerst, F::kDescription,
+     "Failed to get PERST", false},
+    {cur::TOKEN_CAPTURE_SODPLLOGS, "Capture Start of day PL logs", S::kInfoBit, zr_ctrl_info::captureSodPlLogs,
+     "Controller does not support Capture Start of day PL logs", R8(getCaptureSodPlLogsSetting), kOneOn,
+     F::kDescription, "Failed to get the state of Capture Start of day PL logs", false},
 };
 
 #undef R8
@@ -152,6 +237,8 @@ std::string valueText(const ValueText& form, uint32_t answer)
         return form.firstText;
     if (form.secondText && answer == form.second)
         return form.secondText;
+    if (form.thirdText && answer == form.third)
+        return form.thirdText;
     return form.otherText;
 }
 

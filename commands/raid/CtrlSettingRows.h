@@ -20,11 +20,23 @@ struct ValueText {
     int64_t second;
     const char* secondText;
     const char* otherText;
+    int64_t third = -1;
+    const char* thirdText = nullptr;
 };
 
 std::string valueText(const ValueText& form, uint32_t answer);
 
-enum class Support : uint8_t { kAlways, kInfoBit, kLimitSata };
+enum class Support : uint8_t {
+    kAlways,
+    kInfoBit,
+    kLimitSata,
+    kThermalPoll,
+    kLdExtension,
+    // A query whose status becomes the option status first.
+    kMaintenance,
+    // The read comes first, so its status goes with a not-supported row.
+    kInfoBitAfterRead,
+};
 
 enum class Failure : uint8_t {
     kFixed,        // the table's text
@@ -45,6 +57,9 @@ struct Setting {
     // The next entry is a further row of the same keyword, after one support
     // test; a failed read does not end the keyword.
     bool moreRows;
+    // Resource texts in place of the row name and the not-supported text.
+    int16_t nameResource = 0;
+    int16_t notSupportedResource = 0;
 };
 
 // The entry of a keyword, null for one the table does not serve.

@@ -63,6 +63,7 @@ int SwCtPrCp::process(CpController* controller, CmdObject* cmd)
         return status;
     }
     RaidManager* manager = RaidManager::getInstance(domain);
+    raidManager = manager;
     status = manager ? lowByte(manager->getAdapter(&adapter)) : 255;
     if (status == 0 && !adapter)
         status = 255;
@@ -212,6 +213,48 @@ int SwCtPrCp::processOption(int key)
         return showKeyId();
     case cur::TOKEN_WBSUPPORT:
         return showWriteBackSupport();
+    case cur::TOKEN_PI:
+        return showPi();
+    case cur::TOKEN_BADBLOCKS:
+        return showBadBlocks();
+    case cur::TOKEN_PERFMODE:
+        return showPerfMode();
+    case cur::TOKEN_PERFMODEVALUES:
+        return showPerfModeValues();
+    case cur::TOKEN_AUTOCONFIG:
+        return showAutoConfig(false);
+    case cur::TOKEN_AUTOPDCACHE:
+        return showAutoConfig(true);
+    case cur::TOKEN_JBODHOSTLEDMGMT:
+        return showJbodHostLed();
+    case cur::TOKEN_PERSONALITY:
+        return showPersonality();
+    case cur::TOKEN_PDFAILEVENT_OPT:
+        return showPdFailEventOptions();
+    case cur::TOKEN_AUTOBACKPLANE:
+        return showBackplane();
+    case cur::TOKEN_PCI:
+        return showPci();
+    case cur::TOKEN_TEMPERATURE:
+        return showTemperature();
+    case cur::TOKEN_DS:
+        return showPowerSave();
+    case cur::TOKEN_LINK_INFO:
+        return showLinkConfig();
+    case cur::TOKEN_PATROLREAD:
+        return showPatrolRead();
+    case cur::TOKEN_CC:
+        return showConsistencyCheck();
+    case cur::TOKEN_BOOTDRIVE:
+        return showBootDrive();
+    case cur::TOKEN_BIOS:
+        return showBios();
+    case cur::TOKEN_TIME:
+        return showTime();
+    case cur::TOKEN_DIRECTPDMAPPING:
+        return showDirectPdMapping();
+    case cur::TOKEN_SBR:
+        return showSbr();
     case cur::TOKEN_POWER_MONITORING:
         if (optionView)
             return showPowerMonitor(*optionView);
@@ -237,6 +280,9 @@ int SwCtPrCp::runOptions(KeyValueListHandle& options, int first, int last)
         // Only the last option's description stands.
         description->clear();
         int result = processOption(key);
+        // The lane-configuration refusal ends the command with its block.
+        if (endedEarly)
+            return result;
         status = lowByte(result);
         if (result == -1 && status == 0xFF) {
             // One block per command: the unknown key fails the final one.
@@ -256,6 +302,7 @@ int SwCtPrCp::runOptions(KeyValueListHandle& options, int first, int last)
         (*responseData)[json::kLegacyMessage] = json::String(getLegendText());
     std::string text = unsupported ? "Un-supported command" : *description;
     handleOuput(failed ? 1 : 0, text);
+    flushSbrDump();
     if (failed)
         return lastFailure == 0 ? 255 : lastFailure;
     return status;

@@ -6,11 +6,16 @@
 
 #include <string>
 
+#include "mfi/records/ZrAutoConfig.h"
 #include "cli/NXCliRootCp.h"
+#include "commands/raid/AutoConfigRows.h"
 #include "mfi/records/ZrCtrlInfo.h"
 
 class Adapter;
 class KeyValueListHandle;
+class PhysicalDevice;
+template <typename T>
+class ArrayList;
 namespace ctrl_setting {
 struct Setting;
 }
@@ -44,6 +49,11 @@ public:
     int CheckCachePolicyImmediateWB(CpController* controller);
     // Sends a request with an all-zero mailbox and the opcode's length.
     int sendCmd(uint32_t opcode, uint8_t* buffer, CpController* controller);
+    // The drive power-save rows into the given lists; the last read's
+    // status, or -1 without power states.
+    int processShowDSCmd(CpController* controller, json::Array& properties, json::Array& failures);
+    // The link configuration's sections, straight into the response.
+    int processShowLinkInfo(CpController* controller, json::Array& properties, json::Array& failures);
     // The power draw: "Controller" and "Power(milli watts)" into the row on
     // success; the request's status.
     int processShowPowerMonitorCmd(CpController* controller, KeyValueListHandle& options, json::Object& row);
@@ -64,8 +74,40 @@ private:
     int showKeyId();
     int showWriteBackSupport();
     int showPowerMonitor(KeyValueListHandle& options);
+    int showPatrolRead();
+    int showConsistencyCheck();
+    bool patrolReadPaused(ArrayList<PhysicalDevice*>& drives);
+    // A message printed at once: on standard error under J.
+    void printNotice(uint32_t id, const char* word);
+    int showBootDrive();
+    int showBios();
+    int showTime();
+    int showDirectPdMapping();
+    int showSbr();
+    // The SBR dump, after the command's block.
+    void flushSbrDump();
+    // A read with the given mailbox and length.
+    int sendReadDcmd(uint32_t opcode, const uint32_t (&mbox)[3], void* buffer, uint32_t length);
     std::string settingName(const ctrl_setting::Setting& setting);
-    bool settingSupported(const ctrl_setting::Setting& setting);
+    // Support tests that query the controller leave their status.
+    bool settingSupported(const ctrl_setting::Setting& setting, int& status);
+    int showPi();
+    int showBadBlocks();
+    int showPerfMode();
+    int showPerfModeValues();
+    int showAutoConfig(bool pdCache);
+    int showJbodHostLed();
+    int showPersonality();
+    void addBehaviourRows(const ZR_AUTO_CONFIG_PARAMS& support, const ZR_AUTO_CONFIG_PARAMS& current,
+                          const std::vector<auto_config::Behaviour>& order, bool driveWording);
+    int showPdFailEventOptions();
+    int showBackplane();
+    int showPci();
+    int showTemperature();
+    int showPowerSave();
+    int showLinkConfig();
+    static std::string powerSavePolicyText(uint8_t policy, bool maxWithoutCache);
+    static std::string powerSaveLimitText(uint8_t limits);
     // One property row; a failure row also fails the command.
     void addPropertyRow(int status, const std::string& name, const std::string& text, bool failure);
     // A section's failure: its row replaces the detailed status.
@@ -78,6 +120,12 @@ private:
     CpController* cpController = nullptr;
     // The command's options while the option loop runs.
     KeyValueListHandle* optionView = nullptr;
+    RaidManager* raidManager = nullptr;
+    // The manufacturing defaults, read into one buffer for the command.
+    uint8_t mfcData[80] = {};
+    std::string sbrDump;
+    // An option that ended the command with a block of its own.
+    bool endedEarly = false;
     uint8_t ctrlNumber = 0;
     uint32_t oem = 0;
     bool failed = false;

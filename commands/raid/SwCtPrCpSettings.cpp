@@ -10,12 +10,6 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 
-namespace {
-
-constexpr int kJbodNotSupported = 120;
-
-}  // namespace
-
 void SwCtPrCp::addPropertyRow(int status, const std::string& name, const std::string& text, bool failure)
 {
     json::Object row;
@@ -36,6 +30,8 @@ std::string SwCtPrCp::settingName(const ctrl_setting::Setting& setting)
     char name[128];
     if (setting.token == cur::TOKEN_RECONRATE)
         return commandSettings().ctrlMode3 ? "TransRate" : "ReconRate";
+    if (setting.nameResource != 0)
+        return resource->getString(setting.nameResource);
     if (setting.token == cur::TOKEN_RESTOREHOTSPAREONINSERTION) {
         std::snprintf(name, sizeof name, setting.name, resource->getWord(Resource::kObjSpare));
         return name;
@@ -43,13 +39,23 @@ std::string SwCtPrCp::settingName(const ctrl_setting::Setting& setting)
     return setting.name;
 }
 
-bool SwCtPrCp::settingSupported(const ctrl_setting::Setting& setting)
+bool SwCtPrCp::settingSupported(const ctrl_setting::Setting& setting, int& status)
 {
     switch (setting.support) {
     case ctrl_setting::Support::kInfoBit:
+    case ctrl_setting::Support::kInfoBitAfterRead:
         return testFlag(ctrlInfo, setting.infoBit);
     case ctrl_setting::Support::kLimitSata:
         return adapter->isSupportLimitMaxRateSATA();
+    case ctrl_setting::Support::kThermalPoll:
+        return adapter->isSupportThermalPollInterval();
+    case ctrl_setting::Support::kLdExtension:
+        return adapter->isLDExtensionSupported();
+    case ctrl_setting::Support::kMaintenance: {
+        uint8_t supported = 0;
+        status = lowByte(adapter->isMaintenanceModeSupported(&supported));
+        return supported != 0;
+    }
     case ctrl_setting::Support::kAlways:
         break;
     }
@@ -60,17 +66,23 @@ int SwCtPrCp::showSetting(const ctrl_setting::Setting* setting)
 {
     int status = 0;
     const std::string name = settingName(*setting);
-    if (!settingSupported(*setting)) {
-        std::string text = setting->token == cur::TOKEN_JBOD
-                               ? Resource::getInstance()->getString(kJbodNotSupported)
+    uint32_t answer = 0;
+    const bool readFirst = setting->support == ctrl_setting::Support::kInfoBitAfterRead;
+    if (readFirst)
+        status = lowByte(setting->read(*adapter, answer));
+    if (!settingSupported(*setting, status)) {
+        std::string text = setting->notSupportedResource != 0
+                               ? Resource::getInstance()->getString(setting->notSupportedResource)
                                : setting->notSupported;
         addPropertyRow(status, name, text, true);
         return status;
     }
-    for (;; ++setting) {
+    for (bool first = true;; ++setting, first = false) {
         const std::string row = settingName(*setting);
-        uint32_t answer = 0;
-        status = lowByte(setting->read(*adapter, answer));
+        if (!(first && readFirst)) {
+            answer = 0;
+            status = lowByte(setting->read(*adapter, answer));
+        }
         if (status != 0) {
             std::string text;
             char buffer[256];

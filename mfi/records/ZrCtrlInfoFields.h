@@ -115,6 +115,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(emergencySpares, adapterOperations2, 1, 0)          \
     X(linkSpeedSetting, adapterOperations2, 1, 1)         \
     X(jbodSupported, adapterOperations2, 1, 3)            \
+    X(perfTuning, adapterOperations2, 1, 5)               \
     X(realTimeScheduler, adapterOperations2, 1, 7)        \
     X(onlineFwUpdate, adapterOperations2, 2, 0)           \
     X(emulatedDrives, adapterOperations2, 2, 1)           \
@@ -124,13 +125,16 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(extEnclosureList, adapterOperations2, 3, 4)         \
     X(maintenanceModeSupported, adapterOperations2, 3, 5) \
     X(detailedSelfDiag, adapterOperations2, 3, 6)         \
+    X(personalityChange, adapterOperations3, 0, 0)        \
     X(thermalPollInterval, adapterOperations3, 0, 2)      \
+    X(immediateIo, adapterOperations3, 0, 3)              \
     X(ldCountExt, adapterOperations3, 0, 5)               \
     X(dequeueLog, adapterOperations3, 1, 0)               \
     X(nvCacheErase, adapterOperations3, 1, 1)             \
     X(forceEmulation, adapterOperations3, 1, 2)           \
     X(headOfQueueRebuild, adapterOperations3, 1, 3)       \
     X(allowedOpsForDrvRemoval, adapterOperations3, 1, 4)  \
+    X(driveActivityLed, adapterOperations3, 1, 5)         \
     X(forceFlash, adapterOperations3, 1, 7)               \
     X(disableSesMonitoring, adapterOperations3, 2, 0)     \
     X(cacheBypass, adapterOperations3, 2, 1)              \
@@ -148,6 +152,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(aesEncryption, adapterOperations4, 0, 2)            \
     X(encryptedMfc, adapterOperations4, 0, 3)             \
     X(imageUpload, adapterOperations4, 0, 4)              \
+    X(sesMultiPathCfg, adapterOperations4, 0, 5)          \
     X(backupImageInfo, adapterOperations4, 1, 1)          \
     X(pciSlotNumber, adapterOperations4, 1, 2)            \
     X(dualImageInfo, adapterOperations4, 1, 3)            \
@@ -160,6 +165,8 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(secureBoot, adapterOperationExt, 1, 4)              \
     X(onDemandSnapDump, adapterOperationExt, 1, 5)        \
     X(clearSnapDump, adapterOperationExt, 1, 6)           \
+    X(perfModeSingle, adapterOperationExt, 1, 7)          \
+    X(fwDeviceOrdering, adapterOperationExt, 2, 5)        \
     X(curSpeedSas, adapterOperationExt, 3, 0)             \
     X(curSpeedNvme, adapterOperationExt, 3, 1)            \
     X(nvmeWidths, adapterOperationExt, 3, 2)              \
@@ -171,12 +178,17 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(ctlrPropExt, adapterOperationExt, 4, 3)             \
     X(smpPortNumber, adapterOperationExt, 4, 4)           \
     X(connectorIndex, adapterOperationExt, 4, 6)          \
+    X(parityReadCacheBypass, adapterOperationExt, 4, 7)   \
     X(psocVersionValid, adapterOperationExt, 5, 2)        \
     X(volatileKeys, adapterOperationExt, 5, 4)            \
     X(psocPartValid, adapterOperationExt, 5, 5)           \
+    X(slowArrayThreshold, adapterOperationExt, 5, 6)      \
+    X(referenceClock, adapterOperationExt, 5, 7)          \
     X(targetIdReuse, adapterOperationExt, 6, 0)           \
+    X(perstOverride, adapterOperationExt, 6, 1)           \
     X(pdFwDownloadModeInfo, adapterOperationExt, 6, 2)    \
     X(pdFwChunkSizeInfo, adapterOperationExt, 6, 3)       \
+    X(captureSodPlLogs, adapterOperationExt, 6, 4)        \
     X(pendingDefectCount, adapterOperationExt, 6, 5)      \
     X(peerPresent, clusterStatus, 0, 0)                   \
     X(peerIncompatible, clusterStatus, 0, 1)              \

@@ -296,6 +296,10 @@ uint32_t pdGetProgress(const DcmdCall& call)
         pausedBits |= paused ? bit : 0;
         putU16(record + 4, done);
     }
+    if (drive->value("patrolRead", false)) {
+        active |= 0x02;
+        pausedBits |= paused ? 0x02 : 0;
+    }
     if (drive->value("clearing", false) || drive->value("erasing", false) || state == "Sntze") {
         active |= drive->value("clearing", false) ? 0x04 : 0;
         active |= drive->value("erasing", false) ? 0x10 : 0;

@@ -50,7 +50,12 @@ void buildProperties(const json& controller, ZR_CTLR_PROP_EXT* record)
         writeZrField(record, factory.field, factory.value);
     const json& stored = controller.value("properties", json::object());
     fillRecord(stored, zr_ctlr_prop::kFields, record, sizeof *record);
-    fillRecord(stored, zr_ctlr_prop::kExtFields, record, sizeof *record);
+    // The bytes once: a second pass would cover the named fields again.
+    if (stored.is_object()) {
+        json named = stored;
+        named.erase("record");
+        fillRecord(named, zr_ctlr_prop::kExtFields, record, sizeof *record);
+    }
 }
 
 void storeProperties(json& controller, const ZR_CTLR_PROP_EXT& record)

@@ -48,7 +48,76 @@ const Case kCases[] = {
     {cur::TOKEN_LIMIT_SATA_3G, "LimitMaxRateSATAto3G", 7, "ON"},
     {cur::TOKEN_DPM, "DPM", 1, "ON"},
     {cur::TOKEN_UNMAP, "Scsi Unmap Support", 1, "ON"},
+    // The feature settings.
+    {cur::TOKEN_LARGEQDEPTH, "Large Queue Depth", 1, "ON"},
+    {cur::TOKEN_LARGEQDEPTH, "Large Queue Depth", 2, "OFF"},
+    {cur::TOKEN_MAINTENANCE, "Maintenance mode Support", 0, "Normal"},
+    {cur::TOKEN_MAINTENANCE, "Maintenance mode Support", 3, "NoDevices"},
+    {cur::TOKEN_HDDTHERMALPOLLINT, "HDD ThermalPollInterval", 0, "0 sec"},
+    {cur::TOKEN_SSDTHERMALPOLLINT, "SSD ThermalPollInterval", 65535, "65535 sec"},
+    {cur::TOKEN_CTRL_IOV, "IOV support Reset NowEx", 1, "Enabled"},
+    {cur::TOKEN_CTRL_IOV, "IOV support Reset NowEx", 0, "Disabled"},
+    {cur::TOKEN_IMMEDIATE_IO, "Immediate IO", 0, "ON"},
+    {cur::TOKEN_IMMEDIATE_IO, "Immediate IO", 1, "OFF"},
+    {cur::TOKEN_SESMONITORING, "SesMonitoring", 1, "OFF"},
+    {cur::TOKEN_SMARTERROR, "failPdOnSmartError", 4, "ON"},
+    {cur::TOKEN_JBODWRITECACHE, "JBOD Write Cache", 0, "Disk's Default"},
+    {cur::TOKEN_JBODWRITECACHE, "JBOD Write Cache", 1, "Enabled"},
+    {cur::TOKEN_JBODWRITECACHE, "JBOD Write Cache", 2, "Disabled"},
+    {cur::TOKEN_JBODWRITECACHE, "JBOD Write Cache", 3, ""},
+    {cur::TOKEN_CTRL_ALARM, "Alarm", 0, "OFF"},
+    {cur::TOKEN_CTRL_ALARM, "Alarm", 1, "ON"},
+    {cur::TOKEN_CTRL_ALARM, "Alarm", 2, "UNKNOWN"},
+    {cur::TOKEN_CTRL_ALARM, "Alarm", 3, "ABSENT"},
+    {cur::TOKEN_LDRESTRICT, "LDLimit", 0, "Max"},
+    {cur::TOKEN_LDRESTRICT, "LDLimit", 1, "Default"},
+    {cur::TOKEN_REFCLOCK, "Reference Clock", 1, "Enable"},
+    {cur::TOKEN_REFCLOCK, "Reference Clock", 2, "Disable"},
+    {cur::TOKEN_REFCLOCK, "Reference Clock", 5, "Unknown"},
+    {cur::TOKEN_PERST, "PERST", 0, "Default"},
+    {cur::TOKEN_PERST, "PERST", 2, "Disabled"},
+    {cur::TOKEN_PERST, "PERST", 7, "Unknown"},
+    {cur::TOKEN_CAPTURE_SODPLLOGS, "Capture Start of day PL logs", 1, "ON"},
 };
+
+// The support tests and failure texts that differ from the plain form.
+TEST(CtrlSettingRows, FeatureSupportAndFailureForms)
+{
+    using ctrl_setting::Failure;
+    using ctrl_setting::Support;
+    struct Form {
+        int token;
+        Support support;
+        Failure failure;
+        const char* failureText;
+    };
+    const Form forms[] = {
+        {cur::TOKEN_CONFIGAUTOBALANCE, Support::kInfoBitAfterRead, Failure::kFixed, "getConfigAutoBalance  failed"},
+        {cur::TOKEN_SESMULTIPATHCFG, Support::kInfoBitAfterRead, Failure::kFixed, "getSesMultiPathCfg  failed"},
+        {cur::TOKEN_MAINTENANCE, Support::kMaintenance, Failure::kFixed, "getMaintenanceMode failed"},
+        {cur::TOKEN_HDDTHERMALPOLLINT, Support::kThermalPoll, Failure::kFixed, "getHDDThermalPollInterval failed"},
+        {cur::TOKEN_LDRESTRICT, Support::kLdExtension, Failure::kFixed, "getLDLimit failed"},
+        {cur::TOKEN_SESMONITORING, Support::kInfoBit, Failure::kFixed, "getDisableSESMonitoring failed"},
+        {cur::TOKEN_FIRMWAREDEVICEORDER, Support::kInfoBit, Failure::kDescription, nullptr},
+        {cur::TOKEN_REFCLOCK, Support::kInfoBit, Failure::kDescription, "Failed to get Refclck setting"},
+        {cur::TOKEN_LARGEIOSUPPORT, Support::kAlways, Failure::kFixed, "getLargeIoSupport failed"},
+    };
+    for (const Form& f : forms) {
+        const ctrl_setting::Setting* s = ctrl_setting::find(f.token);
+        ASSERT_NE(s, nullptr) << f.token;
+        EXPECT_EQ(s->support, f.support) << s->name;
+        EXPECT_EQ(s->failure, f.failure) << s->name;
+        if (f.failureText)
+            EXPECT_STREQ(s->failureText, f.failureText);
+        else
+            EXPECT_EQ(s->failureText, nullptr) << s->name;
+    }
+    // Resource texts, so that the terminology words apply.
+    EXPECT_EQ(ctrl_setting::find(cur::TOKEN_JBODWRITECACHE)->nameResource, 121);
+    EXPECT_EQ(ctrl_setting::find(cur::TOKEN_JBODWRITECACHE)->notSupportedResource, 122);
+    EXPECT_EQ(ctrl_setting::find(cur::TOKEN_ENABLEFLUSHWRITEVERIFY)->notSupportedResource, 123);
+    EXPECT_EQ(ctrl_setting::find(cur::TOKEN_JBOD)->notSupportedResource, 120);
+}
 
 TEST(CtrlSettingRows, ValueTextsOfEachForm)
 {
