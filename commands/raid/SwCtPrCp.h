@@ -77,6 +77,8 @@ private:
     int showPatrolRead();
     int showConsistencyCheck();
     bool patrolReadPaused(ArrayList<PhysicalDevice*>& drives);
+    // The last two patrol-read rows, which carry the excluded list's status.
+    void addExcludedAndConcurrent();
     // A message printed at once: on standard error under J.
     void printNotice(uint32_t id, const char* word);
     int showBootDrive();

@@ -84,6 +84,11 @@ int SwCtPrCp::showPatrolRead()
 
     // The last rows carry a status of their own, never the option's.
     const int state = adapter->getPrState();
+    if (state < 0) {
+        addPropertyRow(-1, "PR Current State", "getPrState failed", true);
+        addExcludedAndConcurrent();
+        return status;
+    }
     ArrayList<PhysicalDevice*>* drives = nullptr;
     int rowStatus = raidManager ? lowByte(raidManager->getPdList(&drives)) : -1;
     std::string stateText;
@@ -97,18 +102,22 @@ int SwCtPrCp::showPatrolRead()
             rowStatus = -1;
     }
     addPropertyRow(rowStatus, "PR Current State", stateText, false);
+    addExcludedAndConcurrent();
+    return status;
+}
 
+void SwCtPrCp::addExcludedAndConcurrent()
+{
     auto ids = std::make_unique<ArrayList<uint16_t>>(4);
-    rowStatus = lowByte(adapter->getPRSchedExcludedLdList(ids.get()));
+    const int rowStatus = lowByte(adapter->getPRSchedExcludedLdList(ids.get()));
     if (rowStatus != 0)
         addPropertyRow(rowStatus, "PR Excluded VDs", "getPRproperties failed", true);
     else
-        addPropertyRow(rowStatus, "PR Excluded VDs", text::excluded(*ids), false);
+        addPropertyRow(rowStatus, "PR Excluded VDs", schedule_text::excluded(*ids), false);
 
     uint8_t concurrent = 0;
     adapter->getMaxConcurrentPD(&concurrent);
     addPropertyRow(rowStatus, "PR MaxConcurrentPd", std::to_string(concurrent), false);
-    return status;
 }
 
 int SwCtPrCp::showConsistencyCheck()
