@@ -11,7 +11,6 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
-#include "hba/library/HlPending.h"
 #include "hba/library/HlPsoc.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"

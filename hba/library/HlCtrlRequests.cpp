@@ -14,7 +14,6 @@
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
-#include "hba/library/HlPending.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/records/ItDriverRecords.h"

@@ -21,7 +21,6 @@
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
-#include "hba/library/HlPending.h"
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"

@@ -16,7 +16,6 @@
 #include "hba/library/HlLibInfo.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlPassThru.h"
-#include "hba/library/HlPending.h"
 #include "hba/library/HlPsoc.h"
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
