@@ -44,16 +44,6 @@ struct WorkItem {
     uint8_t vpd[kVpdSize];
 };
 
-bool consoleCheck(const char* self)
-{
-    int inCos = 0;
-    if (VmkuserCompat_InCOS(&inCos) != 0) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: VmkuserCompat_InCOS failed!", self);
-        return false;
-    }
-    return true;
-}
-
 // The identification pages of the drives that are neither enclosures nor
 // members of a volume.
 std::vector<WorkItem> drivePages(HlController* ctrl)
@@ -234,7 +224,7 @@ uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, void* answer)
 uint32_t Rescan(uint32_t ctrlId)
 {
     const char* self = "Rescan";
-    if (!consoleCheck(self))
+    if (!HlConsoleCheck(self))
         return HL_ERR_PLATFORM;
     HlController* ctrl = GetCtrl(ctrlId);
     if (!ctrl)

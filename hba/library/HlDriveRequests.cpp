@@ -52,15 +52,21 @@ bool receptaclesValid(uint32_t ctrlId, uint32_t* status)
         CHLDebug_Log(HL_LOG_ERROR, "%s:  Error getting Man page 7 0x%x", self, *status);
         return false;
     }
+    return HlReceptaclesValid(page.get(), size, self);
+}
+
+}  // namespace
+
+bool HlReceptaclesValid(const uint8_t* page, uint32_t size, const char* self)
+{
     bool valid = false;
-    uint32_t phys = size > offsetof(MpiManufacturingPage7, numPhys)
-                        ? page.get()[offsetof(MpiManufacturingPage7, numPhys)]
-                        : 0;
+    uint32_t phys =
+        size > offsetof(MpiManufacturingPage7, numPhys) ? page[offsetof(MpiManufacturingPage7, numPhys)] : 0;
     for (uint32_t n = 0; n < phys; ++n) {
         uint32_t at = sizeof(MpiManufacturingPage7) + n * sizeof(MpiManufacturing7Connector);
         if (at + sizeof(MpiManufacturing7Connector) > size)
             break;
-        uint8_t id = page.get()[at + offsetof(MpiManufacturing7Connector, receptacleId)];
+        uint8_t id = page[at + offsetof(MpiManufacturing7Connector, receptacleId)];
         if (id >= 1 && id <= MPI_RECEPTACLE_ID_MAX)
             valid = true;
         else
@@ -71,8 +77,6 @@ bool receptaclesValid(uint32_t ctrlId, uint32_t* status)
     }
     return valid;
 }
-
-}  // namespace
 
 uint32_t GetPDInfo(LibCommand* plcp)
 {

@@ -18,6 +18,10 @@ uint32_t GetPartitionInfo(LibCommand* plcp);
 // answered, with the list delivered.
 uint32_t GetPDListIT(uint32_t ctrlId, void* buffer, uint32_t size);
 
+// Whether Manufacturing Page 7 (size bytes) gives at least one PHY a
+// receptacle id from 1 to 8; each PHY outside that range is logged.
+bool HlReceptaclesValid(const uint8_t* page, uint32_t size, const char* self);
+
 uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
 
 // The library's event clock: local seconds since 2000-01-01 (one hour more

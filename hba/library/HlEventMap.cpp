@@ -15,6 +15,7 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlDriver.h"
+#include "hba/library/HlEventAddress.h"
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlMutex.h"
@@ -110,18 +111,15 @@ void setDrive(ZR_EVT_RECORD* r, const ItPdInfo* e)
     r->args.bytes[3] = slot;
 }
 
-void fillAddress(ZR_EVT_RECORD* r, const ItPdInfo* e, bool removed)
+// The address argument after the drive word; a drive not found stays
+// unknown, and a removed drive has no device id any more.
+void fillAddress(ZR_EVT_RECORD* r, uint32_t ctrlId, const ItPdInfo* e, bool removed)
 {
-    uint16_t id = removed ? 0xFFFF : (e ? e->DeviceId : 0xFFFF);
-    uint16_t encl = e ? e->EnclDeviceId : 0xFFFF;
-    std::memcpy(r->args.bytes + 4, &id, sizeof id);
-    std::memcpy(r->args.bytes + 6, &encl, sizeof encl);
-    r->args.bytes[8] = e ? static_cast<uint8_t>(e->EnclIndex & 0xFF) : 0xFF;
-    r->args.bytes[9] = e ? e->slotNumber : 0xFF;
-    r->args.bytes[10] = e ? e->scsiDevType : 0x1F;
-    r->args.bytes[11] = e ? static_cast<uint8_t>(e->pathBits & 0x0F) : 0;
-    uint64_t sas[2] = {e ? e->sasAddr : 0, e ? e->altSasAddr : 0};
-    std::memcpy(r->args.bytes + 12, sas, sizeof sas);
+    HlEventPdAddress a{HL_NO_DEVICE_ID, HL_NO_DEVICE_ID, 0xFF, 0xFF, 0x1F, 0, {0, 0}};
+    FillZrPdAddressArgs(&a, ctrlId, e);
+    if (removed)
+        a.deviceId = HL_NO_DEVICE_ID;
+    std::memcpy(r->args.bytes + 4, &a, sizeof a);
 }
 
 void addressText(ZR_EVT_RECORD* r, char* text)
@@ -169,8 +167,13 @@ struct Output {
 
 // The two records of a drive that came or went: inserted or removed with
 // the drive text, then its address one sequence number on.
-void emitChange(Output& o, const ItPdInfo* e, uint32_t seq, uint16_t enclHandle, bool added)
+void emitChange(Output& o, HlController* ctrl, const ItPdInfo* e, uint32_t seq, uint16_t enclHandle,
+                bool added)
 {
+    // A topology list names the enclosure, unless that is a zoned
+    // enclosure's second view.
+    bool listEnclosure =
+        (enclHandle & 0xFF) != 0 && e && !isZonedEnclosureHandle(&ctrl->deviceCache, enclHandle);
     char text[HL_DESC_TEXT_SIZE];
     for (uint32_t code : {added ? 91u : 112u, added ? 247u : 248u}) {
         if (o.full())
@@ -180,13 +183,13 @@ void emitChange(Output& o, const ItPdInfo* e, uint32_t seq, uint16_t enclHandle,
         r->timeStamp = nowStamp();
         r->code = code;
         setDrive(r, e);
-        if ((enclHandle & 0xFF) != 0 && e)
+        if (listEnclosure)
             r->args.bytes[2] = static_cast<uint8_t>(enclHandle & 0xFF);
         std::memset(text, 0, sizeof text);
         if (code == 91 || code == 112) {
             driveText(r, text);
         } else {
-            fillAddress(r, e, !added);
+            fillAddress(r, ctrl->ctrlId, e, !added);
             addressText(r, text);
         }
         o.offer(r, text);
@@ -256,7 +259,7 @@ void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint
         if (!e)
             e = GetPdInfoForEventByPartnerTargetId(cache, handle);
     }
-    emitChange(o, e, seq, enclHandle, added);
+    emitChange(o, ctrl, e, seq, enclHandle, added);
 }
 
 // One port entry of a PCIe topology change list: 8 bytes from data byte 12.
@@ -287,7 +290,7 @@ void pcieTopologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, 
                          self, firstHandle);
             return;
         }
-        emitChange(o, e, seq, 0, added);
+        emitChange(o, ctrl, e, seq, 0, added);
         return;
     }
     case 3:
@@ -302,6 +305,45 @@ void pcieTopologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, 
     default:
         return;
     }
+}
+
+// The enclosure an enclosure status change names, with the device id and
+// enclosure index its drive argument gets.
+struct EnclosureOfEvent {
+    const ItPdInfo* entry = nullptr;
+    uint16_t deviceId = HL_NO_DEVICE_ID;
+    uint8_t enclIndex = 0xFF;
+};
+
+EnclosureOfEvent discoveredEnclosure(DeviceCache* cache, uint16_t handle)
+{
+    CacheReadAccess access;
+    for (uint32_t i = 0; i < cache->m_count && i < HL_MAX_DEVICES; ++i) {
+        const ItPdInfo& e = cache->m_pdInfo[i];
+        if (HlPdValid(e) && HlPdIsEnclosure(e) && e.enclType == HL_ENCL_KIND_SEP && e.EnclIndex == handle)
+            return {&e, e.DeviceId, static_cast<uint8_t>(e.EnclIndex)};
+    }
+    return {};
+}
+
+// Among the removed devices; an enclosure reached over two paths may be
+// recorded under its other path's handle, and then stands for the path
+// that was lost: its partner's device id and the event's handle.
+EnclosureOfEvent lostEnclosure(DeviceCache* cache, uint16_t handle)
+{
+    CacheReadAccess access;
+    for (uint32_t i = 0; i < cache->m_count && i < HL_MAX_DEVICES; ++i) {
+        const ItPdInfo& e = cache->m_removed_pdInfo[i];
+        if (!HlPdIsEnclosure(e))
+            continue;
+        if (e.EnclIndex == handle)
+            return {&e, e.DeviceId, static_cast<uint8_t>(e.EnclIndex)};
+        if (e.PartnerEnclIndex == handle && handle != HL_INVALID_HANDLE) {
+            uint16_t id = e.PartnerEnclDeviceId != HL_NO_DEVICE_ID ? e.PartnerEnclDeviceId : e.DeviceId;
+            return {&e, id, static_cast<uint8_t>(handle)};
+        }
+    }
+    return {};
 }
 
 // The firmware log as a queue; ready is false for an empty log.
@@ -440,19 +482,7 @@ void MapFirmwareLog(HlMapRequest* request, ZR_EVT_RECORD* out)
         case 93:
         case 94: {
             r->code = entry.logEntryQualifier == 27 ? 189 : entry.logEntryQualifier == 93 ? 299 : 300;
-            uint32_t target = 0;
-            if (HlDeviceHandleToTarget(request->ctrlId, u16(0), 0, &target) == HL_SUCCESS) {
-                HlController* ctrl = GetCtrl(request->ctrlId);
-                const ItPdInfo* pd = GetPdInfoByTargetId(&ctrl->deviceCache, static_cast<uint16_t>(target));
-                uint16_t id = pd ? pd->DeviceId : 0xFFFF;
-                std::memcpy(r->args.bytes, &id, 2);
-                r->args.bytes[2] = d[2];
-                r->args.bytes[3] = d[3];
-                CHLDebug_Log(HL_LOG_INFO,
-                             "%s: FWDeviceID = 0x%x FWEnclIndex = 0x%x, Slot = 0x%x, AppDeviceID = 0x%x, "
-                             "AppEnclIndex = 0x%x",
-                             "FillDeviceAddress", u16(0), d[2], d[3], id, d[2]);
-            }
+            FillDeviceAddress(request->ctrlId, d, r->args.bytes);
             driveText(r, text);
             break;
         }
@@ -589,27 +619,29 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
                 CHLDebug_Log(HL_LOG_INFO, "%s: enclosure status change -> Unknown reasonCode %d", self, d[2]);
                 break;
             }
-            const ItPdInfo* found = nullptr;
             DeviceCache* cache = &ctrl->deviceCache;
-            if (code == 164) {
-                for (uint32_t i = 0; i < cache->m_count && !found; ++i) {
-                    const ItPdInfo& e2 = cache->m_pdInfo[i];
-                    if (HlPdValid(e2) && HlPdIsEnclosure(e2) && e2.enclType == HL_ENCL_KIND_SEP &&
-                        e2.EnclIndex == handle)
-                        found = &e2;
-                }
-            } else {
-                for (uint32_t i = 0; i < cache->m_count && !found; ++i) {
-                    const ItPdInfo& e2 = cache->m_removed_pdInfo[i];
-                    if (HlPdIsEnclosure(e2) && e2.EnclIndex == handle)
-                        found = &e2;
-                }
+            EnclosureOfEvent found =
+                code == 164 ? discoveredEnclosure(cache, handle) : lostEnclosure(cache, handle);
+            bool sep = code == 164 || (found.entry && found.entry->enclType == HL_ENCL_KIND_SEP);
+            if (sep && isZonedEnclosureHandle(cache, handle)) {
+                CHLDebug_Log(HL_LOG_INFO,
+                             code == 164
+                                 ? "%s: pDeviceStat->EnclosureHandle = %d is zoned device handle; don't log "
+                                   "event (ZR_EVT_ENCL_DISCOVERED_SES)"
+                                 : "%s: pDeviceStat->EnclosureHandle = %d is zoned device handle; don't log "
+                                   "event (ZR_EVT_ENCL_COMMUNICATION_LOST)",
+                             self, handle);
+                break;
             }
             ZR_EVT_RECORD* r = o.next();
             r->seqNum = event.sequence;
             r->timeStamp = nowStamp();
             r->code = code;
-            setDrive(r, found);
+            setDrive(r, found.entry);
+            if (found.entry) {
+                std::memcpy(r->args.bytes, &found.deviceId, sizeof found.deviceId);
+                r->args.bytes[2] = found.enclIndex;
+            }
             driveText(r, text);
             o.offer(r, text);
             break;

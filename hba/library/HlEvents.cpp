@@ -20,6 +20,7 @@
 #include "hba/library/HlEnclMonitor.h"
 #include "hba/library/HlHealth.h"
 #include "hba/library/HlMutex.h"
+#include "hba/library/HlOsServices.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
@@ -635,6 +636,12 @@ uint32_t InitAEN()
         CHLDebug_Log(HL_LOG_ERROR, "%s: [gpThreadArgs] memory alloc failed!!", self);
         return HL_ERR_NO_MEMORY;
     }
+    if (!HlConsoleCheck(self)) {
+        ::close(monitor.wake[0]);
+        ::close(monitor.wake[1]);
+        monitor.wake[0] = monitor.wake[1] = -1;
+        return HL_ERR_FAILURE;
+    }
     HlStopThreadsAtExit();
     CHLDebug_Log(HL_LOG_INFO, "%s: Register Hardware Dev", self);
     monitor.entry = {gHLSystemIT.controlDevice, POLLIN, 0};
@@ -670,6 +677,9 @@ void CleanupAenHandler()
         return;
     }
     libraryExit = true;
+    // The monitor is stopped and joined even when the console check fails:
+    // a thread left running would outlive the controllers it reads.
+    HlConsoleCheck(self);
     char byte = 'x';
     [[maybe_unused]] ssize_t n = ::write(monitor.wake[1], &byte, 1);
     CHLDebug_Log(HL_LOG_INFO, "%s: Calling pthread_join", self);

@@ -35,23 +35,13 @@ bool trustedProgram(const char* path)
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool consoleCheck(const char* caller)
-{
-    int inCos = 0;
-    if (VmkuserCompat_InCOS(&inCos) != 0) {
-        CHLDebug_Log(HL_LOG_ERROR, "%s: VmkuserCompat_InCOS failed!", caller);
-        return false;
-    }
-    return true;
-}
-
 uint32_t configSpaceFromBsf(HlController* ctrl, uint8_t* destination, uint32_t length)
 {
     const char* self = "GetConfigSpaceFromBSF";
     char path[kPathBuffer];
     std::snprintf(path, sizeof path, "%s", "pci-info");
     const char* tool = GetPathOfUtility(path, sizeof path) && trustedProgram(path) ? path : HL_PCI_INFO_TOOL;
-    if (!consoleCheck(self)) {
+    if (!HlConsoleCheck(self)) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Getting ConfigSpace From BSF failed", self);
         return HL_ERR_IOCTL_FAILED;
     }
@@ -164,7 +154,7 @@ uint32_t hl_proc_get_host_no(uint32_t ctrlId, uint32_t* hostNumber)
 
 char* GetPathOfUtility(char* buffer, size_t size)
 {
-    if (!buffer || size == 0 || !consoleCheck("GetPathOfUtility"))
+    if (!buffer || size == 0 || !HlConsoleCheck("GetPathOfUtility"))
         return nullptr;
     std::string output;
     int exitStatus = host::run({HL_WHICH, buffer}, size - 1, &output);
@@ -256,3 +246,13 @@ uint32_t HLOsRead(int descriptor, void* buffer, size_t count)
 uint32_t GetPartitionInfoFunc(uint32_t, uint32_t, void*, uint32_t) { return HL_ERR_NOT_SUPPORTED; }
 
 void HLSleepMilliseconds(uint32_t milliseconds) { sleepMilliseconds(milliseconds); }
+
+bool HlConsoleCheck(const char* caller)
+{
+    int inCos = 0;
+    if (VmkuserCompat_InCOS(&inCos) != 0) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: VmkuserCompat_InCOS failed!", caller);
+        return false;
+    }
+    return true;
+}

@@ -23,6 +23,9 @@ int OSSpecificIniPath(char* buffer, size_t size, int file);
 uint32_t HLOsRead(int descriptor, void* buffer, size_t count);
 uint32_t GetPartitionInfoFunc(uint32_t ctrlId, uint32_t selector, void* buffer, uint32_t size);
 void HLSleepMilliseconds(uint32_t milliseconds);
+// Whether the platform could say if this is a console OS; a failure is
+// logged under the caller's name.
+bool HlConsoleCheck(const char* caller);
 
 // The platform's PCI configuration tool when the lookup gives none.
 constexpr const char* HL_PCI_INFO_TOOL = "/usr/libexec/pci-info";

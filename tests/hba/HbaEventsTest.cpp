@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HbaDevicesFixture.h"
+#include "hba/library/HlEventAddress.h"
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlEvents.h"
 #include "hba/records/ItDriverRecords.h"
@@ -196,6 +197,18 @@ TEST_F(HbaEvents, RegistrationIdsAreTheSmallestFree)
     EXPECT_EQ(unregister(7), 0x8005u);
 }
 
+TEST_F(HbaEvents, AFailingConsoleCheckStartsNoNotificationMonitor)
+{
+    nlohmann::json topology = topologyOf({hbaController(defaultAttachments())});
+    topology["faults"] = json::array({{{"request", "platform"}, {"call", "host:incos"}}});
+    useTopology(topology);
+    // The library starts; its own registration is refused.
+    EXPECT_EQ(init(), 0x8003u);
+    EXPECT_EQ(HlRegistration().m_initAenDOne, 0u);
+    EXPECT_EQ(HlRegistration().m_count, 0u);
+    EXPECT_GE(traced("call=host:incos"), 1u);
+}
+
 TEST_F(HbaEvents, RegistrationRefusals)
 {
     startWith({});
@@ -328,6 +341,206 @@ TEST_F(HbaEvents, TopologyEntriesOfAnAddedTargetGiveInsertedAndItsAddress)
     EXPECT_NE(std::string(r[1].description).find("Info: EnclPd:"), std::string::npos);
     // A registration of warnings and above gets neither.
     EXPECT_TRUE(mapDriver({topologyEvent(40, 9, 0xB0, 1)}, 40, 0x0100FFFF).empty());
+}
+
+namespace {
+
+// An SES enclosure (handle 1, chassis slot 5) on the controller's second
+// connector with a SAS drive in slot 3 on port 2.
+json enclosedDrive()
+{
+    json enclosure = {{"handle", 1},
+                      {"logicalId", "0x5000CCAA00000000"},
+                      {"method", 1},
+                      {"slots", 4},
+                      {"chassisSlot", 5},
+                      {"sasAddress", "0x5000CCAA000000F1"},
+                      {"sep", {{"handle", 0x40}, {"phy", 4}, {"connector", "C0.1"}}}};
+    json drive = hbaDrive(0, "SAS", {{"handle", 9}, {"enclosureHandle", 1}, {"slot", 3}, {"port", 2}});
+    return {{"enclosures", {enclosure}}, {"drives", {drive}}};
+}
+
+HlEventPdAddress addressOf(const ZR_EVT_RECORD& r)
+{
+    HlEventPdAddress a;
+    std::memcpy(&a, r.args.bytes + 4, sizeof a);
+    return a;
+}
+
+json enclosureEvent(uint32_t seq, uint16_t handle, uint8_t reason)
+{
+    std::vector<uint8_t> data(8, 0);
+    data[0] = static_cast<uint8_t>(handle);
+    data[1] = static_cast<uint8_t>(handle >> 8);
+    data[2] = reason;
+    return {{"type", 0x1D}, {"seq", seq}, {"data", hex(data)}};
+}
+
+}  // namespace
+
+TEST_F(HbaEvents, AFirmwareLogDriveIsNamedWithTheLibrarysEnclosureIndex)
+{
+    // Device handle 9, the firmware's enclosure index, slot 3.
+    auto entry = [](uint32_t seq, uint32_t code, uint8_t enclIndex) {
+        std::vector<uint8_t> data(20, 0);
+        data[0] = 9;
+        data[2] = enclIndex;
+        data[3] = 3;
+        return json{{"time", 100}, {"seq", seq}, {"code", code}, {"data", hex(data)}};
+    };
+    json attachments = enclosedDrive();
+    attachments["events"] = json::array({entry(1, 27, 1), entry(2, 93, 7), entry(3, 94, 1)});
+    startWith(attachments);
+    std::vector<uint8_t> out(8 + 3 * 256);
+    ASSERT_EQ(details(1, 0xFFFF, out), 0u);
+    uint32_t count;
+    std::memcpy(&count, out.data(), 4);
+    ASSERT_EQ(count, 3u);
+    ZR_EVT_RECORD r[3];
+    std::memcpy(r, out.data() + 8, sizeof r);
+    struct Expected {
+        uint32_t code;
+        uint8_t enclIndex;
+    };
+    const Expected expected[] = {{189, 1}, {299, 0xFF}, {300, 1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r[i].code, expected[i].code);
+        uint16_t id;
+        std::memcpy(&id, r[i].args.bytes, 2);
+        EXPECT_EQ(id, idOf(9)) << i;
+        EXPECT_EQ(r[i].args.bytes[2], expected[i].enclIndex) << i;
+        EXPECT_EQ(r[i].args.bytes[3], 3) << i;
+    }
+}
+
+// The drive of enclosedDrive() comes and then goes; with receptacles its
+// address names the enclosure's position and the receptacle of its
+// connector (C0.1, receptacle 2), else the enclosure handle and slot.
+class HbaEventAddress : public HbaEvents, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HbaEventAddress, TheAddressOfADriveThatCameOrWentNamesItsReceptacleWhenTheControllerHasThem)
+{
+    bool receptacles = GetParam();
+    json attachments = enclosedDrive();
+    if (!receptacles) {
+        json phys = json::array();
+        for (int n = 0; n < 8; ++n)
+            phys.push_back({{"connector", n < 4 ? "C0.0" : "C0.1"}, {"receptacle", 0}});
+        attachments["phys"] = phys;
+    }
+    startWith(attachments);
+    ASSERT_TRUE(byHandle(9));
+    ItPdInfo disk = *byHandle(9);
+    uint8_t enclIndex = receptacles ? 5 : 1;
+    uint8_t slot = receptacles ? 1 : 3;
+    std::vector<ZR_EVT_RECORD> added = mapDriver({topologyEvent(40, 9, 0xB0, 1, 2)}, 40);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].code, 247u);
+    HlEventPdAddress a = addressOf(added[1]);
+    EXPECT_EQ(a.deviceId, disk.DeviceId);
+    EXPECT_EQ(a.enclDeviceId, GetEnclByEnclIndex(&cache(), 1)->DeviceId);
+    EXPECT_EQ(a.enclIndex, enclIndex);
+    EXPECT_EQ(a.slot, slot);
+    EXPECT_EQ(a.scsiDevType, 0);
+    EXPECT_EQ(a.connectedPorts, 2);
+    EXPECT_EQ(a.sasAddr[0], disk.sasAddr);
+
+    json topology = state();
+    topology["controllers"][0]["drives"] = json::array();
+    useTopology(topology);
+    std::vector<ZR_EVT_RECORD> removed = mapDriver({topologyEvent(41, 9, 0xB0, 2, 2)}, 41);
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[1].code, 248u);
+    a = addressOf(removed[1]);
+    EXPECT_EQ(a.deviceId, 0xFFFF);
+    EXPECT_EQ(a.enclDeviceId, GetEnclByEnclIndex(&cache(), 1)->DeviceId);
+    EXPECT_EQ(a.enclIndex, enclIndex);
+    EXPECT_EQ(a.slot, slot);
+    EXPECT_EQ(a.sasAddr[0], disk.sasAddr);
+    // The drive has no device page any more, so no port.
+    EXPECT_EQ(a.connectedPorts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Receptacles, HbaEventAddress, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Valid" : "None"; });
+
+TEST_F(HbaEvents, ATopologyListNamesTheEnclosureUnlessItIsAZonedEnclosuresSecondView)
+{
+    // One SEP seen under handles 1 and 2; the drive sits in the first.
+    auto sep = [](int handle, int sepHandle) {
+        return json{{"handle", handle},
+                    {"logicalId", "0x5000CCBB00000000"},
+                    {"method", 1},
+                    {"slots", 4},
+                    {"sasAddress", "0x5000CCBB000000F1"},
+                    {"sep", {{"handle", sepHandle}, {"phy", 3 + handle}, {"connector", "Z0  "}}}};
+    };
+    startWith({{"enclosures", {sep(1, 0x40), sep(2, 0x41)}},
+               {"drives", {hbaDrive(0, "SAS", {{"handle", 9}, {"enclosureHandle", 1}})}}});
+    EXPECT_EQ(isZonedEnclosureHandle(&cache(), 2), 1u);
+    EXPECT_EQ(isZonedEnclosureHandle(&cache(), 1), 0u);
+    struct Case {
+        uint16_t listHandle;
+        uint8_t enclIndex;
+    };
+    for (Case c : {Case{0, 1}, Case{2, 1}, Case{7, 7}}) {
+        json event = topologyEvent(60, 9, 0xB0, 1);
+        std::vector<uint8_t> data(20, 0);
+        std::string text = event["data"];
+        for (size_t k = 0; k < data.size(); ++k)
+            data[k] = static_cast<uint8_t>(std::stoul(text.substr(2 * k, 2), nullptr, 16));
+        data[0] = static_cast<uint8_t>(c.listHandle);
+        event["data"] = hex(data);
+        std::vector<ZR_EVT_RECORD> r = mapDriver({event}, 60);
+        ASSERT_EQ(r.size(), 2u) << c.listHandle;
+        EXPECT_EQ(r[0].args.bytes[2], c.enclIndex) << c.listHandle;
+    }
+    // The zoned view's discovery is not an enclosure of its own.
+    EXPECT_TRUE(mapDriver({enclosureEvent(61, 2, 1)}, 61).empty());
+    std::vector<ZR_EVT_RECORD> found = mapDriver({enclosureEvent(62, 1, 1)}, 62);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].code, 164u);
+    uint16_t id;
+    std::memcpy(&id, found[0].args.bytes, 2);
+    EXPECT_EQ(id, GetEnclByEnclIndex(&cache(), 1)->DeviceId);
+}
+
+TEST_F(HbaEvents, ALostEnclosureIsFoundAmongTheRemovedDevicesByEitherPath)
+{
+    auto sep = [](int handle, int sepHandle, const char* connector, const char* address) {
+        return json{{"handle", handle},
+                    {"logicalId", "0x5000CCAA00000000"},
+                    {"method", 1},
+                    {"slots", 4},
+                    {"sasAddress", address},
+                    {"sep", {{"handle", sepHandle}, {"phy", 3 + handle}, {"connector", connector}}}};
+    };
+    json first = sep(1, 0x40, "PA  ", "0x5000CCAA000000F1");
+    json second = sep(2, 0x41, "PB  ", "0x5000CCAA000000F2");
+    startWith({{"enclosures", {first, second}}, {"drives", json::array()}});
+    uint16_t firstId = GetEnclByEnclIndex(&cache(), 1)->DeviceId;
+    uint16_t secondId = GetEnclByEnclIndex(&cache(), 2)->DeviceId;
+    // The first path goes; the event names it, then the second path.
+    json topology = state();
+    topology["controllers"][0]["enclosures"] = json::array({second});
+    useTopology(topology);
+    struct Case {
+        uint32_t seq;
+        uint16_t handle;
+        uint16_t deviceId;
+        uint8_t enclIndex;
+    };
+    for (Case c : {Case{70, 1, firstId, 1}, Case{71, 2, secondId, 2}}) {
+        std::vector<ZR_EVT_RECORD> r = mapDriver({enclosureEvent(c.seq, c.handle, 2)}, c.seq);
+        ASSERT_EQ(r.size(), 1u) << c.handle;
+        EXPECT_EQ(r[0].code, 166u);
+        uint16_t id;
+        std::memcpy(&id, r[0].args.bytes, 2);
+        EXPECT_EQ(id, c.deviceId) << c.handle;
+        EXPECT_EQ(r[0].args.bytes[2], c.enclIndex) << c.handle;
+    }
+    EXPECT_EQ(GetEnclosureIndex(kFirst, 2), 2);
+    EXPECT_EQ(GetEnclosureIndex(kFirst, 1), 0);
 }
 
 TEST_F(HbaEvents, PciePortsThatComeAndGoAreFoundByTheirHandle)
