@@ -256,6 +256,13 @@ uint32_t collect(HlController* ctrl, bool pcie)
             return HL_ERR_INVALID_CTRL;
         }
         uint16_t after = handle != 0 ? handle : previous;
+        // A page that names no handle after the start would start the walk
+        // over again.
+        if (loop > 0 && after == MPI_HANDLE_START) {
+            CHLDebug_Log(HL_LOG_ERROR, "%s: next DevHandle 0x%x does not follow DevHandle 0x%x, walk ended",
+                         self, handle, previous);
+            break;
+        }
         previous = after;
         status = read(after);
     }

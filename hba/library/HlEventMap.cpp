@@ -354,10 +354,11 @@ uint32_t logQueue(uint32_t ctrlId, PageBuffer& page, CCircularQueue* q, bool* re
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pLogPage0] Memory alloc failed", self);
         return HL_ERR_NO_MEMORY;
     }
-    uint32_t status = GetLogPage0(ctrlId, page.slot());
+    uint32_t size = 0;
+    uint32_t status = GetLogPage0(ctrlId, page.slot(), &size);
     if (status != HL_SUCCESS)
         return status;
-    uint16_t entries = HlLogEntries(page.get());
+    uint16_t entries = HlLogEntries(page.get(), size);
     if (!entries)
         return HL_SUCCESS;
     if (CCircularQueue_Constructor(q, HL_QUEUE_FIRMWARE_LOG, page.get() + kLogHead, entries) != HL_SUCCESS) {
@@ -402,28 +403,31 @@ uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void* buffer, uint32_t length
                                [&] { return GetEventsPageFunc(ctrlId, buffer, length); });
 }
 
-uint32_t GetLogPage0(uint32_t ctrlId, uint8_t** page)
+uint32_t GetLogPage0(uint32_t ctrlId, uint8_t** page, uint32_t* size)
 {
     HlPageIdentity id{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_LOG, 0, MPI_LOG_PAGE0_NOMINAL,
                       MPI_CONFIG_ACTION_READ_CURRENT};
-    uint32_t status = HlReadPage(ctrlId, id, 0, page);
+    uint32_t status = HlReadPage(ctrlId, id, 0, page, true, size);
     if (status == hlIocStatus(0x22))
         CHLDebug_Log(HL_LOG_ERROR, "%s: LogPage0 may not be supported by this version of the firmware.",
                      "GetLogPage0");
     return status;
 }
 
-uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, uint8_t** page)
+uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, uint8_t** page, uint32_t* size)
 {
-    return withControllerMutex(ctrlId, "GetFirmwareLogWithMutex", [&] { return GetLogPage0(ctrlId, page); });
+    return withControllerMutex(ctrlId, "GetFirmwareLogWithMutex",
+                               [&] { return GetLogPage0(ctrlId, page, size); });
 }
 
-uint16_t HlLogEntries(const uint8_t* page)
+uint16_t HlLogEntries(const uint8_t* page, uint32_t size)
 {
+    if (size < kLogHead)
+        return 0;
     MpiLogPage0 head;
     std::memcpy(&head, page, sizeof head);
-    // The entries the page's own length holds.
-    uint32_t length = uint32_t{head.header.extPageLength} * 4;
+    // A page whose own length says more than was read is taken as read.
+    uint32_t length = std::min(uint32_t{head.header.extPageLength} * 4, size);
     uint32_t room = length > kLogHead ? (length - kLogHead) / kLogEntry : 0;
     return static_cast<uint16_t>(std::min<uint32_t>(head.numLogEntries, room));
 }

@@ -86,6 +86,8 @@ struct Queue {
 // The firmware log of a controller in a heap buffer of its own size.
 struct LogPage {
     uint8_t* bytes = static_cast<uint8_t*>(std::calloc(1, MPI_LOG_PAGE0_SIZE));
+    // The bytes the read filled.
+    uint32_t size = 0;
     ~LogPage() { std::free(bytes); }
     LogPage() = default;
     LogPage(const LogPage&) = delete;
@@ -382,12 +384,12 @@ uint32_t CAenRegistration_Register(CAenRegistration* reg, const HL_REG_AEN_INPUT
             CHLDebug_Log(HL_LOG_ERROR, "%s: [pLogPage0] Memory alloc failed", self);
             return drop(HL_ERR_NO_MEMORY);
         }
-        status = GetFirmwareLogWithMutex(e.ctrlId, &log.bytes);
+        status = GetFirmwareLogWithMutex(e.ctrlId, &log.bytes, &log.size);
         if (status != HL_SUCCESS) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: GetFirmwareLogWithMutex failed nReturn 0x%x", self, status);
             return drop(status);
         }
-        if (uint16_t entries = HlLogEntries(log.bytes)) {
+        if (uint16_t entries = HlLogEntries(log.bytes, log.size)) {
             Queue q;
             if ((status = q.build(HL_QUEUE_FIRMWARE_LOG, logEntries(log.bytes), entries)) != HL_SUCCESS)
                 return drop(status);
@@ -746,7 +748,7 @@ void RetrieveNewAens()
                     ok = false;
                     break;
                 }
-                status = GetFirmwareLogWithMutex(ctrlId, &log.bytes);
+                status = GetFirmwareLogWithMutex(ctrlId, &log.bytes, &log.size);
                 if (status != HL_SUCCESS) {
                     CHLDebug_Log(
                         HL_LOG_ERROR,
@@ -756,7 +758,7 @@ void RetrieveNewAens()
                     ok = false;
                     break;
                 }
-                if (uint16_t entries = HlLogEntries(log.bytes)) {
+                if (uint16_t entries = HlLogEntries(log.bytes, log.size)) {
                     Queue q;
                     if (q.build(HL_QUEUE_FIRMWARE_LOG, logEntries(log.bytes), entries) != HL_SUCCESS) {
                         ok = false;
@@ -889,7 +891,7 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
                 CHLDebug_Log(HL_LOG_ERROR, "%s: [pLogPage0] Memory alloc failed", self);
                 return;
             }
-            status = GetFirmwareLogWithMutex(c, &log.bytes);
+            status = GetFirmwareLogWithMutex(c, &log.bytes, &log.size);
             if (status != HL_SUCCESS) {
                 CHLDebug_Log(HL_LOG_ERROR, "%s: GetFirmwareLogWithMutex failed nResult 0x%x", self, status);
                 ed = HL_AEN_EVENT_DATA_S{};
@@ -899,7 +901,7 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
                 callApplication(proc, &ed, self);
                 CHLDebug_Log(HL_LOG_ERROR, "%s: GetEvents failed!! nResult 0x%x, App callback cret 0x%x",
                              self, status, 0);
-            } else if (uint16_t entries = HlLogEntries(log.bytes)) {
+            } else if (uint16_t entries = HlLogEntries(log.bytes, log.size)) {
                 Queue q;
                 if (q.build(HL_QUEUE_FIRMWARE_LOG, logEntries(log.bytes), entries) != HL_SUCCESS) {
                     CHLDebug_Log(HL_LOG_ERROR, "%s: [pFwEvtQueue] Memory alloc failed", self);

@@ -117,9 +117,11 @@ void HlMgmtEventCallback();
 uint32_t GetEventsPageFunc(uint32_t ctrlId, void* buffer, uint32_t length);
 uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void* buffer, uint32_t length);
 // *page holds a heap buffer of at least 68 bytes, which may be replaced.
-uint32_t GetLogPage0(uint32_t ctrlId, uint8_t** page);
-uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, uint8_t** page);
-uint16_t HlLogEntries(const uint8_t* page);
+// size, when given, receives the bytes the read filled.
+uint32_t GetLogPage0(uint32_t ctrlId, uint8_t** page, uint32_t* size = nullptr);
+uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, uint8_t** page, uint32_t* size = nullptr);
+// The entries both the page's own length and the bytes read hold.
+uint16_t HlLogEntries(const uint8_t* page, uint32_t size);
 
 // What a translator takes: the queue, the registration's class and locale
 // and the first sequence wanted; count is the room on entry and the

@@ -98,9 +98,9 @@ void logIocFacts(uint32_t ctrlId, const MpiIocFactsReply& r)
 }  // namespace
 
 uint32_t HlReadPage(uint32_t ctrlId, const HlPageIdentity& id, uint32_t pageAddress, uint8_t** page,
-                    bool handBackOnFailure)
+                    bool handBackOnFailure, uint32_t* size)
 {
-    return readPage(ctrlId, id, pageAddress, id.action, page, handBackOnFailure);
+    return readPage(ctrlId, id, pageAddress, id.action, page, handBackOnFailure, size);
 }
 
 uint32_t GetIOCFacts(uint32_t ctrlId, MpiIocFactsReply* reply)

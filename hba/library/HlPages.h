@@ -40,7 +40,7 @@ struct HlPageIdentity {
 // Reads into the caller's heap buffer, which may come back larger; on a
 // failure it is handed back only with handBackOnFailure.
 uint32_t HlReadPage(uint32_t ctrlId, const HlPageIdentity& id, uint32_t pageAddress, uint8_t** page,
-                    bool handBackOnFailure = true);
+                    bool handBackOnFailure = true, uint32_t* size = nullptr);
 
 uint32_t GetIOCFacts(uint32_t ctrlId, MpiIocFactsReply* reply);
 uint32_t GetPortFacts(uint32_t ctrlId, MpiPortFactsReply* reply);

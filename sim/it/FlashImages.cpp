@@ -1,6 +1,7 @@
 #include "sim/it/FlashImages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -253,6 +254,15 @@ std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType
         image = firmware(adapter);
     } else if (imageType == MPI_FW_IMAGE_OPTION_ROM) {
         image = optionRom(adapter);
+        // An option-ROM area larger than its images: erased bytes after them,
+        // only the asked range built.
+        uint64_t area = adapter.optionRomSize();
+        if (area > image.size()) {
+            uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(area, UINT32_MAX));
+            for (uint64_t at = offset; at < uint64_t{offset} + length && at < size; ++at)
+                piece->push_back(at < image.size() ? image[at] : 0xFF);
+            return size;
+        }
     } else if (imageType == MPI_FW_IMAGE_COMPLETE) {
         // The whole flash: the firmware, the option-ROM area further on,
         // erased bytes elsewhere; only the asked range is built.

@@ -132,6 +132,8 @@ uint32_t Adapter::flashSize() const
     return static_cast<uint32_t>(numberAt(objectAt(*entry, "firmware"), "flashSize", 16u << 20));
 }
 
+uint64_t Adapter::optionRomSize() const { return numberAt(objectAt(*entry, "firmware"), "optionRomSize", 0); }
+
 std::vector<uint8_t> Adapter::psoc() const
 {
     std::vector<uint8_t> bytes;

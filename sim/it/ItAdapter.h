@@ -50,6 +50,8 @@ public:
     uint32_t fcodeVersion() const;
     bool genericLayout() const;
     uint32_t flashSize() const;
+    // The option-ROM area its upload reports; 0: as large as its images.
+    uint64_t optionRomSize() const;
     // Empty when the board carries no PSoC.
     std::vector<uint8_t> psoc() const;
     std::vector<ItPhy> phys() const;

@@ -16,6 +16,7 @@
 #include "sim/it/ItHost.h"
 #include "sim/it/ItStorage.h"
 #include "sim/shared/Faults.h"
+#include "sim/shared/Garbage.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/SharedState.h"
 #include "sim/shared/Trace.h"
@@ -107,6 +108,32 @@ void fail(ItPlatformCall* call, int error)
     call->error = error;
 }
 
+// A driver that answers a management callback or a control-device request
+// with pseudo-random bytes after the record's header. The MPI command
+// records carry the caller's buffer addresses, and other calls no answer:
+// those are served as usual.
+bool driverGarbage(const TraceLine& line, ItPlatformCall* call, uint64_t seed)
+{
+    bool callback = call->kind == ItCallKind::MgmtInvoke && call->id != IT_CB_MPI_COMMAND;
+    bool request = call->kind == ItCallKind::Ioctl && call->id != IT_IOCTL_COMMAND && line.path.empty();
+    auto* buffer = static_cast<uint8_t*>(call->params[0]);
+    if (!(callback || request) || !buffer || call->paramCount < 1)
+        return false;
+    uint64_t size = call->paramSizes[0];
+    if (request) {
+        ItDriverHeader header;
+        std::memcpy(&header, buffer, sizeof header);
+        size = header.totalSize;
+    }
+    if (size <= sizeof(ItDriverHeader))
+        return false;
+    uint64_t state = garbageStream(seed);
+    fillGarbage(buffer + sizeof(ItDriverHeader), size - sizeof(ItDriverHeader), &state);
+    call->result = 0;
+    call->error = 0;
+    return true;
+}
+
 // A platform fault for the call: true when it answered instead.
 bool faulted(StateFile& file, const TraceLine& line, ItPlatformCall* call)
 {
@@ -119,6 +146,8 @@ bool faulted(StateFile& file, const TraceLine& line, ItPlatformCall* call)
                             {"path", std::nullopt, line.path.empty() ? nullptr : line.path.c_str()}});
     if (!fault)
         return false;
+    if (fault->contains("garbage"))
+        return driverGarbage(line, call, numberAt(*fault, "garbage", 0));
     call->result =
         static_cast<int64_t>(static_cast<int32_t>(numberAt(*fault, "result", static_cast<uint64_t>(-1))));
     call->error = call->result < 0 ? errnoOf(*fault) : 0;

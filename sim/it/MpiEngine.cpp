@@ -15,6 +15,7 @@
 #include "sim/it/MpiCall.h"
 #include "sim/it/SecurityTool.h"
 #include "sim/shared/Faults.h"
+#include "sim/shared/Garbage.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -207,7 +208,28 @@ void toolBox(MpiCall& call, const MpiIstwiRequest& frame)
     status(call, 0);
 }
 
-// A fault in place of the answer: an IOCStatus, or no reply at all.
+// Broken firmware: the reply and the data read back are pseudo-random
+// bytes, under an IOCStatus of success.
+void answerGarbage(MpiCall& call, uint64_t seed)
+{
+    const MpiRequest& r = call.request;
+    uint64_t state = garbageStream(seed);
+    if (r.dataRead)
+        fillGarbage(r.dataRead, r.dataReadSize, &state);
+    if (r.sense)
+        fillGarbage(r.sense, r.senseSize, &state);
+    if (!r.reply || r.replySize < sizeof(MpiDefaultReply)) {
+        call.outcome.replied = false;
+        return;
+    }
+    fillGarbage(r.reply, std::min<uint32_t>(r.replySize, MPI_CONFIG_REPLY_FRAME_SIZE), &state);
+    uint16_t success = 0;
+    std::memcpy(r.reply + offsetof(MpiDefaultReply, iocStatus), &success, sizeof success);
+    call.outcome.iocStatus = 0;
+}
+
+// A fault in place of the answer: an IOCStatus, no reply at all, or
+// garbage.
 bool faulted(MpiCall& call)
 {
     const MpiOutcome& o = call.outcome;
@@ -226,6 +248,10 @@ bool faulted(MpiCall& call)
         return false;
     if (fault->value("noReply", false)) {
         call.outcome.replied = false;
+        return true;
+    }
+    if (fault->contains("garbage")) {
+        answerGarbage(call, numberAt(*fault, "garbage", 0));
         return true;
     }
     status(call, static_cast<uint16_t>(numberAt(*fault, "iocStatus", kInternalError)),

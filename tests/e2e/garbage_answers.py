@@ -2,10 +2,12 @@
 """Runs every read command against the default topology whose controller
 answers every request with pseudo-random bytes, for the seeds given.
 
-usage: garbage_answers.py ARCADM64 [--narrow] SEED...
+usage: garbage_answers.py ARCADM64 [--narrow | --hba] SEED...
 
 Each command runs as text and as J with garbage in every answer, and with
---narrow also as J with garbage in one kind of answer at a time. Each run must end by itself within its bound, on no signal and without a
+--narrow also as J with garbage in one kind of answer at a time. With --hba
+the commands that start the HBA library run with garbage in every MPI
+answer of the IT controller, and in every answer of its driver. Each run must end by itself within its bound, on no signal and without a
 sanitizer report; a failure it reports must come with a non-zero exit; and
 under J its standard output must be one JSON document (but for the few
 outputs that are text even under J).
@@ -44,6 +46,14 @@ COMMANDS = [
     ("/c0 show events", True), ("/c0 show events type=latest=5 filter=warning,fatal", True),
     ("/c0 show eventloginfo", False), ("/c0 show termlog", True), ("/c0 show all help", True),
 ]
+
+# Every command starts the HBA library over the IT controller (/c1).
+HBA_COMMANDS = [
+    ("show", False), ("show all", False), ("/call show", False), ("/c1 show", False),
+    ("/c1 show all", False), ("/c0 show", False),
+]
+HBA_FAULTS = [{"request": "mpi"}, {"request": "platform"}]
+
 
 def statuses(document):
     """Every "Status" value of the document's command status blocks."""
@@ -103,11 +113,15 @@ def main():
         return 2
     binary = sys.argv[1]
     narrow = "--narrow" in sys.argv[2:]
+    hba = "--hba" in sys.argv[2:]
     failures = []
-    for seed in (int(s, 0) for s in sys.argv[2:] if s != "--narrow"):
-        for line, text_output in COMMANDS:
-            runs = [({"request": "any"}, False), ({"request": "any"}, True)]
-            runs += [(fault, True) for fault in NARROW] if narrow else []
+    for seed in (int(s, 0) for s in sys.argv[2:] if s not in ("--narrow", "--hba")):
+        for line, text_output in HBA_COMMANDS if hba else COMMANDS:
+            if hba:
+                runs = [(fault, json_run) for fault in HBA_FAULTS for json_run in (False, True)]
+            else:
+                runs = [({"request": "any"}, False), ({"request": "any"}, True)]
+                runs += [(fault, True) for fault in NARROW] if narrow else []
             for fault, json_run in runs:
                 with tempfile.TemporaryDirectory(prefix="arcadm-garbage-") as work:
                     run(binary, seed, line, json_run, text_output, fault, work, failures)
