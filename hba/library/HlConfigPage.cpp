@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +79,26 @@ bool readAction(uint8_t action)
     }
 }
 
+// A page whose own header claims more than was read is taken as long as
+// what was read, so that no reader of the page goes past its bytes.
+void boundOwnLength(ConfigPageRequest* icp, bool extended)
+{
+    uint8_t* p = icp->pData;
+    uint32_t words = icp->dataLen / 4;
+    if (extended) {
+        if (icp->dataLen < sizeof(MpiExtPageHeader))
+            return;
+        uint16_t own;
+        std::memcpy(&own, p + offsetof(MpiExtPageHeader, extPageLength), sizeof own);
+        if (own > words) {
+            own = static_cast<uint16_t>(std::min<uint32_t>(words, UINT16_MAX));
+            std::memcpy(p + offsetof(MpiExtPageHeader, extPageLength), &own, sizeof own);
+        }
+    } else if (icp->dataLen >= 4 && p[1] > words) {
+        p[1] = static_cast<uint8_t>(words);
+    }
+}
+
 }  // namespace
 
 uint32_t GetConfigPageSize(ConfigPageRequest* icp)
@@ -110,6 +132,8 @@ uint32_t GetConfigPageSize(ConfigPageRequest* icp)
 uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
 {
     uint32_t offered = icp->dataLen;
+    // As asked: the size step takes the header the firmware answers.
+    bool extended = isExtended(icp->request);
     uint16_t* cached = cacheCell(icp->request);
     if (!cached || *cached == 0 || isLogPage0(icp->request)) {
         uint32_t status = GetConfigPageSize(icp);
@@ -171,6 +195,7 @@ uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
     }
     if (icp->dataLen)
         std::memcpy(icp->pData, data.data(), icp->dataLen);
+    boundOwnLength(icp, extended);
     HL_LOG(HL_LOG_INFO,
            "%s: Successfully obtained configuration page: pageType 0x%x, pageNumber 0x%x, dataLen 0x%x, rval "
            "0x%x",

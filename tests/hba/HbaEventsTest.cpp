@@ -221,6 +221,25 @@ TEST_F(HbaEvents, RegistrationRefusals)
     EXPECT_EQ(HlRegistration().m_count, 1u);
 }
 
+TEST_F(HbaEvents, TheHundredAndTwentyNinthRegistrationIsRefused)
+{
+    startWith({});
+    // The library's own registration is the first of 128.
+    std::vector<uint32_t> ids;
+    for (int i = 1; i < 128; ++i) {
+        HL_REG_AEN_OUTPUT_S out{};
+        ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u) << i;
+        ids.push_back(out.regId);
+    }
+    EXPECT_EQ(HlRegistration().m_count, 128u);
+    HL_REG_AEN_OUTPUT_S out{};
+    EXPECT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0x8004u);
+    EXPECT_EQ(HlRegistration().m_count, 128u);
+    // A place that comes free is taken again.
+    EXPECT_EQ(unregister(ids.back()), 0u);
+    EXPECT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
+}
+
 TEST(HbaEventMasks, ClassesAndLocales)
 {
     struct Case {

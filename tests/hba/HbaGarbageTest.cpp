@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HbaDevicesFixture.h"
+#include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlPassThru.h"
@@ -171,4 +172,30 @@ TEST_F(HbaBrokenDevices, AGarbageFaultAnswersSuccessWithBytesOfItsOwnForEachRequ
     ASSERT_EQ(configPage(MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 32, &second), 0u);
     EXPECT_NE(first, second);
     EXPECT_GE(traced("page=9/0/5 addr=0x00000000 rc=0 ioc=0x0000"), 2u);
+}
+
+TEST_F(HbaBrokenDevices, APageIsTakenNoLongerThanWhatWasRead)
+{
+    // The header step is answered as usual; the page itself is garbage.
+    start(defaultAttachments(), {{{"request", "mpi"}, {"page", "15/16/0"}, {"action", 1}, {"garbage", 5}},
+                                 {{"request", "mpi"}, {"page", "9/0/0"}, {"action", 1}, {"garbage", 5}}});
+    struct Case {
+        uint8_t type;
+        uint8_t ext;
+    };
+    for (Case c : {Case{MPI_PAGE_TYPE_EXTENDED, 0x10}, Case{MPI_PAGE_TYPE_MANUFACTURING, 0}}) {
+        for (int read = 0; read < 8; ++read) {
+            ConfigPageRequest icp{};
+            icp.ctrlId = kFirst;
+            icp.pData = static_cast<uint8_t*>(std::calloc(1, 64));
+            icp.dataLen = 64;
+            icp.request.header.pageType = c.type;
+            icp.request.extPageType = c.ext;
+            ASSERT_EQ(GetConfigPage(&icp, MPI_CONFIG_ACTION_READ_CURRENT), 0u) << int(c.type);
+            uint32_t own =
+                c.type == MPI_PAGE_TYPE_EXTENDED ? uint32_t{icp.pData[4]} | icp.pData[5] << 8 : icp.pData[1];
+            EXPECT_LE(own * 4, icp.dataLen) << int(c.type);
+            std::free(icp.pData);
+        }
+    }
 }
