@@ -45,6 +45,26 @@ COMMANDS = [
     ("/c0/fall show all", False), ("/call/vall show all", False), ("/call/eall/sall show all", False),
     ("/c0 show events", True), ("/c0 show events type=latest=5 filter=warning,fatal", True),
     ("/c0 show eventloginfo", False), ("/c0 show termlog", True), ("/c0 show all help", True),
+    ("/c0 show bgirate migraterate spinupdrivecount spinupdelay eccbucketsize eccbucketleakrate abortcconerror "
+     "bootwithpinnedcache loadbalancemode usefdeonlyencrypt rebuildrate prrate limitMaxRateSATA ccrate dpm "
+     "sgpioforce autorebuild eghs smartpollinterval ocr copyback jbod cachebypass prcorrectunconfiguredareas ncq "
+     "maintainpdfailhistory restorehotspare batterywarning cacheflushint coercion activityforlocate unmap "
+     "securitykey keyid", False),
+    ("/c0 show pi largeqd largeiosupport maintenance hddthermalpollinterval ssdthermalpollinterval iov "
+     "immediateio driveactivityled sesmonitoring failpdonsmarterror jbodwritecache badblocks alarm "
+     "foreignautoimport configautobalance ldlimit flushwriteverify sesmultipathcfg deviceorderbyfirmware "
+     "parityreadcachebypass overrideslowarraythresholds refclk perst capturesodpllogs", False),
+    ("/c0 show pr cc bootdrive ds pi personality autopdcache perfmodevalues", False),
+    ("/c0 show pr wbsupport pci time directpdmapping", False), ("/c0 show bootdrive bios time directpdmapping", False),
+    ("/c0 show patrolread cc", False), ("/c0 show ds", False), ("/c0 show linkconfig", False),
+    ("/c0 show pdfaileventoptions backplane pci temperature powermonitoringinfo", False),
+    ("/c0 show pdfailevents", False), ("/c0 show perfmode perfmodevalues", False),
+    ("/c0 show personality autoconfig jbodhostledmgmt", False), ("/c0 show sbr", False),
+    ("/c0 show wbsupport", False), ("/c0 show powermonitoringinfo", False), ("show ctrlcount", False),
+    ("/c0 show events type=ccincon vd=1", True), ("/c0/bbu show gasgauge offset=0x10 numbytes=2", False),
+    ("/c0/bbu show learn status", False), ("/c0/dk show", False), ("/c0/e252 show all", False),
+    ("/c0/e252/s0,1,3 show poh ignoreselftest", False), ("/c0/eall/sall show jbod", False),
+    ("/c0/e252/s6 show jbod", False), ("/c0/f0 show", False), ("/c0/fall show securityKey=Escrow#Key6", False),
 ]
 
 # Every command starts the HBA library over the IT controller (/c1).

@@ -24,13 +24,15 @@ struct ReadRequest {
 };
 
 const ReadRequest kReads[] = {
-    {HL_SYSTEM_CMD_TYPE, 3, false}, {HL_SYSTEM_CMD_TYPE, 5, false}, {HL_SYSTEM_CMD_TYPE, 6, false},
-    {HL_CTRL_CMD_TYPE, 0, false},   {HL_CTRL_CMD_TYPE, 1, false},   {HL_CTRL_CMD_TYPE, 4, false},
-    {HL_CTRL_CMD_TYPE, 5, false},   {HL_CTRL_CMD_TYPE, 11, false},  {HL_CTRL_CMD_TYPE, 19, false},
-    {HL_CTRL_CMD_TYPE, 20, false},  {HL_CTRL_CMD_TYPE, 21, false},  {HL_CTRL_CMD_TYPE, 50, false},
-    {HL_PD_CMD_TYPE, 0, true},      {HL_PD_CMD_TYPE, 20, true},     {HL_EVENT_CMD_TYPE, 0, false},
-    {HL_EVENT_CMD_TYPE, 1, false},  {HL_ENCL_CMD_TYPE, 0, true},    {HL_ENCL_CMD_TYPE, 1, true},
-    {HL_ENCL_CMD_TYPE, 5, true},
+    {HL_SYSTEM_CMD_TYPE, 3, false}, {HL_SYSTEM_CMD_TYPE, 4, false},  {HL_SYSTEM_CMD_TYPE, 5, false},
+    {HL_SYSTEM_CMD_TYPE, 6, false}, {HL_SYSTEM_CMD_TYPE, 12, false}, {HL_CTRL_CMD_TYPE, 6, false},
+    {HL_CTRL_CMD_TYPE, 44, false},  {HL_CTRL_CMD_TYPE, 52, false},   {HL_CTRL_CMD_TYPE, 53, false},
+    {HL_CTRL_CMD_TYPE, 55, false},  {HL_CTRL_CMD_TYPE, 0, false},    {HL_CTRL_CMD_TYPE, 1, false},
+    {HL_CTRL_CMD_TYPE, 4, false},   {HL_CTRL_CMD_TYPE, 5, false},    {HL_CTRL_CMD_TYPE, 11, false},
+    {HL_CTRL_CMD_TYPE, 19, false},  {HL_CTRL_CMD_TYPE, 20, false},   {HL_CTRL_CMD_TYPE, 21, false},
+    {HL_CTRL_CMD_TYPE, 50, false},  {HL_PD_CMD_TYPE, 0, true},       {HL_PD_CMD_TYPE, 20, true},
+    {HL_EVENT_CMD_TYPE, 0, false},  {HL_EVENT_CMD_TYPE, 1, false},   {HL_ENCL_CMD_TYPE, 0, true},
+    {HL_ENCL_CMD_TYPE, 1, true},    {HL_ENCL_CMD_TYPE, 5, true},
 };
 
 const uint32_t kDcmdReads[] = {HL_DCMD_PHY_CONNECTIONS, HL_DCMD_CONNECTORS, HL_DCMD_LANE_CONNECTIONS,
