@@ -58,6 +58,11 @@ public:
     // success; the request's status.
     int processShowPowerMonitorCmd(CpController* controller, KeyValueListHandle& options, json::Object& row);
 
+    // The power-save texts of the default policy and of the manufacturing
+    // limits (first match wins).
+    static std::string powerSavePolicyText(uint8_t policy, bool maxWithoutCache);
+    static std::string powerSaveLimitText(uint8_t limits);
+
     // The low byte a status is kept as; a non-zero status never reads as 0.
     static int lowByte(int status);
 
@@ -108,8 +113,6 @@ private:
     int showTemperature();
     int showPowerSave();
     int showLinkConfig();
-    static std::string powerSavePolicyText(uint8_t policy, bool maxWithoutCache);
-    static std::string powerSaveLimitText(uint8_t limits);
     // One property row; a failure row also fails the command.
     void addPropertyRow(int status, const std::string& name, const std::string& text, bool failure);
     // A section's failure: its row replaces the detailed status.

@@ -78,31 +78,35 @@ int SwCtPrCp::processShowDSCmd(CpController* controller, json::Array& properties
         return -1;
     }
 
+    // One read's row: its failure text, else the value text it makes.
+    auto show = [&](int result, const char* name, const char* failure, auto value) {
+        status = lowByte(result);
+        if (status != 0)
+            row(status, name, failure, true);
+        else
+            row(status, name, value(), false);
+    };
+    auto number = [&](const char* format, int value) {
+        std::snprintf(text, sizeof text, format, value);
+        return std::string(text);
+    };
+
     uint32_t state = 0;
-    status = lowByte(adapter->getEnableSpinDnUnconfState(&state));
-    debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, EnableSpinDnUnconfState=%d", status, state);
-    if (status != 0)
-        row(status, "SpnDwnUncDrv", "getEnableSpinDnUnconfState failed", true);
-    else
-        row(status, "SpnDwnUncDrv", state == 1 ? "Enabled" : "Disabled", false);
+    int rc = adapter->getEnableSpinDnUnconfState(&state);
+    debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, EnableSpinDnUnconfState=%d", rc, state);
+    show(rc, "SpnDwnUncDrv", "getEnableSpinDnUnconfState failed",
+         [&] { return std::string(state == 1 ? "Enabled" : "Disabled"); });
 
     state = 0;
-    status = lowByte(adapter->getDisableSpinDnHSState(&state));
-    debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, DisableSpinDnHSState=%d", status, state);
-    if (status != 0)
-        row(status, "SpnDwnHS", "getDisableSpinDnHSState failed", true);
-    else
-        row(status, "SpnDwnHS", state == 1 ? "Disabled" : "Enabled", false);
+    rc = adapter->getDisableSpinDnHSState(&state);
+    debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, DisableSpinDnHSState=%d", rc, state);
+    show(rc, "SpnDwnHS", "getDisableSpinDnHSState failed",
+         [&] { return std::string(state == 1 ? "Disabled" : "Enabled"); });
 
     uint16_t minutes = 0;
-    status = lowByte(adapter->getSpinDownTime(&minutes));
-    debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, SpinDownTime=%d", status, minutes);
-    if (status != 0) {
-        row(status, "SpnDwnTm", "getSpinDownTime failed", true);
-    } else {
-        std::snprintf(text, sizeof text, "%d minute(s)", minutes);
-        row(status, "SpnDwnTm", text, false);
-    }
+    rc = adapter->getSpinDownTime(&minutes);
+    debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, SpinDownTime=%d", rc, minutes);
+    show(rc, "SpnDwnTm", "getSpinDownTime failed", [&] { return number("%d minute(s)", minutes); });
 
     if (configured) {
         uint8_t policy = 0;
@@ -143,22 +147,12 @@ int SwCtPrCp::processShowDSCmd(CpController* controller, json::Array& properties
         }
 
         uint8_t delay = 0;
-        status = lowByte(adapter->getSpinUpEncDelay(&delay));
-        debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, SpinUpEncDelay=%d", status, delay);
-        if (status != 0) {
-            row(status, "SpnUpEncDly", "getSpinUpEncDelay failed", true);
-        } else {
-            std::snprintf(text, sizeof text, "%d second(s)", delay);
-            row(status, "SpnUpEncDly", text, false);
-        }
+        rc = adapter->getSpinUpEncDelay(&delay);
+        debugLog(4, "SwCtPrCp::processShowDSCmd retCode=%d, SpinUpEncDelay=%d", rc, delay);
+        show(rc, "SpnUpEncDly", "getSpinUpEncDelay failed", [&] { return number("%d second(s)", delay); });
         uint8_t count = 0;
-        status = lowByte(adapter->getSpinUpEncDrvCnt(&count));
-        if (status != 0) {
-            row(status, "spinUpEncDrvCnt", "getSpinUpEncDrvCnt failed", true);
-        } else {
-            std::snprintf(text, sizeof text, "%d ", count);
-            row(status, "spinUpEncDrvCnt", text, false);
-        }
+        rc = adapter->getSpinUpEncDrvCnt(&count);
+        show(rc, "spinUpEncDrvCnt", "getSpinUpEncDrvCnt failed", [&] { return number("%d ", count); });
     }
     return status;
 }
