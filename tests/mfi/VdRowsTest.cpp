@@ -319,7 +319,7 @@ TEST(VdCreated, CountsDaysThroughLeapYearsAndMonths)
 
 struct StampCase {
     const char* name;
-    uint64_t created;
+    nlohmann::json created;
     int status;
     const char* date;
     const char* time;
@@ -346,6 +346,10 @@ const StampCase kStamps[] = {
     {"Noon", 86400 * 31 + 3600 * 12, 0, "01-02-2000", "12:00:00 PM"},
     {"NotKept", 0, -1, "untouched", "untouched"},
     {"SinceBoot", 0xFF00ABCD, 0, "N/A", "N/A"},
+    // The simulator also takes the topology's civil date; one it cannot
+    // hold is kept as none.
+    {"CivilDate", "2000-02-29 13:01:01", 0, "29-02-2000", "01:01:01 PM"},
+    {"CivilDateOutOfRange", "40777757-01-01 00:00:00", -1, "untouched", "untouched"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VdCreatedTexts, testing::ValuesIn(kStamps),
                          [](const auto& info) { return std::string(info.param.name); });
