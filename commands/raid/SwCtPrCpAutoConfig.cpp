@@ -15,7 +15,6 @@ namespace {
 using auto_config::Behaviour;
 
 constexpr uint32_t kOemAltNames = 2;
-constexpr uint8_t kSecureSedBit = 1u << 1;
 constexpr uint8_t kHostLedBit = 1u << 2;
 constexpr uint8_t kMultiBehaviourBit = 1u << 3;
 constexpr uint8_t kR0ImmediateBit = 1u << 5;
