@@ -5,6 +5,7 @@
 // and requests. Slots not built yet answer as unbuilt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ struct ZR_CTRL_TIME;
 struct ZR_EVT_LOG_INFO;
 struct ZR_IMAGE_COMPONENT;
 struct ZR_IMAGE_COMPONENT_LIST;
+struct ZR_MFC_BOARD_INFO;
 struct ZR_MFC_DATA;
 struct ZR_MUX_INFO;
 struct ConfigPageRequest;
@@ -337,6 +339,26 @@ public:
     int getShowBasic(json::Object& section) override;
     int getShowVersion(json::Object& section) override;
     int getShowBus(json::Object& section) override;
+    int getShowPendingImages(json::Object& section) override;
+
+    // ---- The other sections of the controller report
+    // (AdapterDataMfiShow*.cpp).
+    int getShowStatus(json::Object& section) override;
+    int getShowClusterInfo(json::Object& section) override;
+    int getShowHwConfig(json::Object& section) override;
+    int getShowSupportedAdpOperations(json::Object& section) override;
+    int getShowSupportedPDOperations(json::Object& section) override;
+    int getShowSupportedVDOperations(json::Object& section) override;
+    int getSecureEKMSDetails(json::Object& section) override;
+    int getShowPolicies(json::Object& section) override;
+    int getShowBoot(json::Object& section) override;
+    int getShowDefaults(json::Object& section) override;
+    int getShowCapabilities(json::Object& section) override;
+    int getShowNextSchdTask(json::Object& section) override;
+    int getSecureBootDetails(json::Object& section) override;
+    // One row of the policies table.
+    static void addPolicyRow(const char* policy, const char* current, const char* defaultValue,
+                             json::Object& row);
 
     // ---- Event log, time and cache flush (AdapterDataMfiEvents.cpp).
     int flushCache() override;
@@ -416,6 +438,15 @@ public:
     const std::vector<uint8_t>& ccScheduleRecord() const { return ccSchedule; }
 
 private:
+    // The reads both basic-information forms open with: the controller
+    // information and the board record.
+    int readBasicRecords(ZR_MFC_BOARD_INFO& board);
+    // The rows both forms begin with: the model under modelRow, the serial
+    // number and the PCI slot.
+    int addIdentityRows(json::Object& target, const char* modelRow, const ZR_MFC_BOARD_INFO& board);
+    // The 24-byte OEM answer, read once: byte 0 the OEM code, byte 2 the
+    // SAS-disable flag.
+    int getOemAnswer(const uint8_t** answer);
     // The record behind a table row, fetched when not held; null when the
     // fetch fails, with its status.
     const uint8_t* recordFor(MfiRecord record, int* status);
@@ -463,8 +494,8 @@ private:
     ImageList backupImageComponents;
     ImageList pendingImageComponents;
     std::unique_ptr<ZR_CTRL_INFO> ctrlInfo;
-    // The OEM code does not change while the program runs: read once.
-    std::optional<uint32_t> oemCode;
+    // The OEM answer does not change while the program runs: read once.
+    std::optional<std::array<uint8_t, 24>> oemAnswer;
     std::unique_ptr<ZR_BBU_STATUS> bbuStatus;
     std::unique_ptr<ZR_BBU_CAPACITY_INFO> bbuCapacityInfo;
     std::unique_ptr<ZR_BBU_DESIGN_INFO> bbuDesignInfo;

@@ -116,29 +116,44 @@ std::string controllerDateTime(uint32_t seconds)
 
 }  // namespace
 
-int AdapterDataMfi::getShowBasic(json::Object& section)
+int AdapterDataMfi::readBasicRecords(ZR_MFC_BOARD_INFO& board)
 {
-    debugLog(3, "Entering AdapterDataMfi::getShowBasic");
     int rc = getCtlrInfo();
     if (rc != 0)
         return rc;
-    ZR_MFC_BOARD_INFO board{};
-    rc = sendDcmd(controller, ZR_DCMD_CTRL_MFC_BOARD_INFO_GET, DcmdMailbox::zero(), &board, sizeof board,
-                  sizeof board);
-    if (rc != 0)
-        return rc;
+    board = ZR_MFC_BOARD_INFO{};
+    return sendDcmd(controller, ZR_DCMD_CTRL_MFC_BOARD_INFO_GET, DcmdMailbox::zero(), &board, sizeof board,
+                    sizeof board);
+}
+
+int AdapterDataMfi::addIdentityRows(json::Object& target, const char* modelRow,
+                                    const ZR_MFC_BOARD_INFO& board)
+{
     const ZR_CTRL_INFO& info = *ctrlInfo;
-    section["Model"] = text(printableText(info.productName, sizeof info.productName));
-    section["Serial Number"] =
+    target[modelRow] = text(printableText(info.productName, sizeof info.productName));
+    target["Serial Number"] =
         text(commandSettings().ctrlMode3 ? printableText(info.serialNo, sizeof info.serialNo)
                                          : printableText(board.serialNumber, sizeof board.serialNumber));
     if (testFlag(info, zr_ctrl_info::pciSlotNumber)) {
         uint8_t slot = 0;
-        rc = getPciSlotNumber(&slot);
+        int rc = getPciSlotNumber(&slot);
         if (rc != 0)
             return rc;
-        section["PCI Slot Number"] = json::Signed(slot);
+        target["PCI Slot Number"] = json::Signed(slot);
     }
+    return 0;
+}
+
+int AdapterDataMfi::getShowBasic(json::Object& section)
+{
+    debugLog(3, "Entering AdapterDataMfi::getShowBasic");
+    ZR_MFC_BOARD_INFO board{};
+    int rc = readBasicRecords(board);
+    if (rc == 0)
+        rc = addIdentityRows(section, "Model", board);
+    if (rc != 0)
+        return rc;
+    const ZR_CTRL_INFO& info = *ctrlInfo;
     uint32_t seconds = 0;
     std::memcpy(&seconds, &info.currentFwTime, sizeof seconds);
     section["Current Controller Date/Time"] = text(controllerDateTime(seconds));
@@ -222,6 +237,39 @@ int AdapterDataMfi::getShowVersion(json::Object& section)
     return 0;
 }
 
+int AdapterDataMfi::getShowPendingImages(json::Object& section)
+{
+    debugLog(3, "Entering AdapterDataMfi::getShowPendingImages");
+    int rc = getCtlrInfo();
+    if (rc != 0)
+        return rc;
+    const ZR_CTRL_INFO& info = *ctrlInfo;
+    uint32_t count = info.pendingImageComponentCount;
+    if (count == 0) {
+        section["Image name"] = text("No pending images");
+    } else {
+        json::Array details;
+        if (count > ZR_MAX_IMAGE_COMPONENTS)
+            count = ZR_MAX_IMAGE_COMPONENTS;
+        for (uint32_t i = 0; i < count; ++i) {
+            const ZR_IMAGE_COMPONENT& component = info.pendingImageComponent[i];
+            std::string name = printableText(component.name, sizeof component.name);
+            std::string version = printableText(component.version, sizeof component.version);
+            debugLog(3, "Component-%s version-%s\n", name.c_str(), version.c_str());
+            json::Object entry;
+            if (const char* row = componentRowName(name.c_str(), true)) {
+                entry["Name"] = text(row);
+                entry["Version"] = text(version);
+            }
+            if (!entry.Empty())
+                details.Insert(entry);
+        }
+        section["Details"] = details;
+    }
+    debugLog(3, "Exiting AdapterDataMfi::getShowPendingImages retcode = %d", 0);
+    return 0;
+}
+
 int AdapterDataMfi::getShowBus(json::Object& section)
 {
     debugLog(3, "Entering AdapterDataMfi::getShowBus");
@@ -269,12 +317,8 @@ int AdapterDataMfi::getShowBus(json::Object& section)
 int AdapterDataMfi::getBasicCtrlInfo(json::Object& target)
 {
     debugLog(3, "Entering AdapterDataMfi::getBasicCtrlInfo");
-    int rc = getCtlrInfo();
-    if (rc != 0)
-        return rc;
     ZR_MFC_BOARD_INFO board{};
-    rc = sendDcmd(controller, ZR_DCMD_CTRL_MFC_BOARD_INFO_GET, DcmdMailbox::zero(), &board, sizeof board,
-                  sizeof board);
+    int rc = readBasicRecords(board);
     if (rc != 0)
         return rc;
     rc = getMFCdata();
@@ -287,17 +331,9 @@ int AdapterDataMfi::getBasicCtrlInfo(json::Object& target)
     getOem(&oem);
     const ZR_CTRL_INFO& info = *ctrlInfo;
 
-    target["Product Name"] = text(printableText(info.productName, sizeof info.productName));
-    target["Serial Number"] =
-        text(commandSettings().ctrlMode3 ? printableText(info.serialNo, sizeof info.serialNo)
-                                         : printableText(board.serialNumber, sizeof board.serialNumber));
-    if (testFlag(info, zr_ctrl_info::pciSlotNumber)) {
-        uint8_t slot = 0;
-        rc = getPciSlotNumber(&slot);
-        if (rc != 0)
-            return rc;
-        target["PCI Slot Number"] = json::Signed(slot);
-    }
+    rc = addIdentityRows(target, "Product Name", board);
+    if (rc != 0)
+        return rc;
     uint64_t sasAddress = mfcData->sasAddress;
     target["SAS Address"] =
         text(sasAddress == 0 ? "N/A" : format(" %llx", static_cast<unsigned long long>(sasAddress)));

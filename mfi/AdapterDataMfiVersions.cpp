@@ -124,20 +124,32 @@ int AdapterDataMfi::getPackageVersion(std::string& version)
     return 0;
 }
 
+int AdapterDataMfi::getOemAnswer(const uint8_t** answer)
+{
+    if (!controller)
+        return -1;
+    if (!oemAnswer) {
+        std::array<uint8_t, ZR_OEM_ANSWER_SIZE> record{};
+        int rc = sendDcmd(controller, ZR_DCMD_CTRL_OEM_GET, DcmdMailbox::zero(), record.data(),
+                          ZR_OEM_ANSWER_SIZE, ZR_OEM_ANSWER_SIZE);
+        if (rc != 0)
+            return rc;
+        oemAnswer = record;
+    }
+    *answer = oemAnswer->data();
+    return 0;
+}
+
 int AdapterDataMfi::getOem(uint32_t* oem)
 {
     debugLog(3, "Entering AdapterDataMfi::getOem");
     if (!controller || !oem)
         return -1;
-    if (!oemCode) {
-        uint8_t answer[ZR_OEM_ANSWER_SIZE] = {};
-        int rc = sendDcmd(controller, ZR_DCMD_CTRL_OEM_GET, DcmdMailbox::zero(), answer, sizeof answer,
-                          sizeof answer);
-        if (rc != 0)
-            return rc;
-        oemCode = answer[0];
-    }
-    *oem = *oemCode;
+    const uint8_t* answer = nullptr;
+    int rc = getOemAnswer(&answer);
+    if (rc != 0)
+        return rc;
+    *oem = answer[0];
     debugLog(3, "Exiting AdapterDataMfi::getOem oem = %u", *oem);
     return 0;
 }

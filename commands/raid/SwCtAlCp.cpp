@@ -16,7 +16,9 @@
 #include "commands/raid/ForeignCp.h"
 #include "commands/raid/SwCtPrCp.h"
 #include "grammar/Tokens.h"
+#include "mfi/ShowAllRows.h"
 #include "mfi/records/ZrCtrlInfoFields.h"
+#include "mfi/records/ZrSchedules.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
@@ -153,6 +155,51 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
     });
     section("Bus", "Failed to get Bus Information", true,
             [&](json::Object& object) { return adapter->getShowBus(object); });
+    if (dual != 1)
+        section("Pending Images in Flash", "Failed to get Pending Images Information", true,
+                [&](json::Object& object) { return adapter->getShowPendingImages(object); });
+    section("Status", "Failed to get Status Information", true,
+            [&](json::Object& object) { return adapter->getShowStatus(object); });
+    section("Supported Adapter Operations", "Failed to get Controller operations Information", true,
+            [&](json::Object& object) { return adapter->getShowSupportedAdpOperations(object); });
+    if (testFlag(ctrlInfo, zr_ctrl_info::securitySupported))
+        section("Enterprise Key management", "Failed to get EKMS details", false,
+                [&](json::Object& object) { return adapter->getSecureEKMSDetails(object); });
+    section(set3 ? "Supported Drive Operations" : "Supported PD Operations",
+            "Failed to get Physical drive operations Information", true,
+            [&](json::Object& object) { return adapter->getShowSupportedPDOperations(object); });
+    section("Supported VD Operations", "Failed to get VD operations Information", true,
+            [&](json::Object& object) { return adapter->getShowSupportedVDOperations(object); });
+    section("HwCfg", "Failed to get Hwconfig", true,
+            [&](json::Object& object) { return adapter->getShowHwConfig(object); });
+    section("Policies", "Failed to get Policies", true,
+            [&](json::Object& object) { return adapter->getShowPolicies(object); });
+    section("Boot", "Failed to get Boot Information", true,
+            [&](json::Object& object) { return adapter->getShowBoot(object); });
+    section("High Availability", "Failed to get Cluster Information", true,
+            [&](json::Object& object) { return adapter->getShowClusterInfo(object); });
+    section("Defaults", "Failed to get Defaults Information", true,
+            [&](json::Object& object) { return adapter->getShowDefaults(object); });
+    section("Capabilities", "Failed to get Capabilities", true, [&](json::Object& object) {
+        int rc = adapter->getShowCapabilities(object);
+        object["Min Strip Size"] = json::String(show_all::stripSizeText(ctrlInfo.stripSizeMin));
+        object["Max Strip Size"] = json::String(show_all::stripSizeText(ctrlInfo.stripSizeMax));
+        return rc;
+    });
+    {
+        json::Object tasks;
+        int rc = lowByte(adapter->getShowNextSchdTask(tasks));
+        debugLog(4, "SwCtAlCp::process getShowNextSchdTask retCode=%d", rc);
+        if (rc == static_cast<int>(ZR_STATUS_INVALID_COMMAND))
+            (*responseData)["Scheduled Tasks"] = json::String("NA");
+        else if (rc != 0)
+            failSection(rc, "Failed to get Schedule Task Information");
+        else
+            (*responseData)["Scheduled Tasks"] = tasks;
+    }
+    if (testFlag(ctrlInfo, zr_ctrl_info::secureBoot))
+        section("Secure Boot", "Failed to get Secure Boot details", false,
+                [&](json::Object& object) { return adapter->getSecureBootDetails(object); });
 
     section("Security Protocol properties", "Failed to get Security Protocol details", false,
             [&](json::Object& object) {

@@ -1,11 +1,13 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "mfi/records/ZrCtrlInfoFields.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoState.h"
+#include "sim/hostlink/FieldRecords.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -81,6 +83,27 @@ void fillFlags(const json& controller, ZR_CTRL_INFO* info)
     }
 }
 
+// Raw bytes by decimal offset: a number sets one byte, hex text a run of
+// bytes from the offset; nothing beyond the record.
+void fillBytes(const json& controller, ZR_CTRL_INFO* info)
+{
+    const json& bytes = controller.value("ctrlInfoBytes", json::object());
+    if (!bytes.is_object())
+        return;
+    auto* record = reinterpret_cast<uint8_t*>(info);
+    for (auto it = bytes.begin(); it != bytes.end(); ++it) {
+        char* end = nullptr;
+        unsigned long offset = std::strtoul(it.key().c_str(), &end, 10);
+        if (it.key().empty() || *end != '\0' || offset >= sizeof *info)
+            continue;
+        uint64_t value = 0;
+        if (it->is_string())
+            fromHex(it->get<std::string>(), record + offset, sizeof *info - offset);
+        else if (toNumber(*it, &value))
+            record[offset] = static_cast<uint8_t>(value);
+    }
+}
+
 size_t countWhere(const json& list, const char* key, std::initializer_list<const char*> values)
 {
     size_t n = 0;
@@ -149,6 +172,7 @@ void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
     fillFirmware(controller, info);
     fillNumbers(controller, info);
     fillFlags(controller, info);
+    fillBytes(controller, info);
     fillCounts(controller, info);
     fillCtrlInfoState(controller, info);
 }
