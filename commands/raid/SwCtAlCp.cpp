@@ -249,7 +249,7 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
     table(properties->getVDInfoTable(manager), resource->getString(86));
     table(properties->getEPDInfoTable(manager, epdMode), resource->getString(87));
     table(properties->getJbodInfoTable(manager), "Failed to get Physical drive Information");
-    table(properties->getPDInfoTable(manager), "Failed to get Physical Drive Information");
+    table(properties->getPDInfoTable(manager, true), "Failed to get Physical Drive Information");
     table(properties->getEncInfoTable(controller), "Failed to get Enclosure Information");
     if (!set3)
         table(properties->getBBUInfoTable(controller), "Failed to get BBU Information");

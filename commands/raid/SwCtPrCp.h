@@ -36,7 +36,9 @@ public:
     // EPD mode files the rows as EPD drives, else as JBOD drives.
     int getEPDInfoTable(RaidManager* manager, bool epdMode = false);
     int getJbodInfoTable(RaidManager* manager);
-    int getPDInfoTable(RaidManager* manager);
+    // The controller report names its drive table "PD LIST" in every
+    // terminology set; the summary follows the set.
+    int getPDInfoTable(RaidManager* manager, bool pdListAlways = false);
     int getEncInfoTable(CpController* controller);
     int getBBUInfoTable(CpController* controller);
 

@@ -208,12 +208,28 @@ int SwCtPrCp::getJbodInfoTable(RaidManager* manager)
         pd->PdInfo(row);
         return true;
     });
-    if (!rows.Empty())
-        addTable("JBOD Drives", count, "JBOD LIST", rows, drives.get(0)->getJbodLegend());
+    if (rows.Empty())
+        return 0;
+    // Outside EPD mode the EPD rows stand under these names already: the JBOD
+    // rows join them and the count adds up, so that no drive drops out.
+    const json::Object& response = *responseData;
+    auto heldList = response.Find("JBOD LIST");
+    auto heldCount = response.Find("JBOD Drives");
+    if (heldList != response.end() && heldCount != response.end()) {
+        const json::Array& held = heldList->element;
+        const json::Signed& heldNumber = heldCount->element;
+        json::Array joined = held;
+        for (const json::UnknownElement& row : rows)
+            joined.Insert(row);
+        addTable("JBOD Drives", heldNumber.Value() + count, "JBOD LIST", joined,
+                 drives.get(0)->getJbodLegend());
+        return 0;
+    }
+    addTable("JBOD Drives", count, "JBOD LIST", rows, drives.get(0)->getJbodLegend());
     return 0;
 }
 
-int SwCtPrCp::getPDInfoTable(RaidManager* manager)
+int SwCtPrCp::getPDInfoTable(RaidManager* manager, bool pdListAlways)
 {
     debugLog(3, "Entering SwCtPrCp::getPDInfoTable");
     ArrayList<PhysicalDevice*> drives(8);
@@ -229,7 +245,8 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager)
     uint16_t count = 0;
     manager->getPdCount(&count);
     if (!rows.Empty())
-        addTable("Physical Drives", count, commandSettings().ctrlMode3 ? "Drive LIST" : "PD LIST", rows,
+        addTable("Physical Drives", count,
+                 commandSettings().ctrlMode3 && !pdListAlways ? "Drive LIST" : "PD LIST", rows,
                  drives.get(0)->getPdLegend());
     return 0;
 }
