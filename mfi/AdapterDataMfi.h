@@ -444,6 +444,9 @@ private:
     // The rows both forms begin with: the model under modelRow, the serial
     // number and the PCI slot.
     int addIdentityRows(json::Object& target, const char* modelRow, const ZR_MFC_BOARD_INFO& board);
+    // The manufacturing defaults, then the controller information, as the
+    // boot, defaults and capabilities sections open; the first failure.
+    int getMfcDataAndCtrlInfo();
     // The 24-byte OEM answer, read once: byte 0 the OEM code, byte 2 the
     // SAS-disable flag.
     int getOemAnswer(const uint8_t** answer);

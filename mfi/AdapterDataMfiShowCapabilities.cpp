@@ -91,9 +91,7 @@ constexpr show_all::FlagRow kSecureBootRows[] = {
 int AdapterDataMfi::getShowCapabilities(json::Object& section)
 {
     debugLog(3, "Entering AdapterDataMfi::getShowCapabilities");
-    int rc = getMFCdata();
-    if (rc == 0)
-        rc = getCtlrInfo();
+    int rc = getMfcDataAndCtrlInfo();
     if (rc != 0)
         return rc;
     const ZR_CTRL_INFO& info = *ctrlInfo;

@@ -114,6 +114,12 @@ std::string show_all::stripSizeText(uint8_t exponent)
     return out;
 }
 
+int AdapterDataMfi::getMfcDataAndCtrlInfo()
+{
+    int rc = getMFCdata();
+    return rc != 0 ? rc : getCtlrInfo();
+}
+
 void AdapterDataMfi::addPolicyRow(const char* policy, const char* current, const char* defaultValue,
                                   json::Object& row)
 {
@@ -198,9 +204,7 @@ int AdapterDataMfi::getShowPolicies(json::Object& section)
 int AdapterDataMfi::getShowBoot(json::Object& section)
 {
     debugLog(3, "Entering AdapterDataMfi::getShowBoot");
-    int rc = getMFCdata();
-    if (rc == 0)
-        rc = getCtlrInfo();
+    int rc = getMfcDataAndCtrlInfo();
     if (rc != 0)
         return rc;
     const ZR_MFC_DATA& mfc = *mfcData;
@@ -233,9 +237,7 @@ int AdapterDataMfi::getShowBoot(json::Object& section)
 int AdapterDataMfi::getShowDefaults(json::Object& section)
 {
     debugLog(3, "Entering AdapterDataMfi::getShowDefaults");
-    int rc = getMFCdata();
-    if (rc == 0)
-        rc = getCtlrInfo();
+    int rc = getMfcDataAndCtrlInfo();
     if (rc != 0)
         return rc;
     const ZR_MFC_DATA& mfc = *mfcData;
