@@ -6,6 +6,7 @@ benchmark read it:
 - a fault in one section's own request: one "Failed" row with the section's
   text (the firmware's when it has one), the report going on, "Failure" and
   a non-zero exit, and the sections stored only on success left out;
+- the security protocol section by its protocol flags and record counts;
 - the request trace of `/c0 show all`: no RAID request sent twice but those
   the report's sections read anew by design.
 
@@ -207,11 +208,52 @@ def check_no_repeats(arcadm, failures):
     require(failures, flash and all("mbox=0x00000001," in line for line in flash), f"flash requests: {flash}")
 
 
+def check_security_protocol(arcadm, failures):
+    """The security protocol section by protocol flags and record counts;
+    counts beyond the bytes read name no rows."""
+    measurement = bytearray(32)
+    measurement[8] = 5
+    measurement[16], measurement[20] = 1, 0x06
+    certificate = bytearray(176)
+    certificate[12] = 9
+    for i in range(8):
+        certificate[16 + 20 * i] = 0x10
+        certificate[20 + 20 * i] = 0x01
+    cases = [
+        ("SPDM and CERBERUS", ["SPDM", "CERBERUS"], {}, "SPDM-1.02.00", 0, 0),
+        ("CERBERUS", ["CERBERUS"], {}, "CERBERUS", 0, 0),
+        ("neither", [], {}, "", 0, 0),
+        ("counts beyond the pages", ["SPDM"], {"51": measurement.hex(), "50": certificate.hex()}, "SPDM-1.02.00",
+         1, 8),
+    ]
+    for name, protocols, pages, protocol, measurements, certificates in cases:
+        document = load(os.path.join(TOPOLOGIES, "spdm.json"))
+        platform = document["controllers"][0]["platformSecurity"]
+        platform["protocols"] = protocols
+        platform["pages"].update(pages)
+        code, output, _ = run(arcadm, document, "/c0 show all J")
+        section = raid_reports(output)[0]["Response Data"].get("Security Protocol properties", {})
+        require(failures, code == 0 and section.get("Security Protocol") == protocol,
+                f"{name}: protocol {section.get('Security Protocol')!r}, exit {code}")
+        rows = section.get("Measurement Algorithms", [])
+        require(failures, len(rows) == measurements, f"{name}: {len(rows)} measurement rows")
+        certs = section.get("Certificate Algorithms", [])
+        require(failures, len(certs) == certificates, f"{name}: {len(certs)} certificate rows")
+        if measurements:
+            require(failures, rows[0] == {"ID": 0, "Specification": "DMTF",
+                                          "Algorithm": "TPM_ALG_SHA_256, TPM_ALG_SHA_384"}, f"{name}: {rows[0]}")
+        if certificates:
+            require(failures, [c["SlotGroup No"] for c in certs] == list(range(8))
+                    and certs[7]["Base Algorithm"] == "TPM_ALG_ECDSA_ECC_NIST_P256"
+                    and certs[7]["Hash Algorithm"] == "TPM_ALG_SHA_256", f"{name}: {certs[7]}")
+
+
 def main():
     arcadm = sys.argv[1]
     failures = []
     check_monitoring_keys(arcadm, failures)
     check_section_faults(arcadm, failures)
+    check_security_protocol(arcadm, failures)
     check_no_repeats(arcadm, failures)
     for failure in failures:
         print(failure)

@@ -235,6 +235,43 @@ TEST_F(AdapterDataBasics, AnUnreadablePciLocationFailsTheBusRowsWithItsFullStatu
     EXPECT_EQ(names(target).back(), "Device Interface");
 }
 
+TEST_F(AdapterDataBasics, ReportBasicsByDatesClockAndPciLocation)
+{
+    // Summer time in force: the controller's wall-clock time is shown as it
+    // keeps it, without the daylight-saving hour.
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    info.currentFwTime = 773150400;  // 2024-07-01 12:00:00
+    board.mfgDate = 0x2E45;
+    board.reworkDate = packDate(12, 31, 99);
+    std::memcpy(board.revision, "REV-C000", 8);
+    writeState();
+    json::Object section;
+    ASSERT_EQ(data.getShowBasic(section), 0);
+    EXPECT_EQ(names(section), (std::vector<std::string>{
+                                  "Model", "Serial Number", "PCI Slot Number", "Current Controller Date/Time",
+                                  "Current System Date/time", "SAS Address", "PCI Address", "Mfg Date",
+                                  "Rework Date", "Revision No"}));
+    EXPECT_EQ(textOf(section, "Current Controller Date/Time"), "07/01/2024, 12:00:00");
+    EXPECT_EQ(textOf(section, "SAS Address"), "5000c500a0b1c2d3");
+    EXPECT_EQ(textOf(section, "PCI Address"), "10:03:00:01");
+    EXPECT_EQ(textOf(section, "Mfg Date"), "02/05/23");
+    EXPECT_EQ(textOf(section, "Rework Date"), "12/31/99");
+    EXPECT_EQ(textOf(section, "Revision No"), "REV-C000");
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+TEST_F(AdapterDataBasics, ReportBasicsKeepTheirRowsWhenThePciLocationFails)
+{
+    // A failure whose low byte is 0 still fails the section.
+    writeState({{{"request", "pciInfo"}, {"status", "0x100"}}});
+    json::Object section;
+    EXPECT_EQ(data.getShowBasic(section), 0xFF);
+    EXPECT_EQ(textOf(section, "PCI Address"), "NA");
+    EXPECT_EQ(names(section).back(), "Revision No");
+}
+
 TEST_F(AdapterDataBasics, BusRowsByInterfaceBitsLinkCodesAndWidth)
 {
     struct Case {
