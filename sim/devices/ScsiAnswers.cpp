@@ -8,7 +8,6 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/InquiryData.h"
 #include "sim/devices/LogPages.h"
-#include "sim/devices/SesGroups.h"
 #include "sim/devices/SesPages.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -176,19 +175,14 @@ uint32_t receiveDiagnostic(ScsiExchange& x)
                 parseHex(p->get<std::string>(), &page))
                 given = true;
         }
-    if (!given && hasSesGroups(x.device)) {
-        // An enclosure described by its element groups.
-        bool changed = false;
-        if (!sesGroupPage(x.controller, x.device, code, &page, &changed))
-            return refuse(x, kStatusScsiError);
-        x.changed = x.changed || changed;
-        given = true;
-    }
-    if (!given && !sesPage(x.controller, x.device, code, &page)) {
-        if (code != 0x0A)
+    bool changed = false;
+    if (!given && !sesPage(x.controller, x.device, code, &page, &changed)) {
+        // Element lists have no additional element status of their own.
+        if (code != 0x0A || hasSesGroups(x.device))
             return refuse(x, kStatusScsiError);
         page = {0x0A, 0, 0, 4, 0, 0, 0, 0};
     }
+    x.changed = x.changed || changed;
     return reply(x, page, be16(x.cdb + 3));
 }
 
@@ -197,7 +191,7 @@ uint32_t sesControl(ScsiExchange& x)
 {
     uint32_t length = be16(x.cdb + 3);
     if (!hasSesGroups(x.device) || (x.cdb[1] & 0x10) == 0 || length > x.dataLength || (length && !x.data) ||
-        !acceptSesGroupPage(x.device, x.data, length))
+        !acceptSesPage(x.device, x.data, length))
         return refuse(x, kStatusScsiError);
     x.changed = true;
     x.returned = 0;

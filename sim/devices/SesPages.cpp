@@ -1,5 +1,8 @@
 #include "sim/devices/SesPages.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "mfi/records/ZrSes.h"
@@ -11,6 +14,40 @@ namespace sim {
 namespace {
 
 using nlohmann::json;
+
+constexpr uint8_t kPageSupported = 0x00;
+constexpr uint8_t kPageThreshold = 0x05;
+constexpr uint8_t kPageAdditional = 0x0A;
+constexpr uint8_t kSasProtocol = 6;
+const char* const kOk = "01000000";
+
+// The pages of each form of description.
+enum PageSet : uint32_t {
+    kGroupPages = 1u << kPageSupported | 1u << kSesConfigurationPage | 1u << kSesStatusPage |
+                  1u << kPageThreshold | 1u << kPageAdditional,
+    kListPages = 1u << kSesConfigurationPage | 1u << kSesStatusPage | 1u << kSesElementDescriptorPage,
+};
+
+std::string hexText(const uint8_t* bytes, uint32_t length)
+{
+    std::string text;
+    char two[3];
+    for (uint32_t i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02X", bytes[i]);
+        text += two;
+    }
+    return text;
+}
+
+std::vector<uint8_t> fourBytes(const json& value, const char* fallback)
+{
+    std::vector<uint8_t> bytes;
+    if (!value.is_string() || !parseHex(value.get<std::string>(), &bytes) || bytes.size() != 4)
+        parseHex(fallback, &bytes);
+    return bytes;
+}
+
+// ---- The element lists: typed count keys with their details by index.
 
 // The element types an enclosure may list, in page order, with the key of
 // their list and the count an absent key has.
@@ -68,7 +105,7 @@ const json& elementAt(const json& details, size_t i)
     return i < details.size() && details[i].is_object() ? details[i] : empty;
 }
 
-// The four status bytes of one element.
+// The four status bytes of one listed element.
 void statusBytes(uint8_t type, const json& element, uint8_t* out)
 {
     std::vector<uint8_t> given;
@@ -96,84 +133,259 @@ void statusBytes(uint8_t type, const json& element, uint8_t* out)
     }
 }
 
-struct Listed {
-    uint8_t type;
-    uint8_t count;
-    const json* details;
-};
-
-std::vector<Listed> listedTypes(const json& enclosure)
+// The element lists as element groups: each listed type one group, with
+// its elements' states and descriptor texts, under the enclosure's
+// logical identifier.
+json groupsOfLists(const json& controller, const json& enclosure)
 {
-    std::vector<Listed> types;
+    json groups = json::array();
     for (const TypeKey& t : kTypes) {
         uint8_t count = sesElementCount(enclosure, t.key);
+        if (!count)
+            continue;
         // A backplane lists its slots as array device slots.
         uint8_t type = t.type == kSesDeviceSlot && enclosure.value("arraySlots", false)
                            ? uint8_t{kSesArrayDeviceSlot}
                            : t.type;
-        if (count)
-            types.push_back({type, count, &detailsOf(enclosure, t.key)});
+        const json& details = detailsOf(enclosure, t.key);
+        json states = json::array();
+        json descriptors = json::array();
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t bytes[4];
+            statusBytes(type, elementAt(details, i), bytes);
+            states.push_back(hexText(bytes, 4));
+            descriptors.push_back(textAt(elementAt(details, i), "descriptor"));
+        }
+        groups.push_back(
+            {{"type", type}, {"count", count}, {"status", states}, {"descriptors", descriptors}});
     }
-    return types;
-}
-
-void finish(std::vector<uint8_t>* page, uint8_t code)
-{
-    (*page)[0] = code;
-    putBe16(page->data() + 2, static_cast<uint16_t>(page->size() - 4));
-}
-
-std::vector<uint8_t> configurationPage(const json& controller, const json& enclosure)
-{
     EnclosureFacts e = enclosureFacts(controller, enclosure);
-    std::vector<Listed> types = listedTypes(enclosure);
-    std::vector<uint8_t> page(8 + 4 + kSesMinDescriptorLength, 0);
-    page[8] = 0x11;
-    page[10] = static_cast<uint8_t>(types.size());
-    page[11] = kSesMinDescriptorLength;
-    putBe64(page.data() + 12, numberAt(enclosure, "logicalId", e.sasAddress));
-    putPadded(page.data() + 20, 8, e.vendor);
-    putPadded(page.data() + 28, 16, e.product);
-    putPadded(page.data() + 44, 4, e.revision);
-    for (const Listed& t : types)
-        page.insert(page.end(), {t.type, t.count, 0, 0});
-    finish(&page, kSesConfigurationPage);
+    return {{"elements", groups}, {"logicalId", numberAt(enclosure, "logicalId", e.sasAddress)}};
+}
+
+// ---- The pages, from element groups.
+
+const json& groupsOf(const json& ses)
+{
+    static const json none = json::array();
+    auto it = ses.find("elements");
+    return it != ses.end() && it->is_array() ? *it : none;
+}
+
+uint8_t countOf(const json& group) { return static_cast<uint8_t>(numberAt(group, "count", 1)); }
+
+// A page of the given code with its body and length field.
+std::vector<uint8_t> finish(uint8_t code, uint8_t byte1, std::vector<uint8_t> page, const json& ses)
+{
+    page[0] = code;
+    page[1] = byte1;
+    putBe16(&page[2], static_cast<uint16_t>(page.size() - 4));
+    uint32_t generation = static_cast<uint32_t>(numberAt(ses, "generation", 0));
+    page[4] = static_cast<uint8_t>(generation >> 24);
+    page[5] = static_cast<uint8_t>(generation >> 16);
+    page[6] = static_cast<uint8_t>(generation >> 8);
+    page[7] = static_cast<uint8_t>(generation);
     return page;
 }
 
-std::vector<uint8_t> statusPage(const json& enclosure)
+std::vector<uint8_t> supportedPages(const json& ses)
+{
+    std::vector<uint8_t> page = {
+        kPageSupported, 0, 0, 0, kPageSupported, kSesConfigurationPage, kSesStatusPage, kPageThreshold};
+    if (ses.value("additionalStatus", true))
+        page.push_back(kPageAdditional);
+    putBe16(&page[2], static_cast<uint16_t>(page.size() - 4));
+    return page;
+}
+
+std::vector<uint8_t> configuration(const json& controller, const json& device, const json& ses)
+{
+    const json& groups = groupsOf(ses);
+    EnclosureFacts facts = enclosureFacts(controller, device);
+    uint32_t secondary = static_cast<uint32_t>(numberAt(ses, "secondary", 0));
+    uint32_t length = static_cast<uint32_t>(numberAt(ses, "descriptorLength", kSesMinDescriptorLength));
+    std::vector<uint8_t> page(8, 0);
+    for (uint32_t d = 0; d <= secondary; ++d) {
+        std::vector<uint8_t> descriptor(length + 4, 0);
+        descriptor[0] = 0x11;
+        descriptor[1] = static_cast<uint8_t>(d);
+        descriptor[2] = d == 0 ? static_cast<uint8_t>(groups.size()) : 0;
+        descriptor[3] = static_cast<uint8_t>(length);
+        if (length >= kSesMinDescriptorLength) {
+            putBe64(&descriptor[4], numberAt(ses, "logicalId", facts.sasAddress));
+            putPadded(&descriptor[12], 8, facts.vendor);
+            putPadded(&descriptor[20], 16, facts.product);
+            putPadded(&descriptor[36], 4, facts.revision);
+        }
+        page.insert(page.end(), descriptor.begin(), descriptor.end());
+    }
+    std::string texts;
+    for (const json& g : groups) {
+        std::string text = textAt(g, "text", "");
+        page.push_back(static_cast<uint8_t>(numberAt(g, "type", 0)));
+        page.push_back(countOf(g));
+        page.push_back(0);
+        page.push_back(static_cast<uint8_t>(text.size()));
+        texts += text;
+    }
+    page.insert(page.end(), texts.begin(), texts.end());
+    return finish(kSesConfigurationPage, static_cast<uint8_t>(secondary), page, ses);
+}
+
+// The element's state of this read: the first of a list, which moves on
+// while more than one remain.
+std::vector<uint8_t> stateOf(json& states, size_t i, bool* changed)
+{
+    if (!states.is_array() || i >= states.size())
+        return fourBytes(json(), kOk);
+    json& state = states[i];
+    if (state.is_array()) {
+        if (state.empty())
+            return fourBytes(json(), kOk);
+        std::vector<uint8_t> bytes = fourBytes(state[0], kOk);
+        if (state.size() > 1) {
+            state.erase(state.begin());
+            *changed = true;
+        }
+        return bytes;
+    }
+    return fourBytes(state, kOk);
+}
+
+std::vector<uint8_t> status(json& ses, bool* changed)
 {
     std::vector<uint8_t> page(8, 0);
-    for (const Listed& t : listedTypes(enclosure)) {
-        page.insert(page.end(), 4, 0);
-        for (size_t i = 0; i < t.count; ++i) {
-            uint8_t bytes[4];
-            statusBytes(t.type, elementAt(*t.details, i), bytes);
-            page.insert(page.end(), bytes, bytes + 4);
+    if (ses.contains("elements") && ses["elements"].is_array())
+        for (json& g : ses["elements"]) {
+            std::vector<uint8_t> overall = fourBytes(g.value("overall", json()), "00000000");
+            page.insert(page.end(), overall.begin(), overall.end());
+            json none = json::array();
+            json& states = g.contains("status") ? g["status"] : none;
+            for (size_t i = 0; i < countOf(g); ++i) {
+                std::vector<uint8_t> e = stateOf(states, i, changed);
+                page.insert(page.end(), e.begin(), e.end());
+            }
+        }
+    return finish(kSesStatusPage, ses.value("unrecoverable", false) ? 1 : 0, page, ses);
+}
+
+std::vector<uint8_t> thresholds(const json& ses)
+{
+    std::vector<uint8_t> page(8, 0);
+    for (const json& g : groupsOf(ses)) {
+        std::vector<uint8_t> overall = fourBytes(g.value("overallThreshold", json()), "00000000");
+        page.insert(page.end(), overall.begin(), overall.end());
+        const json& list = g.value("thresholds", json::array());
+        for (size_t i = 0; i < countOf(g); ++i) {
+            std::vector<uint8_t> e = fourBytes(i < list.size() ? list[i] : json(), "00000000");
+            page.insert(page.end(), e.begin(), e.end());
         }
     }
-    finish(&page, kSesStatusPage);
-    return page;
+    return finish(kPageThreshold, 0, page, ses);
 }
 
-std::vector<uint8_t> descriptorPage(const json& enclosure)
+std::vector<uint8_t> descriptorTexts(const json& ses)
 {
     std::vector<uint8_t> page(8, 0);
-    for (const Listed& t : listedTypes(enclosure)) {
+    for (const json& g : groupsOf(ses)) {
         page.insert(page.end(), 4, 0);
-        for (size_t i = 0; i < t.count; ++i) {
-            std::string text = textAt(elementAt(*t.details, i), "descriptor");
+        const json& texts = g.value("descriptors", json::array());
+        for (size_t i = 0; i < countOf(g); ++i) {
+            std::string text = i < texts.size() && texts[i].is_string() ? texts[i].get<std::string>() : "";
             uint8_t head[4] = {};
             putBe16(head + 2, static_cast<uint16_t>(text.size()));
             page.insert(page.end(), head, head + 4);
             page.insert(page.end(), text.begin(), text.end());
         }
     }
-    finish(&page, kSesElementDescriptorPage);
-    return page;
+    return finish(kSesElementDescriptorPage, 0, page, ses);
+}
+
+// The drive in a slot of this enclosure: its SAS address, 0 when empty.
+uint64_t slotAddress(const json& controller, const json& device, const json& g, size_t i)
+{
+    const json& given = g.value("addresses", json::array());
+    if (i < given.size())
+        return numberAt(json::object({{"a", given[i]}}), "a", 0);
+    uint64_t handle = numberAt(device, "handle", 0);
+    uint64_t id = numberAt(device, "deviceId", 0xFFFF);
+    const json& drives = controller.value("drives", json::array());
+    for (const json& d : drives) {
+        bool mine = (d.contains("enclosureHandle") && numberAt(d, "enclosureHandle", 0) == handle) ||
+                    (d.contains("enclosure") && numberAt(d, "enclosure", 0xFFFF) == id);
+        if (mine && numberAt(d, "slot", 0xFFFF) == i)
+            return sasAddress(controller, d);
+    }
+    return 0;
+}
+
+std::vector<uint8_t> additional(const json& controller, const json& device, const json& ses)
+{
+    bool eip = ses.value("eip", true);
+    uint64_t expander = sasAddress(controller, device);
+    std::vector<uint8_t> page(8, 0);
+    uint32_t elementIndex = 0;
+    for (const json& g : groupsOf(ses)) {
+        uint8_t type = static_cast<uint8_t>(numberAt(g, "type", 0));
+        uint32_t first = static_cast<uint32_t>(numberAt(g, "firstSlot", 0));
+        for (size_t i = 0; i < countOf(g); ++i, ++elementIndex) {
+            if (type != kSesDeviceSlot && type != kSesArrayDeviceSlot)
+                continue;
+            uint32_t head = eip ? 8 : 4;
+            std::vector<uint8_t> d(head + 28, 0);
+            d[0] = static_cast<uint8_t>((eip ? 0x10 : 0x00) | kSasProtocol);
+            d[1] = static_cast<uint8_t>(d.size() - 2);
+            if (eip) {
+                d[3] = static_cast<uint8_t>(elementIndex);
+                d[4] = 1;
+                d[7] = static_cast<uint8_t>(first + i);
+            } else {
+                d[2] = 1;
+            }
+            uint8_t* phy = &d[head];
+            putBe64(phy + 4, expander);
+            putBe64(phy + 12, slotAddress(controller, device, g, i));
+            phy[20] = static_cast<uint8_t>(i);
+            page.insert(page.end(), d.begin(), d.end());
+        }
+    }
+    return finish(kPageAdditional, 0, page, ses);
+}
+
+bool groupPage(const json& controller, const json& device, json& ses, uint32_t offered, uint8_t code,
+               std::vector<uint8_t>* page, bool* changed)
+{
+    if (code >= 32 || !(offered & 1u << code))
+        return false;
+    switch (code) {
+    case kPageSupported:
+        *page = supportedPages(ses);
+        return true;
+    case kSesConfigurationPage:
+        *page = configuration(controller, device, ses);
+        return true;
+    case kSesStatusPage:
+        *page = status(ses, changed);
+        return true;
+    case kPageThreshold:
+        *page = thresholds(ses);
+        return true;
+    case kSesElementDescriptorPage:
+        *page = descriptorTexts(ses);
+        return true;
+    case kPageAdditional:
+        if (!ses.value("additionalStatus", true))
+            return false;
+        *page = additional(controller, device, ses);
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
+
+bool hasSesGroups(const json& device) { return device.contains("ses") && device["ses"].is_object(); }
 
 uint8_t sesElementCount(const json& enclosure, const char* key)
 {
@@ -187,21 +399,51 @@ uint8_t sesElementCount(const json& enclosure, const char* key)
     return 0;
 }
 
-bool sesPage(const json& controller, const json& enclosure, uint8_t code, std::vector<uint8_t>* page)
+bool sesPage(const json& controller, json& device, uint8_t code, std::vector<uint8_t>* page, bool* changed)
 {
-    switch (code) {
-    case kSesConfigurationPage:
-        *page = configurationPage(controller, enclosure);
-        return true;
-    case kSesStatusPage:
-        *page = statusPage(enclosure);
-        return true;
-    case kSesElementDescriptorPage:
-        *page = descriptorPage(enclosure);
-        return true;
-    default:
+    if (hasSesGroups(device))
+        return groupPage(controller, device, device["ses"], kGroupPages, code, page, changed);
+    json listed = groupsOfLists(controller, device);
+    bool ignored = false;
+    return groupPage(controller, device, listed, kListPages, code, page, &ignored);
+}
+
+bool acceptSesPage(json& device, const uint8_t* page, uint32_t length)
+{
+    if (length < 8)
         return false;
+    json& ses = device["ses"];
+    json log = ses.value("controlPages", json::array());
+    log.push_back(hexText(page, length));
+    ses["controlPages"] = log;
+    if (!ses.contains("elements") || !ses["elements"].is_array())
+        return page[0] == kSesStatusPage || page[0] == kPageThreshold;
+    uint32_t at = 8;
+    for (json& g : ses["elements"]) {
+        if (at + 4 > length)
+            break;
+        const uint8_t* overall = page + at;
+        std::string text = hexText(overall, 4);
+        if (page[0] == kPageThreshold && text != "00000000") {
+            g["overallThreshold"] = text;
+        } else if (page[0] == kSesStatusPage && (overall[0] & 0x80) &&
+                   numberAt(g, "type", 0) == kSesPowerSupply && (overall[3] & 0x20) == 0) {
+            // SELECT without RQST ON: every supply of the group switches off.
+            json states = json::array();
+            for (size_t i = 0; i < countOf(g); ++i) {
+                std::vector<uint8_t> e = fourBytes(json(), kOk);
+                const json& old = g.value("status", json::array());
+                if (i < old.size())
+                    e = fourBytes(old[i].is_array() ? (old[i].empty() ? json() : old[i].back()) : old[i],
+                                  kOk);
+                e[3] |= 0x10;
+                states.push_back(hexText(e.data(), 4));
+            }
+            g["status"] = states;
+        }
+        at += 4 + 4u * countOf(g);
     }
+    return page[0] == kSesStatusPage || page[0] == kPageThreshold;
 }
 
 }  // namespace sim

@@ -1,6 +1,11 @@
-// The SES diagnostic pages of a simulated enclosure, built from its typed
-// element lists: configuration (1), enclosure status (2) and element
-// descriptors (7).
+// The SES diagnostic pages of a simulated enclosure, from one of two
+// descriptions: its element groups ("ses": Supported Diagnostic Pages,
+// Configuration with secondary sub-enclosures and type texts, Enclosure
+// Status with states that change from one read to the next, Threshold In
+// and Additional Element Status, and the control pages it accepts), or its
+// typed element lists ("slots", "powerSupplies", ... with "elements":
+// Configuration, Enclosure Status and Element Descriptor), which are read
+// as element groups.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +15,18 @@
 
 namespace sim {
 
-// False for a page the enclosure does not build.
-bool sesPage(const nlohmann::json& controller, const nlohmann::json& enclosure, uint8_t code,
-             std::vector<uint8_t>* page);
+// Whether the device describes its pages through "ses".
+bool hasSesGroups(const nlohmann::json& device);
+
+// The page, or false for one the enclosure does not have. Reading the
+// status page of element groups moves element states on; changed is then
+// set.
+bool sesPage(const nlohmann::json& controller, nlohmann::json& device, uint8_t code,
+             std::vector<uint8_t>* page, bool* changed);
+
+// A SEND DIAGNOSTIC page of element groups; false when the enclosure
+// refuses it.
+bool acceptSesPage(nlohmann::json& device, const uint8_t* page, uint32_t length);
 
 // The enclosure's element count of a type key ("powerSupplies", "fans", ...),
 // the same the enclosure lists report.
