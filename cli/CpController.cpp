@@ -63,8 +63,13 @@ int CpController::checkRaidController()
     DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, info.data(), ZR_DCMD_CTRL_GET_INFO_SIZE, 0, 0, 0);
     if (controller->execute(&params) != 0)
         return 250;
+    ctrlInfo = info;
 
+    // The snapshot's adapter takes the record instead of reading it again;
+    // whatever reads it after the snapshot asks the controller.
+    controller->keepCtrlInfo(std::move(info));
     int rc = manager->initialize();
+    controller->takeCtrlInfo();
     if (rc != 0) {
         if (rc != -1 && rc != 250)
             reportRefusedRead(rc, static_cast<uint8_t>(number));

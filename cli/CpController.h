@@ -3,6 +3,9 @@
 // controller before each run, and runs the command's root processor.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "base/CBFunctor.h"
 
 class CmdObject;
@@ -22,6 +25,9 @@ public:
 
     bool isComplete();
     CmdObject* getCommand() const { return command; }
+    // The controller information the check before the command read; empty
+    // when it did not run.
+    const std::vector<uint8_t>& checkedCtrlInfo() const { return ctrlInfo; }
 
 protected:
     // The check of a RAID controller before the command runs; 0 to go on.
@@ -31,6 +37,7 @@ private:
     Controller* controller;
     CmdObject* command;
     CommandProcessor* rootProcessor = nullptr;
+    std::vector<uint8_t> ctrlInfo;
 };
 
 class OemCpController : public virtual CpController {

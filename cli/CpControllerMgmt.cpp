@@ -83,6 +83,8 @@ bool CpControllerMgmt::checkEdition(Controller* controller, bool& noProvider)
             return false;
         }
         edition = answer[0];
+        if (status == 0)
+            controller->keepOemAnswer(std::vector<uint8_t>(answer, answer + sizeof answer));
         if (edition == 3)
             NXCliRootCp::ctrlMode3 = true;
     } else {

@@ -451,6 +451,13 @@ int NXCliRootCp::getCtrlInfo(CpController* controller, uint8_t* buffer)
     Controller* domain = controller ? controller->getController() : nullptr;
     if (!domain || !buffer)
         return -1;
+    // The show commands change nothing: the record the check before the
+    // command read is still the controller's.
+    const std::vector<uint8_t>& checked = controller->checkedCtrlInfo();
+    if (checked.size() == ZR_DCMD_CTRL_GET_INFO_SIZE) {
+        std::memcpy(buffer, checked.data(), checked.size());
+        return 0;
+    }
     std::memset(buffer, 0, ZR_DCMD_CTRL_GET_INFO_SIZE);
     DcmdMfiDpParams params(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, buffer, ZR_DCMD_CTRL_GET_INFO_SIZE, 0, 0, 0);
     return domain->execute(&params);

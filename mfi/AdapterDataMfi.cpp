@@ -1,6 +1,7 @@
 #include "mfi/AdapterDataMfi.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "mfi/DcmdRequest.h"
@@ -14,6 +15,7 @@
 #include "mfi/records/ZrImageComponents.h"
 #include "mfi/records/ZrMfcData.h"
 #include "mfi/records/ZrSasMux.h"
+#include "transport/Controller.h"
 
 namespace {
 
@@ -61,6 +63,13 @@ const ZR_IMAGE_COMPONENT& AdapterDataMfi::ImageList::entry(uint32_t index) const
 
 int AdapterDataMfi::getCtlrInfo()
 {
+    if (!ctrlInfo && controller) {
+        std::vector<uint8_t> kept = controller->takeCtrlInfo();
+        if (kept.size() == sizeof(ZR_CTRL_INFO)) {
+            ctrlInfo = std::make_unique<ZR_CTRL_INFO>();
+            std::memcpy(ctrlInfo.get(), kept.data(), kept.size());
+        }
+    }
     return fetchRecord(controller, "getCtlrInfo", ctrlInfo, ZR_DCMD_CTRL_GET_INFO);
 }
 

@@ -4,6 +4,7 @@
 // information, and the table of active, backup and pending image versions.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "base/PrintableText.h"
@@ -14,6 +15,7 @@
 #include "mfi/records/ZrCtrlRequests.h"
 #include "mfi/records/ZrImageComponents.h"
 #include "mfi/records/ZrMfcData.h"
+#include "transport/Controller.h"
 
 namespace {
 
@@ -128,6 +130,12 @@ int AdapterDataMfi::getOemAnswer(const uint8_t** answer)
 {
     if (!controller)
         return -1;
+    const std::vector<uint8_t>& kept = controller->keptOemAnswer();
+    if (!oemAnswer && kept.size() == ZR_OEM_ANSWER_SIZE) {
+        std::array<uint8_t, ZR_OEM_ANSWER_SIZE> record{};
+        std::memcpy(record.data(), kept.data(), kept.size());
+        oemAnswer = record;
+    }
     if (!oemAnswer) {
         std::array<uint8_t, ZR_OEM_ANSWER_SIZE> record{};
         int rc = sendDcmd(controller, ZR_DCMD_CTRL_OEM_GET, DcmdMailbox::zero(), record.data(),

@@ -39,6 +39,13 @@ int PdDataMfi::getZrPdInfo()
     return rc;
 }
 
+void PdDataMfi::adoptInfo(const _ZR_PD_INFO& info)
+{
+    if (!pdInfo)
+        pdInfo = std::make_unique<_ZR_PD_INFO>(info);
+    infoRefused = false;
+}
+
 template <typename T, typename Read>
 int PdDataMfi::answer(const char* op, T* out, Read read)
 {

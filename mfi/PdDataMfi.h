@@ -30,6 +30,10 @@ public:
     PdIdMfi* getPdId() const { return pdId; }
     // The last read of the drive's information was refused.
     bool infoReadRefused() const { return infoRefused; }
+    // The drive information as held, none before a successful read.
+    const _ZR_PD_INFO* heldInfo() const { return pdInfo.get(); }
+    // Holds a record read for this device elsewhere in the same snapshot.
+    void adoptInfo(const _ZR_PD_INFO& info);
 
     int getEnclIndex(uint8_t* index) override;
     int getEnclDeviceId(uint16_t* deviceId) override;

@@ -114,6 +114,7 @@ void RmDataMfi::deletePdCache()
 {
     deleteWithElements(pdListPtr_);
     pdListPtr_ = nullptr;
+    enclInfo_.clear();
 }
 
 int RmDataMfi::arrayLayout(bool* extended)
@@ -254,8 +255,12 @@ PhysicalDevice* RmDataMfi::getPd(uint16_t deviceId)
     if (PhysicalDevice* found = searchPd(deviceId))
         return found;
     PhysicalDevice* pd = createPd(new PdIdMfi(255, 255, deviceId, kNoDevice));
-    if (pd)
-        pdListPtr_->add(pd);
+    if (!pd)
+        return nullptr;
+    pdListPtr_->add(pd);
+    auto kept = enclInfo_.find(deviceId);
+    if (auto* data = dynamic_cast<PdDataMfi*>(pd->getData()); data && kept != enclInfo_.end())
+        data->adoptInfo(kept->second);
     return pd;
 }
 
@@ -680,9 +685,28 @@ int RmDataMfi::getEnclPDInfo(uint16_t deviceId, _ZR_PD_INFO* info)
     RmDataTrace trace("getEnclPDInfo");
     if (!info || !controller)
         return -1;
+    // An enclosure's record is asked for by the enclosure list, its rows and
+    // its drive object: one read serves them all until the cache is made again.
+    auto kept = enclInfo_.find(deviceId);
+    if (kept != enclInfo_.end()) {
+        *info = kept->second;
+        return 0;
+    }
+    for (uint32_t i = 0; pdListPtr_ && i < pdListPtr_->getCount(); ++i) {
+        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(i));
+        auto* data = pd ? dynamic_cast<PdDataMfi*>(pd->getData()) : nullptr;
+        if (data && data->getPdId() && data->getPdId()->getDeviceId() == deviceId && data->heldInfo()) {
+            *info = *data->heldInfo();
+            enclInfo_.emplace(deviceId, *info);
+            return 0;
+        }
+    }
     std::memset(info, 0, sizeof(_ZR_PD_INFO));
     DcmdMfiDpParams read(ZR_DCMD_PD_GET_INFO, deviceId, 0, 0, info, sizeof(_ZR_PD_INFO), 0, 0, 0);
-    return controller->execute(&read);
+    int rc = controller->execute(&read);
+    if (rc == 0)
+        enclInfo_.emplace(deviceId, *info);
+    return rc;
 }
 
 int RmDataMfi::isCfgQuerySupportedA(uint8_t* supported)

@@ -8,7 +8,11 @@
 // answer as unbuilt.
 #pragma once
 
+#include <cstdint>
+#include <map>
+
 #include "mfi/RmDataUnbuilt.h"
+#include "mfi/records/ZrPdInfo.h"
 
 class ArrayIdMfi;
 class ConfigView;
@@ -139,4 +143,7 @@ private:
 
     MfiData* mfiData;
     ArrayList<PhysicalDevice*>* pdListPtr_ = nullptr;
+    // The drive records of the enclosures read since the drive cache was
+    // made, by device id; a refused read is not kept.
+    std::map<uint16_t, _ZR_PD_INFO> enclInfo_;
 };

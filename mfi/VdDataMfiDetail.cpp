@@ -13,7 +13,6 @@
 #include "mfi/records/ZrCtrlInfo.h"
 #include "mfi/records/ZrLdInfo.h"
 #include "mfi/records/ZrLists.h"
-#include "mfi/records/ZrMfcData.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -421,9 +420,9 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
         addGuidMember(out);
     }
 
-    ZR_MFC_DATA mfc{};
-    DcmdMfiDpParams mfcRead(ZR_DCMD_CTRL_MFC_DATA_GET, 0, 0, 0, &mfc, sizeof mfc, 0, 0, 0);
-    if (controller->execute(&mfcRead) == 0) {
+    // The manufacturing record is the adapter's, read once per controller.
+    uint8_t emulationAllowed = 0;
+    if (adapter->is512EmulMFCSupported(&emulationAllowed) == 0) {
         uint8_t forceSupported = 0;
         uint8_t force = 0;
         adapter->isForceEmulationSupported(&forceSupported);
@@ -434,7 +433,7 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
         } else {
             uint8_t type = 0;
             getEmulationType(&type);
-            bool none = emulatedDrives && readZrField(&mfc, zr_mfc_data::no512Emulation) && type == 1;
+            bool none = emulatedDrives && !emulationAllowed && type == 1;
             out["Emulation type"] = json::String(none ? "None" : "default");
         }
         uint8_t bypass = 0;

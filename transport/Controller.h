@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/ArrayList.h"
 #include "transport/ControllerTypeList.h"
@@ -43,6 +45,15 @@ public:
     // when none does.
     int32_t execute(DpParams* params);
 
+    // Records read before the data classes exist, kept so that their first
+    // reader does not ask the controller again: the OEM answer discovery read
+    // (it never changes while the program runs), and the controller
+    // information of the check before a command, which serves one reader.
+    void keepOemAnswer(std::vector<uint8_t> answer) { oemAnswer = std::move(answer); }
+    const std::vector<uint8_t>& keptOemAnswer() const { return oemAnswer; }
+    void keepCtrlInfo(std::vector<uint8_t> record) { ctrlInfo = std::move(record); }
+    std::vector<uint8_t> takeCtrlInfo() { return std::exchange(ctrlInfo, {}); }
+
     // The root of the detect-method chain: 255 when nothing claims the data.
     static uint16_t detect(CddpData* data);
     static void addDetectMethod(const DetectMethod& method);
@@ -54,4 +65,6 @@ private:
     ControllerId* id;
     ArrayList<DataProvider*>* providers;
     HlPciInfo pciInfo{};
+    std::vector<uint8_t> oemAnswer;
+    std::vector<uint8_t> ctrlInfo;
 };
