@@ -115,6 +115,8 @@ void RmDataMfi::deletePdCache()
     deleteWithElements(pdListPtr_);
     pdListPtr_ = nullptr;
     enclInfo_.clear();
+    enclList_.clear();
+    extEnclList_.clear();
 }
 
 int RmDataMfi::arrayLayout(bool* extended)
@@ -209,6 +211,12 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
             if (data->getPdId()->getDeviceId() == deviceId)
                 return pd;
             continue;
+        }
+        // An enclosure's record read for its list serves its drive object.
+        if (data && data->getPdId() && !data->heldInfo()) {
+            auto kept = enclInfo_.find(data->getPdId()->getDeviceId());
+            if (kept != enclInfo_.end())
+                data->adoptInfo(kept->second);
         }
         uint16_t id = kNoDevice;
         int rc = pd->getDeviceId(&id);
@@ -675,9 +683,16 @@ int RmDataMfi::getEnclListInfo(uint8_t* list)
     RmDataTrace trace("getEnclListInfo");
     if (!list || !controller)
         return -1;
+    if (enclList_.size() == sizeof(ZR_ENCL_LIST)) {
+        std::memcpy(list, enclList_.data(), enclList_.size());
+        return 0;
+    }
     std::memset(list, 0, sizeof(ZR_ENCL_LIST));
     DcmdMfiDpParams read(ZR_DCMD_ENCL_GET_LIST, 0, 0, 0, list, sizeof(ZR_ENCL_LIST), 0, 0, 0);
-    return controller->execute(&read);
+    int rc = controller->execute(&read);
+    if (rc == 0)
+        enclList_.assign(list, list + sizeof(ZR_ENCL_LIST));
+    return rc;
 }
 
 int RmDataMfi::getEnclPDInfo(uint16_t deviceId, _ZR_PD_INFO* info)

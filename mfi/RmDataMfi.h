@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "mfi/RmDataUnbuilt.h"
 #include "mfi/records/ZrPdInfo.h"
@@ -146,4 +147,7 @@ private:
     // The drive records of the enclosures read since the drive cache was
     // made, by device id; a refused read is not kept.
     std::map<uint16_t, _ZR_PD_INFO> enclInfo_;
+    // The enclosure lists, fixed and extended, as last read for this cache.
+    std::vector<uint8_t> enclList_;
+    std::vector<uint8_t> extEnclList_;
 };

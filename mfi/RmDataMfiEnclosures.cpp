@@ -21,6 +21,12 @@ int RmDataMfi::getZrExtEnclList(uint8_t** list)
     debugLog(3, "Entering RmDataMfi::getZrExtEnclList");
     if (!controller)
         return -1;
+    if (!extEnclList_.empty()) {
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[extEnclList_.size()]);
+        std::memcpy(copy.get(), extEnclList_.data(), extEnclList_.size());
+        *list = copy.release();
+        return 0;
+    }
     uint8_t head[kExtEnclListFirstRead] = {};
     DcmdMfiDpParams first(ZR_DCMD_ENCL_GET_LIST, 1, 0, 0, head, sizeof head, sizeof head, 0, 0);
     int rc = controller->execute(&first);
@@ -47,6 +53,7 @@ int RmDataMfi::getZrExtEnclList(uint8_t** list)
     std::memcpy(&answered, buffer.get(), sizeof answered);
     if (answered > size)
         std::memcpy(buffer.get(), &size, sizeof size);
+    extEnclList_.assign(buffer.get(), buffer.get() + total);
     *list = buffer.release();
     return 0;
 }

@@ -320,7 +320,9 @@ int VdDataMfi::fillVdRow(json::Object& row, bool foreign)
     row["Consist"] = json::String(value ? "Yes" : "No");
     uint8_t policy = 0;
     rc = getCurrentCachePolicy(&policy);
-    if (rc == 0)
+    // The row shows the LD information's properties; a VD in two tables of
+    // one command reads them once.
+    if (rc == 0 && !(info && properties == &info->properties))
         rc = getZrLdProperties();
     if (rc != 0)
         return rc;

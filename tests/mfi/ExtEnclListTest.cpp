@@ -9,6 +9,7 @@
 #include "MfiRig.h"
 #include "mfi/ExtEnclList.h"
 #include "mfi/records/ZrEnclList.h"
+#include "model/RaidManager.h"
 
 namespace {
 
@@ -137,9 +138,12 @@ TEST(ExtEnclList, FixedCountIsBoundedAndAFailedListIsEmpty)
     EXPECT_EQ(list->getCount(), 32);
 
     rig.failDcmd(0x09010000, 0x2D, 1);
-    // The list held stands for its controller: loaded again, nothing is asked.
+    // The list held stands for its controller: loaded again or extracted
+    // again, nothing is asked until the drive cache is made again.
     EXPECT_EQ(list->load(rig.controller()), 0);
     EXPECT_EQ(list->getCompleteCount(), 32);
+    EXPECT_EQ(list->extractEnclosureList(rig.controller(), 0), 0);
+    RaidManager::getInstance(rig.controller())->initialize();
     // A failed extraction keeps the last list.
     EXPECT_EQ(list->extractEnclosureList(rig.controller(), 0), 0x2D);
     EXPECT_EQ(list->getCount(), 32);
