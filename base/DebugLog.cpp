@@ -73,14 +73,26 @@ std::string DebugLog::prefix(const timespec& now)
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    // Lines come many to a second: the local time is converted once a second.
+    struct Second {
+        time_t seconds = -1;
+        char head[40] = {};
+        char tail[16] = {};
+    };
+    thread_local Second last;
     time_t seconds = now.tv_sec;
-    struct tm t;
-    if (!localtime_r(&seconds, &t))
-        std::memset(&t, 0, sizeof t);
+    if (seconds != last.seconds) {
+        struct tm t;
+        if (!localtime_r(&seconds, &t))
+            std::memset(&t, 0, sizeof t);
+        std::snprintf(last.head, sizeof last.head, "%.3s %.3s%3d %.2d:%.2d:%.2d.", kDays[t.tm_wday % 7],
+                      kMonths[t.tm_mon % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        std::snprintf(last.tail, sizeof last.tail, " %d ", t.tm_year + 1900);
+        last.seconds = seconds;
+    }
     char text[64];
-    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d.%03hu %d ", kDays[t.tm_wday % 7],
-                  kMonths[t.tm_mon % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                  static_cast<unsigned short>(now.tv_nsec / 1000000), t.tm_year + 1900);
+    std::snprintf(text, sizeof text, "%s%03hu%s", last.head, static_cast<unsigned short>(now.tv_nsec / 1000000),
+                  last.tail);
     return text;
 }
 

@@ -69,10 +69,25 @@ Span valueAt(std::string_view line, size_t pos)
     return {pos, end};
 }
 
+bool containsWord(std::string_view line, std::string_view word)
+{
+    for (size_t i = 0; i + word.size() <= line.size(); ++i) {
+        size_t k = 0;
+        while (k < word.size() && std::tolower(static_cast<unsigned char>(line[i + k])) == word[k])
+            ++k;
+        if (k == word.size())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string maskSecrets(std::string_view line)
 {
+    // Every secret word holds one of these: most lines carry neither.
+    if (!containsWord(line, "key") && !containsWord(line, "passphrase"))
+        return std::string(line);
     std::vector<Span> words;
     for (size_t i = 0; i < line.size();) {
         while (i < line.size() && isBlank(line[i]))

@@ -117,6 +117,25 @@ void RmDataMfi::deletePdCache()
     enclInfo_.clear();
     enclList_.clear();
     extEnclList_.clear();
+    pdIndex_.clear();
+    pdIndexed_ = 0;
+}
+
+PhysicalDevice* RmDataMfi::cachedPdById(uint16_t deviceId)
+{
+    auto it = pdIndex_.find(deviceId);
+    if (it != pdIndex_.end())
+        return it->second;
+    while (pdListPtr_ && pdIndexed_ < pdListPtr_->getCount()) {
+        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(pdIndexed_++));
+        uint16_t id = kNoDevice;
+        if (!pd || pd->getDeviceId(&id) != 0)
+            continue;
+        pdIndex_.emplace(id, pd);
+        if (id == deviceId)
+            return pd;
+    }
+    return nullptr;
 }
 
 int RmDataMfi::arrayLayout(bool* extended)
@@ -979,15 +998,8 @@ int RmDataMfi::getPdListInLd(ArrayList<PhysicalDevice*>* list, uint8_t targetId)
                 if (view.arrayRef(a) != ld->spans[j].arrayRef)
                     continue;
                 for (uint32_t d = 0; d < view.driveCount(a); ++d) {
-                    uint16_t device = view.driveDeviceId(a, d);
-                    for (uint32_t c = 0; c < pdListPtr_->getCount(); ++c) {
-                        PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(c));
-                        uint16_t id = kNoDevice;
-                        if (pd && pd->getDeviceId(&id) == 0 && id == device) {
-                            list->add(pd);
-                            break;
-                        }
-                    }
+                    if (PhysicalDevice* pd = cachedPdById(view.driveDeviceId(a, d)))
+                        list->add(pd);
                 }
             }
     }

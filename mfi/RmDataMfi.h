@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "mfi/RmDataUnbuilt.h"
@@ -141,6 +142,9 @@ private:
     int readConfig(uint8_t refresh, ZR_CONFIG_DATA** record, uint32_t* length);
     int countLockedForeign(uint16_t* count, bool ekm);
     void deletePdCache();
+    // The first drive of the cache with this device id; none when no drive
+    // that answers its id has it.
+    PhysicalDevice* cachedPdById(uint16_t deviceId);
 
     MfiData* mfiData;
     ArrayList<PhysicalDevice*>* pdListPtr_ = nullptr;
@@ -150,4 +154,8 @@ private:
     // The enclosure lists, fixed and extended, as last read for this cache.
     std::vector<uint8_t> enclList_;
     std::vector<uint8_t> extEnclList_;
+    // The drives of the cache by device id, filled as far as a scan from the
+    // front has gone: each drive is asked for its id once per cache.
+    std::unordered_map<uint16_t, PhysicalDevice*> pdIndex_;
+    uint32_t pdIndexed_ = 0;
 };
