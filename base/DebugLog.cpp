@@ -91,8 +91,8 @@ std::string DebugLog::prefix(const timespec& now)
         last.seconds = seconds;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%s%03hu%s", last.head, static_cast<unsigned short>(now.tv_nsec / 1000000),
-                  last.tail);
+    std::snprintf(text, sizeof text, "%s%03hu%s", last.head,
+                  static_cast<unsigned short>(now.tv_nsec / 1000000), last.tail);
     return text;
 }
 
