@@ -132,11 +132,19 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     binary = sys.argv[1]
-    narrow = "--narrow" in sys.argv[2:]
-    hba = "--hba" in sys.argv[2:]
+    options = [a for a in sys.argv[2:] if a.startswith("--")]
+    narrow = "--narrow" in options
+    hba = "--hba" in options
+    # --shard=K/N: only every Nth command from the Kth, so that ctest can run
+    # the slow narrow runs side by side.
+    shard, shards = 0, 1
+    for option in options:
+        if option.startswith("--shard="):
+            shard, shards = (int(n) for n in option[len("--shard="):].split("/"))
     failures = []
-    for seed in (int(s, 0) for s in sys.argv[2:] if s not in ("--narrow", "--hba")):
-        for line, text_output in HBA_COMMANDS if hba else COMMANDS:
+    for seed in (int(s, 0) for s in sys.argv[2:] if not s.startswith("--")):
+        commands = HBA_COMMANDS if hba else COMMANDS
+        for line, text_output in commands[shard::shards]:
             if hba:
                 runs = [(fault, json_run) for fault in HBA_FAULTS for json_run in (False, True)]
             else:
