@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "mfi/records/ZrAutoConfig.h"
 #include "cli/NXCliRootCp.h"
 #include "commands/raid/AutoConfigRows.h"
+#include "mfi/records/ZrAutoConfig.h"
 #include "mfi/records/ZrCtrlInfo.h"
 
 class Adapter;

@@ -183,8 +183,8 @@ uint32_t creationSeconds(const json& vd)
                     &s) != 6)
         return 0;
     // A date the record cannot hold stands for none.
-    if (y < 2000 || y > 2135 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
-        s < 0 || s > 60)
+    if (y < 2000 || y > 2135 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59 || s < 0 || s > 60)
         return 0;
     // Days from the civil date (proleptic Gregorian), then from 2000-01-01.
     y -= mo <= 2;

@@ -92,10 +92,13 @@ TEST(CtrlSettingRows, FeatureSupportAndFailureForms)
         const char* failureText;
     };
     const Form forms[] = {
-        {cur::TOKEN_CONFIGAUTOBALANCE, Support::kInfoBitAfterRead, Failure::kFixed, "getConfigAutoBalance  failed"},
-        {cur::TOKEN_SESMULTIPATHCFG, Support::kInfoBitAfterRead, Failure::kFixed, "getSesMultiPathCfg  failed"},
+        {cur::TOKEN_CONFIGAUTOBALANCE, Support::kInfoBitAfterRead, Failure::kFixed,
+         "getConfigAutoBalance  failed"},
+        {cur::TOKEN_SESMULTIPATHCFG, Support::kInfoBitAfterRead, Failure::kFixed,
+         "getSesMultiPathCfg  failed"},
         {cur::TOKEN_MAINTENANCE, Support::kMaintenance, Failure::kFixed, "getMaintenanceMode failed"},
-        {cur::TOKEN_HDDTHERMALPOLLINT, Support::kThermalPoll, Failure::kFixed, "getHDDThermalPollInterval failed"},
+        {cur::TOKEN_HDDTHERMALPOLLINT, Support::kThermalPoll, Failure::kFixed,
+         "getHDDThermalPollInterval failed"},
         {cur::TOKEN_LDRESTRICT, Support::kLdExtension, Failure::kFixed, "getLDLimit failed"},
         {cur::TOKEN_SESMONITORING, Support::kInfoBit, Failure::kFixed, "getDisableSESMonitoring failed"},
         {cur::TOKEN_FIRMWAREDEVICEORDER, Support::kInfoBit, Failure::kDescription, nullptr},
