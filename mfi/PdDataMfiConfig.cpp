@@ -15,6 +15,7 @@
 #include "model/DiskGroup.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "model/RmCfg.h"
 #include "model/VirtualDisk.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -134,33 +135,27 @@ int PdDataMfi::resetPdErrorStats(int mode)
     return startPdOperations(DCMD_PD_ERROR_STATS, word0 | uint64_t{word1} << 32, 0);
 }
 
-// Drive groups are numbered as the drive commands show them: a group that
-// holds an EPD gives its number to the next.
-int PdDataMfi::getPdConfigInfo(uint8_t* group, uint8_t* span, uint8_t* arm, uint8_t* layoutValid)
+namespace {
+
+// One walk of the groups for every drive at once. Drive groups are numbered
+// as the drive commands show them: a group that holds an EPD gives its number
+// to the next. A drive sits at its first place; one after an EPD in its array
+// has none.
+void walkDriveLayouts(RaidManager* manager, uint8_t enhancedR1e, ArrayList<DiskGroup*>* groups,
+                      RmCfg::DriveLayouts* out)
 {
-    RaidManager* manager = RaidManager::getInstance(controller);
-    Adapter* adapter = nullptr;
-    if (!manager || getAdapter(&adapter) != 0 || getZrPdInfo() != 0)
-        return -1;
-    uint8_t enhancedR1e = 0;
-    adapter->isEnhancedRaid1Esupported(&enhancedR1e);
-    ArrayList<DiskGroup*>* groups = nullptr;
-    int rc = manager->getDiskGroupList(&groups);
-    if (rc != 0)
-        return rc;
+    out->built = true;
     uint8_t number = 0;
     uint8_t valid = 1;
-    uint8_t spanIndex = 0;
-    uint8_t armIndex = 0;
-    bool found = false;
-    for (uint16_t g = 0; groups && g < groups->getCount() && !found; ++g) {
+    auto stop = [out](int rc) { out->stopped = rc; };
+    for (uint16_t g = 0; groups && g < groups->getCount(); ++g) {
         ArrayList<Array*>* arrays = nullptr;
-        if ((rc = groups->get(g)->getArrayList(&arrays)) != 0)
-            return rc;
-        for (uint16_t a = 0; arrays && a < arrays->getCount() && !found; ++a) {
+        if (int rc = groups->get(g)->getArrayList(&arrays); rc != 0)
+            return stop(rc);
+        for (uint16_t a = 0; arrays && a < arrays->getCount(); ++a) {
             Array* array = arrays->get(a);
             if (!array)
-                return -1;
+                return stop(-1);
             uint32_t drives = 0;
             uint8_t level = 0;
             ArrayList<VirtualDisk*>* vds = nullptr;
@@ -168,18 +163,17 @@ int PdDataMfi::getPdConfigInfo(uint8_t* group, uint8_t* span, uint8_t* arm, uint
                 VirtualDisk* vd = vds->get(0);
                 auto* id = vd ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
                 if (!id)
-                    return -1;
+                    return stop(-1);
                 vd->getPrl(&level);
                 ArrayList<PhysicalDevice*> members(32);
                 manager->getPdListInLd(&members, static_cast<uint8_t>(id->getTargetId()));
-                if (members.getCount() > 0)
-                    drives = members.getCount();
+                drives = members.getCount();
             }
             if (enhancedR1e && drives > 2 && level == 1)
                 valid = 0;
             ArrayList<PhysicalDevice*>* pds = nullptr;
-            if ((rc = array->getPdList(&pds)) != 0)
-                return rc;
+            if (int rc = array->getPdList(&pds); rc != 0)
+                return stop(rc);
             for (uint16_t d = 0; pds && d < pds->getCount(); ++d) {
                 PhysicalDevice* pd = pds->get(d);
                 uint32_t epd = 0;
@@ -188,26 +182,51 @@ int PdDataMfi::getPdConfigInfo(uint8_t* group, uint8_t* span, uint8_t* arm, uint
                     break;
                 }
                 uint16_t deviceId = 0;
-                if (pd && pd->getDeviceId(&deviceId) == 0 && deviceId == pdInfo->deviceId) {
-                    found = true;
-                    spanIndex = static_cast<uint8_t>(a);
-                    armIndex = static_cast<uint8_t>(d);
-                    break;
-                }
+                if (pd && pd->getDeviceId(&deviceId) == 0)
+                    out->found.try_emplace(deviceId, RmCfg::DriveLayout{number, static_cast<uint8_t>(a),
+                                                                        static_cast<uint8_t>(d), valid});
             }
         }
-        if (!found)
-            ++number;
+        ++number;
     }
-    *group = number;
-    if (valid) {
-        *span = spanIndex;
-        *arm = armIndex;
+    out->absent = RmCfg::DriveLayout{number, 0, 0, valid};
+}
+
+}  // namespace
+
+int PdDataMfi::getPdConfigInfo(uint8_t* group, uint8_t* span, uint8_t* arm, uint8_t* layoutValid)
+{
+    RaidManager* manager = RaidManager::getInstance(controller);
+    Adapter* adapter = nullptr;
+    if (!manager || getAdapter(&adapter) != 0 || getZrPdInfo() != 0)
+        return -1;
+    // Asked first: building the snapshot may replace the adapter.
+    uint8_t enhancedR1e = 0;
+    adapter->isEnhancedRaid1Esupported(&enhancedR1e);
+    ArrayList<DiskGroup*>* groups = nullptr;
+    int rc = manager->getDiskGroupList(&groups);
+    if (rc != 0)
+        return rc;
+    RmCfg* cfg = nullptr;
+    if (manager->getRmCfg(&cfg) != 0 || !cfg)
+        return -1;
+    RmCfg::DriveLayouts& layouts = cfg->driveLayouts();
+    if (!layouts.built)
+        walkDriveLayouts(manager, enhancedR1e, groups, &layouts);
+    auto it = layouts.found.find(pdInfo->deviceId);
+    bool found = it != layouts.found.end();
+    if (!found && layouts.stopped != 0)
+        return layouts.stopped;
+    const RmCfg::DriveLayout& place = found ? it->second : layouts.absent;
+    *group = place.group;
+    if (place.valid) {
+        *span = place.span;
+        *arm = place.arm;
     }
     if (layoutValid)
-        *layoutValid = valid;
+        *layoutValid = place.valid;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getPdConfigInfo) DG=%d span=%d arm=%d", pdInfo->deviceId,
-             number, spanIndex, armIndex);
+             place.group, place.span, place.arm);
     return found ? 0 : -1;
 }
 

@@ -55,18 +55,21 @@ RmCfg::~RmCfg()
 
 int RmCfg::setDiskGroupList(ArrayList<DiskGroup*>* list)
 {
+    layouts = {};
     groups = list;
     return 0;
 }
 
 int RmCfg::setArrayList(ArrayList<Array*>* list)
 {
+    layouts = {};
     arrays = list;
     return 0;
 }
 
 int RmCfg::setVdList(ArrayList<VirtualDisk*>* list)
 {
+    layouts = {};
     vds = list;
     return 0;
 }
@@ -82,6 +85,7 @@ int RmCfg::addArray(Array* array)
     if (!arrays)
         arrays = new ArrayList<Array*>(4);
     arrays->add(array);
+    layouts = {};
     return 0;
 }
 
@@ -90,6 +94,7 @@ int RmCfg::addVd(VirtualDisk* vd)
     if (!vds)
         vds = new ArrayList<VirtualDisk*>(4);
     vds->add(vd);
+    layouts = {};
     return 0;
 }
 
@@ -105,4 +110,8 @@ int RmCfg::setForeign(int32_t flag)
     return 0;
 }
 
-int RmCfg::onVdDeleted(VirtualDisk*, uint8_t, uint8_t, uint8_t) { return 0; }
+int RmCfg::onVdDeleted(VirtualDisk*, uint8_t, uint8_t, uint8_t)
+{
+    layouts = {};
+    return 0;
+}

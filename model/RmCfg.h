@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "model/ModelTypes.h"
 
@@ -34,6 +35,27 @@ public:
     // The deleted virtual drive stays listed until the snapshot is rebuilt.
     int onVdDeleted(VirtualDisk* vd, uint8_t a, uint8_t b, uint8_t c);
 
+    // Where each drive stands in this configuration (drive group as the drive
+    // views number it, span, arm), from one walk of the groups: asking it per
+    // drive would walk every array once per drive. A change to the lists
+    // forgets it.
+    struct DriveLayout {
+        uint8_t group = 0;
+        uint8_t span = 0;
+        uint8_t arm = 0;
+        uint8_t valid = 1;
+    };
+    struct DriveLayouts {
+        bool built = false;
+        // The walk's result where it stopped early: drives it did not reach
+        // get it instead of a place.
+        int stopped = 0;
+        // The place of a drive the walk did not find.
+        DriveLayout absent;
+        std::unordered_map<uint16_t, DriveLayout> found;
+    };
+    DriveLayouts& driveLayouts() { return layouts; }
+
 private:
     ArrayList<DiskGroup*>* groups = nullptr;
     ArrayList<Array*>* arrays = nullptr;
@@ -41,4 +63,5 @@ private:
     ArrayList<Spare*>* spares = nullptr;
     uint8_t* configData = nullptr;
     int32_t foreign = 0;
+    DriveLayouts layouts;
 };

@@ -307,6 +307,29 @@ TEST(PdRows, DriveGroupNumbersSkipGroupsOfEpds)
     EXPECT_EQ(column(row, "DG"), "n:1");
 }
 
+TEST(PdRows, DrivePlacesFollowAChangedConfiguration)
+{
+    std::vector<std::unique_ptr<PhysicalDevice>> members;
+    MfiRig rig;
+    sasDrive(rig);
+    RigRmData::cfgBuilder() = [&] { return threeGroups(rig.controller(), members); };
+    RaidManager* manager = RaidManager::getInstance(rig.controller());
+    auto* data = static_cast<PdDataMfi*>(manager->getPd(kDrive)->getData());
+    uint8_t group = 9, span = 9, arm = 9;
+    ASSERT_EQ(data->getPdConfigInfo(&group, &span, &arm, nullptr), 0);
+    EXPECT_EQ(group, 1);
+    // Group A's EPD stops being one and the lists are set again: the places
+    // are worked out anew.
+    static_cast<FakePd*>(members[0]->getData())->s.epd = 0;
+    RmCfg* cfg = nullptr;
+    ASSERT_EQ(manager->getRmCfg(&cfg), 0);
+    cfg->setDiskGroupList(cfg->getDiskGroupList());
+    ASSERT_EQ(data->getPdConfigInfo(&group, &span, &arm, nullptr), 0);
+    EXPECT_EQ(group, 2);
+    EXPECT_EQ(span, 2);
+    EXPECT_EQ(arm, 1);
+}
+
 TEST(PdRows, DedicatedSpareListsItsGroups)
 {
     MfiRig rig;
