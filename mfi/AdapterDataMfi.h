@@ -31,6 +31,8 @@ struct ZR_MFC_BOARD_INFO;
 struct ZR_MFC_DATA;
 struct ZR_MUX_INFO;
 struct ConfigPageRequest;
+struct HlDriverInfo;
+struct HlPciInfo;
 
 class AdapterDataMfi : public AdapterDataUnbuilt {
 public:
@@ -72,6 +74,7 @@ public:
     const ZR_BIOS_DATA* biosDataRecord() const { return biosData.get(); }
     const ZR_MFC_DATA* mfcDataRecord() const { return mfcData.get(); }
     const ZR_BBU_STATUS* bbuStatusRecord() const { return bbuStatus.get(); }
+    const ZR_BBU_PROPERTIES* bbuPropertiesRecord() const { return bbuProperties.get(); }
     const ImageList& activeImages() const { return imageComponents; }
     const ImageList& backupImages() const { return backupImageComponents; }
     const ImageList& pendingImages() const { return pendingImageComponents; }
@@ -447,6 +450,10 @@ private:
     // The manufacturing defaults, then the controller information, as the
     // boot, defaults and capabilities sections open; the first failure.
     int getMfcDataAndCtrlInfo();
+    // The PCI information and the driver information answer, kept after
+    // the first successful read: neither changes while the program runs.
+    int readPciInfo(HlPciInfo* out);
+    int readDriverInfo(HlDriverInfo* out);
     // The 24-byte OEM answer, read once: byte 0 the OEM code, byte 2 the
     // SAS-disable flag.
     int getOemAnswer(const uint8_t** answer);
@@ -500,6 +507,8 @@ private:
     // The OEM answer does not change while the program runs: read once.
     std::optional<std::array<uint8_t, 24>> oemAnswer;
     std::unique_ptr<ZR_BBU_STATUS> bbuStatus;
+    std::unique_ptr<HlPciInfo> pciInfo;
+    std::unique_ptr<HlDriverInfo> driverInfo;
     std::unique_ptr<ZR_BBU_CAPACITY_INFO> bbuCapacityInfo;
     std::unique_ptr<ZR_BBU_DESIGN_INFO> bbuDesignInfo;
     std::unique_ptr<ZR_BBU_PROPERTIES> bbuProperties;

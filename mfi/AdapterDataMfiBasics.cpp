@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "base/CommandSettings.h"
@@ -144,6 +145,35 @@ int AdapterDataMfi::addIdentityRows(json::Object& target, const char* modelRow,
     return 0;
 }
 
+int AdapterDataMfi::readPciInfo(HlPciInfo* out)
+{
+    if (!pciInfo) {
+        auto record = std::make_unique<HlPciInfo>();
+        int rc = controller ? controller->getPciInfo(record.get()) : -1;
+        if (rc != 0)
+            return rc;
+        pciInfo = std::move(record);
+    }
+    *out = *pciInfo;
+    return 0;
+}
+
+int AdapterDataMfi::readDriverInfo(HlDriverInfo* out)
+{
+    if (!driverInfo) {
+        auto* hlId = controller ? dynamic_cast<HlCtrlId*>(controller->getControllerId()) : nullptr;
+        if (!hlId)
+            return -1;
+        auto record = std::make_unique<HlDriverInfo>();
+        int rc = SystemVmware::getDriverInfo(record.get(), static_cast<uint8_t>(hlId->getCtrlId()));
+        if (rc != 0)
+            return rc;
+        driverInfo = std::move(record);
+    }
+    *out = *driverInfo;
+    return 0;
+}
+
 int AdapterDataMfi::getShowBasic(json::Object& section)
 {
     debugLog(3, "Entering AdapterDataMfi::getShowBasic");
@@ -170,7 +200,7 @@ int AdapterDataMfi::getShowBasic(json::Object& section)
             text(sasAddress == 0 ? "N/A" : format("%llx", static_cast<unsigned long long>(sasAddress)));
     }
     HlPciInfo pci{};
-    int pciStatus = controller ? controller->getPciInfo(&pci) : -1;
+    int pciStatus = readPciInfo(&pci);
     section["PCI Address"] = text(
         pciStatus == 0 ? format("%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device, pci.function) : "NA");
     section["Mfg Date"] = text(packedDate(board.mfgDate));
@@ -220,18 +250,14 @@ int AdapterDataMfi::getShowVersion(json::Object& section)
         }
     }
     debugLog(3, "Entering AdapterDataMfi::getShowVersion - Getting driver version");
-    auto* hlId = controller ? dynamic_cast<HlCtrlId*>(controller->getControllerId()) : nullptr;
-    if (!hlId)
-        return -1;
-    auto libraryId = static_cast<uint8_t>(hlId->getCtrlId());
+    HlDriverInfo answer{};
+    rc = readDriverInfo(&answer);
+    if (rc != 0)
+        return rc;
     char driver[kValueSize] = {};
-    rc = SystemVmware::getInstance()->getDriverName(driver, sizeof driver, libraryId);
-    if (rc != 0)
-        return rc;
+    SystemVmware::driverNameOf(answer, driver, sizeof driver);
     section["Driver Name"] = text(printableText(driver, sizeof driver));
-    rc = SystemVmware::getInstance()->getDriverVersion(driver, sizeof driver, libraryId);
-    if (rc != 0)
-        return rc;
+    SystemVmware::driverVersionOf(answer, driver, sizeof driver);
     section["Driver Version"] = text(printableText(driver, sizeof driver));
     debugLog(3, "Exiting AdapterDataMfi::getShowVersion  retcode = %d", 0);
     return 0;
@@ -300,7 +326,7 @@ int AdapterDataMfi::getShowBus(json::Object& section)
     }
     debugLog(3, "Entering AdapterDataMfi::getShowBus - Getting PCI info");
     HlPciInfo pci{};
-    rc = controller ? controller->getPciInfo(&pci) : -1;
+    rc = readPciInfo(&pci);
     // The full status, so that no failure reads as success.
     if (rc != 0)
         return rc;
@@ -338,7 +364,7 @@ int AdapterDataMfi::getBasicCtrlInfo(json::Object& target)
     target["SAS Address"] =
         text(sasAddress == 0 ? "N/A" : format(" %llx", static_cast<unsigned long long>(sasAddress)));
     HlPciInfo pci{};
-    bool havePci = controller && controller->getPciInfo(&pci) == 0;
+    bool havePci = readPciInfo(&pci) == 0;
     target["PCI Address"] =
         text(havePci ? format("%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device, pci.function) : "NA");
     target["System Time"] = text(format("%02d/%02d/%02d %02d:%02d:%02d", host.tm_mon + 1, host.tm_mday,
@@ -363,19 +389,15 @@ int AdapterDataMfi::getBasicCtrlInfo(json::Object& target)
         }
     }
 
-    auto* hlId = controller ? dynamic_cast<HlCtrlId*>(controller->getControllerId()) : nullptr;
-    if (!hlId)
-        return -1;
-    auto libraryId = static_cast<uint8_t>(hlId->getCtrlId());
-    char driver[kValueSize] = {};
-    rc = SystemVmware::getInstance()->getDriverName(driver, sizeof driver, libraryId);
+    HlDriverInfo answer{};
+    rc = readDriverInfo(&answer);
     if (rc != 0)
         return rc;
+    char driver[kValueSize] = {};
+    SystemVmware::driverNameOf(answer, driver, sizeof driver);
     target["Driver Name"] = text(printableText(driver, sizeof driver));
     char version[kValueSize] = {};
-    rc = SystemVmware::getInstance()->getDriverVersion(version, sizeof version, libraryId);
-    if (rc != 0)
-        return rc;
+    SystemVmware::driverVersionOf(answer, version, sizeof version);
     target["Driver Version"] = text(printableText(version, sizeof version));
 
     if (readZrField(&info, mfi_fields::personalityChangeSupport) != 0) {

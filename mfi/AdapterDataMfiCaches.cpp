@@ -8,6 +8,7 @@
 #include "cli/json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
+#include "mfi/MfiData.h"
 #include "mfi/records/ZrCacheData.h"
 #include "mfi/records/ZrConfig.h"
 #include "mfi/records/ZrCtrlRequests.h"
@@ -127,8 +128,17 @@ int AdapterDataMfi::getCurrentConfigSSCSize(uint64_t* size)
     debugLog(3, "Entering AdapterDataMfi::getCurrentConfigSSCSize");
     if (!size)
         return -1;
-    uint8_t config[kZrConfigReadSize] = {};
     *size = 0;
+    // The configuration the command holds already answers it.
+    MfiData* data = controller ? MfiData::getInstance(controller) : nullptr;
+    ZR_CONFIG_DATA* held = nullptr;
+    if (data && data->getZrCfgDataLength() >= kZrConfigHeaderSize && data->getZrCfgData(&held, 0) == 0 &&
+        held) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(held);
+        std::memcpy(size, bytes + offsetof(ZR_CONFIG_DATA, sscSize), sizeof *size);
+        return 0;
+    }
+    uint8_t config[kZrConfigReadSize] = {};
     int rc =
         sendDcmd(controller, ZR_DCMD_CFG_READ, DcmdMailbox::byte0(1), config, sizeof config, sizeof config);
     if (rc == 0)

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/CommandSettings.h"
+#include "mfi/AdapterDataMfi.h"
 #include "mfi/ConfigView.h"
 #include "mfi/ExtEnclList.h"
 #include "mfi/MfiData.h"
@@ -59,8 +61,17 @@ int RmDataMfi::getControllerStatus()
     };
     if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
         return unknown("getAdapter", -1);
+    // The adapter's record: read once per command, and again where a change
+    // of this run made the adapter drop it.
     ZR_CTRL_INFO info;
-    int rc = adapter->getControllerInfo(&info);
+    int rc = 0;
+    if (auto* data = dynamic_cast<AdapterDataMfi*>(adapter->getData())) {
+        rc = data->getCtlrInfo();
+        if (rc == 0)
+            std::memcpy(&info, data->ctrlInfoRecord(), sizeof info);
+    } else {
+        rc = adapter->getControllerInfo(&info);
+    }
     if (rc != 0)
         return unknown("ZR_DCMD_CTRL_GET_INFO", rc);
     const uint8_t flash = info.adapterStatusExt >> 5 & 3;
@@ -148,8 +159,22 @@ int RmDataMfi::getControllerStatus()
         if (alternate && pd->getPredFailCount(&predicted) == 0 && predicted != 0)
             return kControllerStatusNeedsAttention;
     }
+    // A VD's state from the snapshot's drive of its target id where there is
+    // one: its LD information then serves the tables of the command too.
+    std::unordered_map<uint16_t, VirtualDisk*> snapshot;
+    ArrayList<VirtualDisk*>* shown = nullptr;
+    if (manager && manager->getVdList(&shown) == 0 && shown)
+        for (uint32_t i = 0; i < shown->getCount(); ++i)
+            if (VirtualDisk* vd = shown->get(static_cast<uint16_t>(i)))
+                if (auto* id = static_cast<VdId*>(vd->getId()))
+                    snapshot.emplace(id->getTargetId(), vd);
     for (uint32_t i = 0; vds && i < vds->getCount(); ++i) {
         VirtualDisk* vd = vds->get(static_cast<uint16_t>(i));
+        if (auto* id = vd ? static_cast<VdId*>(vd->getId()) : nullptr) {
+            auto found = snapshot.find(id->getTargetId());
+            if (found != snapshot.end())
+                vd = found->second;
+        }
         uint8_t state = kLdOptimal;
         if (vd && vd->getState(&state) == 0 && state != kLdOptimal) {
             auto* id = static_cast<VdId*>(vd->getId());

@@ -150,30 +150,44 @@ int SystemVmware::getOsName(char* out, size_t outSize)
     return 0;
 }
 
-int32_t SystemVmware::getDriverText(char* out, size_t outSize, uint8_t ctrlId, size_t offset,
-                                    size_t width)
+int32_t SystemVmware::getDriverInfo(HlDriverInfo* out, uint8_t ctrlId)
 {
     HlDriverInfo answer{};
-    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_DRIVER_INFO, ctrlId, &answer,
-                                          sizeof answer);
+    LibCommand cmd =
+        libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_DRIVER_INFO, ctrlId, &answer, sizeof answer);
     int32_t status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
-    if (status == 0 && out) {
-        const char* text = reinterpret_cast<const char*>(&answer) + offset;
-        copyBounded(out, outSize, text, width);
-    }
+    if (status == 0 && out)
+        *out = answer;
     return status;
+}
+
+void SystemVmware::driverNameOf(const HlDriverInfo& info, char* out, size_t outSize)
+{
+    // The name may run on into the version field when the library does not
+    // end it within its own 20 bytes.
+    const char* text = reinterpret_cast<const char*>(&info) + offsetof(HlDriverInfo, driverName);
+    copyBounded(out, outSize, text, sizeof(HlDriverInfo) - offsetof(HlDriverInfo, driverName));
+}
+
+void SystemVmware::driverVersionOf(const HlDriverInfo& info, char* out, size_t outSize)
+{
+    copyBounded(out, outSize, info.driverVersion, sizeof info.driverVersion);
 }
 
 int32_t SystemVmware::getDriverVersion(char* out, size_t outSize, uint8_t ctrlId)
 {
-    return getDriverText(out, outSize, ctrlId, offsetof(HlDriverInfo, driverVersion),
-                         sizeof(HlDriverInfo::driverVersion));
+    HlDriverInfo answer{};
+    int32_t status = getDriverInfo(&answer, ctrlId);
+    if (status == 0 && out)
+        driverVersionOf(answer, out, outSize);
+    return status;
 }
 
 int32_t SystemVmware::getDriverName(char* out, size_t outSize, uint8_t ctrlId)
 {
-    // The name may run on into the version field when the library does not
-    // end it within its own 20 bytes.
-    return getDriverText(out, outSize, ctrlId, offsetof(HlDriverInfo, driverName),
-                         sizeof(HlDriverInfo) - offsetof(HlDriverInfo, driverName));
+    HlDriverInfo answer{};
+    int32_t status = getDriverInfo(&answer, ctrlId);
+    if (status == 0 && out)
+        driverNameOf(answer, out, outSize);
+    return status;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "transport/HlRecords.h"
 #include "transport/System.h"
 
 class SystemVmware : public System {
@@ -26,13 +27,17 @@ public:
     int32_t getDriverVersion(char* out, size_t outSize, uint8_t ctrlId) override;
     int32_t getDriverName(char* out, size_t outSize, uint8_t ctrlId) override;
 
+    // The whole driver information answer of one controller, and the name
+    // and version texts of such an answer (what getDriverName and
+    // getDriverVersion copy out).
+    static int32_t getDriverInfo(HlDriverInfo* out, uint8_t ctrlId);
+    static void driverNameOf(const HlDriverInfo& info, char* out, size_t outSize);
+    static void driverVersionOf(const HlDriverInfo& info, char* out, size_t outSize);
+
     // Tests only: stands in for the running program's directory, since test
     // executables do not sit next to the library.
     static void setProgramDirectoryForTests(const std::string& directory);
 
     // The priority a severity maps to.
     static int syslogPriority(int severity);
-
-private:
-    int32_t getDriverText(char* out, size_t outSize, uint8_t ctrlId, size_t offset, size_t width);
 };

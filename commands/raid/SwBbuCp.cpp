@@ -12,6 +12,7 @@
 #include "cli/ProcessorCatalogue.h"
 #include "commands/raid/BbuClock.h"
 #include "grammar/Tokens.h"
+#include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
@@ -77,6 +78,23 @@ int SwBbuCp::sendCmd(uint32_t opcode, void* buffer, CpController* controller)
         break;
     default:
         return -1;
+    }
+    // The status and the properties the controller's adapter holds already
+    // (the report's sections read them) serve here too; the adapter keeps
+    // what it reads for the rest of the command.
+    bool own = adapter && adapter->getController() == domain;
+    auto* data = own ? dynamic_cast<AdapterDataMfi*>(adapter->getData()) : nullptr;
+    if (data && opcode == ZR_DCMD_BBU_GET_STATUS) {
+        int rc = data->getBatteryInfo();
+        if (rc == 0)
+            std::memcpy(buffer, data->bbuStatusRecord(), size);
+        return rc;
+    }
+    if (data && opcode == ZR_DCMD_BBU_GET_PROPERTIES) {
+        int rc = data->getBBUProperties();
+        if (rc == 0)
+            std::memcpy(buffer, data->bbuPropertiesRecord(), size);
+        return rc;
     }
     return sendDcmd(domain, opcode, DcmdMailbox::zero(), buffer, size);
 }

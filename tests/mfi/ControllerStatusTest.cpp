@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -147,13 +148,46 @@ TEST(ControllerStatusAlternate, APredictedFailureNeedsAttention)
 }
 
 // A refused controller-information read is neither health nor a status cut
-// to a byte that could read as one.
+// to a byte that could read as one. The status takes the adapter's record:
+// here the adapter reads it again, as after a key operation, and is refused.
 TEST(ControllerStatusRefused, AFailedInformationReadIsUnknown)
 {
     SimRaid sim([](Json& controller) { removeFlag(controller, "extEnclosureList"); });
     ASSERT_EQ(sim.status, 0);
     sim.addFault({{"request", "dcmd"}, {"opcode", "0x01010000"}, {"status", "0x8000"}});
+    uint8_t required = 0;
+    ASSERT_NE(sim.adapter()->islockKeyRebootRequired(&required), 0);
     EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusUnknown);
+}
+
+// The status reads nothing the command holds: the adapter's controller
+// information, and the states of the snapshot's drives, which come with the
+// configuration; a degraded drive of the snapshot still counts.
+TEST(ControllerStatusReads, TheHeldRecordsServeIt)
+{
+    SimRaid sim([](Json& c) { vdEntry(c, 1)["state"] = "Dgrd"; });
+    ASSERT_EQ(sim.status, 0);
+    const int info = sim.requests("opcode=0x01010000");
+    const int ld = sim.requests("opcode=0x03020000");
+    EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusNeedsAttention);
+    EXPECT_EQ(sim.requests("opcode=0x01010000"), info);
+    EXPECT_EQ(sim.requests("opcode=0x03020000"), ld);
+}
+
+// A record the adapter reads again after a change of the run is the one the
+// status then sees.
+TEST(ControllerStatusReads, ARecordReadAgainIsTheOneItUses)
+{
+    SimRaid sim;
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusOptimal);
+    Json state = sim.read();
+    addFlag(state["controllers"][0], "safeModeBoot");
+    std::ofstream(sim.statePath) << state.dump(2);
+    EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusOptimal);
+    uint8_t required = 0;
+    ASSERT_EQ(sim.adapter()->islockKeyRebootRequired(&required), 0);
+    EXPECT_EQ(sim.manager->getControllerStatus(), kControllerStatusSafeMode);
 }
 
 // An NVMe error list that cannot be read counts as failed.
