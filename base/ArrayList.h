@@ -40,6 +40,7 @@ public:
 
     // Callers keep the index below the count.
     T get(uint16_t index) override { return items[index]; }
+    void set(uint16_t index, T value) { items[index] = value; }
 
     void add(T value) override
     {

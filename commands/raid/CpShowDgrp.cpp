@@ -160,7 +160,7 @@ void CpShowDgrp::addShowAllLists(RaidManager* manager, KeyValueListHandle& optio
         ArrayList<PhysicalDevice*> sorted(drives->getCount());
         for (uint32_t i = 0; i < drives->getCount(); ++i)
             sorted.add(drives->get(static_cast<uint16_t>(i)));
-        sorted.sort(compareDrivesByEnclSlot);
+        sortDrives(sorted, compareDrivesByEnclSlot);
         json::Array groupRows;
         json::Array unconfiguredRows;
         for (uint32_t i = 0; i < sorted.getCount(); ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/NXCliRootCp.h"
+#include "commands/raid/DriveOrder.h"
 
 class CpControllerMgmt;
 
@@ -35,7 +36,7 @@ public:
     static std::string getSystemLegend();
     // The overview's drive order: a drive whose enclosure or slot cannot be
     // read compares equal.
-    static int compareNaPdsByEnclSlot(const void* a, const void* b);
+    static int compareNaPdsByEnclSlot(DriveSortKey& a, DriveSortKey& b);
 
     // The row texts: "DS" of the three power-saving answers, "Hlth" of a
     // controller status (none for a status that is no health), "BBU" of a

@@ -358,19 +358,17 @@ int ShowSystemCp::ShowSystemSummary(uint8_t count)
     return last;
 }
 
-int ShowSystemCp::compareNaPdsByEnclSlot(const void* a, const void* b)
+int ShowSystemCp::compareNaPdsByEnclSlot(DriveSortKey& x, DriveSortKey& y)
 {
-    PhysicalDevice* x = *static_cast<PhysicalDevice* const*>(a);
-    PhysicalDevice* y = *static_cast<PhysicalDevice* const*>(b);
     uint16_t enclosureX = 0;
     uint16_t enclosureY = 0;
-    if (!x || !y || x->getEnclDeviceId(&enclosureX) != 0 || y->getEnclDeviceId(&enclosureY) != 0)
+    if (!x.drive() || !y.drive() || x.enclosure(&enclosureX) != 0 || y.enclosure(&enclosureY) != 0)
         return 0;
     if (enclosureX != enclosureY)
         return enclosureX < enclosureY ? -1 : 1;
     uint8_t slotX = 0;
     uint8_t slotY = 0;
-    if (x->getSlotNumber(&slotX) != 0 || y->getSlotNumber(&slotY) != 0)
+    if (x.slot(&slotX) != 0 || y.slot(&slotY) != 0)
         return 0;
     return slotX - slotY;
 }
@@ -387,7 +385,7 @@ int ShowSystemCp::getNAPdsOfController(CpController* controller, json::Array& ro
         return rc;
     if (!drives)
         return -1;
-    drives->sort(compareNaPdsByEnclSlot);
+    sortDrives(*drives, compareNaPdsByEnclSlot);
     for (uint16_t i = 0; i < drives->getCount(); ++i) {
         PhysicalDevice* pd = drives->get(i);
         uint8_t attention = 0;

@@ -38,7 +38,7 @@ int sortedDrives(RaidManager* manager, ArrayList<PhysicalDevice*>& sorted)
         return -1;
     for (uint16_t i = 0; i < drives->getCount(); ++i)
         sorted.add(drives->get(i));
-    sorted.sort(compareDrivesByEnclSlot);
+    sortDrives(sorted, compareDrivesByEnclSlot);
     return 0;
 }
 

@@ -30,7 +30,11 @@ struct Drives {
     }
 };
 
-int compare(PhysicalDevice* a, PhysicalDevice* b) { return compareDrivesByEnclSlot(&a, &b); }
+int compare(PhysicalDevice* a, PhysicalDevice* b)
+{
+    DriveSortKey x(a), y(b);
+    return compareDrivesByEnclSlot(x, y);
+}
 
 TEST(DriveOrder, ByEnclosureThenSlot)
 {
@@ -66,7 +70,7 @@ TEST(DriveOrder, SortsAList)
     list.add(d.add(drive(5, 8, 7)));
     list.add(d.add(drive(6, 252, 1)));
     list.add(d.add(drive(7, 8, 2)));
-    list.sort(compareDrivesByEnclSlot);
+    sortDrives(list, compareDrivesByEnclSlot);
     std::vector<uint16_t> ids;
     for (uint16_t i = 0; i < list.getCount(); ++i)
         ids.push_back(fakeOf(list.get(i))->s.deviceId);
@@ -77,7 +81,11 @@ TEST(DriveOrder, SortsAList)
 
 namespace {
 
-int compareNa(PhysicalDevice* a, PhysicalDevice* b) { return ShowSystemCp::compareNaPdsByEnclSlot(&a, &b); }
+int compareNa(PhysicalDevice* a, PhysicalDevice* b)
+{
+    DriveSortKey x(a), y(b);
+    return ShowSystemCp::compareNaPdsByEnclSlot(x, y);
+}
 
 // The overview's order is the same for readable drives, but a drive whose ids
 // cannot be read compares equal with any other.
