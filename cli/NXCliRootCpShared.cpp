@@ -18,6 +18,7 @@
 #include "mfi/records/ZrCtrlInfo.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
+#include "model/DriveSortKey.h"
 #include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
@@ -59,14 +60,12 @@ std::string format(const char* pattern, int a, int b = 0, int c = 0)
 }
 
 // By enclosure device id, then slot; a drive whose ids cannot be read first.
-int compareDriveOrder(const void* a, const void* b)
+int compareDriveOrder(DriveSortKey& x, DriveSortKey& y)
 {
-    PhysicalDevice* x = *static_cast<PhysicalDevice* const*>(a);
-    PhysicalDevice* y = *static_cast<PhysicalDevice* const*>(b);
     uint16_t ex = 0, ey = 0;
     uint8_t sx = 0, sy = 0;
-    bool okX = x && x->getEnclDeviceId(&ex) == 0 && x->getSlotNumber(&sx) == 0;
-    bool okY = y && y->getEnclDeviceId(&ey) == 0 && y->getSlotNumber(&sy) == 0;
+    bool okX = x.drive() && x.enclosure(&ex) == 0 && x.slot(&sx) == 0;
+    bool okY = y.drive() && y.enclosure(&ey) == 0 && y.slot(&sy) == 0;
     if (!okX || !okY)
         return okX == okY ? 0 : okX ? 1 : -1;
     if (ex != ey)
@@ -145,7 +144,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
         debugLog(4, "NXCliRootCp::extractDriveList Drives are not connected to controller");
         return -1;
     }
-    drives->sort(compareDriveOrder);
+    sortDrives(*drives, compareDriveOrder);
     KeyValueListHandle options(cmd);
     bool allSlots = firstValueIsAll(options, cur::TOKEN_OBJ_SLOT);
     bool errorCounters = options.countKey(cur::TOKEN_ERRORCOUNTERS) > 0;
@@ -254,14 +253,14 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
     if (!pds)
         return result;
     if (result == -1 && errorCounters) {
-        pds->sort(compareDriveOrder);
+        sortDrives(*pds, compareDriveOrder);
         return -1;
     }
     if (pds->getCount() == 0) {
         handleOuput(1, "No drive found!");
         return -1;
     }
-    pds->sort(compareDriveOrder);
+    sortDrives(*pds, compareDriveOrder);
     return 0;
 }
 
