@@ -150,6 +150,15 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
     bool errorCounters = options.countKey(cur::TOKEN_ERRORCOUNTERS) > 0;
     KeyValue* firstEnclosure = options.getKeyValue(cur::TOKEN_OBJ_ENCLOSURE);
     int controllerNumber = rootCtrlNumber;
+    // Each drive's ids asked once, when first needed, not once per enclosure
+    // or slot asked for.
+    std::vector<DriveIds> driveIds;
+    auto idsAt = [&](uint32_t i) -> const DriveIds& {
+        if (driveIds.empty())
+            for (uint32_t k = 0; k < drives->getCount(); ++k)
+                driveIds.push_back(idsOf(at(drives, k)));
+        return driveIds[i];
+    };
 
     if (firstEnclosure && keyValueToNumber(firstEnclosure) == kNoEnclosure) {
         debugLog(4, "NXCliRootCp::extractDriveList procssing Direct Attached drives - allslots=%d", allSlots);
@@ -160,7 +169,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
         int result = 0;
         if (allSlots) {
             for (uint32_t i = 0; i < drives->getCount(); ++i) {
-                DriveIds ids = idsOf(at(drives, i));
+                const DriveIds& ids = idsAt(i);
                 if (ids.ok && ids.enclosure == kNoEnclosure && ids.device != kNoDevice)
                     take(at(drives, i));
             }
@@ -168,7 +177,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
             for (int slot : valuesOf(options, cur::TOKEN_OBJ_SLOT)) {
                 bool matched = false;
                 for (uint32_t i = 0; i < drives->getCount(); ++i) {
-                    DriveIds ids = idsOf(at(drives, i));
+                    const DriveIds& ids = idsAt(i);
                     if (ids.ok && ids.enclosure == kNoEnclosure && ids.slot == static_cast<uint8_t>(slot) &&
                         ids.device != kNoDevice) {
                         take(at(drives, i));
@@ -223,7 +232,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
         debugLog(4, "NXCliRootCp::extractDriveList adding drives of enclId=%d to the list", enclosure);
         if (allSlots) {
             for (uint32_t i = 0; i < drives->getCount(); ++i) {
-                DriveIds ids = idsOf(at(drives, i));
+                const DriveIds& ids = idsAt(i);
                 if (pds && ids.ok && ids.enclosure == static_cast<uint16_t>(enclosure) &&
                     ids.device != kNoDevice)
                     pds->add(at(drives, i));
