@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 template <typename T>
 class LinkedList {
@@ -35,6 +36,8 @@ public:
 
     LinkedList() { init(); }
     LinkedList(const LinkedList& other) : LinkedList() { *this = other; }
+    // A move takes the nodes; the source is left empty.
+    LinkedList(LinkedList&& other) noexcept : LinkedList() { swapNodes(other); }
     ~LinkedList()
     {
         clear();
@@ -55,14 +58,27 @@ public:
         return *this;
     }
 
+    LinkedList& operator=(LinkedList&& other) noexcept
+    {
+        // Through a temporary: other may live inside a payload of this list.
+        if (this != &other) {
+            LinkedList taken(std::move(other));
+            swapNodes(taken);
+        }
+        return *this;
+    }
+
     Iterator begin() const { return Iterator(head->next); }
     Iterator end() const { return Iterator(tail); }
+    // The last element, or end when empty.
+    Iterator last() const { return Iterator(tail->prev == head ? tail : tail->prev); }
     bool isEmpty() const { return head->next == tail; }
     uint32_t size() const { return count; }
     bool lastFound() const { return found != 0; }
 
     // Both return the new element's payload.
     T& pushBack(const T& value) { return linkAfter(tail->prev, value); }
+    T& pushBack(T&& value) { return linkAfter(tail->prev, std::move(value)); }
     T& pushFront(const T& value) { return linkAfter(head, value); }
 
     Iterator insert(const T& value, Iterator position)
@@ -144,10 +160,17 @@ private:
         tail->prev = head;
     }
 
-    T& linkAfter(Node* pos, const T& value)
+    void swapNodes(LinkedList& other)
     {
-        Node* n = new Node;
-        n->payload = value;
+        std::swap(head, other.head);
+        std::swap(tail, other.tail);
+        std::swap(count, other.count);
+    }
+
+    template <typename V>
+    T& linkAfter(Node* pos, V&& value)
+    {
+        Node* n = new Node{nullptr, nullptr, std::forward<V>(value)};
         n->prev = pos;
         n->next = pos->next;
         pos->next->prev = n;

@@ -1,12 +1,18 @@
 #include "cli/json/Array.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace json {
 
 UnknownElement& Array::Insert(const UnknownElement& element)
 {
     return elements.pushBack(element);
+}
+
+UnknownElement& Array::Insert(UnknownElement&& element)
+{
+    return elements.pushBack(std::move(element));
 }
 
 const UnknownElement& Array::operator[](uint32_t index) const

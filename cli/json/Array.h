@@ -21,6 +21,7 @@ public:
 
     // Appends a copy and returns the new element.
     UnknownElement& Insert(const UnknownElement& element);
+    UnknownElement& Insert(UnknownElement&& element);
 
     // Grows the array with nulls up to index.
     UnknownElement& operator[](uint32_t index) { return elements.at(index); }

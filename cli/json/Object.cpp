@@ -14,13 +14,7 @@ Object::iterator Object::Find(const std::string& name) const
     return it;
 }
 
-Object::iterator Object::lastMember() const
-{
-    iterator it = Begin();
-    for (uint32_t i = 1; i < Size(); ++i)
-        ++it;
-    return it;
-}
+Object::iterator Object::lastMember() const { return members.last(); }
 
 UnknownElement& Object::operator[](const std::string& name)
 {
@@ -43,7 +37,9 @@ const UnknownElement& Object::operator[](const std::string& name) const
     return null;
 }
 
-Object::iterator Object::Insert(const Member& member)
+Object::iterator Object::Insert(const Member& member) { return Insert(Member(member)); }
+
+Object::iterator Object::Insert(Member&& member)
 {
     if (member.name != kLegacyMessage) {
         iterator it = Find(member.name);
@@ -52,7 +48,7 @@ Object::iterator Object::Insert(const Member& member)
             return it;
         }
     }
-    members.pushBack(member);
+    members.pushBack(std::move(member));
     return lastMember();
 }
 

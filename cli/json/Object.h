@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/LinkedList.h"
 #include "cli/json/UnknownElement.h"
@@ -21,8 +22,8 @@ inline constexpr const char* kResponseData = "Response Data";
 class Object {
 public:
     struct Member {
-        Member(const std::string& name = std::string(), const UnknownElement& element = UnknownElement())
-            : name(name), element(element)
+        Member(std::string name = std::string(), UnknownElement element = UnknownElement())
+            : name(std::move(name)), element(std::move(element))
         {
         }
         bool operator==(const Member& other) const { return name == other.name && element == other.element; }
@@ -51,6 +52,7 @@ public:
     // Appends a copy unless the name is taken; then reports "Object member
     // already exists" and returns the existing member.
     iterator Insert(const Member& member);
+    iterator Insert(Member&& member);
     void appendMembers(const Object& other);
     void Clear() { members.clear(); }
 

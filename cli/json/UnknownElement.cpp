@@ -1,6 +1,7 @@
 #include "cli/json/UnknownElement.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "cli/json/Array.h"
 #include "cli/json/Object.h"
@@ -25,6 +26,7 @@ template <typename T>
 class UnknownElement::Imp_T : public UnknownElement::Imp {
 public:
     explicit Imp_T(const T& value) : value(value) {}
+    explicit Imp_T(T&& value) : value(std::move(value)) {}
     Imp* Clone() const override { return new Imp_T<T>(value); }
     bool Compare(const UnknownElement& other) const override
     {
@@ -49,6 +51,12 @@ UnknownElement::UnknownElement(const Boolean& boolean) : imp(new Imp_T<Boolean>(
 UnknownElement::UnknownElement(const String& string) : imp(new Imp_T<String>(string)) {}
 UnknownElement::UnknownElement(const Null& null) : imp(new Imp_T<Null>(null)) {}
 UnknownElement::UnknownElement(const UnknownElement& other) : imp(other.imp->Clone()) {}
+UnknownElement::UnknownElement(Object&& object) : imp(new Imp_T<Object>(std::move(object))) {}
+UnknownElement::UnknownElement(Array&& array) : imp(new Imp_T<Array>(std::move(array))) {}
+UnknownElement::UnknownElement(UnknownElement&& other) noexcept : imp(std::move(other.imp))
+{
+    other.imp.reset(new Imp_T<Null>(Null()));
+}
 UnknownElement::~UnknownElement() = default;
 
 UnknownElement& UnknownElement::operator=(const UnknownElement& other)
@@ -56,6 +64,17 @@ UnknownElement& UnknownElement::operator=(const UnknownElement& other)
     // Clone first: other may live inside the value being replaced.
     if (this != &other)
         imp.reset(other.imp->Clone());
+    return *this;
+}
+
+UnknownElement& UnknownElement::operator=(UnknownElement&& other) noexcept
+{
+    // Take it first: other may live inside the value being replaced.
+    if (this != &other) {
+        std::unique_ptr<Imp> taken(std::move(other.imp));
+        other.imp.reset(new Imp_T<Null>(Null()));
+        imp = std::move(taken);
+    }
     return *this;
 }
 

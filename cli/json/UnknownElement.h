@@ -23,6 +23,11 @@ public:
     UnknownElement(const Null& null);
     UnknownElement(const UnknownElement& other);
     UnknownElement& operator=(const UnknownElement& other);
+    // Moves take the value without copying it; the source is left null.
+    UnknownElement(Object&& object);
+    UnknownElement(Array&& array);
+    UnknownElement(UnknownElement&& other) noexcept;
+    UnknownElement& operator=(UnknownElement&& other) noexcept;
     ~UnknownElement();
 
     // Mutable views: an element of another kind is first replaced by an

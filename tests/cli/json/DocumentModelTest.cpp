@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/json/Json.h"
@@ -142,6 +143,30 @@ TEST(DocumentModel, CopiesAreDeep)
     EXPECT_EQ(textOf(e["Inner"]["Value"]), "1");
     e = e["Inner"];
     EXPECT_EQ(textOf(e["Value"]), "1");
+}
+
+TEST(DocumentModel, MovesTakeTheValueAndLeaveNull)
+{
+    Object first;
+    first["Inner"]["Value"] = json::Signed(1);
+    first["List"][0] = json::String("a");
+    UnknownElement moved = std::move(first);
+    EXPECT_TRUE(first.Empty());
+    EXPECT_EQ(textOf(moved["Inner"]["Value"]), "1");
+
+    UnknownElement target;
+    target = std::move(moved);
+    EXPECT_EQ(textOf(moved), textOf(UnknownElement()));
+    EXPECT_EQ(textOf(target["List"][0]), "a");
+
+    // Moving a nested part into its holder, and a list into itself.
+    target = std::move(target["Inner"]);
+    EXPECT_EQ(textOf(target["Value"]), "1");
+    Array rows;
+    rows.Insert(json::String("x"));
+    Array& alias = rows;
+    rows = std::move(alias);
+    EXPECT_EQ(rows.Size(), 1u);
 }
 
 TEST(DocumentModel, CompareLooksAtKindAndScalarValuesOnly)
