@@ -403,15 +403,18 @@ uint32_t fillEkm(uint32_t ctrlId, ZR_CTRL_INFO* info)
 }
 
 // Steps 2 and 3: the PCI identity from IOC Page 0 and the fixed interfaces.
-uint32_t fillIdentity(uint32_t ctrlId, ZR_CTRL_INFO* info)
+// The page the controller's preparation read serves; without it the page
+// is read.
+uint32_t fillIdentity(uint32_t ctrlId, const HlController& ctrl, ZR_CTRL_INFO* info)
 {
     PageBuffer page(HL_IOC_PAGE0_SIZE);
     if (!page.ok()) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Memory alloc pIOCPage0 failed", kSelf);
         return HL_ERR_NO_MEMORY;
     }
-    uint32_t status = GetIOCPage0(ctrlId, page.slot());
-    if (status != HL_SUCCESS) {
+    if (ctrl.iocPage0Held) {
+        std::memcpy(page.get(), ctrl.iocPage0, sizeof ctrl.iocPage0);
+    } else if (uint32_t status = GetIOCPage0(ctrlId, page.slot()); status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetIOCPage0 failed rval 0x%x", kSelf, status);
         return status;
     }
@@ -535,7 +538,7 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info)
         return HL_ERR_INVALID_CTRL;
     }
     std::memset(info, 0, sizeof *info);
-    uint32_t status = fillIdentity(ctrlId, info);
+    uint32_t status = fillIdentity(ctrlId, *ctrl, info);
     if (status != HL_SUCCESS)
         return status;
 

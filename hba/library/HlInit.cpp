@@ -151,11 +151,15 @@ uint32_t prepareItController(HlController* ctrl)
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pIOCPage0] Memory alloc failed", self);
         return HL_ERR_NO_MEMORY;
     }
+    static_assert(sizeof ctrl->iocPage0 == HL_IOC_PAGE0_SIZE);
+    ctrl->iocPage0Held = false;
     if (GetIOCPage0(id, page.slot()) == HL_SUCCESS) {
         uint16_t deviceId = 0;
         std::memcpy(&deviceId, page.get() + offsetof(MpiIocPage0, deviceId), sizeof deviceId);
         ctrl->pciDeviceId = deviceId;
         ctrl->pciRevisionId = page.get()[offsetof(MpiIocPage0, revisionId)];
+        std::memcpy(ctrl->iocPage0, page.get(), sizeof ctrl->iocPage0);
+        ctrl->iocPage0Held = true;
     }
 
     std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[kPdListSize]());

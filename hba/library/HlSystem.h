@@ -56,6 +56,10 @@ struct HlController {
     uint32_t iocState;
     uint32_t pciDeviceId;
     uint32_t pciRevisionId;
+    // IOC Page 0 as the controller's preparation read it (the PCI identity,
+    // the same while the program runs); the controller information uses it.
+    uint8_t iocPage0[28];
+    bool iocPage0Held;
     uint32_t pciSegment;
     // From the controller information, stored by the version log.
     uint16_t infoDeviceId;

@@ -227,6 +227,32 @@ TEST_F(HbaCtrlInfo, FailedManufacturingPageFiveAnswersItsStatusAndWhatWasFilled)
     EXPECT_EQ(r.imageComponentCount, 0u);
 }
 
+// The PCI identity of IOC Page 0 does not change while the program runs:
+// the page the preparation read serves every record; one it could not read
+// is read by the record.
+TEST_F(HbaCtrlInfo, IocPageZeroIsReadOncePerRun)
+{
+    start();
+    const size_t reads = traced("page=1/0/0 ");
+    EXPECT_GT(reads, 0u);
+    ZR_CTRL_INFO r{};
+    ASSERT_EQ(info(&r), 0u);
+    ASSERT_EQ(info(&r), 0u);
+    EXPECT_EQ(r.deviceId, 0xE6);
+    EXPECT_EQ(r.subDeviceId, 0x4050);
+    EXPECT_EQ(traced("page=1/0/0 "), reads);
+}
+
+TEST_F(HbaCtrlInfo, IocPageZeroThePreparationMissedIsReadByTheRecord)
+{
+    start(json::object(), {json{{"request", "mpi"}, {"page", "1/0/0"}, {"iocStatus", "0x22"}, {"count", 1}}});
+    const size_t reads = traced("page=1/0/0 ");
+    ZR_CTRL_INFO r{};
+    ASSERT_EQ(info(&r), 0u);
+    EXPECT_EQ(r.deviceId, 0xE6);
+    EXPECT_GT(traced("page=1/0/0 "), reads);
+}
+
 struct BiosCase {
     const char* name;
     json firmware;
