@@ -173,26 +173,9 @@ def check_section_faults(arcadm, failures):
             and report["Command Status"]["Status"] == "Success", "invalid command: Scheduled Tasks not NA")
 
 
-# Requests the report's parts read anew by design: the PCI information (the
-# basics and the bus), the driver information (its name and its version),
-# the OEM answer (the command side's controller check and the controller
-# data), the controller information (the report's own read and the
-# controller status), the battery status and properties and the
-# configuration (the report's sections and the module table), the
-# enclosure list and records, the LD information and the enclosure
-# device's drive record (the model's snapshot, its refresh and the tables).
-RESENT = {
-    "type=1 cmd=11",
-    "type=1 cmd=19",
-    "type=6 cmd=3 ctrl=0 opcode=0x01010000",
-    "type=6 cmd=3 ctrl=0 opcode=0x05010000",
-    "type=6 cmd=3 ctrl=0 opcode=0x05050100",
-    "type=6 cmd=3 ctrl=0 opcode=0x04010000",
-    "type=6 cmd=3 ctrl=0 opcode=0x010E8481",
-    "type=6 cmd=3 ctrl=0 opcode=0x09010000",
-    "type=6 cmd=3 ctrl=0 opcode=0x03020000",
-    "type=6 cmd=3 ctrl=0 opcode=0x02020000 len=512 dir=2 mbox=0x000000FC,",
-}
+# Requests the report's parts may send more than once: none, every record is
+# read once per controller and command and the sections share it.
+RESENT = set()
 
 
 def check_no_repeats(arcadm, failures):
