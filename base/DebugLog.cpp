@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,13 @@ void DebugLog::setClock(Clock c) { lineClock() = c ? std::move(c) : Clock(realTi
 
 std::string DebugLog::prefix(const timespec& now)
 {
+    std::string text;
+    appendPrefix(text, now);
+    return text;
+}
+
+void DebugLog::appendPrefix(std::string& out, const timespec& now)
+{
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -91,9 +99,9 @@ std::string DebugLog::prefix(const timespec& now)
         last.seconds = seconds;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%s%03hu%s", last.head,
-                  static_cast<unsigned short>(now.tv_nsec / 1000000), last.tail);
-    return text;
+    int n = std::snprintf(text, sizeof text, "%s%03hu%s", last.head,
+                          static_cast<unsigned short>(now.tv_nsec / 1000000), last.tail);
+    out.append(text, n > 0 ? std::min(static_cast<size_t>(n), sizeof text - 1) : 0);
 }
 
 DebugLog::DebugLog(bool nolog) : io(FileIO::getInstance())
@@ -181,8 +189,28 @@ int DebugLog::write(int level, const char* format, va_list args)
 {
     if (level > debugLogSettings().level)
         return 0;
-    std::string message = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
-    std::string line = (prefix(lineClock()()) + ": " + message).substr(0, kMaxLine);
+    // Most lines fit the stack buffer and hold no secret: no copies then.
+    char text[kMaxLine + 1];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    std::string_view message;
+    std::string masked;
+    if (n > 0 && static_cast<size_t>(n) <= kMaxLine && !mayHoldSecret(std::string_view(text, n))) {
+        message = std::string_view(text, static_cast<size_t>(n));
+    } else {
+        // Masked whole before it is cut, as a long line's secret may sit anywhere.
+        masked = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
+        message = masked;
+    }
+    std::string line;
+    line.reserve(48 + message.size());
+    appendPrefix(line, lineClock()());
+    line += ": ";
+    line += message;
+    if (line.size() > kMaxLine)
+        line.resize(kMaxLine);
     writeLine(line);
     return 0;
 }

@@ -49,6 +49,7 @@ public:
 
     // "Www Mmm dd hh:mm:ss.mmm yyyy " in local time.
     static std::string prefix(const timespec& now);
+    static void appendPrefix(std::string& out, const timespec& now);
 
 private:
     explicit DebugLog(bool nolog);

@@ -69,24 +69,35 @@ Span valueAt(std::string_view line, size_t pos)
     return {pos, end};
 }
 
-bool containsWord(std::string_view line, std::string_view word)
+// Case-insensitive: whether the lower-case word starts at line[i].
+bool wordAt(std::string_view line, size_t i, std::string_view word)
 {
-    for (size_t i = 0; i + word.size() <= line.size(); ++i) {
-        size_t k = 0;
-        while (k < word.size() && std::tolower(static_cast<unsigned char>(line[i + k])) == word[k])
-            ++k;
-        if (k == word.size())
+    if (line.size() - i < word.size())
+        return false;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(line[i + k])) != word[k])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool mayHoldSecret(std::string_view line)
+{
+    // Every secret word holds one of these.
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if ((c == 'k' || c == 'K') && wordAt(line, i, "key"))
+            return true;
+        if ((c == 'p' || c == 'P') && wordAt(line, i, "passphrase"))
             return true;
     }
     return false;
 }
 
-}  // namespace
-
 std::string maskSecrets(std::string_view line)
 {
-    // Every secret word holds one of these: most lines carry neither.
-    if (!containsWord(line, "key") && !containsWord(line, "passphrase"))
+    if (!mayHoldSecret(line))
         return std::string(line);
     std::vector<Span> words;
     for (size_t i = 0; i < line.size();) {

@@ -9,3 +9,7 @@ constexpr const char* kSecretMask = "********";
 // Replaces the value of every secret-carrying word, written "word=value",
 // "word = value" or "word value" in any letter case, by kSecretMask.
 std::string maskSecrets(std::string_view line);
+
+// Whether the line holds a word maskSecrets could hide ("key" or
+// "passphrase" in any letter case); most log lines hold neither.
+bool mayHoldSecret(std::string_view line);

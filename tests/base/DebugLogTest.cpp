@@ -181,6 +181,24 @@ TEST_F(DebugLogTest, CommandLineSecretsAreMasked)
     EXPECT_EQ(log.find("Pass "), std::string::npos);
 }
 
+// A line longer than the cut is masked whole, then cut: a secret near the
+// cut is hidden and what follows the mask moves up into the line.
+TEST_F(DebugLogTest, ALongLineIsMaskedBeforeItIsCut)
+{
+    config("DEBUGLEVEL=4\n");
+    DebugLog::getInstance(false);
+    std::string secret(40, 'S');
+    std::string filler(DebugLog::kMaxLine - 60, 'f');
+    debugLog(1, "%s securitykey=%s tail %s", filler.c_str(), secret.c_str(), std::string(100, 't').c_str());
+    std::string log = readFile("arcadm.log");
+    EXPECT_EQ(log.find("SSSS"), std::string::npos);
+    EXPECT_NE(log.find("securitykey=******** tail tt"), std::string::npos);
+    size_t start = log.find(filler);
+    ASSERT_NE(start, std::string::npos);
+    size_t lineStart = log.rfind('\n', start) + 1;
+    EXPECT_EQ(log.find('\n', start) - lineStart, DebugLog::kMaxLine);
+}
+
 TEST_F(DebugLogTest, DoesNotFollowASymlinkedLog)
 {
     config("ROTATELOGSIZE=1\n");
