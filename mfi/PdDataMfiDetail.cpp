@@ -3,6 +3,7 @@
 // sections and the inquiry data; a tape drive's short form.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/DebugLog.h"
 #include "cli/json/Json.h"
@@ -50,14 +51,14 @@ int PdDataMfi::PdInfoDetail(json::Object& out)
     if (info.deviceType == kTapeDevice) {
         json::Object tape;
         fillTapeDetail(tape);
-        out[ctx.title("Tape Drive ")] = tape;
+        out[ctx.title("Tape Drive ")] = std::move(tape);
         return 0;
     }
 
     json::Object detail;
     json::Object state;
     fillDetailState(ctx, state);
-    detail[ctx.title("Drive ", " State")] = state;
+    detail[ctx.title("Drive ", " State")] = std::move(state);
 
     if (info.intfType >> 4 == kIntfNvme) {
         ctx.identify.reset(new uint8_t[PdDetailContext::kIdentifySize]());
@@ -65,19 +66,19 @@ int PdDataMfi::PdInfoDetail(json::Object& out)
     }
     json::Object attributes;
     fillDetailAttributes(ctx, attributes);
-    detail[ctx.title("Drive ", " Device attributes")] = attributes;
+    detail[ctx.title("Drive ", " Device attributes")] = std::move(attributes);
     json::Object policies;
     fillDetailPolicies(ctx, policies);
-    detail[ctx.title("Drive ", " Policies/Settings")] = policies;
+    detail[ctx.title("Drive ", " Policies/Settings")] = std::move(policies);
     addInquiryData(detail);
 
     json::Object row;
     PdInfo(row);
     json::Array table;
-    table.Insert(row);
-    out[ctx.title("Drive ")] = table;
+    table.Insert(std::move(row));
+    out[ctx.title("Drive ")] = std::move(table);
     out[json::kLegacyMessage] = json::String(getPdLegend());
-    out[ctx.title("Drive ", " - Detailed Information")] = detail;
+    out[ctx.title("Drive ", " - Detailed Information")] = std::move(detail);
     return 0;
 }
 

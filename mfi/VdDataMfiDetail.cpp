@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
@@ -491,9 +492,9 @@ int VdDataMfi::getVdDetldInfo(json::Object& out)
     if (rc != 0)
         return rc;
     json::Array rows;
-    rows.Insert(row);
+    rows.Insert(std::move(row));
     std::snprintf(title, sizeof title, "/c%d/v%d", controllerNumber(controller), targetId());
-    out[title] = rows;
+    out[title] = std::move(rows);
     uint32_t oem = 0;
     adapter->getOem(&oem);
     out[json::kLegacyMessage] = json::String(getVdLegend(static_cast<int>(oem)));
@@ -515,11 +516,11 @@ int VdDataMfi::getVdDetldInfo(json::Object& out)
             return rc;
         if (driveRow.Empty())
             continue;
-        driveRows.Insert(driveRow);
+        driveRows.Insert(std::move(driveRow));
         last = pd;
     }
     std::snprintf(title, sizeof title, "PDs for VD %d", targetId());
-    out[title] = driveRows;
+    out[title] = std::move(driveRows);
     if (last)
         out[json::kLegacyMessage] = json::String(last->getPdLegend());
 
@@ -529,7 +530,7 @@ int VdDataMfi::getVdDetldInfo(json::Object& out)
     if (rc != 0)
         return rc;
     std::snprintf(title, sizeof title, "VD%d Properties", targetId());
-    out[title] = properties;
+    out[title] = std::move(properties);
     return 0;
 }
 
@@ -570,9 +571,9 @@ int VdDataMfi::getJbodDetldInfo(json::Object& out)
         std::snprintf(title, sizeof title, "JBOD /c%d/e%d/s%d", controllerNumber(controller), enclosure,
                       slot);
     json::Array rows;
-    rows.Insert(row);
-    out[title] = rows;
+    rows.Insert(std::move(row));
+    out[title] = std::move(rows);
     out[json::kLegacyMessage] = json::String(getEpdLegend(0));
-    out[std::string(title) + " Properties"] = properties;
+    out[std::string(title) + " Properties"] = std::move(properties);
     return 0;
 }

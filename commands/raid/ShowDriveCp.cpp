@@ -1,6 +1,7 @@
 #include "commands/raid/ShowDriveCp.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
@@ -170,7 +171,7 @@ void ShowDriveCp::showDetail(const Drive& drive)
             return;
         }
         std::snprintf(text, sizeof text, "Drive %s %s Information", drive.name.c_str(), spareWord());
-        (*responseData)[text] = spare;
+        (*responseData)[text] = std::move(spare);
     }
     addDriveStatus(drive.name, "-", rc);
     fail(rc);
