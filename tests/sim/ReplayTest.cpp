@@ -2,6 +2,7 @@
 // sent again through the simulator to the very same trace.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -122,6 +123,28 @@ TEST(Replay, SendsTheTracedRequestsAgain)
     std::string traced = readFile(first);
     EXPECT_NE(traced.find("dev=0 size=160 frame=0000010002000000"), std::string::npos) << traced;
     EXPECT_EQ(readFile(second), traced);
+}
+
+// The trace is kept open between requests: one removed meanwhile is started
+// again, not written to where nobody can read it.
+TEST(Replay, ARemovedTraceIsStartedAgain)
+{
+    StateDir dir(SIM_DEFAULT_TOPOLOGY);
+    std::string trace = dir.directory + "/run.trace";
+    HostlinkLibrary lib;
+    ASSERT_TRUE(lib.entry);
+    setenv("ARCADM_SIM_TRACE", trace.c_str(), 1);
+    ASSERT_EQ(lib.init(), 0u);
+    HlPciInfo pci{};
+    EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, 0, &pci, sizeof pci), 0u);
+    ASSERT_NE(readFile(trace), "");
+    std::remove(trace.c_str());
+    EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, 0, &pci, sizeof pci), 0u);
+    EXPECT_EQ(lib.close(), 0u);
+    unsetenv("ARCADM_SIM_TRACE");
+    std::string again = readFile(trace);
+    EXPECT_EQ(again.find("type=1 cmd=11"), 0u) << again;
+    EXPECT_EQ(again.find("cmd=0 ctrl"), std::string::npos) << again;
 }
 
 }  // namespace
