@@ -10,10 +10,7 @@ UnknownElement& Array::Insert(const UnknownElement& element)
     return elements.pushBack(element);
 }
 
-UnknownElement& Array::Insert(UnknownElement&& element)
-{
-    return elements.pushBack(std::move(element));
-}
+UnknownElement& Array::Insert(UnknownElement&& element) { return elements.pushBack(std::move(element)); }
 
 const UnknownElement& Array::operator[](uint32_t index) const
 {
