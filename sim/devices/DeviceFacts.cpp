@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 #include <utility>
 
 #include "sim/shared/JsonValues.h"
+#include "sim/shared/StateFile.h"
 
 namespace sim {
 
@@ -20,10 +23,50 @@ constexpr InterfaceName kInterfaces[] = {
     {"SCSI", kIntfScsi}, {"SAS", kIntfSas}, {"SATA", kIntfSata}, {"FC", kIntfFc}, {"NVMe", kIntfNvme},
 };
 
+bool hasId(const json& entry, uint64_t deviceId)
+{
+    return entry.is_object() && entry.contains("deviceId") && numberAt(entry, "deviceId", ~0ull) == deviceId;
+}
+
+// Where each device id first stands in one list of the state. Requests look
+// drives up by id many times each: a scan per lookup made every request cost
+// in proportion to the drives. Nothing here changes a device id, adds to or
+// replaces a list in place, so an index stays right while the document and
+// the list's length do; the entry found is checked all the same.
+struct ListIndex {
+    const json* list = nullptr;
+    uint64_t generation = 0;
+    size_t size = 0;
+    std::unordered_map<uint64_t, size_t> first;
+};
+
+const ListIndex& indexOf(const json& entries)
+{
+    thread_local ListIndex indexes[8];
+    thread_local size_t next = 0;
+    uint64_t generation = stateGeneration();
+    for (ListIndex& index : indexes)
+        if (index.list == &entries && index.generation == generation && index.size == entries.size())
+            return index;
+    ListIndex& index = indexes[next++ % std::size(indexes)];
+    index = ListIndex{&entries, generation, entries.size(), {}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const json& entry = entries[i];
+        if (entry.is_object() && entry.contains("deviceId"))
+            index.first.try_emplace(numberAt(entry, "deviceId", ~0ull), i);
+    }
+    return index;
+}
+
 const json* findIn(const json& controller, const char* list, uint64_t deviceId)
 {
-    for (const json& entry : listAt(controller, list))
-        if (entry.is_object() && entry.contains("deviceId") && numberAt(entry, "deviceId", ~0ull) == deviceId)
+    const json& entries = listAt(controller, list);
+    const ListIndex& index = indexOf(entries);
+    auto it = index.first.find(deviceId);
+    if (it != index.first.end() && it->second < entries.size() && hasId(entries[it->second], deviceId))
+        return &entries[it->second];
+    for (const json& entry : entries)
+        if (hasId(entry, deviceId))
             return &entry;
     return nullptr;
 }

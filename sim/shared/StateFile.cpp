@@ -121,7 +121,11 @@ bool processIsGone(const std::string& digits)
     return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+uint64_t generation = 0;
+
 }  // namespace
+
+uint64_t stateGeneration() { return generation; }
 
 StateFile::~StateFile() { close(); }
 
@@ -238,6 +242,7 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
         keepSeen(fd);
         seen = st;
     }
+    ++generation;
     document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         *error = "the state file " + path + " is not a JSON object";
@@ -323,6 +328,7 @@ void StateFile::close()
     locked = false;
     stale = false;
     dirty = false;
+    ++generation;
     document = nlohmann::json();
 }
 

@@ -13,6 +13,10 @@
 
 namespace sim {
 
+// Counts the documents the state files of this process have held: a new
+// count means every value read before may be gone.
+uint64_t stateGeneration();
+
 class StateFile {
 public:
     StateFile() = default;
