@@ -1,6 +1,8 @@
 #include "cli/NXCliRootCp.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
@@ -95,6 +97,44 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
     return result < 0 ? 255 : result;
 }
 
+namespace {
+
+// The command's status list and response, lent to the block being printed
+// instead of copied into it (they can hold thousands of rows), and given
+// back afterwards.
+class Lent {
+public:
+    Lent() = default;
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    ~Lent() { giveBack(); }
+
+    void lend(json::Object& slot, json::Object& owner) { swapIn(objects, slot, owner); }
+    void lend(json::Array& slot, json::Array& owner) { swapIn(arrays, slot, owner); }
+    void giveBack()
+    {
+        for (auto& [slot, owner] : objects)
+            std::swap(*slot, *owner);
+        for (auto& [slot, owner] : arrays)
+            std::swap(*slot, *owner);
+        objects.clear();
+        arrays.clear();
+    }
+
+private:
+    template <typename T>
+    static void swapIn(std::vector<std::pair<T*, T*>>& lent, T& slot, T& owner)
+    {
+        std::swap(slot, owner);
+        lent.emplace_back(&slot, &owner);
+    }
+
+    std::vector<std::pair<json::Object*, json::Object*>> objects;
+    std::vector<std::pair<json::Array*, json::Array*>> arrays;
+};
+
+}  // namespace
+
 int NXCliRootCp::handleOuput(int retCode, std::string text)
 {
     OutputSink& sink = OutputSink::instance();
@@ -122,6 +162,7 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
         destinationFailure = "Could not generate log file";
     }
     json::Object outer;
+    Lent lent;
     if (destinationFailure) {
         sink.outputToFile = false;
         inner["Status"] = json::String("Failure");
@@ -135,15 +176,22 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
         if (desc.empty() && !operationName->empty())
             desc = *operationName + (retCode != 0 ? " Failed." : " Succeeded.");
         inner["Description"] = json::String(desc.empty() ? "None" : desc);
-        if (!detailedStatus->Empty() && (retCode != 0 || rootShowDetails))
-            inner["Detailed Status"] = *detailedStatus;
-        outer["Command Status"] = inner;
-        if (!responseData->Empty())
-            outer["Response Data"] = *responseData;
-        else if (!responseArray->Empty())
-            outer["Response Data"] = *responseArray;
+        bool showStatus = !detailedStatus->Empty() && (retCode != 0 || rootShowDetails);
+        if (showStatus)
+            inner["Detailed Status"] = json::Array();
+        outer["Command Status"] = std::move(inner);
+        if (showStatus)
+            lent.lend(outer["Command Status"]["Detailed Status"], *detailedStatus);
+        if (!responseData->Empty()) {
+            outer["Response Data"] = json::Object();
+            lent.lend(outer["Response Data"], *responseData);
+        } else if (!responseArray->Empty()) {
+            outer["Response Data"] = json::Array();
+            lent.lend(outer["Response Data"], *responseArray);
+        }
     }
     flushOutput(outer);
+    lent.giveBack();
 
     // The output file failed while the block was written: say so on the screen.
     auto reprint = [&](const char* why) {
