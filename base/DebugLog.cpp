@@ -81,11 +81,15 @@ void DebugLog::appendPrefix(std::string& out, const timespec& now)
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    // Lines come many to a second: the local time is converted once a second.
+    // Lines come many to a millisecond: the local time is converted once a
+    // second and the prefix made once a millisecond.
     struct Second {
         time_t seconds = -1;
+        long millis = -1;
         char head[40] = {};
         char tail[16] = {};
+        char text[64] = {};
+        size_t length = 0;
     };
     thread_local Second last;
     time_t seconds = now.tv_sec;
@@ -97,11 +101,16 @@ void DebugLog::appendPrefix(std::string& out, const timespec& now)
                       kMonths[t.tm_mon % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
         std::snprintf(last.tail, sizeof last.tail, " %d ", t.tm_year + 1900);
         last.seconds = seconds;
+        last.millis = -1;
     }
-    char text[64];
-    int n = std::snprintf(text, sizeof text, "%s%03hu%s", last.head,
-                          static_cast<unsigned short>(now.tv_nsec / 1000000), last.tail);
-    out.append(text, n > 0 ? std::min(static_cast<size_t>(n), sizeof text - 1) : 0);
+    long millis = now.tv_nsec / 1000000;
+    if (millis != last.millis) {
+        int n = std::snprintf(last.text, sizeof last.text, "%s%03hu%s", last.head, static_cast<unsigned short>(millis),
+                              last.tail);
+        last.length = n > 0 ? std::min(static_cast<size_t>(n), sizeof last.text - 1) : 0;
+        last.millis = millis;
+    }
+    out.append(last.text, last.length);
 }
 
 DebugLog::DebugLog(bool nolog) : io(FileIO::getInstance())

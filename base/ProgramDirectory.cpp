@@ -20,14 +20,18 @@ std::string programDirectory()
 {
     if (!programDirectoryOverride().empty())
         return programDirectoryOverride();
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    path[n] = '\0';
-    char* slash = std::strrchr(path, '/');
-    if (!slash)
-        return {};
-    *slash = '\0';
-    return path;
+    // The program's file stays the same for the whole run: read the link once.
+    static const std::string directory = [] {
+        char path[4096];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n <= 0)
+            return std::string();
+        path[n] = '\0';
+        char* slash = std::strrchr(path, '/');
+        if (!slash)
+            return std::string();
+        *slash = '\0';
+        return std::string(path);
+    }();
+    return directory;
 }
