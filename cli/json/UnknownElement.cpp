@@ -41,7 +41,9 @@ private:
     T value;
 };
 
-UnknownElement::UnknownElement() : imp(new Imp_T<Null>(Null())) {}
+// A null value holds no implementation: defaults and moved-from values are
+// made and dropped without an allocation.
+UnknownElement::UnknownElement() = default;
 UnknownElement::UnknownElement(Imp* imp) : imp(imp) {}
 UnknownElement::UnknownElement(const Object& object) : imp(new Imp_T<Object>(object)) {}
 UnknownElement::UnknownElement(const Array& array) : imp(new Imp_T<Array>(array)) {}
@@ -50,20 +52,17 @@ UnknownElement::UnknownElement(const Unsigned& number) : imp(new Imp_T<Unsigned>
 UnknownElement::UnknownElement(const Boolean& boolean) : imp(new Imp_T<Boolean>(boolean)) {}
 UnknownElement::UnknownElement(const String& string) : imp(new Imp_T<String>(string)) {}
 UnknownElement::UnknownElement(const Null& null) : imp(new Imp_T<Null>(null)) {}
-UnknownElement::UnknownElement(const UnknownElement& other) : imp(other.imp->Clone()) {}
+UnknownElement::UnknownElement(const UnknownElement& other) : imp(other.imp ? other.imp->Clone() : nullptr) {}
 UnknownElement::UnknownElement(Object&& object) : imp(new Imp_T<Object>(std::move(object))) {}
 UnknownElement::UnknownElement(Array&& array) : imp(new Imp_T<Array>(std::move(array))) {}
-UnknownElement::UnknownElement(UnknownElement&& other) noexcept : imp(std::move(other.imp))
-{
-    other.imp.reset(new Imp_T<Null>(Null()));
-}
+UnknownElement::UnknownElement(UnknownElement&& other) noexcept : imp(std::move(other.imp)) {}
 UnknownElement::~UnknownElement() = default;
 
 UnknownElement& UnknownElement::operator=(const UnknownElement& other)
 {
     // Clone first: other may live inside the value being replaced.
     if (this != &other)
-        imp.reset(other.imp->Clone());
+        imp.reset(other.imp ? other.imp->Clone() : nullptr);
     return *this;
 }
 
@@ -72,7 +71,6 @@ UnknownElement& UnknownElement::operator=(UnknownElement&& other) noexcept
     // Take it first: other may live inside the value being replaced.
     if (this != &other) {
         std::unique_ptr<Imp> taken(std::move(other.imp));
-        other.imp.reset(new Imp_T<Null>(Null()));
         imp = std::move(taken);
     }
     return *this;
@@ -125,11 +123,33 @@ const UnknownElement& UnknownElement::operator[](uint32_t index) const { return 
 
 void UnknownElement::Accept(ConstVisitor& visitor) const
 {
+    static const Null null;
+    if (!imp) {
+        visitor.Visit(null);
+        return;
+    }
     const Imp& held = *imp;
     held.Accept(visitor);
 }
-void UnknownElement::Accept(Visitor& visitor) { imp->Accept(visitor); }
 
-bool UnknownElement::operator==(const UnknownElement& other) const { return imp->Compare(other); }
+void UnknownElement::Accept(Visitor& visitor)
+{
+    // Null has no state: every null element may show the same one.
+    static Null null;
+    if (!imp) {
+        visitor.Visit(null);
+        return;
+    }
+    imp->Accept(visitor);
+}
+
+bool UnknownElement::operator==(const UnknownElement& other) const
+{
+    if (imp)
+        return imp->Compare(other);
+    ConstCastVisitor_T<Null> cast;
+    other.Accept(cast);
+    return cast.element != nullptr;
+}
 
 }  // namespace json
