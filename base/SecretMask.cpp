@@ -1,6 +1,7 @@
 #include "base/SecretMask.h"
 
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -84,13 +85,25 @@ bool wordAt(std::string_view line, size_t i, std::string_view word)
 
 bool mayHoldSecret(std::string_view line)
 {
-    // Every secret word holds one of these.
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if ((c == 'k' || c == 'K') && wordAt(line, i, "key"))
-            return true;
-        if ((c == 'p' || c == 'P') && wordAt(line, i, "passphrase"))
-            return true;
+    // Every secret word holds one of these; the first letters are searched
+    // for with memchr, which is much faster than a test of every character.
+    struct Word {
+        char first;
+        std::string_view word;
+    };
+    static constexpr Word kWords[] = {{'k', "key"}, {'K', "key"}, {'p', "passphrase"}, {'P', "passphrase"}};
+    for (const Word& w : kWords) {
+        const char* at = line.data();
+        const char* end = line.data() + line.size();
+        while (at < end) {
+            const void* hit = std::memchr(at, w.first, static_cast<size_t>(end - at));
+            if (!hit)
+                break;
+            size_t i = static_cast<size_t>(static_cast<const char*>(hit) - line.data());
+            if (wordAt(line, i, w.word))
+                return true;
+            at = static_cast<const char*>(hit) + 1;
+        }
     }
     return false;
 }

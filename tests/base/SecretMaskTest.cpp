@@ -49,3 +49,21 @@ TEST(SecretMask, MaskingTwiceChangesNothing)
     std::string once = maskSecrets("/c0 set securitykey=Abc passphrase=x");
     EXPECT_EQ(maskSecrets(once), once);
 }
+
+// The quick test that lets most log lines skip masking: any letter case, at
+// any place, and no false alarm from near misses at the line's end.
+TEST(SecretMask, MayHoldSecretFindsEveryFormOfTheWords)
+{
+    struct Case {
+        const char* line;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"/c0 set securitykey=Abc", true}, {"KEY", true},     {"x PassPhrase=y", true},
+        {"kEy9", true},                    {"", false},       {"Entering getCtlrInfo", false},
+        {"Kelvin pass", false},            {"ke", false},     {"passphras", false},
+        {"k k K p P ke", false},           {"pkey", true},    {"ppassphrase", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mayHoldSecret(c.line), c.holds) << c.line;
+}
