@@ -1,11 +1,56 @@
 #include "cli/json/Object.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace json {
 
+namespace {
+
+// Below this many members a search is cheaper than keeping an index.
+constexpr uint32_t kIndexedFrom = 16;
+
+}  // namespace
+
+Object::Object(Object&& other) noexcept : members(std::move(other.members)), index(std::move(other.index)) {}
+
+Object& Object::operator=(const Object& other)
+{
+    if (this != &other) {
+        members = other.members;
+        index.reset();
+    }
+    return *this;
+}
+
+Object& Object::operator=(Object&& other) noexcept
+{
+    // Taken first: other may live inside one of the members being replaced.
+    if (this != &other) {
+        auto taken = std::move(other.index);
+        members = std::move(other.members);
+        index = std::move(taken);
+    }
+    return *this;
+}
+
+void Object::noteAdded()
+{
+    if (index)
+        index->try_emplace(lastMember()->name, lastMember());
+}
+
 Object::iterator Object::Find(const std::string& name) const
 {
+    if (Size() >= kIndexedFrom) {
+        if (!index) {
+            index = std::make_unique<std::unordered_map<std::string, iterator>>();
+            for (iterator it = Begin(); it != End(); ++it)
+                index->try_emplace(it->name, it);
+        }
+        auto found = index->find(name);
+        return found == index->end() ? End() : found->second;
+    }
     iterator it = Begin();
     for (; it != End(); ++it) {
         if (it->name == name)
@@ -24,6 +69,7 @@ UnknownElement& Object::operator[](const std::string& name)
             return it->element;
     }
     members.pushBack(Member(name));
+    noteAdded();
     return lastMember()->element;
 }
 
@@ -49,6 +95,7 @@ Object::iterator Object::Insert(Member&& member)
         }
     }
     members.pushBack(std::move(member));
+    noteAdded();
     return lastMember();
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "base/LinkedList.h"
@@ -34,6 +36,14 @@ public:
 
     using iterator = LinkedList<Member>::Iterator;
 
+    Object() = default;
+    // A copy rebuilds its own name index when it needs one; a move takes it.
+    Object(const Object& other) : members(other.members) {}
+    Object(Object&& other) noexcept;
+    Object& operator=(const Object& other);
+    Object& operator=(Object&& other) noexcept;
+    ~Object() = default;
+
     iterator Begin() const { return members.begin(); }
     iterator End() const { return members.end(); }
     iterator begin() const { return Begin(); }
@@ -54,12 +64,21 @@ public:
     iterator Insert(const Member& member);
     iterator Insert(Member&& member);
     void appendMembers(const Object& other);
-    void Clear() { members.clear(); }
+    void Clear()
+    {
+        members.clear();
+        index.reset();
+    }
 
 private:
     iterator lastMember() const;
+    void noteAdded();
 
     LinkedList<Member> members;
+    // The first member of each name, made once the object is large: a
+    // response with a section per drive would otherwise be searched whole
+    // for every section added. Names never change once added.
+    mutable std::unique_ptr<std::unordered_map<std::string, iterator>> index;
 };
 
 }  // namespace json

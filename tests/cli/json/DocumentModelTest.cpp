@@ -169,6 +169,42 @@ TEST(DocumentModel, MovesTakeTheValueAndLeaveNull)
     EXPECT_EQ(rows.Size(), 1u);
 }
 
+// Large objects find their members through an index: it must follow
+// copies, moves, clearing and repeated legacy messages like a plain search.
+TEST(DocumentModel, ALargeObjectFindsItsMembersThroughEveryChange)
+{
+    Object big;
+    for (int i = 0; i < 40; ++i)
+        big["m" + std::to_string(i)] = json::Signed(i);
+    big[json::kLegacyMessage] = json::String("first");
+    big[json::kLegacyMessage] = json::String("second");
+    EXPECT_EQ(textOf(big["m7"]), "7");
+    EXPECT_EQ(textOf(big.Find(json::kLegacyMessage)->element), "first");
+    EXPECT_EQ(big.Size(), 42u);
+
+    Object copy = big;
+    copy["m7"] = json::Signed(70);
+    copy["extra"] = json::Null();
+    EXPECT_EQ(textOf(big["m7"]), "7");
+    EXPECT_EQ(big.Find("extra"), big.End());
+    EXPECT_EQ(textOf(copy["m7"]), "70");
+
+    Object moved = std::move(copy);
+    EXPECT_NE(moved.Find("extra"), moved.End());
+    EXPECT_EQ(textOf(moved["m39"]), "39");
+    copy = big;
+    EXPECT_EQ(copy.Find("extra"), copy.End());
+    EXPECT_EQ(copy.Size(), 42u);
+
+    big.Clear();
+    EXPECT_EQ(big.Find("m1"), big.End());
+    for (int i = 0; i < 20; ++i)
+        big["n" + std::to_string(i)] = json::Signed(i);
+    EXPECT_EQ(big.Find("m1"), big.End());
+    EXPECT_EQ(textOf(big["n19"]), "19");
+    EXPECT_EQ(big.Size(), 20u);
+}
+
 TEST(DocumentModel, CompareLooksAtKindAndScalarValuesOnly)
 {
     struct Case {
