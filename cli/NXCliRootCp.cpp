@@ -190,7 +190,10 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
             lent.lend(outer["Response Data"], *responseArray);
         }
     }
-    flushOutput(outer);
+    // Moved, not copied, into the element the writers take; the lent parts
+    // stay where they are until given back.
+    json::UnknownElement document(std::move(outer));
+    flushOutput(document);
     lent.giveBack();
 
     // The output file failed while the block was written: say so on the screen.
@@ -292,7 +295,7 @@ void NXCliRootCp::printOutput(const json::Object& status, const json::Object& re
     outer["Command Status"] = status;
     if (!response.Empty())
         outer["Response Data"] = response;
-    flushOutput(outer);
+    flushOutput(json::UnknownElement(std::move(outer)));
 }
 
 void NXCliRootCp::flushOutput(const json::UnknownElement& element)

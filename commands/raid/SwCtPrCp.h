@@ -73,7 +73,7 @@ private:
     int runOptions(KeyValueListHandle& options, int first, int last);
     std::string securityProtocol();
     // A table's count, rows and legend, when it has rows.
-    void addTable(const char* countName, long count, const char* listName, const json::Array& rows,
+    void addTable(const char* countName, long count, const char* listName, json::Array&& rows,
                   const std::string& legend);
     // The single-setting keywords; each answers the option status.
     int showSetting(const ctrl_setting::Setting* setting);

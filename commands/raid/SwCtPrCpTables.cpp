@@ -1,6 +1,7 @@
 // The controller summary's tables: drive-group topology, missing drives,
 // virtual drives, EPD and JBOD drives, drives, enclosures and battery.
 #include <memory>
+#include <utility>
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
@@ -69,14 +70,14 @@ uint32_t configLength(const ZR_CONFIG_DATA& h)
 
 }  // namespace
 
-void SwCtPrCp::addTable(const char* countName, long count, const char* listName, const json::Array& rows,
+void SwCtPrCp::addTable(const char* countName, long count, const char* listName, json::Array&& rows,
                         const std::string& legend)
 {
     if (rows.Empty())
         return;
     json::Object& response = *responseData;
     response[countName] = json::Signed(count);
-    response[listName] = rows;
+    response[listName] = std::move(rows);
     if (!legend.empty())
         response[json::kLegacyMessage] = json::String(legend);
 }
@@ -102,7 +103,7 @@ int SwCtPrCp::getDGInfo(RaidManager* manager)
         if (status == 0 && !(vd && vd->isVolumeEPD()))
             ++number;
     }
-    addTable(commandSettings().ctrlMode3 ? "Arrays" : "Drive Groups", number, "TOPOLOGY", rows,
+    addTable(commandSettings().ctrlMode3 ? "Arrays" : "Drive Groups", number, "TOPOLOGY", std::move(rows),
              DiskGroup::getTopologyLegend());
     return status;
 }
@@ -136,7 +137,7 @@ int SwCtPrCp::getMissingDrvTable(RaidManager* manager)
             rows.Insert(row);
         }
     debugLog(4, "SwCtPrCp::getMissingDrvTable total missing PDs=%d", static_cast<int>(rows.Size()));
-    addTable("Missing Drives Count", rows.Size(), "Missing Drives", rows, std::string());
+    addTable("Missing Drives Count", rows.Size(), "Missing Drives", std::move(rows), std::string());
     return 0;
 }
 
@@ -165,7 +166,7 @@ int SwCtPrCp::getVDInfoTable(RaidManager* manager)
     }
     debugLog(4, "SwCtPrCp::getVDInfoTable processed total VDs=%d", count);
     if (!rows.Empty())
-        addTable("Virtual Drives", count, "VD LIST", rows, vds->get(0)->getVdLegend(0));
+        addTable("Virtual Drives", count, "VD LIST", std::move(rows), vds->get(0)->getVdLegend(0));
     return status;
 }
 
@@ -189,7 +190,7 @@ int SwCtPrCp::getEPDInfoTable(RaidManager* manager, bool epdMode)
     debugLog(4, "SwCtPrCp::getEPDInfoTable processed total EPDs=%d", count);
     if (!rows.Empty())
         addTable(epdMode ? "Emulated Physical Drives" : "JBOD Drives", count,
-                 epdMode ? "EPD LIST" : "JBOD LIST", rows, drives.get(0)->getJbodLegend());
+                 epdMode ? "EPD LIST" : "JBOD LIST", std::move(rows), drives.get(0)->getJbodLegend());
     return 0;
 }
 
@@ -221,11 +222,11 @@ int SwCtPrCp::getJbodInfoTable(RaidManager* manager)
         json::Array joined = held;
         for (const json::UnknownElement& row : rows)
             joined.Insert(row);
-        addTable("JBOD Drives", heldNumber.Value() + count, "JBOD LIST", joined,
+        addTable("JBOD Drives", heldNumber.Value() + count, "JBOD LIST", std::move(joined),
                  drives.get(0)->getJbodLegend());
         return 0;
     }
-    addTable("JBOD Drives", count, "JBOD LIST", rows, drives.get(0)->getJbodLegend());
+    addTable("JBOD Drives", count, "JBOD LIST", std::move(rows), drives.get(0)->getJbodLegend());
     return 0;
 }
 
@@ -246,7 +247,7 @@ int SwCtPrCp::getPDInfoTable(RaidManager* manager, bool pdListAlways)
     manager->getPdCount(&count);
     if (!rows.Empty())
         addTable("Physical Drives", count,
-                 commandSettings().ctrlMode3 && !pdListAlways ? "Drive LIST" : "PD LIST", rows,
+                 commandSettings().ctrlMode3 && !pdListAlways ? "Drive LIST" : "PD LIST", std::move(rows),
                  drives.get(0)->getPdLegend());
     return 0;
 }
