@@ -145,12 +145,13 @@ void CpShowDgrp::addShowAllLists(RaidManager* manager, KeyValueListHandle& optio
             VirtualDisk* vd = vds->get(static_cast<uint16_t>(i));
             json::Object row;
             if (vd && isVdInGivenDgList(vd, options) && !vd->isVolumeEPD() && vd->getVdInfo(row) == 0)
-                vdRows.Insert(row);
+                vdRows.Insert(std::move(row));
         }
         if (!vdRows.Empty()) {
-            response["VD LIST"] = vdRows;
+            auto vdCount = vdRows.Size();
+            response["VD LIST"] = std::move(vdRows);
             response[json::kLegacyMessage] = json::String(vds->get(0)->getVdLegend(static_cast<int>(oem)));
-            response["Total VD Count"] = json::Signed(vdRows.Size());
+            response["Total VD Count"] = json::Signed(vdCount);
         }
     }
 
@@ -173,18 +174,20 @@ void CpShowDgrp::addShowAllLists(RaidManager* manager, KeyValueListHandle& optio
                 pd->getFwState(&state) != 0 || state == kHotSpare || state == kSystemDrive ||
                 pd->getDeviceType(&type) != 0 || type != 0)
                 continue;
-            (isPdInGivenDgList(pd, options) ? groupRows : unconfiguredRows).Insert(row);
+            (isPdInGivenDgList(pd, options) ? groupRows : unconfiguredRows).Insert(std::move(row));
         }
         const std::string legend = sorted.get(0)->getPdLegend();
         if (!groupRows.Empty()) {
-            response["DG Drive LIST"] = groupRows;
+            auto groupCount = groupRows.Size();
+            response["DG Drive LIST"] = std::move(groupRows);
             response[json::kLegacyMessage] = json::String(legend);
-            response["Total Drive Count"] = json::Signed(groupRows.Size());
+            response["Total Drive Count"] = json::Signed(groupCount);
         }
         if (!unconfiguredRows.Empty() && allGroups(options)) {
-            response["UN-CONFIGURED DRIVE LIST"] = unconfiguredRows;
+            auto unconfiguredCount = unconfiguredRows.Size();
+            response["UN-CONFIGURED DRIVE LIST"] = std::move(unconfiguredRows);
             response[json::kLegacyMessage] = json::String(legend);
-            response["Unconfigured Drive Count"] = json::Signed(unconfiguredRows.Size());
+            response["Unconfigured Drive Count"] = json::Signed(unconfiguredCount);
         }
     }
 
@@ -195,7 +198,7 @@ void CpShowDgrp::addShowAllLists(RaidManager* manager, KeyValueListHandle& optio
     json::Array freeRows;
     int count = freeSpace->getFreeSpaceForDgs(manager, freeRows, options);
     if (!freeRows.Empty()) {
-        response["FREE SPACE DETAILS"] = freeRows;
+        response["FREE SPACE DETAILS"] = std::move(freeRows);
         response[json::kLegacyMessage] = json::String(CpShowFreeSpc::getLegend());
         response["Total Free Slots"] = json::Signed(count);
     }
@@ -239,7 +242,7 @@ int CpShowDgrp::process(CpController* controller, CmdObject* cmd)
     const bool notFound = reportMissingGroups(options, shown.getCount(), *detailedStatus);
     addGlobalSpareRows(manager, topology);
     if (!topology.Empty()) {
-        response["TOPOLOGY"] = topology;
+        response["TOPOLOGY"] = std::move(topology);
         response[json::kLegacyMessage] = json::String(DiskGroup::getTopologyLegend());
     } else if (getOutputFormat() == kTextOutput) {
         response[json::kLegacyMessage] = json::String(Resource::getInstance()->getString(3));
@@ -247,7 +250,7 @@ int CpShowDgrp::process(CpController* controller, CmdObject* cmd)
     if (showAll)
         addShowAllLists(manager, options, oem, kind, response);
     if (!response.Empty())
-        (*responseData)[json::kResponseData] = response;
+        (*responseData)[json::kResponseData] = std::move(response);
     if (notFound)
         return updateStatus(-1, Resource::getInstance()->getString(60));
     return updateStatus(0, std::string());
