@@ -105,8 +105,8 @@ void DebugLog::appendPrefix(std::string& out, const timespec& now)
     }
     long millis = now.tv_nsec / 1000000;
     if (millis != last.millis) {
-        int n = std::snprintf(last.text, sizeof last.text, "%s%03hu%s", last.head, static_cast<unsigned short>(millis),
-                              last.tail);
+        int n = std::snprintf(last.text, sizeof last.text, "%s%03hu%s", last.head,
+                              static_cast<unsigned short>(millis), last.tail);
         last.length = n > 0 ? std::min(static_cast<size_t>(n), sizeof last.text - 1) : 0;
         last.millis = millis;
     }

@@ -59,10 +59,18 @@ TEST(SecretMask, MayHoldSecretFindsEveryFormOfTheWords)
         bool holds;
     };
     const Case cases[] = {
-        {"/c0 set securitykey=Abc", true}, {"KEY", true},     {"x PassPhrase=y", true},
-        {"kEy9", true},                    {"", false},       {"Entering getCtlrInfo", false},
-        {"Kelvin pass", false},            {"ke", false},     {"passphras", false},
-        {"k k K p P ke", false},           {"pkey", true},    {"ppassphrase", true},
+        {"/c0 set securitykey=Abc", true},
+        {"KEY", true},
+        {"x PassPhrase=y", true},
+        {"kEy9", true},
+        {"", false},
+        {"Entering getCtlrInfo", false},
+        {"Kelvin pass", false},
+        {"ke", false},
+        {"passphras", false},
+        {"k k K p P ke", false},
+        {"pkey", true},
+        {"ppassphrase", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mayHoldSecret(c.line), c.holds) << c.line;
