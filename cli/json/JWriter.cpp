@@ -22,7 +22,8 @@ void JWriter::Write(const Object& object)
     writeText("{\n");
     ++depth;
     bool first = true;
-    for (Object::Member& member : object) {
+    for (Object::iterator it = object.Begin(); it != object.End(); ++it) {
+        Object::Member& member = *it;
         if (leftOutOfJson(member.name))
             continue;
         if (!first)
@@ -31,7 +32,7 @@ void JWriter::Write(const Object& object)
         // The trailing "&" marks a blank text column heading; it is no part
         // of the key, and the document keeps the shortened name.
         if (!member.name.empty() && member.name.back() == '&')
-            member.name.pop_back();
+            object.renameMember(it, member.name.substr(0, member.name.size() - 1));
         putChars('\t', depth);
         writeQuoted(member.name);
         writeText(" : ");

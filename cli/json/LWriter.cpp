@@ -101,7 +101,8 @@ void LWriter::Write(const Object& object)
 {
     bool tableOn = false;
     std::vector<std::string> cells;
-    for (Object::Member& member : object) {
+    for (Object::iterator it = object.Begin(); it != object.End(); ++it) {
+        Object::Member& member = *it;
         const std::string& name = member.name;
         if (name == kBeginTable) {
             tableOn = true;
@@ -132,7 +133,7 @@ void LWriter::Write(const Object& object)
                 writeText("\n");
             } else {
                 if (endsInAmpersand(name))
-                    member.name.pop_back();
+                    object.renameMember(it, name.substr(0, name.size() - 1));
                 printf("%s%s", member.name.c_str(), " = ");
             }
         }

@@ -99,6 +99,14 @@ Object::iterator Object::Insert(Member&& member)
     return lastMember();
 }
 
+void Object::renameMember(iterator it, std::string name) const
+{
+    if (it == End())
+        return;
+    it->name = std::move(name);
+    index.reset();
+}
+
 void Object::appendMembers(const Object& other)
 {
     if (&other == this) {

@@ -64,6 +64,9 @@ public:
     iterator Insert(const Member& member);
     iterator Insert(Member&& member);
     void appendMembers(const Object& other);
+    // The writers drop a name's trailing column mark in the document itself;
+    // this keeps the name index right when they do.
+    void renameMember(iterator it, std::string name) const;
     void Clear()
     {
         members.clear();
@@ -77,7 +80,7 @@ private:
     LinkedList<Member> members;
     // The first member of each name, made once the object is large: a
     // response with a section per drive would otherwise be searched whole
-    // for every section added. Names never change once added.
+    // for every section added. Names change only through renameMember.
     mutable std::unique_ptr<std::unordered_map<std::string, iterator>> index;
 };
 

@@ -70,6 +70,21 @@ TEST_F(JWriterTest, NestingReservedNamesAndAmpersandNames)
     EXPECT_EQ(doc.Find("Name&"), doc.End());
 }
 
+// A large object finds its members through an index: the shortened name
+// must be found after the write there too, and the marked one no longer.
+TEST_F(JWriterTest, ALargeObjectFindsTheShortenedName)
+{
+    json::Object doc;
+    for (int i = 0; i < 20; ++i)
+        doc["m" + std::to_string(i)] = json::Signed(i);
+    doc["Name&"] = json::String("v");
+    ASSERT_NE(doc.Find("Name&"), doc.End());
+    EXPECT_NE(render(doc).find("\t\"Name\" : \"v\"\n"), std::string::npos);
+    EXPECT_NE(doc.Find("Name"), doc.End());
+    EXPECT_EQ(doc.Find("Name&"), doc.End());
+    EXPECT_EQ(doc.Size(), 21u);
+}
+
 TEST_F(JWriterTest, ScalarsIgnoreTheirDisplayFlags)
 {
     EXPECT_EQ(render(json::Signed(-5)), "255");
