@@ -4,6 +4,12 @@ std::string escapeXml(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
+    appendEscapedXml(out, text);
+    return out;
+}
+
+void appendEscapedXml(std::string& out, std::string_view text)
+{
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -20,5 +26,4 @@ std::string escapeXml(std::string_view text)
             out += (c < 0x20 || c >= 0x80) ? ' ' : ch;
         }
     }
-    return out;
 }

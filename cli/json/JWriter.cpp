@@ -1,5 +1,7 @@
 #include "cli/json/JWriter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace json {
@@ -68,6 +70,13 @@ void JWriter::Write(const Array& array)
 // an escape, so the output always parses.
 void JWriter::writeQuoted(std::string_view text)
 {
+    auto plain = [](char ch) { return static_cast<unsigned char>(ch) >= 0x20 && ch != '"' && ch != '\\'; };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        writeText("\"");
+        writeText(text);
+        writeText("\"");
+        return;
+    }
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
@@ -96,9 +105,28 @@ void JWriter::writeQuoted(std::string_view text)
 
 void JWriter::Write(const String& string) { writeQuoted(string.Value()); }
 
-void JWriter::Write(const Signed& number) { printf("%ld", number.Value() < 0 ? 255L : number.Value()); }
+namespace {
 
-void JWriter::Write(const Unsigned& number) { printf("%lld", static_cast<long long>(number.Value())); }
+template <typename T>
+std::string_view digitsOf(T value, char (&buffer)[24])
+{
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string_view(buffer, static_cast<size_t>(end - buffer));
+}
+
+}  // namespace
+
+void JWriter::Write(const Signed& number)
+{
+    char buffer[24];
+    writeText(digitsOf(number.Value() < 0 ? 255L : number.Value(), buffer));
+}
+
+void JWriter::Write(const Unsigned& number)
+{
+    char buffer[24];
+    writeText(digitsOf(static_cast<long long>(number.Value()), buffer));
+}
 
 void JWriter::Write(const Boolean& boolean) { writeText(boolean.Value() ? "true" : "false"); }
 

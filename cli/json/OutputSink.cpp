@@ -39,7 +39,7 @@ void OutputSink::writeOutput(std::string_view text)
     // flushes cannot land inside or before its frame.
     if (getOutputFormat() == kOutputJson) {
         if (isEsxcliBuild())
-            controllerJsonText += escapeXml(text);
+            appendEscapedXml(controllerJsonText, text);
         else
             controllerJsonText += text;
     } else if (pageLength != 0) {

@@ -1,6 +1,8 @@
 #include "cli/json/Writer.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
 
 #include "base/CtMessage.h"
 #include "cli/json/OutputSink.h"
@@ -33,7 +35,12 @@ int Writer::putChars(char c, int count)
 {
     if (count <= 0)
         return 0;
-    return writeText(std::string_view(std::string(static_cast<size_t>(count), c)));
+    // In pieces from a buffer on the stack: indentation comes before every line.
+    char run[64];
+    std::memset(run, c, sizeof run);
+    for (int left = count; left > 0; left -= static_cast<int>(sizeof run))
+        writeText(std::string_view(run, std::min<size_t>(static_cast<size_t>(left), sizeof run)));
+    return count;
 }
 
 }  // namespace json
