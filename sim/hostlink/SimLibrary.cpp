@@ -15,6 +15,7 @@
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
+#include "sim/shared/Trace.h"
 
 namespace sim {
 
@@ -95,6 +96,8 @@ uint32_t Library::serve(LibCommand* cmd)
         state.release();
     }
     traceRequest(*cmd, isDcmd ? &dcmd : nullptr, frame, status);
+    if (cmd->cmdType == HL_SYSTEM_CMD_TYPE && cmd->cmd == HL_LIB_CLOSE)
+        flushTrace();
     return status;
 }
 

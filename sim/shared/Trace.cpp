@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -48,19 +50,109 @@ int traceDescriptor(const char* file)
     return fd;
 }
 
+bool buffering()
+{
+    const char* value = std::getenv("ARCADM_SIM_TRACE_BUFFER");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+void writeWhole(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Buffered lines: written whole lines at a time when the buffer fills, when
+// the library is closed and when the process ends. A forked child drops the
+// parent's lines instead of writing them twice.
+class PendingLines {
+public:
+    void add(const char* file, const std::string& line)
+    {
+        if (path != file) {
+            flush();
+            path = file;
+        }
+        if (lines.empty())
+            owner = ::getpid();
+        lines += line;
+        if (lines.size() >= kFlushSize)
+            flush();
+    }
+
+    void flush()
+    {
+        if (lines.empty())
+            return;
+        if (owner == ::getpid()) {
+            int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                writeWhole(fd, lines);
+                ::close(fd);
+            }
+        }
+        lines.clear();
+    }
+
+private:
+    static constexpr size_t kFlushSize = 64 * 1024;
+    std::string path;
+    std::string lines;
+    pid_t owner = 0;
+};
+
+// Never destroyed: a destructor that runs at exit may still trace.
+std::mutex& traceGuard()
+{
+    static std::mutex* guard = new std::mutex;
+    return *guard;
+}
+
+PendingLines& pendingLines()
+{
+    static PendingLines* pending = new PendingLines;
+    return *pending;
+}
+
 }  // namespace
 
 bool tracing() { return traceFile() != nullptr; }
+
+void flushTrace()
+{
+    std::lock_guard<std::mutex> hold(traceGuard());
+    pendingLines().flush();
+}
+
+namespace {
+
+// Made when the library is loaded, so it is undone after every object made
+// later: their last lines are written too.
+struct FlushAtExit {
+    ~FlushAtExit() { flushTrace(); }
+} flushAtExit;
+
+}  // namespace
 
 void writeTraceLine(const std::string& line)
 {
     const char* file = traceFile();
     if (!file)
         return;
+    std::lock_guard<std::mutex> hold(traceGuard());
+    if (buffering()) {
+        pendingLines().add(file, line);
+        return;
+    }
     // One write per line on an appending descriptor, so lines of two
     // processes never mix.
-    static std::mutex guard;
-    std::lock_guard<std::mutex> hold(guard);
     int fd = traceDescriptor(file);
     if (fd < 0)
         return;

@@ -11,6 +11,11 @@ namespace sim {
 bool tracing();
 
 // Appends the line (its line end included) when a trace file is named.
+// With ARCADM_SIM_TRACE_BUFFER set (not "0") lines are collected and written
+// many at a time: whole lines, at close, at exit and every 64 KB.
 void writeTraceLine(const std::string& line);
+
+// Writes the collected lines now.
+void flushTrace();
 
 }  // namespace sim
