@@ -77,11 +77,11 @@ std::string storedText(const uint8_t* bytes, size_t count)
 
 std::string hexDump(const uint8_t* bytes, size_t count)
 {
-    std::string text;
-    char item[4];
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text(count * 3, ' ');
     for (size_t i = 0; i < count; ++i) {
-        std::snprintf(item, sizeof item, "%.2x ", bytes[i]);
-        text += item;
+        text[i * 3] = kDigits[bytes[i] >> 4];
+        text[i * 3 + 1] = kDigits[bytes[i] & 0xF];
     }
     return text;
 }
