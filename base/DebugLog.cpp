@@ -11,6 +11,7 @@
 #include "base/CommandSettings.h"
 #include "base/CtMessage.h"
 #include "base/FileIO.h"
+#include "base/LineFormat.h"
 #include "base/SecretMask.h"
 
 namespace {
@@ -69,14 +70,9 @@ void DebugLog::end()
 
 void DebugLog::setClock(Clock c) { lineClock() = c ? std::move(c) : Clock(realTime); }
 
-std::string DebugLog::prefix(const timespec& now)
-{
-    std::string text;
-    appendPrefix(text, now);
-    return text;
-}
+std::string DebugLog::prefix(const timespec& now) { return std::string(prefixText(now)); }
 
-void DebugLog::appendPrefix(std::string& out, const timespec& now)
+std::string_view DebugLog::prefixText(const timespec& now)
 {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -110,7 +106,7 @@ void DebugLog::appendPrefix(std::string& out, const timespec& now)
         last.length = n > 0 ? std::min(static_cast<size_t>(n), sizeof last.text - 1) : 0;
         last.millis = millis;
     }
-    out.append(last.text, last.length);
+    return std::string_view(last.text, last.length);
 }
 
 DebugLog::DebugLog(bool nolog) : io(FileIO::getInstance())
@@ -202,8 +198,13 @@ int DebugLog::write(int level, const char* format, va_list args)
     char text[kMaxLine + 1];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(text, sizeof text, format, copy);
+    int n = formatLine(text, sizeof text, format, copy);
     va_end(copy);
+    if (n < 0) {
+        va_copy(copy, args);
+        n = std::vsnprintf(text, sizeof text, format, copy);
+        va_end(copy);
+    }
     std::string_view message;
     std::string masked;
     if (n > 0 && static_cast<size_t>(n) <= kMaxLine && !mayHoldSecret(std::string_view(text, n))) {
@@ -213,28 +214,30 @@ int DebugLog::write(int level, const char* format, va_list args)
         masked = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
         message = masked;
     }
-    std::string line;
-    line.reserve(48 + message.size());
-    appendPrefix(line, lineClock()());
-    line += ": ";
-    line += message;
-    if (line.size() > kMaxLine)
-        line.resize(kMaxLine);
-    writeLine(line);
+    char line[kMaxLine];
+    std::string_view head = prefixText(lineClock()());
+    size_t length = 0;
+    for (std::string_view part : {head, std::string_view(": "), message}) {
+        size_t n = std::min(part.size(), sizeof line - length);
+        std::memcpy(line + length, part.data(), n);
+        length += n;
+    }
+    writeLine(std::string_view(line, length));
     return 0;
 }
 
-void DebugLog::writeLine(const std::string& line)
+void DebugLog::writeLine(std::string_view line)
 {
     if (screen) {
         FILE* out = noticeStream();
-        std::fputs(line.c_str(), out);
+        std::string_view text = line.substr(0, line.find('\0'));
+        std::fwrite(text.data(), 1, text.size(), out);
         std::fputc('\n', out);
     }
     if (!file)
         return;
     if (ini) {
-        io->printf(file, "%s\n", line.c_str());
+        io->printf(file, "%s\n", std::string(line).c_str());
         io->flush(file);
         return;
     }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 
 extern "C" int debugLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -49,7 +50,8 @@ public:
 
     // "Www Mmm dd hh:mm:ss.mmm yyyy " in local time.
     static std::string prefix(const timespec& now);
-    static void appendPrefix(std::string& out, const timespec& now);
+    // The same text, valid until the next call on this thread.
+    static std::string_view prefixText(const timespec& now);
 
 private:
     explicit DebugLog(bool nolog);
@@ -58,7 +60,7 @@ private:
     void readConfig(bool nolog);
     void applySetting(const std::string& key, const std::string& value);
     void rotate();
-    void writeLine(const std::string& line);
+    void writeLine(std::string_view line);
 
     bool screen = false;
     int32_t ini = 0;

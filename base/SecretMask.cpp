@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Words whose value is a secret: the drive security key forms and the key
@@ -85,26 +89,34 @@ bool wordAt(std::string_view line, size_t i, std::string_view word)
 
 bool mayHoldSecret(std::string_view line)
 {
-    // Every secret word holds one of these; the first letters are searched
-    // for with memchr, which is much faster than a test of every character.
-    struct Word {
-        char first;
-        std::string_view word;
+    // Every secret word holds "key" or "passphrase". Letters are folded to
+    // lower case by their 0x20 bit, which makes no other byte one of them;
+    // sixteen bytes at a time are searched for a 'k' or 'p'.
+    const char* p = line.data();
+    size_t n = line.size();
+    auto candidate = [&](size_t i) {
+        char c = static_cast<char>(p[i] | 0x20);
+        if (c == 'k')
+            return n - i >= 3 && (p[i + 1] | 0x20) == 'e' && (p[i + 2] | 0x20) == 'y';
+        return c == 'p' && n - i >= 10 && wordAt(line, i, "passphrase");
     };
-    static constexpr Word kWords[] = {{'k', "key"}, {'K', "key"}, {'p', "passphrase"}, {'P', "passphrase"}};
-    for (const Word& w : kWords) {
-        const char* at = line.data();
-        const char* end = line.data() + line.size();
-        while (at < end) {
-            const void* hit = std::memchr(at, w.first, static_cast<size_t>(end - at));
-            if (!hit)
-                break;
-            size_t i = static_cast<size_t>(static_cast<const char*>(hit) - line.data());
-            if (wordAt(line, i, w.word))
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i k = _mm_set1_epi8('k');
+    const __m128i pp = _mm_set1_epi8('p');
+    for (; i + 16 <= n; i += 16) {
+        __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), fold);
+        unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, k), _mm_cmpeq_epi8(bytes, pp))));
+        for (; hits != 0; hits &= hits - 1)
+            if (candidate(i + static_cast<size_t>(__builtin_ctz(hits))))
                 return true;
-            at = static_cast<const char*>(hit) + 1;
-        }
     }
+#endif
+    for (; i < n; ++i)
+        if (candidate(i))
+            return true;
     return false;
 }
 

@@ -71,6 +71,14 @@ TEST(SecretMask, MayHoldSecretFindsEveryFormOfTheWords)
         {"k k K p P ke", false},
         {"pkey", true},
         {"ppassphrase", true},
+        // Long lines: words anywhere, across sixteen-byte blocks too.
+        {"Drive deviceID=12 (PdDataMfi::getSlotNumber) packet pk kp", false},
+        {"0123456789abcKEy", true},
+        {"0123456789abcdKEy", true},
+        {"0123456789abcdeKEy", true},
+        {"0123456789abcdefghij passPHRASE", true},
+        {"0123456789abcdefghijklmnopqrstuvwxyz0123456789 ke", false},
+        {"0123456789abcdefghijklmnopqrstuvwxyz012345678 key", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mayHoldSecret(c.line), c.holds) << c.line;
