@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstdio>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace json {
 
 namespace {
@@ -13,15 +17,48 @@ bool leftOutOfJson(const std::string& name)
     return name == kLegacyMessage || name == kBeginTable || name == kEndTable;
 }
 
+constexpr size_t kPendingLimit = 64 * 1024;
+
 }  // namespace
+
+class JWriter::Outermost {
+public:
+    explicit Outermost(JWriter& w) : writer(w) { ++writer.nesting; }
+    ~Outermost()
+    {
+        if (--writer.nesting == 0)
+            writer.flushPending();
+    }
+
+private:
+    JWriter& writer;
+};
+
+void JWriter::emit(std::string_view text)
+{
+    pending += text;
+    if (pending.size() >= kPendingLimit)
+        flushPending();
+}
+
+void JWriter::indent() { pending.append(static_cast<size_t>(std::max(depth, 0)), '\t'); }
+
+void JWriter::flushPending()
+{
+    if (pending.empty())
+        return;
+    writeText(std::string_view(pending));
+    pending.clear();
+}
 
 void JWriter::Write(const Object& object)
 {
+    Outermost guard(*this);
     if (object.Empty()) {
-        writeText("{}");
+        emit("{}");
         return;
     }
-    writeText("{\n");
+    emit("{\n");
     ++depth;
     bool first = true;
     for (Object::iterator it = object.Begin(); it != object.End(); ++it) {
@@ -29,81 +66,133 @@ void JWriter::Write(const Object& object)
         if (leftOutOfJson(member.name))
             continue;
         if (!first)
-            writeText(",\n");
+            emit(",\n");
         first = false;
         // The trailing "&" marks a blank text column heading; it is no part
         // of the key, and the document keeps the shortened name.
         if (!member.name.empty() && member.name.back() == '&')
             object.renameMember(it, member.name.substr(0, member.name.size() - 1));
-        putChars('\t', depth);
+        indent();
         writeQuoted(member.name);
-        writeText(" : ");
+        emit(" : ");
         Write(member.element);
     }
     if (!first)
-        writeText("\n");
+        emit("\n");
     --depth;
-    putChars('\t', depth);
-    writeText("}");
+    indent();
+    emit("}");
 }
 
 void JWriter::Write(const Array& array)
 {
+    Outermost guard(*this);
     if (array.Empty()) {
-        writeText("[]");
+        emit("[]");
         return;
     }
-    writeText("[\n");
+    emit("[\n");
     ++depth;
     uint32_t left = array.Size();
     for (const UnknownElement& element : array) {
-        putChars('\t', depth);
+        indent();
         Write(element);
-        writeText(--left > 0 ? ",\n" : "\n");
+        emit(--left > 0 ? ",\n" : "\n");
     }
     --depth;
-    putChars('\t', depth);
-    writeText("]");
+    indent();
+    emit("]");
 }
 
 // Names are escaped like values, and every control character comes out as
 // an escape, so the output always parses.
-void JWriter::writeQuoted(std::string_view text)
+namespace {
+
+// The length of the run at the start of text that needs no escape.
+size_t plainRun(std::string_view text)
 {
-    auto plain = [](char ch) { return static_cast<unsigned char>(ch) >= 0x20 && ch != '"' && ch != '\\'; };
-    if (std::all_of(text.begin(), text.end(), plain)) {
-        writeText("\"");
-        writeText(text);
-        writeText("\"");
-        return;
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= text.size(); i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        // Unsigned below 0x20: the minimum with 0x20 is the byte itself.
+        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+        __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, special)));
+        if (hits != 0)
+            return i + static_cast<size_t>(__builtin_ctz(hits));
     }
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (char ch : text) {
-        switch (ch) {
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (static_cast<unsigned char>(ch) < 0x20) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(ch));
-                out += code;
-            } else {
-                out += ch;
-            }
-        }
+#endif
+    for (; i < text.size(); ++i) {
+        unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch < 0x20 || ch == '"' || ch == '\\')
+            break;
     }
-    out += '"';
-    writeText(std::string_view(out));
+    return i;
 }
 
-void JWriter::Write(const String& string) { writeQuoted(string.Value()); }
+}  // namespace
+
+void JWriter::writeQuoted(std::string_view text)
+{
+    pending += '"';
+    size_t plain = plainRun(text);
+    if (plain == text.size()) {
+        pending.append(text.data(), text.size());
+        pending += '"';
+        if (pending.size() >= kPendingLimit)
+            flushPending();
+        return;
+    }
+    size_t plainFrom = 0;
+    for (size_t i = plain; i < text.size(); ++i) {
+        unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch >= 0x20 && ch != '"' && ch != '\\')
+            continue;
+        pending.append(text.data() + plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        switch (ch) {
+        case '\b':
+            pending += "\\b";
+            break;
+        case '\t':
+            pending += "\\t";
+            break;
+        case '\n':
+            pending += "\\n";
+            break;
+        case '\f':
+            pending += "\\f";
+            break;
+        case '\r':
+            pending += "\\r";
+            break;
+        case '"':
+            pending += "\\\"";
+            break;
+        case '\\':
+            pending += "\\\\";
+            break;
+        default: {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(ch));
+            pending += code;
+        }
+        }
+    }
+    pending.append(text.data() + plainFrom, text.size() - plainFrom);
+    pending += '"';
+    if (pending.size() >= kPendingLimit)
+        flushPending();
+}
+
+void JWriter::Write(const String& string)
+{
+    Outermost guard(*this);
+    writeQuoted(string.Value());
+}
 
 namespace {
 
@@ -118,18 +207,28 @@ std::string_view digitsOf(T value, char (&buffer)[24])
 
 void JWriter::Write(const Signed& number)
 {
+    Outermost guard(*this);
     char buffer[24];
-    writeText(digitsOf(number.Value() < 0 ? 255L : number.Value(), buffer));
+    emit(digitsOf(number.Value() < 0 ? 255L : number.Value(), buffer));
 }
 
 void JWriter::Write(const Unsigned& number)
 {
+    Outermost guard(*this);
     char buffer[24];
-    writeText(digitsOf(static_cast<long long>(number.Value()), buffer));
+    emit(digitsOf(static_cast<long long>(number.Value()), buffer));
 }
 
-void JWriter::Write(const Boolean& boolean) { writeText(boolean.Value() ? "true" : "false"); }
+void JWriter::Write(const Boolean& boolean)
+{
+    Outermost guard(*this);
+    emit(boolean.Value() ? "true" : "false");
+}
 
-void JWriter::Write(const Null&) { writeText("null"); }
+void JWriter::Write(const Null&)
+{
+    Outermost guard(*this);
+    emit("null");
+}
 
 }  // namespace json

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "cli/json/Writer.h"
 
@@ -19,9 +21,17 @@ public:
     void Write(const Null& null) override;
 
 private:
+    // Tokens collect here and reach the output sink when the outermost
+    // value is written, or every 64 KB.
+    class Outermost;
+    void emit(std::string_view text);
+    void indent();
+    void flushPending();
     void writeQuoted(std::string_view text);
 
     int32_t depth = 0;
+    int32_t nesting = 0;
+    std::string pending;
 };
 
 }  // namespace json

@@ -101,6 +101,15 @@ TEST_F(JWriterTest, EscapesKeepEveryNameAndTextValidJson)
     EXPECT_EQ(render(json::String("q\"b\\n\n")), "\"q\\\"b\\\\n\\n\"");
     EXPECT_EQ(render(json::String("\b\t\f\r")), "\"\\b\\t\\f\\r\"");
     EXPECT_EQ(render(json::String(std::string("\x01\x1f", 2))), "\"\\u0001\\u001F\"");
+    // Long texts are searched sixteen bytes at a time: escapes anywhere in
+    // them, and bytes at the edges of what needs one, come out right.
+    const std::string plain16 = "0123456789abcde ";
+    EXPECT_EQ(render(json::String(plain16 + plain16 + "\x7f\xc3\xa9 x")),
+              "\"" + plain16 + plain16 + "\x7f\xc3\xa9 x\"");
+    EXPECT_EQ(render(json::String(plain16.substr(0, 15) + "\"" + plain16 + "\\" + plain16)),
+              "\"" + plain16.substr(0, 15) + "\\\"" + plain16 + "\\\\" + plain16 + "\"");
+    EXPECT_EQ(render(json::String(plain16 + std::string(1, '\x1f') + plain16 + "\n")),
+              "\"" + plain16 + "\\u001F" + plain16 + "\\n\"");
 
     json::Object doc;
     doc["Na\"me"] = json::String(std::string("a\x01z"));
