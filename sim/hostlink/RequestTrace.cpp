@@ -1,6 +1,8 @@
 #include "sim/hostlink/RequestTrace.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -55,31 +57,67 @@ std::string passThruFrame(const LibCommand& cmd)
     return frame;
 }
 
+namespace {
+
+// Appends without printf: one line per request, formatted on every request
+// of a traced run.
+class LineText {
+public:
+    LineText& text(std::string_view t)
+    {
+        line.append(t.data(), t.size());
+        return *this;
+    }
+    LineText& number(uint64_t value)
+    {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line.append(digits, static_cast<size_t>(end - digits));
+        return *this;
+    }
+    // Upper-case hex, at least width digits.
+    LineText& hex(uint64_t value, int width = 1)
+    {
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+        int n = static_cast<int>(end - digits);
+        if (n < width)
+            line.append(static_cast<size_t>(width - n), '0');
+        for (char* c = digits; c < end; ++c)
+            line += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        return *this;
+    }
+    std::string line;
+};
+
+}  // namespace
+
 void traceRequest(const LibCommand& cmd, const HlDcmdRecord* dcmd, const std::string& frame, uint32_t status)
 {
     if (!tracing())
         return;
-    char head[256];
-    int n = std::snprintf(head, sizeof head, "type=%u cmd=%u ctrl=%u", cmd.cmdType, cmd.cmd, cmd.ctrlId);
-    if (dcmd)
-        n += std::snprintf(head + n, sizeof head - n,
-                           " opcode=0x%08X len=%u dir=%u mbox=0x%08X,0x%08X,0x%08X", dcmd->opcode,
-                           dcmd->dataLength, dcmd->direction, dcmd->mbox[0], dcmd->mbox[1], dcmd->mbox[2]);
-    std::string line(head, static_cast<size_t>(n));
+    LineText out;
+    out.line.reserve(160 + frame.size() * 2);
+    out.text("type=").number(cmd.cmdType).text(" cmd=").number(cmd.cmd).text(" ctrl=").number(cmd.ctrlId);
+    if (dcmd) {
+        out.text(" opcode=0x").hex(dcmd->opcode, 8).text(" len=").number(dcmd->dataLength);
+        out.text(" dir=").number(dcmd->direction).text(" mbox=0x").hex(dcmd->mbox[0], 8);
+        out.text(",0x").hex(dcmd->mbox[1], 8).text(",0x").hex(dcmd->mbox[2], 8);
+    }
     if (tracesFrame(cmd)) {
         uint16_t device;
         std::memcpy(&device, cmd.cmdFields, sizeof device);
-        std::snprintf(head, sizeof head, " dev=%u size=%u frame=", device, cmd.dataSize);
-        line += head;
+        out.text(" dev=").number(device).text(" size=").number(cmd.dataSize).text(" frame=");
         static const char digits[] = "0123456789abcdef";
+        size_t at = out.line.size();
+        out.line.resize(at + frame.size() * 2);
         for (unsigned char byte : frame) {
-            line += digits[byte >> 4];
-            line += digits[byte & 0xF];
+            out.line[at++] = digits[byte >> 4];
+            out.line[at++] = digits[byte & 0xF];
         }
     }
-    std::snprintf(head, sizeof head, " status=0x%X\n", status);
-    line += head;
-    writeTraceLine(line);
+    out.text(" status=0x").hex(status).text("\n");
+    writeTraceLine(out.line);
 }
 
 }  // namespace sim
