@@ -220,7 +220,13 @@ uint32_t RotateLog(const char* logPath, uint32_t count)
     }
     if (!FileIO::isRegularFile(logPath))
         return 2;
-    return ::rename(logPath, oldLog(logPath, 1).c_str()) == 0 ? 0 : 2;
+    // A rename over an existing file makes the file system write the moved
+    // file out first, which at 500 bytes a rotation slows every entry down:
+    // the old file is removed before instead.
+    std::string first = oldLog(logPath, 1);
+    if (FileIO::isRegularFile(first.c_str()))
+        ::unlink(first.c_str());
+    return ::rename(logPath, first.c_str()) == 0 ? 0 : 2;
 }
 
 uint32_t CHLDebug_SetLevel(uint8_t level)
