@@ -140,7 +140,12 @@ void* allocate(std::size_t size)
     std::size_t cls = size == 0 ? 0 : (size - 1) / kGrain;
     ThreadBlocks& mine = blocks;
     if (FreeBlock* block = mine.free[cls]) {
-        mine.free[cls] = block->next;
+        // The next block is asked for now, so the next allocation does not
+        // wait for memory freed long ago to come back into the cache.
+        FreeBlock* next = block->next;
+        mine.free[cls] = next;
+        if (next)
+            __builtin_prefetch(next, 1);
         return block;
     }
     std::size_t bytes = (cls + 1) * kGrain;
