@@ -124,11 +124,21 @@ DebugLog::DebugLog(bool nolog) : io(FileIO::getInstance())
     }
 }
 
+// The collected lines and one more line end, as "%s\n" would write them
+// (up to a NUL a line might hold), without formatting 32 KB.
+void DebugLog::writeCollected()
+{
+    std::string_view text(lineBuffer);
+    text = text.substr(0, text.find('\0'));
+    io->write(text.data(), 1, static_cast<uint32_t>(text.size()), file);
+    io->write("\n", 1, 1, file);
+}
+
 DebugLog::~DebugLog()
 {
     if (file) {
         if (ini == 0 && !lineBuffer.empty())
-            io->printf(file, "%s\n", lineBuffer.c_str());
+            writeCollected();
         io->close(file);
     }
 }
@@ -194,35 +204,33 @@ int DebugLog::write(int level, const char* format, va_list args)
 {
     if (level > debugLogSettings().level)
         return 0;
-    // Most lines fit the stack buffer and hold no secret: no copies then.
-    char text[kMaxLine + 1];
+    // The message is formatted right after the prefix: most lines fit and
+    // hold no secret, and are written from there without a copy.
+    char line[kMaxPrefix + 2 + kMaxLine + 1];
+    std::string_view head = prefixText(lineClock()());
+    std::memcpy(line, head.data(), head.size());
+    std::memcpy(line + head.size(), ": ", 2);
+    size_t start = head.size() + 2;
+    char* text = line + start;
+    size_t room = kMaxLine + 1;
     va_list copy;
     va_copy(copy, args);
-    int n = formatLine(text, sizeof text, format, copy);
+    int n = formatLine(text, room, format, copy);
     va_end(copy);
     if (n < 0) {
         va_copy(copy, args);
-        n = std::vsnprintf(text, sizeof text, format, copy);
+        n = std::vsnprintf(text, room, format, copy);
         va_end(copy);
     }
-    std::string_view message;
-    std::string masked;
     if (n > 0 && static_cast<size_t>(n) <= kMaxLine && !mayHoldSecret(std::string_view(text, n))) {
-        message = std::string_view(text, static_cast<size_t>(n));
-    } else {
-        // Masked whole before it is cut, as a long line's secret may sit anywhere.
-        masked = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
-        message = masked;
+        writeLine(std::string_view(line, std::min(start + static_cast<size_t>(n), kMaxLine)));
+        return 0;
     }
-    char line[kMaxLine];
-    std::string_view head = prefixText(lineClock()());
-    size_t length = 0;
-    for (std::string_view part : {head, std::string_view(": "), message}) {
-        size_t n = std::min(part.size(), sizeof line - length);
-        std::memcpy(line + length, part.data(), n);
-        length += n;
-    }
-    writeLine(std::string_view(line, length));
+    // Masked whole before it is cut, as a long line's secret may sit anywhere.
+    std::string masked = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
+    size_t length = std::min(masked.size(), kMaxLine - std::min(start, kMaxLine));
+    std::memcpy(text, masked.data(), length);
+    writeLine(std::string_view(line, std::min(start + length, kMaxLine)));
     return 0;
 }
 
@@ -242,7 +250,7 @@ void DebugLog::writeLine(std::string_view line)
         return;
     }
     if (line.size() + 1 + lineBuffer.size() > kLineBufferSize - 1) {
-        io->printf(file, "%s\n", lineBuffer.c_str());
+        writeCollected();
         io->flush(file);
         lineBuffer.clear();
     }

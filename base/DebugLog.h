@@ -31,6 +31,8 @@ public:
     static constexpr size_t kLineBufferSize = 32768;
     static constexpr size_t kMaxLine = 2047;
     static constexpr size_t kMaxFileName = 63;
+    // The longest line prefix (the time text).
+    static constexpr size_t kMaxPrefix = 63;
 
     using Clock = std::function<timespec()>;
 
@@ -61,6 +63,7 @@ private:
     void applySetting(const std::string& key, const std::string& value);
     void rotate();
     void writeLine(std::string_view line);
+    void writeCollected();
 
     bool screen = false;
     int32_t ini = 0;

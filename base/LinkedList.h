@@ -26,6 +26,12 @@ public:
                 node = node->next;
             return *this;
         }
+        // Asks for the next node ahead of its use, without waiting for it.
+        void prefetchNext() const
+        {
+            if (node && node->next)
+                __builtin_prefetch(node->next);
+        }
         bool operator==(const Iterator& o) const { return node == o.node; }
         bool operator!=(const Iterator& o) const { return node != o.node; }
 
@@ -127,9 +133,13 @@ public:
             found = 1;
         while (!isEmpty()) {
             Node* n = head->next;
-            head->next = n->next;
-            n->next->prev = head;
+            Node* after = n->next;
+            head->next = after;
+            // A large list is no longer in the cache: the next node is fetched
+            // while this one's payload is destroyed.
+            __builtin_prefetch(after, 1);
             delete n;
+            after->prev = head;
             --count;
         }
     }

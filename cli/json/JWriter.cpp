@@ -63,6 +63,9 @@ void JWriter::Write(const Object& object)
     bool first = true;
     for (Object::iterator it = object.Begin(); it != object.End(); ++it) {
         Object::Member& member = *it;
+        // A large document is no longer in the cache: the next member is
+        // fetched while this one is written.
+        it.prefetchNext();
         if (leftOutOfJson(member.name))
             continue;
         if (!first)
