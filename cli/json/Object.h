@@ -38,7 +38,7 @@ public:
 
     Object() = default;
     // A copy rebuilds its own name index when it needs one; a move takes it.
-    Object(const Object& other) : members(other.members) {}
+    Object(const Object& other) : members(other.members), nameBits(other.nameBits) {}
     Object(Object&& other) noexcept;
     Object& operator=(const Object& other);
     Object& operator=(Object&& other) noexcept;
@@ -71,6 +71,7 @@ public:
     {
         members.clear();
         index.reset();
+        nameBits = 0;
     }
 
 private:
@@ -82,6 +83,10 @@ private:
     // response with a section per drive would otherwise be searched whole
     // for every section added. Names change only through renameMember.
     mutable std::unique_ptr<std::unordered_map<std::string, iterator>> index;
+    // One bit per name ever added (a hash of it): a name whose bit is clear
+    // is not here, so most names added to a small object are not searched
+    // for. A renamed member keeps its old bit too.
+    mutable uint64_t nameBits = 0;
 };
 
 }  // namespace json

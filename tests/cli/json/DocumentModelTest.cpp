@@ -205,6 +205,46 @@ TEST(DocumentModel, ALargeObjectFindsItsMembersThroughEveryChange)
     EXPECT_EQ(big.Size(), 20u);
 }
 
+// Names sharing length and first, middle and last letters, the empty name
+// and renamed members are all found; names never added are not.
+TEST(DocumentModel, EveryNameAddedIsFoundInSmallObjects)
+{
+    const std::vector<std::string> names = {"",
+                                            "a",
+                                            "ab",
+                                            "ba",
+                                            "aXb",
+                                            "aYb",
+                                            "Shield Counter",
+                                            "Shield Countex",
+                                            "Media Error Count",
+                                            "Drive /c0/e8/s0",
+                                            "Drive /c0/e8/s1"};
+    Object small;
+    for (size_t i = 0; i < names.size(); ++i)
+        small[names[i]] = json::Signed(static_cast<int>(i));
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(textOf(small.Find(names[i])->element), std::to_string(i)) << names[i];
+    for (const char* absent : {"b", "aZb", "Shield Counte", "Drive /c0/e8/s2", "x"})
+        EXPECT_EQ(small.Find(absent), small.End()) << absent;
+    EXPECT_EQ(small.Size(), names.size());
+
+    small.renameMember(small.Find("aXb"), "renamed");
+    EXPECT_NE(small.Find("renamed"), small.End());
+    EXPECT_EQ(small.Find("aXb"), small.End());
+    Object copy = small;
+    EXPECT_NE(copy.Find("renamed"), copy.End());
+    Object holder;
+    holder["inner"] = std::move(copy);
+    holder = std::move(static_cast<Object&>(holder["inner"]));
+    EXPECT_NE(holder.Find("Media Error Count"), holder.End());
+    EXPECT_EQ(holder.Find("inner"), holder.End());
+    small.Clear();
+    EXPECT_EQ(small.Find(""), small.End());
+    small.appendMembers(holder);
+    EXPECT_NE(small.Find("Drive /c0/e8/s1"), small.End());
+}
+
 TEST(DocumentModel, CompareLooksAtKindAndScalarValuesOnly)
 {
     struct Case {
