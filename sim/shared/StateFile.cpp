@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "sim/shared/WriteAll.h"
+
 #ifndef ARCADM_SIM_DEFAULT_TOPOLOGY
 #define ARCADM_SIM_DEFAULT_TOPOLOGY ""
 #endif
@@ -53,20 +55,6 @@ std::string directoryOf(const std::string& file)
 {
     size_t slash = file.rfind('/');
     return slash == std::string::npos ? "." : file.substr(0, slash ? slash : 1);
-}
-
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool readAll(int fd, std::string* text)

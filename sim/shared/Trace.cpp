@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include "sim/shared/WriteAll.h"
 
 namespace sim {
 
@@ -56,19 +57,6 @@ bool buffering()
     return value && *value && std::strcmp(value, "0") != 0;
 }
 
-void writeWhole(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
-}
-
 // Buffered lines: written whole lines at a time when the buffer fills, when
 // the library is closed and when the process ends. A forked child drops the
 // parent's lines instead of writing them twice.
@@ -94,7 +82,7 @@ public:
         if (owner == ::getpid()) {
             int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
             if (fd >= 0) {
-                writeWhole(fd, lines);
+                writeAll(fd, lines);
                 ::close(fd);
             }
         }
