@@ -7,8 +7,10 @@ namespace json {
 
 namespace {
 
-// Below this many members a search is cheaper than keeping an index.
-constexpr uint32_t kIndexedFrom = 16;
+// Below this many members a search is cheaper than keeping an index: the
+// name bits spare most searches, and an index costs an allocation and a
+// name copy per member.
+constexpr uint32_t kIndexedFrom = 64;
 
 uint64_t nameBit(const std::string& name)
 {

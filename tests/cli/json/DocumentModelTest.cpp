@@ -174,13 +174,13 @@ TEST(DocumentModel, MovesTakeTheValueAndLeaveNull)
 TEST(DocumentModel, ALargeObjectFindsItsMembersThroughEveryChange)
 {
     Object big;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 100; ++i)
         big["m" + std::to_string(i)] = json::Signed(i);
     big[json::kLegacyMessage] = json::String("first");
     big[json::kLegacyMessage] = json::String("second");
     EXPECT_EQ(textOf(big["m7"]), "7");
     EXPECT_EQ(textOf(big.Find(json::kLegacyMessage)->element), "first");
-    EXPECT_EQ(big.Size(), 42u);
+    EXPECT_EQ(big.Size(), 102u);
 
     Object copy = big;
     copy["m7"] = json::Signed(70);
@@ -191,18 +191,18 @@ TEST(DocumentModel, ALargeObjectFindsItsMembersThroughEveryChange)
 
     Object moved = std::move(copy);
     EXPECT_NE(moved.Find("extra"), moved.End());
-    EXPECT_EQ(textOf(moved["m39"]), "39");
+    EXPECT_EQ(textOf(moved["m99"]), "99");
     copy = big;
     EXPECT_EQ(copy.Find("extra"), copy.End());
-    EXPECT_EQ(copy.Size(), 42u);
+    EXPECT_EQ(copy.Size(), 102u);
 
     big.Clear();
     EXPECT_EQ(big.Find("m1"), big.End());
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 70; ++i)
         big["n" + std::to_string(i)] = json::Signed(i);
     EXPECT_EQ(big.Find("m1"), big.End());
-    EXPECT_EQ(textOf(big["n19"]), "19");
-    EXPECT_EQ(big.Size(), 20u);
+    EXPECT_EQ(textOf(big["n69"]), "69");
+    EXPECT_EQ(big.Size(), 70u);
 }
 
 // Names sharing length and first, middle and last letters, the empty name

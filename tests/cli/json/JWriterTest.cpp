@@ -75,14 +75,14 @@ TEST_F(JWriterTest, NestingReservedNamesAndAmpersandNames)
 TEST_F(JWriterTest, ALargeObjectFindsTheShortenedName)
 {
     json::Object doc;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 80; ++i)
         doc["m" + std::to_string(i)] = json::Signed(i);
     doc["Name&"] = json::String("v");
     ASSERT_NE(doc.Find("Name&"), doc.End());
     EXPECT_NE(render(doc).find("\t\"Name\" : \"v\"\n"), std::string::npos);
     EXPECT_NE(doc.Find("Name"), doc.End());
     EXPECT_EQ(doc.Find("Name&"), doc.End());
-    EXPECT_EQ(doc.Size(), 21u);
+    EXPECT_EQ(doc.Size(), 81u);
 }
 
 TEST_F(JWriterTest, ScalarsIgnoreTheirDisplayFlags)
