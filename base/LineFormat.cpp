@@ -123,11 +123,11 @@ int formatInto(char* out, size_t size, const char* format, va_list* ap)
     Out text(out, size);
     const char* p = format;
     while (*p) {
-        const char* percent = std::strchr(p, '%');
-        size_t plain = percent ? static_cast<size_t>(percent - p) : std::strlen(p);
-        if (!text.put(p, plain))
+        // One pass finds the next conversion or the end.
+        const char* percent = strchrnul(p, '%');
+        if (!text.put(p, static_cast<size_t>(percent - p)))
             return -1;
-        if (!percent)
+        if (*percent == '\0')
             break;
         p = percent + 1;
         Spec spec;

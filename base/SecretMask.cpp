@@ -74,17 +74,6 @@ Span valueAt(std::string_view line, size_t pos)
     return {pos, end};
 }
 
-// Case-insensitive: whether the lower-case word starts at line[i].
-bool wordAt(std::string_view line, size_t i, std::string_view word)
-{
-    if (line.size() - i < word.size())
-        return false;
-    for (size_t k = 0; k < word.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(line[i + k])) != word[k])
-            return false;
-    return true;
-}
-
 }  // namespace
 
 bool mayHoldSecret(std::string_view line)
@@ -98,7 +87,13 @@ bool mayHoldSecret(std::string_view line)
         char c = static_cast<char>(p[i] | 0x20);
         if (c == 'k')
             return n - i >= 3 && (p[i + 1] | 0x20) == 'e' && (p[i + 2] | 0x20) == 'y';
-        return c == 'p' && n - i >= 10 && wordAt(line, i, "passphrase");
+        if (c != 'p' || n - i < 10)
+            return false;
+        static constexpr char kRest[] = "assphrase";
+        for (size_t k = 0; k < sizeof kRest - 1; ++k)
+            if ((p[i + 1 + k] | 0x20) != kRest[k])
+                return false;
+        return true;
     };
     size_t i = 0;
 #ifdef __SSE2__
