@@ -213,11 +213,9 @@ int DebugLog::write(int level, const char* format, va_list args)
     size_t start = head.size() + 2;
     char* text = line + start;
     size_t room = kMaxLine + 1;
-    va_list copy;
-    va_copy(copy, args);
-    int n = formatLine(text, room, format, copy);
-    va_end(copy);
+    int n = formatLine(text, room, format, args);
     if (n < 0) {
+        va_list copy;
         va_copy(copy, args);
         n = std::vsnprintf(text, room, format, copy);
         va_end(copy);
@@ -228,9 +226,9 @@ int DebugLog::write(int level, const char* format, va_list args)
     }
     // Masked whole before it is cut, as a long line's secret may sit anywhere.
     std::string masked = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
-    size_t length = std::min(masked.size(), kMaxLine - std::min(start, kMaxLine));
+    size_t length = std::min(masked.size(), kMaxLine - start);
     std::memcpy(text, masked.data(), length);
-    writeLine(std::string_view(line, std::min(start + length, kMaxLine)));
+    writeLine(std::string_view(line, start + length));
     return 0;
 }
 

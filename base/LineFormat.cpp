@@ -1,11 +1,12 @@
 #include "base/LineFormat.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     int width = 0;
@@ -37,11 +38,11 @@ public:
         return true;
     }
 
-    // The text padded to the width, blanks on the side the spec asks.
-    bool padded(const Spec& spec, const char* text, size_t n)
+    // The text padded to the width, with blanks on the left, or on the right for "-".
+    bool padded(const Conversion& conv, const char* text, size_t n)
     {
-        int pad = spec.width - static_cast<int>(n);
-        return (spec.left || fill(' ', pad)) && put(text, n) && (!spec.left || fill(' ', pad));
+        int pad = conv.width - static_cast<int>(n);
+        return (conv.left || fill(' ', pad)) && put(text, n) && (!conv.left || fill(' ', pad));
     }
 
     int finish()
@@ -58,37 +59,33 @@ private:
 
 size_t digits(uint64_t value, unsigned base, bool upper, char* buffer)
 {
-    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    char reversed[24];
-    size_t n = 0;
-    do {
-        reversed[n++] = set[value % base];
-        value /= base;
-    } while (value != 0);
-    for (size_t i = 0; i < n; ++i)
-        buffer[i] = reversed[n - 1 - i];
-    return n;
+    char* end = std::to_chars(buffer, buffer + 24, value, static_cast<int>(base)).ptr;
+    if (upper)
+        for (char* c = buffer; c < end; ++c)
+            if (*c >= 'a')
+                *c = static_cast<char>(*c - 'a' + 'A');
+    return static_cast<size_t>(end - buffer);
 }
 
-bool number(Out& out, const Spec& spec, bool negative, uint64_t magnitude, unsigned base, bool upper)
+bool number(Out& out, const Conversion& conv, bool negative, uint64_t magnitude, unsigned base, bool upper)
 {
     char text[32];
     size_t n = 0;
     if (negative)
         text[n++] = '-';
     n += digits(magnitude, base, upper, text + n);
-    if (spec.zero && !spec.left) {
+    if (conv.zero && !conv.left) {
         // Zeros go between the sign and the digits.
-        int pad = spec.width - static_cast<int>(n);
+        int pad = conv.width - static_cast<int>(n);
         size_t sign = negative ? 1 : 0;
         return out.put(text, sign) && out.fill('0', pad) && out.put(text + sign, n - sign);
     }
-    return out.padded(spec, text, n);
+    return out.padded(conv, text, n);
 }
 
-int64_t signedArgument(const Spec& spec, va_list* args)
+int64_t signedArgument(const Conversion& conv, va_list* args)
 {
-    switch (spec.length) {
+    switch (conv.length) {
     case -2:
         return static_cast<signed char>(va_arg(*args, int));
     case -1:
@@ -102,9 +99,9 @@ int64_t signedArgument(const Spec& spec, va_list* args)
     }
 }
 
-uint64_t unsignedArgument(const Spec& spec, va_list* args)
+uint64_t unsignedArgument(const Conversion& conv, va_list* args)
 {
-    switch (spec.length) {
+    switch (conv.length) {
     case -2:
         return static_cast<unsigned char>(va_arg(*args, unsigned));
     case -1:
@@ -130,35 +127,35 @@ int formatInto(char* out, size_t size, const char* format, va_list* ap)
         if (*percent == '\0')
             break;
         p = percent + 1;
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                conv.left = true;
             else if (*p == '0')
-                spec.zero = true;
+                conv.zero = true;
             else if (*p == '+' || *p == ' ' || *p == '#' || *p == '\'')
                 return -1;
             else
                 break;
         }
         while (*p >= '0' && *p <= '9')
-            spec.width = spec.width * 10 + (*p++ - '0');
+            conv.width = conv.width * 10 + (*p++ - '0');
         if (*p == '.') {
             ++p;
-            spec.precision = 0;
+            conv.precision = 0;
             while (*p >= '0' && *p <= '9')
-                spec.precision = spec.precision * 10 + (*p++ - '0');
+                conv.precision = conv.precision * 10 + (*p++ - '0');
         }
-        if (*p == '*' || spec.width > 4096 || spec.precision > 4096)
+        if (*p == '*' || conv.width > 4096 || conv.precision > 4096)
             return -1;
         if (*p == 'h') {
-            spec.length = p[1] == 'h' ? -2 : -1;
+            conv.length = p[1] == 'h' ? -2 : -1;
             p += p[1] == 'h' ? 2 : 1;
         } else if (*p == 'l') {
-            spec.length = p[1] == 'l' ? 2 : 1;
+            conv.length = p[1] == 'l' ? 2 : 1;
             p += p[1] == 'l' ? 2 : 1;
         } else if (*p == 'z' || *p == 'j' || *p == 't') {
-            spec.length = 2;
+            conv.length = 2;
             ++p;
         }
         char conversion = *p;
@@ -166,45 +163,45 @@ int formatInto(char* out, size_t size, const char* format, va_list* ap)
             return -1;
         ++p;
         // Integers with a precision follow rules of their own.
-        if (spec.precision >= 0 && conversion != 's')
+        if (conv.precision >= 0 && conversion != 's')
             return -1;
         bool ok = true;
         switch (conversion) {
         case 'd':
         case 'i': {
-            int64_t value = signedArgument(spec, ap);
+            int64_t value = signedArgument(conv, ap);
             uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-            ok = number(text, spec, value < 0, magnitude, 10, false);
+            ok = number(text, conv, value < 0, magnitude, 10, false);
             break;
         }
         case 'u':
-            ok = number(text, spec, false, unsignedArgument(spec, ap), 10, false);
+            ok = number(text, conv, false, unsignedArgument(conv, ap), 10, false);
             break;
         case 'x':
-            ok = number(text, spec, false, unsignedArgument(spec, ap), 16, false);
+            ok = number(text, conv, false, unsignedArgument(conv, ap), 16, false);
             break;
         case 'X':
-            ok = number(text, spec, false, unsignedArgument(spec, ap), 16, true);
+            ok = number(text, conv, false, unsignedArgument(conv, ap), 16, true);
             break;
         case 'c': {
-            if (spec.length != 0 || spec.zero)
+            if (conv.length != 0 || conv.zero)
                 return -1;
             char ch = static_cast<char>(va_arg(*ap, int));
-            ok = text.padded(spec, &ch, 1);
+            ok = text.padded(conv, &ch, 1);
             break;
         }
         case 's': {
-            if (spec.length != 0 || spec.zero)
+            if (conv.length != 0 || conv.zero)
                 return -1;
             const char* s = va_arg(*ap, const char*);
             if (!s)
                 return -1;
-            size_t n = spec.precision >= 0 ? strnlen(s, static_cast<size_t>(spec.precision)) : std::strlen(s);
-            ok = text.padded(spec, s, n);
+            size_t n = conv.precision >= 0 ? strnlen(s, static_cast<size_t>(conv.precision)) : std::strlen(s);
+            ok = text.padded(conv, s, n);
             break;
         }
         case '%':
-            if (spec.left || spec.zero || spec.width || spec.length)
+            if (conv.left || conv.zero || conv.width || conv.length)
                 return -1;
             ok = text.put("%", 1);
             break;

@@ -8,5 +8,5 @@
 
 // Formats into out (size bytes, terminated) and returns the length, or -1
 // when the format holds a conversion it does not handle or the text would
-// not fit: args are then in an unspecified state, so pass a copy.
+// not fit. It reads a copy of args: the caller's list stays as it was.
 int formatLine(char* out, size_t size, const char* format, va_list args);
