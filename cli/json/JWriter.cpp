@@ -107,8 +107,6 @@ void JWriter::Write(const Array& array)
     emit("]");
 }
 
-// Names are escaped like values, and every control character comes out as
-// an escape, so the output always parses.
 namespace {
 
 // The length of the run at the start of text that needs no escape.
@@ -118,10 +116,11 @@ size_t plainRun(std::string_view text)
 #ifdef __SSE2__
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
     for (; i + 16 <= text.size(); i += 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        // Unsigned below 0x20: the minimum with 0x20 is the byte itself.
-        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+        // A byte below 0x20 is its own unsigned minimum with 0x1F.
+        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
         __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
         unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, special)));
         if (hits != 0)
@@ -138,24 +137,18 @@ size_t plainRun(std::string_view text)
 
 }  // namespace
 
+// Names are escaped like values, and every control character comes out as
+// an escape, so the output always parses.
 void JWriter::writeQuoted(std::string_view text)
 {
     pending += '"';
-    size_t plain = plainRun(text);
-    if (plain == text.size()) {
-        pending.append(text.data(), text.size());
-        pending += '"';
-        if (pending.size() >= kPendingLimit)
-            flushPending();
-        return;
-    }
-    size_t plainFrom = 0;
-    for (size_t i = plain; i < text.size(); ++i) {
-        unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (ch >= 0x20 && ch != '"' && ch != '\\')
-            continue;
-        pending.append(text.data() + plainFrom, i - plainFrom);
-        plainFrom = i + 1;
+    for (;;) {
+        size_t plain = plainRun(text);
+        pending.append(text.data(), plain);
+        if (plain == text.size())
+            break;
+        unsigned char ch = static_cast<unsigned char>(text[plain]);
+        text.remove_prefix(plain + 1);
         switch (ch) {
         case '\b':
             pending += "\\b";
@@ -185,10 +178,7 @@ void JWriter::writeQuoted(std::string_view text)
         }
         }
     }
-    pending.append(text.data() + plainFrom, text.size() - plainFrom);
-    pending += '"';
-    if (pending.size() >= kPendingLimit)
-        flushPending();
+    emit("\"");
 }
 
 void JWriter::Write(const String& string)

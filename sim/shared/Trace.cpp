@@ -32,7 +32,8 @@ struct OpenTrace {
 
 int traceDescriptor(const char* file)
 {
-    static OpenTrace open;
+    // Never destroyed, like the collected lines below.
+    static OpenTrace& open = *new OpenTrace;
     struct stat now {};
     bool present = ::stat(file, &now) == 0;
     if (open.fd >= 0 && open.path == file && present && now.st_dev == open.device && now.st_ino == open.inode)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "HostlinkLibrary.h"
 #include "sim/replay/Replay.h"
@@ -86,18 +88,33 @@ TEST(TraceRequest, CountsDistinctRequestsWhateverTheirStatus)
     EXPECT_EQ(counts.repeated[1].second, 2u);
 }
 
+// A simulated library started with its trace in the state directory.
+class TracedLibrary : public ::testing::Test {
+protected:
+    void start(const std::string& name)
+    {
+        trace = dir.directory + "/" + name;
+        setenv("ARCADM_SIM_TRACE", trace.c_str(), 1);
+        ASSERT_TRUE(lib.entry);
+        ASSERT_EQ(lib.init(), 0u);
+    }
+    void TearDown() override
+    {
+        unsetenv("ARCADM_SIM_TRACE");
+        unsetenv("ARCADM_SIM_TRACE_BUFFER");
+    }
+
+    StateDir dir{SIM_DEFAULT_TOPOLOGY};
+    HostlinkLibrary lib;
+    std::string trace;
+};
+
 // Every kind of request the program sends, traced, replayed and traced
 // again: the second trace is the first, status and frame included.
-TEST(Replay, SendsTheTracedRequestsAgain)
+TEST_F(TracedLibrary, ReplaySendsTheTracedRequestsAgain)
 {
-    StateDir dir(SIM_DEFAULT_TOPOLOGY);
-    std::string first = dir.directory + "/first.trace";
+    start("first.trace");
     std::string second = dir.directory + "/second.trace";
-    HostlinkLibrary lib;
-    ASSERT_TRUE(lib.entry);
-
-    setenv("ARCADM_SIM_TRACE", first.c_str(), 1);
-    ASSERT_EQ(lib.init(), 0u);
     HlCtrlList list{};
     EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST, 0, &list, sizeof list), 0u);
     std::vector<uint8_t> info(2488);
@@ -115,36 +132,47 @@ TEST(Replay, SendsTheTracedRequestsAgain)
     EXPECT_EQ(lib.close(), 0u);
 
     setenv("ARCADM_SIM_TRACE", second.c_str(), 1);
-    std::ifstream trace(first);
-    sim::ReplayResult result = sim::replayTrace(trace, lib.entry);
-    unsetenv("ARCADM_SIM_TRACE");
+    std::ifstream first(trace);
+    sim::ReplayResult result = sim::replayTrace(first, lib.entry);
     EXPECT_EQ(result.sent, 9u);
     EXPECT_EQ(result.differing, 0u);
-    std::string traced = readFile(first);
+    std::string traced = readFile(trace);
     EXPECT_NE(traced.find("dev=0 size=160 frame=0000010002000000"), std::string::npos) << traced;
     EXPECT_EQ(readFile(second), traced);
 }
 
 // The trace is kept open between requests: one removed meanwhile is started
 // again, not written to where nobody can read it.
-TEST(Replay, ARemovedTraceIsStartedAgain)
+TEST_F(TracedLibrary, ARemovedTraceIsStartedAgain)
 {
-    StateDir dir(SIM_DEFAULT_TOPOLOGY);
-    std::string trace = dir.directory + "/run.trace";
-    HostlinkLibrary lib;
-    ASSERT_TRUE(lib.entry);
-    setenv("ARCADM_SIM_TRACE", trace.c_str(), 1);
-    ASSERT_EQ(lib.init(), 0u);
+    start("run.trace");
     HlPciInfo pci{};
     EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, 0, &pci, sizeof pci), 0u);
     ASSERT_NE(readFile(trace), "");
     std::remove(trace.c_str());
     EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, 0, &pci, sizeof pci), 0u);
     EXPECT_EQ(lib.close(), 0u);
-    unsetenv("ARCADM_SIM_TRACE");
     std::string again = readFile(trace);
     EXPECT_EQ(again.find("type=1 cmd=11"), 0u) << again;
     EXPECT_EQ(again.find("cmd=0 ctrl"), std::string::npos) << again;
+}
+
+// Collected lines reach the file when the library is closed, whole and in
+// order, the close's own line last.
+TEST_F(TracedLibrary, CollectedLinesAreWrittenAtClose)
+{
+    setenv("ARCADM_SIM_TRACE_BUFFER", "1", 1);
+    start("run.trace");
+    HlPciInfo pci{};
+    EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, 0, &pci, sizeof pci), 0u);
+    EXPECT_EQ(readFile(trace), "");
+    EXPECT_EQ(lib.close(), 0u);
+    std::istringstream lines(readFile(trace));
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);)
+        kept.push_back(line.substr(0, line.find(" status=")));
+    EXPECT_EQ(kept, (std::vector<std::string>{"type=0 cmd=0 ctrl=0", "type=1 cmd=11 ctrl=0",
+                                              "type=0 cmd=9 ctrl=0"}));
 }
 
 }  // namespace
