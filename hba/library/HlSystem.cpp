@@ -1,5 +1,6 @@
 #include "hba/library/HlSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,11 @@
 HLSystemIT gHLSystemIT{};
 
 namespace {
+
+// Slots handed out since the process started. The others still hold their
+// initial state, a free slot, and stay untouched: the table is megabytes,
+// and clearing it would fault in every page of it.
+unsigned slotsHandedOut = 0;
 
 // Visits the occupied slots in slot order, the first count of them, until
 // visit answers true.
@@ -31,10 +37,11 @@ void forEachOccupied(Visit visit)
 
 void HlResetSystem()
 {
-    for (HlController& ctrl : gHLSystemIT.controllers) {
+    for (unsigned slot = 0; slot < slotsHandedOut; ++slot) {
+        HlController& ctrl = gHLSystemIT.controllers[slot];
         if (ctrl.mutexCreated)
             HLDestroyMutex(&ctrl.mutex);
-        std::memset(&ctrl, 0, sizeof ctrl);
+        std::memset(static_cast<void*>(&ctrl), 0, sizeof ctrl);
         ctrl.ctrlId = HL_CTRL_FREE;
     }
     gHLSystemIT.count = 0;
@@ -65,7 +72,8 @@ HlController* HlPrepareController()
     if (gHLSystemIT.count >= HL_MAX_CONTROLLERS)
         return nullptr;
     HlController* ctrl = &gHLSystemIT.controllers[gHLSystemIT.count];
-    std::memset(ctrl, 0, sizeof *ctrl);
+    slotsHandedOut = std::max(slotsHandedOut, gHLSystemIT.count + 1);
+    std::memset(static_cast<void*>(ctrl), 0, sizeof *ctrl);
     ctrl->ctrlId = HL_CTRL_ID_BASE | gHLSystemIT.count;
     return ctrl;
 }

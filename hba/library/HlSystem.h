@@ -35,7 +35,7 @@ struct HlVersionComponent {
 // fields here.
 struct HlController {
     // HL_CTRL_ID_BASE | slot at the time it was added; HL_CTRL_FREE when free.
-    uint32_t ctrlId;
+    uint32_t ctrlId = HL_CTRL_FREE;
     uint32_t portNumber;
     // HL_PROTOCOL_IT, or 0.
     uint8_t itMarker;
