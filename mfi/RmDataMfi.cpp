@@ -119,6 +119,9 @@ void RmDataMfi::deletePdCache()
     extEnclList_.clear();
     pdIndex_.clear();
     pdIndexed_ = 0;
+    searchIndex_.clear();
+    searchSettled_ = 0;
+    searchList_ = nullptr;
 }
 
 PhysicalDevice* RmDataMfi::cachedPdById(uint16_t deviceId)
@@ -213,21 +216,41 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
 {
     if (!pdListPtr_)
         return nullptr;
-    for (uint32_t i = 0; i < pdListPtr_->getCount(); ++i) {
+    if (searchList_ != pdListPtr_ || searchSettled_ > pdListPtr_->getCount()) {
+        searchIndex_.clear();
+        searchSettled_ = 0;
+        searchList_ = pdListPtr_;
+    }
+    if (auto known = searchIndex_.find(deviceId); known != searchIndex_.end())
+        return known->second;
+    // The front stays settled while each drive walked is.
+    bool front = true;
+    auto settle = [&](uint32_t i, PhysicalDevice* pd, const uint16_t* id) {
+        if (!front)
+            return;
+        searchSettled_ = i + 1;
+        if (id)
+            searchIndex_.emplace(*id, pd);
+    };
+    for (uint32_t i = searchSettled_; i < pdListPtr_->getCount(); ++i) {
         PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(i));
         if (!pd)
             return nullptr;
         // A missing array member is no device the firmware knows: skip it
         // without asking.
         auto* data = dynamic_cast<PdDataMfi*>(pd->getData());
-        if (data && data->getPdId() && data->getPdId()->getDeviceId() == kNoDevice)
+        if (data && data->getPdId() && data->getPdId()->getDeviceId() == kNoDevice) {
+            settle(i, pd, nullptr);
             continue;
+        }
         // A drive whose firmware refused its record is known by the id it
         // was made for: asking again on every search would make the lists
         // of a refusing controller quadratic in requests, and a drive
         // not found would be made twice.
         if (data && data->getPdId() && data->infoReadRefused()) {
-            if (data->getPdId()->getDeviceId() == deviceId)
+            uint16_t made = data->getPdId()->getDeviceId();
+            settle(i, pd, &made);
+            if (made == deviceId)
                 return pd;
             continue;
         }
@@ -240,10 +263,20 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
         uint16_t id = kNoDevice;
         int rc = pd->getDeviceId(&id);
         if (rc != 0) {
-            // An unreadable drive hides none behind it.
+            // Refused now: the next search knows it by the id it was made for.
+            if (data && data->getPdId() && data->infoReadRefused()) {
+                uint16_t made = data->getPdId()->getDeviceId();
+                settle(i, pd, &made);
+            } else {
+                front = false;
+            }
             debugLog(3, "RmDataMfi::searchPd using deviceId skips a drive, retCode %d", rc);
             continue;
         }
+        if (data && data->getPdId() && data->heldInfo())
+            settle(i, pd, &id);
+        else
+            front = false;
         if (id == deviceId)
             return pd;
     }

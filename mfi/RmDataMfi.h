@@ -158,4 +158,12 @@ private:
     // front has gone: each drive is asked for its id once per cache.
     std::unordered_map<uint16_t, PhysicalDevice*> pdIndex_;
     uint32_t pdIndexed_ = 0;
+    // What a search by device id learned of the cache's front: the first
+    // searchSettled_ drives each answer it without a request or a log line
+    // (no device, refused or read), and the first of them with each id.
+    // A search looks here first and walks on from there: every drive is
+    // walked once, as an uncut walk from the front would meet it.
+    std::unordered_map<uint16_t, PhysicalDevice*> searchIndex_;
+    uint32_t searchSettled_ = 0;
+    const ArrayList<PhysicalDevice*>* searchList_ = nullptr;
 };

@@ -163,6 +163,23 @@ TEST_F(RmDataMfiTest, AnUnreadableDriveIsSkippedBySearch)
     EXPECT_EQ(rm()->getPdCache()->getCount(), 2);
 }
 
+// However the searches by id jump about the cache, each drive is asked for
+// once and each is found by its own id, an unreadable one by the id it was
+// listed with.
+TEST_F(RmDataMfiTest, SearchesByIdAskEachDriveOnce)
+{
+    for (uint16_t id = 0; id < 30; ++id)
+        fw.addDevice(id, 252, static_cast<uint8_t>(id), 0x00);
+    fw.pdInfo.erase(12);
+    ASSERT_EQ(rm()->initialize(), 0);
+    for (uint16_t id : {5, 3, 20, 12, 29, 0, 12, 25, 5, 13, 11})
+        EXPECT_EQ(deviceOf(rm()->getPd(id)), id);
+    for (uint16_t id = 0; id < 30; ++id)
+        EXPECT_EQ(deviceOf(rm()->getPd(id)), id);
+    EXPECT_EQ(fw.sent(ZR_DCMD_PD_GET_INFO).size(), 30u);
+    EXPECT_EQ(rm()->getPdCache()->getCount(), 30);
+}
+
 TEST_F(RmDataMfiTest, AnUnknownDeviceIdGetsAnObjectOfItsOwn)
 {
     fw.addDevice(5, 252, 5, 0x00);
