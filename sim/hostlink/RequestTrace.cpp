@@ -1,7 +1,6 @@
 #include "sim/hostlink/RequestTrace.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -83,7 +82,7 @@ public:
         if (n < width)
             line.append(static_cast<size_t>(width - n), '0');
         for (char* c = digits; c < end; ++c)
-            line += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+            line += *c >= 'a' ? static_cast<char>(*c - 'a' + 'A') : *c;
         return *this;
     }
     std::string line;
@@ -93,7 +92,8 @@ public:
 
 void traceRequest(const LibCommand& cmd, const HlDcmdRecord* dcmd, const std::string& frame, uint32_t status)
 {
-    if (!tracing())
+    TraceTarget target = traceTarget();
+    if (!target.file)
         return;
     LineText out;
     out.line.reserve(160 + frame.size() * 2);
@@ -116,7 +116,7 @@ void traceRequest(const LibCommand& cmd, const HlDcmdRecord* dcmd, const std::st
         }
     }
     out.text(" status=0x").hex(status).text("\n");
-    writeTraceLine(out.line);
+    writeTraceLine(target, out.line);
 }
 
 }  // namespace sim

@@ -15,11 +15,6 @@ namespace sim {
 
 namespace {
 
-const char* traceFile()
-{
-    const char* file = std::getenv("ARCADM_SIM_TRACE");
-    return file && *file ? file : nullptr;
-}
 
 // The trace stays open between lines; it is opened again when the setting
 // names another file or the file was removed or replaced meanwhile.
@@ -50,12 +45,6 @@ int traceDescriptor(const char* file)
     }
     open = OpenTrace{file, fd, st.st_dev, st.st_ino};
     return fd;
-}
-
-bool buffering()
-{
-    const char* value = std::getenv("ARCADM_SIM_TRACE_BUFFER");
-    return value && *value && std::strcmp(value, "0") != 0;
 }
 
 // Buffered lines: written whole lines at a time when the buffer fills, when
@@ -112,7 +101,34 @@ PendingLines& pendingLines()
 
 }  // namespace
 
-bool tracing() { return traceFile() != nullptr; }
+TraceTarget traceTarget()
+{
+    // Both names share their start: one walk finds them, where a request's
+    // getenv calls each walked the whole environment.
+    static constexpr char kName[] = "ARCADM_SIM_TRACE";
+    constexpr size_t kLength = sizeof kName - 1;
+    TraceTarget target;
+    bool fileSeen = false;
+    bool bufferSeen = false;
+    for (char** entry = environ; entry && *entry && !(fileSeen && bufferSeen); ++entry) {
+        const char* text = *entry;
+        if (text[0] != 'A' || std::strncmp(text, kName, kLength) != 0)
+            continue;
+        const char* rest = text + kLength;
+        if (*rest == '=' && !fileSeen) {
+            fileSeen = true;
+            if (rest[1] != '\0')
+                target.file = rest + 1;
+        } else if (std::strncmp(rest, "_BUFFER=", 8) == 0 && !bufferSeen) {
+            bufferSeen = true;
+            const char* value = rest + 8;
+            target.buffered = *value && std::strcmp(value, "0") != 0;
+        }
+    }
+    return target;
+}
+
+bool tracing() { return traceTarget().file != nullptr; }
 
 void flushTrace()
 {
@@ -130,13 +146,15 @@ struct FlushAtExit {
 
 }  // namespace
 
-void writeTraceLine(const std::string& line)
+void writeTraceLine(const std::string& line) { writeTraceLine(traceTarget(), line); }
+
+void writeTraceLine(const TraceTarget& target, const std::string& line)
 {
-    const char* file = traceFile();
+    const char* file = target.file;
     if (!file)
         return;
     std::lock_guard<std::mutex> hold(traceGuard());
-    if (buffering()) {
+    if (target.buffered) {
         pendingLines().add(file, line);
         return;
     }
