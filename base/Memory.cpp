@@ -76,6 +76,28 @@ std::size_t slabCount = 0;
 char* mappedNext = nullptr;
 char* mappedEnd = nullptr;
 
+// Free lists handed over by a thread that freed blocks made by another (a
+// document destroyed in the background): one chain per size, taken whole
+// by the next thread whose own list of that size runs empty.
+pthread_mutex_t donatedLock = PTHREAD_MUTEX_INITIALIZER;
+FreeBlock* donated[kClasses];
+std::atomic<bool> anyDonated{false};
+
+FreeBlock* takeDonated(std::size_t cls)
+{
+    if (!anyDonated.load(std::memory_order_acquire))
+        return nullptr;
+    pthread_mutex_lock(&donatedLock);
+    FreeBlock* chain = donated[cls];
+    donated[cls] = nullptr;
+    bool left = false;
+    for (FreeBlock* head : donated)
+        left = left || head != nullptr;
+    anyDonated.store(left, std::memory_order_release);
+    pthread_mutex_unlock(&donatedLock);
+    return chain;
+}
+
 std::size_t slotOf(std::uintptr_t slab)
 {
     return static_cast<std::size_t>(((slab / kSlabSize) * 0x9E3779B97F4A7C15ull) >> (64 - kTableBits));
@@ -148,6 +170,10 @@ void* allocate(std::size_t size)
             __builtin_prefetch(next, 1);
         return block;
     }
+    if (FreeBlock* chain = takeDonated(cls)) {
+        mine.free[cls] = chain->next;
+        return chain;
+    }
     std::size_t bytes = (cls + 1) * kGrain;
     if (static_cast<std::size_t>(mine.end[cls] - mine.next[cls]) < bytes) {
         char* slab = newSlab(cls);
@@ -183,6 +209,30 @@ void release(void* p) { std::free(p); }
 #endif
 
 }  // namespace
+
+void donateFreeBlocks()
+{
+#if ARCADM_SMALL_BLOCKS
+    ThreadBlocks& mine = blocks;
+    // The walks to the chains' ends are the donor's, and outside the lock:
+    // a thread out of blocks does not wait for them.
+    FreeBlock* last[kClasses] = {};
+    for (std::size_t cls = 0; cls < kClasses; ++cls) {
+        for (FreeBlock* block = mine.free[cls]; block; block = block->next)
+            last[cls] = block;
+    }
+    pthread_mutex_lock(&donatedLock);
+    for (std::size_t cls = 0; cls < kClasses; ++cls) {
+        if (!last[cls])
+            continue;
+        last[cls]->next = donated[cls];
+        donated[cls] = mine.free[cls];
+        mine.free[cls] = nullptr;
+        anyDonated.store(true, std::memory_order_release);
+    }
+    pthread_mutex_unlock(&donatedLock);
+#endif
+}
 
 bool isSmallBlock(const void* p)
 {

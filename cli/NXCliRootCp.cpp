@@ -14,6 +14,7 @@
 #include "cli/OsCtPrint.h"
 #include "cli/ProcessorCatalogue.h"
 #include "cli/StatusBlock.h"
+#include "cli/json/LaterDestruction.h"
 #include "cli/json/OutputSink.h"
 #include "cli/json/PrintDocument.h"
 #include "mfi/records/ZrPdInfo.h"
@@ -70,9 +71,10 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
     rootErrorCode = 0;
     description->clear();
     rootShowDetails = false;
-    detailedStatus->Clear();
-    responseData->Clear();
-    responseArray->Clear();
+    // The last controller's response can be megabytes of small values.
+    json::destroyLater(*detailedStatus);
+    json::destroyLater(*responseData);
+    json::destroyLater(*responseArray);
 
     Controller* domain = controller->getController();
     if (!domain) {

@@ -80,3 +80,35 @@ TEST(Memory, BlocksCrossThreads)
     for (std::thread& f : freers)
         f.join();
 }
+
+// Blocks freed and handed over by another thread are made again by the
+// thread that asks next, before any new memory.
+TEST(Memory, DonatedBlocksAreMadeAgain)
+{
+    if (!smallBlocksOn())
+        GTEST_SKIP() << "every block comes from malloc in this build";
+    constexpr int kBlocks = 3000;
+    // A size no other part of the test process is busy with.
+    constexpr std::size_t kSize = 200;
+    std::vector<void*> made;
+    for (int i = 0; i < kBlocks; ++i)
+        made.push_back(::operator new(kSize));
+    std::thread donor([&] {
+        for (void* p : made)
+            ::operator delete(p);
+        donateFreeBlocks();
+        // Nothing left to give: a second call is harmless.
+        donateFreeBlocks();
+    });
+    donor.join();
+    std::set<void*> freed(made.begin(), made.end());
+    std::vector<void*> again;
+    for (int i = 0; i < kBlocks; ++i)
+        again.push_back(::operator new(kSize));
+    int reused = 0;
+    for (void* p : again)
+        reused += freed.count(p) ? 1 : 0;
+    EXPECT_EQ(reused, kBlocks);
+    for (void* p : again)
+        ::operator delete(p);
+}

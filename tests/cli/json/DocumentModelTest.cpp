@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/json/Json.h"
+#include "cli/json/LaterDestruction.h"
 
 namespace {
 
@@ -319,3 +320,27 @@ TEST(DocumentModel, CastVisitorsGiveTheTypedViewOrNull)
 }
 
 }  // namespace
+
+// A value handed over for later destruction leaves its holder empty and
+// usable; waiting for the destruction may come at any time, also twice.
+TEST(LaterDestruction, HoldersAreLeftEmptyAndUsable)
+{
+    Object big;
+    for (int i = 0; i < 2000; ++i)
+        big["Drive " + std::to_string(i)]["State"] = json::String("Onln");
+    json::Array rows;
+    rows.Insert(json::String("row"));
+    json::destroyLater(big);
+    json::destroyLater(rows);
+    EXPECT_TRUE(big.Empty());
+    EXPECT_TRUE(rows.Empty());
+    big["again"] = json::String("x");
+    EXPECT_EQ(big.Size(), 1u);
+    EXPECT_NE(big.Find("again"), big.End());
+    json::finishDestroying();
+    json::finishDestroying();
+    // The thread starts again after it ended.
+    json::destroyLater(big);
+    EXPECT_TRUE(big.Empty());
+    json::finishDestroying();
+}
