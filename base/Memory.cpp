@@ -63,6 +63,9 @@ struct FreeBlock {
 // the one that made it joins the freeing thread's list.
 struct ThreadBlocks {
     FreeBlock* free[kClasses];
+    // The last block of each non-empty free list, so the list can be
+    // handed over without a walk.
+    FreeBlock* last[kClasses];
     char* next[kClasses];
     char* end[kClasses];
 };
@@ -81,15 +84,23 @@ char* mappedEnd = nullptr;
 // by the next thread whose own list of that size runs empty.
 pthread_mutex_t donatedLock = PTHREAD_MUTEX_INITIALIZER;
 FreeBlock* donated[kClasses];
+FreeBlock* donatedLast[kClasses];
 std::atomic<bool> anyDonated{false};
 
-FreeBlock* takeDonated(std::size_t cls)
+// A donated chain, its first block to hand out and the rest made the
+// thread's free list.
+FreeBlock* takeDonated(std::size_t cls, ThreadBlocks& mine)
 {
     if (!anyDonated.load(std::memory_order_acquire))
         return nullptr;
     pthread_mutex_lock(&donatedLock);
     FreeBlock* chain = donated[cls];
+    if (chain) {
+        mine.free[cls] = chain->next;
+        mine.last[cls] = donatedLast[cls];
+    }
     donated[cls] = nullptr;
+    donatedLast[cls] = nullptr;
     bool left = false;
     for (FreeBlock* head : donated)
         left = left || head != nullptr;
@@ -170,10 +181,8 @@ void* allocate(std::size_t size)
             __builtin_prefetch(next, 1);
         return block;
     }
-    if (FreeBlock* chain = takeDonated(cls)) {
-        mine.free[cls] = chain->next;
+    if (FreeBlock* chain = takeDonated(cls, mine))
         return chain;
-    }
     std::size_t bytes = (cls + 1) * kGrain;
     if (static_cast<std::size_t>(mine.end[cls] - mine.next[cls]) < bytes) {
         char* slab = newSlab(cls);
@@ -197,8 +206,11 @@ void release(void* p)
         return;
     }
     FreeBlock* block = static_cast<FreeBlock*>(p);
-    block->next = blocks.free[cls];
-    blocks.free[cls] = block;
+    ThreadBlocks& mine = blocks;
+    if (!mine.free[cls])
+        mine.last[cls] = block;
+    block->next = mine.free[cls];
+    mine.free[cls] = block;
 }
 
 #else
@@ -214,19 +226,16 @@ void donateFreeBlocks()
 {
 #if ARCADM_SMALL_BLOCKS
     ThreadBlocks& mine = blocks;
-    // The walks to the chains' ends are the donor's, and outside the lock:
-    // a thread out of blocks does not wait for them.
-    FreeBlock* last[kClasses] = {};
-    for (std::size_t cls = 0; cls < kClasses; ++cls) {
-        for (FreeBlock* block = mine.free[cls]; block; block = block->next)
-            last[cls] = block;
-    }
     pthread_mutex_lock(&donatedLock);
     for (std::size_t cls = 0; cls < kClasses; ++cls) {
-        if (!last[cls])
+        FreeBlock* head = mine.free[cls];
+        if (!head)
             continue;
-        last[cls]->next = donated[cls];
-        donated[cls] = mine.free[cls];
+        // Put before the chain already there.
+        mine.last[cls]->next = donated[cls];
+        if (!donated[cls])
+            donatedLast[cls] = mine.last[cls];
+        donated[cls] = head;
         mine.free[cls] = nullptr;
         anyDonated.store(true, std::memory_order_release);
     }

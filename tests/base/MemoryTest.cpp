@@ -94,10 +94,14 @@ TEST(Memory, DonatedBlocksAreMadeAgain)
     for (int i = 0; i < kBlocks; ++i)
         made.push_back(::operator new(kSize));
     std::thread donor([&] {
-        for (void* p : made)
-            ::operator delete(p);
+        // Two handovers join one chain.
+        for (int i = 0; i < kBlocks; ++i) {
+            ::operator delete(made[i]);
+            if (i == kBlocks / 3)
+                donateFreeBlocks();
+        }
         donateFreeBlocks();
-        // Nothing left to give: a second call is harmless.
+        // Nothing left to give: another call is harmless.
         donateFreeBlocks();
     });
     donor.join();
