@@ -58,6 +58,8 @@ void printDocument(const json::Null& document) { printValue(document, true); }
 
 SharedResultParts& sharedResultParts()
 {
-    static SharedResultParts parts;
+    // Never destroyed: the last response can be megabytes of small values,
+    // and freeing them one by one at exit only delays the exit.
+    static SharedResultParts& parts = *new SharedResultParts;
     return parts;
 }
