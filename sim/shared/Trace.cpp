@@ -15,7 +15,6 @@ namespace sim {
 
 namespace {
 
-
 // The trace stays open between lines; it is opened again when the setting
 // names another file or the file was removed or replaced meanwhile.
 struct OpenTrace {
