@@ -71,7 +71,8 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
     rootErrorCode = 0;
     description->clear();
     rootShowDetails = false;
-    // The last controller's response can be megabytes of small values.
+    // The previous controller's response, megabytes of small values for a
+    // large one, is freed beside this controller's work.
     json::destroyLater(*detailedStatus);
     json::destroyLater(*responseData);
     json::destroyLater(*responseArray);

@@ -263,7 +263,8 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
         uint16_t id = kNoDevice;
         int rc = pd->getDeviceId(&id);
         if (rc != 0) {
-            // Refused now: the next search knows it by the id it was made for.
+            // An unreadable drive hides none behind it. Refused now, the
+            // next search knows it by the id it was made for.
             if (data && data->getPdId() && data->infoReadRefused()) {
                 uint16_t made = data->getPdId()->getDeviceId();
                 settle(i, pd, &made);
