@@ -175,4 +175,18 @@ TEST_F(TracedLibrary, CollectedLinesAreWrittenAtClose)
                                               "type=0 cmd=9 ctrl=0"}));
 }
 
+// "0" keeps each line written at once, and a setting whose name merely
+// begins like the trace's changes nothing.
+TEST_F(TracedLibrary, ABufferSettingOfZeroWritesEachLineAtOnce)
+{
+    setenv("ARCADM_SIM_TRACE_BUFFER", "0", 1);
+    setenv("ARCADM_SIM_TRACE_OTHER", "1", 1);
+    start("run.trace");
+    HlPciInfo pci{};
+    EXPECT_EQ(lib.send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, 0, &pci, sizeof pci), 0u);
+    EXPECT_NE(readFile(trace).find("type=1 cmd=11 ctrl=0"), std::string::npos);
+    EXPECT_EQ(lib.close(), 0u);
+    unsetenv("ARCADM_SIM_TRACE_OTHER");
+}
+
 }  // namespace
