@@ -16,7 +16,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/OsCtPrint.h"
 #include "cli/StatusBlock.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"

@@ -12,8 +12,8 @@
 #include "cli/NXCliRootCp.h"
 #include "cli/ProcessorCatalogue.h"
 #include "cli/StatusBlock.h"
-#include "cli/json/OutputSink.h"
-#include "cli/json/PrintDocument.h"
+#include "json/OutputSink.h"
+#include "json/PrintDocument.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
@@ -22,7 +22,7 @@
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/HostlinkMfiDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace {
 

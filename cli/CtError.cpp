@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "cli/json/Json.h"
+#include "json/Json.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/json/Json.h"
+#include "json/Json.h"
 
 // "Result" of a failed method row, by command.
 inline constexpr const char* kMethodFailedResult = "Failed";

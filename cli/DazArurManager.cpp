@@ -11,7 +11,7 @@
 #include "cli/CpControllerMgmt.h"
 #include "base/FileLogger.h"
 #include "cli/OsCtPrint.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 #include "grammar/Tokenizer.h"
 
 namespace {

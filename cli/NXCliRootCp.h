@@ -11,7 +11,7 @@
 #include "base/ArrayList.h"
 #include "base/CommandSettings.h"
 #include "cli/CommandProcessor.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 
 class CmdObject;
 class CpController;

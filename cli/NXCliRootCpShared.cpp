@@ -15,7 +15,7 @@
 #include "cli/NXCliRootCp.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
 #include "model/DriveSortKey.h"

@@ -2,7 +2,7 @@
 
 #include "base/CommandSettings.h"
 #include "base/FileIO.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 
 bool& logFileFailed() { return OutputSink::instance().outputFileFailed; }
 

@@ -1,7 +1,7 @@
 #include "cli/StatusBlock.h"
 
 #include "base/CommandSettings.h"
-#include "cli/json/PrintDocument.h"
+#include "json/PrintDocument.h"
 #include "transport/SystemVmware.h"
 
 std::string operatingSystemText()

@@ -9,8 +9,8 @@
 #include "cli/Edition.h"
 #include "cli/ProcessorCatalogue.h"
 #include "cli/StatusBlock.h"
-#include "cli/json/OutputSink.h"
-#include "cli/json/PrintDocument.h"
+#include "json/OutputSink.h"
+#include "json/PrintDocument.h"
 #include "grammar/Tokens.h"
 #include "help/HelpText.h"
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cli/Edition.h"
-#include "cli/json/PrintDocument.h"
+#include "json/PrintDocument.h"
 
 const char* getProgramName(bool capitalised)
 {

@@ -13,7 +13,7 @@
 
 #include "mfi/AdapterDataMfiTables.h"
 #include "mfi/AdapterDataUnbuilt.h"
-#include "mfi/records/ZrSasTopology.h"
+#include "records/mfi/ZrSasTopology.h"
 
 struct ZR_BIOS_DATA;
 struct ZR_BBU_CAPACITY_INFO;

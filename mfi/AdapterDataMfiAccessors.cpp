@@ -5,9 +5,9 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/VdIdMfi.h"
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "model/PhysicalDevice.h"
 #include "model/VirtualDisk.h"
 

@@ -9,13 +9,13 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrAec.h"
-#include "mfi/records/ZrAutoConfig.h"
-#include "mfi/records/ZrCfgAllowedOps.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrDpm.h"
-#include "mfi/records/ZrLists.h"
-#include "mfi/records/ZrSpanList.h"
+#include "records/mfi/ZrAec.h"
+#include "records/mfi/ZrAutoConfig.h"
+#include "records/mfi/ZrCfgAllowedOps.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrSpanList.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 MFI_BATTERY_READS(MFI_DEFINE_STATUS, MFI_DEFINE_ANSWER, MFI_DEFINE_INT_ANSWER)
 

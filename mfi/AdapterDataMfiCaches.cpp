@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "base/DebugLog.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
 #include "mfi/MfiData.h"
-#include "mfi/records/ZrCacheData.h"
-#include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrLists.h"
 
 namespace {
 

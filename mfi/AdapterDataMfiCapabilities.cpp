@@ -4,7 +4,7 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/ConfigPageRequest.h"
-#include "mfi/records/ZrSasConfigPage.h"
+#include "records/mfi/ZrSasConfigPage.h"
 
 namespace {
 

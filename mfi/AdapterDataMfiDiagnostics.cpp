@@ -8,11 +8,11 @@
 
 #include "base/DebugLog.h"
 #include "base/PrintableText.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrDiagnostics.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrDiagnostics.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrCtrlTime.h"
-#include "mfi/records/ZrEvent.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrEvent.h"
 
 namespace {
 

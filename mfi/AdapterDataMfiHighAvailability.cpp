@@ -6,8 +6,8 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrCtrlInfo.h"
-#include "mfi/records/ZrHa.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrHa.h"
 
 // The byte is handed out whatever the status: 0 when the request failed.
 int AdapterDataMfi::getControllerHA(uint8_t* mode)

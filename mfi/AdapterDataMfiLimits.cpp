@@ -3,7 +3,7 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 int AdapterDataMfi::isSnapshotSupported(uint8_t* out)
 {

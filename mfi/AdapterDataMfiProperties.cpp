@@ -8,9 +8,9 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlRequests.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlRequests.h"
 
 #define MFI_DEFINE_PROPERTY(getter, T, setter, In, field, rule)                                           \
     int AdapterDataMfi::getter(T* value)                                                                  \

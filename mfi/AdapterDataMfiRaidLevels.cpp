@@ -7,8 +7,8 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrMfcData.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrMfcData.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfo.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrSchedules.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrSchedules.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
 #include "mfi/WipedRecord.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrLockKey.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrLockKey.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "base/ControllerTime.h"
 #include "base/DebugLog.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/ShowAllRows.h"
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrMfcData.h"
-#include "mfi/records/ZrSchedules.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrSchedules.h"
 
 using show_all::text;
 using show_all::yesNo;

@@ -6,11 +6,11 @@
 
 #include "base/DebugLog.h"
 #include "base/Resource.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/ShowAllRows.h"
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 using show_all::text;
 using show_all::yesNo;

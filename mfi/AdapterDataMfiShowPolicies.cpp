@@ -9,13 +9,13 @@
 #include "base/DebugLog.h"
 #include "base/Resource.h"
 #include "base/SizeFormat.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/ShowAllRows.h"
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrMfcData.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrMfcData.h"
 
 using show_all::text;
 using show_all::yesNo;

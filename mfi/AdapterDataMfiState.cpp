@@ -8,9 +8,9 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrMfcData.h"
-#include "mfi/records/ZrPersonality.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrPersonality.h"
 
 MFI_STATE_READS(MFI_DEFINE_STATUS, MFI_DEFINE_ANSWER, MFI_DEFINE_INT_ANSWER)
 

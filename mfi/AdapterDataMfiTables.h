@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrField.h"
-#include "mfi/records/ZrMfcData.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrField.h"
+#include "records/mfi/ZrMfcData.h"
 
 // The cached records a row reads, each brought by its fetcher.
 enum class MfiRecord : uint8_t {

@@ -7,8 +7,8 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrAutoConfig.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrAutoConfig.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 int AdapterDataMfi::getAutoPDCache(uint8_t* behaviour)
 {

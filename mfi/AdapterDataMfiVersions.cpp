@@ -8,13 +8,13 @@
 
 #include "base/DebugLog.h"
 #include "base/PrintableText.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrImageComponents.h"
-#include "mfi/records/ZrMfcData.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrImageComponents.h"
+#include "records/mfi/ZrMfcData.h"
 #include "transport/Controller.h"
 
 namespace {

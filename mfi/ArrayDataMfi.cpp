@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "mfi/DcmdRequest.h"
-#include "mfi/records/ZrSasConfigPage.h"
+#include "records/mfi/ZrSasConfigPage.h"
 #include "transport/HostlinkMfiDp.h"
 
 std::vector<uint8_t> ConfigPageRequest::record(uint32_t pageBytes) const

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 
 class ConfigView {
 public:

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/DebugLog.h"
-#include "mfi/records/ZrEnclList.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 

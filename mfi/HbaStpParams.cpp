@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 HbaStpParams::HbaStpParams(uint32_t libCtrlId, uint8_t target, const uint8_t* fis, uint32_t fisLen,
                            uint32_t dataLen, uint8_t* data, uint8_t dir, uint32_t stpFlags)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "transport/HostlinkItDpParams.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 class HbaStpParams : public HostlinkItDpParams {
 public:

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/DebugLog.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/CorError.h"
 #include "transport/DcmdMfiDpParams.h"

@@ -12,7 +12,7 @@
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/PdIdMfi.h"
 #include "mfi/PdRequestTable.h"
-#include "mfi/records/ZrPdCarrier.h"
+#include "records/mfi/ZrPdCarrier.h"
 
 struct _ZR_PD_INFO;
 class DpParams;

@@ -5,7 +5,7 @@
 
 #include "base/DebugLog.h"
 #include "base/PrintableText.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/DcmdRequest.h"
 #include "mfi/PdDataMfi.h"
 

@@ -7,9 +7,9 @@
 
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/records/ZrDpm.h"
-#include "mfi/records/ZrPdInfo.h"
-#include "mfi/records/ZrPdRequests.h"
+#include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrPdRequests.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "base/DebugLog.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdDetailContext.h"
 #include "mfi/PdDetailText.h"
 #include "mfi/PdRequestTable.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"
 

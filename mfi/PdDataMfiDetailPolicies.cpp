@@ -6,12 +6,12 @@
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/DriveSizeText.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdDetailContext.h"
 #include "mfi/PdDetailText.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 

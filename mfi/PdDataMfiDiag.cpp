@@ -10,7 +10,7 @@
 #include "base/DebugLog.h"
 #include "mfi/OemIdentity.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SMPMfiDpParams.h"

@@ -6,7 +6,7 @@
 
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"

@@ -7,10 +7,10 @@
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
 #include "base/SizeFormat.h"
-#include "cli/json/Object.h"
+#include "json/Object.h"
 #include "mfi/DriveSizeText.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 
 namespace {

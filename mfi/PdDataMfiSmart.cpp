@@ -9,7 +9,7 @@
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdRequestTable.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "mfi/RmDataUnbuilt.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 
 class ArrayIdMfi;
 class ConfigView;

@@ -8,9 +8,9 @@
 #include "mfi/MfiData.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
-#include "mfi/records/ZrCacheData.h"
-#include "mfi/records/ZrLdInfo.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLists.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/DebugLog.h"
 #include "mfi/RmDataMfi.h"
-#include "mfi/records/ZrEnclList.h"
+#include "records/mfi/ZrEnclList.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 

@@ -9,7 +9,7 @@
 #include "mfi/DcmdRequest.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 #include "model/Array.h"
 #include "model/PhysicalDevice.h"
 #include "model/RmCfg.h"

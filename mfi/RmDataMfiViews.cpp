@@ -8,7 +8,7 @@
 #include "base/DebugLog.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
-#include "mfi/records/ZrLdViews.h"
+#include "records/mfi/ZrLdViews.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/json/Json.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "json/Json.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 namespace show_all {
 

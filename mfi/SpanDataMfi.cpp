@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 
 int SpanDataMfi::getStartBlock(uint64_t* block)
 {

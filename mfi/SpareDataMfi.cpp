@@ -1,6 +1,6 @@
 #include "mfi/SpareDataMfi.h"
 
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 
 int SpareDataMfi::isEnclAffinity(uint8_t* affinity)
 {

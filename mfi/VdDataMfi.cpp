@@ -4,8 +4,8 @@
 
 #include "base/DebugLog.h"
 #include "mfi/MfiData.h"
-#include "mfi/records/ZrLdInfo.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLists.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/RaidManager.h"

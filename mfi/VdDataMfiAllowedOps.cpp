@@ -5,8 +5,8 @@
 
 #include "base/DebugLog.h"
 #include "mfi/VdDataMfi.h"
-#include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrLdInfo.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrLdInfo.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"

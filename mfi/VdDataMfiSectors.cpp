@@ -6,13 +6,13 @@
 
 #include "base/DebugLog.h"
 #include "mfi/VdDataMfi.h"
-#include "mfi/records/ZrLdInfo.h"
-#include "mfi/records/ZrPartitionTable.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrPartitionTable.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

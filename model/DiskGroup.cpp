@@ -4,7 +4,7 @@
 
 #include "base/CommandSettings.h"
 #include "base/SizeFormat.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/PhysicalDevice.h"

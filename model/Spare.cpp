@@ -1,7 +1,7 @@
 #include "model/Spare.h"
 
 #include "base/Resource.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "model/Array.h"
 #include "model/PhysicalDevice.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/json/Json.h"
+#include "json/Json.h"
 
 using OrderedJson = nlohmann::ordered_json;
 

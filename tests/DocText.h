@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/json/Json.h"
+#include "json/Json.h"
 
 class DocText : public json::ConstVisitor {
 public:

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "cli/json/Json.h"
+#include "json/Json.h"
 
 inline std::string cellText(const json::UnknownElement& element)
 {

@@ -16,31 +16,32 @@ import tempfile
 
 # From the bottom up. Folders on one level do not include each other.
 LEVELS = [
-    ["mfi/records"],  # firmware record layouts, shared by program and simulator
     ["base"],
-    ["cli/json"],  # the document model and its writers, which the model and MFI data print through
-    ["grammar"],
-    ["transport"],
+    # the firmware and library records, the wire of every layer; the document
+    # model and its writers, which the model, the MFI data and the commands print through
+    ["records", "json"],
+    ["grammar", "transport", "hba"],
     ["model"],
-    ["mfi"],
+    ["mfi"],  # the MFI data classes implement the model's data interfaces
     ["cli"],  # the command flow
-    ["commands/raid", "commands/hba"],
-    ["help"],
+    ["commands/common"],  # what the RAID and the HBA commands share
+    ["commands/raid", "commands/hba", "help"],
 ]
 
-# The records of the library requests, which both libraries take.
-REQUEST_RECORDS = ["transport/LibCommand.h", "transport/HlRecords.h"]
-
-# Folders beside the levels, with all they may include besides their own
-# files ("x/" stands for a whole folder).
-APART = {
+# Folders that include nothing but their own files and these ("x/" stands
+# for a whole folder), whatever their level.
+ONLY = {
+    # Records are standard headers and other records.
+    "records": ["records/"],
     # The HBA library answers in the firmware records' layouts.
-    "hba": ["base/", "mfi/records/"] + REQUEST_RECORDS,
-    # The simulators build their answers from the program's own record and
-    # opcode definitions (the HBA records of hba/records/ too), and from
-    # nothing else of it.
-    "sim": REQUEST_RECORDS + ["mfi/records/", "hba/records/", "transport/DcmdTable.h"],
+    "hba": ["base/", "records/"],
+    # The simulators build their answers from the program's own records, and
+    # from nothing else of it.
+    "sim": ["records/"],
 }
+
+# Folders beside the levels: nothing outside them includes them.
+APART = ["sim"]
 
 # Single headers a folder may include against the order, with the reason.
 EXCEPTIONS = {
@@ -52,7 +53,7 @@ SKIPPED = {"tests", "tools", "cmake", ".git", ".ci"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 LEVEL_OF = {folder: n for n, level in enumerate(LEVELS) for folder in level}
-FOLDERS = sorted(list(LEVEL_OF) + list(APART), key=len, reverse=True)
+FOLDERS = sorted(set(LEVEL_OF) | set(APART), key=len, reverse=True)
 
 
 def folder_of(path):
@@ -70,14 +71,14 @@ def allowed(source, target):
         return None
     if (here, target) in EXCEPTIONS:
         return None
-    if here in APART:
-        if any(target == a or (a.endswith("/") and target.startswith(a)) for a in APART[here]):
-            return None
-        return f"{here}/ includes only its own files and {', '.join(APART[here])}"
+    if here in ONLY and not any(target == a or (a.endswith("/") and target.startswith(a)) for a in ONLY[here]):
+        return f"{here}/ includes only its own files and {', '.join(ONLY[here])}"
     if there is None:
         return f"{target} lies in no folder of the layer list"
     if there in APART:
         return f"{there}/ is included by nothing outside it"
+    if here in APART:
+        return None
     if LEVEL_OF[there] == LEVEL_OF[here]:
         return f"{here}/ and {there}/ stand on one level and include nothing of each other"
     if LEVEL_OF[there] > LEVEL_OF[here]:
@@ -113,16 +114,25 @@ def check(root):
 
 def self_test():
     tree = {
-        "cli/json/Ok.h": '#include "base/LinkedList.h"\n#include "cli/json/Other.h"\n',
-        "base/Down.cpp": '#include "cli/json/Json.h"\n',
-        "transport/Ok.cpp": '#include "hba/library/ProcessLibCommandIT.h"\n#include "mfi/records/R.h"\n',
-        "hba/library/Ok.cpp": '#include "transport/LibCommand.h"\n#include "base/A.h"\n',
-        "sim/hostlink/Ok.cpp": '#include "transport/HlRecords.h"\n#include "sim/devices/D.h"\n',
+        "json/Ok.h": '#include "base/LinkedList.h"\n#include "json/Other.h"\n',
+        "base/Down.cpp": '#include "json/Json.h"\n',
+        "records/mfi/Ok.h": '#include "records/mpi/MpiMessages.h"\n',
+        "records/mfi/Up.h": '#include "base/Memory.h"\n',
+        "json/Side.cpp": '#include "records/mfi/ZrField.h"\n',
+        "transport/Ok.cpp": '#include "hba/library/ProcessLibCommandIT.h"\n#include "records/mfi/R.h"\n',
+        "transport/Side.cpp": '#include "grammar/Tokens.h"\n',
+        "hba/library/Ok.cpp": '#include "records/hostlink/LibCommand.h"\n#include "base/A.h"\n',
+        "hba/library/Up.cpp": '#include "transport/Controller.h"\n',
+        "mfi/Ok.cpp": '#include "model/RaidManager.h"\n#include "json/Object.h"\n',
+        "model/Up.cpp": '#include "mfi/AdapterDataMfi.h"\n',
+        "sim/hostlink/Ok.cpp": '#include "records/hostlink/HlRecords.h"\n#include "sim/devices/D.h"\n',
+        "sim/hostlink/Program.cpp": '#include "transport/DcmdMfiDpParams.h"\n',
         "base/Up.cpp": '#include "cli/CtMain.h"\n',
         "grammar/Up.cpp": '#include "cli/DazArurManager.h"\n',
+        "commands/raid/vd/Ok.cpp": '#include "commands/raid/drive/D.h"\n#include "commands/common/DriveOrder.h"\n',
         "commands/raid/Side.cpp": '#include "commands/hba/X.h"\n',
-        "sim/hostlink/Program.cpp": '#include "transport/DcmdMfiDpParams.h"\n',
-        "hba/library/Up.cpp": '#include "transport/Controller.h"\n',
+        "commands/common/Up.cpp": '#include "commands/raid/vd/ShowVdInfoCp.h"\n',
+        "help/Side.cpp": '#include "commands/raid/system/ShowSystemCp.h"\n',
         "cli/Sim.cpp": '#include "sim/hostlink/SimLibrary.h"\n',
         "newfolder/X.cpp": "\n",
     }
@@ -132,8 +142,10 @@ def self_test():
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
         found = {p.split(":")[0] for p in check(root)}
-    expected = {"base/Up.cpp", "base/Down.cpp", "grammar/Up.cpp", "commands/raid/Side.cpp", "sim/hostlink/Program.cpp",
-                "hba/library/Up.cpp", "cli/Sim.cpp", "newfolder/X.cpp"}
+    expected = {"base/Up.cpp", "base/Down.cpp", "records/mfi/Up.h", "json/Side.cpp", "transport/Side.cpp",
+                "hba/library/Up.cpp", "model/Up.cpp", "sim/hostlink/Program.cpp", "grammar/Up.cpp",
+                "commands/raid/Side.cpp", "commands/common/Up.cpp", "help/Side.cpp", "cli/Sim.cpp",
+                "newfolder/X.cpp"}
     if found != expected:
         print(f"the check found {sorted(found)}, expected {sorted(expected)}")
         return 1

@@ -10,7 +10,7 @@
 
 #include "base/ArrayList.h"
 #include "transport/ControllerTypeList.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 class CddpData;
 class ControllerId;

@@ -1,9 +1,9 @@
 #include "transport/ControllerDetectorDataProvider.h"
 
 #include "base/DebugLog.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/CddpData.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 CddpData* ControllerDetectorDataProvider::detectionDataOf(const ZR_CTRL_INFO& info)
 {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 class CddpData;
 class ControllerId;

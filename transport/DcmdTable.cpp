@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "transport/HlCddp.h"
 
 #include "base/DebugLog.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 HlCddp& HlCddp::getInstance()
 {

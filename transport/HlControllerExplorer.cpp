@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "transport/ControllerId.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 HlControllerExplorer& HlControllerExplorer::getInstance()
 {

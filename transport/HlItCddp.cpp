@@ -1,10 +1,10 @@
 #include "transport/HlItCddp.h"
 
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItControllerExplorer.h"
 #include "transport/HostlinkItDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 HlItCddp& HlItCddp::getInstance()
 {

@@ -4,11 +4,11 @@
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkItDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/DriverMfiDPParams.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/NvmeMfiDpParams.h"
 #include "transport/SMPMfiDpParams.h"
 #include "transport/StpMfiDpParams.h"

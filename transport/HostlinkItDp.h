@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "transport/DataProvider.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 class HostlinkItDp : public DataProvider {
 public:

@@ -16,9 +16,9 @@
 #include "base/CommandSettings.h"
 #include "base/ProgramDirectory.h"
 #include "base/Sleep.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace {
 

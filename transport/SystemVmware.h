@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/System.h"
 
 class SystemVmware : public System {

@@ -10,7 +10,7 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiDevicePages.h"
+#include "records/mpi/MpiDevicePages.h"
 
 namespace {
 

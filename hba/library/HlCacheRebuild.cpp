@@ -11,7 +11,7 @@
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiDevicePages.h"
+#include "records/mpi/MpiDevicePages.h"
 
 namespace {
 

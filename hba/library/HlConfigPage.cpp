@@ -11,8 +11,8 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/HlLibRecords.h"
-#include "transport/HlRecords.h"
+#include "records/mpi/HlLibRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "hba/library/HlPsoc.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiPages.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "records/mpi/MpiPages.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 namespace {
 

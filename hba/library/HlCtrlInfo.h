@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info);
 

@@ -16,11 +16,11 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiPages.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfo.h"
-#include "transport/HlRecords.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

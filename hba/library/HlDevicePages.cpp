@@ -5,7 +5,7 @@
 #include "hba/library/HlBytes.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlStatus.h"
-#include "hba/records/MpiDevicePages.h"
+#include "records/mpi/MpiDevicePages.h"
 
 namespace {
 

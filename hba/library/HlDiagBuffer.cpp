@@ -8,8 +8,8 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/ItDiagRecords.h"
-#include "hba/records/ItDriverRecords.h"
+#include "records/mpi/ItDiagRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "hba/platform/VmkMgmt.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 constexpr uint32_t HL_ERR_DIAG_TYPE_NOT_SUPPORTED = 0x8120;
 constexpr uint32_t HL_ERR_DIAG_INVALID = 0x8121;

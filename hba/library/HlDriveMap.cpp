@@ -24,8 +24,8 @@
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
 #include "hba/platform/VmkStorage.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

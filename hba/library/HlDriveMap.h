@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 // 0, 0x800A, 0x8015, 0x801C (a drive the host does not see), or
 // 0xFFFFFFFF when the platform could not be asked.

@@ -15,8 +15,8 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiPages.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mpi/MpiPages.h"
+#include "records/mfi/ZrLists.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "mfi/records/ZrEvent.h"
-#include "transport/LibCommand.h"
+#include "records/mfi/ZrEvent.h"
+#include "records/hostlink/LibCommand.h"
 
 uint32_t GetPDInfo(LibCommand* plcp);
 uint32_t GetPDAllowedOperation(LibCommand* plcp);

@@ -17,8 +17,8 @@
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiMessages.h"
 
 namespace {
 

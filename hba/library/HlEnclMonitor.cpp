@@ -17,7 +17,7 @@
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mfi/ZrLists.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiDevicePages.h"
-#include "hba/records/MpiPages.h"
-#include "mfi/records/ZrEnclList.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiPages.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrLists.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "hba/records/HlEnclPages.h"
-#include "transport/LibCommand.h"
+#include "records/mpi/HlEnclPages.h"
+#include "records/hostlink/LibCommand.h"
 
 struct ItPdInfo;
 

@@ -10,8 +10,8 @@
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiDevicePages.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
-#include "hba/records/ItDriverRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 
 namespace {
 

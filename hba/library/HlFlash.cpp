@@ -15,10 +15,10 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiDeviceMessages.h"
-#include "hba/records/MpiFlash.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiFlash.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 constexpr uint32_t HL_ERR_CTRL_BUSY = 0x4002;
 constexpr uint32_t HL_ERR_CLEAN_UNSUPPORTED = 0x4007;

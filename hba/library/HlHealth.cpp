@@ -16,9 +16,9 @@
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/HlEnclPages.h"
-#include "mfi/records/ZrCtrlInfo.h"
-#include "mfi/records/ZrEnclList.h"
+#include "records/mpi/HlEnclPages.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrEnclList.h"
 
 namespace {
 

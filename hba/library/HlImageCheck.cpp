@@ -9,9 +9,9 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiFlash.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiFlash.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

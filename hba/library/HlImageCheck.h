@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 struct HlController;
 

@@ -12,8 +12,8 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiMessages.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiPages.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "transport/HlRecords.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
 
 uint32_t InitLib(LibCommand* plcp);
 uint32_t DiscoverCtrl(HlCtrlList* list);

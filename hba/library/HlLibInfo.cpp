@@ -5,7 +5,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/ItDriverRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlStatus.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "hba/library/HlImageCheck.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlStatus.h"
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiMessages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlStatus.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

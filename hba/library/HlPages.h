@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/MpiMessages.h"
 
 #pragma pack(push, 1)
 // The device selector of the page readers and SCSI commands.

@@ -12,8 +12,8 @@
 #include "hba/library/HlSpdm.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiPages.h"
-#include "transport/HlRecords.h"
+#include "records/mpi/MpiPages.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiDeviceMessages.h"
-#include "transport/HlRecords.h"
+#include "records/mpi/MpiDeviceMessages.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiDevicePages.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "hba/library/HlDeviceCache.h"
 #include "hba/library/HlPages.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 
 uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, _ZR_PD_INFO* record);
 uint32_t fillSasDeviceInfo(uint32_t ctrlId, _ZR_PD_INFO* record, const ItPdInfo& entry);

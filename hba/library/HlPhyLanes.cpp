@@ -14,10 +14,10 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiDeviceMessages.h"
-#include "hba/records/MpiDevicePages.h"
-#include "hba/records/MpiPages.h"
-#include "transport/HlRecords.h"
+#include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiPages.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "mfi/records/ZrSasTopology.h"
-#include "transport/LibCommand.h"
+#include "records/mfi/ZrSasTopology.h"
+#include "records/hostlink/LibCommand.h"
 
 struct HlController;
 

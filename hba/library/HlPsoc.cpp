@@ -10,7 +10,7 @@
 #include "hba/library/HlImages.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/MpiMessages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 uint32_t psocReserveChannel(LibCommand* plcp);
 uint32_t psocReleaseChannel(LibCommand* plcp);

@@ -8,10 +8,10 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiMessages.h"
-#include "hba/records/MpiSecurityTool.h"
-#include "mfi/records/ZrPlatformSecurity.h"
-#include "transport/HlRecords.h"
+#include "records/mpi/MpiMessages.h"
+#include "records/mpi/MpiSecurityTool.h"
+#include "records/mfi/ZrPlatformSecurity.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiDevicePages.h"
-#include "mfi/records/ZrEnclList.h"
-#include "mfi/records/ZrLists.h"
-#include "mfi/records/ZrSasTopology.h"
-#include "transport/HlRecords.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrSasTopology.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

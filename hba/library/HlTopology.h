@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 // The answer's limits and layout.
 constexpr uint32_t HL_TOPO_MAX_SIZE = 45096;

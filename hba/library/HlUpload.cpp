@@ -11,9 +11,9 @@
 #include "hba/library/HlImages.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiFlash.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiFlash.h"
+#include "records/mpi/MpiMessages.h"
 
 namespace {
 

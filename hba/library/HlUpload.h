@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 constexpr uint32_t HL_ERR_IMAGE_NOT_PRESENT = 0x8128;
 

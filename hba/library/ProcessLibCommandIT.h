@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 uint32_t ProcessLibCommandIT(LibCommand* record);
 

@@ -3,7 +3,7 @@
 // finds an adapter or a host item.
 #pragma once
 
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 
 // False when the library is absent; the call then stays unanswered.
 bool callSimulator(ItPlatformCall* call);

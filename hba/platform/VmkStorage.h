@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 
 // 0 is success; other values are platform statuses.
 using VmkStatus = int32_t;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "mfi/records/ZrSes.h"
+#include "records/mfi/ZrSes.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/shared/JsonValues.h"
 

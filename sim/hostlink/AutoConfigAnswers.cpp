@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrAec.h"
-#include "mfi/records/ZrAutoConfig.h"
-#include "mfi/records/ZrDpm.h"
-#include "mfi/records/ZrSpanList.h"
+#include "records/mfi/ZrAec.h"
+#include "records/mfi/ZrAutoConfig.h"
+#include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrSpanList.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrCtrlPower.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrCtrlPower.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"

@@ -1,6 +1,6 @@
 // The BIOS settings, checked by their checksum, and the PCI slot number.
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCtrlRequests.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCtrlRequests.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SimStatus.h"

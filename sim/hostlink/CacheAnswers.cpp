@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mfi/records/ZrCacheData.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrLists.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 

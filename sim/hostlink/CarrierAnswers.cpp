@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "mfi/records/ZrPdCarrier.h"
+#include "records/mfi/ZrPdCarrier.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"

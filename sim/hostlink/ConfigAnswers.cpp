@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mfi/records/ZrCfgAllowedOps.h"
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrCfgAllowedOps.h"
+#include "records/mfi/ZrConfig.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"

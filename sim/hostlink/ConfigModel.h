@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 #include "sim/devices/DeviceFacts.h"
 
 namespace sim {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrPlatformSecurity.h"
-#include "mfi/records/ZrSasConfigPage.h"
+#include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mfi/ZrSasConfigPage.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace sim {
 

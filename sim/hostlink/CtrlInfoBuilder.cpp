@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "mfi/records/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoState.h"
 #include "sim/hostlink/FieldRecords.h"

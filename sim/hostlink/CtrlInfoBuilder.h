@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 namespace sim {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mfi/records/ZrCtrlPower.h"
-#include "mfi/records/ZrLinkConfig.h"
+#include "records/mfi/ZrCtrlPower.h"
+#include "records/mfi/ZrLinkConfig.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"

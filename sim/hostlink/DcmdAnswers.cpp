@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "mfi/records/ZrCtrlInfo.h"
-#include "mfi/records/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlRequests.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/shared/StateFile.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace sim {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrDiagnostics.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrDiagnostics.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mfi/records/ZrLists.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrDpm.h"
-#include "mfi/records/ZrPdRequests.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrPdRequests.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DriveRecord.h"

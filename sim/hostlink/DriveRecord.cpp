@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/InquiryData.h"
 #include "sim/hostlink/ConfigModel.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrCacheData.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrCtrlTime.h"
-#include "mfi/records/ZrEvent.h"
+#include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrEvent.h"
 #include "sim/hostlink/CacheAnswers.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mfi/records/ZrField.h"
+#include "records/mfi/ZrField.h"
 
 namespace sim {
 

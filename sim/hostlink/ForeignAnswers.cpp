@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"

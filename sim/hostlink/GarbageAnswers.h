@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "transport/HlRecords.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace sim {
 

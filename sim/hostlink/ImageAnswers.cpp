@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 
-#include "mfi/records/ZrImageComponents.h"
+#include "records/mfi/ZrImageComponents.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mfi/records/ZrLdInfo.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLists.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"

@@ -11,9 +11,9 @@
 #include <iterator>
 #include <string>
 
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrLockKey.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrLockKey.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/Sha256.h"

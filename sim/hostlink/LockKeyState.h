@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 namespace sim {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "mfi/records/ZrMfcData.h"
+#include "records/mfi/ZrMfcData.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrHa.h"
-#include "mfi/records/ZrNvmeErrors.h"
-#include "mfi/records/ZrOob.h"
-#include "mfi/records/ZrPlatformSecurity.h"
-#include "mfi/records/ZrSnapDump.h"
+#include "records/mfi/ZrHa.h"
+#include "records/mfi/ZrNvmeErrors.h"
+#include "records/mfi/ZrOob.h"
+#include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mfi/ZrSnapDump.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"

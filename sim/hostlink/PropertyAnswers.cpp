@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlRequests.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlRequests.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/PropertyRecords.h"

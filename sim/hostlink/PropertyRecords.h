@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCtlrProp.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCtlrProp.h"
 
 namespace sim {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "sim/shared/Trace.h"
-#include "transport/HlRecords.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "mfi/records/ZrSasMux.h"
+#include "records/mfi/ZrSasMux.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "mfi/records/ZrSchedules.h"
+#include "records/mfi/ZrSchedules.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"

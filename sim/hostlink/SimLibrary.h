@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "sim/shared/SharedState.h"
-#include "transport/HlRecords.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace sim {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace sim {
 

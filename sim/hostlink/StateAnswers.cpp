@@ -2,8 +2,8 @@
 // restart, downgrade, maintenance mode and the IOV information.
 #include <cstring>
 
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrPersonality.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrPersonality.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/LockKeyState.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrEnclList.h"
-#include "mfi/records/ZrSasTopology.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrSasTopology.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/Expanders.h"
 #include "sim/devices/SesPages.h"

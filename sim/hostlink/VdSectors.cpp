@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mfi/records/ZrPartitionTable.h"
+#include "records/mfi/ZrPartitionTable.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/SimStatus.h"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace sim {
 

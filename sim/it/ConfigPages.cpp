@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hba/records/MpiPages.h"
+#include "records/mpi/MpiPages.h"
 #include "sim/it/DevicePages.h"
 #include "sim/it/ItEvents.h"
 #include "sim/it/SecurityTool.h"

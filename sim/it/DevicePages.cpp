@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "hba/records/MpiDevicePages.h"
+#include "records/mpi/MpiDevicePages.h"
 #include "sim/it/ItDevices.h"
 #include "sim/shared/JsonValues.h"
 

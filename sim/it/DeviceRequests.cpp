@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hba/records/MpiDeviceMessages.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiMessages.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/it/ItDevices.h"
 #include "sim/it/MpiCall.h"

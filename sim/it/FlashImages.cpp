@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiFlash.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiFlash.h"
+#include "records/mpi/MpiMessages.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/shared/JsonValues.h"
 

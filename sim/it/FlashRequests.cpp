@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiFlash.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiFlash.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/shared/JsonValues.h"
 

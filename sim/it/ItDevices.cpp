@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "hba/records/MpiDevicePages.h"
+#include "records/mpi/MpiDevicePages.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/shared/JsonValues.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "hba/records/ItDiagRecords.h"
-#include "hba/records/ItDriverRecords.h"
+#include "records/mpi/ItDiagRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/shared/JsonValues.h"
 

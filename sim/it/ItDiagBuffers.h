@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/shared/StateFile.h"
 

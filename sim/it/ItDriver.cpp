@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "hba/records/ItDriverRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/it/ItDevices.h"
 #include "sim/shared/JsonValues.h"

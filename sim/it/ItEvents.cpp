@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/shared/JsonValues.h"

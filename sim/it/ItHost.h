@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 
 namespace sim::it {
 

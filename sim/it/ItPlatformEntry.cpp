@@ -1,5 +1,5 @@
 // The one entry of the simulated IT controllers' library.
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 #include "sim/it/ItSimulator.h"
 
 extern "C" __attribute__((visibility("default"))) int32_t ItPlatformCallSim(ItPlatformCall* call)

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "hba/records/ItDriverRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 #include "sim/it/FlashRequests.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDiagBuffers.h"

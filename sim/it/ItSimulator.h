@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 #include "sim/shared/StateFile.h"
 
 namespace sim::it {

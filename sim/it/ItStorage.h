@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDevices.h"
 

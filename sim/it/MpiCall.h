@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/MpiMessages.h"
 #include "sim/it/MpiEngine.h"
 
 namespace sim::it {

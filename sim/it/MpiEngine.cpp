@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "hba/records/MpiDeviceMessages.h"
-#include "hba/records/MpiFlash.h"
-#include "hba/records/MpiMessages.h"
-#include "hba/records/MpiSecurityTool.h"
+#include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiFlash.h"
+#include "records/mpi/MpiMessages.h"
+#include "records/mpi/MpiSecurityTool.h"
 #include "sim/it/DeviceRequests.h"
 #include "sim/it/FlashImages.h"
 #include "sim/it/FlashRequests.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "hba/records/MpiSecurityTool.h"
-#include "mfi/records/ZrPlatformSecurity.h"
+#include "records/mpi/MpiSecurityTool.h"
+#include "records/mfi/ZrPlatformSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "sim/replay/TraceRequest.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace sim {
 

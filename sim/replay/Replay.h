@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <istream>
 
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace sim {
 

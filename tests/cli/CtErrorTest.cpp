@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/CtError.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/NXCliRootCp.h"
 #include "cli/OsCtPrint.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 
 namespace {
 

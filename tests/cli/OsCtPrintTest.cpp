@@ -7,7 +7,7 @@
 #include "base/FileIO.h"
 #include "cli/OsCtPrint.h"
 #include "base/CommandSettings.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 #include "TempDir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "base/Resource.h"
 #include "cli/CpController.h"
 #include "cli/OsCtPrint.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "tests/model/ModelFakes.h"
 #include "tests/transport/CaptureDp.h"
 #include "transport/DcmdMfiDpParams.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/DebugLog.h"
-#include "cli/json/Object.h"
+#include "json/Object.h"
 #include "mfi/ConfigView.h"
 #include "mfi/ExtEnclList.h"
 #include "model/Adapter.h"
@@ -23,7 +23,7 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "tests/transport/CaptureDp.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "transport/HlRecords.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "HbaFixture.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlPages.h"
-#include "hba/records/HlLibRecords.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/HlLibRecords.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // unregistration, triggers, the capability bits and the size minimums.
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlDiagBuffer.h"
-#include "hba/records/ItDiagRecords.h"
+#include "records/mpi/ItDiagRecords.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "HbaFixture.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/HlLibRecords.h"
+#include "records/mpi/HlLibRecords.h"
 
 namespace {
 

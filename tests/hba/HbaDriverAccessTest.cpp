@@ -11,7 +11,7 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/VmkMgmt.h"
-#include "hba/records/ItDriverRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 
 namespace {
 

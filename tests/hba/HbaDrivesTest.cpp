@@ -6,8 +6,8 @@
 #include "hba/library/HlDriveMap.h"
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlScsi.h"
-#include "mfi/records/ZrLists.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 

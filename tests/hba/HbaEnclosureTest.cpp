@@ -7,8 +7,8 @@
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
-#include "hba/records/HlEnclPages.h"
-#include "mfi/records/ZrEnclList.h"
+#include "records/mpi/HlEnclPages.h"
+#include "records/mfi/ZrEnclList.h"
 
 using nlohmann::json;
 

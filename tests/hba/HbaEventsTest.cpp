@@ -13,8 +13,8 @@
 #include "hba/library/HlEventAddress.h"
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlEvents.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
 
 using nlohmann::json;
 

@@ -17,8 +17,8 @@
 #include "TempDir.h"
 #include "hba/library/ProcessLibCommandIT.h"
 #include "hba/platform/Host.h"
-#include "transport/HlRecords.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
 
 // One IT controller like the default topology's, with keys added or replaced.
 inline nlohmann::json hbaController(const nlohmann::json& extra = nlohmann::json::object())

@@ -9,9 +9,9 @@
 
 #include "HbaFixture.h"
 #include "hba/library/HlImageCheck.h"
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/MpiFlash.h"
-#include "hba/records/MpiMessages.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/MpiFlash.h"
+#include "records/mpi/MpiMessages.h"
 
 class HbaFlashTest : public HbaTest {
 protected:

@@ -10,7 +10,7 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlPassThru.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/MpiPages.h"
 
 using nlohmann::json;
 

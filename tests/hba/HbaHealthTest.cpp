@@ -6,7 +6,7 @@
 
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlHealth.h"
-#include "hba/records/HlEnclPages.h"
+#include "records/mpi/HlEnclPages.h"
 
 using nlohmann::json;
 

@@ -6,7 +6,7 @@
 #include "hba/library/HlManPages.h"
 #include "hba/library/HlOptionRom.h"
 #include "hba/library/HlSystem.h"
-#include "hba/records/MpiPages.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HelpTestSupport.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 
 namespace {
 

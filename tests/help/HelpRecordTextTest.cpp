@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HelpTestSupport.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 #include "help/HelpRows.h"
 #include "help/HelpText.h"
 #include "help/HelpTexts.h"

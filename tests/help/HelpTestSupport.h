@@ -18,7 +18,7 @@
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
 #include "cli/NXCliRootCp.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 #include "grammar/Tokens.h"
 #include "help/HelpCp.h"
 

@@ -10,7 +10,7 @@
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/VdDataUnbuilt.h"
 #include "mfi/VdIdMfi.h"
-#include "mfi/records/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlRequests.h"
 #include "model/PhysicalDevice.h"
 #include "model/VirtualDisk.h"
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrAec.h"
-#include "mfi/records/ZrAutoConfig.h"
-#include "mfi/records/ZrCfgAllowedOps.h"
-#include "mfi/records/ZrDpm.h"
-#include "mfi/records/ZrLists.h"
-#include "mfi/records/ZrSpanList.h"
+#include "records/mfi/ZrAec.h"
+#include "records/mfi/ZrAutoConfig.h"
+#include "records/mfi/ZrCfgAllowedOps.h"
+#include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrSpanList.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "AdapterDataFixture.h"
 #include "base/CommandSettings.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrCtrlTime.h"
-#include "mfi/records/ZrPersonality.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrPersonality.h"
 #include "transport/SystemVmware.h"
 
 namespace {

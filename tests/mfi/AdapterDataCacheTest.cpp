@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrCfgAllowedOps.h"
-#include "mfi/records/ZrImageComponents.h"
+#include "records/mfi/ZrCfgAllowedOps.h"
+#include "records/mfi/ZrImageComponents.h"
 
 namespace {
 

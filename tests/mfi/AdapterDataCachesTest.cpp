@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrCacheData.h"
-#include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrHa.h"
-#include "mfi/records/ZrLists.h"
+#include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrHa.h"
+#include "records/mfi/ZrLists.h"
 
 namespace {
 

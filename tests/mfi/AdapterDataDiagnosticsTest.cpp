@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrDiagnostics.h"
+#include "records/mfi/ZrDiagnostics.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The event log operations, the controller clock and the cache flush, and
 // the event record's helpers.
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrCtrlTime.h"
-#include "mfi/records/ZrEvent.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrEvent.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "RecordingController.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrMfcData.h"
-#include "mfi/records/ZrSasConfigPage.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrSasConfigPage.h"
 
 // Calls a setter with the value, by value or through a pointer as it takes
 // it.

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrNvmeErrors.h"
-#include "mfi/records/ZrOob.h"
-#include "mfi/records/ZrPlatformSecurity.h"
-#include "mfi/records/ZrSasConfigPage.h"
-#include "mfi/records/ZrSnapDump.h"
+#include "records/mfi/ZrNvmeErrors.h"
+#include "records/mfi/ZrOob.h"
+#include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mfi/ZrSasConfigPage.h"
+#include "records/mfi/ZrSnapDump.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlRequests.h"
 
 namespace {
 

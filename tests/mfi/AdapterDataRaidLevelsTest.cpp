@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlRequests.h"
 
 namespace {
 

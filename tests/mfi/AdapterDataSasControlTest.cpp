@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrSasConfigPage.h"
-#include "mfi/records/ZrSasMux.h"
+#include "records/mfi/ZrSasConfigPage.h"
+#include "records/mfi/ZrSasMux.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // and the bounds on what a record or a caller brings.
 #include <cstring>
 
-#include "../base/ZoneGuard.h"
+#include "base/ZoneGuard.h"
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrSchedules.h"
+#include "records/mfi/ZrSchedules.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "AdapterDataFixture.h"
 #include "TempDir.h"
 #include "base/DebugLog.h"
-#include "mfi/records/ZrLockKey.h"
+#include "records/mfi/ZrLockKey.h"
 
 namespace {
 

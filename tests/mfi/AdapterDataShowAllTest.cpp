@@ -9,11 +9,11 @@
 #include "base/CommandSettings.h"
 #include "base/Resource.h"
 #include "mfi/ShowAllRows.h"
-#include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrDiagnostics.h"
-#include "mfi/records/ZrPersonality.h"
-#include "mfi/records/ZrSchedules.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrDiagnostics.h"
+#include "records/mfi/ZrPersonality.h"
+#include "records/mfi/ZrSchedules.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrPersonality.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrPersonality.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "AdapterDataFixture.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrImageComponents.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrImageComponents.h"
 
 namespace {
 

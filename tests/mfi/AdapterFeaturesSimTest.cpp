@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "cli/json/Json.h"
-#include "mfi/records/ZrSasConfigPage.h"
+#include "json/Json.h"
+#include "records/mfi/ZrSasConfigPage.h"
 #include "tests/mfi/SimRaid.h"
 
 namespace {

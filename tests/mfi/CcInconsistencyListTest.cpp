@@ -10,7 +10,7 @@
 #include "base/CmdObject.h"
 #include "cli/CpController.h"
 #include "cli/OsCtPrint.h"
-#include "commands/raid/SwEvtCp.h"
+#include "commands/raid/events/SwEvtCp.h"
 #include "grammar/Tokens.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "base/CommandSettings.h"
 #include "mfi/RmDataMfi.h"
-#include "mfi/records/ZrCacheData.h"
-#include "mfi/records/ZrLdViews.h"
+#include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrLdViews.h"
 #include "tests/mfi/ScriptedFirmware.h"
 #include "tests/mfi/SimRaid.h"
 

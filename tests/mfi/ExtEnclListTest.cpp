@@ -8,7 +8,7 @@
 
 #include "MfiRig.h"
 #include "mfi/ExtEnclList.h"
-#include "mfi/records/ZrEnclList.h"
+#include "records/mfi/ZrEnclList.h"
 #include "model/RaidManager.h"
 
 namespace {

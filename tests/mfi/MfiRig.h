@@ -13,15 +13,15 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/RmDataMfi.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidElementFactory.h"
 #include "model/RaidManager.h"
 #include "model/RmCfg.h"
 #include "RecordingController.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 // Puts the rig's RAID data into the factory, and forgets what a test gave
 // it (defined below).

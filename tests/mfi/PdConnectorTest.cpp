@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "MfiRig.h"
-#include "mfi/records/ZrEnclList.h"
-#include "mfi/records/ZrSasTopology.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrSasTopology.h"
 
 namespace {
 

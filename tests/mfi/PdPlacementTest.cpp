@@ -7,7 +7,7 @@
 #include <string>
 
 #include "MfiRig.h"
-#include "mfi/records/ZrSasTopology.h"
+#include "records/mfi/ZrSasTopology.h"
 
 namespace {
 

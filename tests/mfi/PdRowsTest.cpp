@@ -12,7 +12,7 @@
 #include "SpareGroups.h"
 #include "base/CommandSettings.h"
 #include "base/SizeFormat.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/DriveSizeText.h"
 #include "model/ModelFakes.h"
 

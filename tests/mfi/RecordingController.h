@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "transport/CaptureDp.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 // One DCMD as the library received it.
 struct DcmdCall {

@@ -7,7 +7,7 @@
 
 #include "mfi/RmDataMfi.h"
 #include "mfi/VdIdMfi.h"
-#include "mfi/records/ZrEnclList.h"
+#include "records/mfi/ZrEnclList.h"
 #include "model/Adapter.h"
 #include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"

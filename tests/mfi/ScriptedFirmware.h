@@ -13,13 +13,13 @@
 #include <map>
 #include <vector>
 
-#include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrLdInfo.h"
-#include "mfi/records/ZrLists.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "tests/transport/CaptureDp.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 
 struct SentDcmd {
     uint32_t opcode;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MfiRig.h"
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 #include "model/DiskGroup.h"
 #include "model/ModelFakes.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mfi/VdDataMfi.h"
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 #include "model/RaidManager.h"
 #include "tests/mfi/ScriptedFirmware.h"
 #include "tests/mfi/SimRaid.h"

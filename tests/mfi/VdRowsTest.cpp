@@ -11,7 +11,7 @@
 
 #include "base/CommandSettings.h"
 #include "base/Resource.h"
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/VdDataMfi.h"
 #include "tests/JsonCells.h"
 #include "tests/mfi/SimRaid.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "mfi/ArrayDataMfi.h"
-#include "mfi/records/ZrConfig.h"
+#include "records/mfi/ZrConfig.h"
 #include "tests/model/ModelFakes.h"
 #include "tests/transport/CaptureDp.h"
 

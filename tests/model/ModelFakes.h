@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/json/Json.h"
+#include "json/Json.h"
 #include "mfi/AdapterDataUnbuilt.h"
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/RmDataUnbuilt.h"
 #include "mfi/VdDataUnbuilt.h"
-#include "mfi/records/ZrEnclList.h"
-#include "mfi/records/ZrPdInfo.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "SimDcmdTest.h"
-#include "mfi/records/ZrBbu.h"
-#include "mfi/records/ZrBiosData.h"
-#include "mfi/records/ZrCfgAllowedOps.h"
-#include "mfi/records/ZrConfig.h"
-#include "mfi/records/ZrCtlrProp.h"
-#include "mfi/records/ZrCtrlInfoFields.h"
-#include "mfi/records/ZrCtrlRequests.h"
-#include "mfi/records/ZrCtrlTime.h"
-#include "mfi/records/ZrEvent.h"
-#include "mfi/records/ZrImageComponents.h"
-#include "mfi/records/ZrMfcData.h"
-#include "mfi/records/ZrPersonality.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrBiosData.h"
+#include "records/mfi/ZrCfgAllowedOps.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrImageComponents.h"
+#include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrPersonality.h"
 
 namespace {
 

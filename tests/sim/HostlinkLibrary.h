@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "transport/HlRecords.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
 
 // A SCSI pass-through's status, the SCSI status and length it answers, and
 // the data area after the request.

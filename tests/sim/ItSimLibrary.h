@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hba/records/ItPlatformCall.h"
+#include "records/mpi/ItPlatformCall.h"
 
 class ItSimLibrary {
 public:

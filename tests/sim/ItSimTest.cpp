@@ -13,10 +13,10 @@
 
 #include "HostlinkLibrary.h"
 #include "ItSimLibrary.h"
-#include "hba/records/FirmwareImage.h"
-#include "hba/records/ItDriverRecords.h"
-#include "hba/records/MpiPages.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mpi/FirmwareImage.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 namespace {
 

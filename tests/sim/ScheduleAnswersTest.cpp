@@ -7,7 +7,7 @@
 #include <string>
 
 #include "SimDcmdTest.h"
-#include "mfi/records/ZrSchedules.h"
+#include "records/mfi/ZrSchedules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "HostlinkLibrary.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 namespace {
 

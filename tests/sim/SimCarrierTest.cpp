@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "HostlinkLibrary.h"
-#include "mfi/records/ZrPdCarrier.h"
+#include "records/mfi/ZrPdCarrier.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "HostlinkLibrary.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 class SimDcmdTest : public testing::Test {
 protected:

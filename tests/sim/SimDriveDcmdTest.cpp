@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "SimDcmdTest.h"
-#include "mfi/records/ZrEnclList.h"
-#include "mfi/records/ZrPdInfo.h"
-#include "mfi/records/ZrSasTopology.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrSasTopology.h"
 
 namespace {
 

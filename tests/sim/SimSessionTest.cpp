@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "HostlinkLibrary.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "transport/HostlinkDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 struct CapturedCall {
     LibCommand cmd;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/CommandSettings.h"
-#include "mfi/records/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItControllerMgmt.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/HostlinkItDpParams.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "transport/HostlinkItDp.h"
-#include "transport/LibCommand.h"
+#include "records/hostlink/LibCommand.h"
 
 class HbaStub {
 public:

@@ -7,7 +7,7 @@
 #include "CaptureDp.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/DriverMfiDPParams.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SystemVmware.h"
 

@@ -6,7 +6,7 @@
 
 #include "CaptureDp.h"
 #include "transport/DcdbMfiDpParams.h"
-#include "transport/HlRecords.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/NvmeMfiDpParams.h"
 #include "transport/SMPMfiDpParams.h"
 #include "transport/StpMfiDpParams.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "cli/json/OutputTestSupport.h"
-#include "cli/json/PrintDocument.h"
+#include "json/OutputTestSupport.h"
+#include "json/PrintDocument.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/Edition.h"
 #include "cli/NXCliRootCp.h"
-#include "cli/json/OutputSink.h"
+#include "json/OutputSink.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/SimFixture.h"

@@ -1,0 +1,254 @@
+#include "commands/raid/controller/CtrlSettingRows.h"
+
+#include <cstdio>
+
+#include "grammar/Tokens.h"
+#include "model/Adapter.h"
+
+namespace ctrl_setting {
+
+namespace {
+
+// Reads an answer of any width into the table's common one; the answer is
+// left alone on failure.
+template <typename T, int (Adapter::*Get)(T*)>
+int readAs(Adapter& adapter, uint32_t& answer)
+{
+    T value = 0;
+    int rc = (adapter.*Get)(&value);
+    if (rc == 0)
+        answer = value;
+    return rc;
+}
+
+int readLimitSata(Adapter& adapter, uint32_t& answer)
+{
+    return readAs<uint8_t, &Adapter::getLimitMaxRateSATA3G>(adapter, answer);
+}
+
+int readDpm(Adapter& adapter, uint32_t& answer)
+{
+    uint8_t state = 0;
+    int rc = adapter.getDPMCfg(&state, nullptr);
+    if (rc == 0)
+        answer = state;
+    return rc;
+}
+
+constexpr int64_t kNone = -1;
+constexpr ValueText kPercent{"%u%%", kNone, nullptr, kNone, nullptr, nullptr};
+constexpr ValueText kNumber{"%u", kNone, nullptr, kNone, nullptr, nullptr};
+constexpr ValueText kSecondsLong{"%u second(s)", kNone, nullptr, kNone, nullptr, nullptr};
+constexpr ValueText kSec{"%u sec", kNone, nullptr, kNone, nullptr, nullptr};
+constexpr ValueText kMin{"%u min", kNone, nullptr, kNone, nullptr, nullptr};
+constexpr ValueText kOneOn{nullptr, 1, "ON", kNone, nullptr, "OFF"};
+constexpr ValueText kSetOn{nullptr, 0, "OFF", kNone, nullptr, "ON"};
+// A disable bit in the feature's sense.
+constexpr ValueText kZeroOn{nullptr, 0, "ON", kNone, nullptr, "OFF"};
+constexpr ValueText kCacheFlush{nullptr, 1, "Disabled", kNone, nullptr, "Enabled"};
+constexpr ValueText kLoadBalance{nullptr, 0, "ON", 1, "OFF", ""};
+constexpr ValueText kAutoRebuild{nullptr, 1, "OFF", kNone, nullptr, "ON"};
+constexpr ValueText kCoercion{nullptr, 0, "Disabled", 2, "1GB", "128MB"};
+
+constexpr ValueText kZeroMax{nullptr, 0, "Max", kNone, nullptr, "Default"};
+constexpr ValueText kMaintenance{nullptr, 0, "Normal", kNone, nullptr, "NoDevices"};
+constexpr ValueText kEnabled{nullptr, 1, "Enabled", kNone, nullptr, "Disabled"};
+constexpr ValueText kJbodCache{nullptr, 0, "Disk's Default", 1, "Enabled", "", 2, "Disabled"};
+constexpr ValueText kAlarm{nullptr, 0, "OFF", 1, "ON", "UNKNOWN", 3, "ABSENT"};
+constexpr ValueText kRefClock{nullptr, 0, "Default", 1, "Enable", "Unknown", 2, "Disable"};
+constexpr ValueText kPerst{nullptr, 0, "Default", 1, "Enabled", "Unknown", 2, "Disabled"};
+
+// Bit 0 of the IOV record.
+int readIov(Adapter& adapter, uint32_t& answer)
+{
+    uint8_t record[32] = {};
+    int rc = adapter.getIOVPrivateInfo(record);
+    if (rc == 0)
+        answer = record[0] & 1;
+    return rc;
+}
+
+constexpr ZrFlag kNoBit{0, 0};
+constexpr int16_t kJbodNotSupported = 120;
+constexpr int16_t kJbodCacheName = 121;
+constexpr int16_t kJbodCacheNotSupported = 122;
+constexpr int16_t kWriteVerifyNotSupported = 123;
+// The cache-flush row keeps its own code, which no show form produces.
+constexpr int kCacheFlushCode = 204;
+
+#define R8(op) (&readAs<uint8_t, &Adapter::op>)
+#define R16(op) (&readAs<uint16_t, &Adapter::op>)
+#define R32(op) (&readAs<uint32_t, &Adapter::op>)
+
+using S = Support;
+using F = Failure;
+
+const Setting kSettings[] = {
+    {cur::TOKEN_BGIRATE, "BGI Rate", S::kAlways, kNoBit, nullptr, R8(getbgiRate), kPercent, F::kFixed,
+     "getbgiRate failed", false},
+    {cur::TOKEN_RECONRATE, "%s", S::kAlways, kNoBit, nullptr, R8(getreconRate), kPercent, F::kNamed,
+     "get%s failed", false},
+    {cur::TOKEN_SPINUPDRVCNT, "Spin Up Drive Count", S::kAlways, kNoBit, nullptr, R8(getspinupDriveCount),
+     kNumber, F::kFixed, "getSpinupDriveCount failed", false},
+    {cur::TOKEN_SPINUPDELAY, "Spin Up Delay", S::kAlways, kNoBit, nullptr, R8(getspinupDelay), kSecondsLong,
+     F::kFixed, "getspinupDelay failed", false},
+    {kCacheFlushCode, "Cache Flush", S::kAlways, kNoBit, nullptr, R32(getCacheBypassState), kCacheFlush,
+     F::kFixed, "getCacheBypassState failed", false},
+    {cur::TOKEN_ECCBUCKETSIZE, "EccBucketSize", S::kAlways, kNoBit, nullptr, R8(getEccBucketSize), kNumber,
+     F::kFixed, "getEccBucketSize failed", false},
+    {cur::TOKEN_ECCBUCKETLEAKRATE, "EccBucketLeakRate", S::kAlways, kNoBit, nullptr,
+     R16(getEccBucketLeakRate), kMin, F::kFixed, "getEccBucketLeakRate failed", false},
+    {cur::TOKEN_ABORTCCONERROR, "AbortCCOnError", S::kAlways, kNoBit, nullptr, R8(getAbortCCOnError), kOneOn,
+     F::kFixed, "getAbortCCOnError failed", false},
+    {cur::TOKEN_ALLOWBOOTWITHPINNEDCACHE, "Boot With Pinned Cache", S::kAlways, kNoBit, nullptr,
+     R8(getBootWithPinnedCacheState), kOneOn, F::kFixed, "getBootWithPinnedCacheState failed", false},
+    {cur::TOKEN_LOADBALANCE, "Load Balance", S::kAlways, kNoBit, nullptr, R32(getLoadBalanceState),
+     kLoadBalance, F::kFixed, "getLoadBalanceState failed", false},
+    {cur::TOKEN_USEFDEONLYENCRYPT, "Use FDE Only Encrypt", S::kAlways, kNoBit, nullptr,
+     R32(getUseFDEOnlyEncrypt), kOneOn, F::kFixed, "getUseFDEOnlyEncrypt failed", false},
+    {cur::TOKEN_REBUILDRATE, "Rebuildrate", S::kAlways, kNoBit, nullptr, R8(getRebuildRate), kPercent,
+     F::kFixed, "getRebuildRate failed", false},
+    {cur::TOKEN_PATROLREADRATE, "Patrol Read Rate", S::kAlways, kNoBit, nullptr, R8(getpatrolReadRate),
+     kPercent, F::kFixed, "Failed to get Patrol Read Rate", false},
+    {cur::TOKEN_LIMIT_SATA_3G, "LimitMaxRateSATAto3G", S::kLimitSata, kNoBit,
+     "Controller does not support LimitMaxRateSATAto3G", &readLimitSata, kSetOn, F::kFixed,
+     "get LimitMaxRateSATAto3G failed", false},
+    {cur::TOKEN_CCRATE, "CC Rate", S::kAlways, kNoBit, nullptr, R8(getccRate), kPercent, F::kFixed,
+     "getccRate failed", false},
+    {cur::TOKEN_DPM, "DPM", S::kInfoBit, zr_ctrl_info::dpmSupported, "DPM Feature is not supported", &readDpm,
+     kSetOn, F::kDescription, nullptr, false},
+    {cur::TOKEN_SGPIOFORCE, "SGPIOFORCE", S::kAlways, kNoBit, nullptr, R8(getForceSGPIO), kSetOn, F::kFixed,
+     "SGPIOFORCE failed", false},
+    {cur::TOKEN_AUTOREBUILD, "AutoRebuild", S::kAlways, kNoBit, nullptr, R8(getautoRbldState), kAutoRebuild,
+     F::kFixed, "getautoRbldState failed", false},
+    {cur::TOKEN_ENBL_GHSP, "EmergencySmarter", S::kInfoBit, zr_ctrl_info::emergencySpares,
+     "Controller does not support Emergency Spare", R8(getUseEmergencySparesForSMARTer), kSetOn, F::kFixed,
+     "getUseEmergencySparesForSMARTer failed", true},
+    {cur::TOKEN_ENBL_GHSP, "EmergencyGHS", S::kAlways, kNoBit, nullptr, R8(getUseGlobalSparesForEmergency),
+     kSetOn, F::kFixed, "getUseGlobalSparesForEmergency failed", true},
+    {cur::TOKEN_ENBL_GHSP, "EmergencyUG", S::kAlways, kNoBit, nullptr, R8(getUseUnconfGoodForEmergency),
+     kSetOn, F::kFixed, "getUseUnconfGoodForEmergency failed", false},
+    {cur::TOKEN_SMARTPOLLINTERVAL, "SmartPollInterval", S::kAlways, kNoBit, nullptr,
+     R16(getpredFailPollInterval), kSec, F::kFixed, "getpredFailPollInterval failed", false},
+    {cur::TOKEN_OCR, "Online Controller Reset", S::kAlways, kNoBit, nullptr, R8(getOnlineCtrlResetState),
+     kZeroOn, F::kFixed, "getOnlineCtrlResetState failed", false},
+    {cur::TOKEN_JBOD, "JBOD", S::kInfoBit, zr_ctrl_info::jbodSupported, nullptr, R32(getJBODState), kOneOn,
+     F::kFixed, "getJBODState failed", false, 0, kJbodNotSupported},
+    {cur::TOKEN_CACHEBYPASS, "Cache By Pass", S::kAlways, kNoBit, nullptr, R32(getCacheBypassState), kZeroOn,
+     F::kFixed, "getCacheBypassState failed", false},
+    {cur::TOKEN_PRCORRECTCONFGUREDAREAS, "PR Correct UnConfigured Areas", S::kAlways, kNoBit, nullptr,
+     R32(getPrCorrectUncfgdAreas), kOneOn, F::kFixed, "getPrCorrectUncfgdAreas failed", false},
+    {cur::TOKEN_MNCQ, "NCQ", S::kAlways, kNoBit, nullptr, R32(getNCQState), kZeroOn, F::kFixed,
+     "getNCQState failed", false},
+    {cur::TOKEN_MAINTAINPDFAILHISTORY, "maintainPdFailHistory", S::kAlways, kNoBit, nullptr,
+     R8(getMaintPDFailHistState), kOneOn, F::kFixed, "getMaintPDFailHistState failed", false},
+    {cur::TOKEN_RESTOREHOTSPAREONINSERTION, "restore%sOnInsertion", S::kAlways, kNoBit, nullptr,
+     R8(getRestoreHotSpareOnInsertState), kOneOn, F::kFixed, "getRestoreHotSpareOnInsertState failed", false},
+    {cur::TOKEN_BATTERYWARNING, "BatteryWarning", S::kAlways, kNoBit, nullptr, R8(getBatteryWarningState),
+     kZeroOn, F::kFixed, "getBatteryWarningState failed", false},
+    {cur::TOKEN_CACHEFLUSH_INTERVAL, "Cache Flush Interval", S::kAlways, kNoBit, nullptr,
+     R8(getcacheFlushInterval), kSec, F::kFixed, "getcacheFlushInterval failed", false},
+    {cur::TOKEN_MCOERCIONMODE, "Coercion Mode", S::kAlways, kNoBit, nullptr, R8(getcoercionMode), kCoercion,
+     F::kFixed, "getcoercionMode failed", false},
+    {cur::TOKEN_ACTIVITYFORLOCATE, "Use Disk Activity For Locate", S::kAlways, kNoBit, nullptr,
+     R8(isDiskActivityUsedForLocate), kOneOn, F::kFixed, "isDiskActivityUsedForLocate failed", false},
+    {cur::TOKEN_UNMAP, "Scsi Unmap Support", S::kInfoBit, zr_ctrl_info::unmapOnLds,
+     "Controller does not support enable/disable Scsi Unmap", R8(getScsiUnmap), kOneOn, F::kDescription,
+     "getScsiUnmap failed", false},
+    {cur::TOKEN_LARGEQDEPTH, "Large Queue Depth", S::kInfoBit, zr_ctrl_info::largeQueueDepth,
+     "Controller does not support enable/disable Large Queue Depth", R8(getLargeQDepth), kOneOn, F::kFixed,
+     "getLargeQDepth failed", false},
+    {cur::TOKEN_LARGEIOSUPPORT, "Large IO Support", S::kAlways, kNoBit, nullptr, R8(getLargeIOSupport),
+     kOneOn, F::kFixed, "getLargeIoSupport failed", false},
+    {cur::TOKEN_MAINTENANCE, "Maintenance mode Support", S::kMaintenance, kNoBit,
+     "Controller does not support Maintenance mode.", R8(getMaintenanceMode), kMaintenance, F::kFixed,
+     "getMaintenanceMode failed", false},
+    {cur::TOKEN_HDDTHERMALPOLLINT, "HDD ThermalPollInterval", S::kThermalPoll, kNoBit,
+     "Controller does not support ThermalPollInterval", R16(getHDDThermalPollInterval), kSec, F::kFixed,
+     "getHDDThermalPollInterval failed", false},
+    {cur::TOKEN_SSDTHERMALPOLLINT, "SSD ThermalPollInterval", S::kThermalPoll, kNoBit,
+     "Controller does not support ThermalPollInterval", R16(getSSDThermalPollInterval), kSec, F::kFixed,
+     "getSSDThermalPollInterval failed", false},
+    {cur::TOKEN_CTRL_IOV, "IOV support Reset NowEx", S::kAlways, kNoBit, nullptr, &readIov, kEnabled,
+     F::kFixed, "getIOVPrivateInfo failed", false},
+    {cur::TOKEN_IMMEDIATE_IO, "Immediate IO", S::kInfoBit, zr_ctrl_info::immediateIo,
+     "Controller does not support enable/disable Legacy ImmeditateIO", R8(getImmediateIO), kZeroOn, F::kFixed,
+     "getImmediateIO failed", false},
+    {cur::TOKEN_DRIVEACTIVITY_LED, "Drive Activity LED", S::kInfoBit, zr_ctrl_info::driveActivityLed,
+     "Controller does not support Drive activity LED setting", R8(getDriveActivityLED), kOneOn, F::kFixed,
+     "getDriveActivityLED failed", false},
+    {cur::TOKEN_SESMONITORING, "SesMonitoring", S::kInfoBit, zr_ctrl_info::disableSesMonitoring,
+     "Controller does not support sesMonitoring", R8(getDisableSESMonitoring), kZeroOn, F::kFixed,
+     "getDisableSESMonitoring failed", false},
+    {cur::TOKEN_SMARTERROR, "failPdOnSmartError", S::kAlways, kNoBit, nullptr, R8(getfailPdOnSmartError),
+     kSetOn, F::kFixed, "failPdOnSmartError failed", false},
+    {cur::TOKEN_JBODWRITECACHE, "JBOD Write Cache", S::kInfoBit, zr_ctrl_info::pdCacheControl, nullptr,
+     R8(getJbodWriteCache), kJbodCache, F::kFixed, "getJbodWriteCache failed", false, kJbodCacheName,
+     kJbodCacheNotSupported},
+    {cur::TOKEN_CTRL_ALARM, "Alarm", S::kAlways, kNoBit, nullptr, R8(getalarmState), kAlarm, F::kFixed,
+     "getalarmState failed", false},
+    {cur::TOKEN_FOREIGNAUTOIMPORT, "ForeignAutoImport", S::kAlways, kNoBit, nullptr,
+     R32(getAutoEnhancedImportState), kOneOn, F::kFixed, "getAutoEnhancedImportState failed", false},
+    {cur::TOKEN_CONFIGAUTOBALANCE, "CONFIGAUTOBALANCE", S::kInfoBitAfterRead, zr_ctrl_info::autoBalance,
+     "Configuration AutoBalance Not Supported ", R32(getConfigAutoBalance), kOneOn, F::kFixed,
+     "getConfigAutoBalance  failed", false},
+    {cur::TOKEN_LDRESTRICT, "LDLimit", S::kLdExtension, kNoBit, "Unsupported", R8(getLDRestriction), kZeroMax,
+     F::kFixed, "getLDLimit failed", false},
+    {cur::TOKEN_ENABLEFLUSHWRITEVERIFY, "Flush Write Verify", S::kInfoBit,
+     zr_ctrl_info::cacheFlushWriteVerify, nullptr, R8(getFlushWriteVerify), kOneOn, F::kFixed,
+     "get FlushWriteVerify failed", false, 0, kWriteVerifyNotSupported},
+    {cur::TOKEN_SESMULTIPATHCFG, "SesMultiPathCfg", S::kInfoBitAfterRead, zr_ctrl_info::sesMultiPathCfg,
+     "SesMultipathConfig Not Supported ", R8(getSesMultiPathCfg), kOneOn, F::kFixed,
+     "getSesMultiPathCfg  failed", false},
+    {cur::TOKEN_FIRMWAREDEVICEORDER, "Firmware based device ordering", S::kInfoBit,
+     zr_ctrl_info::fwDeviceOrdering, "Controller does not support firmware based device ordering",
+     R8(getFirmwareBasedDeviceOrdering), kOneOn, F::kDescription, nullptr, false},
+    {cur::TOKEN_PARITYREAD_CACHEBYPASS, "Parity Read Cache bypass", S::kInfoBit,
+     zr_ctrl_info::parityReadCacheBypass, "Controller does not support Parity Read Cache bypass",
+     R8(getParityReadCacheByPass), kOneOn, F::kDescription, nullptr, false},
+    {cur::TOKEN_OVERRIDE_SLOWARRAYTHRESHOLDS, "Slow array threshold calculation", S::kInfoBit,
+     zr_ctrl_info::slowArrayThreshold, "Controller does not support Override Slow array threshold logic",
+     R8(getOverRideSlowArrayThreshold), kOneOn, F::kDescription, nullptr, false},
+    {cur::TOKEN_REFCLOCK, "Reference Clock", S::kInfoBit, zr_ctrl_info::referenceClock,
+     "Controller does not support Reference clock setting feature", R8(getReferenceClockSetting), kRefClock,
+     F::kDescription, "Failed to get Refclck setting", false},
+    {cur::TOKEN_PERST, "PERST", S::kInfoBit, zr_ctrl_info::perstOverride,
+     "Controller does not support PERST Override feature", R8(getPerstSetting), kPerst, F::kDescription,
+     "Failed to get PERST", false},
+    {cur::TOKEN_CAPTURE_SODPLLOGS, "Capture Start of day PL logs", S::kInfoBit,
+     zr_ctrl_info::captureSodPlLogs, "Controller does not support Capture Start of day PL logs",
+     R8(getCaptureSodPlLogsSetting), kOneOn, F::kDescription,
+     "Failed to get the state of Capture Start of day PL logs", false},
+};
+
+#undef R8
+#undef R16
+#undef R32
+
+}  // namespace
+
+std::string valueText(const ValueText& form, uint32_t answer)
+{
+    if (form.format) {
+        char text[64];
+        std::snprintf(text, sizeof text, form.format, answer);
+        return text;
+    }
+    if (form.firstText && answer == form.first)
+        return form.firstText;
+    if (form.secondText && answer == form.second)
+        return form.secondText;
+    if (form.thirdText && answer == form.third)
+        return form.thirdText;
+    return form.otherText;
+}
+
+const Setting* find(int token)
+{
+    for (const Setting& s : kSettings)
+        if (s.token == token)
+            return &s;
+    return nullptr;
+}
+
+}  // namespace ctrl_setting

@@ -1,0 +1,430 @@
+#include "commands/raid/events/EventPrinter.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/CommandSettings.h"
+#include "base/ControllerTime.h"
+#include "base/CtMessage.h"
+#include "base/DebugLog.h"
+#include "base/FileIO.h"
+#include "base/PrintableText.h"
+#include "records/mfi/ZrEvent.h"
+
+namespace {
+
+// Message ids of the lines.
+enum : int {
+    kNewLine = 0x2,
+    kNumberBlank = 0x3,
+    kHexWord = 0x4,
+    kSeqNum = 0x34003,
+    kSeqNumDecimal = 0x34044,
+    kSinceReboot = 0x34004,
+    kTime = 0x34005,
+    kCode = 0x34006,
+    kCodeDecimal = 0x34045,
+    kDescription = 0x34007,
+    kEventData = 0x34008,
+    kNone = 0x34009,
+    kLdCount = 0x3400A,
+    kCdb = 0x3400B,
+    kSense = 0x3400C,
+    kLba = 0x3400D,
+    kVdLba = 0x3400E,
+    kStrip = 0x3400F,
+    kPdAddress = 0x34010,
+    kPdAddressBay = 0x34042,
+    kOwners = 0x34011,
+    kStates = 0x34012,
+    kError = 0x34013,
+    kPci = 0x34014,
+    kRate = 0x34015,
+    kString = 0x34016,
+    kPowerOn = 0x34017,
+    kEcc = 0x34018,
+    kPreviousProps = 0x34019,
+    kNewProps = 0x3401A,
+    kProps = 0x3401B,
+    kSpare = 0x3401C,
+    kIndex = 0x3401D,
+    kDiagPass = 0x3401E,
+    kDiagFail = 0x3401F,
+    kRemapped = 0x34020,
+    kPortPhy = 0x34021,
+    kArrayRow = 0x34022,
+    kPdLines = 0x34024,
+    kPdLinesBay = 0x34026,
+    kTargetId = 0x34025,
+    kRedundantPath = 0x36044,
+    kSasAddress2 = 0x36061,
+    kPdLba = 0x36064,
+    kMedia = 0x37235,
+    kMediaBay = 0x37238,
+};
+
+// The media-error report's period and region lines.
+constexpr const char* kPeriod = "\t  Time Period %s\n";
+constexpr const char* kLocality = "Error Localitiy Information\n";
+constexpr const char* kRegion = "     Region %d (%s) is errors %d\n";
+
+// At most this many array references fit the arguments after the spare.
+constexpr unsigned kMaxSpareArrays = 42;
+
+// Writes lines to the screen or a file; after a failed file write it writes
+// nothing more.
+class Out {
+public:
+    explicit Out(FileHandle* file) : file(file) {}
+    void line(int id, ...)
+    {
+        va_list args;
+        va_start(args, id);
+        std::string text = formatMessage(id, args);
+        va_end(args);
+        put(text);
+    }
+    void text(const char* format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        std::string text = vformatText(format, args);
+        va_end(args);
+        put(text);
+    }
+    void put(const std::string& text)
+    {
+        if (failed)
+            return;
+        if (!file) {
+            printMessageText(text, false);
+            return;
+        }
+        FileIO* io = FileIO::getInstance();
+        auto size = static_cast<uint32_t>(text.size());
+        if (size != 0 && io->write(text.data(), 1, size, file) != size)
+            failed = true;
+    }
+    int result() const { return failed ? -1 : 0; }
+    bool screen() const { return file == nullptr; }
+
+private:
+    FileHandle* file;
+    bool failed = false;
+};
+
+bool set3() { return commandSettings().ctrlMode3; }
+
+// Text from the device, without its bytes that cannot be printed.
+std::string deviceText(const char* field, size_t width) { return printableText(field, width); }
+
+void pdLines(Out& out, const ZR_EVT_PD_ADDRESS& pd)
+{
+    out.line(set3() ? kPdLinesBay : kPdLines, pd.deviceId, pd.enclIndex, pd.slotNumber);
+}
+
+void ldLine(Out& out, uint16_t targetId) { out.line(kTargetId, targetId); }
+
+template <typename T>
+T argsAs(const ZR_EVT_RECORD& e)
+{
+    T value;
+    std::memcpy(&value, e.args.bytes, sizeof value);
+    return value;
+}
+
+void cdbSense(Out& out, const ZR_EVT_RECORD& e)
+{
+    auto a = argsAs<zr_evt_args::CdbSense>(e);
+    pdLines(out, a.pd);
+    out.line(kCdb, a.cdbLength);
+    for (uint8_t byte : a.cdb)
+        out.line(kHexWord, byte);
+    out.line(kNewLine);
+    out.line(kSense, a.senseLength);
+    for (uint8_t byte : a.sense)
+        out.line(kHexWord, byte);
+    out.line(kNewLine);
+}
+
+void ldProps(Out& out, const ZR_EVT_LD_PROPERTIES& p)
+{
+    out.line(kProps, p.accessPolicy, p.currentCachePolicy, p.defaultCachePolicy, p.diskCachePolicy,
+             deviceText(p.name, sizeof p.name).c_str(), p.noBgi);
+}
+
+void spare(Out& out, const ZR_EVT_RECORD& e)
+{
+    auto a = argsAs<zr_evt_args::PdSpare>(e);
+    pdLines(out, a.pd);
+    uint8_t type = a.spare.spareType;
+    out.line(kSpare, (type & 1) ? "Dedicated" : "", (type & 2) ? "Revertible" : "",
+             (type & 4) ? "Enclosure Affinity" : "");
+    unsigned count = a.spare.arrayCount;
+    if (count > kMaxSpareArrays) {
+        debugLog(2, "SwEvtCp spare event with %u array references, %u shown", count, kMaxSpareArrays);
+        count = kMaxSpareArrays;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        uint16_t ref = 0;
+        std::memcpy(&ref, e.args.bytes + 12 + 2 * i, sizeof ref);
+        out.line(kNumberBlank, ref);
+    }
+    out.line(kNewLine);
+}
+
+void mediaErrors(Out& out, const ZR_EVT_RECORD& e)
+{
+    auto a = argsAs<zr_evt_args::PdMediaErrors>(e);
+    int capacity = a.capacity >> 1;
+    const char* unit = (a.capacity & 1) ? "TB" : "GB";
+    out.line(set3() ? kMediaBay : kMedia, deviceText(a.vendor, sizeof a.vendor).c_str(),
+             deviceText(a.model, sizeof a.model).c_str(), deviceText(a.serial, sizeof a.serial).c_str(),
+             capacity, unit, a.badMediaErrorCount, a.deviceId, a.enclId, a.slotNumber);
+    char text[64];
+    if (a.flags & 1) {
+        uint16_t minutes = 0;
+        std::memcpy(&minutes, a.regionErrors, sizeof minutes);
+        if (minutes < 60)
+            std::snprintf(text, sizeof text, "%d Mins", minutes);
+        else
+            std::snprintf(text, sizeof text, "%d Hours %d Mins", minutes / 60, minutes % 60);
+        out.text(kPeriod, text);
+        return;
+    }
+    out.text(kLocality);
+    float part = static_cast<float>(capacity) / 16.0f;
+    for (int i = 0; i < 16; ++i) {
+        std::snprintf(text, sizeof text, "%.2f %s to %.2f %s", static_cast<double>(i * part), unit,
+                      static_cast<double>((i + 1) * part), unit);
+        out.text(kRegion, i, text, a.regionErrors[i]);
+    }
+}
+
+using Printer = void (*)(Out&, const ZR_EVT_RECORD&);
+
+struct ArgLayout {
+    uint8_t type;
+    Printer print;
+};
+
+// The argument lines of each argument type; a type without a row prints
+// "None".
+const ArgLayout kLayouts[] = {
+    {ZR_EVT_ARGS_NONE, [](Out& o, const ZR_EVT_RECORD&) { o.line(kNone); }},
+    {ZR_EVT_ARGS_CDB_SENSE, cdbSense},
+    {ZR_EVT_ARGS_LD,
+     [](Out& o, const ZR_EVT_RECORD& e) { ldLine(o, argsAs<zr_evt_args::Ld>(e).ld.targetId); }},
+    {ZR_EVT_ARGS_LD_COUNT,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::LdCount>(e);
+         o.line(kLdCount, a.count);
+         ldLine(o, a.ld.targetId);
+     }},
+    {ZR_EVT_ARGS_LD_LBA,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::LdLba>(e);
+         o.line(kLba, static_cast<unsigned long long>(a.lba));
+         ldLine(o, a.ld.targetId);
+     }},
+    {ZR_EVT_ARGS_LD_OWNER,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::LdOwner>(e);
+         o.line(kOwners, a.previousOwner, a.newOwner);
+         ldLine(o, a.ld.targetId);
+     }},
+    {ZR_EVT_ARGS_LD_LBA_PD_LBA,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::LdLbaPdLba>(e);
+         o.line(kVdLba, static_cast<unsigned long long>(a.ldLba));
+         o.line(kPdLba, static_cast<unsigned long long>(a.pdLba));
+         ldLine(o, a.ld.targetId);
+         pdLines(o, a.pd);
+     }},
+    {ZR_EVT_ARGS_LD_STATE,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::LdState>(e);
+         ldLine(o, a.ld.targetId);
+         o.line(kStates, a.previousState, a.newState);
+     }},
+    {ZR_EVT_ARGS_LD_STRIP,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::LdStrip>(e);
+         ldLine(o, a.ld.targetId);
+         o.line(kStrip, static_cast<unsigned long long>(a.strip));
+     }},
+    {ZR_EVT_ARGS_PD, [](Out& o, const ZR_EVT_RECORD& e) { pdLines(o, argsAs<zr_evt_args::Pd>(e).pd); }},
+    {ZR_EVT_ARGS_PD_ERR,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdError>(e);
+         pdLines(o, a.pd);
+         o.line(kError, a.error);
+     }},
+    {ZR_EVT_ARGS_PD_LBA,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdLba>(e);
+         pdLines(o, a.pd);
+         o.line(kLba, static_cast<unsigned long long>(a.lba));
+     }},
+    {ZR_EVT_ARGS_PD_LBA_LD,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdLbaLd>(e);
+         pdLines(o, a.pd);
+         ldLine(o, a.ld.targetId);
+         o.line(kLba, static_cast<unsigned long long>(a.lba));
+     }},
+    {ZR_EVT_ARGS_PD_PROG, [](Out&, const ZR_EVT_RECORD&) {}},
+    {ZR_EVT_ARGS_PD_STATE,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdState>(e);
+         pdLines(o, a.pd);
+         o.line(kStates, a.previousState, a.newState);
+     }},
+    {ZR_EVT_ARGS_PCI,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::Pci>(e);
+         o.line(kPci, a.vendorId, a.deviceId, a.subVendorId, a.subDeviceId);
+     }},
+    {ZR_EVT_ARGS_RATE,
+     [](Out& o, const ZR_EVT_RECORD& e) { o.line(kRate, argsAs<zr_evt_args::Rate>(e).rate); }},
+    {ZR_EVT_ARGS_STR,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         o.line(kString, deviceText(reinterpret_cast<const char*>(e.args.bytes), 96).c_str());
+     }},
+    {ZR_EVT_ARGS_TIME,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::Time>(e);
+         o.line(kPowerOn, a.secondsSincePowerOn);
+         // With the summer-time correction of the header's time, so that the
+         // same stamp reads the same in both places.
+         char text[40];
+         controllerStampText(a.time, text, sizeof text);
+         o.line(kTime, text);
+     }},
+    {ZR_EVT_ARGS_ECC,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::Ecc>(e);
+         o.line(kEcc, a.ecar, a.elog, deviceText(a.text, sizeof a.text).c_str());
+     }},
+    {ZR_EVT_ARGS_LD_PROP,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::LdProperties>(e);
+         ldLine(o, a.ld.targetId);
+         o.line(kPreviousProps);
+         ldProps(o, a.previous);
+         o.line(kNewProps);
+         ldProps(o, a.current);
+     }},
+    {ZR_EVT_ARGS_PD_SPARE, spare},
+    {ZR_EVT_ARGS_PD_INDEX,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdIndex>(e);
+         pdLines(o, a.pd);
+         o.line(kIndex, static_cast<long>(a.index));
+     }},
+    {ZR_EVT_ARGS_DIAG_PASS,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::DiagPass>(e);
+         o.line(kDiagPass, static_cast<long>(a.passCount), deviceText(a.name, sizeof a.name).c_str());
+     }},
+    {ZR_EVT_ARGS_DIAG_FAIL,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::DiagFail>(e);
+         o.line(kDiagFail, static_cast<long>(a.passCount), static_cast<long>(a.failureOffset), a.goodData,
+                a.badData, deviceText(a.name, sizeof a.name).c_str());
+     }},
+    {ZR_EVT_ARGS_PD_LBA_LBA,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdLbaLba>(e);
+         pdLines(o, a.pd);
+         o.line(kRemapped, static_cast<unsigned long>(a.badLba), static_cast<unsigned long>(a.remappedLba));
+     }},
+    {ZR_EVT_ARGS_PORT_PHY,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PortPhy>(e);
+         o.line(kPortPhy, static_cast<unsigned long>(a.port), static_cast<unsigned long>(a.phy));
+     }},
+    {ZR_EVT_ARGS_PD_MISSING,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdMissing>(e);
+         pdLines(o, a.pd);
+         o.line(kArrayRow, static_cast<unsigned long>(a.array), static_cast<unsigned long>(a.row));
+     }},
+    {ZR_EVT_ARGS_PD_ADDRESS,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         auto a = argsAs<zr_evt_args::PdAddress>(e);
+         o.line(set3() ? kPdAddressBay : kPdAddress, a.deviceId, a.enclDeviceId, a.enclIndex, a.slotNumber,
+                static_cast<unsigned long long>(a.sasAddress[0]));
+         o.line(kSasAddress2, static_cast<unsigned long long>(a.sasAddress[1]));
+     }},
+    {ZR_EVT_ARGS_PD_PATHINFO,
+     [](Out& o, const ZR_EVT_RECORD& e) {
+         o.line(kRedundantPath, argsAs<zr_evt_args::PdPathInfo>(e).redundantPath);
+     }},
+};
+
+int printBlock(const ZR_EVT_RECORD& event, FileHandle* file)
+{
+    Out out(file);
+    if (set3())
+        out.line(kSeqNumDecimal, static_cast<long>(event.seqNum));
+    else
+        out.line(kSeqNum, event.seqNum);
+    if (isBootRelativeTime(event.timeStamp)) {
+        out.line(kSinceReboot, secondsSinceBoot(event.timeStamp));
+    } else {
+        char text[40];
+        controllerStampText(event.timeStamp, text, sizeof text);
+        out.line(kTime, text);
+    }
+    if (set3())
+        out.line(kCodeDecimal, event.code, event.eventClass, event.locale);
+    else
+        out.line(kCode, event.code, event.eventClass, event.locale);
+    out.line(kDescription, deviceText(event.description, sizeof event.description).c_str());
+    out.line(kEventData);
+    if (event.argType == ZR_EVT_ARGS_PD_MEDIA_ERRORS && out.screen()) {
+        mediaErrors(out, event);
+        return out.result();
+    }
+    for (const ArgLayout& layout : kLayouts)
+        if (layout.type == event.argType) {
+            layout.print(out, event);
+            return out.result();
+        }
+    out.line(kNone);
+    return out.result();
+}
+
+}  // namespace
+
+int printEventDetail(const ZR_EVT_RECORD& event)
+{
+    debugLog(3, "Entering SwEvtCp::printEventDetail seqNum=0x%08x", event.seqNum);
+    printBlock(event, nullptr);
+    return 0;
+}
+
+int printEventDetailToFile(const ZR_EVT_RECORD& event, FileHandle* file)
+{
+    debugLog(3, "Entering SwEvtCp::printEventDetailToFile with evt Seqnum=0x%08x", event.seqNum);
+    return printBlock(event, file);
+}
+
+int printPdDetails(const ZR_EVT_PD_ADDRESS& pd, FileHandle* file)
+{
+    debugLog(3, "Entering SwEvtCp::printPdDetails");
+    Out out(file);
+    pdLines(out, pd);
+    return out.result();
+}
+
+int printLdDetails(uint16_t targetId, FileHandle* file)
+{
+    debugLog(3, "Entering SwEvtCp::printLdDetails");
+    Out out(file);
+    ldLine(out, targetId);
+    return out.result();
+}

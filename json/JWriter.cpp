@@ -1,0 +1,227 @@
+#include "json/JWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace json {
+
+namespace {
+
+bool leftOutOfJson(const std::string& name)
+{
+    return name == kLegacyMessage || name == kBeginTable || name == kEndTable;
+}
+
+constexpr size_t kPendingLimit = 64 * 1024;
+
+}  // namespace
+
+class JWriter::Outermost {
+public:
+    explicit Outermost(JWriter& w) : writer(w) { ++writer.nesting; }
+    ~Outermost()
+    {
+        if (--writer.nesting == 0)
+            writer.flushPending();
+    }
+
+private:
+    JWriter& writer;
+};
+
+void JWriter::emit(std::string_view text)
+{
+    pending += text;
+    if (pending.size() >= kPendingLimit)
+        flushPending();
+}
+
+void JWriter::indent() { pending.append(static_cast<size_t>(std::max(depth, 0)), '\t'); }
+
+void JWriter::flushPending()
+{
+    if (pending.empty())
+        return;
+    writeText(std::string_view(pending));
+    pending.clear();
+}
+
+void JWriter::Write(const Object& object)
+{
+    Outermost guard(*this);
+    if (object.Empty()) {
+        emit("{}");
+        return;
+    }
+    emit("{\n");
+    ++depth;
+    bool first = true;
+    for (Object::iterator it = object.Begin(); it != object.End(); ++it) {
+        Object::Member& member = *it;
+        // A large document is no longer in the cache: the next member is
+        // fetched while this one is written.
+        it.prefetchNext();
+        if (leftOutOfJson(member.name))
+            continue;
+        if (!first)
+            emit(",\n");
+        first = false;
+        // The trailing "&" marks a blank text column heading; it is no part
+        // of the key, and the document keeps the shortened name.
+        if (!member.name.empty() && member.name.back() == '&')
+            object.renameMember(it, member.name.substr(0, member.name.size() - 1));
+        indent();
+        writeQuoted(member.name);
+        emit(" : ");
+        Write(member.element);
+    }
+    if (!first)
+        emit("\n");
+    --depth;
+    indent();
+    emit("}");
+}
+
+void JWriter::Write(const Array& array)
+{
+    Outermost guard(*this);
+    if (array.Empty()) {
+        emit("[]");
+        return;
+    }
+    emit("[\n");
+    ++depth;
+    uint32_t left = array.Size();
+    for (const UnknownElement& element : array) {
+        indent();
+        Write(element);
+        emit(--left > 0 ? ",\n" : "\n");
+    }
+    --depth;
+    indent();
+    emit("]");
+}
+
+namespace {
+
+// The length of the run at the start of text that needs no escape.
+size_t plainRun(std::string_view text)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    for (; i + 16 <= text.size(); i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        // A byte below 0x20 is its own unsigned minimum with 0x1F.
+        __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+        __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, special)));
+        if (hits != 0)
+            return i + static_cast<size_t>(__builtin_ctz(hits));
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch < 0x20 || ch == '"' || ch == '\\')
+            break;
+    }
+    return i;
+}
+
+}  // namespace
+
+// Names are escaped like values, and every control character comes out as
+// an escape, so the output always parses.
+void JWriter::writeQuoted(std::string_view text)
+{
+    pending += '"';
+    for (;;) {
+        size_t plain = plainRun(text);
+        pending.append(text.data(), plain);
+        if (plain == text.size())
+            break;
+        unsigned char ch = static_cast<unsigned char>(text[plain]);
+        text.remove_prefix(plain + 1);
+        switch (ch) {
+        case '\b':
+            pending += "\\b";
+            break;
+        case '\t':
+            pending += "\\t";
+            break;
+        case '\n':
+            pending += "\\n";
+            break;
+        case '\f':
+            pending += "\\f";
+            break;
+        case '\r':
+            pending += "\\r";
+            break;
+        case '"':
+            pending += "\\\"";
+            break;
+        case '\\':
+            pending += "\\\\";
+            break;
+        default: {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(ch));
+            pending += code;
+        }
+        }
+    }
+    emit("\"");
+}
+
+void JWriter::Write(const String& string)
+{
+    Outermost guard(*this);
+    writeQuoted(string.Value());
+}
+
+namespace {
+
+template <typename T>
+std::string_view digitsOf(T value, char (&buffer)[24])
+{
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string_view(buffer, static_cast<size_t>(end - buffer));
+}
+
+}  // namespace
+
+void JWriter::Write(const Signed& number)
+{
+    Outermost guard(*this);
+    char buffer[24];
+    emit(digitsOf(number.Value() < 0 ? 255L : number.Value(), buffer));
+}
+
+void JWriter::Write(const Unsigned& number)
+{
+    Outermost guard(*this);
+    char buffer[24];
+    emit(digitsOf(static_cast<long long>(number.Value()), buffer));
+}
+
+void JWriter::Write(const Boolean& boolean)
+{
+    Outermost guard(*this);
+    emit(boolean.Value() ? "true" : "false");
+}
+
+void JWriter::Write(const Null&)
+{
+    Outermost guard(*this);
+    emit("null");
+}
+
+}  // namespace json

@@ -1,0 +1,146 @@
+#include "json/OutputSink.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/Build.h"
+#include "base/CommandSettings.h"
+#include "base/FileIO.h"
+#include "base/XmlEscape.h"
+
+namespace {
+
+// The buffer keeps one byte of its area free, as a C text would.
+constexpr size_t kBufferText = OutputSink::kBufferSize - 1;
+
+void writeStdout(std::string_view text)
+{
+    if (isEsxcliBuild()) {
+        std::string escaped = escapeXml(text);
+        std::fwrite(escaped.data(), 1, escaped.size(), stdout);
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+}
+
+void writeStdoutRaw(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace
+
+OutputSink& OutputSink::instance()
+{
+    static OutputSink sink;
+    return sink;
+}
+
+void OutputSink::writeOutput(std::string_view text)
+{
+    // JSON is machine-read: it is never paged, so page prompts and page
+    // flushes cannot land inside or before its frame.
+    if (getOutputFormat() == kOutputJson) {
+        if (isEsxcliBuild())
+            appendEscapedXml(controllerJsonText, text);
+        else
+            controllerJsonText += text;
+    } else if (pageLength != 0) {
+        writePaged(text);
+    } else {
+        writeBuffered(text);
+    }
+}
+
+void OutputSink::writePaged(std::string_view text)
+{
+    for (char c : text) {
+        outputBuffer += c;
+        if (c == '\n')
+            ++lineCount;
+        bool pageDone = lineCount >= pageLength;
+        if (outputBuffer.size() >= kBufferText || pageDone)
+            flushOutputBuffer();
+        if (pageDone) {
+            LinuxKeyboard::getInstance()->waitForKey();
+            lineCount = 0;
+        }
+    }
+}
+
+void OutputSink::writeBuffered(std::string_view text)
+{
+    if (outputBuffer.size() + text.size() <= kBufferText) {
+        outputBuffer += text;
+        return;
+    }
+    // Pieces: the first tops the buffer up, the rest are at most a buffer
+    // each; every piece is flushed, the last one included.
+    size_t piece = kBufferText - outputBuffer.size();
+    do {
+        outputBuffer += text.substr(0, piece);
+        text.remove_prefix(std::min(piece, text.size()));
+        flushOutputBuffer();
+        piece = kBufferText;
+    } while (!text.empty());
+}
+
+void OutputSink::flushOutputBuffer()
+{
+    if (outputBuffer.empty())
+        return;
+    if (outputToFile)
+        writeToFile();
+    else
+        writeStdout(outputBuffer);
+    outputBuffer.clear();
+}
+
+void OutputSink::writeToFile()
+{
+    FileIO* io = FileIO::getInstance();
+    if (!outputFile) {
+        // Created 0600 and never through a symbolic link: the name is often
+        // the default one in the working directory.
+        outputFile = io->openNoFollow(outputFileName.c_str(), "a+");
+        if (!outputFile) {
+            outputFileFailed = true;
+            return;
+        }
+    }
+    uint32_t size = static_cast<uint32_t>(outputBuffer.size());
+    if (io->write(outputBuffer.data(), 1, size, outputFile) != size || io->flush(outputFile) != 0)
+        destinationFull = true;
+}
+
+void OutputSink::finishDocument()
+{
+    if (getOutputFormat() != kOutputJson) {
+        flushOutputBuffer();
+        return;
+    }
+    if (!jsonFrameOpen) {
+        writeStdoutRaw("{\n\"Controllers\":[\n");
+        jsonFrameOpen = true;
+    } else if (holdJsonFrame && documentsInFrame > 0) {
+        writeStdoutRaw(",\n");
+    }
+    writeStdoutRaw(controllerJsonText);
+    ++documentsInFrame;
+    if (controllersRemaining > 0)
+        --controllersRemaining;
+    if (holdJsonFrame)
+        return;
+    if (controllersRemaining > 0) {
+        writeStdoutRaw(",\n");
+    } else {
+        closeJsonFrame();
+    }
+}
+
+void OutputSink::closeJsonFrame()
+{
+    if (!jsonFrameOpen)
+        return;
+    writeStdoutRaw("\n]\n}\n");
+    std::fflush(stdout);
+    jsonFrameOpen = false;
+    documentsInFrame = 0;
+}

@@ -1,0 +1,399 @@
+// The controller's event log: ZR_EVT_LOG_INFO (its sequence numbers), the
+// 256-byte event record ZR_EVT_RECORD with its argument layouts, the list of
+// records a list request answers, and the selector word of the count and list
+// requests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "records/mfi/ZrConfig.h"
+
+constexpr uint32_t ZR_DCMD_CTRL_EVENT_GET_INFO = 0x01040100;
+constexpr uint32_t ZR_DCMD_CTRL_EVENT_CLEAR = 0x01040200;
+// Mailbox bytes 0-3 the first sequence number, 4-7 the selector.
+constexpr uint32_t ZR_DCMD_CTRL_EVENT_GET = 0x01040300;
+constexpr uint32_t ZR_DCMD_CTRL_EVENT_COUNT = 0x01040400;
+
+// The firmware's status when no event matches from the sequence number on.
+constexpr uint32_t ZR_STATUS_NO_EVENTS = 35;
+
+#pragma pack(push, 1)
+
+struct ZR_EVT_LOG_INFO {
+    uint32_t newestSeqNum;
+    uint32_t oldestSeqNum;
+    // The first event after the last clear of the log.
+    uint32_t clearSeqNum;
+    // The first event after the last orderly shutdown.
+    uint32_t shutdownSeqNum;
+    // The first event after the last boot.
+    uint32_t bootSeqNum;
+};
+
+// A drive as the events name it.
+struct ZR_EVT_PD_ADDRESS {
+    uint16_t deviceId;
+    uint8_t enclIndex;
+    uint8_t slotNumber;
+};
+
+// A virtual drive as the events name it.
+struct ZR_EVT_LD_ADDRESS {
+    uint16_t targetId;
+    uint8_t reserved2[2];
+};
+
+// A virtual drive's properties as events carry them.
+struct ZR_EVT_LD_PROPERTIES {
+    uint8_t reserved0[4];
+    char name[16];
+    uint8_t defaultCachePolicy;
+    uint8_t accessPolicy;
+    uint8_t diskCachePolicy;
+    uint8_t currentCachePolicy;
+    uint8_t noBgi;
+    uint8_t reserved25[7];
+};
+
+// The argument layouts, by argument type; offsets count from the arguments
+// (byte 32 of the record).
+namespace zr_evt_args {
+
+struct CdbSense {
+    ZR_EVT_PD_ADDRESS pd;
+    uint8_t cdbLength;
+    uint8_t senseLength;
+    uint8_t reserved6[2];
+    uint8_t cdb[16];
+    uint8_t sense[64];
+};
+struct Ld {
+    ZR_EVT_LD_ADDRESS ld;
+};
+struct LdCount {
+    ZR_EVT_LD_ADDRESS ld;
+    uint32_t count;
+};
+struct LdLba {
+    uint64_t lba;
+    ZR_EVT_LD_ADDRESS ld;
+};
+struct LdOwner {
+    ZR_EVT_LD_ADDRESS ld;
+    uint32_t previousOwner;
+    uint32_t newOwner;
+};
+struct LdLbaPdLba {
+    uint64_t ldLba;
+    uint64_t pdLba;
+    ZR_EVT_LD_ADDRESS ld;
+    ZR_EVT_PD_ADDRESS pd;
+};
+struct LdState {
+    ZR_EVT_LD_ADDRESS ld;
+    uint32_t previousState;
+    uint32_t newState;
+};
+struct LdStrip {
+    uint64_t strip;
+    ZR_EVT_LD_ADDRESS ld;
+};
+struct Pd {
+    ZR_EVT_PD_ADDRESS pd;
+};
+struct PdError {
+    ZR_EVT_PD_ADDRESS pd;
+    uint32_t error;
+};
+struct PdLba {
+    uint64_t lba;
+    ZR_EVT_PD_ADDRESS pd;
+};
+struct PdLbaLd {
+    uint64_t lba;
+    ZR_EVT_PD_ADDRESS pd;
+    ZR_EVT_LD_ADDRESS ld;
+};
+struct PdState {
+    ZR_EVT_PD_ADDRESS pd;
+    uint32_t previousState;
+    uint32_t newState;
+};
+struct Pci {
+    uint16_t vendorId;
+    uint16_t deviceId;
+    uint16_t subVendorId;
+    uint16_t subDeviceId;
+};
+struct Rate {
+    uint32_t rate;
+};
+struct Text {
+    char text[96];
+};
+struct Time {
+    // Seconds since 2000-01-01 00:00:00 local time.
+    uint32_t time;
+    uint32_t secondsSincePowerOn;
+};
+struct Ecc {
+    uint32_t ecar;
+    uint32_t elog;
+    char text[64];
+};
+struct LdProperties {
+    ZR_EVT_LD_ADDRESS ld;
+    ZR_EVT_LD_PROPERTIES previous;
+    ZR_EVT_LD_PROPERTIES current;
+};
+struct PdSpare {
+    ZR_EVT_PD_ADDRESS pd;
+    ZR_SPARE spare;
+};
+struct PdIndex {
+    ZR_EVT_PD_ADDRESS pd;
+    uint32_t index;
+};
+struct DiagPass {
+    uint32_t passCount;
+    char name[64];
+};
+struct DiagFail {
+    uint32_t passCount;
+    uint32_t failureOffset;
+    uint8_t goodData;
+    uint8_t badData;
+    uint8_t reserved10[2];
+    char name[64];
+};
+struct PdLbaLba {
+    uint64_t badLba;
+    uint64_t remappedLba;
+    ZR_EVT_PD_ADDRESS pd;
+};
+struct PortPhy {
+    uint32_t port;
+    uint32_t phy;
+};
+struct PdMissing {
+    ZR_EVT_PD_ADDRESS pd;
+    uint32_t array;
+    uint32_t row;
+};
+struct PdAddress {
+    uint16_t deviceId;
+    uint16_t enclDeviceId;
+    uint8_t enclIndex;
+    uint8_t slotNumber;
+    uint8_t reserved6[2];
+    uint64_t sasAddress[2];
+};
+struct PdPathInfo {
+    uint8_t reserved0[4];
+    uint32_t redundantPath;
+};
+// A drive's media-error report.
+struct PdMediaErrors {
+    uint16_t deviceId;
+    uint8_t enclId;
+    uint8_t slotNumber;
+    char vendor[4];
+    char model[16];
+    char serial[10];
+    // Bit 0 the unit (1 TB, 0 GB), bits 1-15 the capacity.
+    uint16_t capacity;
+    // Bit 0: the first two bytes of regionErrors hold a 16-bit period in
+    // minutes.
+    uint8_t flags;
+    uint8_t reserved37;
+    uint16_t badMediaErrorCount;
+    // The error counts of 16 equal regions of the drive, region 0 first.
+    uint8_t regionErrors[16];
+};
+
+}  // namespace zr_evt_args
+
+struct ZR_EVT_RECORD {
+    uint32_t seqNum;
+    // Bits 24-31 all set: bits 0-23 count seconds since the controller booted;
+    // else seconds since 2000-01-01 00:00:00 local time.
+    uint32_t timeStamp;
+    uint32_t code;
+    uint16_t locale;
+    uint8_t reserved14;
+    int8_t eventClass;
+    // Selects the layout of args.
+    uint8_t argType;
+    uint8_t reserved17[15];
+    union {
+        uint8_t bytes[96];
+        zr_evt_args::CdbSense cdbSense;
+        zr_evt_args::Ld ld;
+        zr_evt_args::LdCount ldCount;
+        zr_evt_args::LdLba ldLba;
+        zr_evt_args::LdOwner ldOwner;
+        zr_evt_args::LdLbaPdLba ldLbaPdLba;
+        zr_evt_args::LdState ldState;
+        zr_evt_args::LdStrip ldStrip;
+        zr_evt_args::Pd pd;
+        zr_evt_args::PdError pdError;
+        zr_evt_args::PdLba pdLba;
+        zr_evt_args::PdLbaLd pdLbaLd;
+        zr_evt_args::PdState pdState;
+        zr_evt_args::Pci pci;
+        zr_evt_args::Rate rate;
+        zr_evt_args::Text text;
+        zr_evt_args::Time time;
+        zr_evt_args::Ecc ecc;
+        zr_evt_args::LdProperties ldProperties;
+        zr_evt_args::PdSpare pdSpare;
+        zr_evt_args::PdIndex pdIndex;
+        zr_evt_args::DiagPass diagPass;
+        zr_evt_args::DiagFail diagFail;
+        zr_evt_args::PdLbaLba pdLbaLba;
+        zr_evt_args::PortPhy portPhy;
+        zr_evt_args::PdMissing pdMissing;
+        zr_evt_args::PdAddress pdAddress;
+        zr_evt_args::PdPathInfo pdPathInfo;
+        zr_evt_args::PdMediaErrors pdMediaErrors;
+    } args;
+    // At most 127 characters are shown.
+    char description[128];
+};
+
+struct ZR_EVT_RECORD_LIST {
+    uint32_t count;
+    uint8_t reserved4[4];
+    // count records; a list of n takes eventListSize(n) bytes.
+    ZR_EVT_RECORD event[1];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(ZR_EVT_LOG_INFO) == 20);
+static_assert(offsetof(ZR_EVT_LOG_INFO, clearSeqNum) == 8);
+static_assert(offsetof(ZR_EVT_LOG_INFO, bootSeqNum) == 16);
+static_assert(sizeof(ZR_EVT_RECORD) == 256);
+static_assert(offsetof(ZR_EVT_RECORD, timeStamp) == 4);
+static_assert(offsetof(ZR_EVT_RECORD, code) == 8);
+static_assert(offsetof(ZR_EVT_RECORD, locale) == 12);
+static_assert(offsetof(ZR_EVT_RECORD, eventClass) == 15);
+static_assert(offsetof(ZR_EVT_RECORD, argType) == 16);
+static_assert(offsetof(ZR_EVT_RECORD, args) == 32);
+static_assert(offsetof(ZR_EVT_RECORD, description) == 128);
+static_assert(offsetof(ZR_EVT_RECORD, args.cdbSense.cdbLength) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.cdbSense.cdb) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.cdbSense.sense) == 56);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldCount.count) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldLba.ld) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldOwner.newOwner) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldLbaPdLba.pdLba) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldLbaPdLba.ld) == 48);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldLbaPdLba.pd) == 52);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldState.newState) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldStrip.ld) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdError.error) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdLbaLd.pd) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdLbaLd.ld) == 44);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdState.newState) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pci.subDeviceId) == 38);
+static_assert(offsetof(ZR_EVT_RECORD, args.time.secondsSincePowerOn) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.ecc.text) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldProperties.previous) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldProperties.previous.name) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldProperties.previous.noBgi) == 60);
+static_assert(offsetof(ZR_EVT_RECORD, args.ldProperties.current) == 68);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdSpare.spare.spareType) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdSpare.spare.arrayCount) == 43);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdSpare.spare.arrayRef) == 44);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdIndex.index) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.diagPass.name) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.diagFail.goodData) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.diagFail.badData) == 41);
+static_assert(offsetof(ZR_EVT_RECORD, args.diagFail.name) == 44);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdLbaLba.pd) == 48);
+static_assert(offsetof(ZR_EVT_RECORD, args.portPhy.phy) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMissing.row) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.enclDeviceId) == 34);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.enclIndex) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.slotNumber) == 37);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.sasAddress) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdPathInfo.redundantPath) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.enclId) == 34);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.vendor) == 36);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.model) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.serial) == 56);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.capacity) == 66);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.flags) == 68);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.badMediaErrorCount) == 70);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.regionErrors) == 72);
+static_assert(offsetof(ZR_EVT_RECORD_LIST, event) == 8);
+
+// Argument types.
+constexpr uint8_t ZR_EVT_ARGS_NONE = 0;
+constexpr uint8_t ZR_EVT_ARGS_CDB_SENSE = 1;
+constexpr uint8_t ZR_EVT_ARGS_LD = 2;
+constexpr uint8_t ZR_EVT_ARGS_LD_COUNT = 3;
+constexpr uint8_t ZR_EVT_ARGS_LD_LBA = 4;
+constexpr uint8_t ZR_EVT_ARGS_LD_OWNER = 5;
+constexpr uint8_t ZR_EVT_ARGS_LD_LBA_PD_LBA = 6;
+constexpr uint8_t ZR_EVT_ARGS_LD_PROG = 7;
+constexpr uint8_t ZR_EVT_ARGS_LD_STATE = 8;
+constexpr uint8_t ZR_EVT_ARGS_LD_STRIP = 9;
+constexpr uint8_t ZR_EVT_ARGS_PD = 10;
+constexpr uint8_t ZR_EVT_ARGS_PD_ERR = 11;
+constexpr uint8_t ZR_EVT_ARGS_PD_LBA = 12;
+constexpr uint8_t ZR_EVT_ARGS_PD_LBA_LD = 13;
+constexpr uint8_t ZR_EVT_ARGS_PD_PROG = 14;
+constexpr uint8_t ZR_EVT_ARGS_PD_STATE = 15;
+constexpr uint8_t ZR_EVT_ARGS_PCI = 16;
+constexpr uint8_t ZR_EVT_ARGS_RATE = 17;
+constexpr uint8_t ZR_EVT_ARGS_STR = 18;
+constexpr uint8_t ZR_EVT_ARGS_TIME = 19;
+constexpr uint8_t ZR_EVT_ARGS_ECC = 20;
+constexpr uint8_t ZR_EVT_ARGS_LD_PROP = 21;
+constexpr uint8_t ZR_EVT_ARGS_PD_SPARE = 22;
+constexpr uint8_t ZR_EVT_ARGS_PD_INDEX = 23;
+constexpr uint8_t ZR_EVT_ARGS_DIAG_PASS = 24;
+constexpr uint8_t ZR_EVT_ARGS_DIAG_FAIL = 25;
+constexpr uint8_t ZR_EVT_ARGS_PD_LBA_LBA = 26;
+constexpr uint8_t ZR_EVT_ARGS_PORT_PHY = 27;
+constexpr uint8_t ZR_EVT_ARGS_PD_MISSING = 28;
+constexpr uint8_t ZR_EVT_ARGS_PD_ADDRESS = 29;
+constexpr uint8_t ZR_EVT_ARGS_PD_PATHINFO = 34;
+constexpr uint8_t ZR_EVT_ARGS_PD_MEDIA_ERRORS = 51;
+
+// Event codes some commands pick out.
+constexpr uint32_t ZR_EVT_CODE_CC_INCONSISTENCY = 0x3F;
+constexpr uint32_t ZR_EVT_CODE_PD_MEDIA_ERRORS = 0x21F;
+
+// Event classes; the records may also carry negative ones.
+constexpr int8_t ZR_EVT_CLASS_INFO = 0;
+constexpr int8_t ZR_EVT_CLASS_WARNING = 1;
+constexpr int8_t ZR_EVT_CLASS_CRITICAL = 2;
+constexpr int8_t ZR_EVT_CLASS_FATAL = 3;
+
+// The selector: bits 0-15 a locale mask, bits 24-31 a signed class.
+constexpr uint16_t ZR_EVT_LOCALE_ALL = 0xFFFF;
+constexpr uint16_t ZR_EVT_LOCALE_LD = 0x0001;
+constexpr uint16_t ZR_EVT_LOCALE_PD = 0x0002;
+constexpr int8_t ZR_EVT_SELECT_LISTING = -1;
+constexpr int8_t ZR_EVT_SELECT_LATEST = -2;
+
+constexpr uint32_t makeEventSelector(uint16_t localeMask, int8_t eventClass)
+{
+    return localeMask | static_cast<uint32_t>(static_cast<uint8_t>(eventClass)) << 24;
+}
+constexpr uint16_t selectorLocale(uint32_t selector) { return static_cast<uint16_t>(selector & 0xFFFF); }
+constexpr int8_t selectorClass(uint32_t selector) { return static_cast<int8_t>(selector >> 24); }
+
+// A time stamp with its top byte all ones counts seconds since boot.
+constexpr bool isBootRelativeTime(uint32_t timeStamp) { return (timeStamp >> 24) == 0xFF; }
+constexpr uint32_t secondsSinceBoot(uint32_t timeStamp) { return timeStamp & 0x00FFFFFF; }
+
+// The bytes of a list of n records.
+constexpr uint64_t eventListSize(uint64_t n)
+{
+    return offsetof(ZR_EVT_RECORD_LIST, event) + sizeof(ZR_EVT_RECORD) * n;
+}

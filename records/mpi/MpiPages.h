@@ -1,0 +1,227 @@
+// The MPI 2 configuration pages the HBA library reads by field, in the
+// published standard's layout (offsets include the page header). Shared
+// with the simulated controllers, so each page is defined once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "records/mpi/MpiMessages.h"
+
+#pragma pack(push, 1)
+
+struct MpiIocPage0 {
+    MpiPageHeader header;
+    uint32_t reserved4;
+    uint32_t reserved8;
+    uint16_t vendorId;
+    uint16_t deviceId;
+    uint8_t revisionId;
+    uint8_t reserved17[3];
+    uint32_t classCode;
+    uint16_t subsystemVendorId;
+    uint16_t subsystemId;
+};
+static_assert(sizeof(MpiIocPage0) == 28);
+static_assert(offsetof(MpiIocPage0, vendorId) == 0x0C);
+static_assert(offsetof(MpiIocPage0, deviceId) == 0x0E);
+static_assert(offsetof(MpiIocPage0, revisionId) == 0x10);
+static_assert(offsetof(MpiIocPage0, classCode) == 0x14);
+static_assert(offsetof(MpiIocPage0, subsystemVendorId) == 0x18);
+static_assert(offsetof(MpiIocPage0, subsystemId) == 0x1A);
+
+struct MpiManufacturingPage0 {
+    MpiPageHeader header;
+    char chipName[16];
+    char chipRevision[8];
+    char boardName[16];
+    char boardAssembly[16];
+    char boardTracerNumber[16];
+};
+static_assert(sizeof(MpiManufacturingPage0) == 76);
+static_assert(offsetof(MpiManufacturingPage0, chipRevision) == 20);
+static_assert(offsetof(MpiManufacturingPage0, boardName) == 28);
+static_assert(offsetof(MpiManufacturingPage0, boardAssembly) == 44);
+static_assert(offsetof(MpiManufacturingPage0, boardTracerNumber) == 60);
+
+// Manufacturing Page 5: this head, then one entry per PHY.
+struct MpiManufacturing5Phy {
+    uint64_t wwid;
+    uint64_t deviceName;
+};
+static_assert(sizeof(MpiManufacturing5Phy) == 16);
+struct MpiManufacturingPage5 {
+    MpiPageHeader header;
+    uint8_t numPhys;
+    uint8_t reserved5;
+    uint16_t reserved6;
+    uint32_t reserved8;
+    uint32_t reserved12;
+    MpiManufacturing5Phy phy[1];
+};
+static_assert(sizeof(MpiManufacturingPage5) == 32);
+static_assert(offsetof(MpiManufacturingPage5, numPhys) == 4);
+static_assert(offsetof(MpiManufacturingPage5, phy) == 16);
+
+// Manufacturing Page 7: this head, then one 28-byte connector entry per PHY.
+struct MpiManufacturing7Connector {
+    uint32_t pinout;
+    char connector[16];
+    uint8_t location;
+    uint8_t receptacleId;
+    uint16_t slot;
+    uint16_t slotMin;
+    uint16_t slotMax;
+};
+static_assert(sizeof(MpiManufacturing7Connector) == 28);
+static_assert(offsetof(MpiManufacturing7Connector, location) == 20);
+static_assert(offsetof(MpiManufacturing7Connector, receptacleId) == 21);
+struct MpiManufacturingPage7 {
+    MpiPageHeader header;
+    uint32_t reserved4;
+    uint32_t reserved8;
+    uint32_t flags;
+    char enclosureName[16];
+    uint8_t numPhys;
+    uint8_t reserved33;
+    uint16_t reserved34;
+};
+static_assert(sizeof(MpiManufacturingPage7) == 36);
+static_assert(offsetof(MpiManufacturingPage7, flags) == 12);
+static_assert(offsetof(MpiManufacturingPage7, numPhys) == 32);
+// The reader's nominal size: the head and one entry.
+constexpr uint32_t MPI_MANUFACTURING_PAGE7_NOMINAL = 64;
+constexpr uint8_t MPI_RECEPTACLE_ID_MAX = 8;
+
+struct MpiManufacturingPage9 {
+    MpiPageHeader header;
+    uint8_t reserved4[10];
+    uint16_t capabilities;
+    uint8_t reserved16[340];
+};
+static_assert(sizeof(MpiManufacturingPage9) == 356);
+static_assert(offsetof(MpiManufacturingPage9, capabilities) == 14);
+
+struct MpiIoUnitPage0 {
+    MpiPageHeader header;
+    uint64_t uniqueValue;
+    uint32_t nvdataVersionDefault;
+    uint32_t nvdataVersionPersistent;
+};
+static_assert(sizeof(MpiIoUnitPage0) == 20);
+static_assert(offsetof(MpiIoUnitPage0, nvdataVersionDefault) == 12);
+static_assert(offsetof(MpiIoUnitPage0, nvdataVersionPersistent) == 16);
+
+struct MpiIoUnitPage7 {
+    MpiPageHeader header;
+    uint8_t reserved4[3];
+    uint8_t pcieSpeed;
+    uint8_t reserved8[8];
+    uint16_t iocTemperature;
+    uint8_t iocTemperatureUnits;
+    uint8_t reserved19;
+    uint16_t boardTemperature;
+    uint8_t boardTemperatureUnits;
+    uint8_t reserved23[17];
+};
+static_assert(sizeof(MpiIoUnitPage7) == 40);
+static_assert(offsetof(MpiIoUnitPage7, pcieSpeed) == 7);
+static_assert(offsetof(MpiIoUnitPage7, iocTemperature) == 16);
+static_assert(offsetof(MpiIoUnitPage7, iocTemperatureUnits) == 18);
+static_assert(offsetof(MpiIoUnitPage7, boardTemperature) == 20);
+static_assert(offsetof(MpiIoUnitPage7, boardTemperatureUnits) == 22);
+constexpr uint8_t MPI_TEMPERATURE_UNITS_NONE = 0;
+constexpr uint8_t MPI_TEMPERATURE_UNITS_FAHRENHEIT = 1;
+
+struct MpiIoUnitPage11 {
+    MpiPageHeader header;
+    uint8_t reserved4[4];
+    uint8_t spinupGroupDrives;
+    uint8_t spinupDelay;
+    uint8_t reserved10[38];
+};
+static_assert(sizeof(MpiIoUnitPage11) == 48);
+static_assert(offsetof(MpiIoUnitPage11, spinupGroupDrives) == 8);
+static_assert(offsetof(MpiIoUnitPage11, spinupDelay) == 9);
+
+struct MpiIoUnitPage12 {
+    MpiPageHeader header;
+    uint8_t reserved4;
+    uint8_t byte5;
+    uint8_t reserved6[2];
+    uint32_t flags;
+    uint8_t reserved12[76];
+};
+static_assert(sizeof(MpiIoUnitPage12) == 88);
+static_assert(offsetof(MpiIoUnitPage12, byte5) == 5);
+static_assert(offsetof(MpiIoUnitPage12, flags) == 8);
+
+// SAS IO Unit Page 1: this head, then one 12-byte entry per PHY.
+struct MpiSasIoUnitPage1 {
+    MpiExtPageHeader header;
+    uint16_t controlFlags;
+    uint16_t sasNarrowMaxQueueDepth;
+    uint16_t additionalControlFlags;
+    uint16_t sasWideMaxQueueDepth;
+    uint8_t numPhys;
+    uint8_t sataMaxQDepth;
+    uint8_t reportDeviceMissingDelay;
+    uint8_t ioDeviceMissingDelay;
+};
+static_assert(sizeof(MpiSasIoUnitPage1) == 20);
+static_assert(offsetof(MpiSasIoUnitPage1, controlFlags) == 8);
+static_assert(offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay) == 18);
+static_assert(offsetof(MpiSasIoUnitPage1, ioDeviceMissingDelay) == 19);
+constexpr uint32_t MPI_SAS_IO_UNIT_PAGE1_NOMINAL = 32;
+
+// Log Page 0: this head, then NumLogEntries entries of 48 bytes.
+struct MpiLogPage0 {
+    MpiExtPageHeader header;
+    uint32_t reserved8[2];
+    uint16_t numLogEntries;
+    uint16_t reserved18;
+};
+static_assert(sizeof(MpiLogPage0) == 20);
+static_assert(offsetof(MpiLogPage0, numLogEntries) == 16);
+struct MpiLogEntry {
+    // Milliseconds since 1970 above 0xFFFFFFFF, else seconds since power-on.
+    uint64_t timeStamp;
+    uint32_t reserved8;
+    uint16_t logSequence;
+    uint16_t reserved14;
+    uint32_t reserved16;
+    uint32_t logEntryQualifier;
+    uint32_t reserved24;
+    uint8_t logData[20];
+};
+static_assert(sizeof(MpiLogEntry) == 48);
+static_assert(offsetof(MpiLogEntry, logSequence) == 12);
+static_assert(offsetof(MpiLogEntry, logEntryQualifier) == 20);
+static_assert(offsetof(MpiLogEntry, logData) == 28);
+// The page's size before its entries are known.
+constexpr uint32_t MPI_LOG_PAGE0_NOMINAL = 68;
+
+struct MpiExtManufacturingPage49 {
+    MpiExtPageHeader header;
+    uint32_t flags;
+    uint32_t reserved12;
+};
+static_assert(sizeof(MpiExtManufacturingPage49) == 16);
+static_assert(offsetof(MpiExtManufacturingPage49, flags) == 8);
+// Flags: the security protocol is SPDM.
+constexpr uint32_t MPI_EXT_MFG49_SPDM = 1u << 2;
+
+// The vendor extended page 0xE1 (external key management helper).
+struct MpiEkmHelperPage {
+    MpiExtPageHeader header;
+    uint8_t reserved8[2];
+    uint8_t flags;
+    uint8_t reserved11[5];
+};
+static_assert(sizeof(MpiEkmHelperPage) == 16);
+static_assert(offsetof(MpiEkmHelperPage, flags) == 10);
+
+// The nominal size of security page 0.
+constexpr uint32_t MPI_SECURITY_PAGE0_SIZE = 4264;
+
+#pragma pack(pop)
