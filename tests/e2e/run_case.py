@@ -3,8 +3,19 @@
 
 A case is a file `cases/NAME.case` of `key: value` lines:
   args:        the command line, split like a shell would (no shell runs it);
-               several args lines run one after another, each against the
-               same expected files
+               several args lines run one after another, each from a fresh
+               copy of the fixture and against the same expected files
+  then:        a command line run after the args line as step 1, 2, ... (one
+               line per step, in order), in the same working directory and
+               against the same state file and trace, so each step sees what
+               the one before left; step N's output is compared with
+               PREFIX.thenN.out, its standard error with PREFIX.thenN.err
+               where that file exists (a case with then lines has one args line)
+  exit.N:      the expected exit code of step N (default 0)
+  input:       NAME: a file put into the working directory before the first
+               step (one line per file): inputs/NAME copied, or, for a NAME
+               ending in .py, that script run there with the build folder as
+               its argument, writing the files the case needs
   topology:    a file under topologies/ (default: the bundled default topology),
                whole or an edit of another (see topology.py)
   exit:        the expected exit code (default 0)
@@ -19,6 +30,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   absent:      texts that must not occur in the output or in any file the
                run leaves behind
   state:       cases/NAME.state.json: a JSON subset the state file must contain
+               after the last step; "unchanged": the state file must be byte
+               for byte the one the case started with
   trace:       compare the request trace with cases/NAME.trace: yes for the
                whole trace, raid for the RAID library's lines only, it for
                the lines of the IT controllers' platform only
@@ -30,8 +43,11 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   stderr-has:  texts standard error must contain, instead of a whole file
   tz:          the time zones to run in, blank-separated, each against the
                same expected files (default UTC)
-Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, and either
-followed by .json for the J run of `formats: both`:
+formats, builds and tz run the whole sequence of steps again from a fresh copy
+of the fixture (the J run appends J to every step); files, absent, trace-has,
+stderr-has and trace cover every step.
+Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, either
+followed by .thenN for step N, and then by .json for the J run of `formats: both`:
   PREFIX.out   standard output
   PREFIX.err   standard error (of several lines: each after "$ arcadm64 LINE");
                without it standard error must be empty
@@ -68,6 +84,9 @@ def mask(text):
     return text
 
 
+LIST_KEYS = {"args": "lines", "then": "thens", "input": "inputs"}
+
+
 def parse_case(path):
     case = {}
     with open(path, encoding="utf-8") as f:
@@ -76,9 +95,10 @@ def parse_case(path):
             if not line.strip() or line.lstrip().startswith("#"):
                 continue
             key, _, value = line.partition(":")
-            case[key.strip()] = value.strip()
-            if key.strip() == "args":
-                case.setdefault("lines", []).append(value.strip())
+            key, value = key.strip(), value.strip()
+            case[key] = value
+            if key in LIST_KEYS:
+                case.setdefault(LIST_KEYS[key], []).append(value)
     return case
 
 
@@ -144,17 +164,34 @@ def compare_optional(expected_path, actual, label, failures):
         failures.append(f"{label}: expected nothing, got\n{actual}")
 
 
-def prefix_of(name, build, json_run):
-    return os.path.join(HERE, "cases", name) + ("" if build == "plain" else ".esxcli") + (".json" if json_run else "")
+def prefix_of(cases, name, build, json_run, step=0):
+    return os.path.join(cases, name) + ("" if build == "plain" else ".esxcli") + \
+        (f".then{step}" if step else "") + (".json" if json_run else "")
 
 
-def run_build(case, name, build, binary, topology, json_run, line, failures, zone="UTC"):
-    """Runs one line; returns its masked standard error."""
-    base = os.path.join(HERE, "cases", name)
-    prefix = prefix_of(name, build, json_run)
-    words = shlex.split(line) + (["J"] if json_run else [])
-    label = build + (" J" if json_run else "") + (f" '{line}'" if len(case.get("lines", [])) > 1 else "") + \
-        (f" TZ={zone}" if zone != "UTC" else "")
+def texts(case, key):
+    return [t for t in (t.strip() for t in case.get(key, "").split("|")) if t]
+
+
+def put_inputs(case, work, build_dir, failures):
+    """The files the case's steps need, in the working directory."""
+    for name in case.get("inputs", []):
+        source = os.path.join(HERE, "inputs", name)
+        if name.endswith(".py"):
+            proc = subprocess.run([sys.executable, source, build_dir], cwd=work, capture_output=True,
+                                  timeout=120)
+            if proc.returncode != 0:
+                failures.append(f"input {name} failed ({proc.returncode}):\n"
+                                f"{proc.stdout.decode(errors='replace')}{proc.stderr.decode(errors='replace')}")
+        else:
+            shutil.copy(source, os.path.join(work, name))
+
+
+def run_sequence(case, name, cases, build, binary, topology, json_run, steps, failures, zone="UTC"):
+    """Runs the steps of one sequence from a fresh copy of the fixture, in one
+    working directory; returns the masked standard error of each step."""
+    base = os.path.join(cases, name)
+    chained = bool(case.get("thens"))
     with tempfile.TemporaryDirectory(prefix="arcadm-e2e-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         if "faults" in case or "host" in case or fixtures.is_edit(topology):
@@ -178,27 +215,53 @@ def run_build(case, name, build, binary, topology, json_run, line, failures, zon
             f.write(f"DEBUGDIR={work}\nENCLOSUREPOLLING=0\n")
             f.write(case.get("hbaconfig", "").encode().decode("unicode_escape"))
         os.chmod(hba_config, 0o600)
+        put_inputs(case, work, os.path.dirname(os.path.abspath(binary)), failures)
+        with open(state, "rb") as f:
+            started = f.read()
         env = dict(os.environ)
         env.update({"ARCADM_SLEEP_SCALE": "0", "ARCADM_SIM_STATE": state, "ARCADM_SIM_TRACE": trace,
                     "TZ": zone, "LC_ALL": "C"})
         stdin = case.get("stdin", "").encode().decode("unicode_escape").encode()
-        proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
-                              timeout=60)
-        out = proc.stdout.decode("utf-8", "replace")
-        err = proc.stderr.decode("utf-8", "replace")
-        expected_exit = int(case.get("exit", "0"))
-        if proc.returncode != expected_exit:
-            failures.append(f"{label}: exit code {proc.returncode}, expected {expected_exit}\n"
-                            f"stdout:\n{out}\nstderr:\n{err}")
-        if asks_for_json(words) and case.get("text-output") != "yes":
-            check_json(out, build, failures)
         masked = lambda text: mask(text.replace(work, "<WORK>"))
-        compare(prefix + ".out", masked(out), label, failures)
-        for text in filter(None, (t.strip() for t in case.get("stderr-has", "").split("|"))):
-            if text not in err:
-                failures.append(f"{label}: standard error lacks '{text}'\n{err}")
+        errors, printed = [], []
+        for step, line in steps:
+            words = shlex.split(line) + (["J"] if json_run else [])
+            label = build + (" J" if json_run else "") + \
+                (f" '{line}'" if chained or len(case.get("lines", [])) > 1 else "") + \
+                (f" TZ={zone}" if zone != "UTC" else "")
+            proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
+                                  timeout=60)
+            out = proc.stdout.decode("utf-8", "replace")
+            err = proc.stderr.decode("utf-8", "replace")
+            printed += [("standard output", out), ("standard error", err)]
+            expected_exit = int(case.get(f"exit.{step}" if step else "exit", "0"))
+            if proc.returncode != expected_exit:
+                failures.append(f"{label}: exit code {proc.returncode}, expected {expected_exit}\n"
+                                f"stdout:\n{out}\nstderr:\n{err}")
+            if asks_for_json(words) and case.get("text-output") != "yes":
+                check_json(out, build, failures)
+            prefix = prefix_of(cases, name, build, json_run, step)
+            compare(prefix + ".out", masked(out), label, failures)
+            if step and (os.path.exists(prefix + ".err") or os.environ.get("UPDATE_GOLDEN") == "1"):
+                compare_optional(prefix + ".err", masked(err), f"{label} stderr", failures)
+            errors.append(masked(err))
+        all_err = "".join(e for stream, e in printed if stream == "standard error")
+        label = build + (" J" if json_run else "") + (f" TZ={zone}" if zone != "UTC" else "")
+        for text in texts(case, "stderr-has"):
+            if text not in all_err:
+                failures.append(f"{label}: standard error lacks '{text}'\n{all_err}")
+        for text in texts(case, "absent"):
+            for stream, output in printed:
+                if text in output:
+                    failures.append(f"{label}: '{text}' found on {stream}")
+            for root, _, files in os.walk(work):
+                for fname in files:
+                    with open(os.path.join(root, fname), "rb") as f:
+                        if text.encode() in f.read():
+                            failures.append(f"{label}: '{text}' found in {fname}")
         if json_run:
-            return masked(err)
+            return errors
+        prefix = prefix_of(cases, name, build, json_run)
         for fname in case.get("files", "").split():
             path = os.path.join(work, fname)
             if not os.path.exists(path):
@@ -206,16 +269,13 @@ def run_build(case, name, build, binary, topology, json_run, line, failures, zon
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 compare(prefix + "." + fname, masked(f.read()), f"{label} {fname}", failures)
-        for text in filter(None, (t.strip() for t in case.get("absent", "").split("|"))):
-            for stream, printed in (("standard output", out), ("standard error", err)):
-                if text in printed:
-                    failures.append(f"{label}: '{text}' found on {stream}")
-            for root, _, files in os.walk(work):
-                for fname in files:
-                    with open(os.path.join(root, fname), "rb") as f:
-                        if text.encode() in f.read():
-                            failures.append(f"{label}: '{text}' found in {fname}")
-        if "state" in case and build == "plain":
+        if build != "plain":
+            return errors
+        if case.get("state") == "unchanged":
+            with open(state, "rb") as f:
+                if f.read() != started:
+                    failures.append(f"{label}: the state file changed, expected it unchanged")
+        elif "state" in case:
             with open(state, encoding="utf-8") as f:
                 actual_state = json.load(f)
             with open(base + ".state.json", encoding="utf-8") as f:
@@ -223,24 +283,21 @@ def run_build(case, name, build, binary, topology, json_run, line, failures, zon
             if not contains(actual_state, expected_state):
                 failures.append(f"{label}: the state after the command lacks {json.dumps(expected_state)}\n"
                                 f"{json.dumps(actual_state, indent=1)}")
-        if "trace" in case and build == "plain":
-            actual_trace = open(trace, encoding="utf-8").read() if os.path.exists(trace) else ""
+        traced = open(trace, encoding="utf-8").read() if os.path.exists(trace) else ""
+        if "trace" in case:
             keep = {"raid": lambda l: not l.startswith("it "), "it": lambda l: l.startswith("it ")}.get(case["trace"])
-            if keep:
-                actual_trace = "".join(l for l in actual_trace.splitlines(True) if keep(l))
+            actual_trace = "".join(l for l in traced.splitlines(True) if keep(l)) if keep else traced
             compare(base + ".trace", actual_trace, "trace", failures)
-        if "trace-has" in case and build == "plain":
-            traced = open(trace, encoding="utf-8").read() if os.path.exists(trace) else ""
-            for text in filter(None, (t.strip() for t in case["trace-has"].split("|"))):
-                if text not in traced:
-                    failures.append(f"{label}: the trace lacks '{text}'\n{traced}")
-        if "hbalog-has" in case and build == "plain":
+        for text in texts(case, "trace-has"):
+            if text not in traced:
+                failures.append(f"{label}: the trace lacks '{text}'\n{traced}")
+        if "hbalog-has" in case:
             log = os.path.join(work, "hostlinkdebugit.txt")
             logged = open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""
-            for text in filter(None, (t.strip() for t in case["hbalog-has"].split("|"))):
+            for text in texts(case, "hbalog-has"):
                 if text not in logged:
                     failures.append(f"{label}: the HBA library's log lacks '{text}'\n{logged}")
-        return masked(err)
+        return errors
 
 
 def xml_unescape(text):
@@ -249,12 +306,10 @@ def xml_unescape(text):
     return text
 
 
-def main():
-    if len(sys.argv) != 4:
-        print("usage: run_case.py PLAIN_BINARY ESXCLI_BINARY CASE_NAME", file=sys.stderr)
-        return 2
-    plain, esxcli, name = sys.argv[1:]
-    case = parse_case(os.path.join(HERE, "cases", name + ".case"))
+def run_case(plain, esxcli, name, cases=os.path.join(HERE, "cases")):
+    """The failures of one case, each a text."""
+    plain, esxcli = os.path.abspath(plain), os.path.abspath(esxcli)
+    case = parse_case(os.path.join(cases, name + ".case"))
     topology = case.get("topology")
     topology = os.path.join(HERE, "topologies", topology) if topology else \
         os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
@@ -262,20 +317,77 @@ def main():
     json_runs = {"given": [False], "both": [False, True]}[case.get("formats", "given")]
     failures = []
     lines = case.get("lines", [""])
+    if case.get("thens") and len(lines) > 1:
+        return [f"{name}: a case with then lines has one args line"]
+    # A sequence of steps, or several lines each from a fresh fixture.
+    sequences = [list(enumerate([lines[0]] + case["thens"]))] if case.get("thens") else [[(0, l)] for l in lines]
     zones = case.get("tz", "UTC").split()
     for build in builds:
         for json_run in json_runs:
-            errors = [run_build(case, name, build, plain if build == "plain" else esxcli, topology, json_run,
-                                line, failures, zone) for zone in zones for line in lines]
-            errors = errors[:len(lines)]
+            errors = [run_sequence(case, name, cases, build, plain if build == "plain" else esxcli, topology,
+                                   json_run, steps, failures, zone)[0]
+                      for zone in zones for steps in sequences]
+            errors = errors[:len(sequences)]
             if "stderr-has" in case:
                 continue
             # Several lines share the expected output; their standard errors
             # follow one another, each under its line.
-            err = errors[0] if len(lines) == 1 else "".join(
+            err = errors[0] if len(sequences) == 1 else "".join(
                 f"$ arcadm64 {line}{' J' if json_run else ''}\n{e}" for line, e in zip(lines, errors))
-            compare_optional(prefix_of(name, build, json_run) + ".err", err,
+            compare_optional(prefix_of(cases, name, build, json_run) + ".err", err,
                              f"{build}{' J' if json_run else ''} stderr", failures)
+    return failures
+
+
+SELF_TEST_CASES = {
+    # the second step's output is not what it prints
+    "wrong-second-output": ("args: /c0 show bgirate\nthen: /c0 show ncq\nthen: /c0 show bgirate\n",
+                            {"wrong-second-output.then2.out": "not what it prints\n"}),
+    # the first step succeeds, the case expects another exit code
+    "wrong-step-exit": ("args: /c0 show bgirate\nthen: /c0 show ncq\nexit.1: 3\n", {}),
+    # a command that changes the state, under state: unchanged
+    "changed-state": ("topology: foreign.json\nargs: /c0 show bgirate\nthen: /c0/fall delete\n"
+                      "state: unchanged\n", {}),
+}
+
+
+def self_test(plain, esxcli):
+    """Each broken case is caught; the same cases with their true outputs pass."""
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="arcadm-e2e-self-") as cases:
+        for name, (text, planted) in SELF_TEST_CASES.items():
+            with open(os.path.join(cases, name + ".case"), "w", encoding="utf-8") as f:
+                f.write(text)
+            os.environ["UPDATE_GOLDEN"] = "1"
+            run_case(plain, esxcli, name, cases)
+            del os.environ["UPDATE_GOLDEN"]
+            for fname, content in planted.items():
+                with open(os.path.join(cases, fname), "w", encoding="utf-8") as f:
+                    f.write(content)
+            failures = run_case(plain, esxcli, name, cases)
+            if not failures:
+                problems.append(f"{name}: the runner found nothing wrong")
+        # The true outputs and codes pass, so what is caught is the planted fault.
+        with open(os.path.join(cases, "wrong-second-output.then2.out"), "w", encoding="utf-8") as f:
+            f.write("")
+        os.environ["UPDATE_GOLDEN"] = "1"
+        run_case(plain, esxcli, "wrong-second-output", cases)
+        del os.environ["UPDATE_GOLDEN"]
+        problems += run_case(plain, esxcli, "wrong-second-output", cases)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--self-test":
+        return self_test(*sys.argv[2:])
+    if len(sys.argv) != 4:
+        print("usage: run_case.py PLAIN_BINARY ESXCLI_BINARY CASE_NAME\n"
+              "       run_case.py --self-test PLAIN_BINARY ESXCLI_BINARY", file=sys.stderr)
+        return 2
+    plain, esxcli, name = sys.argv[1:]
+    failures = run_case(plain, esxcli, name)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
