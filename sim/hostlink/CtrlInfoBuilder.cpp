@@ -56,6 +56,8 @@ void fillFirmware(const json& controller, ZR_CTRL_INFO* info)
         fillComponents(firmware.value("components", json::array()), info->imageComponent);
     info->pendingImageComponentCount =
         fillComponents(firmware.value("pending", json::array()), info->pendingImageComponent);
+    copyText(info->cpldVersion, sizeof info->cpldVersion, textAt(firmware, "cpld"));
+    copyText(info->psocPartNumber, sizeof info->psocPartNumber, textAt(firmware, "psocPartNumber"));
 }
 
 void fillNumbers(const json& controller, ZR_CTRL_INFO* info)

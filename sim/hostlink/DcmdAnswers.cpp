@@ -41,6 +41,7 @@ DcmdRoutes (*const kTables[])() = {
     biosRoutes,
     manufacturingRoutes,
     imageRoutes,
+    flashRoutes,
     configRoutes,
     batteryRoutes,
     stateRoutes,

@@ -50,6 +50,7 @@ DcmdRoutes propertyRoutes();
 DcmdRoutes biosRoutes();
 DcmdRoutes manufacturingRoutes();
 DcmdRoutes imageRoutes();
+DcmdRoutes flashRoutes();
 DcmdRoutes configRoutes();
 DcmdRoutes batteryRoutes();
 DcmdRoutes stateRoutes();

@@ -6,6 +6,7 @@
 #include "records/mfi/ZrPersonality.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareFlash.h"
 #include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -78,7 +79,7 @@ uint32_t getPersonalitySettings(const DcmdCall& call)
 }
 
 // Mailbox byte 0 = 1 shuts down, byte 1 = 1 restarts; a restart makes a
-// requested personality the current one.
+// requested personality the current one and runs a flashed image.
 uint32_t shutdown(const DcmdCall& call)
 {
     if (call.mbox(0) == 1)
@@ -86,6 +87,8 @@ uint32_t shutdown(const DcmdCall& call)
     if (call.mbox(1) != 1)
         return kStatusInvalidParameter;
     if (securityAfterRestart(call.controller))
+        call.changed();
+    if (runPendingFirmware(call.controller))
         call.changed();
     uint64_t requested = numberAt(personalityOf(call.controller), "requested");
     if (requested != 0) {

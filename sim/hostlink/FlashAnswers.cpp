@@ -1,0 +1,273 @@
+// The controller firmware flash: a transfer opened, downloaded chunk by
+// chunk and flashed, or closed; a flashed image waits for the next restart
+// (or runs at once with reset now) and a refused, failed or interrupted one
+// leaves the firmware as it was. Also the gas gauge's VPD write.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "records/mfi/ZrFlashImage.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareFlash.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kProbes[] = {0, 0x20, 0x2020, 0xFF80};
+// The cache-protection module is absent.
+constexpr uint32_t kStatusNotPresent = 0x22;
+
+struct Component {
+    std::string name;
+    std::string version;
+    std::string package;     // an application's PACKAGE entry
+    std::string psocFw;      // a PSoC image's FW entry
+    std::string moduleVersion;  // a gas gauge's FEXP text
+};
+
+std::string textIn(const uint8_t* bytes, size_t width)
+{
+    const void* nul = std::memchr(bytes, '\0', width);
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes) : width);
+}
+
+// The value of NAME= in the environment block at, inside [at, end).
+std::string envValue(const std::vector<uint8_t>& image, uint64_t at, uint64_t end, const std::string& name)
+{
+    if (at + 4 > end)
+        return {};
+    uint64_t stop = at + 4 + flashLoad32(image.data() + at);
+    if (stop > end)
+        return {};
+    for (uint64_t p = at + 4; p < stop;) {
+        std::string text = textIn(image.data() + p, static_cast<size_t>(stop - p));
+        if (text.empty())
+            break;
+        if (text.compare(0, name.size() + 1, name + "=") == 0)
+            return text.substr(name.size() + 1);
+        p += text.size() + 1;
+    }
+    return {};
+}
+
+// The components of an image whose first header carries the check word;
+// false for an image the firmware refuses.
+bool parseImage(const std::vector<uint8_t>& image, uint32_t checkWord, std::vector<Component>* components)
+{
+    uint64_t size = image.size();
+    uint64_t probe = 0;
+    bool found = false;
+    for (uint32_t p : kProbes)
+        if (p + 4 <= size && flashLoad32(image.data() + p) != 0) {
+            probe = p;
+            found = true;
+            break;
+        }
+    if (!found || flashLoad32(image.data() + probe) != checkWord)
+        return false;
+    for (uint64_t start = 0; start < size;) {
+        uint64_t at = start + probe;
+        if (at + 4 > size || flashLoad32(image.data() + at) != checkWord)
+            break;  // what follows the last component
+        if (at + kFlashHeaderSize > size)
+            return false;
+        _FLASH_HDR header;
+        std::memcpy(&header, image.data() + at, sizeof header);
+        uint64_t length = header.length;
+        uint32_t tag = 0;
+        std::memcpy(&tag, header.tag, sizeof tag);
+        if (length < probe + kFlashHeaderSize || start + length > size ||
+            !(isFlashComponentTag(tag) || tag == flashWord("CPLD")))
+            return false;
+        Component c;
+        c.name = textIn(reinterpret_cast<const uint8_t*>(header.tag), 4);
+        while (!c.name.empty() && c.name.back() == ' ')
+            c.name.pop_back();
+        if (header.versionOffset < kFlashHeaderSize)
+            c.version = textIn(image.data() + at + header.versionOffset, kFlashHeaderSize - header.versionOffset);
+        uint64_t end = start + length;
+        if (c.name == "BQMI") {
+            if (at + length > size || flashComponentCrc(image.data() + at, static_cast<uint32_t>(length)) != header.crc)
+                return false;
+            if (std::memcmp(header.subTag, "FEXP", 4) == 0)
+                c.moduleVersion = textIn(reinterpret_cast<const uint8_t*>(header.moduleVersion), 8);
+        }
+        if (header.envOffset < length) {
+            if (c.name == "APP")
+                c.package = envValue(image, start + header.envOffset, end, "PACKAGE");
+            if (c.name == "PBLP")
+                c.psocFw = envValue(image, start + header.envOffset, end, "FW");
+        }
+        components->push_back(c);
+        start = end;
+    }
+    return true;
+}
+
+json& flashOf(const DcmdCall& call) { return entryAt(call.controller, "flash"); }
+
+uint32_t openFlash(const DcmdCall& call)
+{
+    json& flash = flashOf(call);
+    if (flash.contains("download"))
+        return ZR_STATUS_FLASH_IN_PROGRESS;
+    uint64_t megabytes = numberAt(call.controller.value("ctrlInfo", json::object()), "flashSize");
+    uint32_t total = call.mboxWord(0);
+    if (megabytes != 0 && total > megabytes * 1024 * 1024)
+        return ZR_STATUS_FLASH_ALLOC_FAILED;
+    if (!listAt(call.controller, "pinnedTargetIds").empty())
+        return ZR_STATUS_PRESERVED_CACHE;
+    flash["download"] = {{"total", total}, {"data", ""}};
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t downloadChunk(const DcmdCall& call)
+{
+    json& flash = flashOf(call);
+    auto it = flash.find("download");
+    if (it == flash.end() || !it->is_object())
+        return ZR_STATUS_FLASH_NOT_OPEN;
+    std::string data = textAt(*it, "data");
+    uint64_t held = data.size() / 2;
+    uint32_t length = call.record.dataLength;
+    if (call.mboxWord(0) != held || held + length > numberAt(*it, "total") || (length && !call.buffer))
+        return ZR_STATUS_FLASH_BAD_OFFSET;
+    (*it)["data"] = data + toHex(call.buffer, length);
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t flashImage(const DcmdCall& call)
+{
+    json& flash = flashOf(call);
+    auto it = flash.find("download");
+    if (it == flash.end() || !it->is_object())
+        return ZR_STATUS_FLASH_NOT_OPEN;
+    std::string hex = textAt(*it, "data");
+    if (hex.size() / 2 != numberAt(*it, "total"))
+        return ZR_STATUS_FLASH_INCOMPLETE;
+    std::vector<uint8_t> image(hex.size() / 2);
+    fromHex(hex, image.data(), image.size());
+    auto checkWord = static_cast<uint32_t>(numberAt(call.controller.value("ctrlInfo", json::object()),
+                                                    "imageCheckWord"));
+    std::vector<Component> components;
+    if (!parseImage(image, checkWord, &components))
+        return ZR_STATUS_FLASH_IMAGE_BAD;
+    bool resetNow = call.mbox(0) == ZR_FLASH_RESET_NOW;
+    bool gasGauge = components.size() == 1 && components[0].name == "BQMI";
+    if (resetNow && !gasGauge && !hasFlag(call.controller, "onlineFwUpdate"))
+        return ZR_STATUS_ONLINE_UPDATE_IMPOSSIBLE;
+    flash.erase("download");
+    call.changed();
+    // The gas gauge runs its new firmware at once.
+    if (gasGauge) {
+        if (!components[0].moduleVersion.empty()) {
+            json& module = entryAt(call.controller, "cacheProtection");
+            entryAt(module, "design")["moduleVersion"] = components[0].moduleVersion;
+        }
+        return kStatusOk;
+    }
+    json& firmware = entryAt(call.controller, "firmware");
+    json pending = json::array();
+    firmware.erase("pendingPackage");
+    for (const Component& c : components) {
+        json entry = {{"name", c.name}, {"version", c.version}};
+        if (!c.psocFw.empty())
+            entry["psocFw"] = c.psocFw;
+        pending.push_back(entry);
+        if (!c.package.empty())
+            firmware["pendingPackage"] = c.package;
+    }
+    firmware["pending"] = pending;
+    flash["pending"] = toHex(image.data(), image.size());
+    if (resetNow)
+        runPendingFirmware(call.controller);
+    return flash.value("shutdownRequired", false) ? ZR_STATUS_FLASH_SHUTDOWN_NEEDED : kStatusOk;
+}
+
+uint32_t closeFlash(const DcmdCall& call)
+{
+    json& flash = flashOf(call);
+    if (flash.erase("download"))
+        call.changed();
+    return kStatusOk;
+}
+
+// The written record: its total length, three zero bytes, the VPD bytes.
+uint32_t writeGasGaugeVpd(const DcmdCall& call)
+{
+    auto it = call.controller.find("cacheProtection");
+    if (it == call.controller.end() || !it->is_object())
+        return kStatusNotPresent;
+    uint32_t length = call.mboxWord(2);
+    uint32_t data = call.record.dataLength;
+    if (call.mbox(0) != 5 || call.mbox(1) != 0x52 || call.mbox(2) != 1 || !call.buffer ||
+        data != uint64_t{length} + kZrGgVpdWriteHead || flashLoad32(call.buffer) != data)
+        return kStatusInvalidParameter;
+    (*it)["vpd"] = toHex(call.buffer + kZrGgVpdWriteHead, length);
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_CTRL_FLASH_FW_OPEN, openFlash},
+    {ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, downloadChunk},
+    {ZR_DCMD_CTRL_FLASH_FW_FLASH, flashImage},
+    {ZR_DCMD_CTRL_FLASH_FW_CLOSE, closeFlash},
+    {ZR_DCMD_MFC_GG_VPD_WRITE, writeGasGaugeVpd},
+};
+
+}  // namespace
+
+bool runPendingFirmware(json& controller)
+{
+    json& firmware = entryAt(controller, "firmware");
+    const json& pending = listAt(firmware, "pending");
+    if (pending.empty())
+        return false;
+    json components = listAt(firmware, "components");
+    for (const json& entry : pending) {
+        std::string name = textAt(entry, "name");
+        std::string version = textAt(entry, "version");
+        if (name == "TMMC") {
+            entryAt(entryAt(controller, "cacheProtection"), "design")["moduleVersion"] = version;
+            continue;
+        }
+        if (name == "CPLD") {
+            firmware["cpld"] = version;
+            continue;
+        }
+        if (name == "PBLP") {
+            entryAt(controller, "ctrlInfo")["psocFirmwareVersion"] =
+                std::strtoul(textAt(entry, "psocFw").c_str(), nullptr, 10) & 0xFFFF;
+            continue;
+        }
+        bool replaced = false;
+        for (json& running : components)
+            if (textAt(running, "name") == name) {
+                running["version"] = version;
+                replaced = true;
+            }
+        if (!replaced)
+            components.push_back({{"name", name}, {"version", version}});
+    }
+    firmware["components"] = components;
+    if (firmware.contains("pendingPackage")) {
+        firmware["package"] = firmware["pendingPackage"];
+        firmware.erase("pendingPackage");
+    }
+    firmware["pending"] = json::array();
+    entryAt(controller, "flash").erase("pending");
+    return true;
+}
+
+DcmdRoutes flashRoutes() { return kRoutes; }
+
+}  // namespace sim
