@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""A first run as a new user makes it: the git-tracked tree copied into a
+fresh directory, `tools/run show` there configures and builds from nothing
+and finds both controllers of the default topology, the RAID controller 0
+and the HBA 1.
+
+usage: fresh_clone.py SOURCE_ROOT [COMPILER_LAUNCHER]
+
+A compiler launcher (the one the calling build uses, ccache say) only speeds
+the build up; the build tree is new all the same.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def tracked_files(root):
+    listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True, check=True).stdout
+    return [name for name in listed.decode().split("\0") if name]
+
+
+def copy_tree(root, names, target):
+    """The tracked files as they are in the working tree; one deleted there stays out."""
+    for name in names:
+        source = os.path.join(root, name)
+        if not os.path.lexists(source):
+            continue
+        destination = os.path.join(target, name)
+        os.makedirs(os.path.dirname(destination), exist_ok=True)
+        shutil.copy2(source, destination, follow_symlinks=False)
+
+
+def environment(clone, launcher):
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("ARCADM_SIM_") and k not in ("CMAKE_CXX_COMPILER_LAUNCHER", "CMAKE_C_COMPILER_LAUNCHER")}
+    env.update({"TZ": "UTC", "LC_ALL": "C"})
+    env.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", "5")
+    if launcher:
+        env["CMAKE_CXX_COMPILER_LAUNCHER"] = env["CMAKE_C_COMPILER_LAUNCHER"] = launcher
+        # Paths relative to the copy, so that the next fresh copy meets the cache.
+        env["CCACHE_BASEDIR"] = clone
+        env["CCACHE_NOHASHDIR"] = "1"
+    return env
+
+
+def run(clone, env, words, timeout):
+    return subprocess.run([os.path.join(clone, "tools", "run")] + words, cwd=clone, env=env,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+
+
+def check_show(proc, failures):
+    out = proc.stdout.decode("utf-8", "replace")
+    if proc.returncode != 0:
+        failures.append(f"tools/run show: exit code {proc.returncode}\nstdout:\n{out}\n"
+                        f"stderr:\n{proc.stderr.decode('utf-8', 'replace')}")
+        return
+    for text in ("Status = Success", "Number of Controllers = 2", "HostLink IT Version = ",
+                 "\n  0 ZephRAID9470-8i "):
+        if text not in out:
+            failures.append(f"tools/run show: the output lacks {text!r}\n{out}")
+
+
+def check_hba(proc, failures):
+    """Controller 1 is the HBA: found, whatever its show prints."""
+    out = proc.stdout.decode("utf-8", "replace")
+    try:
+        status = json.loads(out)["Controllers"][0]["Command Status"]
+    except (ValueError, KeyError, IndexError, TypeError):
+        failures.append(f"tools/run /c1 show J: no status block\n{out}")
+        return
+    if status.get("Controller") != 1 or "not found" in status.get("Description", ""):
+        failures.append(f"tools/run /c1 show J: the HBA is not controller 1\n{out}")
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__, file=sys.stderr)
+        return 2
+    root = os.path.abspath(sys.argv[1])
+    launcher = sys.argv[2] if len(sys.argv) == 3 else ""
+    with tempfile.TemporaryDirectory(prefix="arcadm-clone-") as work:
+        clone = os.path.join(work, "arcadm")
+        copy_tree(root, tracked_files(root), clone)
+        # The HBA library keeps its log in the copy and starts no enclosure monitor.
+        config = os.path.join(clone, "hostlinkconfit.ini")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("DEBUGDIR=.\nENCLOSUREPOLLING=0\n")
+        os.chmod(config, 0o600)
+        env = environment(clone, launcher)
+        failures = []
+        check_show(run(clone, env, ["show"], timeout=3000), failures)
+        if not failures:
+            check_hba(run(clone, env, ["/c1", "show", "J"], timeout=120), failures)
+        if not os.path.exists(os.path.join(clone, "arcadm-sim.json")):
+            failures.append("the first run made no ./arcadm-sim.json")
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
