@@ -1,5 +1,6 @@
 #include "cli/CpControllerMgmt.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -63,8 +64,20 @@ CpControllerMgmt::CpControllerMgmt()
 
 void CpControllerMgmt::ensureControllerIds()
 {
-    if (!controllerIds)
+    if (controllerIds || raidStartStatus != 0)
+        return;
+    // The RAID library starts first, as its explorer would start it; after a
+    // failed start nothing is explored, the HBA library is not started.
+    raidStartStatus = HostlinkMfiDp::getInstance()->getInitStatus();
+    if (raidStartStatus == 0)
         controllerIds = ControllerMgmt::getInstance()->explore();
+}
+
+std::string CpControllerMgmt::raidStartFailure() const
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "Failed to Initialize HostLink ZR Library (status 0x%X)", raidStartStatus);
+    return text;
 }
 
 bool CpControllerMgmt::checkEdition(Controller* controller, bool& noProvider)
@@ -254,7 +267,8 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
                 sink.controllerTotal = sink.controllersRemaining = list->getCount();
             } else if (!busy) {
                 if (cmd->getCommandId() != kHelpCommand) {
-                    printCommandStatus(-1, "No Controller found", kAllControllers);
+                    printCommandStatus(-1, raidStartFailed() ? raidStartFailure() : "No Controller found",
+                                       kAllControllers);
                     missingTarget = true;
                     continue;
                 }
@@ -267,7 +281,9 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
             list->add(one);
         } else if (!busy) {
             int number = cmd->getControllerNumber();
-            printCommandStatus(-1, "Controller " + std::to_string(number) + " not found",
+            printCommandStatus(-1,
+                               raidStartFailed() ? raidStartFailure()
+                                                 : "Controller " + std::to_string(number) + " not found",
                                static_cast<uint8_t>(number));
             missingTarget = true;
             continue;

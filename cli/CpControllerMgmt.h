@@ -27,6 +27,13 @@ public:
     // A controller answered busy during discovery.
     static bool busy;
 
+    // The RAID library loaded but failed to start. Then no controller is
+    // listed or numbered: the HBAs' numbers follow the RAID controllers', so
+    // any number given would be a guess that may name another controller.
+    bool raidStartFailed() const { return raidStartStatus != 0; }
+    // The status block's description of that failure.
+    std::string raidStartFailure() const;
+
 private:
     CpControllerMgmt();
     void ensureControllerIds();
@@ -37,4 +44,5 @@ private:
 
     ArrayList<ControllerId*>* controllerIds = nullptr;
     ArrayList<Controller*>* controllers = nullptr;
+    uint32_t raidStartStatus = 0;
 };

@@ -125,13 +125,15 @@ HostlinkDp::HostlinkDp(LibEntry boundEntry) : entry(boundEntry) { sendInit(); }
 
 HostlinkDp::~HostlinkDp() = default;
 
-// Its status is not examined: a library that failed to start answers the
-// later requests with its own statuses.
+// Kept for the command side: a library that failed to start lists no
+// controller, and that must not read as a host without any.
 void HostlinkDp::sendInit()
 {
     uint8_t buffer[HL_LIB_INIT_SIZE] = {};
     LibCommand cmd = libSystemCommand(HL_LIB_INIT, buffer, sizeof buffer);
-    processLibCommand(&cmd);
+    initStatus = processLibCommand(&cmd);
+    if (initStatus != 0)
+        debugLog(1, "HostlinkDp::sendInit - the library failed to start, status=0x%X", initStatus);
 }
 
 uint32_t HostlinkDp::processLibCommand(LibCommand* record)

@@ -30,6 +30,9 @@ public:
     uint32_t processLibCommand(LibCommand* record);
     // Sends the close request and unloads; a failing close keeps the library.
     int32_t unloadLibrary();
+    // The status the initialisation request answered: 0 when the library
+    // started, or when no entry was bound to send it to.
+    uint32_t getInitStatus() const { return initStatus; }
     int32_t Send_MfiFrame(MfiDpParams* params);
 
 protected:
@@ -49,4 +52,5 @@ private:
 
     void* handle = nullptr;
     LibEntry entry = nullptr;
+    uint32_t initStatus = 0;
 };

@@ -58,6 +58,14 @@ int ShowSystemCp::process(CpController*, CmdObject* cmd)
     debugLog(4, "the property ctrlBusy is set to %d ", CpControllerMgmt::busy ? 1 : 0);
     if (CpControllerMgmt::busy)
         return 250;
+    if (cpCtrlMgmt_->raidStartFailed()) {
+        // No count: a library that did not start is no host without controllers.
+        json::Object status;
+        getHeadline(status);
+        CtError::getInstance()->fillStatus(-1, cpCtrlMgmt_->raidStartFailure(), json::Object(), status);
+        printOutput(status, json::Object());
+        return 255;
+    }
     const auto count = static_cast<uint8_t>(ctrlList_ ? ctrlList_->getCount() : 0);
 
     if (options.countKey(cur::TOKEN_CTRL_CNT) > 0) {
