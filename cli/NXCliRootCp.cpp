@@ -14,10 +14,10 @@
 #include "cli/OsCtPrint.h"
 #include "cli/ProcessorCatalogue.h"
 #include "cli/StatusBlock.h"
+#include "commands/hba/common/ITUtils.h"
 #include "json/LaterDestruction.h"
 #include "json/OutputSink.h"
 #include "json/PrintDocument.h"
-#include "records/mfi/ZrPdInfo.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
@@ -34,11 +34,10 @@ bool& NXCliRootCp::ctrlMode3 = commandSettings().ctrlMode3;
 
 ROOT_PROCESSOR_BINDING(NXCliRootCp);
 
-std::unique_ptr<ArrayList<_ZR_PD_INFO>> NXCliRootCp::pdInfoList;
-
 NXCliRootCp::NXCliRootCp()
 {
-    pdInfoList = std::make_unique<ArrayList<_ZR_PD_INFO>>(4);
+    // The HBA drive information serves one processor's work at most.
+    ITUtils::resetPdInfoCache();
     SharedResultParts& parts = sharedResultParts();
     detailedStatus = &parts.detailedStatus;
     responseArray = &parts.responseArray;

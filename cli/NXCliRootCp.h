@@ -20,7 +20,6 @@ class KeyValueListHandle;
 class PhysicalDevice;
 class RaidManager;
 class VirtualDisk;
-struct _ZR_PD_INFO;
 
 class NXCliRootCp : public CommandProcessor {
 public:
@@ -75,9 +74,13 @@ public:
     int validateIsVDorEPD(VirtualDisk* ld, bool userAskedVd, const std::string& operation, bool quiet,
                           int number, bool userAskedEpd);
     int getCtrlInfo(CpController* controller, uint8_t* buffer);
-
-    // The program-wide drive-information list of the HBA processors.
-    static std::unique_ptr<ArrayList<_ZR_PD_INFO>> pdInfoList;
+    // The device ids of the HBA drives the command selects: 0, -1 (nothing
+    // selected, the block printed where a selection was named), 125 (no
+    // drive list), 126 (no enclosure list), or the status of the last
+    // enclosure asked for.
+    int hlExtractDriveList(CpController* controller, CmdObject* cmd, ArrayList<unsigned short>* drives);
+    // The enclosure request 8/0: whether the HBA knows the enclosure.
+    int GetEnclConfigInfo(uint8_t kind, uint16_t enclosure, uint32_t ctrlId);
 
     // Per-command state, program-wide, reset by process().
     static uint8_t rootCtrlNumber;
@@ -101,7 +104,7 @@ protected:
     json::Object* responseData;
     std::string* description;
     std::string* operationName;
-    void* hbaDriveTable = nullptr;
+    // Set when an enclosure the command names is not found.
     uint8_t enclNotFound = 0;
 };
 

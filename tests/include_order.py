@@ -23,6 +23,9 @@ LEVELS = [
     ["grammar", "transport", "hba"],
     ["model"],
     ["mfi"],  # the MFI data classes implement the model's data interfaces
+    # the HBA commands' request layer, which the command flow's drive
+    # selection calls
+    ["commands/hba/common"],
     ["cli"],  # the command flow
     ["commands/common"],  # what the RAID and the HBA commands share
     ["commands/raid", "commands/hba", "help"],
@@ -134,6 +137,9 @@ def self_test():
         "commands/common/Up.cpp": '#include "commands/raid/vd/ShowVdInfoCp.h"\n',
         "help/Side.cpp": '#include "commands/raid/system/ShowSystemCp.h"\n',
         "cli/Sim.cpp": '#include "sim/hostlink/SimLibrary.h"\n',
+        "cli/Hba.cpp": '#include "commands/hba/common/ITUtils.h"\n',
+        "commands/hba/common/Up.cpp": '#include "cli/NXCliRootCp.h"\n',
+        "commands/hba/drive/Ok.cpp": '#include "commands/hba/common/ITUtils.h"\n#include "cli/NXCliRootCp.h"\n',
         "newfolder/X.cpp": "\n",
     }
     with tempfile.TemporaryDirectory() as root:
@@ -145,6 +151,7 @@ def self_test():
     expected = {"base/Up.cpp", "base/Down.cpp", "records/mfi/Up.h", "json/Side.cpp", "transport/Side.cpp",
                 "hba/library/Up.cpp", "model/Up.cpp", "sim/hostlink/Program.cpp", "grammar/Up.cpp",
                 "commands/raid/Side.cpp", "commands/common/Up.cpp", "help/Side.cpp", "cli/Sim.cpp",
+                "commands/hba/common/Up.cpp",
                 "newfolder/X.cpp"}
     if found != expected:
         print(f"the check found {sorted(found)}, expected {sorted(expected)}")

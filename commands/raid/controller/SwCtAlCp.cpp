@@ -8,11 +8,11 @@
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
 #include "base/Resource.h"
-#include "base/TpmAlgorithmNames.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/common/CtrlStatusRows.h"
+#include "commands/hba/common/PlatformSecuritySection.h"
 #include "commands/raid/foreign/ForeignCp.h"
 #include "commands/raid/controller/SwCtPrCp.h"
 #include "grammar/Tokens.h"
@@ -31,31 +31,11 @@ namespace {
 constexpr int kTextOutput = 2;
 constexpr uint32_t kSummaryNotice = 0x37232;
 
-// The security pages: their lengths, and the records the lengths hold.
+// The security pages' lengths.
 constexpr uint32_t kProtocolPageLength = 16;
 constexpr uint32_t kCertPageLength = 176;
 constexpr uint32_t kMeasPageLength = 32;
 constexpr uint32_t kVersionPageLength = 20;
-constexpr unsigned kRecordsAt = 16;
-constexpr unsigned kCertRecordSize = 20;
-constexpr unsigned kMeasRecordSize = 16;
-constexpr unsigned kVersionEntrySize = 4;
-constexpr uint16_t kProtocolCerberus = 1u << 1;
-constexpr uint16_t kProtocolSpdm = 1u << 2;
-
-// The records of a page that lie within the bytes read.
-unsigned recordsHeld(unsigned count, uint32_t length, unsigned size)
-{
-    unsigned room = (length - kRecordsAt) / size;
-    return count < room ? count : room;
-}
-
-uint32_t word32(const uint8_t* at)
-{
-    uint32_t value = 0;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 // The low byte a status is shown as; a non-zero status never reads as 0.
 int lowByte(int status)
@@ -283,55 +263,8 @@ int SwCtAlCp::getPlatformSecurityDetails(json::Object& section)
     if (rc != 0)
         return rc;
     const int versionStatus = adapter->getMfgExtPage(versionPage, 52, sizeof versionPage);
-
-    uint16_t flags = 0;
-    std::memcpy(&flags, protocolPage + 8, sizeof flags);
-    std::string protocol = flags & kProtocolSpdm ? "SPDM" : flags & kProtocolCerberus ? "CERBERUS" : "";
-    if (versionStatus == 0 && (flags & kProtocolSpdm)) {
-        unsigned count = recordsHeld(versionPage[8], kVersionPageLength, kVersionEntrySize);
-        for (unsigned i = 0; i < count; ++i) {
-            const uint8_t* entry = versionPage + kRecordsAt + kVersionEntrySize * i;
-            char version[24];
-            std::snprintf(version, sizeof version, "%s%X.%02X.%02X", i == 0 ? "-" : ",", entry[1] >> 4,
-                          entry[1] & 0x0F, entry[0] >> 4);
-            protocol += version;
-        }
-    }
-    section["Security Protocol"] = json::String(protocol);
-    section["Slot Group count"] = json::Signed(certPage[8]);
-    section["Slot count"] = json::Signed(certPage[9]);
-    section["Number of Measurement Algorithm Records"] = json::Signed(measPage[8]);
-
-    json::Array measurements;
-    const unsigned measCount = recordsHeld(measPage[8], kMeasPageLength, kMeasRecordSize);
-    for (unsigned i = 0; i < measCount; ++i) {
-        const uint8_t* record = measPage + kRecordsAt + kMeasRecordSize * i;
-        json::Object row;
-        row["ID"] = json::Signed(i);
-        row["Specification"] = json::String(record[0] == 1 ? "DMTF" : "-");
-        std::string names;
-        getTpmMeasAlgoStr(word32(record + 4) & 0xFF, names);
-        row["Algorithm"] = json::String(names);
-        measurements.Insert(row);
-    }
-    section["Measurement Algorithms"] = measurements;
-
-    section["Number of Certificate algorithm records"] = json::Signed(certPage[12]);
-    json::Array certificates;
-    const unsigned certCount = recordsHeld(certPage[12], kCertPageLength, kCertRecordSize);
-    for (unsigned i = 0; i < certCount; ++i) {
-        const uint8_t* record = certPage + kRecordsAt + kCertRecordSize * i;
-        json::Object row;
-        row["SlotGroup No"] = json::Signed(i);
-        std::string names;
-        getTpmAsymAlgoStr(word32(record), names);
-        row["Base Algorithm"] = json::String(names);
-        names.clear();
-        getTpmHashAlgoStr(word32(record + 4), names);
-        row["Hash Algorithm"] = json::String(names);
-        certificates.Insert(row);
-    }
-    section["Certificate Algorithms"] = certificates;
+    buildPlatformSecuritySection(protocolPage, certPage, measPage, versionStatus == 0 ? versionPage : nullptr,
+                                 section);
     debugLog(3, "Exiting SwCtAlCp::getPlatformSecurityDetails");
     return 0;
 }

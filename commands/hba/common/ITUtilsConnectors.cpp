@@ -1,0 +1,314 @@
+// The names of the adapter connectors a drive behind an HBA is attached
+// through: the connector, PHY and lane tables, and the rules that split,
+// order and join names and add the link width.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/DebugLog.h"
+#include "commands/hba/common/ITUtils.h"
+#include "commands/hba/common/ItRequest.h"
+
+using namespace it_request;
+
+namespace {
+
+constexpr uint32_t kConnectorsOpcode = 0x07030000;
+constexpr uint32_t kPhyConnectionsOpcode = 0x07010000;
+constexpr uint32_t kLaneConnectionsOpcode = 0x0C010000;
+constexpr uint8_t kDirection = 2;
+// Tables: a count, 4 reserved bytes, then entries.
+constexpr size_t kEntriesAt = 8;
+constexpr size_t kConnectorEntry = 20;
+constexpr size_t kConnectorName = 4;
+constexpr size_t kConnectorNameLength = 16;
+constexpr unsigned kMaxConnectors = 8;
+constexpr size_t kConnectionEntry = 16;
+constexpr unsigned kMaxConnections = 24;
+constexpr size_t kPathText = 50;
+constexpr uint8_t kNone = 0xFF;
+constexpr uint8_t kPcieInterface = 5;
+
+constexpr size_t kPathPortNumbersByte = 1506;
+constexpr size_t kMoreThan16PortsByte = 2027;
+constexpr size_t kNvmeWidthsByte = 2123;
+constexpr uint8_t kBit2 = 1u << 2;
+
+int readTable(uint8_t kind, uint32_t ctrlId, uint8_t** table, uint32_t opcode, uint32_t size, const char* name)
+{
+    debugLog(4, "ITUtils::%s Entering", name);
+    auto buffer = std::make_unique<uint8_t[]>(size);
+    std::memset(buffer.get(), 0, size);
+    debugLog(4, "ITUtils::%s - Sending request to HL", name);
+    int rc = sendDescriptor(kind, ctrlId, opcode, kDirection, buffer.get(), size, 0);
+    debugLog(4, "ITUtils::%s - HL returned:%d", name, rc);
+    if (rc != 0)
+        return rc;
+    if (table)
+        *table = buffer.release();
+    return 0;
+}
+
+// The connector count as the table may hold it.
+unsigned connectorCount(const uint8_t* table) { return std::min<unsigned>(table[0], kMaxConnectors); }
+
+// Keeps index in the first free of the first n places unless it is there.
+void remember(uint8_t* places, unsigned n, uint8_t index)
+{
+    unsigned p = 0;
+    for (; p < n && p < kMaxConnectors; ++p)
+        if (places[p] == index || places[p] == kNone)
+            break;
+    if (p < kMaxConnectors && p < n && places[p] == kNone && index != kNone)
+        places[p] = index;
+}
+
+void append(char* out, size_t size, const std::string& text)
+{
+    size_t used = strnlen(out, size);
+    if (used + 1 >= size)
+        return;
+    std::snprintf(out + used, size - used, "%s", text.c_str());
+}
+
+}  // namespace
+
+int ITUtils::getConnectors(uint8_t kind, uint32_t ctrlId, uint8_t** table)
+{
+    return readTable(kind, ctrlId, table, kConnectorsOpcode, kConnectorTableSize, "getConnectors");
+}
+
+int ITUtils::getSASPhyConnections(uint8_t kind, uint32_t ctrlId, uint8_t** table)
+{
+    return readTable(kind, ctrlId, table, kPhyConnectionsOpcode, kPhyTableSize, "getSASPhyConnections");
+}
+
+int ITUtils::getPCIELaneConnections(uint8_t kind, uint32_t ctrlId, uint8_t** table)
+{
+    return readTable(kind, ctrlId, table, kLaneConnectionsOpcode, kLaneTableSize, "getPCIELaneConnections");
+}
+
+int ITUtils::getConnectorCount(uint8_t kind, uint32_t ctrlId, uint32_t* count)
+{
+    uint8_t* table = nullptr;
+    int rc = getConnectors(kind, ctrlId, &table);
+    if (rc == 0 && count)
+        *count = table[0];
+    delete[] table;
+    return rc;
+}
+
+int ITUtils::getConnectorNameStr(uint8_t kind, uint32_t ctrlId, uint8_t index, std::string* name)
+{
+    uint8_t* table = nullptr;
+    int rc = getConnectors(kind, ctrlId, &table);
+    if (rc != 0)
+        return rc;
+    std::unique_ptr<uint8_t[]> owned(table);
+    // The table holds eight entries whatever its count says.
+    if (index >= table[0] || index >= kMaxConnectors)
+        return -1;
+    const char* text = reinterpret_cast<const char*>(table + kEntriesAt + kConnectorEntry * index + kConnectorName);
+    if (name)
+        *name = std::string(text, strnlen(text, kConnectorNameLength));
+    return 0;
+}
+
+int ITUtils::getNVMeMaxWidth(uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 4:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+int ITUtils::splitConnectorName(const char* name, int* first, int* second)
+{
+    int a = -1;
+    int b = -1;
+    const char* p = name ? name : "";
+    auto number = [&p](int* out) {
+        while (*p && !std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p)))
+            return;
+        long v = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            v = std::min(v * 10 + (*p - '0'), 1000000L);
+            ++p;
+        }
+        *out = static_cast<int>(v);
+    };
+    number(&a);
+    number(&b);
+    const bool splits = *p == '\0' && a >= 0 && b >= 0 && a != b;
+    if (first)
+        *first = splits ? a : -1;
+    if (second)
+        *second = b;
+    return splits ? 0 : 1;
+}
+
+int ITUtils::sortConnectorName(const char* name1, const char* name2, char* out, size_t outSize)
+{
+    if (!out || outSize == 0)
+        return 0;
+    const char* one = name1 ? name1 : "";
+    const char* two = name2 ? name2 : "";
+    int first1 = -1;
+    int first2 = -1;
+    int unused = -1;
+    splitConnectorName(one, &first1, &unused);
+    splitConnectorName(two, &first2, &unused);
+    if (first1 >= 0 && first2 >= 0) {
+        const bool swap = first2 < first1;
+        std::snprintf(out, outSize, "%s & %s", swap ? two : one, swap ? one : two);
+    } else if (*one && *two) {
+        const bool swap = std::strcmp(two, one) < 0;
+        std::snprintf(out, outSize, "%s & %s", swap ? two : one, swap ? one : two);
+    } else if (*one || *two) {
+        std::snprintf(out, outSize, "%s", *one ? one : two);
+    }
+    return 0;
+}
+
+int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char* out, size_t outSize,
+                              uint8_t noWidth, const uint8_t* ctrlInfo, const _ZR_PD_INFO& drive)
+{
+    debugLog(3, "ITUtils::getConnectorName Entering");
+    const uint8_t type = drive.intfTypeEx;
+    debugLog(3, "ITUtils::getConnectorName - DeviceId:%d connectedPortNumbers:0x%02X interface:%d", drive.deviceId,
+             port, type);
+    uint8_t* connectors = nullptr;
+    int rc = getConnectors(kind, ctrlId, &connectors);
+    if (rc != 0)
+        return rc;
+    std::unique_ptr<uint8_t[]> ownedConnectors(connectors);
+    const unsigned n = connectorCount(connectors);
+    uint8_t places[kMaxConnectors];
+    std::memset(places, kNone, sizeof places);
+    unsigned matched = 0;
+    if (type == kPcieInterface) {
+        uint8_t* lanes = nullptr;
+        if (getPCIELaneConnections(kind, ctrlId, &lanes) == 0) {
+            std::unique_ptr<uint8_t[]> owned(lanes);
+            const unsigned count = std::min(get<uint32_t>(lanes), uint32_t{kMaxConnections});
+            for (unsigned l = 0; l < count; ++l) {
+                const uint8_t* entry = lanes + kEntriesAt + kConnectionEntry * l;
+                const bool valid = (entry[13] & 0x80) != 0;
+                if (!valid || (entry[13] >> 1 & 0x3F) != port)
+                    continue;
+                ++matched;
+                remember(places, n, entry[11]);
+            }
+        }
+    } else {
+        uint8_t* phys = nullptr;
+        rc = getSASPhyConnections(kind, ctrlId, &phys);
+        if (rc != 0)
+            return rc;
+        std::unique_ptr<uint8_t[]> owned(phys);
+        const unsigned count = std::min(get<uint32_t>(phys), uint32_t{kMaxConnections});
+        for (unsigned p = 0; p < count; ++p) {
+            const uint8_t* entry = phys + kEntriesAt + kConnectionEntry * p;
+            const bool valid = (entry[14] & 0x02) != 0;
+            const unsigned portNumber = get<uint32_t>(entry + 12) >> 11 & 0x3F;
+            if (!valid || portNumber != port)
+                continue;
+            ++matched;
+            remember(places, n, entry[11]);
+        }
+    }
+    unsigned stored = 0;
+    while (stored < kMaxConnectors && places[stored] != kNone)
+        ++stored;
+    std::sort(places, places + stored);
+    for (unsigned i = 0; i < stored; ++i) {
+        std::string name;
+        if (getConnectorNameStr(kind, ctrlId, places[i], &name) != 0)
+            continue;
+        if (out[0] == '\0')
+            append(out, outSize, name + " ");
+        else if (std::strncmp(out, name.c_str(), name.size()) != 0)
+            append(out, outSize, "& " + name + " ");
+    }
+    const bool nvmeWidths = ctrlInfo && (ctrlInfo[kNvmeWidthsByte] & kBit2);
+    if (type == kPcieInterface && nvmeWidths) {
+        const uint8_t width = drive.nvmeMaxWidth >> 4;
+        if (width != 0)
+            append(out, outSize, "x" + std::to_string(getNVMeMaxWidth(width)));
+    } else if (noWidth != 1 && matched != 0) {
+        append(out, outSize, "x" + std::to_string(matched));
+    }
+    debugLog(3, "ITUtils::getConnectorName - Drive deviceID=%d connname=%s exiting", drive.deviceId, out);
+    return 0;
+}
+
+int ITUtils::getPDConnectorName(Controller* controller, char* out, size_t outSize, const uint8_t* ctrlInfo,
+                                const _ZR_PD_INFO& drive)
+{
+    char path[2][kPathText] = {};
+    uint8_t kind = 0;
+    uint32_t ctrlId = 0;
+    getKindAndCtrlId(controller, &kind, &ctrlId);
+    debugLog(3, "ITUtils::getPDConnectorName - Drive DevId:%d enclosure DevId:%d", drive.deviceId,
+             drive.enclDeviceId);
+    ExtEnclEntry* list = nullptr;
+    uint32_t count = 0;
+    if (GetCLIEnclListFunc(kind, ctrlId, &list, &count, 0) != 0) {
+        debugLog(3, "ITUtils::getPDConnectorName - GetCLIEnclListFunc - Failed to get enclosure list.");
+        return -1;
+    }
+    std::unique_ptr<ExtEnclEntry[]> owned(list);
+    if (count == 0) {
+        debugLog(3, "ITUtils::getPDConnectorName - GetCLIEnclListFunc - Enclosure count is 0. Exiting.");
+        return -1;
+    }
+    uint8_t noWidth = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const ExtEnclEntry& e = list[i];
+        if (e.deviceId != drive.enclDeviceId)
+            continue;
+        debugLog(3, "ITUtils::getPDConnectorName - Enclosure match found!");
+        const bool indexed = drive.connectorIndex[0] != kNone || drive.connectorIndex[1] != kNone;
+        noWidth = e.type != 3 && e.subType != 5 && e.subType != 6 && indexed ? 1 : 0;
+        break;
+    }
+    uint8_t ports[2] = {};
+    bool named = true;
+    if (ctrlInfo && (ctrlInfo[kMoreThan16PortsByte] & kBit2)) {
+        ports[0] = drive.connectedPortNumber[0];
+        ports[1] = drive.connectedPortNumber[1];
+    } else if (ctrlInfo && (ctrlInfo[kPathPortNumbersByte] & kBit2)) {
+        ports[0] = drive.connectedPortBitmap & 0x0F;
+        ports[1] = drive.connectedPortBitmap >> 4;
+    } else {
+        named = false;
+    }
+    bool has[2] = {false, false};
+    for (int p = 0; named && p < 2; ++p) {
+        if (drive.pathSasAddr[p] == 0)
+            continue;
+        has[p] = true;
+        getConnectorName(kind, ctrlId, ports[p], path[p], sizeof path[p], noWidth, ctrlInfo, drive);
+    }
+    if (out && outSize) {
+        if (has[0] && has[1])
+            sortConnectorName(path[0], path[1], out, outSize);
+        else if (has[0] || has[1])
+            std::snprintf(out, outSize, "%s", has[0] ? path[0] : path[1]);
+    }
+    debugLog(3, "ITUtils::getPDConnectorName Drive deviceID=%d connName=%s", drive.deviceId, out ? out : "");
+    return 0;
+}
