@@ -31,6 +31,9 @@ public:
     int getHLIR3Version(std::string& text);
     int GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows);
     int GetCtrlInfo(CpController* controller, json::Object& row);
+    // The HBA row: never fails, a failed request leaves its fields zero.
+    int GetITCtrlInfo(uint32_t family, CpController* controller, json::Object& row);
+    int getITPciInfo(uint32_t family, uint32_t ctrlId, uint8_t* record);
     int GetNAPdInfo(json::Object& target);
     int getNAPdsOfController(CpController* controller, json::Array& rows);
     static std::string getSystemLegend();

@@ -1,6 +1,6 @@
 // The system summary and overview: the host's information, one row per RAID
-// controller with its legend, and for show all the drives that need
-// attention on each RAID controller.
+// controller with its legend and one per HBA, and for show all the drives
+// that need attention on each RAID controller.
 #include <cstring>
 
 #include "base/CommandSettings.h"
@@ -8,6 +8,8 @@
 #include "cli/CpController.h"
 #include "cli/CtError.h"
 #include "commands/common/FirstVd.h"
+#include "commands/common/HbaChipNames.h"
+#include "commands/hba/common/ITUtils.h"
 #include "commands/raid/system/ShowSystemCp.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
@@ -18,7 +20,9 @@
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkItDp.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/SystemVmware.h"
 
 namespace {
@@ -88,11 +92,26 @@ std::string withoutBlanks(const std::string& name)
     return joined.substr(0, 89);
 }
 
-bool isHbaFamily(CpController* controller)
+uint32_t familyOf(CpController* controller)
 {
     Controller* c = controller->getController();
-    uint32_t family = c ? c->getControllerId()->getFamily() : 0;
+    return c ? c->getControllerId()->getFamily() : 0;
+}
+
+bool isHbaFamily(CpController* controller)
+{
+    uint32_t family = familyOf(controller);
     return family == 15 || family == 16;
+}
+
+// Device text as it is printed: up to its NUL, unprintable bytes blank.
+std::string printable(const char* text, size_t width)
+{
+    std::string out(text, strnlen(text, width));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            c = ' ';
+    return out;
 }
 
 uint8_t indexOf(CpController* controller)
@@ -294,6 +313,49 @@ int ShowSystemCp::GetCtrlInfo(CpController* controller, json::Object& row)
     return 0;
 }
 
+int ShowSystemCp::getITPciInfo(uint32_t family, uint32_t ctrlId, uint8_t* record)
+{
+    HostlinkItDp* provider = getHostlinkItDp(family);
+    if (!provider)
+        return -1;
+    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, ctrlId, record,
+                                              static_cast<uint32_t>(sizeof(HlPciInfo)));
+    auto rc = static_cast<int>(provider->processLibCommand(&command));
+    if (rc != 0)
+        debugLog(4, "Entering ShowSystemCp::getITPciInfo Error executing command _GET_PCI_INFO.");
+    return rc;
+}
+
+int ShowSystemCp::GetITCtrlInfo(uint32_t family, CpController* controller, json::Object& row)
+{
+    debugLog(3, "Entering ShowSystemCp::GetITCtrlInfo");
+    uint8_t kind = 0;
+    uint32_t ctrlId = 0;
+    ITUtils::getKindAndCtrlId(controller->getController(), &kind, &ctrlId);
+    const auto hbaKind = static_cast<uint8_t>(family);
+    ZR_CTRL_INFO info{};
+    uint8_t page5[ITUtils::kMfgPage5Size] = {};
+    ITUtils::getHlCtrlInfo(hbaKind, ctrlId, &info);
+    ITUtils::GetManufacturingPage5(hbaKind, ctrlId, page5);
+    row["Ctl"] = json::Signed(indexOf(controller));
+    row["Model"] = json::String(printable(info.productName, sizeof info.productName));
+    const HbaChipName chip = hbaChipName(info.deviceId, page5[4]);
+    char adapterType[64];
+    std::snprintf(adapterType, sizeof adapterType, " %s(%.3s)", (" " + std::string(chip.name)).c_str(),
+                  printable(info.chipRevision, sizeof info.chipRevision).c_str());
+    row["AdapterType"] = json::String(adapterType);
+    row["VendId"] = json::Signed(info.vendorId, json::kSignedHex);
+    row["DevId"] = json::Signed(info.deviceId, json::kSignedHex);
+    row["SubVendId"] = json::Signed(info.subVendorId, json::kSignedHex);
+    row["SubDevId"] = json::Signed(info.subDeviceId, json::kSignedHex);
+    HlPciInfo pci{};
+    getITPciInfo(family, ctrlId, reinterpret_cast<uint8_t*>(&pci));
+    char address[48];
+    std::snprintf(address, sizeof address, "%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device, pci.function);
+    row["PCI Address"] = json::String(address);
+    return 0;
+}
+
 int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Array& rows)
 {
     debugLog(3, "ShowSystemCp::GetBasicCtrlInfo raidMark=%d kind=%d", raidMark ? 1 : 0, kind);
@@ -305,7 +367,11 @@ int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Arr
         if (rc != 0)
             return rc;
     }
-    // The HBA rows come with the HBA utilities.
+    else if (kind == 15 || kind == 16) {
+        rc = GetITCtrlInfo(static_cast<uint32_t>(kind), controller, row);
+        if (rc != 0)
+            return rc;
+    }
     if (!row.Empty())
         rows.Insert(row);
     debugLog(3, "Entering ShowSystemCp::GetBasicCtrlInfo - Exiting - retVal:%d", rc);
@@ -320,6 +386,7 @@ int ShowSystemCp::ShowSystemSummary(uint8_t count)
     json::Object response;
     const json::Object none;
     json::Array raidRows;
+    json::Array hbaRows;
     std::string description;
     CtError* error = CtError::getInstance();
     getHeadline(status);
@@ -348,8 +415,9 @@ int ShowSystemCp::ShowSystemSummary(uint8_t count)
             error->fillStatus(last, description, none, status);
             response["System Overview"] = raidRows;
         } else if (isHbaFamily(controller)) {
-            last = 0;
+            last = GetBasicCtrlInfo(static_cast<int>(familyOf(controller)), controller, hbaRows);
             error->fillStatus(last, description, none, status);
+            response["IT System Overview"] = hbaRows;
         }
     }
     if (!raidRows.Empty())
@@ -434,6 +502,7 @@ int ShowSystemCp::ShwSystemOverview(uint8_t count)
     json::Object response;
     json::Object attention;
     json::Array raidRows;
+    json::Array hbaRows;
     bool raidSeen = false;
     CtError* error = CtError::getInstance();
     getHeadline(status);
@@ -470,8 +539,9 @@ int ShowSystemCp::ShwSystemOverview(uint8_t count)
             error->fillStatus(code, description, none, status);
             response["System Overview"] = raidRows;
         } else if (isHbaFamily(controller)) {
-            code = 0;
+            code = GetBasicCtrlInfo(static_cast<int>(familyOf(controller)), controller, hbaRows);
             error->fillStatus(code, description, none, status);
+            response["IT System Overview"] = hbaRows;
         }
         last = code;
     }
@@ -498,6 +568,9 @@ int ShowSystemCp::ShwSystemOverview(uint8_t count)
             response["Need Attention"] = attention;
             response[json::kLegacyMessage] = json::String(naPd_->getPdLegend());
         }
+    } else if (!hbaRows.Empty()) {
+        response["IT System Overview"] = hbaRows;
+        response[json::kLegacyMessage] = json::String(getSystemLegend());
     }
     printOutput(status, response);
     return last;
