@@ -1,10 +1,11 @@
-// The configuration record in the controller's array layout, what the
-// configuration allows, and the size of an array.
+// The configuration record in the controller's array layout, its add, what
+// the configuration allows, and the size of an array.
 #include <cstring>
 #include <vector>
 
 #include "records/mfi/ZrCfgAllowedOps.h"
 #include "records/mfi/ZrConfig.h"
+#include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"
@@ -58,6 +59,7 @@ uint32_t setArraySize(const DcmdCall& call)
 
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_CFG_READ, readConfig},
+    {ZR_DCMD_CFG_ADD, addConfig},
     {ZR_DCMD_CFG_ALLOWED_OPS_GET, getAllowedOps},
     {ZR_DCMD_CFG_ARRAY_SET_SIZE, setArraySize},
 };

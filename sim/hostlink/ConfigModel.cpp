@@ -105,27 +105,6 @@ uint32_t tolerance(uint64_t level)
     }
 }
 
-// The array's stored size, else that of its smallest present member.
-uint64_t arrayBlocks(const json& controller, const json& array)
-{
-    uint64_t stored = 0;
-    if (array.contains("sizeBlocks") && toNumber(array["sizeBlocks"], &stored))
-        return stored;
-    uint64_t smallest = 0;
-    bool any = false;
-    for (const json& member : listAt(array, "drives")) {
-        uint64_t id = 0;
-        if (!toNumber(member, &id))
-            continue;
-        const json* drive = findDrive(controller, id);
-        if (!drive)
-            continue;
-        uint64_t blocks = coercedBlocks(*drive);
-        smallest = any ? std::min(smallest, blocks) : blocks;
-        any = true;
-    }
-    return smallest;
-}
 
 // A member that no drive has, or whose drive has failed.
 bool memberLost(const json& controller, const json& member)
@@ -198,6 +177,27 @@ uint32_t creationSeconds(const json& vd)
 }
 
 }  // namespace
+
+uint64_t arrayBlocks(const json& controller, const json& array)
+{
+    uint64_t stored = 0;
+    if (array.contains("sizeBlocks") && toNumber(array["sizeBlocks"], &stored))
+        return stored;
+    uint64_t smallest = 0;
+    bool any = false;
+    for (const json& member : listAt(array, "drives")) {
+        uint64_t id = 0;
+        if (!toNumber(member, &id))
+            continue;
+        const json* drive = findDrive(controller, id);
+        if (!drive)
+            continue;
+        uint64_t blocks = coercedBlocks(*drive);
+        smallest = any ? std::min(smallest, blocks) : blocks;
+        any = true;
+    }
+    return smallest;
+}
 
 uint16_t driveStateCode(const std::string& name)
 {
@@ -275,14 +275,23 @@ std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
     std::map<uint64_t, uint64_t> used;
     for (const json& entry : listAt(controller, "virtualDrives")) {
         std::vector<SpanPlace> spans;
+        const json& places = listAt(entry, "spans");
         for (const json& refValue : listAt(entry, "arrays")) {
             uint64_t ref = 0;
             if (!toNumber(refValue, &ref) || spans.size() == kZrMaxSpans)
                 continue;
             const json* array = findArray(controller, ref);
             uint64_t size = array ? arrayBlocks(controller, *array) : 0;
+            // A span's own place comes before the drive's common one.
+            const json* place = spans.size() < places.size() && places[spans.size()].is_object()
+                                    ? &places[spans.size()]
+                                    : nullptr;
             uint64_t start = numberAt(entry, "startBlock", used[ref]);
+            if (place)
+                start = numberAt(*place, "startBlock", start);
             uint64_t blocks = numberAt(entry, "spanBlocks", size > start ? size - start : 0);
+            if (place)
+                blocks = numberAt(*place, "blocks", blocks);
             used[ref] = start + blocks;
             uint32_t drives = array ? static_cast<uint32_t>(listAt(*array, "drives").size()) : 0;
             spans.push_back({static_cast<uint16_t>(ref), start, blocks, drives});
@@ -375,8 +384,8 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     uint64_t level = raidLevel(vd);
     bool spanned = level == 10 || level == 50 || level == 60;
     p->prl = static_cast<uint8_t>(level == 10 ? 1 : level == 50 ? 5 : level == 60 ? 6 : level);
-    p->rlq = static_cast<uint8_t>(p->prl == 5 || p->prl == 6 ? 3 : 0);
-    p->srl = spanned ? 3 : 0;
+    p->rlq = static_cast<uint8_t>(numberAt(vd, "rlq", p->prl == 5 || p->prl == 6 ? 3 : 0));
+    p->srl = static_cast<uint8_t>(numberAt(vd, "srl", spanned ? 3 : 0));
     p->stripSize = stripCode(vd);
     std::vector<SpanPlace> spans = vdSpans(controller, vd);
     p->spanDepth = static_cast<uint8_t>(spans.size());

@@ -40,6 +40,9 @@ uint8_t enclosureIndex(const json& controller, uint64_t deviceId);
 // reserve (the non-coerced size), rounded down to 1 MiB.
 uint64_t nonCoercedBlocks(const json& drive);
 uint64_t coercedBlocks(const json& drive);
+// Blocks of each member an array gives: its stored size, else that of its
+// smallest present member.
+uint64_t arrayBlocks(const json& controller, const json& array);
 // Whether a drive is a member of an array, and its spare entry (null: none).
 bool inArray(const json& controller, uint64_t deviceId);
 const json* spareOf(const json& controller, uint64_t deviceId);

@@ -1,5 +1,6 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -83,6 +84,31 @@ void fillFlags(const json& controller, ZR_CTRL_INFO* info)
             if (name == named.name)
                 setFlag(*info, named.flag);
     }
+}
+
+// The drive counts a virtual drive of each level may have, entries in the
+// record's order (RAID 0, 1, 5, 1E, 6, 10, 50, 60, 1E with PRL 11, 10 with
+// PRL 11): bits 0-3 the minimum, 4-15 the maximum. The factory gives at
+// least 1, 2, 3 and 3 drives for RAID 0, 1, 5 and 6, twice that for the
+// spanned levels, which count both spans, and at most 32.
+constexpr uint16_t kMaxDrives = 32 << 4;
+constexpr size_t kLevelEntries = sizeof(ZR_CTRL_INFO::pdsPerLevel) / sizeof(uint16_t);
+constexpr uint16_t kFactoryPdsPerLevel[kLevelEntries] = {
+    kMaxDrives | 1, kMaxDrives | 2, kMaxDrives | 3, kMaxDrives | 3, kMaxDrives | 3,
+    kMaxDrives | 4, kMaxDrives | 6, kMaxDrives | 6, kMaxDrives | 3, kMaxDrives | 4,
+};
+
+void fillDriveLimits(const json& controller, ZR_CTRL_INFO* info)
+{
+    uint16_t entries[kLevelEntries];
+    std::memcpy(entries, kFactoryPdsPerLevel, sizeof entries);
+    const json& given = listAt(controller, "pdsPerLevel");
+    for (size_t i = 0; i < given.size() && i < kLevelEntries; ++i) {
+        uint64_t value = 0;
+        if (toNumber(given[i], &value))
+            entries[i] = static_cast<uint16_t>(value);
+    }
+    std::memcpy(reinterpret_cast<uint8_t*>(info) + offsetof(ZR_CTRL_INFO, pdsPerLevel), entries, sizeof entries);
 }
 
 // Raw bytes by decimal offset: a number sets one byte, hex text a run of
@@ -174,6 +200,7 @@ void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
     fillFirmware(controller, info);
     fillNumbers(controller, info);
     fillFlags(controller, info);
+    fillDriveLimits(controller, info);
     fillBytes(controller, info);
     fillCounts(controller, info);
     fillCtrlInfoState(controller, info);

@@ -13,9 +13,13 @@ namespace sim {
 
 namespace {
 
+constexpr uint8_t kFactoryStripCode = 7;
+
 void buildMfcData(const json& controller, ZR_MFC_DATA* record)
 {
     *record = ZR_MFC_DATA{};
+    // The factory's strip for a new virtual drive: 64 KB.
+    record->defaultStripSize = kFactoryStripCode;
     fillRecord(controller.value("mfc", json::object()), zr_mfc_data::kFields, record, sizeof *record);
 }
 

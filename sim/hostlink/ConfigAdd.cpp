@@ -1,0 +1,491 @@
+#include "sim/hostlink/ConfigAdd.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/ControllerClock.h"
+#include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+// The firmware's refusals of an add, in the order they are looked for.
+constexpr uint32_t kBadRecord = 0x03;
+constexpr uint32_t kArrayMismatch = 0x09;
+constexpr uint32_t kInUse = 0x0B;
+constexpr uint32_t kNoRoom = 0x0D;
+constexpr uint32_t kTooManyLds = 0x1A;
+constexpr uint32_t kLevelNotPossible = 0x1E;
+constexpr uint32_t kWrongAttributes = 0x26;
+
+constexpr uint8_t kPrlRaid1E = 0x11;
+constexpr uint8_t kSpareDedicated = 0x01;
+constexpr uint8_t kSpareRevertible = 0x02;
+constexpr uint8_t kSpareEnclAffinity = 0x04;
+constexpr uint8_t kLdEpd = 0x04;
+
+struct Member {
+    uint16_t deviceId;
+    uint16_t seqNum;
+};
+
+struct AddedArray {
+    uint16_t ref;
+    uint64_t size;
+    std::vector<Member> drives;
+    // The record repeats an array the controller has.
+    bool existing;
+};
+
+// The limits of one logical drive's level.
+struct LevelLimits {
+    bool supported;
+    unsigned minPerSpan;
+    unsigned maxPerSpan;
+};
+
+uint16_t entryMinimum(uint16_t entry) { return entry & 0x0F; }
+uint16_t entryMaximum(uint16_t entry) { return entry >> 4; }
+
+// Drive kinds as the mix flags name them: SAS or not, HDD or SSD.
+bool isSsd(const json& drive) { return textAt(drive, "media", "HDD") == "SSD"; }
+bool isSas(const json& drive) { return textAt(drive, "interface", "SAS") == "SAS"; }
+
+// The controller's list at key, made one when it is none.
+json& entryList(json& controller, const char* key)
+{
+    json& list = controller[key];
+    if (!list.is_array())
+        list = json::array();
+    return list;
+}
+
+bool isShieldedOrBad(const std::string& state)
+{
+    return state == "UBad" || state == "Failed" || state == "UGShld" || state == "HSPShld" ||
+           state == "CFShld";
+}
+
+class ConfigAdd {
+public:
+    ConfigAdd(json& controller, const uint8_t* data, uint32_t length)
+        : controller(controller), data(data), length(length)
+    {
+        buildCtrlInfo(controller, &info);
+    }
+
+    uint32_t check()
+    {
+        for (uint32_t (ConfigAdd::*step)() : {&ConfigAdd::parse, &ConfigAdd::checkDrives, &ConfigAdd::checkInUse,
+                                              &ConfigAdd::checkAttributes, &ConfigAdd::checkLevels,
+                                              &ConfigAdd::checkSpace, &ConfigAdd::checkLdCount,
+                                              &ConfigAdd::checkRepeats})
+            if (uint32_t status = (this->*step)(); status != kStatusOk)
+                return status;
+        return kStatusOk;
+    }
+
+    void apply();
+
+private:
+    uint32_t parse();
+    uint32_t checkDrives();
+    uint32_t checkInUse();
+    uint32_t checkAttributes();
+    uint32_t checkLevels();
+    uint32_t checkSpace();
+    uint32_t checkLdCount();
+    uint32_t checkRepeats();
+
+    const AddedArray* arrayOf(uint16_t ref) const
+    {
+        for (const AddedArray& array : arrays)
+            if (array.ref == ref)
+                return &array;
+        return nullptr;
+    }
+    // The new arrays' members, then the spares.
+    std::vector<Member> newDrives() const
+    {
+        std::vector<Member> all;
+        for (const AddedArray& array : arrays)
+            if (!array.existing)
+                all.insert(all.end(), array.drives.begin(), array.drives.end());
+        for (const ZR_SPARE& spare : spares)
+            all.push_back({spare.deviceId, spare.seqNum});
+        return all;
+    }
+    LevelLimits limitsOf(const ZR_LD_PARAMETERS& p) const;
+    uint8_t topologyLevel(const ZR_LD_PARAMETERS& p) const;
+
+    json& controller;
+    const uint8_t* data;
+    uint32_t length;
+    ZR_CTRL_INFO info;
+    std::vector<AddedArray> arrays;
+    std::vector<ZR_LD_CONFIG> lds;
+    std::vector<ZR_SPARE> spares;
+};
+
+uint32_t ConfigAdd::parse()
+{
+    ZR_CONFIG_DATA header;
+    if (!data || length < sizeof header)
+        return kBadRecord;
+    std::memcpy(&header, data, sizeof header);
+    bool ext = extendedArrays(controller);
+    uint32_t arraySize = ext ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY);
+    uint64_t whole = kZrConfigHeaderSize + uint64_t{header.arrayCount} * header.arraySize +
+                     uint64_t{header.logDrvCount} * header.logDrvSize +
+                     uint64_t{header.sparesCount} * header.sparesSize;
+    if (header.arraySize != arraySize || header.logDrvSize != sizeof(ZR_LD_CONFIG) ||
+        header.sparesSize != sizeof(ZR_SPARE) || header.size != whole || header.size > length)
+        return kBadRecord;
+
+    const uint8_t* at = data + kZrConfigHeaderSize;
+    for (uint16_t i = 0; i < header.arrayCount; ++i, at += arraySize) {
+        AddedArray array{};
+        uint32_t count = 0;
+        if (ext) {
+            ZR_ARRAY_EXT record;
+            std::memcpy(&record, at, sizeof record);
+            array.ref = record.arrayRef;
+            array.size = record.size;
+            count = record.driveCount;
+            for (uint32_t k = 0; k < count && k < kZrMaxArrayDrives; ++k)
+                array.drives.push_back({record.drives[k].deviceId, record.drives[k].seqNum});
+        } else {
+            ZR_ARRAY record;
+            std::memcpy(&record, at, sizeof record);
+            array.ref = record.arrayRef;
+            array.size = record.size;
+            count = record.driveCount;
+            for (uint32_t k = 0; k < count && k < kZrMaxArrayDrives; ++k)
+                array.drives.push_back({record.drives[k].deviceId, record.drives[k].seqNum});
+        }
+        if (count == 0 || count > kZrMaxArrayDrives || array.size == 0 || arrayOf(array.ref))
+            return kBadRecord;
+        array.existing = findArray(controller, array.ref) != nullptr;
+        arrays.push_back(std::move(array));
+    }
+    for (uint16_t i = 0; i < header.logDrvCount; ++i, at += sizeof(ZR_LD_CONFIG)) {
+        ZR_LD_CONFIG ld;
+        std::memcpy(&ld, at, sizeof ld);
+        const ZR_LD_PARAMETERS& p = ld.parameters;
+        if (p.spanDepth == 0 || p.spanDepth > kZrMaxSpans || p.stripSize < info.stripSizeMin ||
+            p.stripSize > info.stripSizeMax)
+            return kBadRecord;
+        for (uint8_t s = 0; s < p.spanDepth; ++s)
+            if (!arrayOf(ld.spans[s].arrayRef) || ld.spans[s].numBlocks == 0)
+                return kBadRecord;
+        lds.push_back(ld);
+    }
+    for (uint16_t i = 0; i < header.sparesCount; ++i, at += sizeof(ZR_SPARE)) {
+        ZR_SPARE spare;
+        std::memcpy(&spare, at, sizeof spare);
+        bool dedicated = (spare.spareType & kSpareDedicated) != 0;
+        if (spare.arrayCount > kZrMaxSpareArrays || (dedicated && spare.arrayCount == 0))
+            return kBadRecord;
+        spares.push_back(spare);
+    }
+    return kStatusOk;
+}
+
+uint32_t ConfigAdd::checkDrives()
+{
+    for (const Member& member : newDrives()) {
+        const json* drive = findDrive(controller, member.deviceId);
+        if (member.deviceId == kNoDevice || !drive)
+            return kStatusNoSuchDevice;
+        if (numberAt(*drive, "seqNum") != member.seqNum)
+            return kStatusStaleReference;
+    }
+    return kStatusOk;
+}
+
+uint32_t ConfigAdd::checkInUse()
+{
+    std::set<uint16_t> named;
+    for (const Member& member : newDrives()) {
+        const json& drive = *findDrive(controller, member.deviceId);
+        if (!named.insert(member.deviceId).second || inArray(controller, member.deviceId) ||
+            spareOf(controller, member.deviceId) || textAt(drive, "state") == "JBOD" ||
+            textAt(drive, "state") == "HotSpare")
+            return kInUse;
+    }
+    std::set<uint8_t> targets;
+    for (const ZR_LD_CONFIG& ld : lds)
+        if (!targets.insert(ld.properties.ldRef.targetId).second || findVd(controller, ld.properties.ldRef.targetId))
+            return kInUse;
+    return kStatusOk;
+}
+
+uint32_t ConfigAdd::checkAttributes()
+{
+    for (const Member& member : newDrives()) {
+        const json& drive = *findDrive(controller, member.deviceId);
+        std::string state = textAt(drive, "state", "UGood");
+        if (drive.value("foreign", false) || isShieldedOrBad(state) || state != "UGood")
+            return kWrongAttributes;
+    }
+    bool hddSasSata = testFlag(info, zr_ctrl_info::allowMixInLd);
+    bool ssdSasSata = testFlag(info, zr_ctrl_info::allowSsdMixInLd);
+    bool hddSsd = testFlag(info, zr_ctrl_info::allowHddSsdMix);
+    for (const ZR_LD_CONFIG& ld : lds) {
+        std::vector<const json*> members;
+        for (uint8_t s = 0; s < ld.parameters.spanDepth; ++s)
+            for (const Member& member : arrayOf(ld.spans[s].arrayRef)->drives)
+                if (const json* drive = findDrive(controller, member.deviceId))
+                    members.push_back(drive);
+        for (const json* a : members)
+            for (const json* b : members) {
+                bool ssdA = isSsd(*a);
+                if (ssdA != isSsd(*b) ? !hddSsd
+                                      : isSas(*a) != isSas(*b) && !(ssdA ? ssdSasSata : hddSasSata))
+                    return kWrongAttributes;
+            }
+    }
+    return kStatusOk;
+}
+
+LevelLimits ConfigAdd::limitsOf(const ZR_LD_PARAMETERS& p) const
+{
+    // Entries of the drive counts by level; spanned levels count both spans.
+    constexpr unsigned kRaid0 = 0, kRaid1 = 1, kRaid5 = 2, kRaid1E = 3, kRaid6 = 4, kRaid10 = 5, kRaid50 = 6,
+                       kRaid60 = 7;
+    bool spanned = p.spanDepth > 1;
+    bool supported = false;
+    unsigned entry = kRaid0;
+    switch (p.prl) {
+    case 0:
+        supported = spanned ? !testFlag(info, zr_ctrl_info::noRaid00) : testFlag(info, zr_ctrl_info::raid0);
+        entry = kRaid0;
+        spanned = false;
+        break;
+    case 1:
+        supported = testFlag(info, spanned ? zr_ctrl_info::raid10 : zr_ctrl_info::raid1);
+        entry = spanned ? kRaid10 : kRaid1;
+        break;
+    case 5:
+        supported = testFlag(info, spanned ? zr_ctrl_info::raid50 : zr_ctrl_info::raid5);
+        entry = spanned ? kRaid50 : kRaid5;
+        break;
+    case 6:
+        supported = testFlag(info, spanned ? zr_ctrl_info::raid60 : zr_ctrl_info::raid6);
+        entry = spanned ? kRaid60 : kRaid6;
+        break;
+    case kPrlRaid1E:
+        supported = testFlag(info, zr_ctrl_info::raid1e) || testFlag(info, zr_ctrl_info::enhancedRaid1e) ||
+                    (spanned && testFlag(info, zr_ctrl_info::raid10));
+        entry = spanned ? kRaid10 : kRaid1E;
+        break;
+    default:
+        return {false, 0, 0};
+    }
+    uint16_t counts = 0;
+    std::memcpy(&counts, reinterpret_cast<const uint8_t*>(&info) + offsetof(ZR_CTRL_INFO, pdsPerLevel) + 2 * entry,
+                sizeof counts);
+    if (!spanned)
+        return {supported, entryMinimum(counts), entryMaximum(counts)};
+    unsigned perSpan = info.maxDrivesPerSpan != 0 ? info.maxDrivesPerSpan : kZrMaxArrayDrives;
+    return {supported, entryMinimum(counts) / 2u, perSpan};
+}
+
+uint32_t ConfigAdd::checkLevels()
+{
+    for (const ZR_LD_CONFIG& ld : lds) {
+        const ZR_LD_PARAMETERS& p = ld.parameters;
+        LevelLimits limits = limitsOf(p);
+        if (!limits.supported)
+            return kLevelNotPossible;
+        // An enhanced RAID 1E drive may lay its spans out unevenly.
+        bool uneven = p.prl == kPrlRaid1E && p.drivesPerSpan == 0;
+        size_t first = arrayOf(ld.spans[0].arrayRef)->drives.size();
+        for (uint8_t s = 0; s < p.spanDepth; ++s) {
+            size_t n = arrayOf(ld.spans[s].arrayRef)->drives.size();
+            if (n < limits.minPerSpan || n > limits.maxPerSpan || (p.prl == 1 && n % 2 != 0) ||
+                (!uneven && n != first))
+                return kLevelNotPossible;
+        }
+    }
+    return kStatusOk;
+}
+
+uint32_t ConfigAdd::checkSpace()
+{
+    for (const AddedArray& array : arrays) {
+        if (array.existing)
+            continue;
+        for (const Member& member : array.drives)
+            if (array.size > coercedBlocks(*findDrive(controller, member.deviceId)))
+                return kNoRoom;
+    }
+    // Regions already taken on each array: the controller's drives, then the
+    // record's as they are checked.
+    struct Region {
+        uint16_t ref;
+        uint64_t start;
+        uint64_t end;
+    };
+    std::vector<Region> taken;
+    for (const json& vd : listAt(controller, "virtualDrives"))
+        for (const SpanPlace& span : vdSpans(controller, vd))
+            taken.push_back({span.arrayRef, span.startBlock, span.startBlock + span.blocks});
+    for (const ZR_LD_CONFIG& ld : lds)
+        for (uint8_t s = 0; s < ld.parameters.spanDepth; ++s) {
+            const ZR_SPAN& span = ld.spans[s];
+            uint64_t end = span.startBlock + span.numBlocks;
+            if (end < span.startBlock || end > arrayOf(span.arrayRef)->size)
+                return kNoRoom;
+            for (const Region& region : taken)
+                if (region.ref == span.arrayRef && span.startBlock < region.end && region.start < end)
+                    return kNoRoom;
+            taken.push_back({span.arrayRef, span.startBlock, end});
+        }
+    return kStatusOk;
+}
+
+uint32_t ConfigAdd::checkLdCount()
+{
+    return listAt(controller, "virtualDrives").size() + lds.size() > info.maxLds ? kTooManyLds : kStatusOk;
+}
+
+uint32_t ConfigAdd::checkRepeats()
+{
+    for (const AddedArray& array : arrays) {
+        if (!array.existing)
+            continue;
+        const json& stored = *findArray(controller, array.ref);
+        const json& members = listAt(stored, "drives");
+        if (members.size() != array.drives.size())
+            return kArrayMismatch;
+        for (size_t k = 0; k < members.size(); ++k) {
+            uint64_t id = kNoDevice;
+            toNumber(members[k], &id);
+            if (!findDrive(controller, id))
+                id = kNoDevice;
+            if (id != array.drives[k].deviceId)
+                return kArrayMismatch;
+        }
+        if (arrayBlocks(controller, stored) != array.size)
+            return kArrayMismatch;
+    }
+    for (const ZR_SPARE& spare : spares)
+        for (uint8_t r = 0; r < spare.arrayCount; ++r)
+            if (!arrayOf(spare.arrayRef[r]) && !findArray(controller, spare.arrayRef[r]))
+                return kArrayMismatch;
+    return kStatusOk;
+}
+
+uint8_t ConfigAdd::topologyLevel(const ZR_LD_PARAMETERS& p) const
+{
+    bool spanned = p.spanDepth > 1;
+    switch (p.prl) {
+    case 1:
+        return spanned ? 10 : 1;
+    case 5:
+        return spanned ? 50 : 5;
+    case 6:
+        return spanned ? 60 : 6;
+    case kPrlRaid1E:
+        return 17;
+    default:
+        return p.prl;
+    }
+}
+
+void ConfigAdd::apply()
+{
+    json& arrayList = entryList(controller, "arrays");
+    for (const AddedArray& array : arrays) {
+        if (array.existing)
+            continue;
+        json members = json::array();
+        for (const Member& member : array.drives) {
+            members.push_back(member.deviceId);
+            (*findDrive(controller, member.deviceId))["state"] = "Onln";
+        }
+        arrayList.push_back({{"ref", array.ref}, {"drives", members}, {"sizeBlocks", array.size}});
+    }
+    uint32_t created = secondsSince2000(controllerClock(controller));
+    json& vdList = entryList(controller, "virtualDrives");
+    for (const ZR_LD_CONFIG& ld : lds) {
+        const ZR_LD_PARAMETERS& p = ld.parameters;
+        json vd = {{"targetId", ld.properties.ldRef.targetId},
+                   {"seqNum", ld.properties.ldRef.seqNum},
+                   {"raidLevel", topologyLevel(p)}};
+        json refs = json::array();
+        json places = json::array();
+        bool even = true;
+        for (uint8_t s = 0; s < p.spanDepth; ++s) {
+            const ZR_SPAN& span = ld.spans[s];
+            refs.push_back(span.arrayRef);
+            places.push_back({{"startBlock", span.startBlock}, {"blocks", span.numBlocks}});
+            even = even && span.startBlock == ld.spans[0].startBlock && span.numBlocks == ld.spans[0].numBlocks;
+        }
+        vd["arrays"] = refs;
+        if (even) {
+            vd["startBlock"] = ld.spans[0].startBlock;
+            vd["spanBlocks"] = ld.spans[0].numBlocks;
+        } else {
+            vd["spans"] = places;
+        }
+        storeLdProperties(ld.properties, vd);
+        vd["stripSizeKB"] = (uint64_t{1} << p.stripSize) / 2;
+        vd["created"] = created;
+        vd["initState"] = p.initState;
+        vd["consistent"] = p.consistent != 0;
+        vd["encryption"] = p.encryptionType;
+        vd["cacheDriveType"] = p.cacheDriveType;
+        vd["protectionInfo"] = p.protectionInfo;
+        if (p.flags & kLdEpd)
+            vd["epd"] = true;
+        // What the level's keys do not tell.
+        ZR_LD_PARAMETERS derived;
+        vdList.push_back(vd);
+        fillLdParameters(controller, vdList.back(), &derived);
+        if (derived.srl != p.srl)
+            vdList.back()["srl"] = p.srl;
+        if (derived.rlq != p.rlq)
+            vdList.back()["rlq"] = p.rlq;
+    }
+    json& spareList = entryList(controller, "spares");
+    for (const ZR_SPARE& spare : spares) {
+        bool dedicated = (spare.spareType & kSpareDedicated) != 0;
+        json entry = {{"deviceId", spare.deviceId}, {"type", dedicated ? "dedicated" : "global"}};
+        if (dedicated) {
+            json refs = json::array();
+            for (uint8_t r = 0; r < spare.arrayCount; ++r)
+                refs.push_back(spare.arrayRef[r]);
+            entry["arrays"] = refs;
+        }
+        entry["revertible"] = (spare.spareType & kSpareRevertible) != 0;
+        entry["enclAffinity"] = (spare.spareType & kSpareEnclAffinity) != 0;
+        spareList.push_back(entry);
+        (*findDrive(controller, spare.deviceId))["state"] = "HotSpare";
+    }
+}
+
+}  // namespace
+
+uint32_t addConfig(const DcmdCall& call)
+{
+    ConfigAdd add(call.controller, call.buffer, call.buffer ? call.record.dataLength : 0);
+    uint32_t status = add.check();
+    if (status != kStatusOk)
+        return status;
+    add.apply();
+    call.changed();
+    return kStatusOk;
+}
+
+}  // namespace sim

@@ -1,0 +1,356 @@
+// The simulated firmware's configuration add: each refusal of its table
+// leaves the state file as it was, and a record it takes reads back from the
+// configuration read and shows in the LD list, whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SimDcmdTest.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrLists.h"
+
+namespace {
+
+const std::string kNoVds = std::string(E2E_TOPOLOGIES) + "/no-vds.json";
+constexpr uint32_t kCtrl = 0;
+// The coerced size of the 2 TB drives of the fixture, a whole number of
+// 64 KB strips.
+constexpr uint64_t kArrayBlocks = 3906766848;
+
+// A configuration record of standard arrays, LDs and spares.
+struct Record {
+    std::vector<ZR_ARRAY> arrays;
+    std::vector<ZR_LD_CONFIG> lds;
+    std::vector<ZR_SPARE> spares;
+
+    ZR_ARRAY& array(uint16_t ref, std::vector<std::pair<uint16_t, uint16_t>> drives, uint64_t size = kArrayBlocks)
+    {
+        ZR_ARRAY a{};
+        a.size = size;
+        a.arrayRef = ref;
+        a.driveCount = static_cast<uint8_t>(drives.size());
+        for (size_t k = 0; k < drives.size() && k < 32; ++k)
+            a.drives[k] = ZR_ARRAY_DRIVE{drives[k].first, drives[k].second, 0x18, {}};
+        arrays.push_back(a);
+        return arrays.back();
+    }
+    ZR_LD_CONFIG& ld(uint8_t targetId, uint8_t prl, std::vector<uint16_t> refs, uint64_t start, uint64_t blocks)
+    {
+        ZR_LD_CONFIG l{};
+        l.properties.ldRef.targetId = targetId;
+        std::strcpy(l.properties.name, "db");
+        l.properties.defaultCachePolicy = l.properties.currentCachePolicy = 0x05;
+        l.parameters.prl = prl;
+        l.parameters.rlq = prl == 5 || prl == 6 ? 3 : 0;
+        l.parameters.stripSize = 7;
+        l.parameters.spanDepth = static_cast<uint8_t>(refs.size());
+        l.parameters.state = 3;
+        for (size_t s = 0; s < refs.size() && s < 8; ++s)
+            l.spans[s] = ZR_SPAN{start, blocks, refs[s], {}};
+        lds.push_back(l);
+        return lds.back();
+    }
+    ZR_SPARE& spare(uint16_t deviceId, uint16_t seqNum, uint8_t type, std::vector<uint16_t> refs)
+    {
+        ZR_SPARE s{};
+        s.deviceId = deviceId;
+        s.seqNum = seqNum;
+        s.spareType = type;
+        s.arrayCount = static_cast<uint8_t>(refs.size());
+        for (size_t r = 0; r < refs.size() && r < 16; ++r)
+            s.arrayRef[r] = refs[r];
+        spares.push_back(s);
+        return spares.back();
+    }
+    std::vector<uint8_t> bytes() const
+    {
+        ZR_CONFIG_DATA h{};
+        h.arrayCount = static_cast<uint16_t>(arrays.size());
+        h.arraySize = sizeof(ZR_ARRAY);
+        h.logDrvCount = static_cast<uint16_t>(lds.size());
+        h.logDrvSize = sizeof(ZR_LD_CONFIG);
+        h.sparesCount = static_cast<uint16_t>(spares.size());
+        h.sparesSize = sizeof(ZR_SPARE);
+        h.size = static_cast<uint32_t>(sizeof h + arrays.size() * sizeof(ZR_ARRAY) +
+                                       lds.size() * sizeof(ZR_LD_CONFIG) + spares.size() * sizeof(ZR_SPARE));
+        std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(&h), reinterpret_cast<const uint8_t*>(&h) + sizeof h);
+        auto put = [&out](const void* p, size_t n) {
+            out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+        };
+        for (const ZR_ARRAY& a : arrays)
+            put(&a, sizeof a);
+        for (const ZR_LD_CONFIG& l : lds)
+            put(&l, sizeof l);
+        for (const ZR_SPARE& s : spares)
+            put(&s, sizeof s);
+        return out;
+    }
+};
+
+// RAID 5 over drives 0-2 (sequence numbers 3), 100 GB on each, a dedicated
+// revertible spare, drive 5.
+Record raid5()
+{
+    Record r;
+    r.array(0, {{0, 3}, {1, 3}, {2, 3}});
+    r.ld(0, 5, {0}, 0, 104857600);
+    r.spare(5, 2, 0x03, {0});
+    return r;
+}
+
+class SimConfigAdd : public SimDcmdTest {
+protected:
+    SimConfigAdd() : SimDcmdTest(kNoVds) {}
+
+    uint32_t add(std::vector<uint8_t> bytes, uint8_t reuse = 0)
+    {
+        return lib.dcmd(kCtrl, ZR_DCMD_CFG_ADD, bytes.data(), static_cast<uint32_t>(bytes.size()), HL_DIR_WRITE,
+                        {1, reuse});
+    }
+    std::string stateText() const
+    {
+        std::ifstream in(dir.statePath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<uint8_t> readConfig()
+    {
+        std::vector<uint8_t> head(kZrConfigReadSize);
+        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, head.data(), kZrConfigReadSize, HL_DIR_READ, {1}), 0u);
+        uint32_t size = 0;
+        std::memcpy(&size, head.data(), sizeof size);
+        std::vector<uint8_t> whole(size);
+        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, whole.data(), size, HL_DIR_READ, {1}), 0u);
+        return whole;
+    }
+    void edit(const std::function<void(nlohmann::json&)>& change)
+    {
+        nlohmann::json state = dir.read();
+        change(state["controllers"][0]);
+        dir.write(state);
+    }
+};
+
+struct Refusal {
+    const char* what;
+    uint32_t status;
+    std::function<std::vector<uint8_t>(Record)> record;
+};
+
+// The record sent: the good one changed.
+template <typename Change>
+std::function<std::vector<uint8_t>(Record)> changed(Change change)
+{
+    return [change](Record r) {
+        change(r);
+        return r.bytes();
+    };
+}
+
+std::vector<uint8_t> withSize(std::vector<uint8_t> bytes, uint32_t size)
+{
+    std::memcpy(bytes.data(), &size, sizeof size);
+    return bytes;
+}
+
+const Refusal kRefusals[] = {
+    {"a header whose size is not its parts", 0x03,
+     [](Record r) {
+         std::vector<uint8_t> bytes = r.bytes();
+         bytes.resize(bytes.size() + 8);
+         return withSize(bytes, static_cast<uint32_t>(bytes.size()));
+     }},
+    {"a header longer than the data", 0x03,
+     [](Record r) {
+         std::vector<uint8_t> bytes = r.bytes();
+         bytes.resize(bytes.size() - 40);
+         return bytes;
+     }},
+    {"extended arrays on a standard controller", 0x03,
+     [](Record r) {
+         std::vector<uint8_t> bytes = r.bytes();
+         uint16_t ext = sizeof(ZR_ARRAY_EXT);
+         std::memcpy(bytes.data() + offsetof(ZR_CONFIG_DATA, arraySize), &ext, sizeof ext);
+         return bytes;
+     }},
+    {"more than 32 drives", 0x03, changed([](Record& r) { r.arrays[0].driveCount = 33; })},
+    {"nine spans", 0x03, changed([](Record& r) { r.lds[0].parameters.spanDepth = 9; })},
+    {"a span on an array outside the record", 0x03, changed([](Record& r) { r.lds[0].spans[0].arrayRef = 4; })},
+    {"a strip below the controller's smallest", 0x03, changed([](Record& r) { r.lds[0].parameters.stripSize = 6; })},
+    {"a strip above its largest", 0x03, changed([](Record& r) { r.lds[0].parameters.stripSize = 12; })},
+    {"an unknown drive", 0x0C, changed([](Record& r) { r.arrays[0].drives[2].deviceId = 40; })},
+    {"a stale sequence number", 0x04, changed([](Record& r) { r.arrays[0].drives[1].seqNum = 4; })},
+    {"a drive named twice", 0x0B, changed([](Record& r) { r.arrays[0].drives[2] = r.arrays[0].drives[0]; })},
+    {"a spare that is a member", 0x0B, changed([](Record& r) {
+         r.spares[0].deviceId = 0;
+         r.spares[0].seqNum = 3;
+     })},
+    {"a level the flags lack", 0x1E, changed([](Record& r) { r.lds[0].parameters.prl = 0x11; })},
+    {"an odd RAID 1", 0x1E, changed([](Record& r) { r.lds[0].parameters.prl = 1; })},
+    {"too few drives for RAID 5", 0x1E, changed([](Record& r) { r.arrays[0].driveCount = 2; })},
+    {"a span past its array", 0x0D, changed([](Record& r) { r.lds[0].spans[0].startBlock = kArrayBlocks - 100; })},
+    {"an array larger than its smallest member", 0x0D,
+     changed([](Record& r) { r.arrays[0].size = kArrayBlocks + 2048; })},
+    {"a dedicated spare of an array that does not exist", 0x09,
+     changed([](Record& r) { r.spares[0].arrayRef[0] = 7; })},
+};
+
+TEST_F(SimConfigAdd, EachRefusalLeavesTheStateAsItWas)
+{
+    const std::string before = stateText();
+    for (const Refusal& refusal : kRefusals) {
+        EXPECT_EQ(add(refusal.record(raid5())), refusal.status) << refusal.what;
+        EXPECT_EQ(stateText(), before) << refusal.what;
+    }
+}
+
+TEST_F(SimConfigAdd, RefusesDrivesInUseOrUnfitAndTargetIdsInUse)
+{
+    edit([](nlohmann::json& c) {
+        c["drives"][1]["state"] = "JBOD";
+        c["drives"][2]["state"] = "UGShld";
+        c["drives"][6]["foreign"] = true;
+        c["drives"][7]["state"] = "Failed";
+        c["virtualDrives"].push_back({{"targetId", 3}, {"raidLevel", 0}, {"arrays", nlohmann::json::array()}});
+    });
+    const std::string before = stateText();
+    struct Case {
+        const char* what;
+        uint32_t status;
+        std::vector<std::pair<uint16_t, uint16_t>> drives;
+        uint8_t targetId;
+    };
+    const Case cases[] = {
+        {"a JBOD", 0x0B, {{0, 3}, {1, 3}, {5, 2}}, 0},
+        {"a target id in use", 0x0B, {{0, 3}, {5, 2}, {6, 1}}, 3},
+        {"a shielded drive", 0x26, {{0, 3}, {2, 3}, {5, 2}}, 0},
+        {"a foreign drive", 0x26, {{0, 3}, {5, 2}, {6, 1}}, 0},
+        {"a failed drive", 0x26, {{0, 3}, {5, 2}, {7, 1}}, 0},
+        // SAS hard disks beside a SATA SSD: no flag allows it.
+        {"a mix the flags forbid", 0x26, {{0, 3}, {5, 2}, {3, 5}}, 0},
+    };
+    for (const Case& c : cases) {
+        Record r;
+        r.array(0, c.drives, 1875000000);
+        r.ld(c.targetId, 5, {0}, 0, 104857600);
+        EXPECT_EQ(add(r.bytes()), c.status) << c.what;
+        EXPECT_EQ(stateText(), before) << c.what;
+    }
+}
+
+TEST_F(SimConfigAdd, RefusesTheLdBeyondTheControllersMaximum)
+{
+    edit([](nlohmann::json& c) { c["ctrlInfo"]["maxLds"] = 1; });
+    Record r = raid5();
+    r.ld(1, 5, {0}, 104857600, 1000);
+    const std::string before = stateText();
+    EXPECT_EQ(add(r.bytes()), 0x1Au);
+    EXPECT_EQ(stateText(), before);
+}
+
+TEST_F(SimConfigAdd, RefusesOverlappingSpans)
+{
+    Record r = raid5();
+    r.ld(1, 5, {0}, 1000, 1000);
+    EXPECT_EQ(add(r.bytes()), 0x0Du);
+}
+
+TEST_F(SimConfigAdd, ATakenRecordReadsBackWhole)
+{
+    Record r = raid5();
+    // A second LD of the same arrays after the first, and a global spare.
+    r.ld(1, 5, {0}, 104857600, 2048).properties.defaultCachePolicy = 0x61;
+    r.spare(6, 1, 0x00, {});
+    ASSERT_EQ(add(r.bytes(), 1), 0u);
+
+    std::vector<uint8_t> whole = readConfig();
+    ZR_CONFIG_DATA h;
+    std::memcpy(&h, whole.data(), sizeof h);
+    ASSERT_EQ(h.arrayCount, 1);
+    ASSERT_EQ(h.logDrvCount, 2);
+    ASSERT_EQ(h.sparesCount, 2);
+    ZR_ARRAY array;
+    std::memcpy(&array, whole.data() + 32, sizeof array);
+    EXPECT_EQ(array.size, kArrayBlocks);
+    EXPECT_EQ(array.driveCount, 3);
+    EXPECT_EQ(array.drives[2].deviceId, 2);
+    EXPECT_EQ(array.drives[2].fwState, 0x18);
+    for (int i = 0; i < 2; ++i) {
+        ZR_LD_CONFIG ld;
+        std::memcpy(&ld, whole.data() + 32 + 288 + 256 * i, sizeof ld);
+        const ZR_LD_CONFIG& sent = r.lds[i];
+        EXPECT_EQ(ld.properties.ldRef.targetId, sent.properties.ldRef.targetId);
+        EXPECT_STREQ(ld.properties.name, "db");
+        EXPECT_EQ(ld.properties.defaultCachePolicy, sent.properties.defaultCachePolicy);
+        EXPECT_EQ(ld.parameters.prl, 5);
+        EXPECT_EQ(ld.parameters.rlq, 3);
+        EXPECT_EQ(ld.parameters.srl, 0);
+        EXPECT_EQ(ld.parameters.stripSize, 7);
+        EXPECT_EQ(ld.parameters.spanDepth, 1);
+        EXPECT_EQ(ld.spans[0].startBlock, sent.spans[0].startBlock);
+        EXPECT_EQ(ld.spans[0].numBlocks, sent.spans[0].numBlocks);
+    }
+    ZR_SPARE dedicated, global;
+    std::memcpy(&dedicated, whole.data() + 32 + 288 + 512, sizeof dedicated);
+    std::memcpy(&global, whole.data() + 32 + 288 + 512 + 40, sizeof global);
+    EXPECT_EQ(dedicated.deviceId, 5);
+    EXPECT_EQ(dedicated.spareType, 0x03);
+    EXPECT_EQ(dedicated.arrayCount, 1);
+    EXPECT_EQ(global.deviceId, 6);
+    EXPECT_EQ(global.spareType, 0x00);
+
+    nlohmann::json controller = dir.read()["controllers"][0];
+    EXPECT_EQ(controller["drives"][0]["state"], "Onln");
+    EXPECT_EQ(controller["drives"][5]["state"], "HotSpare");
+    // Created at the controller's clock, 2024-03-11 10:12:05.
+    EXPECT_EQ(controller["virtualDrives"][0]["created"], 763467125);
+
+    ZR_LD_LIST list;
+    ASSERT_EQ(read(kCtrl, ZR_DCMD_LD_GET_LIST, &list), 0u);
+    EXPECT_EQ(list.count, 2u);
+}
+
+TEST_F(SimConfigAdd, SpansOfTheirOwnPlaceAndLevelsTheKeysDoNotTell)
+{
+    // RAID 10 without the secondary level 3, spans of different lengths.
+    Record r;
+    r.array(0, {{0, 3}, {1, 3}});
+    r.array(1, {{5, 2}, {6, 1}});
+    ZR_LD_CONFIG& ld = r.ld(0, 1, {0, 1}, 0, 4096);
+    ld.spans[1].numBlocks = 8192;
+    ASSERT_EQ(add(r.bytes()), 0u);
+
+    std::vector<uint8_t> whole = readConfig();
+    ZR_LD_CONFIG back;
+    std::memcpy(&back, whole.data() + 32 + 2 * 288, sizeof back);
+    EXPECT_EQ(back.parameters.srl, 0);
+    EXPECT_EQ(back.parameters.spanDepth, 2);
+    EXPECT_EQ(back.parameters.drivesPerSpan, 2);
+    EXPECT_EQ(back.spans[0].numBlocks, 4096u);
+    EXPECT_EQ(back.spans[1].numBlocks, 8192u);
+    EXPECT_EQ(back.spans[1].arrayRef, 1);
+}
+
+TEST_F(SimConfigAdd, ARepeatedArrayMustBeTheStoredOne)
+{
+    ASSERT_EQ(add(raid5().bytes()), 0u);
+    // A second LD on the free space of the array the first add made.
+    Record next;
+    next.array(0, {{0, 3}, {1, 3}, {2, 3}});
+    next.ld(1, 5, {0}, 104857600, 2048);
+    Record differing = next;
+    differing.arrays[0].drives[2].deviceId = 6;
+    const std::string before = stateText();
+    EXPECT_EQ(add(differing.bytes()), 0x09u);
+    EXPECT_EQ(stateText(), before);
+    EXPECT_EQ(add(next.bytes()), 0u);
+    EXPECT_EQ(dir.read()["controllers"][0]["arrays"].size(), 1u);
+}
+
+}  // namespace
