@@ -85,10 +85,10 @@ public:
 
     uint32_t check()
     {
-        for (uint32_t (ConfigAdd::*step)() : {&ConfigAdd::parse, &ConfigAdd::checkDrives, &ConfigAdd::checkInUse,
-                                              &ConfigAdd::checkAttributes, &ConfigAdd::checkLevels,
-                                              &ConfigAdd::checkSpace, &ConfigAdd::checkLdCount,
-                                              &ConfigAdd::checkRepeats})
+        for (uint32_t (ConfigAdd::*step)() :
+             {&ConfigAdd::parse, &ConfigAdd::checkDrives, &ConfigAdd::checkInUse, &ConfigAdd::checkAttributes,
+              &ConfigAdd::checkLevels, &ConfigAdd::checkSpace, &ConfigAdd::checkLdCount,
+              &ConfigAdd::checkRepeats})
             if (uint32_t status = (this->*step)(); status != kStatusOk)
                 return status;
         return kStatusOk;
@@ -224,7 +224,8 @@ uint32_t ConfigAdd::checkInUse()
     }
     std::set<uint8_t> targets;
     for (const ZR_LD_CONFIG& ld : lds)
-        if (!targets.insert(ld.properties.ldRef.targetId).second || findVd(controller, ld.properties.ldRef.targetId))
+        if (!targets.insert(ld.properties.ldRef.targetId).second ||
+            findVd(controller, ld.properties.ldRef.targetId))
             return kInUse;
     return kStatusOk;
 }
@@ -249,8 +250,7 @@ uint32_t ConfigAdd::checkAttributes()
         for (const json* a : members)
             for (const json* b : members) {
                 bool ssdA = isSsd(*a);
-                if (ssdA != isSsd(*b) ? !hddSsd
-                                      : isSas(*a) != isSas(*b) && !(ssdA ? ssdSasSata : hddSasSata))
+                if (ssdA != isSsd(*b) ? !hddSsd : isSas(*a) != isSas(*b) && !(ssdA ? ssdSasSata : hddSasSata))
                     return kWrongAttributes;
             }
     }
@@ -292,7 +292,8 @@ LevelLimits ConfigAdd::limitsOf(const ZR_LD_PARAMETERS& p) const
         return {false, 0, 0};
     }
     uint16_t counts = 0;
-    std::memcpy(&counts, reinterpret_cast<const uint8_t*>(&info) + offsetof(ZR_CTRL_INFO, pdsPerLevel) + 2 * entry,
+    std::memcpy(&counts,
+                reinterpret_cast<const uint8_t*>(&info) + offsetof(ZR_CTRL_INFO, pdsPerLevel) + 2 * entry,
                 sizeof counts);
     if (!spanned)
         return {supported, entryMinimum(counts), entryMaximum(counts)};
@@ -430,7 +431,8 @@ void ConfigAdd::apply()
             const ZR_SPAN& span = ld.spans[s];
             refs.push_back(span.arrayRef);
             places.push_back({{"startBlock", span.startBlock}, {"blocks", span.numBlocks}});
-            even = even && span.startBlock == ld.spans[0].startBlock && span.numBlocks == ld.spans[0].numBlocks;
+            even =
+                even && span.startBlock == ld.spans[0].startBlock && span.numBlocks == ld.spans[0].numBlocks;
         }
         vd["arrays"] = refs;
         if (even) {

@@ -105,7 +105,6 @@ uint32_t tolerance(uint64_t level)
     }
 }
 
-
 // A member that no drive has, or whose drive has failed.
 bool memberLost(const json& controller, const json& member)
 {

@@ -108,7 +108,8 @@ void fillDriveLimits(const json& controller, ZR_CTRL_INFO* info)
         if (toNumber(given[i], &value))
             entries[i] = static_cast<uint16_t>(value);
     }
-    std::memcpy(reinterpret_cast<uint8_t*>(info) + offsetof(ZR_CTRL_INFO, pdsPerLevel), entries, sizeof entries);
+    std::memcpy(reinterpret_cast<uint8_t*>(info) + offsetof(ZR_CTRL_INFO, pdsPerLevel), entries,
+                sizeof entries);
 }
 
 // Raw bytes by decimal offset: a number sets one byte, hex text a run of

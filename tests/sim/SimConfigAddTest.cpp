@@ -28,7 +28,8 @@ struct Record {
     std::vector<ZR_LD_CONFIG> lds;
     std::vector<ZR_SPARE> spares;
 
-    ZR_ARRAY& array(uint16_t ref, std::vector<std::pair<uint16_t, uint16_t>> drives, uint64_t size = kArrayBlocks)
+    ZR_ARRAY& array(uint16_t ref, std::vector<std::pair<uint16_t, uint16_t>> drives,
+                    uint64_t size = kArrayBlocks)
     {
         ZR_ARRAY a{};
         a.size = size;
@@ -39,7 +40,8 @@ struct Record {
         arrays.push_back(a);
         return arrays.back();
     }
-    ZR_LD_CONFIG& ld(uint8_t targetId, uint8_t prl, std::vector<uint16_t> refs, uint64_t start, uint64_t blocks)
+    ZR_LD_CONFIG& ld(uint8_t targetId, uint8_t prl, std::vector<uint16_t> refs, uint64_t start,
+                     uint64_t blocks)
     {
         ZR_LD_CONFIG l{};
         l.properties.ldRef.targetId = targetId;
@@ -78,7 +80,8 @@ struct Record {
         h.sparesSize = sizeof(ZR_SPARE);
         h.size = static_cast<uint32_t>(sizeof h + arrays.size() * sizeof(ZR_ARRAY) +
                                        lds.size() * sizeof(ZR_LD_CONFIG) + spares.size() * sizeof(ZR_SPARE));
-        std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(&h), reinterpret_cast<const uint8_t*>(&h) + sizeof h);
+        std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(&h),
+                                 reinterpret_cast<const uint8_t*>(&h) + sizeof h);
         auto put = [&out](const void* p, size_t n) {
             out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
         };
@@ -109,8 +112,8 @@ protected:
 
     uint32_t add(std::vector<uint8_t> bytes, uint8_t reuse = 0)
     {
-        return lib.dcmd(kCtrl, ZR_DCMD_CFG_ADD, bytes.data(), static_cast<uint32_t>(bytes.size()), HL_DIR_WRITE,
-                        {1, reuse});
+        return lib.dcmd(kCtrl, ZR_DCMD_CFG_ADD, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                        HL_DIR_WRITE, {1, reuse});
     }
     std::string stateText() const
     {
@@ -181,8 +184,10 @@ const Refusal kRefusals[] = {
      }},
     {"more than 32 drives", 0x03, changed([](Record& r) { r.arrays[0].driveCount = 33; })},
     {"nine spans", 0x03, changed([](Record& r) { r.lds[0].parameters.spanDepth = 9; })},
-    {"a span on an array outside the record", 0x03, changed([](Record& r) { r.lds[0].spans[0].arrayRef = 4; })},
-    {"a strip below the controller's smallest", 0x03, changed([](Record& r) { r.lds[0].parameters.stripSize = 6; })},
+    {"a span on an array outside the record", 0x03,
+     changed([](Record& r) { r.lds[0].spans[0].arrayRef = 4; })},
+    {"a strip below the controller's smallest", 0x03,
+     changed([](Record& r) { r.lds[0].parameters.stripSize = 6; })},
     {"a strip above its largest", 0x03, changed([](Record& r) { r.lds[0].parameters.stripSize = 12; })},
     {"an unknown drive", 0x0C, changed([](Record& r) { r.arrays[0].drives[2].deviceId = 40; })},
     {"a stale sequence number", 0x04, changed([](Record& r) { r.arrays[0].drives[1].seqNum = 4; })},
@@ -194,7 +199,8 @@ const Refusal kRefusals[] = {
     {"a level the flags lack", 0x1E, changed([](Record& r) { r.lds[0].parameters.prl = 0x11; })},
     {"an odd RAID 1", 0x1E, changed([](Record& r) { r.lds[0].parameters.prl = 1; })},
     {"too few drives for RAID 5", 0x1E, changed([](Record& r) { r.arrays[0].driveCount = 2; })},
-    {"a span past its array", 0x0D, changed([](Record& r) { r.lds[0].spans[0].startBlock = kArrayBlocks - 100; })},
+    {"a span past its array", 0x0D,
+     changed([](Record& r) { r.lds[0].spans[0].startBlock = kArrayBlocks - 100; })},
     {"an array larger than its smallest member", 0x0D,
      changed([](Record& r) { r.arrays[0].size = kArrayBlocks + 2048; })},
     {"a dedicated spare of an array that does not exist", 0x09,
@@ -217,7 +223,8 @@ TEST_F(SimConfigAdd, RefusesDrivesInUseOrUnfitAndTargetIdsInUse)
         c["drives"][2]["state"] = "UGShld";
         c["drives"][6]["foreign"] = true;
         c["drives"][7]["state"] = "Failed";
-        c["virtualDrives"].push_back({{"targetId", 3}, {"raidLevel", 0}, {"arrays", nlohmann::json::array()}});
+        c["virtualDrives"].push_back(
+            {{"targetId", 3}, {"raidLevel", 0}, {"arrays", nlohmann::json::array()}});
     });
     const std::string before = stateText();
     struct Case {
