@@ -89,12 +89,12 @@ struct RateRow {
     ZrFlag shown;
 };
 
-constexpr ZrFlag kReconRateBit = SHOW_ALL_INFO_BIT(adapterOperations, 0, 3);
+constexpr ZrFlag kReconRateBit = zr_ctrl_info::reconRateControl;
 constexpr RateRow kRateRows[] = {
-    {"Rebuild Rate", &ZR_CTLR_PROP::rebuildRate, SHOW_ALL_INFO_BIT(adapterOperations, 0, 0)},
-    {"PR Rate", &ZR_CTLR_PROP::patrolReadRate, SHOW_ALL_INFO_BIT(adapterOperations, 0, 4)},
-    {"BGI Rate", &ZR_CTLR_PROP::bgiRate, SHOW_ALL_INFO_BIT(adapterOperations, 0, 2)},
-    {"Check Consistency Rate", &ZR_CTLR_PROP::ccRate, SHOW_ALL_INFO_BIT(adapterOperations, 0, 1)},
+    {"Rebuild Rate", &ZR_CTLR_PROP::rebuildRate, zr_ctrl_info::rebuildRateControl},
+    {"PR Rate", &ZR_CTLR_PROP::patrolReadRate, zr_ctrl_info::prRateControl},
+    {"BGI Rate", &ZR_CTLR_PROP::bgiRate, zr_ctrl_info::bgiRateControl},
+    {"Check Consistency Rate", &ZR_CTLR_PROP::ccRate, zr_ctrl_info::ccRateControl},
 };
 constexpr const char* kDefaultRate = "30%";
 

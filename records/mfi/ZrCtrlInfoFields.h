@@ -54,6 +54,11 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(bvRaid1, raidLevelsExt, 0, 5)                       \
     X(bvRaid5, raidLevelsExt, 0, 6)                       \
     X(bvRaid1e, raidLevelsExt, 0, 7)                      \
+    X(rebuildRateControl, adapterOperations, 0, 0)        \
+    X(ccRateControl, adapterOperations, 0, 1)             \
+    X(bgiRateControl, adapterOperations, 0, 2)            \
+    X(reconRateControl, adapterOperations, 0, 3)          \
+    X(prRateControl, adapterOperations, 0, 4)             \
     X(bbuFruReadable, adapterOperations, 0, 7)            \
     X(revertibleHotSpares, adapterOperations, 1, 2)       \
     X(foreignImport, adapterOperations, 1, 3)             \

@@ -1,11 +1,13 @@
-// The controller clock as the controller answers it: a calendar date and time
-// of its local wall clock.
+// The controller clock as the controller answers it and is set: a calendar
+// date and time of its local wall clock.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t ZR_DCMD_CTRL_TIME_GET = 0x01080101;
+// Writes the 8-byte record; the firmware refuses a date or time that cannot be.
+constexpr uint32_t ZR_DCMD_CTRL_TIME_SET = 0x01080102;
 
 #pragma pack(push, 1)
 

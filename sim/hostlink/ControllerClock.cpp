@@ -35,6 +35,25 @@ ClockTime controllerClock(const json& controller)
         static_cast<uint32_t>(numberAt(controller.value("ctrlInfo", json::object()), "currentFwTime")));
 }
 
+std::string clockText(const ClockTime& time)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second);
+    return text;
+}
+
+bool isPossibleTime(const ClockTime& time)
+{
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (time.month < 1 || time.month > 12 || time.day < 1 || time.hour > 23 || time.minute > 59 ||
+        time.second > 59)
+        return false;
+    bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
+    unsigned days = kDays[time.month - 1] + (time.month == 2 && leap ? 1 : 0);
+    return time.day <= days;
+}
+
 uint32_t secondsSince2000(const ClockTime& time)
 {
     int64_t days = daysFromCivil(time.year, time.month, time.day) - kDaysTo2000;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,11 @@ struct ClockTime {
 };
 
 ClockTime controllerClock(const nlohmann::json& controller);
+// The topology's "time" text of a clock.
+std::string clockText(const ClockTime& time);
+// Whether the date and time can be: a month of 1 to 12, a day of that month
+// (the Gregorian leap years), hours below 24, minutes and seconds below 60.
+bool isPossibleTime(const ClockTime& time);
 uint32_t secondsSince2000(const ClockTime& time);
 ClockTime clockFromSeconds(uint32_t seconds);
 

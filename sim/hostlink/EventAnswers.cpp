@@ -1,5 +1,5 @@
 // The event log (information, count, records, clear), the controller clock
-// and the cache flush.
+// (read and set) and the cache flush.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -296,6 +296,26 @@ uint32_t getTime(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
+// A date or time that cannot be is refused, and the clock stays.
+uint32_t setTime(const DcmdCall& call)
+{
+    ZR_CTRL_TIME record{};
+    if (!receive(call, &record, sizeof record))
+        return kStatusInvalidParameter;
+    ClockTime clock;
+    clock.year = record.year;
+    clock.month = record.month;
+    clock.day = record.day;
+    clock.hour = record.hour;
+    clock.minute = record.minute;
+    clock.second = record.second;
+    if (!isPossibleTime(clock))
+        return kStatusInvalidParameter;
+    call.controller["time"] = clockText(clock);
+    call.changed();
+    return kStatusOk;
+}
+
 // Byte 0 = 3 flushes the caches; 7 and 4 are the SSD cache's force flush.
 uint32_t flushCache(const DcmdCall& call)
 {
@@ -311,7 +331,8 @@ uint32_t flushCache(const DcmdCall& call)
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_CTRL_EVENT_GET_INFO, getLogInfo}, {ZR_DCMD_CTRL_EVENT_CLEAR, clearLog},
     {ZR_DCMD_CTRL_EVENT_COUNT, countEvents},   {ZR_DCMD_CTRL_EVENT_GET, listEvents},
-    {ZR_DCMD_CTRL_TIME_GET, getTime},          {ZR_DCMD_CTRL_CACHE_FLUSH, flushCache},
+    {ZR_DCMD_CTRL_TIME_GET, getTime},          {ZR_DCMD_CTRL_TIME_SET, setTime},
+    {ZR_DCMD_CTRL_CACHE_FLUSH, flushCache},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The manufacturing defaults with the SAS address, which both of its set
-// requests store, and the board record.
+// requests store (the whole record's also the direct drive mapping), and the
+// board record.
 #include <cstdio>
 #include <string>
 
@@ -30,12 +31,15 @@ uint32_t getMfcData(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
-// Only the address is taken from the written record.
-void storeSasAddress(const DcmdCall& call, uint64_t address)
+// The address and, from a whole record, the direct drive mapping are taken
+// from what was written; the rest are the board's own.
+void storeMfcData(const DcmdCall& call, uint64_t address, const ZR_MFC_DATA* written)
 {
     ZR_MFC_DATA record;
     buildMfcData(call.controller, &record);
     record.sasAddress = address;
+    if (written)
+        record.directPdMapping = written->directPdMapping;
     storeRecord(entryAt(call.controller, "mfc"), zr_mfc_data::kFields, &record, sizeof record);
     call.changed();
 }
@@ -45,14 +49,14 @@ uint32_t setMfcData(const DcmdCall& call)
     ZR_MFC_DATA written;
     if (!receive(call, &written, sizeof written))
         return kStatusInvalidParameter;
-    storeSasAddress(call, written.sasAddress);
+    storeMfcData(call, written.sasAddress, &written);
     return kStatusOk;
 }
 
 // Mailbox bytes 0-3 the high half of the address, 4-7 the low half.
 uint32_t setSasAddress(const DcmdCall& call)
 {
-    storeSasAddress(call, uint64_t{call.mboxWord(0)} << 32 | call.mboxWord(1));
+    storeMfcData(call, uint64_t{call.mboxWord(0)} << 32 | call.mboxWord(1), nullptr);
     return kStatusOk;
 }
 

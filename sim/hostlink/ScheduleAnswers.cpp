@@ -143,6 +143,9 @@ uint32_t setPrProperties(const DcmdCall& call)
     uint8_t record[sizeof(ZR_PR_PROPERTIES)];
     if (!form || !receive(call, record, form->size))
         return kStatusInvalidParameter;
+    // No mode beyond disabled, and at least one drive at a time.
+    if (record[0] > ZR_PR_MODE_DISABLED || record[1] == 0)
+        return kStatusInvalidParameter;
     storeRecord(entryAt(call.controller, "patrolRead"), *form, record, true, "maxConcurrent", "ssdFlags");
     call.changed();
     return kStatusOk;

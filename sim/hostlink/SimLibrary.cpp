@@ -187,33 +187,40 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
     auto fault = takeFault(state, name, {{"controller", ctrlId}, {"opcode", dcmdOpcode}});
     if (!fault)
         fault = takeFault(state, "any", {{"controller", ctrlId}});
-    if (fault) {
-        if (!fault->contains("garbage"))
-            return static_cast<uint32_t>(numberAt(*fault, "status", 0x02));
-        if (answerGarbage(cmd, *isDcmd ? dcmd : nullptr, numberAt(*fault, "garbage")))
-            return kStatusOk;
-    }
+    if (fault && !fault->contains("garbage") && !fault->value("served", false))
+        return static_cast<uint32_t>(numberAt(*fault, "status", 0x02));
+    if (fault && fault->contains("garbage") &&
+        answerGarbage(cmd, *isDcmd ? dcmd : nullptr, numberAt(*fault, "garbage")))
+        return kStatusOk;
     json* controller = findController(state.state(), cmd.ctrlId, kKindMfi);
     if (!controller)
         return kStatusInvalidCtrl;
+    uint32_t status = serveOnController(cmd, dcmd, *isDcmd, *controller);
+    // A served fault lets the request take effect and answers its status.
+    if (fault && fault->value("served", false))
+        return static_cast<uint32_t>(numberAt(*fault, "status", 0x02));
+    return status;
+}
 
+uint32_t Library::serveOnController(LibCommand& cmd, HlDcmdRecord* dcmd, bool isDcmd, json& controller)
+{
     if (cmd.cmdType == HL_CTRL_CMD_TYPE) {
         switch (cmd.cmd) {
         case HL_GET_CTRL_INFO:
-            return answerCtrlInfo(cmd, *controller);
+            return answerCtrlInfo(cmd, controller);
         case HL_GET_PCI_INFO:
-            return answerPciInfo(cmd, *controller);
+            return answerPciInfo(cmd, controller);
         default:
-            return answerDriverInfo(cmd, *controller);
+            return answerDriverInfo(cmd, controller);
         }
     }
-    if (*isDcmd)
-        return answerDcmd(*dcmd, *controller, state);
+    if (isDcmd)
+        return answerDcmd(*dcmd, controller, state);
     if (cmd.cmd == HL_PASSTHRU_SCSI && cmd.data && cmd.dataSize >= sizeof(HlScsiRecord) &&
         !reinterpret_cast<const HlScsiRecord*>(cmd.data)->isPhysical)
-        return serveVdScsi(cmd, *controller);
+        return serveVdScsi(cmd, controller);
     bool changed = false;
-    uint32_t status = servePassThru(cmd.cmd, cmd, *controller, &changed);
+    uint32_t status = servePassThru(cmd.cmd, cmd, controller, &changed);
     if (changed)
         state.markDirty();
     return status;

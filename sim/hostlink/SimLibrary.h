@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "sim/shared/SharedState.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
@@ -22,6 +24,8 @@ private:
     uint32_t init();
     uint32_t close();
     uint32_t serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd);
+    // The answer of the controller's own entry, after the faults.
+    uint32_t serveOnController(LibCommand& cmd, HlDcmdRecord* dcmd, bool isDcmd, nlohmann::json& controller);
 
     // Shared with the IT controllers' simulator of the same process.
     StateFile& state = SharedState::instance().file();

@@ -4,6 +4,7 @@
 // flush; what they store survives a new session.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,11 +116,14 @@ TEST_F(ControllerData, ManufacturingRecordsAndTheSasAddressInBothForms)
 
     mfc.sasAddress = 0x500605B012345678;
     mfc.powerSaving = 0;
+    mfc.directPdMapping = 1;
     ASSERT_EQ(write(kFull, ZR_DCMD_CTRL_MFC_DATA_SET, mfc), 0u);
     newSession();
     ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_MFC_DATA_GET, &mfc), 0u);
     EXPECT_EQ(mfc.sasAddress, 0x500605B012345678u);
-    // Only the address is taken from the write.
+    EXPECT_EQ(mfc.directPdMapping, 1);
+    EXPECT_EQ(dir.read()["controllers"][0]["mfc"]["directPdMapping"], 1);
+    // Only the address and the mapping are taken from the write.
     EXPECT_EQ(mfc.powerSaving, 255);
 
     ASSERT_EQ(command(kFull, ZR_DCMD_CTRL_MFC_SAS_ADDRESS_SET, 0x50000000, 0x00000042), 0u);
@@ -333,6 +337,69 @@ TEST_F(ControllerData, TheClockIsTheTopologysFixedTime)
     EXPECT_EQ(clock.year, 2000);
     EXPECT_EQ(clock.day, 1);
     EXPECT_EQ(info(kBare).currentFwTime, 0u);
+}
+
+TEST_F(ControllerData, TheClockIsSetToADateAndTimeThatCanBe)
+{
+    struct Case {
+        ZR_CTRL_TIME time;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {{2024, 1, 5, 9, 5, 0, 0}, 0},
+        {{2024, 2, 29, 23, 59, 59, 0}, 0},
+        {{2000, 2, 29, 0, 0, 0, 0}, 0},
+        {{2023, 2, 29, 0, 0, 0, 0}, kInvalidParameter},
+        {{2100, 2, 29, 0, 0, 0, 0}, kInvalidParameter},
+        {{2024, 4, 31, 0, 0, 0, 0}, kInvalidParameter},
+        {{2024, 0, 10, 0, 0, 0, 0}, kInvalidParameter},
+        {{2024, 13, 10, 0, 0, 0, 0}, kInvalidParameter},
+        {{2024, 1, 0, 0, 0, 0, 0}, kInvalidParameter},
+        {{2024, 1, 5, 24, 0, 0, 0}, kInvalidParameter},
+        {{2024, 1, 5, 9, 60, 0, 0}, kInvalidParameter},
+        {{2024, 1, 5, 9, 5, 60, 0}, kInvalidParameter},
+    };
+    const ZR_CTRL_TIME before = {2024, 1, 5, 9, 5, 0, 0};
+    for (const Case& c : cases) {
+        const ZR_CTRL_TIME& t = c.time;
+        char text[32];
+        std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,
+                      t.minute, t.second);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(write(kFull, ZR_DCMD_CTRL_TIME_SET, before), 0u);
+        EXPECT_EQ(write(kFull, ZR_DCMD_CTRL_TIME_SET, t), c.status);
+        EXPECT_EQ(dir.read()["controllers"][0]["time"], c.status == 0 ? text : "2024-01-05 09:05:00");
+    }
+    // What is stored survives, and the information follows it.
+    newSession();
+    ZR_CTRL_TIME clock;
+    ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_TIME_GET, &clock), 0u);
+    EXPECT_EQ(clock.day, 5);
+    EXPECT_EQ(clock.minute, 5);
+    EXPECT_EQ(info(kFull).currentFwTime, 8770u * 86400 + 9 * 3600 + 5 * 60);
+}
+
+TEST_F(ControllerData, AServedFaultKeepsTheChangeAndAnswersItsStatus)
+{
+    nlohmann::json state = dir.read();
+    state["faults"].push_back({{"request", "dcmd"}, {"controller", kFull}, {"opcode", "0x01020200"},
+                               {"status", 116}, {"served", true}, {"count", 1}});
+    dir.write(state);
+    ZR_CTLR_PROP prop;
+    ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &prop), 0u);
+    prop.bgiRate = 45;
+    EXPECT_EQ(write(kFull, ZR_DCMD_CTRL_SET_PROPERTIES, prop), 116u);
+    ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &prop), 0u);
+    EXPECT_EQ(prop.bgiRate, 45);
+    // A fault that is not served changes nothing.
+    state = dir.read();
+    state["faults"].push_back({{"request", "dcmd"}, {"controller", kFull}, {"opcode", "0x01020200"},
+                               {"status", 200}});
+    dir.write(state);
+    prop.bgiRate = 50;
+    EXPECT_EQ(write(kFull, ZR_DCMD_CTRL_SET_PROPERTIES, prop), 200u);
+    ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &prop), 0u);
+    EXPECT_EQ(prop.bgiRate, 45);
 }
 
 TEST_F(ControllerData, EventsBySequenceLocaleAndClass)

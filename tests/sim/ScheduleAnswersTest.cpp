@@ -60,6 +60,23 @@ TEST_F(Schedules, TheExtendedFormKeepsExcludedDrivesAsBits)
     EXPECT_EQ(cc.frequency, ZR_SCHED_CONTINUOUS);
 }
 
+TEST_F(Schedules, APatrolReadOfNoModeOrNoDrivesIsRefused)
+{
+    ZR_PR_PROPERTIES_EXT pr{};
+    ASSERT_EQ(read(kExt, ZR_DCMD_CTRL_PR_PROPERTIES_GET, &pr, 1), 0u);
+    ZR_PR_PROPERTIES_EXT bad = pr;
+    bad.mode = 3;
+    EXPECT_EQ(write(kExt, ZR_DCMD_CTRL_PR_PROPERTIES_SET, bad, 1), 3u);
+    bad = pr;
+    bad.maxConcurrentPd = 0;
+    EXPECT_EQ(write(kExt, ZR_DCMD_CTRL_PR_PROPERTIES_SET, bad, 1), 3u);
+    bad.maxConcurrentPd = 1;
+    bad.mode = ZR_PR_MODE_DISABLED;
+    EXPECT_EQ(write(kExt, ZR_DCMD_CTRL_PR_PROPERTIES_SET, bad, 1), 0u);
+    EXPECT_EQ(dir.read()["controllers"][0]["patrolRead"]["mode"], "disabled");
+    EXPECT_EQ(dir.read()["controllers"][0]["patrolRead"]["maxConcurrent"], 1);
+}
+
 TEST_F(Schedules, ThePlainFormKeepsIdsAndNoScheduleAnswersTwo)
 {
     ZR_PR_PROPERTIES pr{};
