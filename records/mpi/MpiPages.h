@@ -102,6 +102,22 @@ struct MpiManufacturingPage9 {
 static_assert(sizeof(MpiManufacturingPage9) == 356);
 static_assert(offsetof(MpiManufacturingPage9, capabilities) == 14);
 
+// Manufacturing page 11: the host trace buffer sizes in KB among the
+// controller's persistent settings.
+struct MpiManufacturingPage11 {
+    MpiPageHeader header;
+    uint8_t reserved4[74];
+    uint8_t hostTraceBufferDecrementSizeKB;
+    uint8_t reserved79;
+    uint16_t hostTraceBufferMaxSizeKB;
+    uint16_t hostTraceBufferMinSizeKB;
+    uint8_t reserved84[8];
+};
+static_assert(sizeof(MpiManufacturingPage11) == 92);
+static_assert(offsetof(MpiManufacturingPage11, hostTraceBufferDecrementSizeKB) == 78);
+static_assert(offsetof(MpiManufacturingPage11, hostTraceBufferMaxSizeKB) == 80);
+static_assert(offsetof(MpiManufacturingPage11, hostTraceBufferMinSizeKB) == 82);
+
 struct MpiIoUnitPage0 {
     MpiPageHeader header;
     uint64_t uniqueValue;
@@ -210,6 +226,33 @@ static_assert(sizeof(MpiExtManufacturingPage49) == 16);
 static_assert(offsetof(MpiExtManufacturingPage49, flags) == 8);
 // Flags: the security protocol is SPDM.
 constexpr uint32_t MPI_EXT_MFG49_SPDM = 1u << 2;
+
+// Extended manufacturing pages 51 and 52: the measurement algorithms and the
+// security protocol's versions, a count at 8 and records from 16.
+struct MpiExtMfg51Record {
+    // 1: DMTF.
+    uint8_t specification;
+    uint8_t reserved1[3];
+    // The measurement hash algorithms in the low byte.
+    uint32_t hashMask;
+    uint8_t reserved8[8];
+};
+static_assert(sizeof(MpiExtMfg51Record) == 16);
+struct MpiExtMfg52Version {
+    // Update version in the high nibble.
+    uint8_t update;
+    // Major version in the high nibble, minor in the low one.
+    uint8_t majorMinor;
+    uint8_t reserved2[2];
+};
+static_assert(sizeof(MpiExtMfg52Version) == 4);
+struct MpiExtManufacturingPage5x {
+    MpiExtPageHeader header;
+    uint8_t count;
+    uint8_t reserved9[7];
+    // count records follow.
+};
+static_assert(sizeof(MpiExtManufacturingPage5x) == 16);
 
 // The vendor extended page 0xE1 (external key management helper).
 struct MpiEkmHelperPage {

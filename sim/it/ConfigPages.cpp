@@ -90,6 +90,17 @@ std::vector<uint8_t> manufacturingPage7(const Adapter& a)
     return bytes;
 }
 
+// The host trace buffer sizes of `htb` {decrement, maximum, minimum}, in KB.
+std::vector<uint8_t> manufacturingPage11(const Adapter& a)
+{
+    MpiManufacturingPage11 page{};
+    const json& htb = objectAt(a.topology(), "htb");
+    page.hostTraceBufferDecrementSizeKB = static_cast<uint8_t>(numberAt(htb, "decrement", 2));
+    page.hostTraceBufferMaxSizeKB = static_cast<uint16_t>(numberAt(htb, "maximum", 1024));
+    page.hostTraceBufferMinSizeKB = static_cast<uint16_t>(numberAt(htb, "minimum", 128));
+    return bytesOf(page);
+}
+
 std::vector<uint8_t> manufacturingPage9(const Adapter& a)
 {
     MpiManufacturingPage9 page{};
@@ -178,6 +189,7 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage5},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 7, 0}, 0x00, manufacturingPage7},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 9, 0}, 0x00, manufacturingPage9},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage11},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 0, 0}, 0x00, ioUnitPage0},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 7, 0}, 0x00, ioUnitPage7},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, ioUnitPage11},
@@ -187,6 +199,13 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EKM_HELPER, 0, 0}, 0x00, ekmHelperPage},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_LOG, 0, 0}, MPI_PAGE_ATTR_CHANGEABLE, logPage0},
 };
+
+// PCIe IO Unit Page 1 keeps the lane settings across resets.
+uint8_t devicePageAttribute(const PageId& id)
+{
+    return id.extended() && id.extType == MPI_EXT_PAGE_PCIE_IO_UNIT && id.number == 1 ? MPI_PAGE_ATTR_PERSISTENT
+                                                                                      : 0x00;
+}
 
 bool sameId(const PageId& a, const PageId& b)
 {
@@ -257,7 +276,7 @@ std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool head
     std::optional<Page> page;
     bool known = false;
     if (std::optional<std::vector<uint8_t>> bytes = devicePage(adapter, id, headerOnly, &known))
-        page = Page{*bytes, *bytes, *bytes, 0x00};
+        page = Page{*bytes, *bytes, *bytes, devicePageAttribute(id)};
     if (std::optional<std::vector<uint8_t>> bytes = securityPage(adapter, id))
         page = Page{*bytes, *bytes, *bytes, 0x00};
     for (const BuiltPage& built : kBuiltPages)
@@ -296,6 +315,24 @@ void storePage(const Adapter& adapter, const PageId& id, const Page& page)
     (*entry)["current"] = toHex(page.current);
     (*entry)["nvram"] = toHex(page.nvram);
     (*entry)["default"] = toHex(page.defaults);
+}
+
+bool applyNvramCopies(const Adapter& adapter)
+{
+    auto list = adapter.topology().find("pages");
+    if (list == adapter.topology().end() || !list->is_array())
+        return false;
+    bool changed = false;
+    for (json& entry : *list) {
+        if (!entry.is_object() || (numberAt(entry, "attribute", 0) & 0xF0) != MPI_PAGE_ATTR_PERSISTENT)
+            continue;
+        auto nvram = entry.find("nvram");
+        if (nvram == entry.end() || !nvram->is_string() || entry.value("current", json()) == *nvram)
+            continue;
+        entry["current"] = *nvram;
+        changed = true;
+    }
+    return changed;
 }
 
 std::string toHex(const std::vector<uint8_t>& bytes)

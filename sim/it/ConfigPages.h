@@ -1,6 +1,7 @@
 // The configuration pages of a simulated IT controller: current, NVRAM and
 // default copies of each page, built from its topology entry or given raw
-// in it ("pages"), with writes kept in the state file.
+// in it ("pages"), with writes kept in the state file. The keys that build a
+// persistent page describe its NVRAM copy, which starts out current too.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,10 @@ struct Page {
 std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool headerOnly = false);
 // Keeps the page's copies in the topology, so the next run reads them.
 void storePage(const Adapter& adapter, const PageId& id, const Page& page);
+
+// A hard reset: the NVRAM copy of every persistent page becomes its current
+// one. True when a page changed.
+bool applyNvramCopies(const Adapter& adapter);
 
 // Writes the page's header (length, type and attribute) over the start of a
 // copy, padded to whole dwords.

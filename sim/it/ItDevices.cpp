@@ -15,6 +15,8 @@ constexpr uint16_t kFirstDriveHandle = 9;
 constexpr uint16_t kFirstSepHandle = 0x40;
 constexpr uint16_t kFirstExpanderHandle = 0x60;
 constexpr uint16_t kFirstSwitchHandle = 0x70;
+// The default addresses of SEP devices, apart from those of drives.
+constexpr uint64_t kSepAddressBase = 0x5000C50100000000ull;
 constexpr uint8_t kNoLane = 0xFF;
 constexpr uint8_t kRate12G = 0x0B;
 constexpr uint8_t kRate6G = 0x0A;
@@ -140,7 +142,9 @@ ItDevice sepView(const Adapter& adapter, json& enclosure, const ItEnclosure& e)
     d.handle = e.sepHandle;
     d.enclosureHandle = e.handle;
     d.slot = static_cast<uint16_t>(numberAt(sep, "slot", e.slots));
-    d.address = sasAddress(adapter.topology(), enclosure);
+    // A SEP of its own address: the drives' default addresses count from 0.
+    d.address = numberAt(enclosure, "sasAddress",
+                         kSepAddressBase | numberAt(adapter.topology(), "id") << 16 | e.sepHandle);
     d.parentHandle = static_cast<uint16_t>(numberAt(sep, "parentHandle", kControllerHandle));
     d.phy = static_cast<uint8_t>(numberAt(sep, "phy", 0));
     d.port = static_cast<uint8_t>(numberAt(sep, "port", d.phy));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/mpi/ItDriverRecords.h"
+#include "sim/it/ConfigPages.h"
 #include "sim/it/FlashRequests.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDiagBuffers.h"
@@ -90,6 +91,15 @@ void trace(const TraceLine& line, const ItPlatformCall& call)
 
 // An adapter's pending announcements ("announce") ride on its answers, one
 // per answer.
+// What a hard reset brings into force: downloaded images and the NVRAM
+// copies of the persistent pages.
+void hardReset(const Adapter& adapter, StateFile& file)
+{
+    applyPendingFlash(adapter, file);
+    if (applyNvramCopies(adapter))
+        file.markDirty();
+}
+
 void announceWith(const Adapter& adapter, StateFile& file, ItPlatformCall* call, const char* road)
 {
     uint64_t pending = numberAt(adapter.topology(), "announce", 0);
@@ -311,7 +321,7 @@ void Simulator::invoke(ItPlatformCall* call, StateFile& file)
     } else {
         error = driverRequest(*adapter, call->id, buffer, call->paramSizes[0]);
         if (!error && call->id == IT_CB_HARD_RESET)
-            applyPendingFlash(*adapter, file);
+            hardReset(*adapter, file);
     }
     if (error)
         fail(call, error);
@@ -353,7 +363,7 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
     } else if (call->id == IT_IOCTL_HARD_RESET) {
         error = driverRequest(*adapter, IT_CB_HARD_RESET, buffer, sizeof header);
         if (!error)
-            applyPendingFlash(*adapter, file);
+            hardReset(*adapter, file);
     } else if (call->id == IT_CB_ADAPTER_INFO || call->id == IT_CB_PCI_CONFIG ||
                call->id == IT_CB_DEVICE_MAPPING) {
         error = driverRequest(*adapter, call->id, buffer, header.totalSize);

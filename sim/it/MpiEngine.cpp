@@ -120,7 +120,10 @@ void config(MpiCall& call, const MpiConfigRequest& frame, Page page)
             status(call, MPI_IOCSTATUS_CONFIG_INVALID_ACTION);
             return;
         }
-        overwrite(call, id, &page.current);
+        // A persistent page keeps two copies: an NVRAM write waits for the
+        // next reset, a current write lasts until it. Other pages have one.
+        if (page.attribute != MPI_PAGE_ATTR_PERSISTENT || frame.action == MPI_CONFIG_ACTION_WRITE_CURRENT)
+            overwrite(call, id, &page.current);
         if (frame.action == MPI_CONFIG_ACTION_WRITE_NVRAM)
             overwrite(call, id, &page.nvram);
         store = true;

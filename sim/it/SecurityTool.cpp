@@ -1,7 +1,10 @@
 #include "sim/it/SecurityTool.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "records/mpi/MpiPages.h"
 #include "records/mpi/MpiSecurityTool.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "sim/shared/JsonValues.h"
@@ -24,6 +27,9 @@ constexpr size_t kGroupCountAt = 8;
 constexpr size_t kSlotsPerGroupAt = 9;
 constexpr size_t kGroupRecordsAt = 16;
 constexpr size_t kGroupRecordSize = 20;
+// Pages 51 and 52 hold at least one record each.
+constexpr size_t kMinMeasurements = 1;
+constexpr size_t kMinVersions = 1;
 // A DER certificate starts with a SEQUENCE.
 constexpr uint8_t kDerSequence = 0x30;
 
@@ -102,6 +108,50 @@ std::vector<uint8_t> signingRequest(const json* slot, const MpiSecurityToolReque
     std::snprintf(head, sizeof head, "CSR group %u slot %u subject ", frame.slotGroup, frame.slot);
     std::string text = head + subject;
     return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+const json& listOf(const json& entry, const char* key)
+{
+    static const json empty = json::array();
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_array() ? *it : empty;
+}
+
+// Page 51 of `measurements`: [{specification, hashMask}].
+std::vector<uint8_t> measurementPage(const json& topology)
+{
+    const json& list = listOf(topology, "measurements");
+    std::vector<uint8_t> page(sizeof(MpiExtManufacturingPage5x) +
+                                  sizeof(MpiExtMfg51Record) * std::max(list.size(), kMinMeasurements),
+                              0);
+    page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        MpiExtMfg51Record record{};
+        record.specification = static_cast<uint8_t>(numberAt(list[i], "specification", 1));
+        record.hashMask = static_cast<uint32_t>(numberAt(list[i], "hashMask", 0));
+        std::memcpy(page.data() + sizeof(MpiExtManufacturingPage5x) + sizeof record * i, &record, sizeof record);
+    }
+    return page;
+}
+
+// Page 52 of `spdmVersions`: ["major.minor.update", ...].
+std::vector<uint8_t> versionPage(const json& topology)
+{
+    const json& list = listOf(topology, "spdmVersions");
+    std::vector<uint8_t> page(sizeof(MpiExtManufacturingPage5x) +
+                                  sizeof(MpiExtMfg52Version) * std::max(list.size(), kMinVersions),
+                              0);
+    page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        unsigned major = 0, minor = 0, update = 0;
+        if (list[i].is_string())
+            std::sscanf(list[i].get<std::string>().c_str(), "%u.%u.%u", &major, &minor, &update);
+        MpiExtMfg52Version version{};
+        version.majorMinor = static_cast<uint8_t>((major & 0xF) << 4 | (minor & 0xF));
+        version.update = static_cast<uint8_t>((update & 0xF) << 4);
+        std::memcpy(page.data() + sizeof(MpiExtManufacturingPage5x) + sizeof version * i, &version, sizeof version);
+    }
+    return page;
 }
 
 }  // namespace
@@ -202,6 +252,10 @@ std::optional<std::vector<uint8_t>> securityPage(const Adapter& adapter, const P
         }
         return page;
     }
+    if (id.extType == MPI_EXT_PAGE_EXT_MANUFACTURING && id.number == kZrPsecPage51 && id.address == 0)
+        return measurementPage(adapter.topology());
+    if (id.extType == MPI_EXT_PAGE_EXT_MANUFACTURING && id.number == kZrPsecPage52 && id.address == 0)
+        return versionPage(adapter.topology());
     if (id.extType != MPI_EXT_PAGE_SECURITY || id.number != 0)
         return std::nullopt;
     uint8_t group = static_cast<uint8_t>(id.address >> 8 & 0xFF);

@@ -265,25 +265,36 @@ TEST_F(ItSim, ConfigPagesServeTheirCopiesAndKeepWrites)
     EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_IOC, 3, &page).iocStatus,
               MPI_IOCSTATUS_CONFIG_INVALID_PAGE);
 
-    // SAS IO Unit Page 1 is persistent: an NVRAM write changes the current
-    // and NVRAM copies, and the default stays.
+    // SAS IO Unit Page 1 is persistent: an NVRAM write changes only the NVRAM
+    // copy, a current write only the current one, and a hard reset makes
+    // the NVRAM copy current; the default stays.
     std::vector<uint8_t> unit(20 + 12 * 8);
     MpiConfigReply ext = config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_EXTENDED, 1, &unit,
                                 MPI_EXT_PAGE_SAS_IO_UNIT);
     EXPECT_EQ(ext.extPageLength, unit.size() / 4);
     EXPECT_EQ(ext.header.pageType & MPI_PAGE_ATTR_MASK, MPI_PAGE_ATTR_PERSISTENT);
-    unit[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)] = 60;
-    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_WRITE_NVRAM, MPI_PAGE_TYPE_EXTENDED, 1, nullptr,
-                     MPI_EXT_PAGE_SAS_IO_UNIT, &unit)
-                  .iocStatus,
-              0);
-    for (auto [action, delay] : {std::pair{MPI_CONFIG_ACTION_READ_CURRENT, 60},
-                                 {MPI_CONFIG_ACTION_READ_NVRAM, 60},
-                                 {MPI_CONFIG_ACTION_READ_DEFAULT, 0}}) {
-        std::vector<uint8_t> copy(unit.size());
-        config(mgmt, action, MPI_PAGE_TYPE_EXTENDED, 1, &copy, MPI_EXT_PAGE_SAS_IO_UNIT);
-        EXPECT_EQ(copy[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)], delay) << int(action);
-    }
+    auto write = [&](uint8_t action, uint8_t delay) {
+        unit[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)] = delay;
+        EXPECT_EQ(config(mgmt, action, MPI_PAGE_TYPE_EXTENDED, 1, nullptr, MPI_EXT_PAGE_SAS_IO_UNIT, &unit).iocStatus,
+                  0);
+    };
+    auto expectCopies = [&](int current, int nvram, const char* when) {
+        for (auto [action, delay] : {std::pair{MPI_CONFIG_ACTION_READ_CURRENT, current},
+                                     {MPI_CONFIG_ACTION_READ_NVRAM, nvram},
+                                     {MPI_CONFIG_ACTION_READ_DEFAULT, 0}}) {
+            std::vector<uint8_t> copy(unit.size());
+            config(mgmt, action, MPI_PAGE_TYPE_EXTENDED, 1, &copy, MPI_EXT_PAGE_SAS_IO_UNIT);
+            EXPECT_EQ(copy[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)], delay)
+                << when << " action " << int(action);
+        }
+    };
+    write(MPI_CONFIG_ACTION_WRITE_NVRAM, 60);
+    expectCopies(0, 60, "after the NVRAM write");
+    write(MPI_CONFIG_ACTION_WRITE_CURRENT, 30);
+    expectCopies(30, 60, "after the current write");
+    ItDriverHeader reset{};
+    EXPECT_EQ(lib.invoke(mgmt, IT_CB_HARD_RESET, &reset, sizeof reset).result, 0);
+    expectCopies(60, 60, "after the reset");
     EXPECT_TRUE(dir.read()["controllers"][0].contains("pages"));
 }
 

@@ -97,12 +97,15 @@ public:
     // *page receives new[] bytes, 4 x the extended length, that the caller releases.
     static int GetSasIoUnitPage0(Controller* controller, uint8_t** page);
     static int GetPcieIoUnitPage0(Controller* controller, uint8_t** page);
+    // The same through a command-side controller.
     template <typename CpCtrl>
+        requires requires(CpCtrl* c) { c->getController(); }
     static int GetSasIoUnitPage0(CpCtrl* controller, uint8_t** page)
     {
         return GetSasIoUnitPage0(controller->getController(), page);
     }
     template <typename CpCtrl>
+        requires requires(CpCtrl* c) { c->getController(); }
     static int GetPcieIoUnitPage0(CpCtrl* controller, uint8_t** page)
     {
         return GetPcieIoUnitPage0(controller->getController(), page);
