@@ -190,8 +190,10 @@ int ITUtils::GetPDLunInfo(int kind, int ctrlId, int intf, uint16_t deviceId, uin
              static_cast<int>(full.bytes.size()));
     if (rc != 0)
         return rc;
-    // Only the entries the device sent and the frame holds are walked.
-    const size_t received = std::min<size_t>(bigEndian32(full.data()), listLength);
+    // Only the entries the device sent (a short answer brings its length
+    // back in the frame) and the frame holds are walked.
+    const size_t returned = full.dataLength() > 8 ? full.dataLength() - 8 : 0;
+    const size_t received = std::min<size_t>({bigEndian32(full.data()), listLength, returned});
     const size_t count = received / 8;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t value = full.data()[8 + 8 * i + 1];
