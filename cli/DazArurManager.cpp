@@ -209,6 +209,10 @@ int DazArurManager::process(const std::string& command, CmdObject* cmd)
         } else {
             newSyntax = true;
             bool fellBack = tokenizer->hasFallenBackToHelp() != 0;
+            // The line asked for JSON but was refused: the syntax error went to
+            // standard error, and the general help that answers it follows.
+            if (fellBack && commandSettings().jsonRequested)
+                OutputSink::instance().textToStandardError = true;
             delete tokenizer;
             result = runNewSyntax(cmd, fellBack);
         }

@@ -88,6 +88,8 @@ void OutputSink::flushOutputBuffer()
         return;
     if (outputToFile)
         writeToFile();
+    else if (textToStandardError)
+        std::fwrite(outputBuffer.data(), 1, outputBuffer.size(), stderr);
     else
         writeStdout(outputBuffer);
     outputBuffer.clear();

@@ -44,6 +44,9 @@ public:
     // status blocks come before or after the controllers' documents; the
     // command manager closes it when the command ends.
     bool holdJsonFrame = false;
+    // Text goes to standard error instead: the answer to a JSON run whose
+    // line was refused is no document, and a script reads standard output.
+    bool textToStandardError = false;
 
 private:
     void writePaged(std::string_view text);
