@@ -20,6 +20,7 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
@@ -51,7 +52,6 @@ constexpr uint16_t kSystemDrive = 0x40;
 constexpr uint16_t kUnconfiguredShielded = 0x80;
 constexpr uint16_t kSpareShielded = 0x82;
 constexpr uint16_t kConfiguredShielded = 0x90;
-constexpr uint32_t ZR_DCMD_LD_DELETE = 0x03090000;
 
 bool isDrive(uint8_t scsiType) { return scsiType == 0 || scsiType == 1; }
 

@@ -397,6 +397,7 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     p->initState = static_cast<uint8_t>(numberAt(vd, "initState"));
     p->consistent = vd.contains("consistent") ? (flagSet(vd, "consistent") ? 1 : 0) : 1;
     p->encryptionType = static_cast<uint8_t>(numberAt(vd, "encryption"));
+    p->snapshot = static_cast<uint8_t>(numberAt(vd, "snapshot"));
     p->cacheDriveType = static_cast<uint8_t>(numberAt(vd, "cacheDriveType"));
     p->notReadyForOs = flagSet(vd, "notReadyForOs") ? 1 : 0;
     p->protectionInfo = static_cast<uint8_t>(numberAt(vd, "protectionInfo"));

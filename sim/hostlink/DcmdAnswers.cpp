@@ -48,6 +48,8 @@ DcmdRoutes (*const kTables[])() = {
     eventRoutes,
     driveRoutes,
     ldRoutes,
+    ldOperationRoutes,
+    configRemovalRoutes,
     diagnosticRoutes,
     sasControlRoutes,
     configPageRoutes,

@@ -64,6 +64,8 @@ DcmdRoutes platformRoutes();
 DcmdRoutes autoConfigRoutes();
 DcmdRoutes driveRoutes();
 DcmdRoutes ldRoutes();
+DcmdRoutes ldOperationRoutes();
+DcmdRoutes configRemovalRoutes();
 DcmdRoutes driveOperationRoutes();
 DcmdRoutes topologyRoutes();
 DcmdRoutes carrierRoutes();

@@ -1,10 +1,13 @@
 // The LD family's answers: the LD list, the target-id queries (pinned ids,
 // ids used on the peer node), the GUID list, LD information, stored
 // properties, progress, allowed operations and SSD-cache target ids.
+#include "sim/hostlink/LdAnswers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "records/mfi/ZrCacheData.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "sim/hostlink/ConfigModel.h"
@@ -18,6 +21,8 @@ namespace sim {
 namespace {
 
 constexpr uint64_t kAllAllowed = 0xFFFFFFFF;
+// Byte 2 bit 0 of the basic word.
+constexpr uint32_t kJoinMirrorAllowed = 1u << 16;
 
 struct ProgressKind {
     const char* key;
@@ -210,6 +215,8 @@ uint32_t ldGetAllowedOps(const DcmdCall& call)
     if (!vd)
         return kStatusNoSuchDevice;
     auto basic = static_cast<uint32_t>(numberAt(*vd, "allowedOps", kAllAllowed));
+    // A join is allowed only while a broken-off half waits.
+    basic = vd->contains("brokenMirror") ? basic | kJoinMirrorAllowed : basic & ~kJoinMirrorAllowed;
     auto extension = static_cast<uint32_t>(numberAt(*vd, "allowedOpsExt", kAllAllowed));
     uint8_t ops[kZrLdAllowedOpsExtSize];
     std::memcpy(ops, &basic, sizeof basic);
@@ -221,6 +228,17 @@ uint32_t ldGetAllowedOps(const DcmdCall& call)
 // a cache drive serves it.
 uint32_t ldGetSscTargetIds(const DcmdCall& call)
 {
+    // 255: the associations of every cache drive, as their write sets them.
+    if (call.mbox(0) == ZR_SSC_TARGET_IDS_ALL) {
+        json all = {{"ids", json::array()}};
+        for (const json& vd : listAt(call.controller, "virtualDrives"))
+            if (numberAt(vd, "cacheDriveType") != 0)
+                for (const json& id : listAt(vd, "sscTargetIds"))
+                    if (std::find(all["ids"].begin(), all["ids"].end(), id) == all["ids"].end())
+                        all["ids"].push_back(id);
+        std::vector<uint8_t> list = targetIdList(all, "ids");
+        return answerWith(call, list.data(), list.size());
+    }
     const json* vd = vdOf(call);
     if (!vd)
         return kStatusNoSuchDevice;
@@ -251,6 +269,21 @@ constexpr DcmdRoute kRoutes[] = {
 };
 
 }  // namespace
+
+json* vdByReference(const DcmdCall& call, uint32_t* status)
+{
+    json* vd = vdOf(call);
+    if (!vd) {
+        *status = kStatusNoSuchDevice;
+        return nullptr;
+    }
+    if (numberAt(*vd, "seqNum") != (call.mboxWord(0) >> 16)) {
+        *status = kStatusStaleReference;
+        return nullptr;
+    }
+    *status = kStatusOk;
+    return vd;
+}
 
 DcmdRoutes ldRoutes() { return kRoutes; }
 

@@ -1,0 +1,204 @@
+// Taking configuration away: the delete of one virtual drive, with the
+// arrays it leaves empty and their spares, and the clear of the whole
+// configuration. Both check everything before they change anything.
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrLdRequests.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/LdAnswers.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+// Preserved cache the host has not discarded.
+constexpr uint32_t kStatusPinnedCache = 0x54;
+// A cache drive still serves virtual drives.
+constexpr uint32_t kStatusCacheInUse = 102;
+
+std::set<uint64_t> refsOf(const json& vd)
+{
+    std::set<uint64_t> refs;
+    for (const json& value : listAt(vd, "arrays")) {
+        uint64_t ref = 0;
+        if (toNumber(value, &ref))
+            refs.insert(ref);
+    }
+    return refs;
+}
+
+bool holds(const json& list, uint64_t wanted)
+{
+    for (const json& value : list) {
+        uint64_t id = 0;
+        if (toNumber(value, &id) && id == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Removes every entry of the list at key for which drop says so.
+template <typename Drop>
+void eraseWhere(json& object, const char* key, Drop drop)
+{
+    auto list = object.find(key);
+    if (list == object.end() || !list->is_array())
+        return;
+    for (auto it = list->begin(); it != list->end();)
+        it = drop(*it) ? list->erase(it) : it + 1;
+}
+
+// A drive that leaves the configuration: unconfigured, good unless it
+// failed.
+void release(json& controller, uint64_t deviceId)
+{
+    json* drive = findDrive(controller, deviceId);
+    if (!drive)
+        return;
+    std::string state = textAt(*drive, "state");
+    (*drive)["state"] = state == "Failed" || state == "UBad" ? "UBad" : "UGood";
+    drive->erase("epd");
+}
+
+// Writes down where a virtual drive's spans lie, so that taking away a
+// drive before it on the same arrays moves none of them.
+void pinSpans(const json& controller, json& vd)
+{
+    std::vector<SpanPlace> spans = vdSpans(controller, vd);
+    if (spans.empty())
+        return;
+    bool even = std::all_of(spans.begin(), spans.end(), [&](const SpanPlace& s) {
+        return s.startBlock == spans[0].startBlock && s.blocks == spans[0].blocks;
+    });
+    if (!even)
+        return;
+    vd["startBlock"] = spans[0].startBlock;
+    vd["spanBlocks"] = spans[0].blocks;
+}
+
+// Takes the virtual drive away, with the arrays no other virtual drive
+// uses, their drives and the spares dedicated to them alone.
+void removeVd(json& controller, uint64_t targetId)
+{
+    json& vds = controller["virtualDrives"];
+    std::set<uint64_t> refs;
+    for (const json& vd : vds)
+        if (numberAt(vd, "targetId", ~uint64_t{0}) == targetId)
+            refs = refsOf(vd);
+    for (json& vd : vds) {
+        if (numberAt(vd, "targetId", ~uint64_t{0}) == targetId)
+            continue;
+        std::set<uint64_t> other = refsOf(vd);
+        if (std::any_of(other.begin(), other.end(), [&](uint64_t r) { return refs.count(r) != 0; }))
+            pinSpans(controller, vd);
+    }
+    eraseWhere(controller, "virtualDrives",
+               [&](const json& vd) { return numberAt(vd, "targetId", ~uint64_t{0}) == targetId; });
+    for (json& vd : controller["virtualDrives"])
+        eraseWhere(vd, "sscTargetIds", [&](const json& id) {
+            uint64_t value = 0;
+            return toNumber(id, &value) && value == targetId;
+        });
+    eraseWhere(controller, "pinnedTargetIds", [&](const json& id) {
+        uint64_t value = 0;
+        return toNumber(id, &value) && value == targetId;
+    });
+
+    std::set<uint64_t> stillUsed;
+    for (const json& vd : listAt(controller, "virtualDrives"))
+        for (uint64_t r : refsOf(vd))
+            stillUsed.insert(r);
+    std::set<uint64_t> gone;
+    for (uint64_t r : refs)
+        if (stillUsed.count(r) == 0)
+            gone.insert(r);
+    std::vector<uint64_t> freed;
+    eraseWhere(controller, "arrays", [&](const json& array) {
+        if (gone.count(numberAt(array, "ref", ~uint64_t{0})) == 0)
+            return false;
+        for (const json& member : listAt(array, "drives")) {
+            uint64_t id = 0;
+            if (toNumber(member, &id))
+                freed.push_back(id);
+        }
+        return true;
+    });
+    eraseWhere(controller, "spares", [&](json& spare) {
+        if (textAt(spare, "type") != "dedicated")
+            return false;
+        eraseWhere(spare, "arrays", [&](const json& ref) {
+            uint64_t value = 0;
+            return toNumber(ref, &value) && gone.count(value) != 0;
+        });
+        if (!listAt(spare, "arrays").empty())
+            return false;
+        freed.push_back(numberAt(spare, "deviceId", kNoDevice));
+        return true;
+    });
+    for (uint64_t id : freed)
+        release(controller, id);
+}
+
+bool cacheServesVds(const json& vd)
+{
+    return numberAt(vd, "cacheDriveType") != 0 && !listAt(vd, "sscTargetIds").empty();
+}
+
+// Mailbox bytes 0-3 the LD reference, byte 4 force, byte 6 discard the
+// preserved cache.
+uint32_t ldDelete(const DcmdCall& call)
+{
+    uint32_t status = kStatusOk;
+    json* vd = vdByReference(call, &status);
+    if (!vd)
+        return status;
+    uint64_t targetId = numberAt(*vd, "targetId");
+    if (holds(listAt(call.controller, "pinnedTargetIds"), targetId) && call.mbox(6) != 1)
+        return kStatusPinnedCache;
+    removeVd(call.controller, targetId);
+    call.changed();
+    return kStatusOk;
+}
+
+// Mailbox byte 0: 1 forced. Drives in JBOD state and foreign
+// configurations stay.
+uint32_t cfgClear(const DcmdCall& call)
+{
+    const json& vds = listAt(call.controller, "virtualDrives");
+    if (call.mbox(0) != 1 && std::any_of(vds.begin(), vds.end(), cacheServesVds))
+        return kStatusCacheInUse;
+    std::vector<uint64_t> freed;
+    for (const json& array : listAt(call.controller, "arrays"))
+        for (const json& member : listAt(array, "drives")) {
+            uint64_t id = 0;
+            if (toNumber(member, &id))
+                freed.push_back(id);
+        }
+    for (const json& spare : listAt(call.controller, "spares"))
+        freed.push_back(numberAt(spare, "deviceId", kNoDevice));
+    call.controller["virtualDrives"] = json::array();
+    call.controller["arrays"] = json::array();
+    call.controller["spares"] = json::array();
+    for (uint64_t id : freed)
+        release(call.controller, id);
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_LD_DELETE, ldDelete},
+    {ZR_DCMD_CFG_CLEAR, cfgClear},
+};
+
+}  // namespace
+
+DcmdRoutes configRemovalRoutes() { return kRoutes; }
+
+}  // namespace sim

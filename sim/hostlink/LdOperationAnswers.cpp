@@ -1,0 +1,594 @@
+// The operations on one virtual drive: background operations (consistency
+// check, initialisation, reconstruction, secure erase) and their pauses,
+// hiding, transport ready, consistency, bad blocks and blocked access,
+// security, mirror break and join, protection information. Each refusal is
+// decided before anything changes.
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "records/mfi/ZrLdRequests.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveRecord.h"
+#include "sim/hostlink/LdAnswers.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kStatusNotSupported = 0x01;
+constexpr uint32_t kStatusResourceInUse = 0x0B;
+constexpr uint32_t kStatusOperationRunning = 0x17;
+constexpr uint32_t kStatusInitRunning = 0x18;
+constexpr uint32_t kStatusNotOptimal = 0x1B;
+constexpr uint32_t kStatusWrongRaidLevel = 0x1E;
+constexpr uint32_t kStatusNoLockKey = 0x42;
+constexpr uint32_t kStatusNotFde = 0x4E;
+
+constexpr uint64_t kTransportReady = 14;
+constexpr uint64_t kHidden = 15;
+constexpr uint64_t kMissingMember = 0xFFFF;
+
+// ---- Operations in progress: "progress" {name: entry, "paused": [names]}.
+
+json& progressOf(json& vd)
+{
+    json& progress = vd["progress"];
+    if (!progress.is_object())
+        progress = json::object();
+    return progress;
+}
+
+bool inList(const json& list, const std::string& name)
+{
+    return std::any_of(list.begin(), list.end(), [&](const json& n) { return n == name; });
+}
+
+bool isPaused(const json& vd, const std::string& name)
+{
+    return inList(listAt(vd.value("progress", json::object()), "paused"), name);
+}
+
+bool isRunning(const json& vd, const std::string& name)
+{
+    const json& progress = vd.value("progress", json::object());
+    return (progress.is_object() && progress.contains(name)) || isPaused(vd, name);
+}
+
+void setPaused(json& vd, const std::string& name, bool paused)
+{
+    json& progress = progressOf(vd);
+    json& list = progress["paused"];
+    if (!list.is_array())
+        list = json::array();
+    for (auto it = list.begin(); it != list.end();)
+        it = *it == name ? list.erase(it) : it + 1;
+    if (paused)
+        list.push_back(name);
+    if (list.empty())
+        progress.erase("paused");
+}
+
+void start(json& vd, const std::string& name)
+{
+    progressOf(vd)[name] = 0;
+    setPaused(vd, name, false);
+}
+
+void finish(json& vd, const std::string& name)
+{
+    json& progress = progressOf(vd);
+    progress.erase(name);
+    setPaused(vd, name, false);
+    if (progress.empty())
+        vd.erase("progress");
+}
+
+// Ends a running operation; 0x32 when none runs.
+uint32_t abortOperation(const DcmdCall& call, json& vd, const char* name)
+{
+    if (!isRunning(vd, name))
+        return kStatusWrongState;
+    finish(vd, name);
+    call.changed();
+    return kStatusOk;
+}
+
+// Word 1: 0 suspends, 1 resumes each of the names that can; 0x32 when none
+// can.
+uint32_t suspendOrResume(const DcmdCall& call, json& vd, std::initializer_list<const char*> names)
+{
+    bool suspend = call.mboxWord(1) == 0;
+    bool any = false;
+    for (const char* name : names) {
+        if (!isRunning(vd, name) || isPaused(vd, name) != !suspend)
+            continue;
+        setPaused(vd, name, suspend);
+        any = true;
+    }
+    if (!any)
+        return kStatusWrongState;
+    call.changed();
+    return kStatusOk;
+}
+
+// ---- The virtual drive's place in the configuration.
+
+std::set<uint64_t> refsOf(const json& vd)
+{
+    std::set<uint64_t> refs;
+    for (const json& value : listAt(vd, "arrays")) {
+        uint64_t ref = 0;
+        if (toNumber(value, &ref))
+            refs.insert(ref);
+    }
+    return refs;
+}
+
+// The virtual drives of the drive group: those on any of its arrays.
+std::vector<json*> groupOf(json& controller, const json& vd)
+{
+    std::set<uint64_t> refs = refsOf(vd);
+    std::vector<json*> group;
+    for (json& other : controller["virtualDrives"]) {
+        std::set<uint64_t> theirs = refsOf(other);
+        if (std::any_of(theirs.begin(), theirs.end(), [&](uint64_t r) { return refs.count(r) != 0; }))
+            group.push_back(&other);
+    }
+    return group;
+}
+
+json* arrayOf(json& controller, uint64_t ref)
+{
+    for (json& array : controller["arrays"])
+        if (numberAt(array, "ref", ~uint64_t{0}) == ref)
+            return &array;
+    return nullptr;
+}
+
+// The present members of the virtual drive's arrays.
+std::vector<json*> membersOf(json& controller, const json& vd)
+{
+    std::vector<json*> members;
+    for (uint64_t ref : refsOf(vd))
+        if (const json* array = findArray(controller, ref))
+            for (const json& member : listAt(*array, "drives")) {
+                uint64_t id = 0;
+                json* drive = toNumber(member, &id) ? findDrive(controller, id) : nullptr;
+                if (drive)
+                    members.push_back(drive);
+            }
+    return members;
+}
+
+uint64_t accessOf(const json& vd)
+{
+    const json& access = vd.value("access", json("RW"));
+    if (access == "RO")
+        return 2;
+    if (access == "Blocked")
+        return 3;
+    uint64_t code = 0;
+    return toNumber(access, &code) ? code : 0;
+}
+
+bool controllerNumber(const json& controller, const char* name)
+{
+    return numberAt(controller.value("ctrlInfo", json::object()), name) != 0;
+}
+
+uint64_t primaryLevel(const json& vd)
+{
+    uint64_t level = numberAt(vd, "raidLevel");
+    return level == 10 ? 1 : level == 50 ? 5 : level == 60 ? 6 : level;
+}
+
+// ---- The requests. Each receives the virtual drive of its reference.
+
+uint32_t ccStart(const DcmdCall& call, json& vd)
+{
+    if (numberAt(vd, "raidLevel") == 0)
+        return kStatusWrongRaidLevel;
+    if (vdStateCode(call.controller, vd) != 3)
+        return kStatusNotOptimal;
+    if (isRunning(vd, "init"))
+        return kStatusInitRunning;
+    if (isRunning(vd, "cc") || isRunning(vd, "bgi"))
+        return kStatusOperationRunning;
+    start(vd, "cc");
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t ccAbort(const DcmdCall& call, json& vd) { return abortOperation(call, vd, "cc"); }
+
+// Word 1 = 1 a full initialisation, which runs; a fast one is done at once.
+uint32_t initStart(const DcmdCall& call, json& vd)
+{
+    if (isRunning(vd, "cc"))
+        return kStatusOperationRunning;
+    if (call.mboxWord(1) == 1)
+        start(vd, "init");
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t initAbort(const DcmdCall& call, json& vd) { return abortOperation(call, vd, "init"); }
+
+uint32_t ccBgiSuspendResume(const DcmdCall& call, json& vd)
+{
+    return suspendOrResume(call, vd, {"cc", "bgi"});
+}
+
+uint32_t reconSuspendResume(const DcmdCall& call, json& vd) { return suspendOrResume(call, vd, {"recon"}); }
+
+// Word 1 = 1 the whole drive group. The access before is kept for the
+// unhide.
+uint32_t hide(const DcmdCall& call, json& vd)
+{
+    if (!hasFlag(call.controller, "ldHiding"))
+        return kStatusNotSupported;
+    std::vector<json*> targets =
+        call.mboxWord(1) == 1 ? groupOf(call.controller, vd) : std::vector<json*>{&vd};
+    for (json* target : targets) {
+        if (accessOf(*target) == kHidden)
+            continue;
+        (*target)["accessBefore"] = target->value("access", json("RW"));
+        (*target)["access"] = kHidden;
+    }
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t unhide(const DcmdCall& call, json& vd)
+{
+    if (!hasFlag(call.controller, "ldHiding"))
+        return kStatusNotSupported;
+    if (accessOf(vd) != kHidden)
+        return kStatusWrongState;
+    std::vector<json*> targets =
+        call.mboxWord(1) == 1 ? groupOf(call.controller, vd) : std::vector<json*>{&vd};
+    for (json* target : targets) {
+        if (accessOf(*target) != kHidden)
+            continue;
+        (*target)["access"] = target->value("accessBefore", json("RW"));
+        target->erase("accessBefore");
+    }
+    call.changed();
+    return kStatusOk;
+}
+
+// The dedicated spares of the group's arrays: all of them, or only those
+// dedicated to nothing else.
+std::vector<json*> groupSpares(json& controller, const std::vector<json*>& group, bool exclusive)
+{
+    std::set<uint64_t> refs;
+    for (const json* vd : group)
+        for (uint64_t r : refsOf(*vd))
+            refs.insert(r);
+    std::vector<json*> drives;
+    for (const json& spare : listAt(controller, "spares")) {
+        if (textAt(spare, "type") != "dedicated")
+            continue;
+        bool mine = false;
+        bool others = false;
+        for (const json& value : listAt(spare, "arrays")) {
+            uint64_t ref = 0;
+            if (toNumber(value, &ref))
+                (refs.count(ref) != 0 ? mine : others) = true;
+        }
+        if (!mine || (exclusive && others))
+            continue;
+        if (json* drive = findDrive(controller, numberAt(spare, "deviceId", kNoDevice)))
+            drives.push_back(drive);
+    }
+    return drives;
+}
+
+// Word 1, the spares that go along: 0 all, 1 none, 2 those dedicated to
+// this group alone.
+uint32_t transportReadySet(const DcmdCall& call, json& vd)
+{
+    if (!controllerNumber(call.controller, "transportReadySupport"))
+        return kStatusNotSupported;
+    uint32_t spares = call.mboxWord(1);
+    if (spares > 2)
+        return kStatusInvalidParameter;
+    std::vector<json*> group = groupOf(call.controller, vd);
+    for (json* member : group)
+        (*member)["access"] = kTransportReady;
+    if (spares != 1)
+        for (json* drive : groupSpares(call.controller, group, spares == 2))
+            (*drive)["preparedForRemoval"] = true;
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t transportReadyClear(const DcmdCall& call, json& vd)
+{
+    if (!controllerNumber(call.controller, "transportReadySupport"))
+        return kStatusNotSupported;
+    if (accessOf(vd) != kTransportReady)
+        return kStatusWrongState;
+    std::vector<json*> group = groupOf(call.controller, vd);
+    for (json* member : group)
+        if (accessOf(*member) == kTransportReady)
+            (*member)["access"] = "RW";
+    for (json* drive : groupSpares(call.controller, group, false))
+        drive->erase("preparedForRemoval");
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t clearBadBlocks(const DcmdCall& call, json& vd)
+{
+    if (!hasFlag(call.controller, "badBlockManagement"))
+        return kStatusNotSupported;
+    vd["badBlocks"] = {{"corrected", 0}, {"uncorrected", 0}};
+    call.changed();
+    return kStatusOk;
+}
+
+// Every member must be able to encrypt, and the controller must hold a key.
+uint32_t makeSecure(const DcmdCall& call, json& vd)
+{
+    std::vector<json*> members = membersOf(call.controller, vd);
+    for (const json* drive : members)
+        if (!drive->value("security", json::object()).value("fde", false))
+            return kStatusNotFde;
+    if (numberAt(call.controller.value("security", json::object()), "binding") == 0)
+        return kStatusNoLockKey;
+    vd["encryption"] = 1;
+    for (json* drive : members)
+        entryAt(*drive, "security")["secured"] = true;
+    call.changed();
+    return kStatusOk;
+}
+
+// The record names the drives of the new layout; one that is not yet a
+// member must be unconfigured and good. Its course and end are the
+// reconstruction's own.
+uint32_t reconStart(const DcmdCall& call, json& vd)
+{
+    ZR_LD_RECON recon;
+    if (!receive(call, &recon, sizeof recon) || recon.driveCount > kZrMaxReconDrives)
+        return kStatusInvalidParameter;
+    std::set<const json*> members;
+    for (json* drive : membersOf(call.controller, vd))
+        members.insert(drive);
+    json drives = json::array();
+    for (uint8_t i = 0; i < recon.driveCount; ++i) {
+        const json* drive = findDrive(call.controller, recon.drives[i].deviceId);
+        if (!drive)
+            return kStatusNoSuchDevice;
+        if (seqNumOf(*drive) != recon.drives[i].seqNum)
+            return kStatusStaleReference;
+        if (members.count(drive) == 0 && textAt(*drive, "state", "UGood") != "UGood")
+            return kStatusResourceInUse;
+        drives.push_back(recon.drives[i].deviceId);
+    }
+    start(vd, "recon");
+    vd["reconTarget"] = {{"kind", recon.kind},
+                         {"raidLevel", recon.raidLevel},
+                         {"drives", drives},
+                         {"percentage", recon.percentage}};
+    call.changed();
+    return kStatusOk;
+}
+
+// The second half of each array's rows leaves: those rows read missing and
+// their drives are unconfigured, kept in "brokenMirror".
+uint32_t mirrorBreak(const DcmdCall& call, json& vd)
+{
+    if (primaryLevel(vd) != 1)
+        return kStatusWrongRaidLevel;
+    if (vd.contains("brokenMirror"))
+        return kStatusWrongState;
+    json split = json::array();
+    for (uint64_t ref : refsOf(vd)) {
+        json* array = arrayOf(call.controller, ref);
+        if (!array || !(*array)["drives"].is_array())
+            continue;
+        json& rows = (*array)["drives"];
+        for (size_t row = rows.size() / 2; row < rows.size(); ++row) {
+            uint64_t id = kMissingMember;
+            if (toNumber(rows[row], &id) && id != kMissingMember) {
+                split.push_back(id);
+                if (json* drive = findDrive(call.controller, id))
+                    (*drive)["state"] = "UGood";
+            }
+            rows[row] = kMissingMember;
+        }
+    }
+    vd["brokenMirror"] = {{"drives", split}};
+    call.changed();
+    return kStatusOk;
+}
+
+uint64_t freeNumber(const json& list, const char* key)
+{
+    std::set<uint64_t> used;
+    for (const json& entry : list)
+        used.insert(numberAt(entry, key, ~uint64_t{0}));
+    uint64_t n = 0;
+    while (used.count(n) != 0)
+        ++n;
+    return n;
+}
+
+// The split-off drives become a virtual drive of their own: the same
+// layout on new arrays, their first halves missing.
+void joinAsNewVd(json& controller, json& vd, const json& split)
+{
+    json made = vd;
+    made.erase("brokenMirror");
+    made.erase("progress");
+    made["targetId"] = freeNumber(listAt(controller, "virtualDrives"), "targetId");
+    made["seqNum"] = 1;
+    json refs = json::array();
+    size_t next = 0;
+    std::vector<SpanPlace> spans = vdSpans(controller, vd);
+    for (uint64_t ref : refsOf(vd)) {
+        const json* array = findArray(controller, ref);
+        size_t n = array ? listAt(*array, "drives").size() : 0;
+        json rows = json::array();
+        for (size_t row = 0; row < n; ++row)
+            rows.push_back(row >= n / 2 && next < split.size() ? split[next++] : json(kMissingMember));
+        uint64_t newRef = freeNumber(listAt(controller, "arrays"), "ref");
+        json entry = {{"ref", newRef}, {"drives", rows}};
+        if (array && array->contains("sizeBlocks"))
+            entry["sizeBlocks"] = (*array)["sizeBlocks"];
+        controller["arrays"].push_back(entry);
+        refs.push_back(newRef);
+    }
+    made["arrays"] = refs;
+    if (!spans.empty()) {
+        made["startBlock"] = spans[0].startBlock;
+        made["spanBlocks"] = spans[0].blocks;
+    }
+    controller["virtualDrives"].push_back(made);
+}
+
+// Word 1: 0 the split-off drives come back and rebuild, 1 they come back as
+// they are, 2 they make a new virtual drive.
+uint32_t mirrorJoin(const DcmdCall& call, json& vd)
+{
+    if (primaryLevel(vd) != 1)
+        return kStatusWrongRaidLevel;
+    if (!vd.contains("brokenMirror"))
+        return kStatusWrongState;
+    uint32_t mode = call.mboxWord(1);
+    if (mode > 2)
+        return kStatusInvalidParameter;
+    json split = listAt(vd["brokenMirror"], "drives");
+    uint64_t targetId = numberAt(vd, "targetId");
+    for (const json& id : split) {
+        uint64_t device = 0;
+        const json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr;
+        if (!drive || textAt(*drive, "state", "UGood") != "UGood")
+            return kStatusResourceInUse;
+    }
+    if (mode == 2) {
+        joinAsNewVd(call.controller, vd, split);
+    } else {
+        size_t next = 0;
+        for (uint64_t ref : refsOf(vd)) {
+            json* array = arrayOf(call.controller, ref);
+            if (!array || !(*array)["drives"].is_array())
+                continue;
+            for (json& row : (*array)["drives"]) {
+                uint64_t id = 0;
+                if (toNumber(row, &id) && id == kMissingMember && next < split.size())
+                    row = split[next++];
+            }
+        }
+        for (const json& id : split) {
+            uint64_t device = 0;
+            if (json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr)
+                (*drive)["state"] = mode == 0 ? "Rbld" : "Onln";
+        }
+    }
+    // A new drive may have moved the list: find the drive again.
+    if (json* same = findVd(call.controller, targetId))
+        same->erase("brokenMirror");
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t secureEraseStart(const DcmdCall& call, json& vd)
+{
+    start(vd, "erase");
+    call.changed();
+    return kStatusOk;
+}
+
+uint32_t secureEraseAbort(const DcmdCall& call, json& vd) { return abortOperation(call, vd, "erase"); }
+
+uint32_t disableProtection(const DcmdCall& call, json& vd)
+{
+    if (numberAt(vd, "protectionInfo") == 0)
+        return kStatusWrongState;
+    vd["protectionInfo"] = 0;
+    call.changed();
+    return kStatusOk;
+}
+
+using Operation = uint32_t (*)(const DcmdCall&, json&);
+
+// An operation on the virtual drive of the request's reference.
+template <Operation run>
+uint32_t byReference(const DcmdCall& call)
+{
+    uint32_t status = kStatusOk;
+    json* vd = vdByReference(call, &status);
+    return vd ? run(call, *vd) : status;
+}
+
+// Bytes 0-3 the target id, byte 4 the state.
+uint32_t setConsistent(const DcmdCall& call)
+{
+    json* vd = findVd(call.controller, call.mboxWord(0));
+    if (!vd)
+        return kStatusNoSuchDevice;
+    (*vd)["consistent"] = call.mbox(4);
+    call.changed();
+    return kStatusOk;
+}
+
+// Byte 0 the target id with its reference, or 255 for every virtual drive.
+uint32_t removeBlockedAccess(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "badBlockManagement"))
+        return kStatusNotSupported;
+    if (call.mbox(0) == ZR_LD_ALL) {
+        for (json& vd : call.controller["virtualDrives"])
+            if (accessOf(vd) == 3)
+                vd["access"] = "RW";
+        call.changed();
+        return kStatusOk;
+    }
+    uint32_t status = kStatusOk;
+    json* vd = vdByReference(call, &status);
+    if (!vd)
+        return status;
+    if (accessOf(*vd) != 3)
+        return kStatusWrongState;
+    (*vd)["access"] = "RW";
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_LD_CC_START, byReference<ccStart>},
+    {ZR_DCMD_LD_CC_ABORT, byReference<ccAbort>},
+    {ZR_DCMD_LD_INIT_START, byReference<initStart>},
+    {ZR_DCMD_LD_INIT_ABORT, byReference<initAbort>},
+    {ZR_DCMD_LD_CC_BGI_SUSPEND_RESUME, byReference<ccBgiSuspendResume>},
+    {ZR_DCMD_LD_RECON_SUSPEND_RESUME, byReference<reconSuspendResume>},
+    {ZR_DCMD_LD_HIDE, byReference<hide>},
+    {ZR_DCMD_LD_UNHIDE, byReference<unhide>},
+    {ZR_DCMD_LD_SET_TRANSPORT_READY, byReference<transportReadySet>},
+    {ZR_DCMD_LD_CLEAR_TRANSPORT_READY, byReference<transportReadyClear>},
+    {ZR_DCMD_LD_CLEAR_BAD_BLOCKS, byReference<clearBadBlocks>},
+    {ZR_DCMD_LD_SECURE, byReference<makeSecure>},
+    {ZR_DCMD_LD_RECON_START, byReference<reconStart>},
+    {ZR_DCMD_LD_MIRROR_BREAK, byReference<mirrorBreak>},
+    {ZR_DCMD_LD_MIRROR_JOIN, byReference<mirrorJoin>},
+    {ZR_DCMD_LD_SECURE_ERASE_START, byReference<secureEraseStart>},
+    {ZR_DCMD_LD_SECURE_ERASE_ABORT, byReference<secureEraseAbort>},
+    {ZR_DCMD_LD_DISABLE_PI, byReference<disableProtection>},
+    {ZR_DCMD_LD_SET_CONSISTENT, setConsistent},
+    {ZR_DCMD_LD_REMOVE_BLOCKED_ACCESS, removeBlockedAccess},
+};
+
+}  // namespace
+
+DcmdRoutes ldOperationRoutes() { return kRoutes; }
+
+}  // namespace sim
