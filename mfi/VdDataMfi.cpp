@@ -319,7 +319,7 @@ int VdDataMfi::endUpdate()
     dirty = 0;
     if (!properties || !controller)
         return -1;
-    uint32_t ldRef = targetId() | uint32_t{vdId->getSeqNum()} << 16;
+    uint32_t ldRef = ldReference();
     DcmdMfiDpParams write(ZR_DCMD_LD_SET_PROPERTIES, ldRef, 0, 0, properties, sizeof(ZR_LD_PROPERTIES), 0, 0,
                           0);
     int rc = controller->execute(&write);

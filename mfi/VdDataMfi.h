@@ -175,6 +175,37 @@ public:
     bool isStopSecureEraseAllowed() override;
     int getMirrorSetInfo(uint8_t** record) override;
 
+    // ---- Operations (VdDataMfiOperations.cpp).
+    // Sends the opcode with the LD reference and the flag in mailbox word 1.
+    int startVdOperations(uint32_t opcode, uint32_t flag);
+    int startCC() override;
+    int stopCC() override;
+    int startInit() override;
+    int startFullInit() override;
+    int stopInit() override;
+    int makeSecure() override;
+    int hideVd() override;
+    int unhideVd() override;
+    int hideDg() override;
+    int unhideDg() override;
+    int suspendRecon() override;
+    int resumeRecon() override;
+    int suspendCCBGI() override;
+    int resumeCCBGI() override;
+    int transportDg(uint32_t options) override;
+    int clearTransportDg() override;
+    int setConsistentState(uint8_t state) override;
+    int clearVdBadBlock() override;
+    int setRemoveBlockedAccess(uint8_t allVds) override;
+    // -1, nothing sent, for more drives than the record holds.
+    int startRecons(uint8_t raidLevel, uint8_t kind, ArrayList<PhysicalDevice*>* drives,
+                    uint8_t percentage) override;
+    int VdBreakMirror() override;
+    int VdJoinMirror(uint32_t options) override;
+    int startSecureErase(uint8_t type, uint8_t extra, uint8_t patternA, uint8_t patternB) override;
+    int stopSecureErase() override;
+    int disablePI() override;
+
     // ---- Drives and sectors (VdDataMfiSectors.cpp).
     int getBlockSizeOfVd(uint16_t* bytes) override;
     int isVdEmulated(uint16_t* emulated) override;
@@ -191,6 +222,9 @@ private:
     template <typename Change>
     int changeProperties(Change change);
     uint8_t targetId() const { return static_cast<uint8_t>(vdId->getTargetId()); }
+    // ZR_LD_REF as a mailbox word: the target id, then the sequence number.
+    uint32_t ldReference() const;
+    int sendLdRequest(uint32_t opcode, uint32_t mbox0, uint32_t mbox1, void* data, uint32_t length);
     // The bit of the allowed-operation words as last read (bytes from 4 are
     // the extension's).
     bool allowedBit(uint8_t byte, uint8_t bit) const;

@@ -92,7 +92,7 @@ int VdDataMfi::getMirrorSetInfo(uint8_t** record)
     debugLog(3, "Entering VdDataMfi::getMirrorSetInfo");
     if (!record || !adapterOfVd())
         return -1;
-    uint32_t ldRef = targetId() | uint32_t{vdId->getSeqNum()} << 16;
+    uint32_t ldRef = ldReference();
     auto first = std::make_unique<uint8_t[]>(kZrMirrorInfoProbeSize);
     std::memset(first.get(), 0, kZrMirrorInfoProbeSize);
     DcmdMfiDpParams probe(ZR_DCMD_LD_MIRROR_GET_INFO, ldRef, 0, 0, first.get(), kZrMirrorInfoProbeSize, 0, 0,
