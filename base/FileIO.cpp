@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,17 @@ FILE* streamOf(FileHandle* h)
     auto* std = dynamic_cast<FileHandleLibStdC*>(h);
     return std ? std->getStream() : nullptr;
 }
+
+// The temporary file of a replacing open, and the path it replaces.
+class ReplacingHandle : public FileHandleLibStdC {
+public:
+    ReplacingHandle(FILE* stream, std::string temporary, std::string target)
+        : FileHandleLibStdC(stream), temporaryPath(std::move(temporary)), targetPath(std::move(target))
+    {
+    }
+    std::string temporaryPath;
+    std::string targetPath;
+};
 
 }  // namespace
 
@@ -96,12 +110,57 @@ bool FileIO::isRegularFile(const char* path, int64_t* size)
     return true;
 }
 
+FileHandle* FileIOLibStdC::openReplacing(const char* path)
+{
+    if (!path || !*path)
+        return nullptr;
+    // A name nobody else uses: the process id and a count, tried anew while
+    // the name exists.
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary =
+            std::string(path) + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        FILE* f = fdopen(fd, "wb");
+        if (!f) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return nullptr;
+        }
+        return new ReplacingHandle(f, std::move(temporary), path);
+    }
+    return nullptr;
+}
+
+int FileIOLibStdC::commitReplacing(FileHandle* h)
+{
+    auto* replacing = dynamic_cast<ReplacingHandle*>(h);
+    if (!replacing)
+        return -1;
+    FILE* f = replacing->getStream();
+    bool whole = std::fflush(f) == 0 && std::ferror(f) == 0 && fsync(fileno(f)) == 0;
+    whole = std::fclose(f) == 0 && whole;
+    whole = whole && std::rename(replacing->temporaryPath.c_str(), replacing->targetPath.c_str()) == 0;
+    if (!whole)
+        ::unlink(replacing->temporaryPath.c_str());
+    delete h;
+    return whole ? 0 : -1;
+}
+
 int FileIOLibStdC::close(FileHandle* h)
 {
     FILE* f = streamOf(h);
     if (!f)
         return 0;
     int rc = std::fclose(f);
+    // Closed before its commit: what was written never replaces the path.
+    if (auto* replacing = dynamic_cast<ReplacingHandle*>(h))
+        ::unlink(replacing->temporaryPath.c_str());
     delete h;
     return rc;
 }

@@ -46,6 +46,15 @@ public:
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* h, const char* format, va_list args) = 0;
 
+    // For files the program writes whole over what the path held: writes go
+    // to a fresh temporary file beside the path (created exclusively, mode
+    // 0600, no link followed). commitReplacing renames it over the path once
+    // everything is written and closes the handle; close without commit
+    // removes it, so a failed write leaves the path as it was, and a link
+    // planted at the path is replaced, never written through.
+    virtual FileHandle* openReplacing(const char* path) = 0;
+    virtual int commitReplacing(FileHandle* h) = 0;
+
     // True when the path itself (not what a link names) is a regular file;
     // gives its size.
     static bool isRegularFile(const char* path, int64_t* size = nullptr);
@@ -72,6 +81,8 @@ public:
     int flush(FileHandle* h) override;
     FileHandle* openNoFollow(const char* path, const char* mode) override;
     int vprintf(FileHandle* h, const char* format, va_list args) override;
+    FileHandle* openReplacing(const char* path) override;
+    int commitReplacing(FileHandle* h) override;
 };
 
 // Waits for the user between pages of output.

@@ -131,6 +131,15 @@ uint16_t ConfigView::driveFwState(uint32_t i, uint32_t k) const
     return driveField(i, k, offsetof(ZR_ARRAY_DRIVE, fwState), 0);
 }
 
+void ConfigView::setDriveSeqNum(uint32_t i, uint32_t k, uint16_t seqNum)
+{
+    if (!ok || i >= header().arrayCount || k >= kZrMaxArrayDrives)
+        return;
+    size_t entry = ext ? sizeof(ZR_ARRAY_EXT_DRIVE) : sizeof(ZR_ARRAY_DRIVE);
+    std::memcpy(arrayAt(i) + offsetof(ZR_ARRAY, drives) + k * entry + offsetof(ZR_ARRAY_DRIVE, seqNum),
+                &seqNum, sizeof seqNum);
+}
+
 int ConfigView::findArray(uint16_t ref) const
 {
     for (uint32_t i = 0; i < arrayCount(); ++i)

@@ -33,6 +33,7 @@ public:
     uint16_t driveDeviceId(uint32_t i, uint32_t k) const;
     uint16_t driveSeqNum(uint32_t i, uint32_t k) const;
     uint16_t driveFwState(uint32_t i, uint32_t k) const;
+    void setDriveSeqNum(uint32_t i, uint32_t k, uint16_t seqNum);
     // The first array with the reference, or -1.
     int findArray(uint16_t ref) const;
 

@@ -496,6 +496,12 @@ int MfiData::getSscdTargetIdsList(uint8_t targetId, ZR_LD_TARGET_ID_LIST** out)
     return handOutTargetIdList(ZR_DCMD_LD_GET_SSC_TARGET_IDS, targetId, out);
 }
 
+int MfiData::getSscdTargetIdsList(uint8_t targetId, std::vector<uint8_t>& list)
+{
+    debugLog(3, "Entering MfiData::getSscdTargetIdsList targetId=%d", targetId);
+    return readTargetIdList(ZR_DCMD_LD_GET_SSC_TARGET_IDS, targetId, list);
+}
+
 int MfiData::fillPolicies(AddVdParams* request, uint8_t* policy, uint8_t* strip)
 {
     *strip = request->stripSize;

@@ -61,6 +61,8 @@ public:
     // with an SSD-cache drive.
     int getPinnedTargetIdsList(ZR_LD_TARGET_ID_LIST** out);
     int getSscdTargetIdsList(uint8_t targetId, ZR_LD_TARGET_ID_LIST** out);
+    // The same list as bytes, so that its length is known.
+    int getSscdTargetIdsList(uint8_t targetId, std::vector<uint8_t>& list);
 
     int addVd(AddVdParams* request);
     int fillWrConfigStruct(AddVdParams* request, uint8_t diskCache);

@@ -101,6 +101,11 @@ public:
     // (delete[]); RmDataMfiEnclosures.cpp.
     int getZrExtEnclList(uint8_t** list) override;
 
+    // The whole configuration: clear, save to a file, restore from one
+    // (RmDataMfiConfigFile.cpp).
+    int clearConfiguration(uint8_t force) override;
+    int saveConfiguration(const char* path) override;
+    int restoreConfiguration(const char* path) override;
     // Foreign configurations (RmDataMfiForeign.cpp).
     int getFrnCfgCount(uint8_t* status) override;
     int getFrnRmCfg(RmCfg** cfg, uint8_t index, uint8_t mode) override;

@@ -27,6 +27,9 @@ class HlExpLd : public ExpLd {
 public:
     // The controller number is ignored.
     static ExpLd* getInstance(uint8_t controllerNumber = 0);
+    // A check of a test's own in place of this one (the refusals cannot be
+    // reached otherwise); null puts this one back.
+    static void replaceForTests(ExpLd* check);
 
     int checkConfigChange(Controller*, uint16_t, int) override { return 0; }
     int getVdOsDriveName(uint8_t, char*, Controller*) override { return 0; }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "base/FileIO.h"
@@ -73,6 +74,84 @@ TEST_F(FileIOTest, NoFollowRefusesSymlinkAndCreatesPrivateFile)
     io->close(h);
     ASSERT_EQ(stat(path("log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A replacing write: the content appears whole at commit, a handle closed
+// without commit leaves what was there, a planted link is replaced.
+class ReplacingFile : public FileIOTest {
+protected:
+    std::string content(const std::string& p) const
+    {
+        FileHandle* h = io->open(p.c_str(), "rb");
+        if (!h)
+            return "<none>";
+        char buf[64] = {};
+        uint32_t n = io->read(buf, 1, sizeof buf, h);
+        io->close(h);
+        return std::string(buf, n);
+    }
+    bool write(const std::string& p, const std::string& text, bool commit)
+    {
+        FileHandle* h = io->openReplacing(p.c_str());
+        if (!h)
+            return false;
+        io->write(text.data(), static_cast<uint32_t>(text.size()), 1, h);
+        // Nothing shows at the path before the commit.
+        EXPECT_NE(content(p), text);
+        return commit ? io->commitReplacing(h) == 0 : io->close(h) == 0;
+    }
+    size_t entries() const
+    {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            (void)e;
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(ReplacingFile, CommitReplacesTheFileWhole)
+{
+    ASSERT_TRUE(write(path("cfg"), "first, longer", true));
+    ASSERT_TRUE(write(path("cfg"), "second", true));
+    EXPECT_EQ(content(path("cfg")), "second");
+    struct stat st;
+    ASSERT_EQ(stat(path("cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacingFile, CloseWithoutCommitLeavesTheOldFile)
+{
+    ASSERT_TRUE(write(path("cfg"), "kept", true));
+    ASSERT_TRUE(write(path("cfg"), "dropped", false));
+    EXPECT_EQ(content(path("cfg")), "kept");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacingFile, PlantedLinkIsReplacedNotFollowed)
+{
+    std::string target = path("victim"), link = path("cfg");
+    {
+        FileHandle* h = io->open(target.c_str(), "w");
+        io->printf(h, "untouched");
+        io->close(h);
+    }
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(write(link, "saved", true));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(content(link), "saved");
+    EXPECT_EQ(content(target), "untouched");
+}
+
+TEST_F(ReplacingFile, NoDirectoryNoHandle)
+{
+    EXPECT_EQ(io->openReplacing(path("missing/cfg").c_str()), nullptr);
+    EXPECT_EQ(io->openReplacing(""), nullptr);
+    EXPECT_EQ(io->commitReplacing(nullptr), -1);
 }
 
 TEST(Memory, FailedAllocationPrintsAndExits)
