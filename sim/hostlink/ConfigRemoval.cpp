@@ -68,7 +68,8 @@ void release(json& controller, uint64_t deviceId)
 }
 
 // Writes down where a virtual drive's spans lie, so that taking away a
-// drive before it on the same arrays moves none of them.
+// drive before it on the same arrays moves none of them: one place for all
+// its spans, or one per span where they differ.
 void pinSpans(const json& controller, json& vd)
 {
     std::vector<SpanPlace> spans = vdSpans(controller, vd);
@@ -77,10 +78,16 @@ void pinSpans(const json& controller, json& vd)
     bool even = std::all_of(spans.begin(), spans.end(), [&](const SpanPlace& s) {
         return s.startBlock == spans[0].startBlock && s.blocks == spans[0].blocks;
     });
-    if (!even)
-        return;
     vd["startBlock"] = spans[0].startBlock;
     vd["spanBlocks"] = spans[0].blocks;
+    if (even) {
+        vd.erase("spans");
+        return;
+    }
+    json places = json::array();
+    for (const SpanPlace& s : spans)
+        places.push_back({{"startBlock", s.startBlock}, {"blocks", s.blocks}});
+    vd["spans"] = places;
 }
 
 // Takes the virtual drive away, with the arrays no other virtual drive
