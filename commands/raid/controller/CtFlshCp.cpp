@@ -11,9 +11,9 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "commands/common/CommandAdapter.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
-#include "model/RaidManager.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/SystemVmware.h"
@@ -265,21 +265,14 @@ int CtFlshCp::process(CpController* controller, CmdObject* cmd)
             handleOuput(-1, "Un-supported command");
             return -1;
         }
-    RaidManager* manager = RaidManager::getInstance(controller->getController());
-    if (!manager)
-        return handleOuput(-1, Resource::getInstance()->getString(61));
-    rootRaidManager = manager;
-    // The check before the command made the snapshot; without one it is made
-    // here.
+    RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
-    int rc = 0;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        rc = manager->initialize();
-        if (rc != 0)
-            return rc;
-        if (manager->getAdapter(&adapter) != 0 || !adapter)
-            return handleOuput(-1, Resource::getInstance()->getString(61));
-    }
+    int rc = commandAdapter(controller->getController(), &manager, &adapter);
+    rootRaidManager = manager;
+    if (rc > 0)
+        return rc;
+    if (rc != 0)
+        return handleOuput(-1, Resource::getInstance()->getString(61));
 
     KeyValue* file = options.getKeyValue(cur::TOKEN_FILEPATH);
     if (!file)

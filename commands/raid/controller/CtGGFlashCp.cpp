@@ -9,10 +9,10 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "commands/common/CommandAdapter.h"
 #include "grammar/Tokens.h"
 #include "mfi/DcmdRequest.h"
 #include "model/Adapter.h"
-#include "model/RaidManager.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrFlashImage.h"
@@ -95,21 +95,14 @@ int CtGGFlashCp::process(CpController* controller, CmdObject* cmd)
     std::string text;
     KeyValueListHandle options(cmd);
 
-    RaidManager* manager = RaidManager::getInstance(controller->getController());
-    if (!manager)
-        return handleOuput(-1, "Failed to communicate with the adapter.");
-    rootRaidManager = manager;
-    // The check before the command made the snapshot; without one it is made
-    // here.
+    RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
-    int rc = 0;
-    if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        rc = manager->initialize();
-        if (rc != 0)
-            return rc;
-        if (manager->getAdapter(&adapter) != 0 || !adapter)
-            return handleOuput(-1, "Failed to communicate with the adapter.");
-    }
+    int rc = commandAdapter(controller->getController(), &manager, &adapter);
+    rootRaidManager = manager;
+    if (rc > 0)
+        return rc;
+    if (rc != 0)
+        return handleOuput(-1, "Failed to communicate with the adapter.");
     bool resetNow = options.countKey(cur::TOKEN_RESETNOW) > 0;
     KeyValue* file = options.getKeyValue(cur::TOKEN_FILEPATH);
     if (!file)
