@@ -1,0 +1,172 @@
+// The simulated firmware flash over built images: the transfer's refusals,
+// what a flash keeps pending and what a restart runs, the images the
+// firmware refuses, and the gas gauge's VPD write; what it keeps survives a
+// new session.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "SimDcmdTest.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrFlashImage.h"
+#include "tests/FirmwareImageBuilder.h"
+
+namespace {
+
+constexpr uint32_t kCtrl = 0;
+
+ImageComponentSpec part(const char* tag, const char* version, std::vector<std::string> env = {})
+{
+    ImageComponentSpec c;
+    c.tag = tag;
+    c.version = version;
+    c.env = std::move(env);
+    return c;
+}
+
+class SimFlash : public SimDcmdTest {
+protected:
+    SimFlash() : SimDcmdTest(SIM_DEFAULT_TOPOLOGY) {}
+
+    // Open, every chunk and the flash; the flash's status.
+    uint32_t flash(std::vector<uint8_t> image, uint8_t resetNow = 0)
+    {
+        auto size = static_cast<uint32_t>(image.size());
+        EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, size), 0u);
+        for (uint32_t at = 0; at < size; at += kZrFlashChunk) {
+            uint32_t n = std::min(size - at, kZrFlashChunk);
+            EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, image.data() + at, n, HL_DIR_WRITE, at), 0u);
+        }
+        return command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_FLASH, resetNow);
+    }
+    void edit(const std::function<void(nlohmann::json&)>& change)
+    {
+        nlohmann::json state = dir.read();
+        change(state["controllers"][0]);
+        dir.write(state);
+        newSession();
+    }
+    nlohmann::json controller() { return dir.read()["controllers"][0]; }
+    std::string app(const ZR_CTRL_INFO& record)
+    {
+        for (uint32_t i = 0; i < record.imageComponentCount && i < ZR_MAX_IMAGE_COMPONENTS; ++i)
+            if (std::strncmp(record.imageComponent[i].name, "APP", 3) == 0)
+                return record.imageComponent[i].version;
+        return "";
+    }
+};
+
+TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
+{
+    std::vector<uint8_t> image = buildFirmwareImage(
+        {flashWord("ZRC1"), 0, 0,
+         {part("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}), part("TMMC", "3452.02"),
+          part("CPLD", "CP123-06"), part("PBLP", "1.0", {"BASE_PART_NUMBER=10", "FW=7"})}});
+    ASSERT_EQ(flash(image), 0u);
+    ZR_CTRL_INFO record = info(kCtrl);
+    EXPECT_EQ(app(record), "5.300.02-4010");
+    EXPECT_EQ(record.pendingImageComponentCount, 4u);
+    EXPECT_STREQ(record.pendingImageComponent[0].version, "5.400.01-4100");
+    EXPECT_FALSE(controller()["flash"].contains("download"));
+
+    newSession();
+    ASSERT_EQ(command(kCtrl, ZR_DCMD_CTRL_SHUTDOWN, 0x100), 0u);
+    record = info(kCtrl);
+    EXPECT_EQ(app(record), "5.400.01-4100");
+    EXPECT_STREQ(record.packageVersion, "52.40.0-5300");
+    EXPECT_STREQ(record.cpldVersion, "CP123-06");
+    EXPECT_EQ(record.psocFirmwareVersion, 7);
+    EXPECT_EQ(record.pendingImageComponentCount, 0u);
+    nlohmann::json entry = controller();
+    EXPECT_EQ(entry["cacheProtection"]["design"]["moduleVersion"], "3452.02");
+    EXPECT_FALSE(entry["flash"].contains("pending"));
+    // BIOS and NVDATA stay as they were.
+    EXPECT_EQ(entry["firmware"]["components"].size(), 3u);
+}
+
+TEST_F(SimFlash, ResetNowRunsItAtOnceOnAnOnlineUpdateController)
+{
+    std::vector<uint8_t> image = buildFirmwareImage({flashWord("ZRC1"), 0, 0, {part("APP ", "5.400.01-4100")}});
+    EXPECT_EQ(flash(image, ZR_FLASH_RESET_NOW), ZR_STATUS_ONLINE_UPDATE_IMPOSSIBLE);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_CLOSE), 0u);
+    EXPECT_EQ(app(info(kCtrl)), "5.300.02-4010");
+
+    edit([](nlohmann::json& c) {
+        c["flags"].push_back("onlineFwUpdate");
+        c["flash"] = {{"shutdownRequired", true}};
+    });
+    EXPECT_EQ(flash(image, ZR_FLASH_RESET_NOW), ZR_STATUS_FLASH_SHUTDOWN_NEEDED);
+    EXPECT_EQ(app(info(kCtrl)), "5.400.01-4100");
+}
+
+TEST_F(SimFlash, TheTransfersRefusals)
+{
+    // Nothing open.
+    uint8_t chunk[16] = {};
+    EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, chunk, sizeof chunk, HL_DIR_WRITE, 0),
+              ZR_STATUS_FLASH_NOT_OPEN);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_FLASH), ZR_STATUS_FLASH_NOT_OPEN);
+    // Larger than the flash (16 MB).
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, (16u << 20) + 1), ZR_STATUS_FLASH_ALLOC_FAILED);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, 32), 0u);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, 32), ZR_STATUS_FLASH_IN_PROGRESS);
+    // A chunk out of order, past the size, or a flash of a part.
+    EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, chunk, sizeof chunk, HL_DIR_WRITE, 8),
+              ZR_STATUS_FLASH_BAD_OFFSET);
+    EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, chunk, sizeof chunk, HL_DIR_WRITE, 0), 0u);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_FLASH), ZR_STATUS_FLASH_INCOMPLETE);
+    uint8_t big[20] = {};
+    EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, big, sizeof big, HL_DIR_WRITE, 16),
+              ZR_STATUS_FLASH_BAD_OFFSET);
+    // A killed run's transfer stays until a close.
+    newSession();
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, 32), ZR_STATUS_FLASH_IN_PROGRESS);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_CLOSE), 0u);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, 32), 0u);
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_CLOSE), 0u);
+
+    edit([](nlohmann::json& c) { c["pinnedTargetIds"] = {1}; });
+    EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, 32), ZR_STATUS_PRESERVED_CACHE);
+}
+
+TEST_F(SimFlash, ImagesTheFirmwareRefusesLeaveItAsItWas)
+{
+    ImageComponentSpec gauge = part("BQMI", "2.07");
+    gauge.badCrc = true;
+    ImageComponentSpec cut = part("APP ", "5.400.01-4100");
+    cut.length = 70000;
+    for (const FirmwareImageSpec& spec : {
+             FirmwareImageSpec{flashWord("ZRA0"), 0, 0, {part("APP ", "5.400.01-4100")}},
+             FirmwareImageSpec{flashWord("ZRC1"), 0, 0, {part("XXXX", "1.0")}},
+             FirmwareImageSpec{flashWord("ZRC1"), 0, 65536, {cut}},
+             FirmwareImageSpec{flashWord("ZRC1"), 0, 0, {gauge}},
+         }) {
+        EXPECT_EQ(flash(buildFirmwareImage(spec)), ZR_STATUS_FLASH_IMAGE_BAD);
+        EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_CLOSE), 0u);
+        nlohmann::json entry = controller();
+        EXPECT_TRUE(entry["firmware"]["pending"].empty());
+        EXPECT_EQ(entry["firmware"]["package"], "52.30.0-5220");
+    }
+}
+
+TEST_F(SimFlash, TheGasGaugeRunsAtOnceAndKeepsItsVpd)
+{
+    ImageComponentSpec gauge = part("BQMI", "2.07");
+    gauge.fexp = true;
+    gauge.moduleVersion = "3452.02";
+    ASSERT_EQ(flash(buildFirmwareImage({flashWord("ZRC1"), 0, 4096, {gauge}})), 0u);
+    nlohmann::json entry = controller();
+    EXPECT_EQ(entry["cacheProtection"]["design"]["moduleVersion"], "3452.02");
+    EXPECT_TRUE(entry["firmware"]["pending"].empty());
+
+    std::vector<uint8_t> record = {10, 0, 0, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC};
+    EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_MFC_GG_VPD_WRITE, record.data(), 10, HL_DIR_WRITE, 0x00015205, 0, 3), 0u);
+    EXPECT_EQ(controller()["cacheProtection"]["vpd"], "aabbcc");
+    EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_MFC_GG_VPD_WRITE, record.data(), 10, HL_DIR_WRITE, 0x00015205, 0, 4), 3u);
+    EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_MFC_GG_VPD_WRITE, record.data(), 10, HL_DIR_WRITE, 0x00015206, 0, 3), 3u);
+}
+
+}  // namespace
