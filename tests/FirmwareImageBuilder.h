@@ -35,6 +35,18 @@ struct ImageComponentSpec {
     std::optional<uint32_t> vpdLength;
 };
 
+// A component of a tag and version with its environment entries.
+inline ImageComponentSpec imageComponent(const char* tag, const char* version = "1.0",
+                                         std::vector<std::string> env = {}, uint32_t length = 0)
+{
+    ImageComponentSpec c;
+    c.tag = tag;
+    c.version = version;
+    c.env = std::move(env);
+    c.length = length;
+    return c;
+}
+
 struct FirmwareImageSpec {
     uint32_t checkWord = flashWord("ZRC1");
     // Where each component's header lies from the component's start.

@@ -18,14 +18,6 @@ namespace {
 
 constexpr uint32_t kCtrl = 0;
 
-ImageComponentSpec part(const char* tag, const char* version, std::vector<std::string> env = {})
-{
-    ImageComponentSpec c;
-    c.tag = tag;
-    c.version = version;
-    c.env = std::move(env);
-    return c;
-}
 
 class SimFlash : public SimDcmdTest {
 protected:
@@ -63,8 +55,8 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
 {
     std::vector<uint8_t> image = buildFirmwareImage(
         {flashWord("ZRC1"), 0, 0,
-         {part("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}), part("TMMC", "3452.02"),
-          part("CPLD", "CP123-06"), part("PBLP", "1.0", {"BASE_PART_NUMBER=10", "FW=7"})}});
+         {imageComponent("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}), imageComponent("TMMC", "3452.02"),
+          imageComponent("CPLD", "CP123-06"), imageComponent("PBLP", "1.0", {"BASE_PART_NUMBER=10", "FW=7"})}});
     ASSERT_EQ(flash(image), 0u);
     ZR_CTRL_INFO record = info(kCtrl);
     EXPECT_EQ(app(record), "5.300.02-4010");
@@ -89,7 +81,7 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
 
 TEST_F(SimFlash, ResetNowRunsItAtOnceOnAnOnlineUpdateController)
 {
-    std::vector<uint8_t> image = buildFirmwareImage({flashWord("ZRC1"), 0, 0, {part("APP ", "5.400.01-4100")}});
+    std::vector<uint8_t> image = buildFirmwareImage({flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
     EXPECT_EQ(flash(image, ZR_FLASH_RESET_NOW), ZR_STATUS_ONLINE_UPDATE_IMPOSSIBLE);
     EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_CLOSE), 0u);
     EXPECT_EQ(app(info(kCtrl)), "5.300.02-4010");
@@ -134,13 +126,13 @@ TEST_F(SimFlash, TheTransfersRefusals)
 
 TEST_F(SimFlash, ImagesTheFirmwareRefusesLeaveItAsItWas)
 {
-    ImageComponentSpec gauge = part("BQMI", "2.07");
+    ImageComponentSpec gauge = imageComponent("BQMI", "2.07");
     gauge.badCrc = true;
-    ImageComponentSpec cut = part("APP ", "5.400.01-4100");
+    ImageComponentSpec cut = imageComponent("APP ", "5.400.01-4100");
     cut.length = 70000;
     for (const FirmwareImageSpec& spec : {
-             FirmwareImageSpec{flashWord("ZRA0"), 0, 0, {part("APP ", "5.400.01-4100")}},
-             FirmwareImageSpec{flashWord("ZRC1"), 0, 0, {part("XXXX", "1.0")}},
+             FirmwareImageSpec{flashWord("ZRA0"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}},
+             FirmwareImageSpec{flashWord("ZRC1"), 0, 0, {imageComponent("XXXX", "1.0")}},
              FirmwareImageSpec{flashWord("ZRC1"), 0, 65536, {cut}},
              FirmwareImageSpec{flashWord("ZRC1"), 0, 0, {gauge}},
          }) {
@@ -154,7 +146,7 @@ TEST_F(SimFlash, ImagesTheFirmwareRefusesLeaveItAsItWas)
 
 TEST_F(SimFlash, TheGasGaugeRunsAtOnceAndKeepsItsVpd)
 {
-    ImageComponentSpec gauge = part("BQMI", "2.07");
+    ImageComponentSpec gauge = imageComponent("BQMI", "2.07");
     gauge.fexp = true;
     gauge.moduleVersion = "3452.02";
     ASSERT_EQ(flash(buildFirmwareImage({flashWord("ZRC1"), 0, 4096, {gauge}})), 0u);

@@ -24,14 +24,6 @@ void load(ImageHandler& handler, const std::vector<uint8_t>& bytes)
     handler.imageSize = static_cast<uint32_t>(bytes.size());
 }
 
-ImageComponentSpec component(const char* tag, uint32_t length = 0)
-{
-    ImageComponentSpec c;
-    c.tag = tag;
-    c.version = "1.0";
-    c.length = length;
-    return c;
-}
 
 TEST(FlashImageFormat, SignatureTableNineteenForTheFileReadersAndTheSignedMarkerLast)
 {
@@ -71,7 +63,7 @@ TEST_P(FlashImageFormatInMemory, FindsTheComponents)
 
 FirmwareImageSpec twoComponents()
 {
-    return {flashWord("ZRC1"), 0, 0, {component("APP ", 2000), component("BIOS", 3000)}};
+    return {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "1.0", {}, 2000), imageComponent("BIOS", "1.0", {}, 3000)}};
 }
 
 FirmwareImageSpec foreignSecond()
@@ -83,14 +75,14 @@ FirmwareImageSpec foreignSecond()
 
 FirmwareImageSpec unknownFirst()
 {
-    return {flashWord("ZRC1"), 0, 0, {component("XXXX", 1084), component("APP ", 2000)}};
+    return {flashWord("ZRC1"), 0, 0, {imageComponent("XXXX", "1.0", {}, 1084), imageComponent("APP ", "1.0", {}, 2000)}};
 }
 
 FirmwareImageSpec many(int n, uint32_t length)
 {
     FirmwareImageSpec spec;
     for (int i = 0; i < n; ++i)
-        spec.components.push_back(component("BIOS", length));
+        spec.components.push_back(imageComponent("BIOS", "1.0", {}, length));
     return spec;
 }
 
@@ -98,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     Images, FlashImageFormatInMemory,
     ::testing::Values(ScanCase{"two in a row", twoComponents(), 0, 2, {0, 2000}},
                       ScanCase{"at an aligned offset", twoComponents(), 0x104, 2, {0, 2000}},
-                      ScanCase{"probe 0x20", {flashWord("ZRC1"), 0x20, 0, {component("APP ")}}, 0, 1, {0}},
+                      ScanCase{"probe 0x20", {flashWord("ZRC1"), 0x20, 0, {imageComponent("APP ")}}, 0, 1, {0}},
                       // The first accepted component fixes the signature.
                       ScanCase{"another check word later", foreignSecond(), 0, 1, {0}},
                       // Skipped by a header's length, the next is found.
@@ -123,7 +115,7 @@ TEST(FlashImageFormat, AHeaderCutByTheEndIsNoComponentAndLengthZeroStopsAt64)
     EXPECT_EQ(handler.getFlashHeadersInMem(), 0u);
 
     FirmwareImageSpec spec;
-    spec.components.push_back(component("APP ", 0));
+    spec.components.push_back(imageComponent("APP ", "1.0", {}, 0));
     std::vector<uint8_t> image = buildFirmwareImage(spec);
     // The builder's length 0 means "as needed": write 0 into the header.
     std::memset(image.data() + offsetof(_FLASH_HDR, length), 0, 4);
@@ -162,7 +154,7 @@ TEST(ImageHandler, EnvValueExactNameFirstMatchAndBounds)
 TEST(ImageHandler, EnvValueTheBlockOfASlotMustLieInItsComponent)
 {
     FirmwareImageSpec spec;
-    spec.components.push_back(component("PBLP"));
+    spec.components.push_back(imageComponent("PBLP"));
     spec.components[0].env = {"BASE_PART_NUMBER=10", "FW=3"};
     std::vector<uint8_t> image = buildFirmwareImage(spec);
     ImageHandler handler;
@@ -213,7 +205,7 @@ protected:
     {
         FirmwareImageSpec spec;
         spec.size = length;
-        spec.components.push_back(component("BQMI", length));
+        spec.components.push_back(imageComponent("BQMI", "1.0", {}, length));
         load(handler, buildFirmwareImage(spec));
         ASSERT_EQ(handler.getFlashHeadersInMem(), 1u);
     }

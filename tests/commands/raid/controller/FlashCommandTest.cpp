@@ -23,14 +23,6 @@
 
 namespace {
 
-ImageComponentSpec part(const char* tag, const char* version, std::vector<std::string> env = {})
-{
-    ImageComponentSpec c;
-    c.tag = tag;
-    c.version = version;
-    c.env = std::move(env);
-    return c;
-}
 
 class FlashCommand : public TempDirTest {
 protected:
@@ -117,7 +109,7 @@ protected:
 
 TEST_F(FlashCommand, OptionsSizesAndTypesAreRefusedBeforeAnythingIsSent)
 {
-    write("app.rom", {flashWord("ZRC1"), 0, 100000, {part("TMMC", "3452.02")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 100000, {imageComponent("TMMC", "3452.02")}});
     struct Case {
         std::vector<std::pair<int, std::string>> options;
         const char* file;
@@ -153,7 +145,7 @@ TEST_F(FlashCommand, OptionsSizesAndTypesAreRefusedBeforeAnythingIsSent)
 TEST_F(FlashCommand, TheLocaleOnADualImageControllerIsAFactoryEditionsOption)
 {
     setFlag(fw.ctrlInfo, zr_ctrl_info::backupImageInfo);
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {part("APP ", "5.400.01-4100")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
     Result r = run({{cur::TOKEN_BACKUP, "backup"}});
     EXPECT_EQ(r.status, -1);
     EXPECT_TRUE(says(r, "Unsupported Command.")) << r.out;
@@ -161,7 +153,7 @@ TEST_F(FlashCommand, TheLocaleOnADualImageControllerIsAFactoryEditionsOption)
 
 TEST_F(FlashCommand, CheckWordAndApplicationVersions)
 {
-    write("app.rom", {flashWord("ZRA0"), 0, 0, {part("APP ", "5.400.01-4100")}});
+    write("app.rom", {flashWord("ZRA0"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
     Result r = run({});
     EXPECT_TRUE(says(r, "checkword not matched. Image file is invalid!!!")) << r.out;
     EXPECT_EQ(flashRequests(), 0u);
@@ -185,7 +177,7 @@ TEST_F(FlashCommand, CheckWordAndApplicationVersions)
                           Case{"5.100.00-0001", {"PACKAGE=52.40.0-5300"}, true, "New package version = 52.40.0-5300"},
                           Case{"6.000.00-0000", {"PACKAGE=52.30.0-5220"}, false, nullptr},
                           Case{"6.000.00-0000", {"PACKAGEX=52.40.0-5300"}, true, "New FW version = 6.000.00-0000"}}) {
-        write("app.rom", {flashWord("ZRC1"), 0, 0, {part("APP ", c.version, c.env)}});
+        write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", c.version, c.env)}});
         r = run({});
         EXPECT_EQ(r.status, c.flashed ? 0 : -1) << c.version;
         if (c.flashed) {
@@ -195,7 +187,7 @@ TEST_F(FlashCommand, CheckWordAndApplicationVersions)
         }
         EXPECT_EQ(flashRequests() > 0, c.flashed);
     }
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {part("APP ", "5.300.02-4010")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.300.02-4010")}});
     r = run({{cur::TOKEN_NOVERCHK, "noverchk"}});
     EXPECT_EQ(r.status, 0);
 }
@@ -207,7 +199,7 @@ TEST_F(FlashCommand, ModuleImagesAgainstTheModulesDesignRecord)
         int status;
     };
     for (const Case& c : {Case{"3452.01", 0}, Case{"3452.02", 0}, Case{"3451.09", -1}, Case{"3452", -1}}) {
-        write("app.rom", {flashWord("ZRC1"), 0, 0, {part("TMMC", c.version)}});
+        write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("TMMC", c.version)}});
         Result r = run({});
         EXPECT_EQ(r.status, c.status) << c.version << r.out;
     }
@@ -243,7 +235,7 @@ TEST_F(FlashCommandCpld, TheBasePartMustMatchAndTheRevisionBeNewer)
                           Case{"CP999-06", {}, -1, "The Image basePart number and controller basePart are different"},
                           Case{"CP123", {}, -1, "The Image does not have basePart number revision number"},
                           Case{"CP999-01", {{cur::TOKEN_FORCE, "force"}}, -1, "FW force flash is not supported"}}) {
-        write("app.rom", {flashWord("ZRC1"), 0, 0, {part("CPLD", c.version)}});
+        write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("CPLD", c.version)}});
         Result r = run(c.options);
         EXPECT_EQ(r.status, c.status) << c.version << r.out;
         if (c.text) {
@@ -251,14 +243,14 @@ TEST_F(FlashCommandCpld, TheBasePartMustMatchAndTheRevisionBeNewer)
         }
     }
     // Behind an application component the CPLD is not checked.
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {part("APP ", "5.400.01-4100"), part("CPLD", "CP999-01")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100"), imageComponent("CPLD", "CP999-01")}});
     EXPECT_EQ(run({}).status, 0);
 }
 
 TEST_F(FlashCommandCpld, AControllerTextWithoutDashIsAllBasePart)
 {
     std::strcpy(fw.ctrlInfo.cpldVersion, "CP123");
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {part("CPLD", "CP123-01")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("CPLD", "CP123-01")}});
     Result r = run({});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Current FW version = CP123\nNew FW version = CP123-01"), std::string::npos) << r.out;
@@ -267,14 +259,14 @@ TEST_F(FlashCommandCpld, AControllerTextWithoutDashIsAllBasePart)
 TEST_F(FlashCommandCpld, OemTwoSkipsTheCheck)
 {
     oem = 2;
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {part("CPLD", "CP999-01")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("CPLD", "CP999-01")}});
     EXPECT_EQ(run({}).status, 0);
 }
 
 TEST_F(FlashCommand, ACpldThatCannotBeUpgradedIsRefused)
 {
     setFlag(fw.ctrlInfo, zr_ctrl_info::cpldUpdate);
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {part("CPLD", "CP123-06")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("CPLD", "CP123-06")}});
     Result r = run({});
     EXPECT_TRUE(says(r, "UpgradableCPLD is not supported on this controller")) << r.out;
 }
@@ -294,8 +286,8 @@ protected:
     FirmwareImageSpec psocImage(std::vector<std::string> env, uint32_t probe = 0)
     {
         FirmwareImageSpec spec{flashWord("ZRC1"), probe, 0,
-                               {part("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}),
-                                part("PBLP", "1.0", std::move(env))}};
+                               {imageComponent("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}),
+                                imageComponent("PBLP", "1.0", std::move(env))}};
         // The image handler counts a block from its component's header.
         spec.components[1].envOffset = kFlashHeaderSize;
         return spec;
@@ -385,7 +377,7 @@ TEST_F(FlashCommand, EveryComponentIsCheckedWholeBeforeTheFirstByte)
                       s.components[0].env = {"PACKAGE=52.40.0-5300"};
                   }},
          }) {
-        FirmwareImageSpec spec{flashWord("ZRC1"), 0, 65536, {part("APP ", "5.400.01-4100"), part("BIOS", "7.0")}};
+        FirmwareImageSpec spec{flashWord("ZRC1"), 0, 65536, {imageComponent("APP ", "5.400.01-4100"), imageComponent("BIOS", "7.0")}};
         c.edit(spec);
         write("app.rom", spec);
         if (std::string(c.name) == "unterminated version") {
@@ -402,7 +394,7 @@ TEST_F(FlashCommand, EveryComponentIsCheckedWholeBeforeTheFirstByte)
 
 TEST_F(FlashCommand, AFileThatEndsShortOfItsSizeStopsWithAReadError)
 {
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {part("APP ", "5.400.01-4100")}});
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
     FreshProcessor<CtFlshCp> cp;
     int status = 0;
     std::string out = printedBy([&] { status = cp.loadImage("app.rom", 65536 + 4096); });

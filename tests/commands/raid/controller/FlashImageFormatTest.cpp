@@ -12,16 +12,6 @@
 
 namespace {
 
-ImageComponentSpec component(const char* tag, const char* version = "1.0", std::vector<std::string> env = {},
-                             uint32_t length = 0)
-{
-    ImageComponentSpec c;
-    c.tag = tag;
-    c.version = version;
-    c.env = std::move(env);
-    c.length = length;
-    return c;
-}
 
 // An image of one component whose header lies at offset in a 64 KiB file.
 std::vector<uint8_t> headerAt(uint32_t offset, const char* tag = "APP ")
@@ -29,7 +19,7 @@ std::vector<uint8_t> headerAt(uint32_t offset, const char* tag = "APP ")
     FirmwareImageSpec spec;
     spec.probe = offset;
     spec.size = 65536;
-    spec.components.push_back(component(tag));
+    spec.components.push_back(imageComponent(tag));
     if (offset + kFlashHeaderSize > 65536) {
         // Near the end of the block the header reaches into the next one.
         spec.size = 131072;
@@ -72,8 +62,8 @@ TEST(FlashImageFormat, TheFirstMatchingProbeOfABlockHidesTheOthers)
 TEST(FlashImageFormat, TheWalkTakesEveryComponentAndRefusesOddSizes)
 {
     FirmwareImageSpec spec;
-    spec.components = {component("APP ", "1.0", {}, 40000), component("BIOS", "2.0", {}, 30000),
-                       component("NVDT")};
+    spec.components = {imageComponent("APP ", "1.0", {}, 40000), imageComponent("BIOS", "2.0", {}, 30000),
+                       imageComponent("NVDT")};
     std::vector<uint8_t> image = buildFirmwareImage(spec);
     ASSERT_EQ(image.size(), 131072u);
     CtFlshCp cp;
@@ -113,7 +103,7 @@ TEST(FlashImageFormat, EnvironmentBlocksCountFromTheBlockOfTheirHeader)
     for (uint32_t probe : {0u, 0x20u}) {
         FirmwareImageSpec spec;
         spec.probe = probe;
-        spec.components = {component("BIOS"), component("APP ", "5.4", {"X=1", "PACKAGE=52.40.0-5300"})};
+        spec.components = {imageComponent("BIOS"), imageComponent("APP ", "5.4", {"X=1", "PACKAGE=52.40.0-5300"})};
         std::vector<uint8_t> image = buildFirmwareImage(spec);
         uint32_t length = 0;
         // The application is in the first block, behind the BIOS: the first
