@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "model/RaidManager.h"
+#include "tests/TempDir.h"
 #include "tests/mfi/SimRaid.h"
 
 namespace {
@@ -29,15 +29,7 @@ json layout(const json& controller)
     return out;
 }
 
-std::string contentOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class ConfigFileSim : public ::testing::Test {
+class ConfigFileSim : public TempDirTest {
 protected:
     json controller() const { return sim.read()["controllers"][0]; }
     int changingRequests() const
@@ -67,11 +59,11 @@ TEST_F(ConfigFileSim, SaveClearAndRestoreBringTheConfigurationBack)
 TEST_F(ConfigFileSim, ASecondSaveReplacesTheFirstWhole)
 {
     ASSERT_EQ(sim.manager->saveConfiguration(file.c_str()), 0);
-    std::string first = contentOf(file);
+    std::string first = readFile(file);
     ASSERT_EQ(sim.manager->clearConfiguration(1), 0);
     sim.manager->initialize();
     ASSERT_EQ(sim.manager->saveConfiguration(file.c_str()), 0);
-    std::string second = contentOf(file);
+    std::string second = readFile(file);
     EXPECT_LT(second.size(), first.size());
     // The header alone, and the cache list the controller answered, empty.
     EXPECT_EQ(second.size(), 32u + 152u + 11u);
