@@ -128,11 +128,8 @@ const ParseCase kParseCases[] = {
          reseal(f);
      },
      -1},
-    {"RecordBeyondTheFile",
-     [](std::vector<uint8_t>& f) {
-         setWord(f, 40, static_cast<uint32_t>(f.size()));
-         reseal(f);
-     },
+    // Refused before its bytes are summed.
+    {"RecordBeyondTheFile", [](std::vector<uint8_t>& f) { setWord(f, 40, static_cast<uint32_t>(f.size())); },
      -1},
     {"ListShorterThanItsHeader",
      [](std::vector<uint8_t>& f) {
