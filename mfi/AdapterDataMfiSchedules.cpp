@@ -235,19 +235,17 @@ int AdapterDataMfi::getPRSchedExcludedLdList(ArrayList<uint16_t>* targetIds)
 int AdapterDataMfi::setSSDPrStatus(uint8_t value)
 {
     debugLog(3, "Entering AdapterDataMfi::setSSDPrStatus");
-    auto fresh = std::make_unique<ZR_CTLR_PROP>();
-    int rc = sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, DcmdMailbox::zero(), fresh.get(),
-                      sizeof *fresh, sizeof *fresh);
-    if (rc != 0) {
-        ctlrProp.reset();
+    // The controller's own properties, read into a buffer of their own: the
+    // cached ones may hold changes not written yet.
+    ZR_CTLR_PROP fresh{};
+    int rc = sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, DcmdMailbox::zero(), &fresh, sizeof fresh,
+                      sizeof fresh);
+    if (rc != 0)
         return rc;
-    }
-    ctlrProp = std::move(fresh);
     rc = getPrProperties();
     if (rc != 0)
         return rc;
-    uint8_t ssd = 0;
-    if (getSSDPatrolReadState(&ssd) != 0 || ssd == 0)
+    if (readZrField(&fresh, zr_ctlr_prop::ssdPatrolRead) == 0)
         return -1;
     prProperties[2] = value;
     return setPrProperties();

@@ -212,8 +212,9 @@ bool PdDataMfi::scanPdPartitions()
     if (blockSize > kScanBufferSize)
         return true;
     std::vector<uint8_t> block(kScanBufferSize, 0);
+    // A sector that cannot be read may hold anything.
     if (readSector(block.data(), 0, 1) != 0)
-        return false;
+        return true;
     bool boot = false;
     bool user = false;
     bool gpt = false;
@@ -234,7 +235,9 @@ bool PdDataMfi::scanPdPartitions()
     }
     if (gpt) {
         std::fill(block.begin(), block.end(), 0);
-        if (readSector(block.data(), 1, 1) != 0 || std::memcmp(block.data(), "EFI PART", 8) != 0)
+        if (readSector(block.data(), 1, 1) != 0)
+            return true;
+        if (std::memcmp(block.data(), "EFI PART", 8) != 0)
             return false;
         uint32_t entries = le32(block.data() + 80);
         uint32_t entrySize = le32(block.data() + 84);
@@ -244,7 +247,7 @@ bool PdDataMfi::scanPdPartitions()
         uint32_t blocks = static_cast<uint32_t>((bytes + blockSize - 1) / blockSize);
         std::vector<uint8_t> table(uint64_t{blocks} * blockSize, 0);
         if (readSector(table.data(), static_cast<uint32_t>(le64(block.data() + 72)), blocks) != 0)
-            return false;
+            return true;
         for (uint32_t i = 0; i < entries && (uint64_t{i} + 1) * kGptEntrySize <= table.size(); ++i) {
             const uint8_t* e = table.data() + uint64_t{i} * kGptEntrySize;
             if (std::memcmp(e, kEfiSystemPartition, sizeof kEfiSystemPartition) == 0) {

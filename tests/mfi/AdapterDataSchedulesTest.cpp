@@ -225,11 +225,18 @@ TEST_F(AdapterDataSchedules, PatrolReadRequestsAndFallbacks)
     firmware.fail(ZR_DCMD_CTRL_PR_PROPERTIES_GET, 0x0C);
     EXPECT_EQ(data.setPrMode(1), -1);
 
-    // The SSD flags change only where the properties allow patrol read on SSDs.
+    // The SSD flags change only where the controller's properties allow patrol
+    // read on SSDs; a change of the cached ones not written yet stays.
+    ASSERT_EQ(data.beginCtlrPropUpdate(), 0);
+    uint8_t rate = 45;
+    ASSERT_EQ(data.setbgiRate(&rate), 0);
     EXPECT_EQ(data.setSSDPrStatus(2), -1);
     reinterpret_cast<uint8_t*>(&prop)[32] |= 1u << 6;
     ASSERT_EQ(data.setSSDPrStatus(2), 0);
     EXPECT_EQ(sentOf(ZR_DCMD_CTRL_PR_PROPERTIES_SET)[2], 2);
+    firmware.accept(ZR_DCMD_CTRL_SET_PROPERTIES);
+    ASSERT_EQ(data.endCtlrPropUpdate(), 0);
+    EXPECT_EQ(sentOf(ZR_DCMD_CTRL_SET_PROPERTIES)[10], 45);
 }
 
 }  // namespace

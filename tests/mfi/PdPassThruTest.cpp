@@ -402,14 +402,21 @@ TEST(PdPassThru, PartitionScan)
              std::memcpy(d.sector(1), "NOT PART", 8);
          },
          false},
+        // Sectors the scan cannot read and tables it cannot trust answer
+        // "unknown", which is true.
         {"GPT table unreadable",
          [](Disk& d) {
              d.gptHeader(128);
              d.failAt = 2;
          },
-         false},
-        {"first block unreadable", [](Disk& d) { d.failAt = 0; }, false},
-        // Tables the scan cannot trust answer "unknown", which is true.
+         true},
+        {"GPT header unreadable",
+         [](Disk& d) {
+             d.gptHeader(128);
+             d.failAt = 1;
+         },
+         true},
+        {"first block unreadable", [](Disk& d) { d.failAt = 0; }, true},
         {"GPT entry size 256", [](Disk& d) { d.gptHeader(128, 256); }, true},
         {"GPT with too many entries", [](Disk& d) { d.gptHeader(16385); }, true},
     };

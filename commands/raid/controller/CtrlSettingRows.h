@@ -1,5 +1,7 @@
-// The single-setting properties of /cx show: one table row per keyword with
-// its row name, support test, read and value texts.
+// The single-setting properties of /cx show and /cx set: one table row per
+// keyword with its show half (row name, support test, read and value texts)
+// and its set half (label, argument, bounds, support test, setter, texts).
+// A keyword either half does not serve leaves that half empty.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,61 @@ enum class Failure : uint8_t {
     kDescription,  // the firmware's description, else the table's text
 };
 
+// How a set option's value becomes its setter's argument.
+enum class SetArgument : uint8_t {
+    kOn,      // 1 when the upper-cased value is "ON", else 0
+    kOff,     // the inverse, for a field the firmware keeps as a disable bit
+    kNumber,  // the number, within the bounds
+    kNormal,  // 0 when the upper-cased value is "NORMAL", else 1
+};
+
+// The support test of a set option; an absent feature refuses the option.
+enum class SetSupport : uint8_t {
+    kAlways,
+    kInfoBit,      // the bit of the controller information the command read
+    kLimitSata,    // Adapter::isSupportLimitMaxRateSATA
+    kThermalPoll,  // Adapter::isSupportThermalPollInterval
+    // Queries whose failed status goes with the refusal.
+    kPi,           // Adapter::isPISupported
+    kMaintenance,  // Adapter::isMaintenanceModeSupported
+};
+
+// What the success row's format is given: the upper-cased value text, or the
+// number's low 8 or 16 bits.
+enum class SetShown : uint8_t { kText, kByte, kWord };
+
+// The terminology word that fills a set half's "%s".
+enum class SetWord : uint8_t { kNone, kRecon, kSpare, kPi };
+
+// A bound that is the controller's largest spin-up drive count (at most 255,
+// the field's width).
+inline constexpr uint32_t kSpinUpLimit = 0xFFFFFFFF;
+
+struct SetHalf {
+    // Null: the keyword has no set case in the table. May hold "%s" (the word).
+    const char* label = nullptr;
+    // The label under the alternative terminology, where it differs.
+    const char* altLabel = nullptr;
+    SetArgument argument = SetArgument::kOn;
+    // Inclusive bounds of a number, compared with all 32 bits of it; the
+    // range text may hold "%s" (the word) or "%d" (the upper bound).
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
+    const char* rangeText = nullptr;
+    SetSupport support = SetSupport::kAlways;
+    ZrFlag infoBit = {0, 0};
+    const char* notSupported = "Operation not supported";
+    // Changes the cached properties, or with immediate sends its request.
+    int (*apply)(Adapter& adapter, uint32_t argument) = nullptr;
+    bool immediate = false;
+    const char* valueFormat = "%s";
+    SetShown shown = SetShown::kText;
+    // kNamed formats the failure text with the label, kFixed with the word.
+    Failure failure = Failure::kFixed;
+    const char* failureText = nullptr;
+    SetWord word = SetWord::kNone;
+};
+
 struct Setting {
     int token;
     const char* name;
@@ -60,9 +117,12 @@ struct Setting {
     // Resource texts in place of the row name and the not-supported text.
     int16_t nameResource = 0;
     int16_t notSupportedResource = 0;
+    SetHalf set = {};
 };
 
-// The entry of a keyword, null for one the table does not serve.
+// The show entry of a keyword, null for one the table does not show.
 const Setting* find(int token);
+// The set half of a keyword, null for one the table does not set.
+const SetHalf* findSet(int token);
 
 }  // namespace ctrl_setting

@@ -152,6 +152,38 @@ TEST(CtrlSettingRows, KeywordsWithoutATableRow)
         EXPECT_EQ(ctrl_setting::find(token), nullptr) << token;
 }
 
+TEST(CtrlSettingRows, EachHalfFindsOnlyItsOwnKeywords)
+{
+    // Keywords only the set command has are no show rows.
+    for (int token : {cur::TOKEN_PI, cur::TOKEN_IMPORT, cur::TOKEN_ENBL_UG, cur::TOKEN_ENBL_SMARTER,
+                      cur::TOKEN_SUPPORTSSDPATROLREAD}) {
+        EXPECT_EQ(ctrl_setting::find(token), nullptr) << token;
+        ASSERT_NE(ctrl_setting::findSet(token), nullptr) << token;
+    }
+    // The shown rows of the emergency spares stay together; the set half is
+    // the global spares' row.
+    EXPECT_STREQ(ctrl_setting::find(cur::TOKEN_ENBL_GHSP)->name, "EmergencySmarter");
+    EXPECT_STREQ(ctrl_setting::findSet(cur::TOKEN_ENBL_GHSP)->label, "EmergencyGHS");
+    // Keywords the table shows but the set command serves by rules of its
+    // own, or not yet.
+    for (int token : {cur::TOKEN_JBOD, cur::TOKEN_CTRL_ALARM, cur::TOKEN_DPM})
+        EXPECT_EQ(ctrl_setting::findSet(token), nullptr) << token;
+    // Labels may differ from the row names.
+    EXPECT_STREQ(ctrl_setting::findSet(cur::TOKEN_SGPIOFORCE)->label, "SGPIOFORCE ");
+    EXPECT_STREQ(ctrl_setting::findSet(cur::TOKEN_ACTIVITYFORLOCATE)->label, "Activity For Locate");
+    // Every set half changes something and can say why it failed.
+    for (int token = 0; token < 1024; ++token) {
+        const ctrl_setting::SetHalf* set = ctrl_setting::findSet(token);
+        if (!set)
+            continue;
+        EXPECT_NE(set->apply, nullptr) << set->label;
+        EXPECT_TRUE(set->failureText || set->failure == ctrl_setting::Failure::kDescription) << set->label;
+        if (set->argument == ctrl_setting::SetArgument::kNumber) {
+            EXPECT_NE(set->rangeText, nullptr) << set->label;
+        }
+    }
+}
+
 TEST(CtrlSettingRows, FailureTexts)
 {
     EXPECT_STREQ(ctrl_setting::find(cur::TOKEN_CCRATE)->failureText, "getccRate failed");
