@@ -21,6 +21,7 @@ class ConfigView;
 class DiskGroupId;
 class MfiData;
 class PdIdMfi;
+class UnConfiguredVd;
 class VdIdMfi;
 struct ZR_ARRAY;
 struct ZR_ARRAY_EXT;
@@ -116,6 +117,20 @@ public:
     int getControllerStatus() override;
     int isDriveMissing(uint16_t arrayRef, uint8_t row) override;
     int isAnyVDhasOS() override;
+    // New virtual drives (RmDataMfiCommit.cpp). A builder fills the whole
+    // configuration record of a request and gives the request its new
+    // virtual drive's id; a commit validates the request, builds its record
+    // and adds it.
+    int commitConfig(UnCfgdVdOnFreshPd* request) override;
+    int commitConfig(UnCfgdVdOnFreeSpOnPd* request) override;
+    int fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vector<uint8_t>* record);
+    int fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* request, std::vector<uint8_t>* record);
+    // The cache-policy byte of a new virtual drive.
+    int getCachePolicy(UnConfiguredVd* request, uint8_t* policy);
+    // Spins up the spun-down drives of the span lists when the controller
+    // wants that before a configuration; drives whose spin-up was refused
+    // are sent again by the next call, without being gathered again.
+    int SpinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* spans, uint32_t* spunUp, uint32_t* total) override;
     // SSD caching (RmDataMfiCache.cpp).
     int getTLVdCount(uint8_t* count) override;
     int getTierlynState(uint8_t* state) override;
@@ -152,6 +167,9 @@ private:
     PhysicalDevice* cachedPdById(uint16_t deviceId);
 
     MfiData* mfiData;
+    // The device ids of drives gathered for a spin-up that has not yet
+    // succeeded; this controller's own.
+    std::vector<uint16_t> pendingSpinUp_;
     ArrayList<PhysicalDevice*>* pdListPtr_ = nullptr;
     // The drive records of the enclosures read since the drive cache was
     // made, by device id; a refused read is not kept.

@@ -10,18 +10,18 @@
 #include <memory>
 #include <vector>
 
+#include "RecordingController.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/RmDataMfi.h"
-#include "records/mfi/ZrCtrlInfoFields.h"
-#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidElementFactory.h"
 #include "model/RaidManager.h"
 #include "model/RmCfg.h"
-#include "RecordingController.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 
 // Puts the rig's RAID data into the factory, and forgets what a test gave
 // it (defined below).
@@ -46,11 +46,11 @@ public:
             return 0u;
         });
         // Requests that only change something are taken.
-        for (uint32_t op : {0x02020400u, 0x02030100u, 0x02040100u, 0x02040200u, 0x02050100u, 0x02050200u,
-                            0x02070100u, 0x02070200u, 0x02080100u, 0x02080200u, 0x02090100u, 0x02090200u,
-                            0x020B0100u, 0x020B0200u, 0x020C0100u, 0x020C0300u, 0x020C0500u, 0x020E0100u,
-                            0x020E0200u, 0x020F0100u, 0x020F0200u, 0x020F0300u, 0x04040000u, 0x04050000u,
-                            0x04070200u})
+        for (uint32_t op :
+             {0x02020400u, 0x02030100u, 0x02040100u, 0x02040200u, 0x02050100u, 0x02050200u, 0x02070100u,
+              0x02070200u, 0x02080100u, 0x02080200u, 0x02090100u, 0x02090200u, 0x020B0100u, 0x020B0200u,
+              0x020C0100u, 0x020C0300u, 0x020C0500u, 0x020E0100u, 0x020E0200u, 0x020F0100u, 0x020F0200u,
+              0x020F0300u, 0x04040000u, 0x04050000u, 0x04070200u})
             firmware.accept(op);
     }
     ~MfiRig()
@@ -79,7 +79,10 @@ public:
     }
     void flag(ZrFlag f) { setFlag(ctrlInfo, f); }
 
-    void onDcmd(uint32_t opcode, RecordingController::Answer answer) { firmware.on(opcode, std::move(answer)); }
+    void onDcmd(uint32_t opcode, RecordingController::Answer answer)
+    {
+        firmware.on(opcode, std::move(answer));
+    }
     void onPassThru(RecordingController::PassThruAnswer answer) { firmware.onPassThru(std::move(answer)); }
     // The next n requests of the opcode answer status instead.
     void failDcmd(uint32_t opcode, uint32_t status, int times = 1) { firmware.fail(opcode, status, times); }
@@ -111,8 +114,16 @@ public:
     {
         if (noAdapter())
             return -1;
-        *adapter = new Adapter(new AdapterDataMfi(controller, nullptr), controller);
+        AdapterDataMfi* data =
+            adapterMaker() ? adapterMaker()(controller) : new AdapterDataMfi(controller, nullptr);
+        *adapter = new Adapter(data, controller);
         return 0;
+    }
+    // A test's own controller data in place of the plain one.
+    static std::function<AdapterDataMfi*(Controller*)>& adapterMaker()
+    {
+        static std::function<AdapterDataMfi*(Controller*)> make;
+        return make;
     }
     // Set: the controller's adapter cannot be made.
     static bool& noAdapter()
@@ -187,4 +198,5 @@ inline void resetRmData()
     RigRmData::cfgBuilder() = nullptr;
     RigRmData::vdMembers().clear();
     RigRmData::noAdapter() = false;
+    RigRmData::adapterMaker() = nullptr;
 }
