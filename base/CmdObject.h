@@ -20,6 +20,8 @@ public:
     // Valid while the option lives.
     const char* getValueCStr() const { return value.c_str(); }
     int getIntValue() const;
+    // A processor that settles a value for the steps after it.
+    void setValue(const std::string& text) { value = text; }
 
 private:
     uint16_t key;

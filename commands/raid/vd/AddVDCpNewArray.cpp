@@ -1,0 +1,342 @@
+// A virtual drive on new arrays of unconfigured drives: one creation request
+// filled from the command's options and drive lists, checked against the
+// controller and committed; and the dedicated spares it gets.
+#include <strings.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "base/CmdObject.h"
+#include "base/CommandSettings.h"
+#include "base/DebugLog.h"
+#include "base/Resource.h"
+#include "cli/CpController.h"
+#include "commands/raid/vd/AddVDCp.h"
+#include "grammar/Tokens.h"
+#include "mfi/VdIdMfi.h"
+#include "model/Adapter.h"
+#include "model/EnclSlotId.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
+#include "model/UnCfgdVdOnFreshPd.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrMfcData.h"
+#include "transport/Controller.h"
+#include "transport/DcmdMfiDpParams.h"
+
+namespace {
+
+using namespace cur;
+
+constexpr uint8_t kNoStrip = 255;
+constexpr uint8_t kNoPowerPolicy = 25;
+constexpr int kNoRoom = 13;
+
+bool listed(ArrayList<unsigned char>* list, uint8_t value)
+{
+    for (uint16_t i = 0; list && i < list->getCount(); ++i)
+        if (list->get(i) == value)
+            return true;
+    return false;
+}
+
+std::string protectionTerm() { return Resource::getInstance()->getWord(Resource::kObjPi); }
+
+// What one creation holds until it ends: the request, its span lists and
+// the level lists, released on every path.
+struct Creation {
+    explicit Creation(UnCfgdVdOnFreshPd*& request) : request(request) {}
+    ~Creation()
+    {
+        releaseSpans();
+        delete supported;
+        delete formable;
+        delete request;
+        request = nullptr;
+    }
+    void releaseSpans()
+    {
+        if (!spans)
+            return;
+        for (uint16_t i = 0; i < spans->getCount(); ++i)
+            delete spans->get(i);
+        delete spans;
+        spans = nullptr;
+        if (request)
+            *request->getSpanPdLists() = nullptr;
+    }
+
+    UnCfgdVdOnFreshPd*& request;
+    UnCfgdVdOnFreshPd::SpanLists* spans = nullptr;
+    ArrayList<unsigned char>* supported = nullptr;
+    ArrayList<unsigned char>* formable = nullptr;
+};
+
+}  // namespace
+
+int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObject* cmd)
+{
+    debugLog(3, "Entering AddVDCp::cfgOnNewArray");
+    KeyValueListHandle options(cmd);
+    auto has = [&options](int key) { return options.countKey(key) > 0; };
+    Controller* target = controller->getController();
+    RaidManager* manager = RaidManager::getInstance(target);
+    Adapter* adapter = nullptr;
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter || !userPdListListPtr_ ||
+        userPdListListPtr_->getCount() == 0)
+        return fail(-1, "");
+    delete unCfgdVdOnFreshPd;
+    unCfgdVdOnFreshPd = nullptr;
+    Creation made(unCfgdVdOnFreshPd);
+
+    int rc = adapter->getSupportedRaidLevels(&made.supported);
+    if (rc != 0)
+        return fail(rc, "");
+    uint8_t pi = 0;
+    if ((rc = adapter->isPISupported(&pi)) != 0)
+        return fail(rc, "");
+    if (has(TOKEN_PI) && !pi)
+        return fail(-1, "Controller does not support " + protectionTerm() + ".");
+    if (!made.supported || !listed(made.supported, raidLevel))
+        return fail(30, "Un-supported RAID level.");
+    uint32_t n = userPdListListPtr_->get(0)->getCount();
+
+    unCfgdVdOnFreshPd = UnCfgdVdOnFreshPd::create(target);
+    UnCfgdVdOnFreshPd* request = unCfgdVdOnFreshPd;
+    if (!request)
+        return fail(-1, "Cannot create configuration with current raid settings.");
+    request->getCandidatePdList(nullptr);
+    rc = request->getAllowedRaidLevels(&made.formable, 0);
+    if (rc != 0 && !made.formable)
+        return fail(rc, "");
+    if (!made.formable)
+        return fail(30, "");
+    if (!listed(made.formable, raidLevel)) {
+        handleOuput(-1, "Operation not possible for the RAID level/Drives specified.");
+        return -1;
+    }
+    request->setRaidLevel(raidLevel);
+    uint8_t minPd = 0, maxPd = 0;
+    rc = adapter->getMinPdPerSpan(&minPd, raidLevel);
+    debugLog(4, "getMinPdPerSpan return code is %d minPdPerSpan is %d for raidlevel %d ", rc, minPd,
+             raidLevel);
+    if (rc != 0)
+        return fail(rc, "");
+    rc = adapter->getMaxPdPerSpan(&maxPd, raidLevel);
+    debugLog(4, "getMaxPdPerSpan return code is %d maxPdPerSpan is %d for raidlevel %d ", rc, maxPd,
+             raidLevel);
+    if (rc != 0)
+        return fail(rc, "");
+    if (n > maxPd || n < minPd)
+        return fail(-1, "Cannot create configuration with " + std::to_string(n) + " drive(s)");
+
+    request->setNumPds(static_cast<uint8_t>(n));
+    made.spans = new UnCfgdVdOnFreshPd::SpanLists(1);
+    *request->getSpanPdLists() = made.spans;
+    bool sed = has(TOKEN_SED);
+    for (uint16_t k = 0; k < userPdListListPtr_->getCount(); ++k) {
+        ArrayList<PhysicalDevice*>* user = userPdListListPtr_->get(k);
+        auto* span = new ArrayList<PhysicalDevice*>(static_cast<uint16_t>(user->getCount()));
+        std::unique_ptr<ArrayList<PhysicalDevice*>> pending(span);
+        uint16_t first = 0;
+        if (user->getCount() > 0)
+            user->get(0)->getBlockSize(&first);
+        for (uint16_t m = 0; m < user->getCount(); ++m) {
+            PhysicalDevice* pd = user->get(m);
+            uint16_t secured = 0, blockSize = 0;
+            pd->getPDSecuredState(&secured);
+            pd->getBlockSize(&blockSize);
+            if (blockSize != first)
+                return fail(-1, "Cannot create configuration with drives of different block size.");
+            if (has(TOKEN_PI)) {
+                uint16_t eligible = 0;
+                pd->isPDPIEligibile(&eligible);
+                if (eligible == 0)
+                    return fail(-1, "One or more drives are not " + protectionTerm() + " capable.");
+            }
+            if (request->isDriveMixAllowed(pd) != 1 || request->canAddPd(pd) != 1)
+                return fail(-1, "Invalid PDs specified");
+            if (secured == 1 && !sed && !has(TOKEN_FORCE))
+                return fail(-1, Resource::getInstance()->getString(40));
+            span->add(pd);
+        }
+        made.spans->add(pending.release());
+    }
+
+    rc = SpinUpDrives(userPdListListPtr_);
+    debugLog(4, "SpinUpDrives return code is %d", rc);
+    if (rc != 0)
+        return rc;
+    if (stripSizeStatus != 0)
+        return fail(stripSizeStatus, "Un-supported strip size");
+    ArrayList<PhysicalDevice*>* last = made.spans->get(static_cast<uint16_t>(made.spans->getCount() - 1));
+    uint16_t vb = 0;
+    if (last->getCount() > 0)
+        last->get(0)->getBlockSize(&vb);
+
+    if (stripSize != kNoStrip)
+        request->setStripSize(stripSize);
+    request->setWritePolicy(writePolicy);
+    request->setReadPolicy(readPolicy);
+    request->setCachePolicy(ioPolicy);
+    request->setWriteCacheBadBBU(writeCacheBadBbu);
+    request->setDiskCachePolicy(pdCachePolicy);
+    if (KeyValue* name = options.getKeyValue(TOKEN_NAME, vdNameIndex))
+        request->setName(name->getValueCStr());
+    ++vdNameIndex;
+    request->setLdFlag(exclusiveAccess);
+
+    uint8_t blockSsdCache = 0;
+    if ((rc = adapter->isBlockSSDWriteCacheChange(&blockSsdCache)) != 0)
+        return fail(rc, "Failed to get the Controller properties.");
+    if (oemId != 7 && oemId != 9 && blockSsdCache == 1 && anySSD == 1)
+        request->setDiskCachePolicy(0);
+    request->setSecureFlag(sed ? 1 : 0);
+
+    uint64_t max = 0;
+    if (request->getMaxVdSize(&max) != 0)
+        return fail(-1, "Invalid number of drives specified");
+    uint64_t size = max;
+    if (KeyValue* given = options.getKeyValue(TOKEN_SIZE)) {
+        if (strcasecmp(given->getValueCStr(), "REMAINING") == 0) {
+            // Later steps read the option as a number.
+            given->setValue(std::to_string(max));
+        } else {
+            size = std::strtoull(given->getValueCStr(), nullptr, 10);
+            if (vb != 0)
+                size /= vb / 512;
+            if (max < size)
+                return fail(kNoRoom, "Insufficient space.");
+        }
+    }
+    request->setSize(size);
+    uint64_t valid = 0;
+    if ((rc = request->getVdSize(&valid)) != 0)
+        return fail(rc, "");
+    debugLog(4, "VdSize user given is %d and valid VdSize is %d", static_cast<int>(size),
+             static_cast<int>(valid));
+    request->setSize(valid);
+
+    ZR_MFC_DATA mfc{};
+    DcmdMfiDpParams readMfc(ZR_DCMD_CTRL_MFC_DATA_GET, 0, 0, 0, &mfc, sizeof mfc, sizeof mfc, 0, 0);
+    if (target->execute(&readMfc) != 0)
+        return fail(-1, "Failed to read MFC default data from Controller");
+    // The power-saving and unmap checks read it: a failed read stops here.
+    ZR_CTRL_INFO info{};
+    DcmdMfiDpParams readInfo(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, &info, sizeof info, sizeof info, 0, 0);
+    if ((rc = target->execute(&readInfo)) != 0)
+        return fail(rc, "");
+
+    uint8_t p = powerSavePolicy;
+    if (!testFlag(info, zr_ctrl_info::ldPowerSave) && (p <= 6 || p == 254))
+        return fail(-1, Resource::getInstance()->getString(41));
+    if (mfc.powerSaving != 0xFF && (mfc.powerSaving & 0x08) && p != kNoPowerPolicy)
+        return fail(-1, Resource::getInstance()->getString(42));
+    bool maxWithCache = testFlag(info, zr_ctrl_info::maxPowerSaveWithCache);
+    if (!maxWithCache && p == 6)
+        return fail(-1, "Invalid power savings level input");
+    if (!maxWithCache && p == 2)
+        p = 6;
+    if (p == kNoPowerPolicy)
+        p = 0;
+    request->setPowerPolicy(p);
+
+    if (KeyValue* emulation = options.getKeyValue(TOKEN_EMULATION_TYPE)) {
+        int e = keyValueToNumber(emulation);
+        uint8_t supported = 0;
+        if (e == 2) {
+            adapter->isForceEmulationSupported(&supported);
+            if (supported != 1)
+                return fail(-1, "Controller does not support ForceEmulation on Drives ");
+        } else {
+            adapter->isSupportEmulatedDrives(&supported);
+            if (supported != 1)
+                return fail(-1, "Controller does not support Emulated Drives ");
+        }
+        if (e > 2 || e < 0)
+            return fail(-1, "Valid range for EmulationType is from 0 to 2");
+        request->setEmulationType(static_cast<uint8_t>(e));
+    }
+    if (has(TOKEN_CACHEBYPASSSIZE))
+        request->setCacheBypassSize(static_cast<uint8_t>(cacheBypassSize),
+                                    static_cast<uint8_t>(cacheBypassMode));
+    request->setProtectionInfo(has(TOKEN_PI) ? 8 : 0);
+    if (has(TOKEN_UNMAP) && !testFlag(info, zr_ctrl_info::unmapOnLds))
+        return fail(-1, "Controller does not support SCSI unmap ");
+    request->setUnmap(has(TOKEN_UNMAP) ? 1 : 0);
+
+    if (has(TOKEN_HOTSPARE) && dedicatedHspCount == 0) {
+        request->getHotSpareList(&dedicatedHspList);
+        rc = validatenCreateSpareList(controller, cmd, vb);
+        // The list is the request's, which ends with this creation.
+        dedicatedHspList = nullptr;
+        if (rc != 0)
+            return rc;
+        request->setHotSpareCount(dedicatedHspCount);
+    }
+    if (has(TOKEN_REUSETARGETID)) {
+        debugLog(4, "REUSETARGETID option is given");
+        if (!adapter->isTargetIdReuseSupported())
+            return fail(-1, "Reuse Target Id feature is not supported");
+        request->setReuseTargetId(1);
+    }
+
+    int c = manager->commitConfig(request);
+    debugLog(4, "commitConfig returns %d", c);
+    made.releaseSpans();
+    VdIdMfi* id = nullptr;
+    request->getVdId(&id);
+    // The caller owns the id; without a caller nobody needs it.
+    if (newVdId)
+        *newVdId = id;
+    else
+        delete id;
+    if (newVdId && !id)
+        return updateStatus(3, "", true, false);
+    if (c == 0 && newVdId && has(TOKEN_CACHEVD)) {
+        int joined = associateVDToCachePool(controller, static_cast<uint8_t>(id->getTargetId()));
+        debugLog(4, "associateVDToCachePool returns %d", joined);
+        if (joined != 0)
+            c = -3;
+    }
+    return updateStatus(c, "", true, false);
+}
+
+int AddVDCp::validatenCreateSpareList(CpController* controller, CmdObject* cmd, uint16_t blockSize)
+{
+    debugLog(3, "Entering AddVDCp::validatenCreateSpareList");
+    KeyValueListHandle options(cmd);
+    int k = keyValueToNumber(options.getKeyValue(TOKEN_HOTSPARE));
+    if (k <= 0)
+        return 0;
+    dedicatedHspCount = static_cast<uint8_t>(k);
+    RaidManager* manager = RaidManager::getInstance(controller->getController());
+    Resource* resource = Resource::getInstance();
+    for (int i = 0; i < k; ++i) {
+        // The spares follow the drives of the arrays; fewer drives than
+        // spares name no drive.
+        KeyValue* slot = options.getKeyValue(TOKEN_OBJ_PD, totalPdCount + i);
+        KeyValue* enclosure = options.getKeyValue(TOKEN_OBJ_ENCLOSURE, totalPdCount + i);
+        PhysicalDevice* pd = nullptr;
+        if (slot && enclosure && manager) {
+            EnclSlotId address(static_cast<uint16_t>(keyValueToNumber(enclosure)),
+                               static_cast<uint8_t>(keyValueToNumber(slot)));
+            pd = manager->getPd(&address);
+        }
+        if (!pd)
+            return fail(-1, "Invalid PDs specified");
+        uint8_t configurable = 0;
+        if (pd->isConfigurable(&configurable) != 0 || configurable != 1)
+            return fail(-1, resource->getString(24));
+        uint16_t size = 0;
+        pd->getBlockSize(&size);
+        if (size != blockSize) {
+            debugLog(4, "blockSizeOfPd is %d blockSizeOfVd is %d", size, blockSize);
+            return fail(-1, resource->getString(27));
+        }
+        dedicatedHspList->add(pd);
+    }
+    return 0;
+}
