@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "MfiRig.h"
+#include "cli/CpController.h"
+#include "commands/raid/vd/AddVDCp.h"
 #include "mfi/VdIdMfi.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -494,6 +496,29 @@ TEST_F(CommitRig, SpinUpSendsTheSpunDownDrivesAgainAfterARefusal)
     ASSERT_EQ(sent[1].sent.size(), 14u);
     EXPECT_EQ(sent[1].sent[10], 1);
     EXPECT_EQ(sent[1].sent[12], 2);
+}
+
+TEST_F(CommitRig, FewerDrivesSpunUpThanNeededFailTheCreation)
+{
+    rig.flag(zr_ctrl_info::spinUpBeforeConfig);
+    rig.drives[1].powerState = 1;
+    rig.drives[2].powerState = 1;
+    // The controller spins up one drive of the two.
+    rig.onDcmd(kSpinUp, [](const DcmdCall&, uint8_t* buffer) {
+        uint32_t one = 1;
+        std::memcpy(buffer + 4, &one, sizeof one);
+        return 0u;
+    });
+    auto request = fresh(kRaid5, {{0, 1, 2}}, 4096);
+    CpController cp(rig.controller(), nullptr);
+    NXCliRootCp::rootCpController = &cp;
+    AddVDCp processor;
+    EXPECT_EQ(processor.SpinUpDrives(lists), -1);
+    NXCliRootCp::rootCpController = nullptr;
+    struct Exposed : NXCliRootCp {
+        static std::string text() { return *Exposed().description; }
+    };
+    EXPECT_EQ(Exposed::text(), "Failed to spinup some of the phisical drives.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/NXCliRootCp.h"
 
@@ -56,6 +57,11 @@ public:
     // stripe of the controller's largest strip.
     int validateUserGivenSize(CpController* controller, CmdObject* cmd, uint64_t size, uint32_t drives,
                               bool remaining);
+    // The drive lists of the controller's span layout of the drives sent;
+    // 3 for an answer of more than 8 spans, of another number of drives than
+    // were sent or naming a drive that was not.
+    static int spansOfLayout(const std::vector<uint8_t>& record, const std::vector<PhysicalDevice*>& drives,
+                             PdLists** out);
     // The dedicated spares of the command into the request's list.
     int validatenCreateSpareList(CpController* controller, CmdObject* cmd, uint16_t blockSize);
 

@@ -45,6 +45,17 @@ int spanLayout(Adapter* adapter, const std::vector<PhysicalDevice*>& drives, Add
     int rc = adapter->getLDSpanList(record.data());
     if (rc != 0)
         return rc;
+    return AddVDCp::spansOfLayout(record, drives, out);
+}
+
+}  // namespace
+
+int AddVDCp::spansOfLayout(const std::vector<uint8_t>& record, const std::vector<PhysicalDevice*>& drives,
+                           PdLists** out)
+{
+    auto j = static_cast<uint32_t>(drives.size());
+    if (record.size() < zrSpanListSize(j))
+        return kInvalidArguments;
     uint32_t spans = 0;
     std::memcpy(&spans, record.data() + offsetof(ZR_LD_SPAN_LIST, spanCount), sizeof spans);
     // The answer must name as many drives as were sent, in at most 8 spans,
@@ -85,8 +96,6 @@ int spanLayout(Adapter* adapter, const std::vector<PhysicalDevice*>& drives, Add
     *out = lists;
     return 0;
 }
-
-}  // namespace
 
 int AddVDCp::createUserPdList(CpController* controller, CmdObject* cmd)
 {

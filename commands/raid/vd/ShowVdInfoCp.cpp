@@ -12,10 +12,10 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
-#include "records/mfi/ZrLdInfo.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrLdInfo.h"
 #include "transport/Controller.h"
 
 PROCESSOR_BINDING(ShowVdInfoCp);
