@@ -110,22 +110,19 @@ std::vector<uint8_t> signingRequest(const json* slot, const MpiSecurityToolReque
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-const json& listOf(const json& entry, const char* key)
-{
-    static const json empty = json::array();
-    auto it = entry.find(key);
-    return it != entry.end() && it->is_array() ? *it : empty;
-}
+// At most this many records: the count is one byte.
+constexpr size_t kMaxRecords = 255;
 
 // Page 51 of `measurements`: [{specification, hashMask}].
 std::vector<uint8_t> measurementPage(const json& topology)
 {
-    const json& list = listOf(topology, "measurements");
+    const json& list = listAt(topology, "measurements");
+    const size_t count = std::min(list.size(), kMaxRecords);
     std::vector<uint8_t> page(sizeof(MpiExtManufacturingPage5x) +
-                                  sizeof(MpiExtMfg51Record) * std::max(list.size(), kMinMeasurements),
+                                  sizeof(MpiExtMfg51Record) * std::max(count, kMinMeasurements),
                               0);
-    page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
+    page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(count);
+    for (size_t i = 0; i < count; ++i) {
         MpiExtMfg51Record record{};
         record.specification = static_cast<uint8_t>(numberAt(list[i], "specification", 1));
         record.hashMask = static_cast<uint32_t>(numberAt(list[i], "hashMask", 0));
@@ -137,12 +134,13 @@ std::vector<uint8_t> measurementPage(const json& topology)
 // Page 52 of `spdmVersions`: ["major.minor.update", ...].
 std::vector<uint8_t> versionPage(const json& topology)
 {
-    const json& list = listOf(topology, "spdmVersions");
+    const json& list = listAt(topology, "spdmVersions");
+    const size_t count = std::min(list.size(), kMaxRecords);
     std::vector<uint8_t> page(sizeof(MpiExtManufacturingPage5x) +
-                                  sizeof(MpiExtMfg52Version) * std::max(list.size(), kMinVersions),
+                                  sizeof(MpiExtMfg52Version) * std::max(count, kMinVersions),
                               0);
-    page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
+    page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(count);
+    for (size_t i = 0; i < count; ++i) {
         unsigned major = 0, minor = 0, update = 0;
         if (list[i].is_string())
             std::sscanf(list[i].get<std::string>().c_str(), "%u.%u.%u", &major, &minor, &update);
