@@ -181,6 +181,24 @@ TEST_F(ITUtilsConnectors, FailedTablesEndOrSkip)
     EXPECT_STREQ(lanesOut, "x2");
 }
 
+// A count beyond the 24 entries the table holds reads no further.
+TEST_F(ITUtilsConnectors, CountsBeyondTheTablesAreCut)
+{
+    _ZR_PD_INFO sas{};
+    sas.intfTypeEx = 2;
+    phys.assign(24, {1, 0});
+    auto serve = answer();
+    answer() = [serve](LibCommand& cmd) -> uint32_t {
+        uint32_t rc = serve(cmd);
+        uint32_t opcode = 0;
+        std::memcpy(&opcode, static_cast<uint8_t*>(cmd.data) + 4, 4);
+        if (opcode == 0x07010000 || opcode == 0x07030000)
+            descriptorBuffer(cmd)[0] = 255;
+        return rc;
+    };
+    EXPECT_EQ(name(1, 0, sas), "C0.0 x24");
+}
+
 TEST_F(ITUtilsConnectors, DrivePathsAreNamedAndJoined)
 {
     HlItCtrlId id(kCtrl, 0, 0, 0, 0, 1, 1);

@@ -169,6 +169,23 @@ TEST_F(ITUtilsEnclosures, ExtendedEntriesAreWalkedWithinTheList)
     EXPECT_EQ(status, 0);
 }
 
+// The plain list holds 32 entries whatever its count says.
+TEST_F(ITUtilsEnclosures, PlainListCountIsCutToItsEntries)
+{
+    for (uint16_t i = 0; i < 32; ++i)
+        list.push_back({static_cast<uint16_t>(100 + i), 0, 1, 0xFFFF});
+    auto serve = answer();
+    answer() = [serve](LibCommand& cmd) -> uint32_t {
+        uint32_t rc = serve(cmd);
+        if (cmd.cmdType == 1 && cmd.cmd == 5) {
+            uint32_t count = 1000;
+            std::memcpy(cmd.data, &count, 4);
+        }
+        return rc;
+    };
+    EXPECT_EQ(read(0).size(), 33u);
+}
+
 TEST_F(ITUtilsEnclosures, NoEnclosureAndFailures)
 {
     std::vector<ExtEnclEntry> none = read(1);
