@@ -106,6 +106,17 @@ void StCtPrCp::refuse(const std::string& label, int status, const std::string& m
 
 void StCtPrCp::plan(Change change) { changes.push_back(std::move(change)); }
 
+void StCtPrCp::planRequest(std::string label, std::string value, std::string failureText,
+                           std::function<int()> write, ctrl_setting::Failure failure)
+{
+    Change change(std::move(label), std::move(value));
+    change.cached = false;
+    change.failure = failure;
+    change.failureText = std::move(failureText);
+    change.write = std::move(write);
+    plan(std::move(change));
+}
+
 std::string StCtPrCp::setWord(ctrl_setting::SetWord word) const
 {
     Resource* resource = Resource::getInstance();

@@ -91,6 +91,10 @@ private:
 
     void refuse(const std::string& label, int status, const std::string& message);
     void plan(Change change);
+    // Plans a change that sends a request of its own.
+    void planRequest(std::string label, std::string value, std::string failureText,
+                     std::function<int()> write,
+                     ctrl_setting::Failure failure = ctrl_setting::Failure::kFixed);
     // The changes in order, then the commit; the status that ends the line.
     int runChanges();
     // Sends the cached properties when a setter changed them; 116 counts as

@@ -56,14 +56,9 @@ void StCtPrCp::checkPrStartTime(int64_t year, int64_t month, int64_t day, int64_
     char value[64];
     std::snprintf(value, sizeof value, "%02d/%02d/%02d %02d:00:00", static_cast<int>(year),
                   static_cast<int>(month), static_cast<int>(day), static_cast<int>(hour));
-    Change change;
-    change.label = label;
-    change.value = value;
-    change.cached = false;
-    change.failureText = "setPrStartTime failed";
     Adapter* a = adapter;
-    change.write = [a, start]() mutable { return a->setPrStartTime(&start); };
-    plan(std::move(change));
+    planRequest(label, value, "setPrStartTime failed",
+                [a, start]() mutable { return a->setPrStartTime(&start); });
 }
 
 void StCtPrCp::checkExcludedVds(KeyValueListHandle& options, const Option& option)
@@ -101,19 +96,13 @@ void StCtPrCp::checkExcludedVds(KeyValueListHandle& options, const Option& optio
     }
     if (!none && ids.empty())
         return;
-    Change change;
-    change.label = none ? label + "(None)" : label;
-    change.value = "Success";
-    change.cached = false;
-    change.failureText = "set PR ExcludeVD failed";
     Adapter* a = adapter;
-    change.write = [a, ids] {
+    planRequest(none ? label + "(None)" : label, "Success", "set PR ExcludeVD failed", [a, ids] {
         ArrayList<uint16_t> list(4);
         for (uint16_t id : ids)
             list.add(id);
         return a->setPRSchedExcludedLdList(&list);
-    };
-    plan(std::move(change));
+    });
 }
 
 void StCtPrCp::checkPrDelay(const Option& option)
@@ -127,25 +116,16 @@ void StCtPrCp::checkPrDelay(const Option& option)
     const uint32_t delay = hours == 0 ? kContinuous : static_cast<uint32_t>(hours * 3600);
     char value[64];
     std::snprintf(value, sizeof value, "%ld hours", static_cast<long>(static_cast<int32_t>(delay) / 3600));
-    Change change;
-    change.label = label;
-    change.value = value;
-    change.cached = false;
-    change.failureText = "setPrExecDelay failed";
     Adapter* a = adapter;
-    change.write = [a, delay] { return a->setPrExecDelay(delay); };
-    plan(std::move(change));
+    planRequest(label, value, "setPrExecDelay failed", [a, delay] { return a->setPrExecDelay(delay); });
 }
 
 void StCtPrCp::checkPatrolRead(KeyValueListHandle& options, const Option& option)
 {
     Adapter* a = adapter;
     if (option.upper == "OFF") {
-        Change change{"patrolread mode", "disabled"};
-        change.cached = false;
-        change.failureText = "setPrMode failed";
-        change.write = [a] { return a->setPrMode(kPrDisabled); };
-        return plan(std::move(change));
+        return planRequest("patrolread mode", "disabled", "setPrMode failed",
+                           [a] { return a->setPrMode(kPrDisabled); });
     }
     int64_t start[4] = {};
     int starts = 0;
@@ -170,20 +150,15 @@ void StCtPrCp::checkPatrolRead(KeyValueListHandle& options, const Option& option
                 break;
             }
             const auto count = static_cast<uint8_t>(sub.integer);
-            Change change{label, std::to_string(count)};
-            change.cached = false;
-            change.failure = ctrl_setting::Failure::kDescription;
-            change.write = [a, count] { return a->setMaxConcurrentPD(count); };
-            plan(std::move(change));
+            planRequest(
+                label, std::to_string(count), "", [a, count] { return a->setMaxConcurrentPD(count); },
+                ctrl_setting::Failure::kDescription);
             break;
         }
         case cur::TOKEN_MODE: {
             const bool automatic = optionOf(options.getKeyValue(cur::TOKEN_MODE)).upper == "AUTO";
-            Change change{"Patrol Read Mode", automatic ? "auto" : "manual"};
-            change.cached = false;
-            change.failureText = "setPrMode failed";
-            change.write = [a, automatic] { return a->setPrMode(automatic ? kPrAuto : kPrManual); };
-            plan(std::move(change));
+            planRequest("Patrol Read Mode", automatic ? "auto" : "manual", "setPrMode failed",
+                        [a, automatic] { return a->setPrMode(automatic ? kPrAuto : kPrManual); });
             break;
         }
         case cur::TOKEN_STARTTIME:

@@ -60,19 +60,13 @@ void StCtPrCp::checkBiosSetting(const Option& option)
     int status = adapter->beginBIOSDataUpdate();
     if (status != 0)
         return refuse(c->label, status, c->failure);
-    Change change;
-    change.label = c->label;
-    change.value = option.upper;
-    change.cached = false;
-    change.failureText = c->failure;
     Adapter* a = adapter;
     auto set = c->set;
     const uint8_t value = option.on() ? c->on : c->off;
-    change.write = [a, set, value] {
+    planRequest(c->label, option.upper, c->failure, [a, set, value] {
         int rc = (a->*set)(value);
         return rc != 0 ? rc : a->endBIOSDataUpdate();
-    };
-    plan(std::move(change));
+    });
 }
 
 void StCtPrCp::checkDirectPdMapping(const Option& option)
@@ -85,17 +79,12 @@ void StCtPrCp::checkDirectPdMapping(const Option& option)
         return refuse(label, status, "Directpdmapping failed for get cmd");
     // Only the mapping changes; the other bytes go back as they came.
     record.directPdMapping = option.on() ? 1 : 0;
-    Change change;
-    change.label = label;
-    change.value = option.upper + " (Requires reboot for effect)";
-    change.cached = false;
-    change.failureText = "Directpdmapping failed for set cmd";
     Controller* target = domain;
-    change.write = [target, record]() mutable {
-        return sendDcmd(target, ZR_DCMD_CTRL_MFC_DATA_SET, DcmdMailbox::zero(), &record, sizeof record,
-                        sizeof record);
-    };
-    plan(std::move(change));
+    planRequest(label, option.upper + " (Requires reboot for effect)", "Directpdmapping failed for set cmd",
+                [target, record]() mutable {
+                    return sendDcmd(target, ZR_DCMD_CTRL_MFC_DATA_SET, DcmdMailbox::zero(), &record,
+                                    sizeof record, sizeof record);
+                });
 }
 
 void StCtPrCp::checkTime(KeyValueListHandle& options, uint32_t& index)
@@ -146,16 +135,12 @@ void StCtPrCp::checkTime(KeyValueListHandle& options, uint32_t& index)
     std::snprintf(value, sizeof value, "%02d/%02d/%02d %02d:%02d:%02d", static_cast<int>(year),
                   static_cast<int>(month), static_cast<int>(day), static_cast<int>(hour),
                   static_cast<int>(minute), static_cast<int>(second));
-    Change change;
-    change.label = label;
-    change.value = value;
-    change.cached = false;
-    change.failure = ctrl_setting::Failure::kDescription;
-    change.failureText = kTimeFailed;
     Controller* target = domain;
-    change.write = [target, record]() mutable {
-        return sendDcmd(target, ZR_DCMD_CTRL_TIME_SET, DcmdMailbox::zero(), &record, sizeof record,
-                        sizeof record);
-    };
-    plan(std::move(change));
+    planRequest(
+        label, value, kTimeFailed,
+        [target, record]() mutable {
+            return sendDcmd(target, ZR_DCMD_CTRL_TIME_SET, DcmdMailbox::zero(), &record, sizeof record,
+                            sizeof record);
+        },
+        ctrl_setting::Failure::kDescription);
 }

@@ -905,6 +905,27 @@ TEST_F(SetProperties, ExcludedDrivesOnceEachAndNoneInAnyCase)
                                   {"PR ExcludeVD", "Controller doesn't have any VD"}}));
 }
 
+TEST_F(SetProperties, TheShortPatrolReadFormKeepsExclusionsAsBits)
+{
+    using namespace cur;
+    Outcome out = run({{TOKEN_OBJ_VD, "1"},
+                       {TOKEN_OBJ_VD, "0"},
+                       {TOKEN_EXCLUDE_VD, "excludevd"},
+                       {TOKEN_STARTTIME, "2024"},
+                       {TOKEN_STARTTIME, "3"},
+                       {TOKEN_STARTTIME, "5"},
+                       {TOKEN_STARTTIME, "22"},
+                       {TOKEN_DELAY, "24"},
+                       {TOKEN_PATROLREAD, ""}},
+                      with("ldCountExt"));
+    EXPECT_EQ(out.result, 0);
+    EXPECT_TRUE(out.sent("0x01070300 len=120"));
+    const json& pr = out.controller["patrolRead"];
+    EXPECT_EQ(pr["excluded"], json::array({0, 1}));
+    EXPECT_EQ(pr["start"], 762991200);
+    EXPECT_EQ(pr["frequency"], 86400);
+}
+
 TEST_F(SetProperties, DriveInclusionWritesTheSsdPropertyFirst)
 {
     using namespace cur;
