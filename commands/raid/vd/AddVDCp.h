@@ -74,6 +74,9 @@ public:
     // no SSD-cache drive.
     int enblDsblSSDCaching(uint8_t targetId, bool enable, CpController* controller, uint8_t cacheVdId);
 
+    // The list the dedicated spares go to: the creation request's.
+    void setDedicatedSpareList(ArrayList<PhysicalDevice*>* list) { dedicatedHspList = list; }
+
     // What the option reader and the drive lists left, for the tests.
     uint8_t getRaidLevel() const { return raidLevel; }
     uint8_t getStripSize() const { return stripSize; }

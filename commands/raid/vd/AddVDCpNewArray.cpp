@@ -268,7 +268,9 @@ int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObjec
     request->setUnmap(has(TOKEN_UNMAP) ? 1 : 0);
 
     if (has(TOKEN_HOTSPARE) && dedicatedHspCount == 0) {
-        request->getHotSpareList(&dedicatedHspList);
+        ArrayList<PhysicalDevice*>* spares = nullptr;
+        request->getHotSpareList(&spares);
+        setDedicatedSpareList(spares);
         rc = validatenCreateSpareList(controller, cmd, vb);
         // The list is the request's, which ends with this creation.
         dedicatedHspList = nullptr;
@@ -311,6 +313,8 @@ int AddVDCp::validatenCreateSpareList(CpController* controller, CmdObject* cmd, 
     int k = keyValueToNumber(options.getKeyValue(TOKEN_HOTSPARE));
     if (k <= 0)
         return 0;
+    if (!dedicatedHspList)
+        return fail(-1, "");
     dedicatedHspCount = static_cast<uint8_t>(k);
     RaidManager* manager = RaidManager::getInstance(controller->getController());
     Resource* resource = Resource::getInstance();

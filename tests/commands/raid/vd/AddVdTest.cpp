@@ -351,6 +351,51 @@ TEST(AddVdSpanLayout, AnAnswerThatDoesNotFitTheDrivesSentIsRefused)
     }
 }
 
+class SpareAddVd : public AddVd {
+protected:
+    SpareAddVd()
+        : AddVd([](nlohmann::json& c) {
+              c["drives"][6]["state"] = "JBOD";
+              c["drives"][7]["blockSize"] = 4096;
+          })
+    {
+    }
+};
+
+TEST_F(SpareAddVd, SparesMustBeConfigurableOfTheBlockSizeAndTyped)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> spares;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a JBOD",
+         {{cur::TOKEN_OBJ_PD, "6"}, {cur::TOKEN_OBJ_ENCLOSURE, "252"}, {cur::TOKEN_HOTSPARE, "1"}},
+         "Some of the specified PD's cannot be used for configuration in their current state."},
+        {"another block size",
+         {{cur::TOKEN_OBJ_PD, "7"}, {cur::TOKEN_OBJ_ENCLOSURE, "252"}, {cur::TOKEN_HOTSPARE, "1"}},
+         "Cannot set a Drive with different block size as Hot Spare."},
+        // Two spares, one drive typed after the array's.
+        {"fewer drives than spares",
+         {{cur::TOKEN_OBJ_PD, "5"}, {cur::TOKEN_OBJ_ENCLOSURE, "252"}, {cur::TOKEN_HOTSPARE, "2"}},
+         "Invalid PDs specified"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, std::string>> options = {
+            {cur::TOKEN_RAID_TYPE, "1"}, {cur::TOKEN_OBJ_PD, "0"},          {cur::TOKEN_OBJ_ENCLOSURE, "252"},
+            {cur::TOKEN_OBJ_PD, "1"},    {cur::TOKEN_OBJ_ENCLOSURE, "252"}, {cur::TOKEN_DG, "2"}};
+        options.insert(options.end(), c.spares.begin(), c.spares.end());
+        Line line(options);
+        Read read = this->options(line);
+        ASSERT_EQ(read.status, 0) << c.what;
+        ArrayList<PhysicalDevice*> list(1);
+        read.processor->setDedicatedSpareList(&list);
+        EXPECT_EQ(read.processor->validatenCreateSpareList(&cp, line.get(), 512), -1) << c.what;
+        EXPECT_EQ(description(), c.expected) << c.what;
+    }
+}
+
 class BusySpinUp : public AddVd {
 protected:
     BusySpinUp()
