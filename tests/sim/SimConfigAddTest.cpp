@@ -360,4 +360,35 @@ TEST_F(SimConfigAdd, ARepeatedArrayMustBeTheStoredOne)
     EXPECT_EQ(dir.read()["controllers"][0]["arrays"].size(), 1u);
 }
 
+TEST_F(SimConfigAdd, ExtendedArraysOnAControllerOfThatLayout)
+{
+    edit([](nlohmann::json& c) {
+        c["flags"].push_back("zrArrayExt");
+        c["flags"].push_back("zrArrayExt2");
+    });
+    // The standard layout no longer fits.
+    EXPECT_EQ(add(raid5().bytes()), 0x03u);
+    Record r = raid5();
+    std::vector<uint8_t> standard = r.bytes();
+    ZR_ARRAY_EXT ext{};
+    ext.size = kArrayBlocks;
+    ext.driveCount = 3;
+    ext.arrayRef = 0;
+    for (uint16_t k = 0; k < 3; ++k)
+        ext.drives[k] = ZR_ARRAY_EXT_DRIVE{k, 3, 0x18, {}};
+    std::vector<uint8_t> bytes(standard.begin(), standard.begin() + 32);
+    bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&ext),
+                 reinterpret_cast<uint8_t*>(&ext) + sizeof ext);
+    bytes.insert(bytes.end(), standard.begin() + 32 + sizeof(ZR_ARRAY), standard.end());
+    ZR_CONFIG_DATA h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    h.arraySize = sizeof(ZR_ARRAY_EXT);
+    h.size = static_cast<uint32_t>(bytes.size());
+    std::memcpy(bytes.data(), &h, sizeof h);
+    ASSERT_EQ(add(bytes), 0u);
+    nlohmann::json controller = dir.read()["controllers"][0];
+    EXPECT_EQ(controller["arrays"][0]["drives"], nlohmann::json({0, 1, 2}));
+    EXPECT_EQ(controller["virtualDrives"][0]["raidLevel"], 5);
+}
+
 }  // namespace
