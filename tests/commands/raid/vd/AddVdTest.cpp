@@ -77,6 +77,8 @@ protected:
         Read read{NXCliRootCp::rootErrorCode, description(), std::move(processor)};
         return read;
     }
+
+public:
     static std::string description()
     {
         struct Exposed : NXCliRootCp {
@@ -85,6 +87,7 @@ protected:
         return Exposed::text();
     }
 
+protected:
     SimRaid sim;
     CpController cp;
 };
@@ -394,6 +397,73 @@ TEST_F(SpareAddVd, SparesMustBeConfigurableOfTheBlockSizeAndTyped)
         EXPECT_EQ(read.processor->validatenCreateSpareList(&cp, line.get(), 512), -1) << c.what;
         EXPECT_EQ(description(), c.expected) << c.what;
     }
+}
+
+// Two SSD-cache drives (3 caching 0, 4 caching 1) the command may associate,
+// or none.
+class CachingAddVd : public ::testing::Test {
+protected:
+    explicit CachingAddVd(bool withCache = true)
+        : sim(
+              [withCache](nlohmann::json& c) {
+                  c["flags"].push_back("sscManualAssociation");
+                  if (!withCache)
+                      for (auto& vd : c["virtualDrives"])
+                          vd.erase("cacheDriveType");
+              },
+              std::string(E2E_TOPOLOGIES) + "/vd-cache.json"),
+          cp(sim.controller(0), nullptr)
+    {
+        NXCliRootCp::rootCpController = &cp;
+    }
+    int caching(uint8_t targetId, bool enable, uint8_t cacheId)
+    {
+        NXCliRootCp::rootErrorCode = 0;
+        AddVDCp processor;
+        return processor.enblDsblSSDCaching(targetId, enable, &cp, cacheId);
+    }
+    nlohmann::json cached(int vd)
+    {
+        return sim.read()["controllers"][0]["virtualDrives"][vd]["sscTargetIds"];
+    }
+    int writes() { return sim.requests("opcode=0x03100100"); }
+
+    SimRaid sim;
+    CpController cp;
+};
+
+TEST_F(CachingAddVd, SwitchesCachingOnAndOffThroughTheCacheDrivesList)
+{
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(caching(2, true, 3), 0);
+    EXPECT_EQ(cached(3), nlohmann::json({0, 2}));
+    EXPECT_EQ(writes(), 1);
+    // Twice: refused, nothing written.
+    EXPECT_EQ(caching(2, true, 3), -1);
+    EXPECT_EQ(AddVd::description(), "SSD Caching is already enabled");
+    EXPECT_EQ(caching(1, false, 3), -1);
+    EXPECT_EQ(AddVd::description(), "SSD Caching is not enabled for this VD.");
+    EXPECT_EQ(caching(9, true, 3), -1);
+    EXPECT_EQ(AddVd::description(), "Invalid VD Number.");
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(caching(0, false, 3), 0);
+    EXPECT_EQ(cached(3), nlohmann::json({2}));
+}
+
+class NoCacheAddVd : public CachingAddVd {
+protected:
+    NoCacheAddVd() : CachingAddVd(false) {}
+};
+
+TEST_F(NoCacheAddVd, WithoutACacheDriveNothingIsWritten)
+{
+    EXPECT_EQ(caching(0, true, 255), -1);
+    EXPECT_EQ(AddVd::description(), "Could not associate VD to cache pool");
+    EXPECT_EQ(caching(0, false, 255), -1);
+    EXPECT_EQ(AddVd::description(), "Could not disassociate VD from cache pool");
+    // A plain drive named as the cache drive is none either.
+    EXPECT_EQ(caching(1, true, 0), -1);
+    EXPECT_EQ(writes(), 0);
 }
 
 class BusySpinUp : public AddVd {
