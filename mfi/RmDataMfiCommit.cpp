@@ -42,6 +42,27 @@ constexpr uint8_t kCommitFlagRlq1 = 2;
 
 bool isMirror(uint8_t level) { return level == kRaid1 || level == kRaid10; }
 
+// The primary level of the striped and parity levels, spanned or not.
+bool parityPrl(uint8_t level, uint8_t* prl)
+{
+    switch (level) {
+    case kRaid0:
+    case kRaid00:
+        *prl = 0;
+        return true;
+    case kRaid5:
+    case kRaid50:
+        *prl = 5;
+        return true;
+    case kRaid6:
+    case kRaid60:
+        *prl = 6;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // One drive entry of an array record.
 struct Entry {
     uint16_t deviceId;
@@ -130,8 +151,8 @@ int readRecordSizes(Controller* controller, bool ext)
     auto differs = [](uint16_t given, uint16_t size) { return given != 0 && given != size; };
     if (differs(header.arraySize, arraySize) || differs(header.logDrvSize, sizeof(ZR_LD_CONFIG)) ||
         differs(header.sparesSize, sizeof(ZR_SPARE))) {
-        debugLog(2, "RmDataMfi: the configuration's record sizes %d, %d, %d are not %d, 256, 40", header.arraySize,
-                 header.logDrvSize, header.sparesSize, arraySize);
+        debugLog(2, "RmDataMfi: the configuration's record sizes %d, %d, %d are not %d, 256, 40",
+                 header.arraySize, header.logDrvSize, header.sparesSize, arraySize);
         return -1;
     }
     return 0;
@@ -397,24 +418,12 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
     ZR_LD_PARAMETERS& p = ld.parameters;
     ld.properties.noBgi = 0;
     uint8_t dps = static_cast<uint8_t>(spans->get(0)->getCount());
-    switch (level) {
-    case kRaid0:
-    case kRaid00:
-        p.prl = 0;
-        break;
-    case kRaid5:
-    case kRaid50:
-        p.prl = 5;
-        break;
-    case kRaid6:
-    case kRaid60:
-        p.prl = 6;
-        break;
-    case kRaid1E:
+    if (level == kRaid1E) {
         p.prl = kPrl1E;
-        break;
-    case kRaid1:
-    case kRaid10:
+    } else if (!isMirror(level)) {
+        if (!parityPrl(level, &p.prl))
+            return -1;
+    } else {
         if (r1e && level == kRaid1 && totalDrives >= 3) {
             p.prl = kPrl1E;
             if (uneven)
@@ -422,9 +431,6 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
         } else {
             p.prl = dps > 2 ? kPrl1E : 1;
         }
-        break;
-    default:
-        return -1;
     }
     p.drivesPerSpan = dps;
     uint8_t commitFlag = 0;
@@ -608,21 +614,10 @@ int RmDataMfi::fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* request, std:
     uint8_t level = kNone;
     if ((rc = request->getRaidLevel(&level)) != 0)
         return rc;
-    switch (level) {
-    case kRaid0:
-    case kRaid00:
-        p.prl = 0;
-        break;
-    case kRaid5:
-    case kRaid50:
-        p.prl = 5;
-        break;
-    case kRaid6:
-    case kRaid60:
-        p.prl = 6;
-        break;
-    case kRaid1:
-    case kRaid10:
+    if (!isMirror(level)) {
+        if (!parityPrl(level, &p.prl))
+            return -1;
+    } else {
         if (r1e && raid1Sum >= 3) {
             p.prl = kPrl1E;
             if (uneven)
@@ -630,9 +625,6 @@ int RmDataMfi::fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* request, std:
         } else {
             p.prl = dps >= 3 ? kPrl1E : 1;
         }
-        break;
-    default:
-        return -1;
     }
     p.drivesPerSpan = dps;
     p.rlq = p.prl == 5 || p.prl == 6 ? 3 : 0;

@@ -60,6 +60,20 @@ uint16_t entryMaximum(uint16_t entry) { return entry >> 4; }
 bool isSsd(const json& drive) { return textAt(drive, "media", "HDD") == "SSD"; }
 bool isSas(const json& drive) { return textAt(drive, "interface", "SAS") == "SAS"; }
 
+// An array record of either form: its reference, size and members; the
+// drive count it claims.
+template <typename Record>
+uint32_t readArray(const uint8_t* at, AddedArray* array)
+{
+    Record record;
+    std::memcpy(&record, at, sizeof record);
+    array->ref = record.arrayRef;
+    array->size = record.size;
+    for (uint32_t k = 0; k < record.driveCount && k < kZrMaxArrayDrives; ++k)
+        array->drives.push_back({record.drives[k].deviceId, record.drives[k].seqNum});
+    return record.driveCount;
+}
+
 // The controller's list at key, made one when it is none.
 json& entryList(json& controller, const char* key)
 {
@@ -154,24 +168,7 @@ uint32_t ConfigAdd::parse()
     const uint8_t* at = data + kZrConfigHeaderSize;
     for (uint16_t i = 0; i < header.arrayCount; ++i, at += arraySize) {
         AddedArray array{};
-        uint32_t count = 0;
-        if (ext) {
-            ZR_ARRAY_EXT record;
-            std::memcpy(&record, at, sizeof record);
-            array.ref = record.arrayRef;
-            array.size = record.size;
-            count = record.driveCount;
-            for (uint32_t k = 0; k < count && k < kZrMaxArrayDrives; ++k)
-                array.drives.push_back({record.drives[k].deviceId, record.drives[k].seqNum});
-        } else {
-            ZR_ARRAY record;
-            std::memcpy(&record, at, sizeof record);
-            array.ref = record.arrayRef;
-            array.size = record.size;
-            count = record.driveCount;
-            for (uint32_t k = 0; k < count && k < kZrMaxArrayDrives; ++k)
-                array.drives.push_back({record.drives[k].deviceId, record.drives[k].seqNum});
-        }
+        uint32_t count = ext ? readArray<ZR_ARRAY_EXT>(at, &array) : readArray<ZR_ARRAY>(at, &array);
         if (count == 0 || count > kZrMaxArrayDrives || array.size == 0 || arrayOf(array.ref))
             return kBadRecord;
         array.existing = findArray(controller, array.ref) != nullptr;

@@ -78,26 +78,16 @@ void AddVDCp::deleteUserPdLists()
 
 int AddVDCp::updateStatus(int status, std::string message, bool isVd, bool isEpd)
 {
-    Resource* resource = Resource::getInstance();
-    if (status == 0) {
-        if (message.empty())
-            message = isVd ? resource->getString(4) : isEpd ? resource->getString(5) : resource->getString(6);
-    } else if (message.empty()) {
-        if (rootErrorCode != 0 && !description->empty())
-            message = *description;
-        else
-            message = getfwerrordescription(status);
-        if (message.empty())
-            message = isVd    ? resource->getString(16)
-                      : isEpd ? resource->getString(18)
-                              : resource->getString(19);
-    } else {
+    // A given message of a failure keeps its place after the firmware's text.
+    if (status != 0 && !message.empty()) {
         std::string firmware = getfwerrordescription(status);
-        if (!firmware.empty())
-            message = firmware + ", " + message;
+        setStatusText(status, firmware.empty() ? message : firmware + ", " + message);
+        return status;
     }
-    setStatusText(status, message);
-    return status;
+    Resource* resource = Resource::getInstance();
+    std::string succeeded = resource->getString(isVd ? 4 : isEpd ? 5 : 6);
+    std::string failed = resource->getString(isVd ? 16 : isEpd ? 18 : 19);
+    return setStatusFor(status, std::move(message), succeeded, failed);
 }
 
 bool AddVDCp::isWrPolicyListChecked(CpController* controller)

@@ -46,16 +46,20 @@ std::vector<uint8_t> associationRecord(const std::vector<uint8_t>& ids)
     return record;
 }
 
-// The ids of the list read; its count never passes the ids it holds.
-std::vector<uint8_t> idsOf(const ZR_LD_TARGET_ID_LIST* list)
+// The target ids the SSD-cache drive caches; the list's count never passes
+// the ids it holds.
+int readAssociations(Adapter* adapter, VirtualDisk* cache, std::vector<uint8_t>* ids)
 {
-    std::vector<uint8_t> ids;
-    if (!list)
-        return ids;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(list);
-    for (uint32_t i = 0; i < list->count && i < kZrMaxTargetIds; ++i)
-        ids.push_back(bytes[kZrTargetIdListHeaderSize + i]);
-    return ids;
+    ZR_LD_TARGET_ID_LIST* list = nullptr;
+    int rc = adapter->getSscdTargetIds(&list, targetIdOf(cache));
+    debugLog(4, "getSscdTargetIds return status is %d", rc);
+    if (rc == 0 && list) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+        for (uint32_t i = 0; i < list->count && i < kZrMaxTargetIds; ++i)
+            ids->push_back(bytes[kZrTargetIdListHeaderSize + i]);
+    }
+    deleteTargetIdList(list);
+    return rc;
 }
 
 }  // namespace
@@ -110,15 +114,10 @@ int AddVDCp::associateVDToCachePool(CpController* controller, uint8_t targetId)
     // Nothing is written to a drive that is no SSD-cache drive.
     if (!cache)
         return fail(-1, Resource::getInstance()->getString(34));
-    ZR_LD_TARGET_ID_LIST* read = nullptr;
-    int s = adapter->getSscdTargetIds(&read, targetIdOf(cache));
-    debugLog(4, "getSscdTargetIds return status is %d", s);
-    if (s != 0) {
-        deleteTargetIdList(read);
+    std::vector<uint8_t> ids;
+    int s = readAssociations(adapter, cache, &ids);
+    if (s != 0)
         return fail(s, "");
-    }
-    std::vector<uint8_t> ids = idsOf(read);
-    deleteTargetIdList(read);
     if (!manager->isTargetIdUsed(targetId, 1))
         return fail(-1, Resource::getInstance()->getString(30));
     if (std::find(ids.begin(), ids.end(), targetId) == ids.end())
@@ -165,15 +164,10 @@ int AddVDCp::enblDsblSSDCaching(uint8_t targetId, bool enable, CpController* con
     // Nothing is written to a drive that is no SSD-cache drive.
     if (!cache)
         return fail(-1, refused);
-    ZR_LD_TARGET_ID_LIST* read = nullptr;
-    int s = adapter->getSscdTargetIds(&read, targetIdOf(cache));
-    debugLog(4, "getSscdTargetIds return status is %d", s);
-    if (s != 0) {
-        deleteTargetIdList(read);
+    std::vector<uint8_t> ids;
+    int s = readAssociations(adapter, cache, &ids);
+    if (s != 0)
         return fail(s, "");
-    }
-    std::vector<uint8_t> ids = idsOf(read);
-    deleteTargetIdList(read);
     debugLog(4, "Target ID of the VD for Caching is %d", targetIdOf(cache));
     if (!manager->isTargetIdUsed(targetId, 0))
         return fail(-1, Resource::getInstance()->getString(30));
