@@ -693,57 +693,52 @@ int exposureAfterAdd(Controller* controller)
     return exposure && exposure->checkConfigChange(controller, 0, EXPLD_CHANGE_COMMIT) != 0 ? -2 : 0;
 }
 
+// Validates the request, builds its record and adds it; the exposure check
+// follows an add that is offered to the host.
+template <typename Request, typename Build>
+int commitRequest(Controller* controller, Request* request, Build build, const char* where, bool offered)
+{
+    debugLog(3, "Entering RmDataMfi::commitConfig on %s", where);
+    if (!request)
+        return -1;
+    uint8_t valid = 0;
+    int rc = request->validate(&valid);
+    if (rc != 0)
+        return rc;
+    if (!valid)
+        return -1;
+    std::vector<uint8_t> record;
+    if ((rc = build(&record)) != 0)
+        return rc;
+    uint8_t reuse = 0;
+    request->getReuseTargetId(&reuse);
+    rc = sendConfigAdd(controller, record, reuse, where);
+    if (rc == 0 && offered)
+        rc = exposureAfterAdd(controller);
+    debugLog(3, "Exiting RmDataMfi::commitConfig on %s", where);
+    return rc;
+}
+
 }  // namespace
 
 int RmDataMfi::commitConfig(UnCfgdVdOnFreshPd* request)
 {
-    debugLog(3, "Entering RmDataMfi::commitConfig on a fresh PD");
-    if (!request)
-        return -1;
-    uint8_t sscd = 0;
-    request->getSscdType(&sscd);
-    uint8_t valid = 0;
-    int rc = request->validate(&valid);
-    if (rc != 0)
-        return rc;
-    if (!valid)
-        return -1;
-    std::vector<uint8_t> record;
-    rc = fillWrCfgStructForFreshPds(request, &record);
-    if (rc != 0)
-        return rc;
-    uint8_t reuse = 0;
-    request->getReuseTargetId(&reuse);
-    rc = sendConfigAdd(controller, record, reuse, "a fresh PD");
     // A cache drive is never offered to the host.
-    if (rc == 0 && sscd == 0)
-        rc = exposureAfterAdd(controller);
-    debugLog(3, "Exiting RmDataMfi::commitConfig on a fresh PD");
-    return rc;
+    uint8_t sscd = 0;
+    if (request)
+        request->getSscdType(&sscd);
+    return commitRequest(
+        controller, request,
+        [&](std::vector<uint8_t>* record) { return fillWrCfgStructForFreshPds(request, record); },
+        "a fresh PD", sscd == 0);
 }
 
 int RmDataMfi::commitConfig(UnCfgdVdOnFreeSpOnPd* request)
 {
-    debugLog(3, "Entering RmDataMfi::commitConfig on free space");
-    if (!request)
-        return -1;
-    uint8_t valid = 0;
-    int rc = request->validate(&valid);
-    if (rc != 0)
-        return rc;
-    if (!valid)
-        return -1;
-    std::vector<uint8_t> record;
-    rc = fillWrCfgStructForFreeSpOnPds(request, &record);
-    if (rc != 0)
-        return rc;
-    uint8_t reuse = 0;
-    request->getReuseTargetId(&reuse);
-    rc = sendConfigAdd(controller, record, reuse, "free space");
-    if (rc == 0)
-        rc = exposureAfterAdd(controller);
-    debugLog(3, "Exiting RmDataMfi::commitConfig on free space");
-    return rc;
+    return commitRequest(
+        controller, request,
+        [&](std::vector<uint8_t>* record) { return fillWrCfgStructForFreeSpOnPds(request, record); },
+        "free space", true);
 }
 
 int RmDataMfi::SpinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* spans, uint32_t* spunUp, uint32_t* total)
