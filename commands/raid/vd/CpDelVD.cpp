@@ -20,7 +20,6 @@ PROCESSOR_BINDING(CpDelVD);
 
 namespace {
 
-constexpr int kAllValue = cur::TOKEN_OBJ_ALL;
 // The drive holds an operating system or a file system and force was not
 // given; never shown (its row reads -1).
 constexpr int kOsPresent = 3333;
