@@ -190,8 +190,11 @@ int DazArurManager::process(const std::string& command, CmdObject* cmd)
     printEnvelope("<?xml version=\"1.0\"?><output xmlns:esxcli=\"arcadm\">\n<list type=\"string\">\n<string>\n");
 
     auto* tokenizer = new Tokenizer();
-    if (!cmd)
-        cmd = new CmdObject();
+    std::unique_ptr<CmdObject> made;
+    if (!cmd) {
+        made = std::make_unique<CmdObject>();
+        cmd = made.get();
+    }
     TokenList* tokens = tokenizer->tokenize(command, cmd);
     if (!cmd->isNewSyntax())
         print->setMode(print->getMode() | CtPrint::kFile);
@@ -214,9 +217,10 @@ int DazArurManager::process(const std::string& command, CmdObject* cmd)
             if (fellBack && commandSettings().jsonRequested)
                 OutputSink::instance().textToStandardError = true;
             delete tokenizer;
-            result = runNewSyntax(cmd, fellBack);
+            result = runNewSyntax(cmd, fellBack, made);
         }
     }
+    parsed = std::move(made);
 
     OutputSink::instance().flushOutputBuffer();
     OutputSink::instance().closeJsonFrame();
@@ -225,7 +229,7 @@ int DazArurManager::process(const std::string& command, CmdObject* cmd)
     return result;
 }
 
-int DazArurManager::runNewSyntax(CmdObject* cmd, bool fellBackToHelp)
+int DazArurManager::runNewSyntax(CmdObject* cmd, bool fellBackToHelp, std::unique_ptr<CmdObject>& made)
 {
     OsCtPrint* print = OsCtPrint::getInstance();
     OutputSink& sink = OutputSink::instance();
@@ -269,7 +273,8 @@ int DazArurManager::runNewSyntax(CmdObject* cmd, bool fellBackToHelp)
                 break;
         }
     } else {
-        commands->add(cmd);
+        // The fan-out deletes the command it is given.
+        commands->add(made ? made.release() : cmd);
     }
 
     for (uint16_t i = 0; i < commands->getCount(); ++i) {

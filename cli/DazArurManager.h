@@ -4,11 +4,11 @@
 // the command per controller and hands it to the controller fan-out.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "base/CmdObject.h"
 #include "grammar/Token.h"
-
-class CmdObject;
 
 class DazArurManager {
 public:
@@ -21,7 +21,10 @@ public:
 
 private:
     DazArurManager() = default;
-    int runNewSyntax(CmdObject* cmd, bool fellBackToHelp);
+    int runNewSyntax(CmdObject* cmd, bool fellBackToHelp, std::unique_ptr<CmdObject>& made);
 
     bool newSyntax = false;
+    // The command made for the last line, unless the fan-out took it: only
+    // its per-controller copies were run, or none at all.
+    std::unique_ptr<CmdObject> parsed;
 };

@@ -30,11 +30,10 @@ void ParseContext::beginOptions()
     command->setNewSyntax(1);
 }
 
-// Options live as long as the program: every per-controller copy of the
-// command shares them.
 void ParseContext::append(int key, const std::string& value)
 {
-    command->getKeyValueList()->pushBack(new KeyValue(key, value));
+    options.push_back(std::make_unique<KeyValue>(key, value));
+    command->getKeyValueList()->pushBack(options.back().get());
     ++keyCounts[key & 0xFFFF];
 }
 

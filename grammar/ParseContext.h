@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/CmdObject.h"
 #include "grammar/Token.h"
@@ -71,6 +73,10 @@ public:
 private:
     std::deque<std::string> texts;
     std::unordered_map<int, int> keyCounts;
+    // Every option the grammar made. The parsed command and each
+    // per-controller copy of it only point to them, so they live as long as
+    // the context: the program's, to the end of the run.
+    std::vector<std::unique_ptr<KeyValue>> options;
 };
 
 // The scanner's input: makes the line the remaining input and a new empty

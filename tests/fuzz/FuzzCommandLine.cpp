@@ -12,6 +12,7 @@
 #include "base/DebugLog.h"
 #include "cli/CtMain.h"
 #include "cli/DazArurManager.h"
+#include "grammar/ParseContext.h"
 #include "grammar/Tokenizer.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -51,14 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string line;
     DazArurManager::getInstance()->normalizeCommand(joined.c_str(), line);
 
+    // A context of its own, as a run starts with: the options it made go
+    // with it, and no mode switch carries over to the next input.
+    ParseContext context;
     CmdObject cmd;
-    {
-        Tokenizer tokenizer;
-        tokenizer.tokenize(line, &cmd);
-    }
-    KeyValueList* options = cmd.getKeyValueList();
-    for (auto it = options->begin(); it != options->end(); ++it)
-        delete *it;
-    options->clear();
+    Tokenizer tokenizer(context);
+    tokenizer.tokenize(line, &cmd);
     return 0;
 }

@@ -102,7 +102,6 @@ std::string dumpParse(const std::string& line, Grammar grammar)
     std::string printed = testing::internal::GetCapturedStdout();
     std::string out = describe(cmd, tokens, printed);
     deleteTokenList(tokens);
-    deleteOptions(cmd);
     return out;
 }
 
@@ -119,7 +118,6 @@ std::string dumpTokenize(const std::string& line, Grammar grammar)
         std::string printed = testing::internal::GetCapturedStdout();
         out = (tokenizer.hasFallenBackToHelp() ? "help: " : "") + describe(cmd, tokens, printed);
     }
-    deleteOptions(cmd);
     return out;
 }
 
@@ -145,12 +143,4 @@ std::string dumpScan(ParseContext& ctx, const std::string& line)
     deleteTokenList(list);
     ctx.tokens = nullptr;
     return out;
-}
-
-void deleteOptions(CmdObject& cmd)
-{
-    KeyValueList* list = cmd.getKeyValueList();
-    for (auto it = list->begin(); it != list->end(); ++it)
-        delete *it;
-    list->clear();
 }

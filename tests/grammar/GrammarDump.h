@@ -49,6 +49,3 @@ struct LineCase {
     const char* expected;
 };
 inline std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << '"' << c.line << '"'; }
-
-// Frees the options of a test's command object (the program keeps them to the end).
-void deleteOptions(CmdObject& cmd);

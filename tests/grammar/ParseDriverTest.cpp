@@ -112,7 +112,6 @@ TEST(ParseDriver, CurrentLineTokens)
     EXPECT_TRUE(cmd.isNewSyntax());
     EXPECT_TRUE(ctx.currentSyntax);
     deleteTokenList(tokens);
-    deleteOptions(cmd);
 }
 
 class Tokenize : public testing::TestWithParam<LineCase> {};
@@ -148,8 +147,6 @@ TEST(Tokenizer, SecondLineUsesTheCurrentTable)
     EXPECT_EQ(b.hasFallenBackToHelp(), 1);
     EXPECT_EQ(describe(second, tokens, printed),
               "cmd=135 cpid=1 | 756=756 753=755 // \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\"");
-    deleteOptions(first);
-    deleteOptions(second);
 }
 
 // The keyword context a legacy pass leaves carries into the current pass: the
