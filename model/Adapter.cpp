@@ -2,6 +2,7 @@
 
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "model/SnapShotRaidManager.h"
 #include "model/VirtualDisk.h"
 
 Adapter::Adapter(RaidElementData* data, Controller* controller)
@@ -61,15 +62,24 @@ int Adapter::getBootPd(PhysicalDevice** out)
     ArrayList<PhysicalDevice*>* pds = nullptr;
     if (!manager || manager->getPdList(&pds) != 0)
         return -1;
+    // A list read afresh is ours with its drives: the drive handed out is
+    // then the manager's own object for the one found.
+    auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
+    bool fresh = snapshot && !snapshot->holdsConfiguration();
     for (uint32_t i = 0; pds && i < pds->getCount(); ++i) {
         PhysicalDevice* pd = pds->get(static_cast<uint16_t>(i));
         uint16_t id = 0x00FF;
         pd->getDeviceId(&id);
         if (id == bootDevice) {
-            *out = pd;
+            if (!fresh)
+                *out = pd;
+            else if (PhysicalDevice* kept = manager->getPd(bootDevice))
+                *out = kept;
             break;
         }
     }
+    if (fresh)
+        deleteWithElements(pds);
     return 0;
 }
 

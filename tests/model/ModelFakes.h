@@ -267,6 +267,7 @@ struct FakeAdapterState {
     // The enclosure list: the fixed form, no partner ids.
     bool enclExt = false;
     uint8_t enclPartnerIds = 0;
+    uint16_t bootPd = 0xFFFF;
 };
 
 class FakeAdapterData : public AdapterDataUnbuilt {
@@ -280,6 +281,7 @@ public:
     int isEnhancedRaid1Esupported(uint8_t* o) override { return *o = s->enhancedR1e, 0; }
     bool isSupportEnclExt() override { return s->enclExt; }
     int isEnclPartnerDevIdSupported(uint8_t* o) override { return *o = s->enclPartnerIds, 0; }
+    int getBootPdDevId(uint16_t* o) override { return *o = s->bootPd, 0; }
     int isSRL03Supported(uint8_t* o) override { return *o = s->srl03, 0; }
     int isNewFrnCfgAPISupported(uint8_t* o) override { return *o = s->newFrnApi, 0; }
     int getMaxConfigurableSSCSize(uint16_t* o) override { return *o = s->maxSsc, 0; }
@@ -318,6 +320,8 @@ public:
     ArrayList<PhysicalDevice*>* drives = new ArrayList<PhysicalDevice*>(4);
     std::vector<PhysicalDevice*> uncfg;
     std::vector<PhysicalDevice*> system;
+    // The drives a fresh read lists, each one a new object of the list's.
+    std::vector<FakePdState> freshList;
     std::function<RmCfg*(FakeRmData&)> buildCfg;
     std::map<std::string, int> calls;
 
@@ -354,6 +358,8 @@ public:
     {
         ++calls["getPdList"];
         *out = new ArrayList<PhysicalDevice*>(4);
+        for (const FakePdState& state : freshList)
+            (*out)->add(makePd(state, controller));
         return 0;
     }
     int getRmCfg(RmCfg** out) override
@@ -365,7 +371,15 @@ public:
         return 0;
     }
     using RmDataUnbuilt::getPd;
-    PhysicalDevice* getPd(uint16_t) override { return ++calls["getPdById"], nullptr; }
+    // The drive kept under that id, as the controller's drive cache answers.
+    PhysicalDevice* getPd(uint16_t deviceId) override
+    {
+        ++calls["getPdById"];
+        for (uint16_t i = 0; i < drives->getCount(); ++i)
+            if (fakeOf(drives->get(i))->s.deviceId == deviceId)
+                return drives->get(i);
+        return nullptr;
+    }
     PhysicalDevice* getPd(EnclSlotId*) override { return ++calls["getPdBySlot"], nullptr; }
     using RmDataUnbuilt::getVd;
     int getVd(VdId* id, VirtualDisk** out) override

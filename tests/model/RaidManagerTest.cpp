@@ -155,11 +155,42 @@ TEST_F(RaidManagerTest, InitializeFailurePaths)
         int before = FakeRmDataCreator::last()->calls["getPdList"];
         EXPECT_EQ(manager->getPdList(&list), 0);
         EXPECT_EQ(FakeRmDataCreator::last()->calls["getPdList"], before + 1) << c.name;
-        delete list;
+        deleteWithElements(list);
         ArrayList<VirtualDisk*>* vds = nullptr;
         EXPECT_EQ(manager->getVdList(&vds), -1) << c.name;
         RaidManager::releaseAll();
     }
+}
+
+// Without a configuration the boot-drive lookup reads the drive list afresh:
+// that list and its drives are freed, and the drive handed out is the one the
+// data object keeps, so it outlives the lookup.
+TEST_F(RaidManagerTest, BootDriveFromAFreshListIsTheKeptObject)
+{
+    PhysicalDevice* kept = nullptr;
+    FakeRmDataCreator::setup() = [&kept](FakeRmData& d) {
+        kept = d.addDrive({.deviceId = 9, .slot = 3});
+        d.freshList = {{.deviceId = 4, .slot = 1}, {.deviceId = 9, .slot = 3}};
+        d.adapterState.bootPd = 9;
+        d.cfgStatus = 7;
+    };
+    RaidManager* manager = RaidManager::getInstance(&one.controller);
+    EXPECT_EQ(manager->initialize(), 7);
+    Adapter* adapter = nullptr;
+    ASSERT_EQ(manager->getAdapter(&adapter), 0);
+    ASSERT_NE(adapter, nullptr);
+    PhysicalDevice* boot = nullptr;
+    EXPECT_EQ(adapter->getBootPd(&boot), 0);
+    ASSERT_EQ(boot, kept);
+    uint8_t slot = 0;
+    EXPECT_EQ(boot->getSlotNumber(&slot), 0);
+    EXPECT_EQ(slot, 3);
+    // A boot drive the list lacks leaves the answer untouched.
+    FakeRmDataCreator::last()->adapterState.bootPd = 5;
+    PhysicalDevice* none = nullptr;
+    EXPECT_EQ(adapter->getBootPd(&none), 0);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(FakeRmDataCreator::last()->calls["getPdList"], 2);
 }
 
 TEST_F(RaidManagerTest, GetVdPrefersTheSnapshotsObject)
