@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "hba/library/HlEvents.h"
 #include "hba/library/ProcessLibCommandIT.h"
 #include "hba/platform/Host.h"
 #include "records/hostlink/HlRecords.h"
@@ -65,6 +66,9 @@ protected:
     }
     void TearDown() override
     {
+        // A library thread left running would go on calling the simulator,
+        // and at exit read what the program's teardown has freed.
+        CleanupAenHandler();
         setItSimulatorLibraryForTests("");
         TempDirTest::TearDown();
     }
