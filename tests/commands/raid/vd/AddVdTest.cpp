@@ -24,7 +24,8 @@ namespace {
 
 const std::string kNoVds = std::string(E2E_TOPOLOGIES) + "/no-vds.json";
 
-// A command line as the grammar gives it, its options freed at the end.
+// A command line as the grammar gives it; the program's parse context keeps
+// its options.
 class Line {
 public:
     explicit Line(const std::string& text)
@@ -35,19 +36,15 @@ public:
     // Options put together by hand, for values the grammar does not take.
     explicit Line(std::vector<std::pair<int, std::string>> options)
     {
-        for (auto& [key, value] : options)
-            cmd.getKeyValueList()->pushBack(new KeyValue(key, value));
-    }
-    ~Line()
-    {
-        KeyValueList* list = cmd.getKeyValueList();
-        for (auto it = list->begin(); it != list->end(); ++it)
-            delete *it;
-        list->clear();
+        for (auto& [key, value] : options) {
+            made.push_back(std::make_unique<KeyValue>(key, value));
+            cmd.getKeyValueList()->pushBack(made.back().get());
+        }
     }
     CmdObject* get() { return &cmd; }
 
 private:
+    std::vector<std::unique_ptr<KeyValue>> made;
     CmdObject cmd;
 };
 
