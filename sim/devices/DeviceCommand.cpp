@@ -95,7 +95,7 @@ bool plannedAnswer(DeviceCommand& c)
             return true;
         }
         c.returned = 0;
-        c.scsiStatus = static_cast<uint8_t>(numberAt(f, "status", kCheckCondition));
+        c.scsiStatus = numberAt<uint8_t>(f, "status", kCheckCondition);
         c.status = kStatusScsiError;
         uint8_t key = 0;
         uint8_t asc = 0;

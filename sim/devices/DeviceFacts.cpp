@@ -81,7 +81,7 @@ int hexDigit(char c)
 
 uint32_t counterAt(const json& object, const char* key)
 {
-    return static_cast<uint32_t>(numberAt(object, key));
+    return numberAt<uint32_t>(object, key);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ uint64_t sasAddress(const json& controller, const json& device)
 DriveFacts driveFacts(const json& controller, const json& drive)
 {
     DriveFacts f;
-    f.deviceId = static_cast<uint16_t>(numberAt(drive, "deviceId"));
+    f.deviceId = numberAt<uint16_t>(drive, "deviceId");
     std::string intf = textAt(drive, "interface", "SAS");
     for (const InterfaceName& n : kInterfaces)
         if (intf == n.name)
@@ -141,12 +141,12 @@ DriveFacts driveFacts(const json& controller, const json& drive)
     f.serial = textAt(drive, "serial", "SIM" + std::to_string(f.deviceId));
     f.firmware = textAt(drive, "firmware", "0001");
     f.sizeBlocks = numberAt(drive, "sizeBlocks", 0);
-    f.blockSize = static_cast<uint16_t>(numberAt(drive, "blockSize", 512));
+    f.blockSize = numberAt<uint16_t>(drive, "blockSize", 512);
     if (f.blockSize == 0)
         f.blockSize = 512;
     const json& smart = drive.value("smart", json::object());
-    f.temperature = static_cast<uint8_t>(numberAt(smart, "temperature", 30));
-    f.powerOnHours = static_cast<uint32_t>(numberAt(drive, "powerOnHours", 0));
+    f.temperature = numberAt<uint8_t>(smart, "temperature", 30);
+    f.powerOnHours = numberAt<uint32_t>(drive, "powerOnHours", 0);
     f.sasAddress = sasAddress(controller, drive);
     f.writeCache = drive.value("writeCache", false);
     f.phyErrors = phyErrorsOf(drive);
@@ -156,14 +156,14 @@ DriveFacts driveFacts(const json& controller, const json& drive)
 EnclosureFacts enclosureFacts(const json& controller, const json& enclosure)
 {
     EnclosureFacts f;
-    f.deviceId = static_cast<uint16_t>(numberAt(enclosure, "deviceId"));
+    f.deviceId = numberAt<uint16_t>(enclosure, "deviceId");
     f.vendor = textAt(enclosure, "vendor", "ZEPH");
     f.product = textAt(enclosure, "product", "VirtualSES");
     f.serial = textAt(enclosure, "serial", "ZE" + std::to_string(f.deviceId));
     f.revision = textAt(enclosure, "revision", textAt(enclosure, "firmware", "0100"));
     f.sasAddress = sasAddress(controller, enclosure);
     // An expander has a PHY per slot and four towards the controller.
-    f.phyCount = static_cast<uint8_t>(numberAt(enclosure, "phys", numberAt(enclosure, "slots", 8) + 4));
+    f.phyCount = numberAt<uint8_t>(enclosure, "phys", numberAt(enclosure, "slots", 8) + 4);
     return f;
 }
 

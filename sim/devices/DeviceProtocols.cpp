@@ -105,13 +105,13 @@ void runNvmeCommand(NvmeCommand& c)
     uint8_t* id = c.data;
     std::memset(id, 0, kIdentifySize);
     if (cns == 1) {
-        uint16_t vendor = static_cast<uint16_t>(numberAt(c.drive, "pciVendorId", 0x1E5A));
+        uint16_t vendor = numberAt<uint16_t>(c.drive, "pciVendorId", 0x1E5A);
         std::memcpy(id, &vendor, sizeof vendor);
         std::memcpy(id + 2, &vendor, sizeof vendor);
         putPadded(id + 4, 20, f.serial);
         putPadded(id + 24, 40, f.model);
         putPadded(id + 64, 8, f.firmware);
-        id[77] = static_cast<uint8_t>(numberAt(c.drive, "mdts", 5));
+        id[77] = numberAt<uint8_t>(c.drive, "mdts", 5);
         uint32_t namespaces = 1;
         std::memcpy(id + 516, &namespaces, sizeof namespaces);
     } else {
@@ -138,7 +138,7 @@ void runSmpCommand(SmpCommand& c)
     c.result = 0;
     if (function == kSmpReportGeneral) {
         answer[9] = c.phyCount;
-        c.result = static_cast<uint8_t>(numberAt(c.expander, "reportGeneralResult", 0));
+        c.result = numberAt<uint8_t>(c.expander, "reportGeneralResult", 0);
     } else if (function == kSmpReportPhyErrorLog && c.requestLength >= 12) {
         uint8_t phy = c.request[9];
         answer[9] = phy;

@@ -59,7 +59,7 @@ bool readCapacity(DeviceCommand& c, bool sixteen)
         std::vector<uint8_t> data(32, 0);
         putBe64(&data[0], last);
         putBe32(&data[8], f.blockSize);
-        data[13] = static_cast<uint8_t>(numberAt(c.device, "physicalBlockExponent", 0) & 0xF);
+        data[13] = static_cast<uint8_t>(numberAt<uint8_t>(c.device, "physicalBlockExponent", 0) & 0xF);
         answer(c, data, be32(c.cdb + 10));
     } else {
         std::vector<uint8_t> data(8, 0);
@@ -90,7 +90,7 @@ bool phyControlPage(DeviceCommand& c)
         setSense(c, 5, 0x24, 0);
         return true;
     }
-    uint8_t rate = static_cast<uint8_t>(numberAt(c.device, "maxLinkRate", kRate12G));
+    uint8_t rate = numberAt<uint8_t>(c.device, "maxLinkRate", kRate12G);
     const json& second = c.device.value("secondPath", json::object());
     uint64_t addresses[2] = {f.sasAddress, numberAt(second, "sasAddress", f.sasAddress + 1)};
     std::vector<uint8_t> data(4 + 8 + 2 * kPhyDescriptor, 0);
@@ -177,12 +177,12 @@ std::vector<DriveLun> driveLuns(const json& drive)
     auto it = drive.find("luns");
     if (it != drive.end() && it->is_array()) {
         for (const json& entry : *it) {
-            uint64_t number = 0;
+            uint8_t number = 0;
             if (entry.is_object())
                 luns.push_back(
-                    {static_cast<uint8_t>(numberAt(entry, "lun", 0)), numberAt(entry, "sizeBlocks", size)});
+                    {numberAt<uint8_t>(entry, "lun", 0), numberAt(entry, "sizeBlocks", size)});
             else if (toNumber(entry, &number))
-                luns.push_back({static_cast<uint8_t>(number), size});
+                luns.push_back({number, size});
         }
     }
     if (luns.empty())

@@ -33,7 +33,7 @@ bool hasOwnExpander(const json& enclosure)
 {
     std::string type = textAt(enclosure, "type", "SES");
     uint64_t subType = numberAt(enclosure, "subType", 0);
-    return (type == "SES" || numberAt(enclosure, "type", 0) == 2) && enclosure.value("expander", true) &&
+    return (type == "SES" || (!holdsName(enclosure, "type") && numberAt(enclosure, "type", 0) == 2)) && enclosure.value("expander", true) &&
            subType != 7 && !(subType >= 8 && subType <= 12);
 }
 
@@ -96,13 +96,13 @@ ExpanderPhy listedPhy(const json& controller, const json& expanders, const json&
         if (index < expanders.size()) {
             p.kind = Attached::Expander;
             p.sasAddress = numberAt(expanders[index], "sasAddress");
-            p.attachedPhy = static_cast<uint8_t>(numberAt(given, "phy", 0));
+            p.attachedPhy = numberAt<uint8_t>(given, "phy", 0);
             p.fanout = textAt(expanders[index], "type", "edge") == "fanout";
         }
     } else if (given.contains("controller")) {
         p.kind = Attached::Controller;
         p.sasAddress = controllerAddress(controller);
-        p.attachedPhy = static_cast<uint8_t>(numberAt(given, "controller"));
+        p.attachedPhy = numberAt<uint8_t>(given, "controller");
     }
     return p;
 }
@@ -215,7 +215,7 @@ bool expanderLink(const json& controller, const json& phy, size_t index, uint64_
                 *attachedPhy = static_cast<uint8_t>(p);
     }
     if (phy.contains("attachedPhy"))
-        *attachedPhy = static_cast<uint8_t>(numberAt(phy, "attachedPhy"));
+        *attachedPhy = numberAt<uint8_t>(phy, "attachedPhy");
     return true;
 }
 

@@ -218,7 +218,7 @@ uint32_t readBuffer(ScsiExchange& x)
             block[8 + i] = static_cast<uint8_t>(part[i] - '0');
         for (size_t i = 0; i < 2 && i < major.size(); ++i)
             block[13 + i] = static_cast<uint8_t>(major[i] - '0');
-        block[15] = static_cast<uint8_t>(numberAt(psoc, "minor", 0));
+        block[15] = numberAt<uint8_t>(psoc, "minor", 0);
     }
     uint32_t allocation = uint32_t{x.cdb[6]} << 16 | be16(x.cdb + 7);
     return reply(x, block, sizeof block, allocation);

@@ -40,8 +40,8 @@ void statusBlock(const json& pending, uint8_t* out)
     putLe16(out, 3);
     putLe16(out + 2, 1);
     putLe16(out + 4, 1);
-    putLe16(out + 16, static_cast<uint16_t>(numberAt(pending, "action")));
-    putLe16(out + 18, static_cast<uint16_t>(numberAt(pending, "function")));
+    putLe16(out + 16, numberAt<uint16_t>(pending, "action"));
+    putLe16(out + 18, numberAt<uint16_t>(pending, "function"));
 }
 
 // Diagnostic identify: the drive's model and serial number.
@@ -63,19 +63,16 @@ uint32_t blockInfoAnswer(const json& drive, const json& pending, uint8_t* out, u
         if (length != kBlock)
             return kStatusInvalidParameter;
         std::memset(out, 0, kBlock);
-        out[2] = static_cast<uint8_t>(numberAt(sct, "blockInfoByte2"));
-        out[3] = static_cast<uint8_t>(numberAt(sct, "blockInfoByte3"));
-        putLe16(out + 4, static_cast<uint16_t>(numberAt(pending, "block")));
+        out[2] = numberAt<uint8_t>(sct, "blockInfoByte2");
+        out[3] = numberAt<uint8_t>(sct, "blockInfoByte3");
+        putLe16(out + 4, numberAt<uint16_t>(pending, "block"));
         return kStatusOk;
     }
     if (length != 2 * kBlock)
         return kStatusInvalidParameter;
     const json& table = listAt(sct, "blockTable");
     for (uint32_t i = 0; i < length / 2; ++i) {
-        uint64_t value = i;
-        if (i < table.size())
-            toNumber(table[i], &value);
-        putLe16(out + 2 * i, static_cast<uint16_t>(value));
+        putLe16(out + 2 * i, i < table.size() ? numberOf<uint16_t>(table[i], "blockTable") : static_cast<uint16_t>(i));
     }
     return kStatusOk;
 }

@@ -85,7 +85,7 @@ uint8_t statusCode(const json& element)
         for (uint8_t i = 0; i < std::size(kStatusNames); ++i)
             if (it->get<std::string>() == kStatusNames[i])
                 return i;
-    return static_cast<uint8_t>(numberAt(element, "status", 1) & 0x0F);
+    return static_cast<uint8_t>(numberAt<uint8_t>(element, "status", 1) & 0x0F);
 }
 
 // The element details of a type: the "elements" object's list by key.
@@ -117,13 +117,13 @@ void statusBytes(uint8_t type, const json& element, uint8_t* out)
     out[1] = out[2] = out[3] = 0;
     switch (type) {
     case kSesCooling:
-        out[3] = static_cast<uint8_t>(numberAt(element, "speed", 4) & 7);
+        out[3] = static_cast<uint8_t>(numberAt<uint8_t>(element, "speed", 4) & 7);
         break;
     case kSesTemperatureSensor:
-        out[2] = static_cast<uint8_t>(numberAt(element, "temperature", 25) + 20);
+        out[2] = static_cast<uint8_t>(numberInRange(element, "temperature", 25, -20, 235) + 20);
         break;
     case kSesVoltageSensor: {
-        auto tens = static_cast<uint16_t>(static_cast<int16_t>(numberAt(element, "millivolts", 12000) / 10));
+        auto tens = static_cast<uint16_t>(static_cast<int16_t>(numberInRange(element, "millivolts", 12000, -327680, 327670) / 10));
         out[2] = static_cast<uint8_t>(tens >> 8);
         out[3] = static_cast<uint8_t>(tens);
         break;
@@ -172,7 +172,7 @@ const json& groupsOf(const json& ses)
     return it != ses.end() && it->is_array() ? *it : none;
 }
 
-uint8_t countOf(const json& group) { return static_cast<uint8_t>(numberAt(group, "count", 1)); }
+uint8_t countOf(const json& group) { return numberAt<uint8_t>(group, "count", 1); }
 
 // A page of the given code with its body and length field.
 std::vector<uint8_t> finish(uint8_t code, uint8_t byte1, std::vector<uint8_t> page, const json& ses)
@@ -180,7 +180,7 @@ std::vector<uint8_t> finish(uint8_t code, uint8_t byte1, std::vector<uint8_t> pa
     page[0] = code;
     page[1] = byte1;
     putBe16(&page[2], static_cast<uint16_t>(page.size() - 4));
-    uint32_t generation = static_cast<uint32_t>(numberAt(ses, "generation", 0));
+    uint32_t generation = numberAt<uint32_t>(ses, "generation", 0);
     page[4] = static_cast<uint8_t>(generation >> 24);
     page[5] = static_cast<uint8_t>(generation >> 16);
     page[6] = static_cast<uint8_t>(generation >> 8);
@@ -202,8 +202,8 @@ std::vector<uint8_t> configuration(const json& controller, const json& device, c
 {
     const json& groups = groupsOf(ses);
     EnclosureFacts facts = enclosureFacts(controller, device);
-    uint32_t secondary = static_cast<uint32_t>(numberAt(ses, "secondary", 0));
-    uint32_t length = static_cast<uint32_t>(numberAt(ses, "descriptorLength", kSesMinDescriptorLength));
+    uint32_t secondary = numberAt<uint32_t>(ses, "secondary", 0);
+    uint32_t length = numberAt<uint32_t>(ses, "descriptorLength", kSesMinDescriptorLength);
     std::vector<uint8_t> page(8, 0);
     for (uint32_t d = 0; d <= secondary; ++d) {
         std::vector<uint8_t> descriptor(length + 4, 0);
@@ -222,7 +222,7 @@ std::vector<uint8_t> configuration(const json& controller, const json& device, c
     std::string texts;
     for (const json& g : groups) {
         std::string text = textAt(g, "text", "");
-        page.push_back(static_cast<uint8_t>(numberAt(g, "type", 0)));
+        page.push_back(numberAt<uint8_t>(g, "type", 0));
         page.push_back(countOf(g));
         page.push_back(0);
         page.push_back(static_cast<uint8_t>(text.size()));
@@ -326,8 +326,8 @@ std::vector<uint8_t> additional(const json& controller, const json& device, cons
     std::vector<uint8_t> page(8, 0);
     uint32_t elementIndex = 0;
     for (const json& g : groupsOf(ses)) {
-        uint8_t type = static_cast<uint8_t>(numberAt(g, "type", 0));
-        uint32_t first = static_cast<uint32_t>(numberAt(g, "firstSlot", 0));
+        uint8_t type = numberAt<uint8_t>(g, "type", 0);
+        uint32_t first = numberAt<uint32_t>(g, "firstSlot", 0);
         for (size_t i = 0; i < countOf(g); ++i, ++elementIndex) {
             if (type != kSesDeviceSlot && type != kSesArrayDeviceSlot)
                 continue;

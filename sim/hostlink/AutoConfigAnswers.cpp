@@ -26,7 +26,7 @@ ZR_AUTO_CONFIG_PARAMS autoConfigOf(const json& controller, bool supported)
 {
     ZR_AUTO_CONFIG_PARAMS record{};
     const json& config = controller.value("autoConfig", json::object());
-    record.allowedBehaviours = static_cast<uint16_t>(numberAt(config, "allowed", 0xFFFF));
+    record.allowedBehaviours = numberAt<uint16_t>(config, "allowed", 0xFFFF);
     fillRecord(config, zr_auto_config::kFields, &record, sizeof record);
     if (supported)
         fillRecord(config.value("supported", json::object()), zr_auto_config::kFields, &record, sizeof record);
@@ -102,7 +102,7 @@ uint32_t dpmConfig(const DcmdCall& call)
     const json& dpm = call.controller.value("dpm", json::object());
     std::vector<uint8_t> record(ZR_DPM_CONFIG_SIZE, 0);
     fromHex(textAt(dpm, "record"), record.data(), record.size());
-    record[0] = static_cast<uint8_t>(numberAt(dpm, "state"));
+    record[0] = numberAt<uint8_t>(dpm, "state");
     return answerWith(call, record.data(), record.size());
 }
 
@@ -177,12 +177,12 @@ uint32_t aecSettings(const DcmdCall& call)
 {
     const json& aec = call.controller.value("aec", json::object());
     uint32_t words[ZR_AEC_SETTINGS_SIZE / 4] = {};
-    words[0] = static_cast<uint32_t>(numberAt(aec, "state"));
-    words[1] = static_cast<uint32_t>(numberAt(aec, "value"));
-    words[2] = static_cast<uint32_t>(numberAt(aec, "captureMode"));
+    words[0] = numberAt<uint32_t>(aec, "state");
+    words[1] = numberAt<uint32_t>(aec, "value");
+    words[2] = numberAt<uint32_t>(aec, "captureMode");
     const json& masks = aec.value("masks", json::object());
     for (uint32_t i = 0; i < kAecTypes; ++i)
-        words[3 + i] = static_cast<uint32_t>(numberAt(masks, std::to_string(i).c_str()));
+        words[3 + i] = numberAt<uint32_t>(masks, std::to_string(i).c_str());
     return answerWith(call, words, sizeof words);
 }
 

@@ -161,13 +161,13 @@ uint32_t getStatus(const DcmdCall& call)
         return ZR_STATUS_HW_ABSENT;
     ZR_BBU_STATUS record{};
     record.batteryType = moduleType(*entry);
-    record.batterySubType = static_cast<uint8_t>(numberAt(*entry, "subType"));
+    record.batterySubType = numberAt<uint8_t>(*entry, "subType");
     fillRecord(*entry, kStatusFields, &record, sizeof record);
     record.fwStatus = statusBits(*entry);
     const json& detail = entry->value("detail", json::object());
     fillRecord(detail, detailFields(record.batteryType), &record, sizeof record);
     if (record.batteryType == ZR_BBU_TYPE_DURAKEEP) {
-        auto energy = static_cast<uint16_t>(numberAt(detail, "packEnergy"));
+        auto energy = numberAt<uint16_t>(detail, "packEnergy");
         record.detail.durakeep.packEnergyLow = static_cast<uint8_t>(energy);
         record.detail.durakeep.packEnergyHigh = static_cast<uint8_t>(energy >> 8);
     }
@@ -264,9 +264,9 @@ uint32_t getModes(const DcmdCall& call)
     std::memcpy(list.data(), &count, sizeof count);
     for (size_t i = 0; i < modes.size(); ++i) {
         ZR_BBU_MODE_ENTRY mode{};
-        mode.mode = static_cast<uint8_t>(numberAt(modes[i], "mode"));
-        mode.retentionHours = static_cast<uint8_t>(numberAt(modes[i], "retention", 12));
-        mode.serviceLife = static_cast<uint8_t>(numberAt(modes[i], "serviceLife"));
+        mode.mode = numberAt<uint8_t>(modes[i], "mode");
+        mode.retentionHours = numberAt<uint8_t>(modes[i], "retention", 12);
+        mode.serviceLife = numberAt<uint8_t>(modes[i], "serviceLife");
         mode.learnFlags = modes[i].value("transparent", false) ? 1 : 0;
         std::memcpy(list.data() + 4 + 8 * i, &mode, sizeof mode);
     }
@@ -288,7 +288,7 @@ uint32_t getModuleData(const DcmdCall& call)
     ZR_BBU_MODULE_DATA record{};
     copyText(record.pcbVersion, sizeof record.pcbVersion, textAt(page, "pcbVersion"));
     copyText(record.batteryVersion, sizeof record.batteryVersion, textAt(page, "batteryVersion"));
-    auto serial = static_cast<uint16_t>(numberAt(page, "serial"));
+    auto serial = numberAt<uint16_t>(page, "serial");
     record.serialNumber[0] = static_cast<uint8_t>(serial >> 8);
     record.serialNumber[1] = static_cast<uint8_t>(serial);
     unsigned year = 0, month = 0, day = 0;
@@ -329,7 +329,7 @@ uint32_t readGasGauge(const DcmdCall& call)
     char offset[8];
     std::snprintf(offset, sizeof offset, "%u", static_cast<unsigned>(call.mboxWord(1) & 0xFFFF));
     ZR_GG_EEPROM_DATA record{};
-    record.value = static_cast<uint16_t>(numberAt(eeprom, offset, numberAt(eeprom, "value")));
+    record.value = numberAt<uint16_t>(eeprom, offset, numberAt(eeprom, "value"));
     return answerWith(call, &record, sizeof record);
 }
 

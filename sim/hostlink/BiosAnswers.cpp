@@ -31,7 +31,7 @@ uint32_t setBios(const DcmdCall& call)
 uint32_t getPciSlot(const DcmdCall& call)
 {
     uint8_t record[ZR_PCI_SLOT_RECORD_SIZE] = {};
-    record[0] = static_cast<uint8_t>(numberAt(call.controller.value("pci", json::object()), "slot"));
+    record[0] = numberAt<uint8_t>(call.controller.value("pci", json::object()), "slot");
     return answerWith(call, record, sizeof record);
 }
 

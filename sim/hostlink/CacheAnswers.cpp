@@ -79,8 +79,8 @@ uint32_t sscFlushStatus(const DcmdCall& call)
 {
     const json& ssc = call.controller.value("ssc", json::object());
     ZR_SSC_FLUSH_STATUS status{};
-    status.forceFlushCount = static_cast<uint32_t>(numberAt(ssc, "forceFlushes"));
-    status.currentDirtyWindows = static_cast<uint32_t>(numberAt(ssc, "dirtyWindows"));
+    status.forceFlushCount = numberAt<uint32_t>(ssc, "forceFlushes");
+    status.currentDirtyWindows = numberAt<uint32_t>(ssc, "dirtyWindows");
     return answerWith(call, &status, sizeof status);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 uint8_t byteAt(const json& entry, const char* key, uint64_t fallback = 0)
 {
-    return static_cast<uint8_t>(numberAt(entry, key, fallback));
+    return numberAt<uint8_t>(entry, key, fallback);
 }
 
 // Up to n numbers of a list, each one byte.
@@ -25,9 +25,7 @@ void putBytes(uint8_t* out, size_t n, const json& entry, const char* key)
 {
     const json& list = listAt(entry, key);
     for (size_t i = 0; i < n && i < list.size(); ++i) {
-        uint64_t value = 0;
-        if (toNumber(list[i], &value))
-            out[i] = static_cast<uint8_t>(value);
+        out[i] = numberOf<uint8_t>(list[i], key);
     }
 }
 
@@ -41,10 +39,10 @@ void buildCarrier(const json& controller, const json& drive, ZR_PD_CARRIER_DATA*
     r->events = static_cast<uint8_t>((numberAt(c, "driveFailure") != 0 ? 1 : 0) |
                                      (numberAt(c, "predictiveFailure") != 0 ? 2 : 0) |
                                      (numberAt(c, "driveInstall") != 0 ? 4 : 0));
-    r->pciRevisionId = static_cast<uint16_t>(numberAt(c, "pciRevisionId"));
-    r->pciSubsystemId = static_cast<uint16_t>(numberAt(c, "pciSubsystemId", numberAt(pci, "subDeviceId")));
+    r->pciRevisionId = numberAt<uint16_t>(c, "pciRevisionId");
+    r->pciSubsystemId = numberAt<uint16_t>(c, "pciSubsystemId", numberAt(pci, "subDeviceId"));
     r->pciSubsystemVendorId =
-        static_cast<uint16_t>(numberAt(c, "pciSubsystemVendorId", numberAt(pci, "subVendorId")));
+        numberAt<uint16_t>(c, "pciSubsystemVendorId", numberAt(pci, "subVendorId"));
     putBytes(r->ctrlFwVersion, sizeof r->ctrlFwVersion, c, "controllerFirmware");
     putBytes(r->nvdataVersion, sizeof r->nvdataVersion, c, "nvdata");
     copyText(r->boardName, sizeof r->boardName, textAt(c, "boardName", textAt(controller, "productName")));
@@ -56,7 +54,7 @@ void buildCarrier(const json& controller, const json& drive, ZR_PD_CARRIER_DATA*
     r->failureReasonCode = byteAt(c, "failureReason");
     r->discoveryStatus = byteAt(c, "discoveryStatus");
     r->enclosureInfoType = byteAt(c, "enclosureInfoType");
-    r->backplaneId = static_cast<uint16_t>(numberAt(c, "backplaneId"));
+    r->backplaneId = numberAt<uint16_t>(c, "backplaneId");
     r->targetInfoType = byteAt(c, "targetInfoType");
     copyText(r->modelNumber, sizeof r->modelNumber, textAt(c, "model", textAt(drive, "model")));
     copyText(r->fwRevision, sizeof r->fwRevision, textAt(c, "firmware", textAt(drive, "firmware")));
@@ -64,7 +62,7 @@ void buildCarrier(const json& controller, const json& drive, ZR_PD_CARRIER_DATA*
     copyText(r->ctrlPortNumber, sizeof r->ctrlPortNumber, textAt(c, "port"));
     r->boxNumber = byteAt(c, "box");
     r->bayNumber = byteAt(c, "bay", numberAt(drive, "slot"));
-    uint32_t minutes = static_cast<uint32_t>(numberAt(c, "powerOnMinutes"));
+    uint32_t minutes = numberAt<uint32_t>(c, "powerOnMinutes");
     std::memcpy(r->powerOnMinutes, &minutes, sizeof minutes);
     putBytes(r->failureTime, sizeof r->failureTime, c, "failureTime");
     r->smartTripAscq = byteAt(c, "smartTripAscq");

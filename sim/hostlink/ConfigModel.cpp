@@ -151,9 +151,8 @@ uint32_t creationSeconds(const json& vd)
     auto it = vd.find("created");
     if (it == vd.end())
         return 0;
-    uint64_t seconds = 0;
-    if (toNumber(*it, &seconds))
-        return static_cast<uint32_t>(seconds);
+    if (Integer n; parseInteger(*it, &n))
+        return numberOf<uint32_t>(*it, "created");
     if (!it->is_string())
         return 0;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -173,6 +172,15 @@ uint32_t creationSeconds(const json& vd)
     long days = static_cast<long>(era) * 146097 + doe - 719468 - 10957;
     long total = days * 86400 + h * 3600 + mi * 60 + s;
     return total > 0 ? static_cast<uint32_t>(total) : 0;
+}
+
+// The access policy: a name of the table, or its code.
+uint8_t accessOf(const json& vd)
+{
+    if (holdsName(vd, "access"))
+        return static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access"), 0));
+    return numberAt<uint8_t>(vd, "access",
+                             static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), "RW", 0)));
 }
 
 }  // namespace
@@ -333,8 +341,8 @@ uint64_t vdSizeBlocks(const json& controller, const json& vd)
 void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
 {
     std::memset(p, 0, sizeof *p);
-    p->ldRef.targetId = static_cast<uint8_t>(numberAt(vd, "targetId"));
-    p->ldRef.seqNum = static_cast<uint16_t>(numberAt(vd, "seqNum"));
+    p->ldRef.targetId = numberAt<uint8_t>(vd, "targetId");
+    p->ldRef.seqNum = numberAt<uint16_t>(vd, "seqNum");
     std::string name = textAt(vd, "name");
     std::memcpy(p->name, name.data(), std::min(name.size(), sizeof p->name));
     const json& cache = vd.value("cache", json::object());
@@ -345,14 +353,13 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
         p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~kWriteBits) |
                                                      writeBits(textAt(cache, "currentWrite")));
     p->accessPolicy =
-        static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access", "RW"),
-                                    static_cast<uint16_t>(numberAt(vd, "access"))));
+        accessOf(vd);
     std::string disk = textAt(cache, "disk", "default");
     p->diskCachePolicy = disk == "default" ? 0 : disk == "on" ? 1 : 2;
     p->noBgi = flagSet(vd, "noBgi") ? 1 : 0;
-    p->flags = static_cast<uint8_t>(numberAt(vd, "propertyFlags"));
-    p->powerPolicy = static_cast<uint8_t>(numberAt(vd, "powerPolicy"));
-    p->cacheBypass = static_cast<uint8_t>(numberAt(vd, "cacheBypass"));
+    p->flags = numberAt<uint8_t>(vd, "propertyFlags");
+    p->powerPolicy = numberAt<uint8_t>(vd, "powerPolicy");
+    p->cacheBypass = numberAt<uint8_t>(vd, "cacheBypass");
 }
 
 void storeLdProperties(const ZR_LD_PROPERTIES& p, json& vd)
@@ -383,8 +390,8 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     uint64_t level = raidLevel(vd);
     bool spanned = level == 10 || level == 50 || level == 60;
     p->prl = static_cast<uint8_t>(level == 10 ? 1 : level == 50 ? 5 : level == 60 ? 6 : level);
-    p->rlq = static_cast<uint8_t>(numberAt(vd, "rlq", p->prl == 5 || p->prl == 6 ? 3 : 0));
-    p->srl = static_cast<uint8_t>(numberAt(vd, "srl", spanned ? 3 : 0));
+    p->rlq = numberAt<uint8_t>(vd, "rlq", p->prl == 5 || p->prl == 6 ? 3 : 0);
+    p->srl = numberAt<uint8_t>(vd, "srl", spanned ? 3 : 0);
     p->stripSize = stripCode(vd);
     std::vector<SpanPlace> spans = vdSpans(controller, vd);
     p->spanDepth = static_cast<uint8_t>(spans.size());
@@ -394,16 +401,15 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
             perSpan = 0;
     p->drivesPerSpan = static_cast<uint8_t>(perSpan);
     p->state = vdStateCode(controller, vd);
-    p->initState = static_cast<uint8_t>(numberAt(vd, "initState"));
+    p->initState = numberAt<uint8_t>(vd, "initState");
     p->consistent = vd.contains("consistent") ? (flagSet(vd, "consistent") ? 1 : 0) : 1;
-    p->encryptionType = static_cast<uint8_t>(numberAt(vd, "encryption"));
-    p->snapshot = static_cast<uint8_t>(numberAt(vd, "snapshot"));
-    p->cacheDriveType = static_cast<uint8_t>(numberAt(vd, "cacheDriveType"));
+    p->encryptionType = numberAt<uint8_t>(vd, "encryption");
+    p->snapshot = numberAt<uint8_t>(vd, "snapshot");
+    p->cacheDriveType = numberAt<uint8_t>(vd, "cacheDriveType");
     p->notReadyForOs = flagSet(vd, "notReadyForOs") ? 1 : 0;
-    p->protectionInfo = static_cast<uint8_t>(numberAt(vd, "protectionInfo"));
+    p->protectionInfo = numberAt<uint8_t>(vd, "protectionInfo");
     p->currentAccessPolicy =
-        static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access", "RW"),
-                                    static_cast<uint16_t>(numberAt(vd, "access"))));
+        accessOf(vd);
     p->flags = static_cast<uint8_t>((flagSet(vd, "calvex") ? 0x01 : 0) | (flagSet(vd, "epd") ? 0x04 : 0));
 }
 
@@ -433,13 +439,13 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         const json& members = listAt(array, "drives");
         auto count = static_cast<uint32_t>(std::min<size_t>(members.size(), kZrMaxArrayDrives));
         uint64_t blocks = arrayBlocks(controller, array);
-        auto ref = static_cast<uint16_t>(numberAt(array, "ref"));
+        auto ref = numberAt<uint16_t>(array, "ref");
         for (uint32_t k = 0; k < count; ++k) {
             uint64_t id = kNoDevice;
             toNumber(members[k], &id);
             const json* drive = findDrive(controller, id);
             uint16_t device = drive ? static_cast<uint16_t>(id) : kNoDevice;
-            uint16_t seq = drive ? static_cast<uint16_t>(numberAt(*drive, "seqNum")) : 0;
+            uint16_t seq = drive ? numberAt<uint16_t>(*drive, "seqNum") : 0;
             uint16_t state = drive ? driveStateCode(textAt(*drive, "state")) : 0;
             if (ext) {
                 auto* a = reinterpret_cast<ZR_ARRAY_EXT*>(at);
@@ -476,7 +482,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         uint64_t id = numberAt(entry, "deviceId", kNoDevice);
         spare->deviceId = static_cast<uint16_t>(id);
         if (const json* drive = findDrive(controller, id))
-            spare->seqNum = static_cast<uint16_t>(numberAt(*drive, "seqNum"));
+            spare->seqNum = numberAt<uint16_t>(*drive, "seqNum");
         spare->spareType = static_cast<uint8_t>((textAt(entry, "type") == "dedicated" ? 1 : 0) |
                                                 (flagSet(entry, "revertible") ? 2 : 0) |
                                                 (flagSet(entry, "enclAffinity") ? 4 : 0));
@@ -484,9 +490,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         auto count = static_cast<uint8_t>(std::min<size_t>(refs.size(), kZrMaxSpareArrays));
         spare->arrayCount = count;
         for (uint8_t r = 0; r < count; ++r) {
-            uint64_t ref = 0;
-            toNumber(refs[r], &ref);
-            spare->arrayRef[r] = static_cast<uint16_t>(ref);
+            spare->arrayRef[r] = numberOf<uint16_t>(refs[r], "arrays");
         }
         at += sizeof(ZR_SPARE);
     }

@@ -247,10 +247,10 @@ bool extendedMfgPage(const json& controller, uint8_t number, std::vector<uint8_t
         (*page)[kZrPsecPage52Count] = static_cast<uint8_t>(count);
         for (size_t i = 0; i < count; ++i) {
             const json& v = versions[i];
-            uint64_t major = 0, minor = 0;
+            uint8_t major = 0, minor = 0;
             if (v.is_array() && v.size() == 2) {
-                toNumber(v[0], &major);
-                toNumber(v[1], &minor);
+                major = numberOf<uint8_t>(v[0], "versions");
+                minor = numberOf<uint8_t>(v[1], "versions");
             }
             (*page)[kZrPsecPage52Versions + kZrPsecVersionSize * i] =
                 static_cast<uint8_t>((major & 0x0F) << 4 | (minor & 0x0F));
@@ -268,8 +268,8 @@ void securityPage0(const json& controller, uint32_t address, std::vector<uint8_t
 {
     page->assign(kZrSecurityPage0Size, 0);
     for (const json& slot : listAt(platformOf(controller), "slots")) {
-        if (zrSecurityPageAddress(static_cast<uint8_t>(numberAt(slot, "group")),
-                                  static_cast<uint8_t>(numberAt(slot, "slot"))) != address)
+        if (zrSecurityPageAddress(numberAt<uint8_t>(slot, "group"),
+                                  numberAt<uint8_t>(slot, "slot")) != address)
             continue;
         std::string chain = textAt(slot, "chain");
         if (chain.empty())

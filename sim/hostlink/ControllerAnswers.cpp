@@ -48,10 +48,10 @@ uint32_t answerPciInfo(LibCommand& cmd, const json& controller)
 {
     const json& pci = controller.value("pci", json::object());
     HlPciInfo info{};
-    info.bus = static_cast<uint32_t>(numberAt(pci, "bus"));
-    info.device = static_cast<uint8_t>(numberAt(pci, "device"));
-    info.function = static_cast<uint8_t>(numberAt(pci, "function"));
-    info.domain = static_cast<uint32_t>(numberAt(pci, "domain"));
+    info.bus = numberAt<uint32_t>(pci, "bus");
+    info.device = numberAt<uint8_t>(pci, "device");
+    info.function = numberAt<uint8_t>(pci, "function");
+    info.domain = numberAt<uint32_t>(pci, "domain");
     // The library's link word: bits 4-9 the negotiated width.
     info.linkCapabilities = static_cast<uint32_t>((numberAt(pci, "linkWidth") & 0x3F) << 4);
     return answerWith(cmd, info);

@@ -32,7 +32,7 @@ ClockTime controllerClock(const json& controller)
                                      &time.hour, &time.minute, &time.second) == 6)
         return time;
     return clockFromSeconds(
-        static_cast<uint32_t>(numberAt(controller.value("ctrlInfo", json::object()), "currentFwTime")));
+        numberAt<uint32_t>(controller.value("ctrlInfo", json::object()), "currentFwTime"));
 }
 
 std::string clockText(const ClockTime& time)

@@ -26,10 +26,10 @@ void storeNumber(ZR_CTRL_INFO* info, const zr_ctrl_info::NamedNumber& field, uin
 void fillIdentity(const json& controller, ZR_CTRL_INFO* info)
 {
     const json& pci = controller.value("pci", json::object());
-    info->vendorId = static_cast<uint16_t>(numberAt(pci, "vendorId"));
-    info->deviceId = static_cast<uint16_t>(numberAt(pci, "deviceId"));
-    info->subVendorId = static_cast<uint16_t>(numberAt(pci, "subVendorId"));
-    info->subDeviceId = static_cast<uint16_t>(numberAt(pci, "subDeviceId"));
+    info->vendorId = numberAt<uint16_t>(pci, "vendorId");
+    info->deviceId = numberAt<uint16_t>(pci, "deviceId");
+    info->subVendorId = numberAt<uint16_t>(pci, "subVendorId");
+    info->subDeviceId = numberAt<uint16_t>(pci, "subDeviceId");
     copyText(info->chipRevision, sizeof info->chipRevision, textAt(pci, "chipRevision"));
     copyText(info->productName, sizeof info->productName, textAt(controller, "productName"));
     copyText(info->serialNo, sizeof info->serialNo, textAt(controller, "serialNo"));
@@ -66,9 +66,8 @@ void fillNumbers(const json& controller, ZR_CTRL_INFO* info)
     const json& numbers = controller.value("ctrlInfo", json::object());
     for (const auto& field : zr_ctrl_info::kNumbers) {
         auto it = numbers.find(field.name);
-        uint64_t value = 0;
-        if (it != numbers.end() && toNumber(*it, &value))
-            storeNumber(info, field, value);
+        if (it != numbers.end() && !it->is_null())
+            storeNumber(info, field, numberOfBits(*it, field.name, 8 * field.width));
     }
 }
 
@@ -125,11 +124,10 @@ void fillBytes(const json& controller, ZR_CTRL_INFO* info)
         unsigned long offset = std::strtoul(it.key().c_str(), &end, 10);
         if (it.key().empty() || *end != '\0' || offset >= sizeof *info)
             continue;
-        uint64_t value = 0;
         if (it->is_string())
             fromHex(it->get<std::string>(), record + offset, sizeof *info - offset);
-        else if (toNumber(*it, &value))
-            record[offset] = static_cast<uint8_t>(value);
+        else
+            record[offset] = numberOf<uint8_t>(*it, "ctrlInfoBytes");
     }
 }
 

@@ -17,7 +17,7 @@ void fillCtrlInfoState(const nlohmann::json& controller, ZR_CTRL_INFO* info)
     std::memcpy(info->properties, &properties.base, sizeof info->properties);
     info->currentFwTime = secondsSince2000(controllerClock(controller));
     // Bits 3-4: the maintenance mode.
-    auto mode = static_cast<uint8_t>(numberAt(controller, "maintenanceMode") & 0x03);
+    auto mode = static_cast<uint8_t>(numberAt<uint8_t>(controller, "maintenanceMode") & 0x03);
     info->adapterStatusExt = static_cast<uint8_t>((info->adapterStatusExt & ~0x18) | mode << 3);
     fillSecurityState(controller, info);
 }

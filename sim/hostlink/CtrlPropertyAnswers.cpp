@@ -19,7 +19,7 @@ uint32_t getPower(const DcmdCall& call)
     if (!call.controller.contains("powerMilliwatts"))
         return kStatusInvalidCommand;
     ZR_CTRL_POWER record{};
-    record.milliwatts = static_cast<uint16_t>(numberAt(call.controller, "powerMilliwatts"));
+    record.milliwatts = numberAt<uint16_t>(call.controller, "powerMilliwatts");
     return answerWith(call, &record, sizeof record);
 }
 
@@ -29,9 +29,7 @@ void laneGroups(const json& config, const char* key, uint8_t* out)
     std::memset(out, ZR_LINK_CONFIG_NONE, ZR_LINK_LANE_GROUPS);
     const json& list = listAt(config, key);
     for (size_t g = 0; g < list.size() && g < ZR_LINK_LANE_GROUPS; ++g) {
-        uint64_t value = ZR_LINK_CONFIG_NONE;
-        fieldValue(list[g], &value);
-        out[g] = static_cast<uint8_t>(value);
+        out[g] = list[g].is_null() ? ZR_LINK_CONFIG_NONE : static_cast<uint8_t>(fieldValue(list[g], key, 8));
     }
 }
 
@@ -45,24 +43,22 @@ uint32_t getLinkConfig(const DcmdCall& call)
     const unsigned count = entries.size() > 255 ? 255 : static_cast<unsigned>(entries.size());
     std::vector<uint8_t> bytes(zrLinkConfigLength(count), 0);
     ZR_PCIE_LINK_CONFIG header{};
-    header.kind = static_cast<uint8_t>(numberAt(config, "kind"));
+    header.kind = numberAt<uint8_t>(config, "kind");
     laneGroups(config, "current", header.currentCSWConfig);
     laneGroups(config, "pending", header.pendingCSWConfig);
     // `count` may claim more entries than the list gives.
-    header.entryCount = static_cast<uint8_t>(numberAt(config, "count", count));
+    header.entryCount = numberAt<uint8_t>(config, "count", count);
     std::memcpy(bytes.data(), &header, sizeof header);
     for (unsigned i = 0; i < count; ++i) {
         const json& e = entries[i];
         ZR_PCIE_LINK_CFG_INFO entry{};
-        entry.linkConfigIndex = static_cast<uint8_t>(numberAt(e, "index", i));
-        entry.firstLane = static_cast<uint8_t>(numberAt(e, "firstLane"));
+        entry.linkConfigIndex = numberAt<uint8_t>(e, "index", i);
+        entry.firstLane = numberAt<uint8_t>(e, "firstLane");
         const json& widths = listAt(e, "widths");
         const size_t links = widths.size() > ZR_LINK_MAX_LINKS ? ZR_LINK_MAX_LINKS : widths.size();
         entry.linkCount = static_cast<uint8_t>(links);
         for (size_t l = 0; l < links; ++l) {
-            uint64_t width = 0;
-            fieldValue(widths[l], &width);
-            entry.linkWidth[l] = static_cast<uint8_t>(width);
+            entry.linkWidth[l] = static_cast<uint8_t>(fieldValue(widths[l], "widths", 8));
         }
         std::memcpy(bytes.data() + zrLinkConfigLength(i), &entry, sizeof entry);
     }

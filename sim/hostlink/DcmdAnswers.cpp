@@ -25,7 +25,7 @@ uint32_t ctrlGetInfo(const DcmdCall& call)
 uint32_t oemQuery(const DcmdCall& call)
 {
     uint8_t answer[ZR_OEM_ANSWER_SIZE] = {};
-    answer[0] = static_cast<uint8_t>(numberAt(call.controller, "oem"));
+    answer[0] = numberAt<uint8_t>(call.controller, "oem");
     return answerWith(call, answer, sizeof answer);
 }
 

@@ -48,8 +48,8 @@ uint32_t selfDiagnostic(const DcmdCall& call)
     for (uint32_t i = 0; i < count; ++i) {
         ZR_SELF_DIAG_RESULT result{};
         copyText(result.name, sizeof result.name - 1, textAt(tests[i], "name"));
-        result.type = static_cast<uint8_t>(numberAt(tests[i], "type"));
-        result.status = static_cast<uint8_t>(numberAt(tests[i], "status"));
+        result.type = numberAt<uint8_t>(tests[i], "type");
+        result.status = numberAt<uint8_t>(tests[i], "status");
         std::memcpy(record.data() + sizeof header + sizeof result * i, &result, sizeof result);
     }
     return answerWith(call, record.data(), record.size());
@@ -95,13 +95,13 @@ uint32_t phyLoopback(const DcmdCall& call)
             const json& entry = given[i];
             result.flags = entry.value("skipped", false) ? 1 : 0;
             result.failed = entry.value("failed", false) ? 1 : 0;
-            result.linkRate = static_cast<uint16_t>(numberAt(entry, "linkRate"));
-            result.invalidDwordCount = static_cast<uint32_t>(numberAt(entry, "invalidDword"));
-            result.disparityErrorCount = static_cast<uint32_t>(numberAt(entry, "disparity"));
-            result.lossOfDwordSyncCount = static_cast<uint32_t>(numberAt(entry, "lossOfSync"));
-            result.phyResetProblemCount = static_cast<uint32_t>(numberAt(entry, "resetProblem"));
+            result.linkRate = numberAt<uint16_t>(entry, "linkRate");
+            result.invalidDwordCount = numberAt<uint32_t>(entry, "invalidDword");
+            result.disparityErrorCount = numberAt<uint32_t>(entry, "disparity");
+            result.lossOfDwordSyncCount = numberAt<uint32_t>(entry, "lossOfSync");
+            result.phyResetProblemCount = numberAt<uint32_t>(entry, "resetProblem");
         } else {
-            result.linkRate = static_cast<uint16_t>(numberAt(phys[i], "maxLinkSpeed", 8));
+            result.linkRate = numberAt<uint16_t>(phys[i], "maxLinkSpeed", 8);
         }
         std::memcpy(call.buffer + sizeof(ZR_PHY_LOOPBACK_HEADER) + sizeof result * i, &result, sizeof result);
     }
@@ -151,7 +151,7 @@ uint32_t flashErase(const DcmdCall& call)
     ZR_NV_CACHE_FLASH record{};
     record.flashSizeKiB = numberAt(cache, "flashSizeKiB");
     record.badBlockCount = numberAt(cache, "badBlocks");
-    record.blockSize = static_cast<uint8_t>(numberAt(cache, "blockSize"));
+    record.blockSize = numberAt<uint8_t>(cache, "blockSize");
     return answerWith(call, &record, sizeof record);
 }
 

@@ -23,7 +23,7 @@ constexpr size_t kSpinUpHeader = sizeof(ZR_SPINUP_LIST);
 ZR_PD_ADDRESS driveEntry(const json& controller, const json& drive)
 {
     ZR_PD_ADDRESS e{};
-    e.deviceId = static_cast<uint16_t>(numberAt(drive, "deviceId"));
+    e.deviceId = numberAt<uint16_t>(drive, "deviceId");
     if (drive.contains("enclosure")) {
         uint64_t enclosure = numberAt(drive, "enclosure", kNoDevice);
         e.enclDeviceId = static_cast<uint16_t>(enclosure);
@@ -32,7 +32,7 @@ ZR_PD_ADDRESS driveEntry(const json& controller, const json& drive)
         e.enclDeviceId = kNoDevice;
         e.enclIndex = 0xFF;
     }
-    e.slotNumber = static_cast<uint8_t>(numberAt(drive, "slot"));
+    e.slotNumber = numberAt<uint8_t>(drive, "slot");
     e.scsiDevType = 0;
     e.connectPortBitmap = 1;
     e.sasAddr[0] = sasAddress(controller, drive);
@@ -47,7 +47,7 @@ ZR_PD_ADDRESS driveEntry(const json& controller, const json& drive)
 ZR_PD_ADDRESS enclosureEntry(const json& controller, const json& enclosure)
 {
     ZR_PD_ADDRESS e{};
-    e.deviceId = static_cast<uint16_t>(numberAt(enclosure, "deviceId"));
+    e.deviceId = numberAt<uint16_t>(enclosure, "deviceId");
     e.enclDeviceId = e.deviceId;
     e.enclIndex = enclosureIndex(controller, e.deviceId);
     e.slotNumber = 0xFF;

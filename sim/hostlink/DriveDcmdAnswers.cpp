@@ -218,14 +218,14 @@ uint32_t pdGetSmartInfo(const DcmdCall& call)
     DriveFacts f = driveFacts(call.controller, *drive);
     const json& dff = drive->value("dff", json::object());
     uint8_t record[32] = {};
-    record[8] = static_cast<uint8_t>(numberAt(dff, "nandType", f.ssd ? 2 : 0));
-    record[9] = static_cast<uint8_t>(numberAt(dff, "tempWarn", 60));
-    record[10] = static_cast<uint8_t>(numberAt(dff, "tempError", 70));
-    record[11] = static_cast<uint8_t>(numberAt(dff, "lifeCurve", 0));
-    record[12] = static_cast<uint8_t>(numberAt(dff, "lifeLeft", f.ssd ? 98 : 0));
-    record[13] = static_cast<uint8_t>(numberAt(dff, "lifeWarn", 10));
-    record[14] = static_cast<uint8_t>(numberAt(dff, "lifeError", 5));
-    record[15] = static_cast<uint8_t>(numberAt(dff, "lifeFraction", 0));
+    record[8] = numberAt<uint8_t>(dff, "nandType", f.ssd ? 2 : 0);
+    record[9] = numberAt<uint8_t>(dff, "tempWarn", 60);
+    record[10] = numberAt<uint8_t>(dff, "tempError", 70);
+    record[11] = numberAt<uint8_t>(dff, "lifeCurve", 0);
+    record[12] = numberAt<uint8_t>(dff, "lifeLeft", f.ssd ? 98 : 0);
+    record[13] = numberAt<uint8_t>(dff, "lifeWarn", 10);
+    record[14] = numberAt<uint8_t>(dff, "lifeError", 5);
+    record[15] = numberAt<uint8_t>(dff, "lifeFraction", 0);
     uint8_t flags = 0;
     if (dff.value("throttling", false))
         flags |= 0x01;
@@ -273,7 +273,7 @@ uint32_t pdErrorStats(const DcmdCall& call)
     std::vector<uint8_t> record(kPdErrorStatsSize, 0);
     if (drive && index < 256)
         putU16(&record[4 + 2 * index],
-               static_cast<uint16_t>(numberAt(drive->value("errorCounters", json::object()), counter)));
+               numberAt<uint16_t>(drive->value("errorCounters", json::object()), counter));
     return answerWith(call, record.data(), record.size());
 }
 

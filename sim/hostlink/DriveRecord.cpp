@@ -34,14 +34,14 @@ uint8_t portOfConnector(const json& controller, uint8_t connector)
     if (phys.is_array())
         for (const json& phy : phys)
             if (numberAt(phy, "connector", 0xFF) == connector)
-                return static_cast<uint8_t>(numberAt(phy, "port", 0));
+                return numberAt<uint8_t>(phy, "port", 0);
     return 0;
 }
 
 Path pathThrough(const json& controller, const json& enclosure)
 {
     Path p;
-    p.connector = static_cast<uint8_t>(numberAt(enclosure, "connector", 0));
+    p.connector = numberAt<uint8_t>(enclosure, "connector", 0);
     p.port = portOfConnector(controller, p.connector);
     return p;
 }
@@ -55,9 +55,9 @@ std::vector<Path> pathsOf(const json& controller, const json& device, const json
     if (given != device.end() && given->is_array()) {
         for (const json& p : *given) {
             Path path;
-            path.connector = static_cast<uint8_t>(numberAt(p, "connector", 0xFF));
+            path.connector = numberAt<uint8_t>(p, "connector", 0xFF);
             path.port =
-                static_cast<uint8_t>(numberAt(p, "port", portOfConnector(controller, path.connector)));
+                numberAt<uint8_t>(p, "port", portOfConnector(controller, path.connector));
             path.passive = p.value("passive", false);
             paths.push_back(path);
             if (paths.size() == 2)
@@ -74,8 +74,8 @@ std::vector<Path> pathsOf(const json& controller, const json& device, const json
     }
     Path own;
     if (device.contains("connector")) {
-        own.connector = static_cast<uint8_t>(numberAt(device, "connector"));
-        own.port = static_cast<uint8_t>(numberAt(device, "port", portOfConnector(controller, own.connector)));
+        own.connector = numberAt<uint8_t>(device, "connector");
+        own.port = numberAt<uint8_t>(device, "port", portOfConnector(controller, own.connector));
     }
     paths.push_back(own);
     return paths;
@@ -197,19 +197,19 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
         info->enclDeviceId = static_cast<uint16_t>(id);
         info->enclIndex = enclosureIndex(controller, id);
     }
-    info->slotNumber = static_cast<uint8_t>(numberAt(drive, "slot", 0));
+    info->slotNumber = numberAt<uint8_t>(drive, "slot", 0);
     info->notSupported = drive.value("unsupported", false) ? 1 : 0;
     info->deviceType = f.deviceType;
     bool nvme = f.interfaceCode == kIntfNvme;
     uint8_t speed = nvme ? kSpeedPcie8 : f.interfaceCode == kIntfSata ? kSpeedSata6 : kSpeedSas12;
-    info->pdSpeed = static_cast<uint8_t>(numberAt(drive, "linkSpeed", speed));
+    info->pdSpeed = numberAt<uint8_t>(drive, "linkSpeed", speed);
     info->linkSpeed = info->pdSpeed;
     info->linkSpeedOther = info->pdSpeed;
     const json& errors = drive.value("errors", json::object());
-    info->mediaErrorCount = static_cast<uint32_t>(numberAt(errors, "media"));
-    info->otherErrorCount = static_cast<uint32_t>(numberAt(errors, "other"));
+    info->mediaErrorCount = numberAt<uint32_t>(errors, "media");
+    info->otherErrorCount = numberAt<uint32_t>(errors, "other");
     info->predFailCount =
-        static_cast<uint32_t>(numberAt(drive.value("smart", json::object()), "predictiveFailure"));
+        numberAt<uint32_t>(drive.value("smart", json::object()), "predictiveFailure");
     info->fwState = state;
     info->ddfState = ddfStateOf(controller, drive, f.deviceId);
     info->intfType = static_cast<uint8_t>(f.interfaceCode << 4);
@@ -222,7 +222,7 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     info->coercedSize = coercedBlocks(drive);
     info->powerState = drive.value("spunDown", false) ? 1 : 0;
     allowedOpsOf(controller, drive, state, info);
-    info->copyBackPartnerId = static_cast<uint16_t>(numberAt(drive, "copyBackPartner", kNoDevice));
+    info->copyBackPartnerId = numberAt<uint16_t>(drive, "copyBackPartner", kNoDevice);
     info->enclPartnerDevId = kNoDevice;
     info->security = securityOf(drive);
     info->mediaType = f.ssd ? 1 : 0;
@@ -244,7 +244,7 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
         info->nvmeMaxWidth = static_cast<uint8_t>((numberAt(width, "max", 3) & 0x0F) |
                                                   (numberAt(width, "link", 3) & 0x0F) << 4);
     }
-    uint8_t props = static_cast<uint8_t>(numberAt(drive, "piType", 0) & 7);
+    uint8_t props = static_cast<uint8_t>(numberAt<uint8_t>(drive, "piType", 0) & 7);
     if (drive.value("pi", false))
         props |= 0x10;
     if (drive.value("ncq", f.interfaceCode == kIntfSata))
@@ -262,8 +262,8 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     info->properties2 = props2;
     info->eraseCaps = eraseCapsOf(drive, f.ssd);
     if (f.ssd) {
-        info->lifeUsedPct = static_cast<uint8_t>(numberAt(drive, "lifeUsed", 2));
-        info->lifeRemainingDays = static_cast<uint16_t>(numberAt(drive, "lifeRemainingDays", 3650));
+        info->lifeUsedPct = numberAt<uint8_t>(drive, "lifeUsed", 2);
+        info->lifeRemainingDays = numberAt<uint16_t>(drive, "lifeRemainingDays", 3650);
     }
 }
 
@@ -274,23 +274,23 @@ void fillEnclosure(const json& controller, const json& enclosure, _ZR_PD_INFO* i
     info->enclDeviceId = e.deviceId;
     uint8_t index = enclosureIndex(controller, e.deviceId);
     info->enclIndex = index;
-    info->enclPosition = static_cast<uint8_t>(numberAt(enclosure, "position", index + 1u));
+    info->enclPosition = numberAt<uint8_t>(enclosure, "position", index + 1u);
     // A carrier or backplane gives its number of bays here.
-    info->slotNumber = static_cast<uint8_t>(numberAt(enclosure, "bays", 0xFF));
+    info->slotNumber = numberAt<uint8_t>(enclosure, "bays", 0xFF);
     info->intfType = kIntfSas << 4;
     info->intfTypeEx = kIntfSas;
     info->fwState = 0;
     fillPaths(controller, {pathThrough(controller, enclosure)}, e.sasAddress, info);
-    info->enclPartnerDevId = static_cast<uint16_t>(numberAt(enclosure, "partner", kNoDevice));
+    info->enclPartnerDevId = numberAt<uint16_t>(enclosure, "partner", kNoDevice);
     putBe64(reinterpret_cast<uint8_t*>(&info->enclosureLogicalId),
             numberAt(enclosure, "logicalId", e.sasAddress));
     info->copyBackPartnerId = kNoDevice;
-    info->temperature = static_cast<uint8_t>(numberAt(enclosure, "temperature", 25));
+    info->temperature = numberAt<uint8_t>(enclosure, "temperature", 25);
 }
 
 }  // namespace
 
-uint16_t seqNumOf(const json& device) { return static_cast<uint16_t>(numberAt(device, "seqNum")); }
+uint16_t seqNumOf(const json& device) { return numberAt<uint16_t>(device, "seqNum"); }
 
 bool buildPdInfo(const json& controller, uint64_t deviceId, _ZR_PD_INFO* info)
 {

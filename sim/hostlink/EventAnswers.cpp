@@ -41,11 +41,8 @@ int codeOf(const json& entry, const char* key, const NamedCode* begin, const Nam
     auto it = entry.find(key);
     if (it == entry.end())
         return fallback;
-    if (it->is_number_integer())
-        return it->get<int>();
-    uint64_t number = 0;
-    if (toNumber(*it, &number))
-        return static_cast<int>(number);
+    if (Integer n; parseInteger(*it, &n))
+        return numberOf<int>(*it, key);
     if (it->is_string())
         for (const NamedCode* row = begin; row != end; ++row)
             if (it->get<std::string>() == row->name)
@@ -59,11 +56,10 @@ int codeOf(const json& entry, const char* key, const NamedCode* begin, const Nam
 uint32_t stampOf(const json& entry)
 {
     if (entry.contains("sinceBoot"))
-        return 0xFF000000u | (static_cast<uint32_t>(numberAt(entry, "sinceBoot")) & 0x00FFFFFFu);
+        return 0xFF000000u | (numberAt<uint32_t>(entry, "sinceBoot") & 0x00FFFFFFu);
     auto it = entry.find("time");
-    uint64_t number = 0;
-    if (it != entry.end() && toNumber(*it, &number))
-        return static_cast<uint32_t>(number);
+    if (Integer n; it != entry.end() && parseInteger(*it, &n))
+        return numberOf<uint32_t>(*it, "time");
     if (it != entry.end() && it->is_string()) {
         int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
         if (std::sscanf(it->get<std::string>().c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour,
@@ -84,7 +80,7 @@ uint32_t stampOf(const json& entry)
         }
         return 0;
     }
-    return static_cast<uint32_t>(numberAt(entry, "time"));
+    return numberAt<uint32_t>(entry, "time");
 }
 
 void putField(uint8_t* args, size_t offset, uint64_t value, size_t width)
@@ -157,9 +153,7 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
         putField(a, 11, arrays.size(), 1);
         size_t i = 0;
         for (const json& ref : arrays) {
-            uint64_t value = 0;
-            if (toNumber(ref, &value))
-                putField(a, 12 + 2 * i++, value, 2);
+            putField(a, 12 + 2 * i++, numberOf<uint16_t>(ref, "arrays"), 2);
         }
         break;
     }
@@ -176,9 +170,8 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
         } else {
             size_t i = 0;
             for (const json& count : listAt(f, "regions")) {
-                uint64_t value = 0;
-                if (i < 16 && toNumber(count, &value))
-                    putField(a, 40 + i, value, 1);
+                if (i < 16)
+                    putField(a, 40 + i, numberOf<uint8_t>(count, "regions"), 1);
                 ++i;
             }
         }
@@ -192,14 +185,14 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
 ZR_EVT_RECORD recordOf(const json& entry)
 {
     ZR_EVT_RECORD record{};
-    record.seqNum = static_cast<uint32_t>(numberAt(entry, "seq"));
+    record.seqNum = numberAt<uint32_t>(entry, "seq");
     record.timeStamp = stampOf(entry);
-    record.code = static_cast<uint32_t>(numberAt(entry, "code"));
+    record.code = numberAt<uint32_t>(entry, "code");
     record.locale = static_cast<uint16_t>(
         codeOf(entry, "locale", std::begin(kLocales), std::end(kLocales), ZR_EVT_LOCALE_ALL) & 0xFFFF);
     record.eventClass = static_cast<int8_t>(
         codeOf(entry, "class", std::begin(kClasses), std::end(kClasses), ZR_EVT_CLASS_INFO));
-    record.argType = static_cast<uint8_t>(numberAt(entry, "argType"));
+    record.argType = numberAt<uint8_t>(entry, "argType");
     fromHex(textAt(entry, "args"), record.args.bytes, sizeof record.args.bytes);
     auto fields = entry.find("fields");
     if (fields != entry.end() && fields->is_object())
@@ -243,9 +236,9 @@ uint32_t getLogInfo(const DcmdCall& call)
     ZR_EVT_LOG_INFO info{};
     info.newestSeqNum = list.empty() ? 0 : list.back().seqNum;
     info.oldestSeqNum = oldest;
-    info.clearSeqNum = static_cast<uint32_t>(numberAt(log, "clearSeq", oldest));
-    info.shutdownSeqNum = static_cast<uint32_t>(numberAt(log, "shutdownSeq", oldest));
-    info.bootSeqNum = static_cast<uint32_t>(numberAt(log, "bootSeq", oldest));
+    info.clearSeqNum = numberAt<uint32_t>(log, "clearSeq", oldest);
+    info.shutdownSeqNum = numberAt<uint32_t>(log, "shutdownSeq", oldest);
+    info.bootSeqNum = numberAt<uint32_t>(log, "bootSeq", oldest);
     return answerWith(call, &info, sizeof info);
 }
 

@@ -7,13 +7,11 @@
 
 namespace sim {
 
-bool fieldValue(const json& value, uint64_t* out)
+uint64_t fieldValue(const json& value, const char* name, unsigned bits)
 {
-    if (value.is_boolean()) {
-        *out = value.get<bool>() ? 1 : 0;
-        return true;
-    }
-    return toNumber(value, out);
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    return numberOfBits(value, name, bits);
 }
 
 void fillRecord(const json& object, FieldList fields, void* record, size_t size)
@@ -25,10 +23,8 @@ void fillRecord(const json& object, FieldList fields, void* record, size_t size)
         fromHex(raw->get<std::string>(), record, size);
     for (const ZrNamedField& named : fields) {
         auto it = object.find(named.name);
-        uint64_t value = 0;
-        if (it != object.end() && named.field.offset + zrFieldBytes(named.field) <= size &&
-            fieldValue(*it, &value))
-            writeZrField(record, named.field, value);
+        if (it != object.end() && !it->is_null() && named.field.offset + zrFieldBytes(named.field) <= size)
+            writeZrField(record, named.field, fieldValue(*it, named.name, named.field.bits));
     }
 }
 

@@ -16,8 +16,10 @@ namespace sim {
 using nlohmann::json;
 using FieldList = std::span<const ZrNamedField>;
 
-// A named value as a number: JSON numbers, "0x..." texts and truth values.
-bool fieldValue(const json& value, uint64_t* out);
+// A named value as a number for a field of the given width in bits: JSON
+// numbers, "0x..." texts and truth values; throws BadValue for anything
+// else or a number the field cannot hold.
+uint64_t fieldValue(const json& value, const char* name, unsigned bits);
 
 // Fills size bytes of record: "record" of the object, then every named
 // field the object gives. Bytes neither gives keep what record held.

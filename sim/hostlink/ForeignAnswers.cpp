@@ -155,11 +155,11 @@ void renumber(const json& controller, json& config)
         targets.insert(id);
         vd["targetId"] = id;
         for (json& ref : vd["arrays"])
-            ref = newRef(ref.get<uint64_t>());
+            ref = newRef(numberOf(ref, "arrays"));
     }
     for (json& spare : config["spares"])
         for (json& ref : spare["arrays"])
-            ref = newRef(ref.get<uint64_t>());
+            ref = newRef(numberOf(ref, "arrays"));
 }
 
 uint32_t import(const DcmdCall& call)

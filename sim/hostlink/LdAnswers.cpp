@@ -84,9 +84,7 @@ std::vector<uint8_t> targetIdList(const json& object, const char* key)
     std::memcpy(bytes.data() + offsetof(ZR_LD_TARGET_ID_LIST, size), &size, sizeof size);
     std::memcpy(bytes.data() + offsetof(ZR_LD_TARGET_ID_LIST, count), &count, sizeof count);
     for (uint32_t i = 0; i < count; ++i) {
-        uint64_t id = 0;
-        toNumber(ids[i], &id);
-        bytes[kZrTargetIdListHeaderSize + i] = static_cast<uint8_t>(id);
+        bytes[kZrTargetIdListHeaderSize + i] = numberOf<uint8_t>(ids[i], key);
     }
     return bytes;
 }
@@ -101,8 +99,8 @@ uint32_t ldGetList(const DcmdCall& call)
         if (list.count == std::size(list.entries))
             break;
         ZR_LD_LIST_ENTRY& e = list.entries[list.count++];
-        e.targetId = static_cast<uint8_t>(numberAt(vd, "targetId"));
-        e.seqNum = static_cast<uint16_t>(numberAt(vd, "seqNum"));
+        e.targetId = numberAt<uint8_t>(vd, "targetId");
+        e.seqNum = numberAt<uint16_t>(vd, "seqNum");
         e.state = vdStateCode(call.controller, vd);
         e.size = vdSizeBlocks(call.controller, vd);
     }
@@ -139,7 +137,7 @@ uint32_t ldListQuery(const DcmdCall& call)
     std::memcpy(list.data() + offsetof(ZR_LD_GUID_LIST, count), &count, sizeof count);
     for (size_t i = 0; i < vds.size(); ++i) {
         ZR_LD_GUID_ENTRY entry{};
-        entry.targetId = static_cast<uint8_t>(numberAt(vds[i], "targetId"));
+        entry.targetId = numberAt<uint8_t>(vds[i], "targetId");
         fillGuid(call.controller, vds[i], entry.guid);
         std::memcpy(list.data() + sizeof(ZR_LD_GUID_LIST) + i * sizeof entry, &entry, sizeof entry);
     }
@@ -155,13 +153,13 @@ uint32_t ldGetInfo(const DcmdCall& call)
     fillLdProperties(*vd, &info.properties);
     fillLdParameters(call.controller, *vd, &info.parameters);
     info.size = vdSizeBlocks(call.controller, *vd);
-    info.flags = static_cast<uint8_t>(numberAt(*vd, "infoFlags", 0x01));
+    info.flags = numberAt<uint8_t>(*vd, "infoFlags", 0x01);
     // An NAA 6 name: the controller's SAS address, the creation time, then
     // the drive's reference.
     const json& mfc = call.controller.value("mfc", json::object());
     uint64_t naa = 0x6000000000000000ull | (numberAt(mfc, "sasAddress") & 0x0FFFFFFFFFFFFFFFull);
     uint32_t created = vdCreationSeconds(*vd);
-    uint32_t reference = static_cast<uint32_t>(numberAt(*vd, "targetId")) << 16 | numberAt(*vd, "seqNum");
+    uint32_t reference = numberAt<uint32_t>(*vd, "targetId") << 16 | numberAt(*vd, "seqNum");
     for (int i = 0; i < 8; ++i)
         info.scsiNaaId[i] = static_cast<uint8_t>(naa >> (56 - 8 * i));
     for (int i = 0; i < 4; ++i) {
@@ -214,10 +212,10 @@ uint32_t ldGetAllowedOps(const DcmdCall& call)
     const json* vd = vdOf(call);
     if (!vd)
         return kStatusNoSuchDevice;
-    auto basic = static_cast<uint32_t>(numberAt(*vd, "allowedOps", kAllAllowed));
+    auto basic = numberAt<uint32_t>(*vd, "allowedOps", kAllAllowed);
     // A join is allowed only while a broken-off half waits.
     basic = vd->contains("brokenMirror") ? basic | kJoinMirrorAllowed : basic & ~kJoinMirrorAllowed;
-    auto extension = static_cast<uint32_t>(numberAt(*vd, "allowedOpsExt", kAllAllowed));
+    auto extension = numberAt<uint32_t>(*vd, "allowedOpsExt", kAllAllowed);
     uint8_t ops[kZrLdAllowedOpsExtSize];
     std::memcpy(ops, &basic, sizeof basic);
     std::memcpy(ops + sizeof basic, &extension, sizeof extension);

@@ -268,7 +268,7 @@ void fillSecurityState(const json& controller, ZR_CTRL_INFO* info)
     setFlag(*info, zr_ctrl_info::lockKeyAssigned, assigned(security));
     setFlag(*info, zr_ctrl_info::lockKeyFailed, security.value("failed", false));
     setFlag(*info, zr_ctrl_info::rebootForSecurity, security.value("rebootRequired", false));
-    info->lockKeyBinding = static_cast<uint8_t>(numberAt(security, "binding"));
+    info->lockKeyBinding = numberAt<uint8_t>(security, "binding");
 }
 
 bool securityAfterRestart(json& controller)

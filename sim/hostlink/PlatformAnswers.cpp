@@ -24,7 +24,7 @@ constexpr uint32_t kStatusNoSuchDevice = 0x0C;
 
 uint32_t getHaMode(const DcmdCall& call)
 {
-    auto mode = static_cast<uint8_t>(numberAt(call.controller, "haMode"));
+    auto mode = numberAt<uint8_t>(call.controller, "haMode");
     return answerWith(call, &mode, sizeof mode);
 }
 
@@ -91,10 +91,10 @@ uint32_t getSnapDump(const DcmdCall& call)
         std::memcpy(list.data(), &count, sizeof count);
         for (size_t i = 0; i < dumps.size(); ++i) {
             ZR_SNAPDUMP_HEADER header{};
-            header.id = static_cast<uint8_t>(numberAt(dumps[i], "id"));
+            header.id = numberAt<uint8_t>(dumps[i], "id");
             header.timeStamp = numberAt(dumps[i], "time");
-            header.type = static_cast<uint8_t>(numberAt(dumps[i], "type"));
-            header.size = static_cast<uint32_t>(numberAt(dumps[i], "size"));
+            header.type = numberAt<uint8_t>(dumps[i], "type");
+            header.size = numberAt<uint32_t>(dumps[i], "size");
             std::memcpy(list.data() + kZrSnapDumpListHeaderSize + sizeof header * i, &header, sizeof header);
         }
         return answerWith(call, list.data(), list.size());
@@ -161,9 +161,9 @@ uint32_t nvmeInitErrors(const DcmdCall& call)
     std::memcpy(list.data() + 2, &count, sizeof count);
     for (uint16_t i = 0; i < count; ++i) {
         _ZR_PCIE_NVME_INIT_ERROR_DEVICE device{};
-        device.enclDeviceId = static_cast<uint16_t>(numberAt(errors[i], "enclosure"));
-        device.slot = static_cast<uint16_t>(numberAt(errors[i], "slot"));
-        device.flags = static_cast<uint8_t>(numberAt(errors[i], "flags"));
+        device.enclDeviceId = numberAt<uint16_t>(errors[i], "enclosure");
+        device.slot = numberAt<uint16_t>(errors[i], "slot");
+        device.flags = numberAt<uint8_t>(errors[i], "flags");
         std::memcpy(list.data() + kZrNvmeErrorListHeaderSize + sizeof device * i, &device, sizeof device);
     }
     return answerWith(call, list.data(), list.size());

@@ -48,7 +48,7 @@ uint32_t getAlarm(const DcmdCall& call)
         return ZR_STATUS_HW_ABSENT;
     ZR_CTLR_PROP_EXT record;
     buildProperties(call.controller, &record);
-    auto state = static_cast<uint8_t>(numberAt(call.controller, "alarm", record.base.alarmEnable));
+    auto state = numberAt<uint8_t>(call.controller, "alarm", record.base.alarmEnable);
     return answerWith(call, &state, sizeof state);
 }
 

@@ -17,12 +17,10 @@ ZR_MUX_INFO muxOf(const json& controller)
 {
     ZR_MUX_INFO record{};
     const json& mux = controller.value("mux", json::object());
-    record.count = static_cast<uint8_t>(numberAt(mux, "count"));
+    record.count = numberAt<uint8_t>(mux, "count");
     const json& modes = listAt(mux, "modes");
     for (size_t i = 0; i < ZR_MAX_MUXES && i < modes.size(); ++i) {
-        uint64_t mode = 0;
-        toNumber(modes[i], &mode);
-        record.mode[i] = static_cast<uint8_t>(mode);
+        record.mode[i] = numberOf<uint8_t>(modes[i], "modes");
     }
     return record;
 }

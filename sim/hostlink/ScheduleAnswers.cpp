@@ -47,9 +47,8 @@ uint8_t modeOf(const json& entry, const char* const* names, unsigned count, uint
     auto it = entry.find("mode");
     if (it == entry.end())
         return fallback;
-    uint64_t number = 0;
-    if (toNumber(*it, &number))
-        return static_cast<uint8_t>(number);
+    if (Integer n; parseInteger(*it, &n))
+        return numberOf<uint8_t>(*it, "mode");
     for (unsigned i = 0; i < count; ++i)
         if (it->is_string() && it->get<std::string>() == names[i])
             return static_cast<uint8_t>(i);
@@ -71,9 +70,9 @@ void buildRecord(const json& entry, const Form& form, uint8_t mode, const char* 
 {
     std::memset(record, 0, form.size);
     record[0] = mode;
-    record[1] = static_cast<uint8_t>(numberAt(entry, byte1));
+    record[1] = numberAt<uint8_t>(entry, byte1);
     if (byte2)
-        record[2] = static_cast<uint8_t>(numberAt(entry, byte2));
+        record[2] = numberAt<uint8_t>(entry, byte2);
     const json& excluded = listAt(entry, "excluded");
     uint32_t count = 0;
     for (const json& id : excluded) {
@@ -90,8 +89,8 @@ void buildRecord(const json& entry, const Form& form, uint8_t mode, const char* 
     }
     // The bitmap form keeps the count the list had; the id form its ids.
     record[3] = static_cast<uint8_t>(form.bitmap ? excluded.size() : count);
-    put32(record, form.start, static_cast<uint32_t>(numberAt(entry, "start")));
-    put32(record, form.frequency, static_cast<uint32_t>(numberAt(entry, "frequency", ZR_SCHED_CONTINUOUS)));
+    put32(record, form.start, numberAt<uint32_t>(entry, "start"));
+    put32(record, form.frequency, numberAt<uint32_t>(entry, "frequency", ZR_SCHED_CONTINUOUS));
 }
 
 // Stores what the program wrote back into the entry.
@@ -154,9 +153,9 @@ uint32_t setPrProperties(const DcmdCall& call)
 uint32_t statusOf(const DcmdCall& call, const json& entry)
 {
     ZR_SCHED_STATUS status{};
-    status.iterations = static_cast<uint32_t>(numberAt(entry, "iterations"));
-    status.state = static_cast<uint8_t>(numberAt(entry, "state"));
-    status.done = static_cast<uint8_t>(numberAt(entry, "done"));
+    status.iterations = numberAt<uint32_t>(entry, "iterations");
+    status.state = numberAt<uint8_t>(entry, "state");
+    status.done = numberAt<uint8_t>(entry, "done");
     return answerWith(call, &status, sizeof status);
 }
 

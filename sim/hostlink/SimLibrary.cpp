@@ -188,7 +188,7 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
     if (!fault)
         fault = takeFault(state, "any", {{"controller", ctrlId}});
     if (fault && !fault->contains("garbage") && !fault->value("served", false))
-        return static_cast<uint32_t>(numberAt(*fault, "status", 0x02));
+        return numberAt<uint32_t>(*fault, "status", 0x02);
     if (fault && fault->contains("garbage") &&
         answerGarbage(cmd, *isDcmd ? dcmd : nullptr, numberAt(*fault, "garbage")))
         return kStatusOk;
@@ -198,7 +198,7 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
     uint32_t status = serveOnController(cmd, dcmd, *isDcmd, *controller);
     // A served fault lets the request take effect and answers its status.
     if (fault && fault->value("served", false))
-        return static_cast<uint32_t>(numberAt(*fault, "status", 0x02));
+        return numberAt<uint32_t>(*fault, "status", 0x02);
     return status;
 }
 

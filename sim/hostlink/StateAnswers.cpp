@@ -30,17 +30,17 @@ ZR_PERSONALITY_INFO buildPersonality(const json& controller)
 {
     const json& entry = personalityOf(controller);
     ZR_PERSONALITY_INFO record{};
-    record.current = static_cast<uint8_t>(numberAt(entry, "current", ZR_PERSONALITY_RAID));
-    record.requested = static_cast<uint8_t>(numberAt(entry, "requested"));
+    record.current = numberAt<uint8_t>(entry, "current", ZR_PERSONALITY_RAID);
+    record.requested = numberAt<uint8_t>(entry, "requested");
     const json& changes = entry.value("changes", kDefaultChanges);
     unsigned n = 0;
     if (changes.is_array())
         for (const json& pair : changes) {
-            uint64_t code = 0, allowed = 0;
+            uint8_t code = 0, allowed = 0;
             if (n == ZR_PERSONALITY_PAIRS || !pair.is_array() || pair.size() != 2 ||
                 !toNumber(pair[0], &code) || !toNumber(pair[1], &allowed))
                 continue;
-            record.change[n++] = {static_cast<uint8_t>(code), static_cast<uint8_t>(allowed)};
+            record.change[n++] = {code, allowed};
         }
     return record;
 }

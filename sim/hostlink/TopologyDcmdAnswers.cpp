@@ -29,12 +29,12 @@ uint64_t codeAt(const json& object, const char* key,
     for (const auto& [name, code] : names)
         if (text == name)
             return code;
-    return numberAt(object, key, fallback);
+    return holdsName(object, key) ? fallback : numberAt(object, key, fallback);
 }
 
 uint64_t attachedAddress(const json& controller, const json& phy, size_t index, uint8_t* attachedPhy)
 {
-    *attachedPhy = static_cast<uint8_t>(numberAt(phy, "attachedPhy", index));
+    *attachedPhy = numberAt<uint8_t>(phy, "attachedPhy", index);
     if (phy.contains("sasAddress"))
         return numberAt(phy, "sasAddress");
     uint64_t address = 0;
@@ -60,9 +60,9 @@ struct EnclosureFields {
 
 EnclosureFields fieldsOf(const json& controller, const json& e, size_t index)
 {
-    uint16_t id = static_cast<uint16_t>(numberAt(e, "deviceId"));
+    uint16_t id = numberAt<uint16_t>(e, "deviceId");
     return {id,
-            static_cast<uint16_t>(numberAt(e, "slots", 8)),
+            numberAt<uint16_t>(e, "slots", 8),
             sesElementCount(e, "powerSupplies"),
             sesElementCount(e, "fans"),
             sesElementCount(e, "temperatureSensors"),
@@ -70,10 +70,10 @@ EnclosureFields fieldsOf(const json& controller, const json& e, size_t index)
             sesElementCount(e, "sims"),
             static_cast<uint8_t>(textAt(e, "state", "OK") != "OK" ? 1 : 0),
             static_cast<uint8_t>(codeAt(e, "type", {{"SES", 2}, {"SGPIO", 3}}, 2)),
-            static_cast<uint8_t>(numberAt(e, "further", 0)),
-            static_cast<uint8_t>(numberAt(e, "position", index + 1)),
-            static_cast<uint8_t>(numberAt(e, "connector", 0)),
-            static_cast<uint8_t>(numberAt(e, "subType", 0)),
+            numberAt<uint8_t>(e, "further", 0),
+            numberAt<uint8_t>(e, "position", index + 1),
+            numberAt<uint8_t>(e, "connector", 0),
+            numberAt<uint8_t>(e, "subType", 0),
             driveCountOf(controller, id)};
 }
 
@@ -163,7 +163,7 @@ uint32_t phyConnections(const DcmdCall& call)
         bool disabled = phy.value("disabled", false);
         entry.sasAddress = address;
         entry.attachedPhy = attachedPhy;
-        entry.connectorIndex = disabled ? 0xFF : static_cast<uint8_t>(numberAt(phy, "connector", 0xFF));
+        entry.connectorIndex = disabled ? 0xFF : numberAt<uint8_t>(phy, "connector", 0xFF);
         uint32_t type = static_cast<uint32_t>(
             codeAt(phy, "device", {{"none", 0}, {"end", 1}, {"edge", 2}, {"fanout", 3}}, address ? 2 : 0));
         uint32_t info = type;
@@ -172,10 +172,10 @@ uint32_t phyConnections(const DcmdCall& call)
         else if (type >= 2)
             info |= 1u << 7;
         if (phy.contains("port") && !disabled)
-            info |= static_cast<uint32_t>(numberAt(phy, "port") & 0x3F) << 11 | 1u << 17;
-        uint32_t maxSpeed = static_cast<uint32_t>(numberAt(phy, "maxLinkSpeed", 8));
+            info |= static_cast<uint32_t>(numberAt<uint8_t>(phy, "port") & 0x3F) << 11 | 1u << 17;
+        uint32_t maxSpeed = numberAt<uint32_t>(phy, "maxLinkSpeed", 8);
         info |= (maxSpeed & 0x3F) << 18;
-        info |= static_cast<uint32_t>(numberAt(phy, "linkSpeed", type ? maxSpeed : 0xFF) & 0xFF) << 24;
+        info |= static_cast<uint32_t>(numberAt<uint8_t>(phy, "linkSpeed", type ? maxSpeed : 0xFF)) << 24;
         entry.info = info;
         t.count = static_cast<uint32_t>(i + 1);
     }
@@ -192,16 +192,16 @@ uint32_t laneConnections(const DcmdCall& call)
         const json& lane = lanes[i];
         ZR_PCIE_LANE_CONNECTION& entry = t.lanes[i];
         entry.wwid = numberAt(lane, "wwid", 0);
-        entry.laneId = static_cast<uint16_t>(numberAt(lane, "laneId", i));
+        entry.laneId = numberAt<uint16_t>(lane, "laneId", i);
         uint8_t clock =
             static_cast<uint8_t>(codeAt(lane, "clock", {{"common", 1}, {"sris", 2}, {"srns", 3}}, 1));
         uint8_t type =
             static_cast<uint8_t>(codeAt(lane, "device", {{"switch", 1}, {"nvme", 3}, {"scsi", 4}}, 3));
         entry.clockAndType = static_cast<uint8_t>((clock & 3) | (type & 0x0F) << 2);
-        entry.connectorIndex = static_cast<uint8_t>(numberAt(lane, "connector", 0));
-        entry.supportedSpeeds = static_cast<uint8_t>(numberAt(lane, "speeds", 0x0F));
-        entry.maxSpeed = static_cast<uint8_t>(numberAt(lane, "maxSpeed", 0x04));
-        entry.currentSpeed = static_cast<uint8_t>(numberAt(lane, "speed", 0x04));
+        entry.connectorIndex = numberAt<uint8_t>(lane, "connector", 0);
+        entry.supportedSpeeds = numberAt<uint8_t>(lane, "speeds", 0x0F);
+        entry.maxSpeed = numberAt<uint8_t>(lane, "maxSpeed", 0x04);
+        entry.currentSpeed = numberAt<uint8_t>(lane, "speed", 0x04);
         uint8_t link = lane.value("disabled", false) ? 1 : 0;
         if (lane.contains("port"))
             link |= static_cast<uint8_t>(0x80 | (numberAt(lane, "port") & 0x3F) << 1);

@@ -103,7 +103,7 @@ uint32_t vdBlockSize(const json& controller, const json& vd)
         for (const json& member : listAt(*array, "drives")) {
             uint64_t id = 0;
             if (const json* drive = toNumber(member, &id) ? findDrive(controller, id) : nullptr)
-                return static_cast<uint32_t>(numberAt(*drive, "blockSize", 512));
+                return numberAt<uint32_t>(*drive, "blockSize", 512);
         }
     }
     return 512;

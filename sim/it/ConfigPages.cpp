@@ -95,16 +95,16 @@ std::vector<uint8_t> manufacturingPage11(const Adapter& a)
 {
     MpiManufacturingPage11 page{};
     const json& htb = objectAt(a.topology(), "htb");
-    page.hostTraceBufferDecrementSizeKB = static_cast<uint8_t>(numberAt(htb, "decrement", 2));
-    page.hostTraceBufferMaxSizeKB = static_cast<uint16_t>(numberAt(htb, "maximum", 1024));
-    page.hostTraceBufferMinSizeKB = static_cast<uint16_t>(numberAt(htb, "minimum", 128));
+    page.hostTraceBufferDecrementSizeKB = numberAt<uint8_t>(htb, "decrement", 2);
+    page.hostTraceBufferMaxSizeKB = numberAt<uint16_t>(htb, "maximum", 1024);
+    page.hostTraceBufferMinSizeKB = numberAt<uint16_t>(htb, "minimum", 128);
     return bytesOf(page);
 }
 
 std::vector<uint8_t> manufacturingPage9(const Adapter& a)
 {
     MpiManufacturingPage9 page{};
-    page.capabilities = static_cast<uint16_t>(numberAt(a.topology(), "mfg9Capabilities", 0x10));
+    page.capabilities = numberAt<uint16_t>(a.topology(), "mfg9Capabilities", 0x10);
     return bytesOf(page);
 }
 
@@ -124,11 +124,11 @@ std::vector<uint8_t> ioUnitPage7(const Adapter& a)
 {
     MpiIoUnitPage7 page{};
     const json& t = objectAt(a.topology(), "temperatures");
-    page.pcieSpeed = static_cast<uint8_t>(numberAt(a.topology(), "pcieSpeed", 4));
-    page.iocTemperature = static_cast<uint16_t>(numberAt(t, "roc", 45));
-    page.iocTemperatureUnits = static_cast<uint8_t>(numberAt(t, "rocUnits", 2));
-    page.boardTemperature = static_cast<uint16_t>(numberAt(t, "board", 35));
-    page.boardTemperatureUnits = static_cast<uint8_t>(numberAt(t, "boardUnits", 2));
+    page.pcieSpeed = numberAt<uint8_t>(a.topology(), "pcieSpeed", 4);
+    page.iocTemperature = numberAt<uint16_t>(t, "roc", 45);
+    page.iocTemperatureUnits = numberAt<uint8_t>(t, "rocUnits", 2);
+    page.boardTemperature = numberAt<uint16_t>(t, "board", 35);
+    page.boardTemperatureUnits = numberAt<uint8_t>(t, "boardUnits", 2);
     return bytesOf(page);
 }
 
@@ -136,8 +136,8 @@ std::vector<uint8_t> ioUnitPage11(const Adapter& a)
 {
     MpiIoUnitPage11 page{};
     const json& spinup = objectAt(a.topology(), "spinup");
-    page.spinupGroupDrives = static_cast<uint8_t>(numberAt(spinup, "drives", 2));
-    page.spinupDelay = static_cast<uint8_t>(numberAt(spinup, "delay", 2));
+    page.spinupGroupDrives = numberAt<uint8_t>(spinup, "drives", 2);
+    page.spinupDelay = numberAt<uint8_t>(spinup, "delay", 2);
     return bytesOf(page);
 }
 
@@ -145,8 +145,8 @@ std::vector<uint8_t> ioUnitPage12(const Adapter& a)
 {
     MpiIoUnitPage12 page{};
     const json& secure = objectAt(a.topology(), "secureBoot");
-    page.byte5 = static_cast<uint8_t>(numberAt(secure, "keySlots", 0));
-    page.flags = static_cast<uint32_t>(numberAt(secure, "flags", 0));
+    page.byte5 = numberAt<uint8_t>(secure, "keySlots", 0);
+    page.flags = numberAt<uint32_t>(secure, "flags", 0);
     return bytesOf(page);
 }
 
@@ -154,10 +154,10 @@ std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
 {
     MpiSasIoUnitPage1 head{};
     const json& delays = objectAt(a.topology(), "missingDelays");
-    head.controlFlags = static_cast<uint16_t>(numberAt(a.topology(), "sasControlFlags", 0));
+    head.controlFlags = numberAt<uint16_t>(a.topology(), "sasControlFlags", 0);
     head.numPhys = static_cast<uint8_t>(a.phys().size());
-    head.reportDeviceMissingDelay = static_cast<uint8_t>(numberAt(delays, "report", 0));
-    head.ioDeviceMissingDelay = static_cast<uint8_t>(numberAt(delays, "io", 0));
+    head.reportDeviceMissingDelay = numberAt<uint8_t>(delays, "report", 0);
+    head.ioDeviceMissingDelay = numberAt<uint8_t>(delays, "io", 0);
     std::vector<uint8_t> bytes = bytesOf(head);
     bytes.resize(bytes.size() + 12 * a.phys().size(), 0);
     return bytes;
@@ -166,14 +166,14 @@ std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
 std::vector<uint8_t> extManufacturingPage49(const Adapter& a)
 {
     MpiExtManufacturingPage49 page{};
-    page.flags = static_cast<uint32_t>(numberAt(a.topology(), "securityFlags", 0));
+    page.flags = numberAt<uint32_t>(a.topology(), "securityFlags", 0);
     return bytesOf(page);
 }
 
 std::vector<uint8_t> ekmHelperPage(const Adapter& a)
 {
     MpiEkmHelperPage page{};
-    page.flags = static_cast<uint8_t>(numberAt(a.topology(), "ekmFlags", 0));
+    page.flags = numberAt<uint8_t>(a.topology(), "ekmFlags", 0);
     return bytesOf(page);
 }
 
@@ -215,9 +215,9 @@ bool sameId(const PageId& a, const PageId& b)
 
 PageId idOf(const json& entry)
 {
-    return {static_cast<uint8_t>(numberAt(entry, "type") & 0x0F),
-            static_cast<uint8_t>(numberAt(entry, "ext")), static_cast<uint8_t>(numberAt(entry, "number")),
-            static_cast<uint32_t>(numberAt(entry, "address"))};
+    return {static_cast<uint8_t>(numberAt<uint8_t>(entry, "type") & 0x0F),
+            numberAt<uint8_t>(entry, "ext"), numberAt<uint8_t>(entry, "number"),
+            numberAt<uint32_t>(entry, "address")};
 }
 
 json* storedEntry(json& topology, const PageId& id)
@@ -291,7 +291,7 @@ std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool head
         std::vector<uint8_t> current = copyOf(*entry, "current", base.current);
         page = Page{current, copyOf(*entry, "nvram", built ? base.nvram : current),
                     copyOf(*entry, "default", built ? base.defaults : current),
-                    static_cast<uint8_t>(numberAt(*entry, "attribute", base.attribute) & 0xF0)};
+                    static_cast<uint8_t>(numberAt<uint8_t>(*entry, "attribute", base.attribute) & 0xF0)};
     }
     if (!page)
         return std::nullopt;

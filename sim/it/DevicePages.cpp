@@ -61,7 +61,7 @@ std::vector<uint8_t> sasDevicePage(const ItDevice& d)
     p.phyNum = d.phy;
     p.accessStatus = d.accessStatus;
     p.devHandle = d.handle;
-    p.attachedPhyIdentifier = static_cast<uint8_t>(numberAt(*d.entry, "attachedPhy", 0));
+    p.attachedPhyIdentifier = numberAt<uint8_t>(*d.entry, "attachedPhy", 0);
     p.deviceInfo = d.deviceInfo;
     p.flags = 0x0001;
     p.physicalPort = d.port;
@@ -85,11 +85,11 @@ std::vector<uint8_t> pcieDevicePage(const ItDevice& d)
     p.devHandle = d.handle;
     p.physicalPort = d.port;
     p.deviceInfo = d.deviceInfo;
-    p.supportedLinkRates = static_cast<uint8_t>(numberAt(drive, "supportedRates", 0x0F));
-    p.maxPortWidth = static_cast<uint8_t>(numberAt(drive, "maxWidth", numberAt(drive, "width", 4)));
-    p.negotiatedPortWidth = static_cast<uint8_t>(numberAt(drive, "width", 4));
+    p.supportedLinkRates = numberAt<uint8_t>(drive, "supportedRates", 0x0F);
+    p.maxPortWidth = numberAt<uint8_t>(drive, "maxWidth", numberAt(drive, "width", 4));
+    p.negotiatedPortWidth = numberAt<uint8_t>(drive, "width", 4);
     p.negotiatedLinkRate = d.linkRate;
-    p.enclosureLevel = static_cast<uint8_t>(numberAt(drive, "enclosureLevel", 0));
+    p.enclosureLevel = numberAt<uint8_t>(drive, "enclosureLevel", 0);
     std::memcpy(p.connectorName, d.connector.data(),
                 std::min<size_t>(d.connector.size(), sizeof p.connectorName));
     return bytesOf(p);
@@ -100,11 +100,11 @@ std::vector<uint8_t> pcieDevicePage2(const ItDevice& d)
     const json& pci = (*d.entry).value("pci", json::object());
     MpiPcieDevicePage2 p{};
     p.devHandle = d.handle;
-    p.vendorId = static_cast<uint16_t>(numberAt(pci, "vendorId", 0x1E5A));
-    p.deviceId = static_cast<uint16_t>(numberAt(pci, "deviceId", 0x0A54));
-    p.subsystemVendorId = static_cast<uint16_t>(numberAt(pci, "subVendorId", p.vendorId));
-    p.subsystemId = static_cast<uint16_t>(numberAt(pci, "subDeviceId", 0x0001));
-    p.revisionId = static_cast<uint8_t>(numberAt(pci, "revisionId", 1));
+    p.vendorId = numberAt<uint16_t>(pci, "vendorId", 0x1E5A);
+    p.deviceId = numberAt<uint16_t>(pci, "deviceId", 0x0A54);
+    p.subsystemVendorId = numberAt<uint16_t>(pci, "subVendorId", p.vendorId);
+    p.subsystemId = numberAt<uint16_t>(pci, "subDeviceId", 0x0001);
+    p.revisionId = numberAt<uint8_t>(pci, "revisionId", 1);
     return bytesOf(p);
 }
 
@@ -165,7 +165,7 @@ std::optional<std::vector<uint8_t>> expanderPage1(const Adapter& adapter, uint16
     };
     for (const ItDevice& d : devices)
         if (d.parentHandle == handle && phy >= d.phy && phy < d.phy + wideWidth(d)) {
-            uint8_t first = static_cast<uint8_t>(numberAt(*d.entry, "attachedPhy", 0));
+            uint8_t first = numberAt<uint8_t>(*d.entry, "attachedPhy", 0);
             attach(d, d.port, static_cast<uint8_t>(first + (phy - d.phy)));
             return bytesOf(p);
         }
@@ -174,7 +174,7 @@ std::optional<std::vector<uint8_t>> expanderPage1(const Adapter& adapter, uint16
         for (const ItDevice& self : devices) {
             if (self.handle != handle)
                 continue;
-            uint8_t first = static_cast<uint8_t>(numberAt(*self.entry, "attachedPhy", 0));
+            uint8_t first = numberAt<uint8_t>(*self.entry, "attachedPhy", 0);
             if (phy < first || phy >= first + wideWidth(self))
                 break;
             for (const ItDevice& parent : devices)
@@ -192,10 +192,10 @@ std::optional<std::vector<uint8_t>> sasPhyPage(const Adapter& adapter, uint8_t n
     if (number == 1) {
         const json& e = phyErrors(adapter, phy);
         MpiSasPhyPage1 p{};
-        p.invalidDwordCount = static_cast<uint32_t>(numberAt(e, "invalidDword", 0));
-        p.runningDisparityErrorCount = static_cast<uint32_t>(numberAt(e, "disparity", 0));
-        p.lossDwordSynchCount = static_cast<uint32_t>(numberAt(e, "lossOfSync", 0));
-        p.phyResetProblemCount = static_cast<uint32_t>(numberAt(e, "phyReset", 0));
+        p.invalidDwordCount = numberAt<uint32_t>(e, "invalidDword", 0);
+        p.runningDisparityErrorCount = numberAt<uint32_t>(e, "disparity", 0);
+        p.lossDwordSynchCount = numberAt<uint32_t>(e, "lossOfSync", 0);
+        p.phyResetProblemCount = numberAt<uint32_t>(e, "phyReset", 0);
         return bytesOf(p);
     }
     if (number != 0)
@@ -209,7 +209,7 @@ std::optional<std::vector<uint8_t>> sasPhyPage(const Adapter& adapter, uint8_t n
     if (std::optional<ItDevice> d = attachedToPhy(adapter, phy)) {
         p.attachedDevHandle = d->handle;
         p.attachedPhyIdentifier =
-            static_cast<uint8_t>(numberAt(*d->entry, "attachedPhy", 0) + (phy - d->phy));
+            static_cast<uint8_t>(numberAt<uint8_t>(*d->entry, "attachedPhy", 0) + (phy - d->phy));
         p.negotiatedLinkRate = bothNibbles(d->linkRate);
     }
     return bytesOf(p);
@@ -234,8 +234,8 @@ std::vector<uint8_t> sasIoUnitPage0(const Adapter& adapter)
             phy.attachedDevHandle = d->handle;
             phy.negotiatedLinkRate = bothNibbles(d->linkRate);
         }
-        phy.negotiatedLinkRate = static_cast<uint8_t>(numberAt(entry, "rate", phy.negotiatedLinkRate));
-        phy.portFlags = static_cast<uint8_t>(numberAt(entry, "portFlags", 0));
+        phy.negotiatedLinkRate = numberAt<uint8_t>(entry, "rate", phy.negotiatedLinkRate);
+        phy.portFlags = numberAt<uint8_t>(entry, "portFlags", 0);
         append(bytes, phy);
     }
     return bytes;
@@ -252,7 +252,7 @@ std::vector<uint8_t> pcieIoUnitPage(const Adapter& adapter, uint8_t number)
     } else {
         MpiPcieIoUnitPage1 head{};
         head.numPhys = static_cast<uint8_t>(lanes);
-        head.controlFlags = static_cast<uint16_t>(numberAt(adapter.topology(), "pcieControlFlags", 0));
+        head.controlFlags = numberAt<uint16_t>(adapter.topology(), "pcieControlFlags", 0);
         bytes = bytesOf(head);
     }
     const json& laneList = listAt(adapter.topology(), "laneSettings");
@@ -273,9 +273,9 @@ std::vector<uint8_t> pcieIoUnitPage(const Adapter& adapter, uint8_t number)
         } else {
             MpiPcieIoUnit1Lane lane{};
             lane.link = d ? d->port : static_cast<uint8_t>(n);
-            lane.linkFlags = static_cast<uint8_t>(numberAt(settings, "linkFlags", 0));
+            lane.linkFlags = numberAt<uint8_t>(settings, "linkFlags", 0);
             lane.phyFlags = flags;
-            lane.maxMinLinkRate = static_cast<uint8_t>(numberAt(settings, "maxRate", kLaneMaxRate16GT));
+            lane.maxMinLinkRate = numberAt<uint8_t>(settings, "maxRate", kLaneMaxRate16GT);
             append(bytes, lane);
         }
     }
@@ -285,7 +285,7 @@ std::vector<uint8_t> pcieIoUnitPage(const Adapter& adapter, uint8_t number)
 std::vector<uint8_t> manufacturingPage30(const Adapter& adapter)
 {
     MpiManufacturingPage30 p{};
-    p.flags = static_cast<uint32_t>(numberAt(adapter.topology(), "mfg30Flags", 1));
+    p.flags = numberAt<uint32_t>(adapter.topology(), "mfg30Flags", 1);
     return bytesOf(p);
 }
 

@@ -105,7 +105,7 @@ void sep(MpiCall& call)
         reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
         return;
     }
-    answer.slotStatus = static_cast<uint32_t>(numberAt(statuses, key.c_str(), 0));
+    answer.slotStatus = numberAt<uint32_t>(statuses, key.c_str(), 0);
     reply(call, answer, MPI_IOCSTATUS_SUCCESS);
 }
 
@@ -201,7 +201,7 @@ void smpPassthrough(MpiCall& call)
     runSmpCommand(command);
     uint32_t returned = command.returned;
     answer.responseDataLength = static_cast<uint16_t>(returned);
-    answer.sasStatus = static_cast<uint8_t>(numberAt(*expander->entry, "smpSasStatus", 0));
+    answer.sasStatus = numberAt<uint8_t>(*expander->entry, "smpSasStatus", 0);
     reply(call, answer, MPI_IOCSTATUS_SUCCESS);
     if (call.outcome.replied && returned)
         std::memcpy(r.reply + kSmpReplyHead, response.data(), std::min(returned, room));

@@ -50,39 +50,39 @@ uint32_t versionWord(const std::string& text)
     return (parts[0] & 0xFF) << 24 | (parts[1] & 0xFF) << 16 | (parts[2] & 0xFF) << 8 | (parts[3] & 0xFF);
 }
 
-uint32_t Adapter::name() const { return static_cast<uint32_t>(numberAt(*entry, "id", position)); }
+uint32_t Adapter::name() const { return numberAt<uint32_t>(*entry, "id", position); }
 
 uint32_t Adapter::probe() const
 {
-    return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "probe", position));
+    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "probe", position);
 }
 
 uint32_t Adapter::adapterType() const
 {
-    return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "type", 7));
+    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "type", 7);
 }
 
 uint32_t Adapter::portNumber() const
 {
-    return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "port", 0));
+    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "port", 0);
 }
 
 uint32_t Adapter::iocNumber() const
 {
-    return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "iocNumber", position));
+    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "iocNumber", position);
 }
 
 uint32_t Adapter::hostNumber() const
 {
-    return static_cast<uint32_t>(numberAt(objectAt(*entry, "adapter"), "hostNumber", 2 + position));
+    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "hostNumber", 2 + position);
 }
 
 uint8_t Adapter::support64Bit() const
 {
-    return static_cast<uint8_t>(numberAt(objectAt(*entry, "adapter"), "support64Bit", 1));
+    return numberAt<uint8_t>(objectAt(*entry, "adapter"), "support64Bit", 1);
 }
 
-uint8_t Adapter::portType() const { return static_cast<uint8_t>(numberAt(*entry, "portType", 0x30)); }
+uint8_t Adapter::portType() const { return numberAt<uint8_t>(*entry, "portType", 0x30); }
 
 uint64_t Adapter::pci(const char* key, uint64_t fallback) const
 {
@@ -129,7 +129,7 @@ bool Adapter::genericLayout() const
 
 uint32_t Adapter::flashSize() const
 {
-    return static_cast<uint32_t>(numberAt(objectAt(*entry, "firmware"), "flashSize", 16u << 20));
+    return numberAt<uint32_t>(objectAt(*entry, "firmware"), "flashSize", 16u << 20);
 }
 
 uint64_t Adapter::optionRomSize() const { return numberAt(objectAt(*entry, "firmware"), "optionRomSize", 0); }
@@ -141,8 +141,7 @@ std::vector<uint8_t> Adapter::psoc() const
     if (it == entry->end() || !it->is_array())
         return bytes;
     for (const json& value : *it) {
-        uint64_t n = 0;
-        bytes.push_back(toNumber(value, &n) ? static_cast<uint8_t>(n) : 0);
+        bytes.push_back(numberOf<uint8_t>(value, "psoc"));
         if (bytes.size() == 8)
             break;
     }
@@ -159,8 +158,8 @@ std::vector<ItPhy> Adapter::phys() const
         uint32_t n = 0;
         for (const json& phy : *it) {
             list.push_back({numberAt(phy, "sasAddress", base + n), textAt(phy, "connector", "Port A"),
-                            static_cast<uint8_t>(numberAt(phy, "location", 2)),
-                            static_cast<uint8_t>(numberAt(phy, "receptacle", 1 + n / 4))});
+                            numberAt<uint8_t>(phy, "location", 2),
+                            numberAt<uint8_t>(phy, "receptacle", 1 + n / 4)});
             ++n;
         }
         return list;

@@ -57,7 +57,7 @@ uint32_t sasDeviceInfo(const json& drive, bool direct)
         info |= MPI_SAS_DEVICE_SATA_DEVICE | MPI_SAS_DEVICE_STP_TARGET;
     else
         info |= MPI_SAS_DEVICE_SSP_TARGET;
-    return static_cast<uint32_t>(numberAt(drive, "deviceInfo", info));
+    return numberAt<uint32_t>(drive, "deviceInfo", info);
 }
 
 std::string connectorOf(const Adapter& adapter, const json& entry, uint8_t phy, uint16_t parent)
@@ -82,27 +82,27 @@ ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t 
     d.kind = DeviceKind::Drive;
     d.entry = &drive;
     d.pcie = onPcie(drive);
-    d.handle = static_cast<uint16_t>(numberAt(drive, "handle", kFirstDriveHandle + index));
+    d.handle = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index);
     d.enclosureHandle =
-        static_cast<uint16_t>(numberAt(drive, "enclosureHandle", defaultEnclosureHandle(adapter)));
-    d.slot = static_cast<uint16_t>(numberAt(drive, "slot", index));
-    d.parentHandle = static_cast<uint16_t>(numberAt(drive, "parentHandle", kControllerHandle));
-    d.accessStatus = static_cast<uint8_t>(numberAt(drive, "accessStatus", 0));
+        numberAt<uint16_t>(drive, "enclosureHandle", defaultEnclosureHandle(adapter));
+    d.slot = numberAt<uint16_t>(drive, "slot", index);
+    d.parentHandle = numberAt<uint16_t>(drive, "parentHandle", kControllerHandle);
+    d.accessStatus = numberAt<uint8_t>(drive, "accessStatus", 0);
     if (d.pcie) {
         d.address = numberAt(drive, "wwid", sasAddress(adapter.topology(), drive));
-        d.phy = static_cast<uint8_t>(numberAt(drive, "lane", kFirstNvmeLane));
-        d.port = static_cast<uint8_t>(numberAt(drive, "port", d.phy));
+        d.phy = numberAt<uint8_t>(drive, "lane", kFirstNvmeLane);
+        d.port = numberAt<uint8_t>(drive, "port", d.phy);
         uint32_t kind =
             textAt(drive, "interface", "NVMe") == "NVMe" ? MPI_PCIE_DEVICE_NVME : MPI_PCIE_DEVICE_SCSI;
-        d.deviceInfo = static_cast<uint32_t>(numberAt(drive, "deviceInfo", kind | 0x10));
-        d.linkRate = static_cast<uint8_t>(numberAt(drive, "linkRate", kPcieRate8GT));
+        d.deviceInfo = numberAt<uint32_t>(drive, "deviceInfo", kind | 0x10);
+        d.linkRate = numberAt<uint8_t>(drive, "linkRate", kPcieRate8GT);
     } else {
         d.address = sasAddress(adapter.topology(), drive);
-        d.phy = static_cast<uint8_t>(numberAt(drive, "phy", sasIndex));
-        d.port = static_cast<uint8_t>(numberAt(drive, "port", d.phy));
+        d.phy = numberAt<uint8_t>(drive, "phy", sasIndex);
+        d.port = numberAt<uint8_t>(drive, "port", d.phy);
         d.deviceInfo = sasDeviceInfo(drive, d.parentHandle == kControllerHandle);
         bool sata = textAt(drive, "interface", "SAS") == "SATA";
-        d.linkRate = static_cast<uint8_t>(numberAt(drive, "linkRate", sata ? kRate6G : kRate12G));
+        d.linkRate = numberAt<uint8_t>(drive, "linkRate", sata ? kRate6G : kRate12G);
     }
     d.connector = connectorOf(adapter, drive, d.phy, d.parentHandle);
     return d;
@@ -114,13 +114,13 @@ ItDevice secondView(const Adapter& adapter, const ItDevice& first)
     const json& path = objectAt(*first.entry, "secondPath");
     ItDevice d = first;
     d.secondPath = true;
-    d.handle = static_cast<uint16_t>(numberAt(path, "handle", first.handle + 0x100));
+    d.handle = numberAt<uint16_t>(path, "handle", first.handle + 0x100);
     d.address = numberAt(path, "sasAddress", first.address + 1);
-    d.enclosureHandle = static_cast<uint16_t>(numberAt(path, "enclosureHandle", first.enclosureHandle));
-    d.parentHandle = static_cast<uint16_t>(numberAt(path, "parentHandle", first.parentHandle));
-    d.phy = static_cast<uint8_t>(numberAt(path, "phy", first.phy + 4));
-    d.port = static_cast<uint8_t>(numberAt(path, "port", d.phy));
-    d.accessStatus = static_cast<uint8_t>(numberAt(path, "accessStatus", first.accessStatus));
+    d.enclosureHandle = numberAt<uint16_t>(path, "enclosureHandle", first.enclosureHandle);
+    d.parentHandle = numberAt<uint16_t>(path, "parentHandle", first.parentHandle);
+    d.phy = numberAt<uint8_t>(path, "phy", first.phy + 4);
+    d.port = numberAt<uint8_t>(path, "port", d.phy);
+    d.accessStatus = numberAt<uint8_t>(path, "accessStatus", first.accessStatus);
     d.connector = connectorOf(adapter, path, d.phy, d.parentHandle);
     return d;
 }
@@ -141,23 +141,23 @@ ItDevice sepView(const Adapter& adapter, json& enclosure, const ItEnclosure& e)
     d.entry = &enclosure;
     d.handle = e.sepHandle;
     d.enclosureHandle = e.handle;
-    d.slot = static_cast<uint16_t>(numberAt(sep, "slot", e.slots));
+    d.slot = numberAt<uint16_t>(sep, "slot", e.slots);
     // A SEP of its own address: the drives' default addresses count from 0.
     d.address = numberAt(enclosure, "sasAddress",
                          kSepAddressBase | numberAt(adapter.topology(), "id") << 16 | e.sepHandle);
-    d.parentHandle = static_cast<uint16_t>(numberAt(sep, "parentHandle", kControllerHandle));
-    d.phy = static_cast<uint8_t>(numberAt(sep, "phy", 0));
-    d.port = static_cast<uint8_t>(numberAt(sep, "port", d.phy));
-    d.deviceInfo = static_cast<uint32_t>(numberAt(
-        sep, "deviceInfo", MPI_SAS_DEVICE_END_DEVICE | MPI_SAS_DEVICE_SEP | MPI_SAS_DEVICE_SSP_TARGET));
-    d.accessStatus = static_cast<uint8_t>(numberAt(sep, "accessStatus", 0));
+    d.parentHandle = numberAt<uint16_t>(sep, "parentHandle", kControllerHandle);
+    d.phy = numberAt<uint8_t>(sep, "phy", 0);
+    d.port = numberAt<uint8_t>(sep, "port", d.phy);
+    d.deviceInfo = numberAt<uint32_t>(
+        sep, "deviceInfo", MPI_SAS_DEVICE_END_DEVICE | MPI_SAS_DEVICE_SEP | MPI_SAS_DEVICE_SSP_TARGET);
+    d.accessStatus = numberAt<uint8_t>(sep, "accessStatus", 0);
     d.linkRate = kRate12G;
     d.connector = connectorOf(adapter, sep, d.phy, d.parentHandle);
     // The SEP of a managed switch is a PCIe device behind the switch, on
     // no lane of the controller.
     if (enclosure.contains("switch")) {
         d.pcie = true;
-        d.deviceInfo = static_cast<uint32_t>(numberAt(sep, "deviceInfo", MPI_PCIE_DEVICE_SCSI));
+        d.deviceInfo = numberAt<uint32_t>(sep, "deviceInfo", MPI_PCIE_DEVICE_SCSI);
         d.phy = kNoLane;
         d.port = kNoLane;
         d.parentHandle = switchHandle(enclosure, e);
@@ -178,7 +178,7 @@ ItDevice switchView(json& enclosure, const ItEnclosure& e)
     d.enclosureHandle = e.handle;
     d.address = numberAt(sw, "wwid", 0x500605B0FF000000ull | d.handle);
     d.parentHandle = kControllerHandle;
-    d.phy = static_cast<uint8_t>(numberAt(sw, "lane", kFirstNvmeLane));
+    d.phy = numberAt<uint8_t>(sw, "lane", kFirstNvmeLane);
     d.port = d.phy;
     d.deviceInfo = MPI_PCIE_DEVICE_SWITCH;
     d.linkRate = kPcieRate8GT;
@@ -190,16 +190,16 @@ ItDevice expanderView(const Adapter& adapter, json& expander, uint32_t index)
     ItDevice d{};
     d.kind = DeviceKind::Expander;
     d.entry = &expander;
-    d.handle = static_cast<uint16_t>(numberAt(expander, "handle", kFirstExpanderHandle + index));
+    d.handle = numberAt<uint16_t>(expander, "handle", kFirstExpanderHandle + index);
     d.enclosureHandle =
-        static_cast<uint16_t>(numberAt(expander, "enclosureHandle", defaultEnclosureHandle(adapter)));
+        numberAt<uint16_t>(expander, "enclosureHandle", defaultEnclosureHandle(adapter));
     d.address = numberAt(expander, "sasAddress", 0x500605B000EE0000ull | uint64_t{d.handle} << 4);
-    d.parentHandle = static_cast<uint16_t>(numberAt(expander, "parentHandle", kControllerHandle));
-    d.phy = static_cast<uint8_t>(numberAt(expander, "phy", 0));
-    d.port = static_cast<uint8_t>(numberAt(expander, "port", d.phy));
+    d.parentHandle = numberAt<uint16_t>(expander, "parentHandle", kControllerHandle);
+    d.phy = numberAt<uint8_t>(expander, "phy", 0);
+    d.port = numberAt<uint8_t>(expander, "port", d.phy);
     uint32_t type = textAt(expander, "type", "edge") == "fanout" ? MPI_SAS_DEVICE_FANOUT_EXPANDER
                                                                  : MPI_SAS_DEVICE_EDGE_EXPANDER;
-    d.deviceInfo = static_cast<uint32_t>(numberAt(expander, "deviceInfo", type | 0x0100));
+    d.deviceInfo = numberAt<uint32_t>(expander, "deviceInfo", type | 0x0100);
     d.linkRate = kRate12G;
     return d;
 }
@@ -242,7 +242,7 @@ std::vector<ItDevice> allDevices(const Adapter& adapter)
             });
             if (it == devices.end())
                 break;
-            d.port = static_cast<uint8_t>(numberAt(*it->entry, "port", it->phy));
+            d.port = numberAt<uint8_t>(*it->entry, "port", it->phy);
             parent = it->parentHandle;
         }
     }
@@ -262,23 +262,23 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
             continue;
         ItEnclosure e{};
         e.entry = &entry;
-        e.handle = static_cast<uint16_t>(numberAt(entry, "handle", 1 + index));
+        e.handle = numberAt<uint16_t>(entry, "handle", 1 + index);
         e.logicalId = numberAt(entry, "logicalId", 0x500605B0000000E0ull | uint64_t{e.handle} << 8);
         bool hasSep = entry.contains("sep");
         e.sepHandle =
             hasSep
-                ? static_cast<uint16_t>(numberAt(objectAt(entry, "sep"), "handle", kFirstSepHandle + index))
+                ? numberAt<uint16_t>(objectAt(entry, "sep"), "handle", kFirstSepHandle + index)
                 : 0;
         uint16_t method =
-            static_cast<uint16_t>(numberAt(entry, "method",
+            numberAt<uint16_t>(entry, "method",
                                            entry.contains("switch") ? MPI_ENCLOSURE_MGMT_PCIE_SES
                                            : hasSep                 ? MPI_ENCLOSURE_MGMT_SES
-                                                                    : MPI_ENCLOSURE_MGMT_SGPIO));
-        e.slots = static_cast<uint16_t>(numberAt(entry, "slots", 8));
-        e.startSlot = static_cast<uint16_t>(numberAt(entry, "startSlot", 0));
-        e.chassisSlot = static_cast<uint8_t>(numberAt(entry, "chassisSlot", 0));
-        e.level = static_cast<uint8_t>(numberAt(entry, "level", 0));
-        e.oemrd = static_cast<uint8_t>(numberAt(entry, "oemrd", 0));
+                                                                    : MPI_ENCLOSURE_MGMT_SGPIO);
+        e.slots = numberAt<uint16_t>(entry, "slots", 8);
+        e.startSlot = numberAt<uint16_t>(entry, "startSlot", 0);
+        e.chassisSlot = numberAt<uint8_t>(entry, "chassisSlot", 0);
+        e.level = numberAt<uint8_t>(entry, "level", 0);
+        e.oemrd = numberAt<uint8_t>(entry, "oemrd", 0);
         uint16_t flags = method & MPI_ENCLOSURE_MGMT_MASK;
         if (entry.contains("chassisSlot"))
             flags |= MPI_ENCLOSURE_CHASSIS_SLOT_VALID;
@@ -287,7 +287,7 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
             flags |= MPI_ENCLOSURE_OEMRD_VALID;
         if (oemrd == "collecting")
             flags |= MPI_ENCLOSURE_OEMRD_COLLECTING;
-        e.flags = static_cast<uint16_t>(numberAt(entry, "flags", flags));
+        e.flags = numberAt<uint16_t>(entry, "flags", flags);
         list.push_back(e);
         ++index;
     }
@@ -330,7 +330,7 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
 
 uint8_t expanderPhys(const ItDevice& expander)
 {
-    return static_cast<uint8_t>(numberAt(*expander.entry, "phys", 12));
+    return numberAt<uint8_t>(*expander.entry, "phys", 12);
 }
 
 std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t address)
@@ -361,7 +361,7 @@ std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane)
     for (const ItDevice& d : pcieDevicesOf(adapter)) {
         if (d.parentHandle != kControllerHandle)
             continue;
-        uint32_t width = static_cast<uint32_t>(numberAt(*d.entry, "width", 4));
+        uint32_t width = numberAt<uint32_t>(*d.entry, "width", 4);
         if (lane >= d.phy && lane < d.phy + width)
             return d;
     }
@@ -370,7 +370,7 @@ std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane)
 
 uint32_t laneCount(const Adapter& adapter)
 {
-    return static_cast<uint32_t>(numberAt(adapter.topology(), "lanes", kDefaultLanes));
+    return numberAt<uint32_t>(adapter.topology(), "lanes", kDefaultLanes);
 }
 
 std::vector<json*> drivesOf(const Adapter& adapter)
@@ -396,9 +396,9 @@ HostView hostViewOf(const Adapter& adapter, const json& drive, uint32_t index)
         std::snprintf(uid, sizeof uid, "naa.%016llx",
                       static_cast<unsigned long long>(sasAddress(adapter.topology(), drive)));
     v.uid = textAt(host, "uid", uid);
-    v.channel = static_cast<uint32_t>(numberAt(host, "channel", 0));
-    v.target = static_cast<uint32_t>(numberAt(host, "target", index));
-    v.lun = static_cast<uint32_t>(numberAt(host, "lun", 0));
+    v.channel = numberAt<uint32_t>(host, "channel", 0);
+    v.target = numberAt<uint32_t>(host, "target", index);
+    v.lun = numberAt<uint32_t>(host, "lun", 0);
     (void)adapter;
     return v;
 }

@@ -90,9 +90,9 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         json* b = bufferOf(adapter, q.bufferType);
         if (!b || (q.uniqueId && numberAt(*b, "uniqueId", 0) != q.uniqueId))
             return false;
-        q.applicationFlags = static_cast<uint16_t>(numberAt(*b, "applicationFlags", 0));
-        q.totalSize = static_cast<uint32_t>(numberAt(*b, "size", 0));
-        q.uniqueId = static_cast<uint32_t>(numberAt(*b, "uniqueId", 0));
+        q.applicationFlags = numberAt<uint16_t>(*b, "applicationFlags", 0);
+        q.totalSize = numberAt<uint32_t>(*b, "size", 0);
+        q.uniqueId = numberAt<uint32_t>(*b, "uniqueId", 0);
         answer(request, q);
         return true;
     }
@@ -138,13 +138,11 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         json* b = bufferById(adapter, q.uniqueId, &type);
         if (!b)
             return false;
-        q.releasedCondition = static_cast<uint16_t>(numberAt(*b, "releasedCondition", 0));
-        q.triggerType = static_cast<uint32_t>(numberAt(*b, "triggerType", 0));
+        q.releasedCondition = numberAt<uint16_t>(*b, "releasedCondition", 0);
+        q.triggerType = numberAt<uint32_t>(*b, "triggerType", 0);
         const json& info = listAt(*b, "triggerInfo");
         for (size_t i = 0; i < 2 && i < info.size(); ++i) {
-            uint64_t v = 0;
-            toNumber(info[i], &v);
-            q.triggerInfo[i] = static_cast<uint32_t>(v);
+            q.triggerInfo[i] = numberOf<uint32_t>(info[i], "triggerInfo");
         }
         answer(request, q);
         return true;

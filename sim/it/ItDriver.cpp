@@ -47,7 +47,7 @@ ItAdapterInfo adapterInfo(const Adapter& a)
     info.biosVersion = a.x86BiosVersion();
     std::string text = a.driverText();
     std::memcpy(info.driverVersion, text.data(), std::min(text.size(), sizeof info.driverVersion));
-    info.scsiId = static_cast<uint8_t>(numberAt(a.topology().value("adapter", json::object()), "scsiId", 0));
+    info.scsiId = numberAt<uint8_t>(a.topology().value("adapter", json::object()), "scsiId", 0);
     info.pciLocation = static_cast<uint32_t>((a.pci("device") & 0x1F) | (a.pci("function") & 0x7) << 5 |
                                              (a.pci("bus") & 0xFFFFFF) << 8);
     info.segment = static_cast<uint32_t>(a.pci("domain"));

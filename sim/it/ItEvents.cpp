@@ -47,10 +47,10 @@ int eventRequest(const Adapter& adapter, StateFile& state, uint32_t code, uint8_
             return EINVAL;
         const json& q = adapter.topology().value("eventQuery", json::object());
         ItEventQuery answer{};
-        answer.depth = static_cast<uint16_t>(numberAt(q, "depth", 0));
+        answer.depth = numberAt<uint16_t>(q, "depth", 0);
         const json& masks = q.value("masks", json::array());
         for (size_t i = 0; i < 2 && i < masks.size(); ++i)
-            answer.eventTypes[i] = static_cast<uint32_t>(numberAt(json::object({{"m", masks[i]}}), "m", 0));
+            answer.eventTypes[i] = numberAt<uint32_t>(json::object({{"m", masks[i]}}), "m", 0);
         std::memcpy(body, &answer, sizeof answer);
         return 0;
     }
@@ -73,8 +73,8 @@ int eventRequest(const Adapter& adapter, StateFile& state, uint32_t code, uint8_
         size_t slots = room / IT_DRIVER_EVENT_SIZE;
         for (size_t i = 0; i < list.size() && i < slots; ++i) {
             ItDriverEvent e{};
-            e.type = static_cast<uint32_t>(numberAt(list[i], "type", 0));
-            e.sequence = static_cast<uint32_t>(numberAt(list[i], "seq", i));
+            e.type = numberAt<uint32_t>(list[i], "type", 0);
+            e.sequence = numberAt<uint32_t>(list[i], "seq", i);
             putData(list[i], e.data, sizeof e.data);
             std::memcpy(body + i * IT_DRIVER_EVENT_SIZE, &e, sizeof e);
         }
@@ -94,8 +94,8 @@ std::vector<uint8_t> logPage0(const Adapter& adapter)
     for (const json& e : events) {
         MpiLogEntry entry{};
         entry.timeStamp = numberAt(e, "time", 0);
-        entry.logSequence = static_cast<uint16_t>(numberAt(e, "seq", 0));
-        entry.logEntryQualifier = static_cast<uint32_t>(numberAt(e, "code", 0));
+        entry.logSequence = numberAt<uint16_t>(e, "seq", 0);
+        entry.logEntryQualifier = numberAt<uint32_t>(e, "code", 0);
         putData(e, entry.logData, sizeof entry.logData);
         std::vector<uint8_t> bytes = bytesOf(entry);
         page.insert(page.end(), bytes.begin(), bytes.end());

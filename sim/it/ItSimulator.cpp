@@ -46,8 +46,8 @@ int errnoOf(const json& fault)
         for (const ErrnoName& known : kErrnoNames)
             if (*it == known.name)
                 return known.value;
-    uint64_t value = 0;
-    return toNumber(*it, &value) ? static_cast<int>(value) : EIO;
+    int value = 0;
+    return toNumber(*it, &value) ? value : EIO;
 }
 
 // What one call writes into the trace.
@@ -159,7 +159,7 @@ bool faulted(StateFile& file, const TraceLine& line, ItPlatformCall* call)
     if (fault->contains("garbage"))
         return driverGarbage(line, call, numberAt(*fault, "garbage", 0));
     call->result =
-        static_cast<int64_t>(static_cast<int32_t>(numberAt(*fault, "result", static_cast<uint64_t>(-1))));
+        static_cast<int64_t>(numberAt<int32_t>(*fault, "result", -1));
     call->error = call->result < 0 ? errnoOf(*fault) : 0;
     return true;
 }

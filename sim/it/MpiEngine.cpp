@@ -257,8 +257,8 @@ bool faulted(MpiCall& call)
         answerGarbage(call, numberAt(*fault, "garbage", 0));
         return true;
     }
-    status(call, static_cast<uint16_t>(numberAt(*fault, "iocStatus", kInternalError)),
-           static_cast<uint32_t>(numberAt(*fault, "iocLogInfo", 0)));
+    status(call, numberAt<uint16_t>(*fault, "iocStatus", kInternalError),
+           numberAt<uint32_t>(*fault, "iocLogInfo", 0));
     return true;
 }
 

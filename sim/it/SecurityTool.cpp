@@ -53,7 +53,7 @@ uint8_t groupCount(const json& platform)
 }
 uint8_t slotsPerGroup(const json& platform)
 {
-    return static_cast<uint8_t>(numberAt(platform, "slotsPerGroup", 8));
+    return numberAt<uint8_t>(platform, "slotsPerGroup", 8);
 }
 
 bool validSlot(const json& platform, uint8_t group, uint8_t slot)
@@ -124,8 +124,8 @@ std::vector<uint8_t> measurementPage(const json& topology)
     page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(count);
     for (size_t i = 0; i < count; ++i) {
         MpiExtMfg51Record record{};
-        record.specification = static_cast<uint8_t>(numberAt(list[i], "specification", 1));
-        record.hashMask = static_cast<uint32_t>(numberAt(list[i], "hashMask", 0));
+        record.specification = numberAt<uint8_t>(list[i], "specification", 1);
+        record.hashMask = numberAt<uint32_t>(list[i], "hashMask", 0);
         std::memcpy(page.data() + sizeof(MpiExtManufacturingPage5x) + sizeof record * i, &record, sizeof record);
     }
     return page;
@@ -244,8 +244,8 @@ std::optional<std::vector<uint8_t>> securityPage(const Adapter& adapter, const P
         page[kSlotsPerGroupAt] = slotsPerGroup(platform);
         const json& groups = listAt(platform, "groups");
         for (size_t g = 0; g < kMaxSlotGroups && g < groups.size(); ++g) {
-            uint32_t masks[2] = {static_cast<uint32_t>(numberAt(groups[g], "baseMask", 0)),
-                                 static_cast<uint32_t>(numberAt(groups[g], "hashMask", 0))};
+            uint32_t masks[2] = {numberAt<uint32_t>(groups[g], "baseMask", 0),
+                                 numberAt<uint32_t>(groups[g], "hashMask", 0)};
             std::memcpy(page.data() + kGroupRecordsAt + kGroupRecordSize * g, masks, sizeof masks);
         }
         return page;

@@ -63,7 +63,7 @@ std::optional<uint32_t> takeFault(StateFile& file, const FaultKey& key)
     auto fault = takeFault(file, key.request, {{"controller", controller}, {"opcode", opcode}});
     if (!fault)
         return std::nullopt;
-    return static_cast<uint32_t>(numberAt(*fault, "status", 0x02));
+    return numberAt<uint32_t>(*fault, "status", 0x02);
 }
 
 }  // namespace sim

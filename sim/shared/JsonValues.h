@@ -1,9 +1,14 @@
 // Reading numbers and texts out of the topology, which may write numbers in
-// decimal or as "0x..." strings.
+// decimal or as "0x..." strings. Every number is read through one checked
+// path: a value that is not a number, or does not fit the field it is read
+// into, is refused and never cut to the field's width.
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -11,10 +16,93 @@ namespace sim {
 
 using nlohmann::json;
 
-// The number at key, or fallback when absent or not a number.
-uint64_t numberAt(const json& object, const char* key, uint64_t fallback = 0);
-// A number given as JSON number or text; false when it is neither.
-bool toNumber(const json& value, uint64_t* out);
+// A topology value of the wrong form: text where a number belongs, a number
+// beyond the range of the field it is read into. The message names the key.
+class BadValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A whole number as the topology writes it.
+struct Integer {
+    bool negative = false;
+    uint64_t magnitude = 0;
+};
+
+// A JSON integer, or text holding one (decimal with an optional '-', or hex
+// after "0x"); false for anything else, fractions and numbers beyond 64
+// bits included.
+bool parseInteger(const json& value, Integer* out);
+// Whether the number lies in [min, max].
+bool integerIn(const Integer& n, int64_t min, uint64_t max);
+// The value as shown in a message.
+std::string shownValue(const json& value);
+// "the topology key \"KEY\" holds VALUE: WHY".
+std::string badValueMessage(const char* key, const json& value, const std::string& why);
+// "a number from MIN to MAX".
+std::string rangeText(int64_t min, uint64_t max);
+
+template <class T>
+constexpr int64_t minOf()
+{
+    return static_cast<int64_t>(std::numeric_limits<T>::min());
+}
+template <class T>
+constexpr uint64_t maxOf()
+{
+    return static_cast<uint64_t>(std::numeric_limits<T>::max());
+}
+
+// A number given as JSON number or text that fits T; false when it is
+// neither a number nor in T's range.
+template <class T = uint64_t>
+bool toNumber(const json& value, T* out)
+{
+    static_assert(std::is_integral_v<T> && sizeof(T) <= 8);
+    Integer n;
+    if (!parseInteger(value, &n) || !integerIn(n, minOf<T>(), maxOf<T>()))
+        return false;
+    *out = n.negative ? static_cast<T>(-static_cast<int64_t>(n.magnitude - 1) - 1) : static_cast<T>(n.magnitude);
+    return true;
+}
+
+// Throws BadValue unless the value is a number that fits [min, max].
+Integer checkedInteger(const char* key, const json& value, int64_t min, uint64_t max);
+
+// The value read as the value of key (an element of its list, say): throws
+// BadValue unless it is a number that fits T.
+template <class T = uint64_t>
+T numberOf(const json& value, const char* key)
+{
+    static_assert(std::is_integral_v<T> && sizeof(T) <= 8);
+    Integer n = checkedInteger(key, value, minOf<T>(), maxOf<T>());
+    return n.negative ? static_cast<T>(-static_cast<int64_t>(n.magnitude - 1) - 1) : static_cast<T>(n.magnitude);
+}
+
+// The number at key, or fallback when the object lacks the key (or holds
+// null there); throws BadValue when the key holds anything but a number
+// that fits T.
+template <class T = uint64_t>
+T numberAt(const json& object, const char* key, std::type_identity_t<T> fallback = 0)
+{
+    if (!object.is_object())
+        return fallback;
+    auto it = object.find(key);
+    return it == object.end() || it->is_null() ? fallback : numberOf<T>(*it, key);
+}
+
+// The value read into a field of the given width in bits, which takes a
+// negative number as its two's complement: throws BadValue unless it fits.
+uint64_t numberOfBits(const json& value, const char* key, unsigned bits);
+
+// Whether the key holds text that is not a number: a name, for keys that
+// take a name or a number.
+bool holdsName(const json& object, const char* key);
+
+// The number at key as numberAt reads it, for a field whose range is not a
+// type's: [min, max].
+int64_t numberInRange(const json& object, const char* key, int64_t fallback, int64_t min, int64_t max);
+
 // The array at key, or an empty one.
 const json& listAt(const json& object, const char* key);
 std::string textAt(const json& object, const char* key, const std::string& fallback = "");

@@ -21,7 +21,7 @@ std::vector<uint32_t> controllerIds(const json& state, const char* kind)
         return ids;
     for (const json& controller : *it)
         if (isKind(controller, kind))
-            ids.push_back(static_cast<uint32_t>(numberAt(controller, "id")));
+            ids.push_back(numberAt<uint32_t>(controller, "id"));
     return ids;
 }
 
