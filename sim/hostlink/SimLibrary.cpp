@@ -11,6 +11,7 @@
 #include "sim/hostlink/GarbageAnswers.h"
 #include "sim/hostlink/RequestTrace.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/TopologyCheck.h"
 #include "sim/hostlink/VdSectors.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
@@ -119,6 +120,11 @@ uint32_t Library::handle(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
         report(error);
         return kStatusStateUnavailable;
     }
+    if (!stateIsSound(&error)) {
+        report(error);
+        state.release();
+        return kStatusStateUnavailable;
+    }
     if (cmd.cmdType == HL_SYSTEM_CMD_TYPE) {
         switch (cmd.cmd) {
         case HL_LIB_CLOSE:
@@ -144,6 +150,11 @@ uint32_t Library::init()
         report(error);
         return kStatusStateUnavailable;
     }
+    if (!stateIsSound(&error)) {
+        report(error);
+        state.close();
+        return kStatusStateUnavailable;
+    }
     if (auto fault = takeFault(state, {"init", std::nullopt, std::nullopt})) {
         if (!state.saveIfDirty(&error))
             report(error);
@@ -153,6 +164,19 @@ uint32_t Library::init()
     initFailed = false;
     initialized = true;
     return kStatusOk;
+}
+
+bool Library::stateIsSound(std::string* error)
+{
+    if (checkedGeneration == stateGeneration())
+        return true;
+    std::string why;
+    if (!checkRaidTopology(state.state(), &why)) {
+        *error = "the state file " + state.location() + " is refused: " + why;
+        return false;
+    }
+    checkedGeneration = stateGeneration();
+    return true;
 }
 
 // A failing close keeps the session, as the library stays loaded.

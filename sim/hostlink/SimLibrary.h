@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -26,12 +27,16 @@ private:
     uint32_t serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd);
     // The answer of the controller's own entry, after the faults.
     uint32_t serveOnController(LibCommand& cmd, HlDcmdRecord* dcmd, bool isDcmd, nlohmann::json& controller);
+    // Checks the RAID controllers of a state read since the last check.
+    bool stateIsSound(std::string* error);
 
     // Shared with the IT controllers' simulator of the same process.
     StateFile& state = SharedState::instance().file();
     bool initialized = false;
     // The last initialisation failed and no close has followed it yet.
     bool initFailed = false;
+    // The state generation last found sound.
+    uint64_t checkedGeneration = 0;
 };
 
 }  // namespace sim

@@ -16,6 +16,7 @@
 #include "sim/it/ItEvents.h"
 #include "sim/it/ItHost.h"
 #include "sim/it/ItStorage.h"
+#include "sim/it/TopologyCheck.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/Garbage.h"
 #include "sim/shared/JsonValues.h"
@@ -205,6 +206,16 @@ bool Simulator::serve(ItPlatformCall* call)
     StateFile& file = shared.file();
     std::string error;
     bool ready = file.isOpen() ? file.acquire(&error) : file.open(&error);
+    if (ready && checkedGeneration != stateGeneration()) {
+        std::string why;
+        if (checkItTopology(file.state(), &why)) {
+            checkedGeneration = stateGeneration();
+        } else {
+            error = "the state file " + file.location() + " is refused: " + why;
+            file.release();
+            ready = false;
+        }
+    }
     call->result = 0;
     call->error = 0;
     if (!ready) {

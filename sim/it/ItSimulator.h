@@ -51,6 +51,8 @@ private:
     std::map<int64_t, Descriptor> descriptors;
     int64_t nextDescriptor = 3000;
     bool reported = false;
+    // The state generation last found sound.
+    uint64_t checkedGeneration = 0;
 };
 
 }  // namespace sim::it

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "sim/shared/TopologyCheck.h"
 #include "sim/shared/WriteAll.h"
 
 #ifndef ARCADM_SIM_DEFAULT_TOPOLOGY
@@ -231,9 +232,20 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
         seen = st;
     }
     ++generation;
-    document = nlohmann::json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        *error = "the state file " + path + " is not a JSON object";
+    // The parsed document is walked, copied and written recursively, so a
+    // file nested deeper than any topology is refused before it is parsed.
+    std::string why;
+    if (nestsDeeperThan(text, kMaxNesting)) {
+        why = "nests arrays and objects deeper than " + std::to_string(kMaxNesting) + " levels";
+    } else {
+        document = nlohmann::json::parse(text, nullptr, false);
+        if (document.is_discarded() || !document.is_object())
+            why = "is not a JSON object";
+        else if (std::string bad; !wholeNumbers(document, &bad))
+            why = "is refused: " + bad;
+    }
+    if (!why.empty()) {
+        *error = "the state file " + path + " " + why;
         document = nlohmann::json();
         dirty = false;
         return false;

@@ -41,6 +41,8 @@ public:
     void release();
 
     nlohmann::json& state() { return document; }
+    // The state file's path, once a session was started.
+    const std::string& location() const { return path; }
 
     void markDirty() { dirty = true; }
     // Writes a temporary file, syncs it and renames it over the state file.

@@ -254,10 +254,11 @@ TEST(SimSession, ValueOfTheWrongShapeFailsTheRequestNotTheProcess)
 {
     StateDir dir(kOneRaid);
     nlohmann::json state = dir.read();
-    state["controllers"][0]["firmware"] = "not an object";
-    dir.write(state);
     HostlinkLibrary lib;
     ASSERT_EQ(lib.init(), 0u);
+    // Written by another process while the library runs.
+    state["controllers"][0]["firmware"] = "not an object";
+    dir.write(state);
     EXPECT_EQ(getInfo(lib), 0x8003u);
     // Mended between two requests, the file is read again.
     state["controllers"][0].erase("firmware");

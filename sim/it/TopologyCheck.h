@@ -1,0 +1,15 @@
+// The IT controllers' part of a state file, checked whenever the IT
+// simulator reads the file.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace sim::it {
+
+// False with the reason, naming the key, for the first value of an IT
+// controller that is not a number in the range of its field.
+bool checkItTopology(const nlohmann::json& state, std::string* error);
+
+}  // namespace sim::it

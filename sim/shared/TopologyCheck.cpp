@@ -1,0 +1,164 @@
+#include "sim/shared/TopologyCheck.h"
+
+#include <vector>
+
+#include "sim/shared/JsonValues.h"
+#include "sim/shared/Topology.h"
+
+namespace sim {
+
+namespace {
+
+using nlohmann::json;
+using namespace key_ranges;
+
+// The keys of the devices behind either kind of controller.
+constexpr KeyRange kDeviceKeys[] = {
+    {"drives.deviceId", 0, k16}, {"drives.sizeBlocks", 0, k64}, {"drives.blockSize", 0, k16},
+    {"drives.powerOnHours", 0, k32}, {"drives.pciVendorId", 0, k16}, {"drives.physicalBlockExponent", 0, k8},
+    {"drives.maxLinkRate", 0, k8}, {"smart.temperature", 0, k8}, {"sct.blockInfoByte2", 0, k8},
+    {"sct.blockInfoByte3", 0, k8}, {"sct.blockTable", 0, k16}, {"luns", 0, k8}, {"luns.lun", 0, k8},
+    {"luns.sizeBlocks", 0, k64}, {"commandFaults.status", 0, k8},
+    {"elements.speed", 0, k8}, {"elements.temperature", -20, 235}, {"elements.millivolts", -327680, 327670},
+    {"elements.status", 0, k8, true}, {"ses.elements.type", 0, k8},
+    {"ses.elements.status", 0, k64, true}, {"ses.elements.count", 0, k8},
+    {"ses.elements.firstSlot", 0, k32}, {"ses.generation", 0, k32}, {"ses.secondary", 0, k32},
+    {"ses.descriptorLength", 0, k32},
+};
+
+bool wholeNumbersIn(const json& value, const std::string& key, std::string* error)
+{
+    if (value.is_number_float()) {
+        *error = badValueMessage(key.c_str(), value, "not a whole number within 64 bits");
+        return false;
+    }
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (!wholeNumbersIn(*it, it.key(), error))
+                return false;
+    } else if (value.is_array()) {
+        for (const json& element : value)
+            if (!wholeNumbersIn(element, key, error))
+                return false;
+    }
+    return true;
+}
+
+// Whether the entry's path is the end of the key path.
+size_t matchLength(const char* path, const std::vector<std::string>& keys)
+{
+    std::vector<std::string_view> parts;
+    std::string_view rest = path;
+    for (size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1))
+        parts.push_back(rest.substr(0, dot));
+    parts.push_back(rest);
+    if (parts.size() > keys.size())
+        return 0;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[parts.size() - 1 - i] != keys[keys.size() - 1 - i])
+            return 0;
+    return parts.size();
+}
+
+const KeyRange* rangeOf(std::span<const KeyRange> table, const std::vector<std::string>& keys)
+{
+    const KeyRange* best = nullptr;
+    size_t bestLength = 0;
+    for (std::span<const KeyRange> list : {table, std::span<const KeyRange>(kDeviceKeys)})
+        for (const KeyRange& range : list)
+            if (size_t n = matchLength(range.path, keys); n > bestLength) {
+                best = &range;
+                bestLength = n;
+            }
+    return best;
+}
+
+bool numberFits(const json& value, const KeyRange& range, const std::string& key, std::string* error)
+{
+    Integer n;
+    if (value.is_null() || (range.names && value.is_string() && !parseInteger(value, &n)))
+        return true;
+    try {
+        checkedInteger(key.c_str(), value, range.min, range.max);
+    } catch (const BadValue& e) {
+        *error = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool checkObject(const json& object, std::span<const KeyRange> table, std::vector<std::string>& keys,
+                 std::string* error);
+
+// A value, or each element of a list: a number of the key's range where the
+// table names the key, else an object whose keys are checked in turn.
+bool checkValue(const json& value, const KeyRange* range, std::span<const KeyRange> table,
+                std::vector<std::string>& keys, std::string* error)
+{
+    if (value.is_array()) {
+        for (const json& element : value)
+            if (!checkValue(element, range, table, keys, error))
+                return false;
+        return true;
+    }
+    if (value.is_object())
+        return checkObject(value, table, keys, error);
+    return !range || numberFits(value, *range, keys.back(), error);
+}
+
+bool checkObject(const json& object, std::span<const KeyRange> table, std::vector<std::string>& keys,
+                 std::string* error)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        keys.push_back(it.key());
+        bool ok = checkValue(*it, rangeOf(table, keys), table, keys, error);
+        keys.pop_back();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool nestsDeeperThan(std::string_view text, size_t limit)
+{
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+bool wholeNumbers(const json& document, std::string* error) { return wholeNumbersIn(document, "", error); }
+
+bool checkControllers(const json& state, const char* kind, std::span<const KeyRange> table, std::string* error)
+{
+    auto controllers = state.find("controllers");
+    if (controllers == state.end() || !controllers->is_array())
+        return true;
+    for (const json& controller : *controllers) {
+        if (!controller.is_object() || textAt(controller, "kind") != kind)
+            continue;
+        std::vector<std::string> keys;
+        if (!checkObject(controller, table, keys, error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace sim
