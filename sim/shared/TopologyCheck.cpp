@@ -87,32 +87,48 @@ bool numberFits(const json& value, const KeyRange& range, const std::string& key
     return true;
 }
 
-bool checkObject(const json& object, std::span<const KeyRange> table, std::vector<std::string>& keys,
-                 std::string* error);
+// Where the walk stands: the object keys that the table matches, and the
+// JSON pointer a message shows.
+struct Walk {
+    std::vector<std::string> keys;
+    std::string pointer;
+};
+
+bool checkObject(const json& object, std::span<const KeyRange> table, Walk& walk, std::string* error);
 
 // A value, or each element of a list: a number of the key's range where the
 // table names the key, else an object whose keys are checked in turn.
-bool checkValue(const json& value, const KeyRange* range, std::span<const KeyRange> table,
-                std::vector<std::string>& keys, std::string* error)
+bool checkValue(const json& value, const KeyRange* range, std::span<const KeyRange> table, Walk& walk,
+                std::string* error)
 {
     if (value.is_array()) {
-        for (const json& element : value)
-            if (!checkValue(element, range, table, keys, error))
+        size_t length = walk.pointer.size();
+        for (size_t i = 0; i < value.size(); ++i) {
+            walk.pointer += "/" + std::to_string(i);
+            bool ok = checkValue(value[i], range, table, walk, error);
+            walk.pointer.resize(length);
+            if (!ok)
                 return false;
+        }
         return true;
     }
     if (value.is_object())
-        return checkObject(value, table, keys, error);
-    return !range || numberFits(value, *range, keys.back(), error);
+        return checkObject(value, table, walk, error);
+    if (!range || numberFits(value, *range, walk.keys.back(), error))
+        return true;
+    *error += " (at " + walk.pointer + ")";
+    return false;
 }
 
-bool checkObject(const json& object, std::span<const KeyRange> table, std::vector<std::string>& keys,
-                 std::string* error)
+bool checkObject(const json& object, std::span<const KeyRange> table, Walk& walk, std::string* error)
 {
+    size_t length = walk.pointer.size();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        keys.push_back(it.key());
-        bool ok = checkValue(*it, rangeOf(table, keys), table, keys, error);
-        keys.pop_back();
+        walk.keys.push_back(it.key());
+        walk.pointer += "/" + it.key();
+        bool ok = checkValue(*it, rangeOf(table, walk.keys), table, walk, error);
+        walk.keys.pop_back();
+        walk.pointer.resize(length);
         if (!ok)
             return false;
     }
@@ -151,11 +167,12 @@ bool checkControllers(const json& state, const char* kind, std::span<const KeyRa
     auto controllers = state.find("controllers");
     if (controllers == state.end() || !controllers->is_array())
         return true;
-    for (const json& controller : *controllers) {
+    for (size_t i = 0; i < controllers->size(); ++i) {
+        const json& controller = (*controllers)[i];
         if (!controller.is_object() || textAt(controller, "kind") != kind)
             continue;
-        std::vector<std::string> keys;
-        if (!checkObject(controller, table, keys, error))
+        Walk walk{{}, "/controllers/" + std::to_string(i)};
+        if (!checkObject(controller, table, walk, error))
             return false;
     }
     return true;

@@ -1,0 +1,129 @@
+// Hostile state files: each fails the simulator's initialisation with a
+// reason naming what is wrong, and neither crashes the process nor lets a
+// value through cut to its field.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "HostlinkLibrary.h"
+#include "ItSimLibrary.h"
+
+namespace {
+
+using nlohmann::json;
+
+json defaultTopology() { return json::parse(std::ifstream(SIM_DEFAULT_TOPOLOGY)); }
+
+json& raid(json& state) { return state["controllers"][0]; }
+json& hba(json& state) { return state["controllers"][1]; }
+
+// Arrays inside arrays, levels deep, as the value of "controllers".
+std::string nested(size_t levels, char open = '[', char close = ']')
+{
+    return "{\"controllers\": " + std::string(levels, open) + std::string(levels, close) + "}";
+}
+
+struct Hostile {
+    const char* name;
+    // The file's text; empty: the default topology changed by edit.
+    std::string text;
+    void (*edit)(json&);
+    // What the reason on standard error names.
+    const char* reason;
+};
+
+const Hostile kHostile[] = {
+    {"DeepNesting", nested(100000), nullptr, "deeper than 64 levels"},
+    {"DeepObjectsInAString", "{\"a\": \"" + std::string(100, '{') + "\", \"b\": " + nested(65), nullptr,
+     "deeper than 64 levels"},
+    {"DriveSlotBeyondAByte", "", [](json& s) { raid(s)["drives"][0]["slot"] = 300; }, "\"slot\" holds 300"},
+    {"NegativeSize", "", [](json& s) { raid(s)["drives"][1]["sizeBlocks"] = -5; }, "\"sizeBlocks\" holds -5"},
+    {"TextWhereANumberBelongs", "", [](json& s) { raid(s)["drives"][0]["deviceId"] = "twelve"; },
+     "\"deviceId\" holds \"twelve\""},
+    {"NegativeText", "", [](json& s) { raid(s)["drives"][0]["seqNum"] = "-1"; }, "\"seqNum\" holds \"-1\""},
+    {"TextWithABlank", "", [](json& s) { raid(s)["drives"][0]["slot"] = " 12"; }, "\"slot\" holds \" 12\""},
+    {"HugeNumber", "", [](json& s) { raid(s)["drives"][0]["sizeBlocks"] = 1e30; }, "\"sizeBlocks\" holds 1e+30"},
+    {"NumberBeyond64Bits", "", [](json& s) { raid(s)["drives"][0]["sizeBlocks"] = "0x10000000000000000"; },
+     "\"sizeBlocks\" holds \"0x10000000000000000\""},
+    {"Fraction", "", [](json& s) { raid(s)["pci"]["bus"] = 1.5; }, "\"bus\" holds 1.5"},
+    {"PciIdBeyond16Bits", "", [](json& s) { raid(s)["pci"]["vendorId"] = 0x10000; }, "\"vendorId\" holds 65536"},
+    {"TargetIdBeyondAByte", "", [](json& s) { raid(s)["virtualDrives"][0]["targetId"] = 256; },
+     "\"targetId\" holds 256"},
+    {"ArrayMemberBeyond16Bits", "", [](json& s) { raid(s)["arrays"][0]["drives"][0] = 70000; },
+     "\"drives\" holds 70000"},
+    {"ControllerNumberBeyondItsField", "", [](json& s) { raid(s)["ctrlInfo"]["maxLds"] = 256; },
+     "\"maxLds\" holds 256"},
+    {"PropertyBeyondItsField", "", [](json& s) { raid(s)["properties"]["rebuildRate"] = 300; },
+     "\"rebuildRate\" holds 300"},
+    {"PropertyAsText", "", [](json& s) { raid(s)["properties"]["rebuildRate"] = "fast"; },
+     "\"rebuildRate\" holds \"fast\""},
+    {"ObjectWhereANumberBelongs", "", [](json& s) { raid(s)["drives"][0]["deviceId"] = json::object(); },
+     "\"deviceId\" holds {}"},
+};
+
+void PrintTo(const Hostile& hostile, std::ostream* out) { *out << hostile.name; }
+
+class HostileState : public testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileState, FailsTheInitialisationWithTheReason)
+{
+    const Hostile& hostile = GetParam();
+    StateDir dir;
+    if (hostile.text.empty()) {
+        json state = defaultTopology();
+        hostile.edit(state);
+        dir.write(state);
+    } else {
+        std::ofstream(dir.statePath) << hostile.text;
+    }
+    HostlinkLibrary lib;
+    testing::internal::CaptureStderr();
+    uint32_t status = lib.init();
+    std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0x8003u);
+    EXPECT_NE(reported.find("hostlink simulator: the state file " + dir.statePath), std::string::npos)
+        << reported;
+    EXPECT_NE(reported.find(hostile.reason), std::string::npos) << reported;
+    // The failed start is closed and the library still answers.
+    EXPECT_EQ(lib.close(), 0u);
+    EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST), 0x801Au);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileState, testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileStateForms, NumbersInTheirDocumentedFormsStart)
+{
+    StateDir dir;
+    json state = defaultTopology();
+    raid(state)["drives"][0]["slot"] = "0x0";
+    raid(state)["drives"][1]["slot"] = "1";
+    raid(state)["drives"][2]["slot"] = 255;
+    raid(state)["cacheProtection"]["current"] = -50;
+    // Brackets inside texts, an escaped quote among them, do not nest.
+    raid(state)["productName"] = std::string(100, '[') + "\"{" + std::string(100, '{');
+    dir.write(state);
+    HostlinkLibrary lib;
+    EXPECT_EQ(lib.init(), 0u);
+    EXPECT_EQ(lib.close(), 0u);
+}
+
+// The IT simulator reads the same file: a value of an IT controller out of
+// its range leaves it without adapters, and the reason is printed.
+TEST(HostileStateForms, ItControllerValueBeyondItsFieldLeavesNoAdapters)
+{
+    StateDir dir;
+    json state = defaultTopology();
+    hba(state)["drives"][0]["slot"] = 70000;
+    dir.write(state);
+    ItSimLibrary lib;
+    testing::internal::CaptureStderr();
+    int64_t handle = lib.init(0);
+    std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(handle, -1);
+    EXPECT_NE(reported.find("IT controller simulator: the state file"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("\"slot\" holds 70000"), std::string::npos) << reported;
+}
+
+}  // namespace
