@@ -163,7 +163,8 @@ EnclosureFacts enclosureFacts(const json& controller, const json& enclosure)
     f.revision = textAt(enclosure, "revision", textAt(enclosure, "firmware", "0100"));
     f.sasAddress = sasAddress(controller, enclosure);
     // An expander has a PHY per slot and four towards the controller.
-    f.phyCount = numberAt<uint8_t>(enclosure, "phys", numberAt(enclosure, "slots", 8) + 4);
+    f.phyCount = numberAt<uint8_t>(
+        enclosure, "phys", static_cast<uint8_t>(std::min<uint64_t>(numberAt<uint16_t>(enclosure, "slots", 8) + 4, 0xFF)));
     return f;
 }
 

@@ -329,7 +329,7 @@ uint32_t readGasGauge(const DcmdCall& call)
     char offset[8];
     std::snprintf(offset, sizeof offset, "%u", static_cast<unsigned>(call.mboxWord(1) & 0xFFFF));
     ZR_GG_EEPROM_DATA record{};
-    record.value = numberAt<uint16_t>(eeprom, offset, numberAt(eeprom, "value"));
+    record.value = numberAt<uint16_t>(eeprom, offset, numberAt<uint16_t>(eeprom, "value"));
     return answerWith(call, &record, sizeof record);
 }
 

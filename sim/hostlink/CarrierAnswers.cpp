@@ -15,7 +15,7 @@ namespace sim {
 
 namespace {
 
-uint8_t byteAt(const json& entry, const char* key, uint64_t fallback = 0)
+uint8_t byteAt(const json& entry, const char* key, uint8_t fallback = 0)
 {
     return numberAt<uint8_t>(entry, key, fallback);
 }
@@ -40,9 +40,9 @@ void buildCarrier(const json& controller, const json& drive, ZR_PD_CARRIER_DATA*
                                      (numberAt(c, "predictiveFailure") != 0 ? 2 : 0) |
                                      (numberAt(c, "driveInstall") != 0 ? 4 : 0));
     r->pciRevisionId = numberAt<uint16_t>(c, "pciRevisionId");
-    r->pciSubsystemId = numberAt<uint16_t>(c, "pciSubsystemId", numberAt(pci, "subDeviceId"));
+    r->pciSubsystemId = numberAt<uint16_t>(c, "pciSubsystemId", numberAt<uint16_t>(pci, "subDeviceId"));
     r->pciSubsystemVendorId =
-        numberAt<uint16_t>(c, "pciSubsystemVendorId", numberAt(pci, "subVendorId"));
+        numberAt<uint16_t>(c, "pciSubsystemVendorId", numberAt<uint16_t>(pci, "subVendorId"));
     putBytes(r->ctrlFwVersion, sizeof r->ctrlFwVersion, c, "controllerFirmware");
     putBytes(r->nvdataVersion, sizeof r->nvdataVersion, c, "nvdata");
     copyText(r->boardName, sizeof r->boardName, textAt(c, "boardName", textAt(controller, "productName")));
@@ -61,7 +61,7 @@ void buildCarrier(const json& controller, const json& drive, ZR_PD_CARRIER_DATA*
     copyText(r->serialNumber, sizeof r->serialNumber - 1, textAt(c, "serial", textAt(drive, "serial")));
     copyText(r->ctrlPortNumber, sizeof r->ctrlPortNumber, textAt(c, "port"));
     r->boxNumber = byteAt(c, "box");
-    r->bayNumber = byteAt(c, "bay", numberAt(drive, "slot"));
+    r->bayNumber = byteAt(c, "bay", numberAt<uint8_t>(drive, "slot"));
     uint32_t minutes = numberAt<uint32_t>(c, "powerOnMinutes");
     std::memcpy(r->powerOnMinutes, &minutes, sizeof minutes);
     putBytes(r->failureTime, sizeof r->failureTime, c, "failureTime");

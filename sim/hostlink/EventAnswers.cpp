@@ -92,35 +92,35 @@ void putField(uint8_t* args, size_t offset, uint64_t value, size_t width)
 // A drive address {deviceId, enclIndex, slot} at offset.
 void putPd(uint8_t* args, size_t offset, const json& pd)
 {
-    putField(args, offset, numberAt(pd, "deviceId"), 2);
-    putField(args, offset + 2, numberAt(pd, "enclIndex"), 1);
-    putField(args, offset + 3, numberAt(pd, "slot"), 1);
+    putField(args, offset, numberAt<uint16_t>(pd, "deviceId"), 2);
+    putField(args, offset + 2, numberAt<uint8_t>(pd, "enclIndex"), 1);
+    putField(args, offset + 3, numberAt<uint8_t>(pd, "slot"), 1);
 }
 
 // The named fields of an event's argument type, at the type's offsets.
 void putFields(uint8_t type, const json& f, uint8_t* a)
 {
     const json& pd = f.value("pd", json::object());
-    const uint64_t ld = numberAt(f, "ld");
+    const uint16_t ld = numberAt<uint16_t>(f, "ld");
     switch (type) {
     case ZR_EVT_ARGS_LD:
         putField(a, 0, ld, 2);
         break;
     case ZR_EVT_ARGS_LD_COUNT:
         putField(a, 0, ld, 2);
-        putField(a, 4, numberAt(f, "count"), 4);
+        putField(a, 4, numberAt<uint32_t>(f, "count"), 4);
         break;
     case ZR_EVT_ARGS_LD_LBA:
-        putField(a, 0, numberAt(f, "lba"), 8);
+        putField(a, 0, numberAt<uint64_t>(f, "lba"), 8);
         putField(a, 8, ld, 2);
         break;
     case ZR_EVT_ARGS_LD_STATE:
         putField(a, 0, ld, 2);
-        putField(a, 4, numberAt(f, "previous"), 4);
-        putField(a, 8, numberAt(f, "new"), 4);
+        putField(a, 4, numberAt<uint32_t>(f, "previous"), 4);
+        putField(a, 8, numberAt<uint32_t>(f, "new"), 4);
         break;
     case ZR_EVT_ARGS_LD_STRIP:
-        putField(a, 0, numberAt(f, "strip"), 8);
+        putField(a, 0, numberAt<uint64_t>(f, "strip"), 8);
         putField(a, 8, ld, 2);
         break;
     case ZR_EVT_ARGS_PD:
@@ -128,33 +128,32 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
         break;
     case ZR_EVT_ARGS_PD_ERR:
         putPd(a, 0, pd);
-        putField(a, 4, numberAt(f, "error"), 4);
+        putField(a, 4, numberAt<uint32_t>(f, "error"), 4);
         break;
     case ZR_EVT_ARGS_PD_LBA:
-        putField(a, 0, numberAt(f, "lba"), 8);
+        putField(a, 0, numberAt<uint64_t>(f, "lba"), 8);
         putPd(a, 8, pd);
         break;
     case ZR_EVT_ARGS_PD_STATE:
         putPd(a, 0, pd);
-        putField(a, 4, numberAt(f, "previous"), 4);
-        putField(a, 8, numberAt(f, "new"), 4);
+        putField(a, 4, numberAt<uint32_t>(f, "previous"), 4);
+        putField(a, 8, numberAt<uint32_t>(f, "new"), 4);
         break;
     case ZR_EVT_ARGS_STR:
         copyText(reinterpret_cast<char*>(a), 96, textAt(f, "text"));
         break;
     case ZR_EVT_ARGS_TIME:
         putField(a, 0, stampOf(f), 4);
-        putField(a, 4, numberAt(f, "sincePowerOn"), 4);
+        putField(a, 4, numberAt<uint32_t>(f, "sincePowerOn"), 4);
         break;
     case ZR_EVT_ARGS_PD_SPARE: {
         putPd(a, 0, pd);
-        putField(a, 8, numberAt(f, "spareType"), 1);
+        putField(a, 8, numberAt<uint8_t>(f, "spareType"), 1);
         const json& arrays = listAt(f, "arrays");
         putField(a, 11, arrays.size(), 1);
         size_t i = 0;
-        for (const json& ref : arrays) {
+        for (const json& ref : arrays)
             putField(a, 12 + 2 * i++, numberOf<uint16_t>(ref, "arrays"), 2);
-        }
         break;
     }
     case ZR_EVT_ARGS_PD_MEDIA_ERRORS: {
@@ -162,11 +161,11 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
         copyText(reinterpret_cast<char*>(a) + 4, 4, textAt(f, "vendor"));
         copyText(reinterpret_cast<char*>(a) + 8, 16, textAt(f, "model"));
         copyText(reinterpret_cast<char*>(a) + 24, 10, textAt(f, "serial"));
-        putField(a, 34, numberAt(f, "capacity") << 1 | (textAt(f, "unit") == "TB" ? 1 : 0), 2);
+        putField(a, 34, static_cast<uint64_t>(numberInRange(f, "capacity", 0, 0, 0x7FFF)) << 1 | (textAt(f, "unit") == "TB" ? 1 : 0), 2);
         putField(a, 36, numberAt(f, "periodMinutes") != 0 ? 1 : 0, 1);
-        putField(a, 38, numberAt(f, "badMedia"), 2);
+        putField(a, 38, numberAt<uint16_t>(f, "badMedia"), 2);
         if (numberAt(f, "periodMinutes") != 0) {
-            putField(a, 40, numberAt(f, "periodMinutes"), 2);
+            putField(a, 40, numberAt<uint16_t>(f, "periodMinutes"), 2);
         } else {
             size_t i = 0;
             for (const json& count : listAt(f, "regions")) {

@@ -86,7 +86,7 @@ std::vector<uint8_t> pcieDevicePage(const ItDevice& d)
     p.physicalPort = d.port;
     p.deviceInfo = d.deviceInfo;
     p.supportedLinkRates = numberAt<uint8_t>(drive, "supportedRates", 0x0F);
-    p.maxPortWidth = numberAt<uint8_t>(drive, "maxWidth", numberAt(drive, "width", 4));
+    p.maxPortWidth = numberAt<uint8_t>(drive, "maxWidth", numberAt<uint8_t>(drive, "width", 4));
     p.negotiatedPortWidth = numberAt<uint8_t>(drive, "width", 4);
     p.negotiatedLinkRate = d.linkRate;
     p.enclosureLevel = numberAt<uint8_t>(drive, "enclosureLevel", 0);
