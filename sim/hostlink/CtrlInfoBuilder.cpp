@@ -102,11 +102,8 @@ void fillDriveLimits(const json& controller, ZR_CTRL_INFO* info)
     uint16_t entries[kLevelEntries];
     std::memcpy(entries, kFactoryPdsPerLevel, sizeof entries);
     const json& given = listAt(controller, "pdsPerLevel");
-    for (size_t i = 0; i < given.size() && i < kLevelEntries; ++i) {
-        uint64_t value = 0;
-        if (toNumber(given[i], &value))
-            entries[i] = static_cast<uint16_t>(value);
-    }
+    for (size_t i = 0; i < given.size() && i < kLevelEntries; ++i)
+        entries[i] = numberOf<uint16_t>(given[i], "pdsPerLevel");
     std::memcpy(reinterpret_cast<uint8_t*>(info) + offsetof(ZR_CTRL_INFO, pdsPerLevel), entries,
                 sizeof entries);
 }

@@ -155,8 +155,7 @@ uint32_t flashImage(const DcmdCall& call)
         return ZR_STATUS_FLASH_INCOMPLETE;
     std::vector<uint8_t> image(hex.size() / 2);
     fromHex(hex, image.data(), image.size());
-    auto checkWord = numberAt<uint32_t>(call.controller.value("ctrlInfo", json::object()),
-                                                    "imageCheckWord");
+    auto checkWord = numberAt<uint32_t>(call.controller.value("ctrlInfo", json::object()), "imageCheckWord");
     std::vector<Component> components;
     if (!parseImage(image, checkWord, &components))
         return ZR_STATUS_FLASH_IMAGE_BAD;
