@@ -1,5 +1,6 @@
 #include "sim/shared/TopologyCheck.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "sim/shared/JsonValues.h"
@@ -44,32 +45,52 @@ bool wholeNumbersIn(const json& value, const std::string& key, std::string* erro
     return true;
 }
 
-// Whether the entry's path is the end of the key path.
-size_t matchLength(const char* path, const std::vector<std::string>& keys)
+// How many keys the entry's path names when it is the end of the key path,
+// else 0; the last key is compared first, as it rarely matches.
+size_t matchLength(std::string_view path, const std::vector<std::string>& keys)
 {
-    std::vector<std::string_view> parts;
-    std::string_view rest = path;
-    for (size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1))
-        parts.push_back(rest.substr(0, dot));
-    parts.push_back(rest);
-    if (parts.size() > keys.size())
-        return 0;
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (parts[parts.size() - 1 - i] != keys[keys.size() - 1 - i])
+    size_t matched = 0;
+    while (matched < keys.size()) {
+        size_t dot = path.rfind('.');
+        std::string_view last = dot == std::string_view::npos ? path : path.substr(dot + 1);
+        if (last != keys[keys.size() - 1 - matched])
             return 0;
-    return parts.size();
+        ++matched;
+        if (dot == std::string_view::npos)
+            return matched;
+        path = path.substr(0, dot);
+    }
+    return 0;
 }
 
-const KeyRange* rangeOf(std::span<const KeyRange> table, const std::vector<std::string>& keys)
+// The entries of the table and the device keys by the last key of their
+// paths, so that each key of a document is compared with few entries.
+using Index = std::unordered_map<std::string_view, std::vector<const KeyRange*>>;
+
+Index indexOf(std::span<const KeyRange> table)
 {
+    Index index;
+    for (std::span<const KeyRange> list : {table, std::span<const KeyRange>(kDeviceKeys)})
+        for (const KeyRange& range : list) {
+            std::string_view path = range.path;
+            size_t dot = path.rfind('.');
+            index[dot == std::string_view::npos ? path : path.substr(dot + 1)].push_back(&range);
+        }
+    return index;
+}
+
+const KeyRange* rangeOf(const Index& index, const std::vector<std::string>& keys)
+{
+    auto found = index.find(keys.back());
+    if (found == index.end())
+        return nullptr;
     const KeyRange* best = nullptr;
     size_t bestLength = 0;
-    for (std::span<const KeyRange> list : {table, std::span<const KeyRange>(kDeviceKeys)})
-        for (const KeyRange& range : list)
-            if (size_t n = matchLength(range.path, keys); n > bestLength) {
-                best = &range;
-                bestLength = n;
-            }
+    for (const KeyRange* range : found->second)
+        if (size_t n = matchLength(range->path, keys); n > bestLength) {
+            best = range;
+            bestLength = n;
+        }
     return best;
 }
 
@@ -94,11 +115,11 @@ struct Walk {
     std::string pointer;
 };
 
-bool checkObject(const json& object, std::span<const KeyRange> table, Walk& walk, std::string* error);
+bool checkObject(const json& object, const Index& table, Walk& walk, std::string* error);
 
 // A value, or each element of a list: a number of the key's range where the
 // table names the key, else an object whose keys are checked in turn.
-bool checkValue(const json& value, const KeyRange* range, std::span<const KeyRange> table, Walk& walk,
+bool checkValue(const json& value, const KeyRange* range, const Index& table, Walk& walk,
                 std::string* error)
 {
     if (value.is_array()) {
@@ -120,7 +141,7 @@ bool checkValue(const json& value, const KeyRange* range, std::span<const KeyRan
     return false;
 }
 
-bool checkObject(const json& object, std::span<const KeyRange> table, Walk& walk, std::string* error)
+bool checkObject(const json& object, const Index& table, Walk& walk, std::string* error)
 {
     size_t length = walk.pointer.size();
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -167,12 +188,13 @@ bool checkControllers(const json& state, const char* kind, std::span<const KeyRa
     auto controllers = state.find("controllers");
     if (controllers == state.end() || !controllers->is_array())
         return true;
+    const Index index = indexOf(table);
     for (size_t i = 0; i < controllers->size(); ++i) {
         const json& controller = (*controllers)[i];
         if (!controller.is_object() || textAt(controller, "kind") != kind)
             continue;
         Walk walk{{}, "/controllers/" + std::to_string(i)};
-        if (!checkObject(controller, table, walk, error))
+        if (!checkObject(controller, index, walk, error))
             return false;
     }
     return true;
