@@ -54,9 +54,8 @@ uint32_t lookup(const NamedValue* begin, const NamedValue* end, const std::strin
 uint32_t statusBits(const json& entry)
 {
     auto it = entry.find("fwStatus");
-    uint64_t number = 0;
-    if (it != entry.end() && toNumber(*it, &number))
-        return static_cast<uint32_t>(number);
+    if (Integer n; it != entry.end() && parseInteger(*it, &n))
+        return numberOf<uint32_t>(*it, "fwStatus");
     if (it != entry.end() && it->is_array()) {
         uint32_t bits = 0;
         for (const json& name : *it)

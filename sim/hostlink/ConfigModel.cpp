@@ -284,9 +284,9 @@ std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
         std::vector<SpanPlace> spans;
         const json& places = listAt(entry, "spans");
         for (const json& refValue : listAt(entry, "arrays")) {
-            uint64_t ref = 0;
-            if (!toNumber(refValue, &ref) || spans.size() == kZrMaxSpans)
+            if (spans.size() == kZrMaxSpans)
                 continue;
+            uint16_t ref = numberOf<uint16_t>(refValue, "arrays");
             const json* array = findArray(controller, ref);
             uint64_t size = array ? arrayBlocks(controller, *array) : 0;
             // A span's own place comes before the drive's common one.
@@ -301,7 +301,7 @@ std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
                 blocks = numberAt(*place, "blocks", blocks);
             used[ref] = start + blocks;
             uint32_t drives = array ? static_cast<uint32_t>(listAt(*array, "drives").size()) : 0;
-            spans.push_back({static_cast<uint16_t>(ref), start, blocks, drives});
+            spans.push_back({ref, start, blocks, drives});
         }
         if (&entry == &vd)
             return spans;
@@ -479,8 +479,8 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
     }
     for (const json& entry : spares) {
         auto* spare = reinterpret_cast<ZR_SPARE*>(at);
-        uint64_t id = numberAt(entry, "deviceId", kNoDevice);
-        spare->deviceId = static_cast<uint16_t>(id);
+        uint16_t id = numberAt<uint16_t>(entry, "deviceId", kNoDevice);
+        spare->deviceId = id;
         if (const json* drive = findDrive(controller, id))
             spare->seqNum = numberAt<uint16_t>(*drive, "seqNum");
         spare->spareType = static_cast<uint8_t>((textAt(entry, "type") == "dedicated" ? 1 : 0) |

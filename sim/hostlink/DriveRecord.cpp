@@ -192,9 +192,9 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     info->enclDeviceId = kNoDevice;
     info->enclIndex = 0xFF;
     if (drive.contains("enclosure")) {
-        uint64_t id = numberAt(drive, "enclosure", kNoDevice);
+        uint16_t id = numberAt<uint16_t>(drive, "enclosure", kNoDevice);
         enclosure = findEnclosure(controller, id);
-        info->enclDeviceId = static_cast<uint16_t>(id);
+        info->enclDeviceId = id;
         info->enclIndex = enclosureIndex(controller, id);
     }
     info->slotNumber = numberAt<uint8_t>(drive, "slot", 0);

@@ -76,13 +76,13 @@ void buildRecord(const json& entry, const Form& form, uint8_t mode, const char* 
     const json& excluded = listAt(entry, "excluded");
     uint32_t count = 0;
     for (const json& id : excluded) {
-        uint64_t value = 0;
-        if (!toNumber(id, &value) || count >= form.maxIds)
+        if (count >= form.maxIds)
             continue;
         if (form.bitmap) {
-            record[8 + (value & 0xFF) / 8] |= static_cast<uint8_t>(1u << (value % 8));
+            uint8_t value = numberOf<uint8_t>(id, "excluded");
+            record[8 + value / 8] |= static_cast<uint8_t>(1u << (value % 8));
         } else {
-            auto id16 = static_cast<uint16_t>(value);
+            auto id16 = numberOf<uint16_t>(id, "excluded");
             std::memcpy(record + 4 + 2 * count, &id16, 2);
         }
         ++count;

@@ -60,7 +60,8 @@ constexpr KeyRange kRaidKeys[] = {
     {"arrays.ref", 0, k16}, {"arrays.drives", 0, k16}, {"arrays.sizeBlocks", 0, k64},
     {"spares.deviceId", 0, k16}, {"spares.arrays", 0, k16},
     {"pdsPerLevel", 0, k16}, {"pinnedTargetIds", 0, k8}, {"peerTargetIds", 0, k8},
-    {"phys.connector", 0, k8}, {"phys.port", 0, k8}, {"phys.attachedPhy", 0, k8},
+    {"connectors.location", 0, k8, true}, {"phys.device", 0, k8, true},
+    {"lanes.clock", 0, k8, true}, {"lanes.device", 0, k8, true}, {"phys.connector", 0, k8}, {"phys.port", 0, k8}, {"phys.attachedPhy", 0, k8},
     {"phys.maxLinkSpeed", 0, k8}, {"phys.linkSpeed", 0, k8}, {"phys.enclosure", 0, k16},
     {"lanes.connector", 0, k8}, {"lanes.laneId", 0, k16}, {"lanes.port", 0, 0x3F},
     {"lanes.speeds", 0, k8}, {"lanes.maxSpeed", 0, k8}, {"lanes.speed", 0, k8},
@@ -91,8 +92,10 @@ constexpr KeyRange kRaidKeys[] = {
     {"configPages.address", 0, k32},
     {"patrolRead.start", 0, k32}, {"patrolRead.frequency", 0, k32}, {"patrolRead.iterations", 0, k32},
     {"patrolRead.state", 0, k8}, {"patrolRead.done", 0, k8}, {"patrolRead.mode", 0, k8, true},
+    {"patrolRead.excluded", 0, k16},
     {"ccSchedule.start", 0, k32}, {"ccSchedule.frequency", 0, k32}, {"ccSchedule.iterations", 0, k32},
     {"ccSchedule.state", 0, k8}, {"ccSchedule.done", 0, k8}, {"ccSchedule.mode", 0, k8, true},
+    {"ccSchedule.excluded", 0, k16},
     {"ssc.forceFlushes", 0, k32}, {"ssc.dirtyWindows", 0, k32},
 };
 

@@ -158,7 +158,7 @@ std::vector<ItPhy> Adapter::phys() const
         uint32_t n = 0;
         for (const json& phy : *it) {
             list.push_back({numberAt(phy, "sasAddress", base + n), textAt(phy, "connector", "Port A"),
-                            numberAt<uint8_t>(phy, "location", 2),
+                            codeAt<uint8_t>(phy, "location", {{"internal", 2}, {"external", 4}}, 2),
                             numberAt<uint8_t>(phy, "receptacle", 1 + n / 4)});
             ++n;
         }

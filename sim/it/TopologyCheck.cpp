@@ -17,7 +17,7 @@ constexpr KeyRange kItKeys[] = {
     {"pci.vendorId", 0, k16}, {"pci.deviceId", 0, k16}, {"pci.subVendorId", 0, k16},
     {"pci.subDeviceId", 0, k16}, {"pci.revisionId", 0, k8},
     {"portType", 0, k8}, {"sasAddress", 0, k64},
-    {"phys.location", 0, k8}, {"phys.receptacle", 0, k8}, {"phys.rate", 0, k8}, {"phys.portFlags", 0, k8},
+    {"phys.location", 0, k8, true}, {"phys.receptacle", 0, k8}, {"phys.rate", 0, k8}, {"phys.portFlags", 0, k8},
     {"temperatures.roc", 0, k16}, {"temperatures.board", 0, k16}, {"temperatures.rocUnits", 0, k8},
     {"temperatures.boardUnits", 0, k8}, {"temperatures.pcieSpeed", 0, k8},
     {"spinup.drives", 0, k8}, {"spinup.delay", 0, k8}, {"secureBoot.keySlots", 0, k8},

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -98,6 +100,21 @@ uint64_t numberOfBits(const json& value, const char* key, unsigned bits);
 // Whether the key holds text that is not a number: a name, for keys that
 // take a name or a number.
 bool holdsName(const json& object, const char* key);
+
+// A code given by one of its names or as a number that fits T (numberAt's
+// checks); fallback when the key is absent or holds another name.
+template <class T>
+T codeAt(const json& object, const char* key, std::initializer_list<std::pair<const char*, T>> names,
+         std::type_identity_t<T> fallback)
+{
+    if (!holdsName(object, key))
+        return numberAt<T>(object, key, fallback);
+    const std::string& text = object.find(key)->template get_ref<const std::string&>();
+    for (const auto& [name, code] : names)
+        if (text == name)
+            return code;
+    return fallback;
+}
 
 // The number at key as numberAt reads it, for a field whose range is not a
 // type's: [min, max].

@@ -91,6 +91,19 @@ TEST_F(HbaDcmd, ConnectorsArePackedFromTheFront)
     EXPECT_NE(log().find("Error Invalid ReceptacleID 0x9 for Ph 0x4"), std::string::npos);
 }
 
+TEST_F(HbaDcmd, ConnectorLocationsMayBeNamed)
+{
+    json attachments = defaultAttachments();
+    attachments["phys"] = phyList({2, 2, 0, 5, 9, 5, 5, 5});
+    for (json& phy : attachments["phys"])
+        phy["location"] = phy["location"] == 4 ? "external" : "internal";
+    start(attachments);
+    ZR_SAS_CONNECTORS record{};
+    ASSERT_EQ(dcmd(HL_DCMD_CONNECTORS, &record, sizeof record), 0u);
+    EXPECT_EQ(record.connectors[0].location, 2);
+    EXPECT_EQ(record.connectors[1].location, 3);
+}
+
 TEST_F(HbaDcmd, PhyConnectionsNameWhatEachPhyReaches)
 {
     start(defaultAttachments());
