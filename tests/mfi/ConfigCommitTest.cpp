@@ -300,6 +300,17 @@ public:
     int isSRL03Supported(uint8_t* out) override { return *out = 1, 0; }
 };
 
+TEST_F(CommitRig, RecordSizesOtherThanTheLayoutsRefuseTheBuild)
+{
+    // Extended array records named on a controller of the standard layout:
+    // the arrays would not fit their places.
+    config = configOf({});
+    config[6] = static_cast<uint8_t>(sizeof(ZR_ARRAY_EXT));
+    config[7] = static_cast<uint8_t>(sizeof(ZR_ARRAY_EXT) >> 8);
+    EXPECT_EQ(rm()->commitConfig(fresh(kRaid1, {{0, 1}}, 20480).get()), -1);
+    EXPECT_EQ(rig.count(kCfgAdd), 0u);
+}
+
 TEST_F(CommitRig, SlicingWithSpanningAndSrl03RefuseTheBuild)
 {
     RigRmData::adapterMaker() = [](Controller* c) { return new Srl03Data(c, nullptr); };
