@@ -254,6 +254,8 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
     int result = 0;
     // A target that was not found fails the run, whatever ran beside it.
     bool missingTarget = false;
+    // So does a controller whose command failed while a later one succeeded.
+    int earlierFailure = 0;
     ArrayList<CpController*>* pending = nullptr;
     // Commands handed to a CpController belong to it from then on.
     std::vector<bool> handedOver(commands->getCount(), false);
@@ -308,6 +310,8 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
             else
                 registerRaidProcessors();
             result = cp->execute();
+            if (result != 0 && earlierFailure == 0)
+                earlierFailure = result;
             if (result == 0 && !cp->isComplete()) {
                 if (!pending)
                     pending = new ArrayList<CpController*>(4);
@@ -356,6 +360,8 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
         return closeStatus;
     if (result == 0 && missingTarget)
         return -1;
+    if (result == 0 && earlierFailure != 0)
+        return earlierFailure;
     return result;
 }
 
