@@ -147,6 +147,13 @@ public:
     static bool isAlphaNumericString(const char* text);
     static int getMfgPage5PhyCount(const ControllerId* id, uint8_t* count);
 
+    // The detailed report of one drive into out: its table row, the legend
+    // and its sections, or a tape's object. 0 also when the device adds
+    // nothing (an enclosure, another device type); else the status of the
+    // controller information, drive information or enclosure list, and out
+    // is left as it was.
+    static int hlPdInfoDetail(Controller* controller, json::Object& out, uint16_t deviceId);
+
     // Connector names.
     // *table receives new[] bytes of the table's size that the caller releases.
     static int getConnectors(uint8_t kind, uint32_t ctrlId, uint8_t** table);
