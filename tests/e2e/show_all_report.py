@@ -57,7 +57,9 @@ def run(arcadm, topology, args, faults=None, trace=False):
 
 def raid_reports(output):
     document = json.loads(output)
-    return [c for c in document["Controllers"] if "Basics" in c.get("Response Data", {})]
+    # The HBA report has "PCI Version" where the RAID report has "Bus".
+    return [c for c in document["Controllers"]
+            if "Basics" in c.get("Response Data", {}) and "PCI Version" not in c["Response Data"]]
 
 
 def require(failures, condition, text):

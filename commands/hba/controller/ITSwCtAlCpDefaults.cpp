@@ -1,0 +1,262 @@
+// The "Defaults" section and the first rows of "Capabilities" of the HBA
+// controller report, and the helpers kept with the report that no command
+// calls: a drive list with its rows, three single requests, the power-saving
+// policy texts, the drive legend and two time helpers.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/DebugLog.h"
+#include "base/SizeFormat.h"
+#include "commands/hba/common/ItRequest.h"
+#include "commands/hba/controller/ITSwCtAlCp.h"
+#include "commands/hba/controller/ITSwCtAlCpRecords.h"
+#include "mfi/DriveSizeText.h"
+#include "records/mfi/ZrLists.h"
+
+using namespace hba_report;
+
+namespace {
+
+// No HBA request fills the defaults record: every row shows the value of a
+// zeroed record. It stays a record so that its rows read as the table does.
+constexpr size_t kDefaultsSize = 80;
+
+const char* yesWhenOne(uint8_t value) { return value == 1 ? "Yes" : "No"; }
+
+std::string formatted(const char* format, long value)
+{
+    char out[48];
+    std::snprintf(out, sizeof out, format, value);
+    return out;
+}
+
+
+int sendOne(uint8_t family, uint32_t ctrlId, uint8_t type, uint8_t command, void* buffer, uint32_t size,
+            uint16_t deviceId, bool withDevice)
+{
+    LibCommand request = libControllerCommand(type, command, ctrlId, buffer, size);
+    if (withDevice)
+        std::memcpy(request.cmdFields, &deviceId, sizeof deviceId);
+    return it_request::send(family, request);
+}
+
+}  // namespace
+
+int ITSwCtAlCp::getDefaultsInfo(uint8_t family, uint32_t ctrlId, json::Object& section)
+{
+    ZR_CTRL_INFO info{};
+    int rc = readCtrlInfo(family, ctrlId, info);
+    if (rc != 0)
+        return rc;
+    ZR_CTLR_PROP prop{};
+    rc = readCtrlProp(family, ctrlId, prop);
+    if (rc != 0)
+        return rc;
+    uint8_t defaults[kDefaultsSize] = {};
+    auto d = [&](size_t at) { return defaults[at]; };
+
+    section["Phy Polarity"] = number(d(8));
+    section["Phy PolaritySplit"] = number(d(30));
+    section["Cached IO"] = text(d(15) == 0 ? "Off" : "On");
+    section["Default spin down time (mins)"] = number(prop.spinDownTime);
+    section["Coercion Mode"] = text(prop.coercionMode == 1 ? "128 MB" : prop.coercionMode == 2 ? "1 GB" : "None");
+    section["ZCR Config"] = text(d(19) == 1 ? "RADIOS" : d(19) >= 16 && d(19) <= 31 ? "IDSEL" : "Unknown");
+    section["Max Chained Enclosures"] = number(d(27));
+    section["Direct PD Mapping"] = text(yesWhenOne(d(31)));
+    section["Restore Hot Spare on Insertion"] = text(yesWhenOne(d(33)));
+    section["Expose Enclosure Devices"] = text(yesWhenOne(d(34)));
+    section["Maintain PD Fail History"] = text(yesWhenOne(d(35)));
+    section["Zero Based Enclosure Enumeration"] = text(yesWhenOne(d(37)));
+    section["Disable Puncturing"] = text(yesWhenOne(d(36)));
+    section["Un-Certified Hard Disk Drives"] =
+        text(d(49) == 1 ? "Allow" : d(49) == 2 ? "Warn & Allow" : "Block");
+    section["SMART Mode"] = text(d(16) == 1 ? "Disable" : d(16) == 2 ? "Mode 2" : "Mode 6");
+    section["Enable LED Header"] = text(yesWhenOne(d(43)));
+    section["LED Show Drive Activity"] = text(yesWhenOne(d(40)));
+    section["Dirty LED Shows Drive Activity"] = text(yesWhenOne(d(20)));
+    section["EnableCrashDump"] = text(yesWhenOne(d(47)));
+    section["Disable Online Controller Reset"] = text(yesWhenOne(d(54)));
+    section["Treat Single span R1E as R10"] = text(yesWhenOne(d(50)));
+    section["Power Saving option"] = text(d(55) == 1 ? "Disable" : "Enable");
+    section["TTY Log In Flash"] = text(d(64) & 0x01 ? "Yes" : "No");
+    section["Auto Enhanced Import"] = text(d(64) & 0x02 ? "Yes" : "No");
+    section["Enable Shield State"] = text(d(64) & 0x80 ? "Yes" : "No");
+    section["Time taken to detect CME"] = text(d(68) == 0 ? "60 sec" : formatted("%ld sec", d(68)));
+    return 0;
+}
+
+int ITSwCtAlCp::getCapabilities(uint8_t family, uint32_t ctrlId, json::Object& section)
+{
+    ZR_CTRL_INFO info{};
+    int rc = readCtrlInfo(family, ctrlId, info);
+    if (rc != 0)
+        return rc;
+    std::string drives;
+    if (bitAt(info, 1520, 0))
+        drives = "SAS";
+    if (bitAt(info, 1520, 1))
+        drives += drives.empty() ? "SATA" : ", SATA";
+    if (bitAt(info, 2120, 4))
+        drives += drives.empty() ? "NVMe" : ", NVMe";
+    section["Supported Drives"] = text(drives.empty() ? "NONE" : drives);
+    section["Enable JBOD"] = text(bitAt(info, 1569, 5) ? "Yes" : "Not Allowed");
+    section["Max Parallel Commands"] = number(info.maxConcurrentCmds);
+    section["Max SGE Count"] = number(info.maxSgeCount);
+    section["Max Data Transfer Size"] = text(formatted("%ld sectors", static_cast<long>(info.maxRequestSize)));
+    section["Max Strips PerIO"] = number(info.maxStripsPerIo);
+    section["Max Configurable TierLyn Size"] = number(info.maxConfigurableSscSize);
+    return 0;
+}
+
+int ITSwCtAlCp::getPhysicalDrives(uint8_t family, uint32_t ctrlId)
+{
+    std::vector<uint8_t> list(ITUtils::kPdListSize, 0);
+    int rc = ITUtils::GetPdList(family, ctrlId, list.data());
+    if (rc != 0)
+        return rc;
+    uint32_t count = 0;
+    std::memcpy(&count, list.data() + offsetof(ZR_PD_LIST, count), sizeof count);
+    count = std::min(count, ITUtils::kPdListEntries);
+    json::Array rows;
+    unsigned enclosures = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        ZR_PD_ADDRESS entry;
+        std::memcpy(&entry, list.data() + sizeof(ZR_PD_LIST) + i * sizeof entry, sizeof entry);
+        json::Object row;
+        uint8_t enclosure = 0;
+        rc = hlGetPdInfo(family, ctrlId, entry.deviceId, row, &enclosure);
+        if (rc != 0)
+            return rc;
+        if (enclosure)
+            ++enclosures;
+        else if (!row.Empty())
+            rows.Insert(std::move(row));
+    }
+    if (!rows.Empty()) {
+        (*responseData)["Physical Drives"] = number(enclosures ? static_cast<long>(rows.Size()) : count);
+        (*responseData)["PD LIST"] = std::move(rows);
+    }
+    return 0;
+}
+
+int ITSwCtAlCp::hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, json::Object& row,
+                            uint8_t* enclosure)
+{
+    _ZR_PD_INFO pd{};
+    int rc = ITUtils::getPdInfo(family, ctrlId, deviceId, &pd, false);
+    if (rc == 0 && pd.enclDeviceId == deviceId && enclosure)
+        *enclosure = 1;
+    if (pd.deviceType != 0 && pd.deviceType != 5 && pd.deviceType != 20)
+        return rc;
+    row["EID:Slt"] = text((pd.enclDeviceId == 0xFFFF ? std::string(" ") : std::to_string(pd.enclDeviceId)) + ":" +
+                          std::to_string(pd.slotNumber));
+    row["DID"] = number(pd.deviceId);
+    const char* state = pd.fwState == 0    ? "UGood"
+                        : pd.fwState == 1  ? "UBad"
+                        : pd.fwState == 17 ? "Failed"
+                        : pd.fwState == 64 ? "JBOD"
+                                           : "-";
+    row["State"] = text(state);
+    row["DG"] = text("-");
+    row["Size"] = text(formatDriveSize(pd.coercedSize, pd.blockSize));
+    static constexpr const char* kInterfaces[] = {"Parallel SCSI", "SAS", "SATA", "FC", "NVMe"};
+    const uint8_t intf = pd.intfType >> 4;
+    row["Intf"] = text(intf >= 1 && intf <= 5 ? kInterfaces[intf - 1] : "Unknown");
+    if (pd.mediaType == 1)
+        row["Med"] = text("SSD");
+    else if (pd.enclDeviceId == pd.deviceId)
+        row["Med"] = text("ENCL");
+    else if (pd.mediaType == 0)
+        row["Med"] = text("HDD");
+    row["SED"] = text("-");
+    row["PI"] = text("-");
+    row["SeSz"] = text(formatSectorBytes(pd.blockSize));
+    if (intf == 2 || pd.satBridgeExists) {
+        std::string model(16, ' ');
+        for (size_t i = 0; i < 16; ++i) {
+            uint8_t c = pd.inquiryData[16 + i];
+            if (c >= 0x20 && c <= 0x7E)
+                model[i] = static_cast<char>(c);
+        }
+        row["Model"] = text(model);
+    } else if (intf == 3 || intf == 5) {
+        row["Model"] = text(printableText(reinterpret_cast<const char*>(pd.inquiryData + 16), 16));
+    }
+    row["Sp"] = text("-");
+    return rc;
+}
+
+int ITSwCtAlCp::getPdProgress(uint8_t family, uint32_t ctrlId, uint16_t deviceId, uint8_t* buffer)
+{
+    std::memset(buffer, 0, 32);
+    int rc = sendOne(family, ctrlId, HL_PD_CMD_TYPE, 7, buffer, 32, deviceId, true);
+    if (rc != 0)
+        handleOuput(rc, "GetPdProgress Failed.");
+    return rc;
+}
+
+int ITSwCtAlCp::hlGetCtrlType(uint8_t family, uint32_t ctrlId, uint8_t* buffer)
+{
+    int rc = sendOne(family, ctrlId, HL_CTRL_CMD_TYPE, 1, buffer, ITUtils::kCtrlPropSize, 0, false);
+    if (rc != 0)
+        handleOuput(rc, "HlGetCtrlType Failed.");
+    return rc;
+}
+
+int ITSwCtAlCp::hlGetAlarmState(uint8_t family, uint32_t ctrlId, uint8_t* buffer)
+{
+    int rc = sendOne(family, ctrlId, HL_CTRL_CMD_TYPE, 7, buffer, 1, 0, false);
+    if (rc != 0)
+        handleOuput(rc, "HlGetAlarmState Failed.");
+    return rc;
+}
+
+std::string ITSwCtAlCp::modeCodeToKeyword(uint8_t code) { return ds3PolicyText(code); }
+
+std::string ds3PolicyText(uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return "auto";
+    case 2:
+        return "max";
+    case 6:
+        return "maxnchc";
+    case 254:
+        return "none";
+    default:
+        return "dflt";
+    }
+}
+
+std::string pdListLegend()
+{
+    return "EID-Enclosure Device ID|Slt-Slot No.|DID-Device ID|DG-DriveGroup\n"
+           "UGood-Unconfigured Good|UBad-Unconfigured Bad|Intf-Interface\n"
+           "Med-Media Type|SED-Self Encryptive Drive|PI-Protection Info\n"
+           "SeSz-Sector Size|Sp-Spun|U-Up|D-Down|T-Transition\n";
+}
+
+namespace {
+
+std::time_t epoch2000(int dst)
+{
+    std::tm date{};
+    date.tm_mday = 1;
+    date.tm_mon = 0;
+    date.tm_year = 100;
+    date.tm_isdst = dst;
+    return std::mktime(&date);
+}
+
+}  // namespace
+
+std::time_t getEpoch2000() { return epoch2000(0); }
+
+std::time_t getDstOffset()
+{
+    std::time_t shift = epoch2000(1) - epoch2000(0);
+    return shift < 0 ? -shift : shift;
+}
