@@ -179,7 +179,7 @@ int PdDataMfi::isPdMissing(uint8_t* missing)
         *missing = 1;
         // The device is gone, which is what was asked: no error to keep.
         if (rc == kNoSuchDevice)
-            CorError::setLastError(0);
+            setLastErrorCode(0);
     } else {
         *missing = 0;
     }

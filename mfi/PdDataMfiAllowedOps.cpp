@@ -23,19 +23,6 @@ namespace {
 
 bool bit(uint32_t value, int n) { return (value >> n & 1) != 0; }
 
-// A drive group the drive-group numbering counts: readable arrays, and a
-// first array whose first virtual drive is no EPD volume.
-bool isCandidate(DiskGroup* group)
-{
-    ArrayList<Array*>* arrays = nullptr;
-    if (!group || group->getArrayList(&arrays) != 0 || !arrays || arrays->getCount() == 0 || !arrays->get(0))
-        return false;
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (arrays->get(0)->getVdList(&vds) != 0 || !vds || vds->getCount() == 0 || !vds->get(0))
-        return false;
-    return !vds->get(0)->isVolumeEPD();
-}
-
 bool namesArray(const ZR_SPARE& spare, uint16_t ref)
 {
     for (uint32_t i = 0; i < spare.arrayCount && i < kZrMaxSpareArrays; ++i)
@@ -179,9 +166,9 @@ int PdDataMfi::doesItNdAttn(uint8_t* attention)
     return 0;
 }
 
-// Positions count the candidate groups only, as the drive-group commands
-// number them. The groups come first: a manager that builds its model on
-// the way clears the cached configuration, which is read after it.
+// Positions are drive-group numbers (DiskGroup::getShownList). The groups
+// come first: a manager that builds its model on the way clears the cached
+// configuration, which is read after it.
 int PdDataMfi::getDedicatedDGList(ArrayList<unsigned char>* groups)
 {
     uint16_t deviceId = loggedId();
@@ -190,20 +177,19 @@ int PdDataMfi::getDedicatedDGList(ArrayList<unsigned char>* groups)
     RaidManager* manager = RaidManager::getInstance(controller);
     if (!data || !manager || !groups)
         return -1;
-    ArrayList<DiskGroup*>* all = nullptr;
-    int rc = manager->getDiskGroupList(&all);
+    ArrayList<DiskGroup*> numbered(4);
+    int rc = DiskGroup::getShownList(manager, &numbered);
     if (rc != 0)
         return rc;
     ZR_CONFIG_DATA* record = nullptr;
     rc = data->getZrCfgData(&record, 0);
     if (rc != 0)
         return rc;
-    if (!all || all->getCount() == 0)
+    if (numbered.getCount() == 0)
         return 0;
     std::vector<DiskGroup*> candidates;
-    for (uint16_t g = 0; g < all->getCount(); ++g)
-        if (isCandidate(all->get(g)))
-            candidates.push_back(all->get(g));
+    for (uint16_t g = 0; g < numbered.getCount(); ++g)
+        candidates.push_back(numbered.get(g));
     ConfigView view(reinterpret_cast<uint8_t*>(record), data->getZrCfgDataLength());
     const ZR_SPARE* spare = nullptr;
     for (uint32_t s = 0; s < view.spareCount() && !spare; ++s)

@@ -207,6 +207,18 @@ bool DiskGroup::isEpdGroup()
     return vds->get(0)->isVolumeEPD();
 }
 
+bool DiskGroup::isNumbered()
+{
+    ArrayList<Array*>* list = nullptr;
+    if (getArrayList(&list) != 0)
+        return false;
+    Array* first = arrayAt(0);
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (!first || first->getVdList(&vds) != 0 || !vds || vds->getCount() == 0 || !vds->get(0))
+        return false;
+    return !vds->get(0)->isVolumeEPD();
+}
+
 int DiskGroup::getShownList(RaidManager* manager, ArrayList<DiskGroup*>* shown)
 {
     ArrayList<DiskGroup*>* groups = nullptr;
@@ -217,8 +229,7 @@ int DiskGroup::getShownList(RaidManager* manager, ArrayList<DiskGroup*>* shown)
         return rc != 0 ? rc : -1;
     for (uint32_t g = 0; g < groups->getCount(); ++g) {
         DiskGroup* group = groups->get(static_cast<uint16_t>(g));
-        ArrayList<Array*>* arrays = nullptr;
-        if (group && group->getArrayList(&arrays) == 0 && !group->isEpdGroup())
+        if (group && group->isNumbered())
             shown->add(group);
     }
     return 0;

@@ -33,10 +33,15 @@ public:
     // Whether the first virtual drive of its first array is an EPD volume;
     // a group whose first array holds no virtual drive is none.
     bool isEpdGroup();
-    // The drive groups a command numbers, in the controller's order: each
-    // whose array list can be read and that is no EPD group. A group's number
-    // is its position in this list, in every view that shows one. Returns
-    // the status of the controller's drive-group list.
+    // Whether the group has a drive-group number: its array list can be
+    // read and its first array's first virtual drive exists and is no EPD
+    // volume. A group of EPD volumes, or one whose first array holds no
+    // virtual drive, has none.
+    bool isNumbered();
+    // The numbered drive groups in the controller's order. A group's number
+    // is its position in this list, in every view that shows one and in
+    // every command that names one (/cx/dx, dg=, DGs=, a dedicated spare's
+    // groups). Returns the status of the controller's drive-group list.
     static int getShownList(RaidManager* manager, ArrayList<DiskGroup*>* shown);
 
     int doesContainFrnCfg(uint8_t* foreign);

@@ -488,7 +488,7 @@ int SnapShotRaidManager::configAllowedOnDg(DiskGroup* group, uint8_t* allowed)
         return rc;
     if (vdCount == maxVds) {
         *allowed = 0;
-        CorError::setLastError(kVdLimitError);
+        setLastErrorCode(kVdLimitError);
         return 26;
     }
     ArrayList<Array*>* arrays = nullptr;
@@ -516,7 +516,7 @@ int SnapShotRaidManager::configAllowedOnDg(DiskGroup* group, uint8_t* allowed)
         array->getMaxLdPerArray(&limit);
         if (static_cast<uint8_t>(vds->getCount()) >= limit) {
             *allowed = 0;
-            CorError::setLastError(kVdLimitError);
+            setLastErrorCode(kVdLimitError);
             return 26;
         }
         RegionList* free = nullptr;

@@ -12,3 +12,5 @@ int32_t CorError::getLastError()
 }
 
 void CorError::setLastError(int32_t value) { lastError = value; }
+
+void setLastErrorCode(int code) { CorError::setLastError(code); }

@@ -10,3 +10,7 @@ public:
     static int32_t getLastError();
     static void setLastError(int32_t value);
 };
+
+// Stores a code in the last-error value, over what it held; the RAID
+// manager's last-error query reads it back.
+void setLastErrorCode(int code);

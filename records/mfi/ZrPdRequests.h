@@ -35,6 +35,11 @@ constexpr uint32_t ZR_DCMD_PD_SANITIZE_START = 0x020F0300;
 constexpr uint32_t ZR_DCMD_CFG_MAKE_HOTSPARE = 0x04040000;
 constexpr uint32_t ZR_DCMD_CFG_REMOVE_HOTSPARE = 0x04050000;
 constexpr uint32_t ZR_DCMD_CFG_MAKE_EPD = 0x04070200;
+// Vendor-private, no data: mailbox bytes 0-1 the device id, byte 3 the task.
+constexpr uint32_t ZR_DCMD_PD_TASK_MGMT = 0x0200E100;
+constexpr uint8_t ZR_PD_TASK_STOP = 1;
+constexpr uint8_t ZR_PD_TASK_RESET = 2;
+constexpr uint8_t ZR_PD_TASK_LUN_RESET = 3;
 
 // The summary record (DFF data) of ZR_DCMD_PD_GET_SMART_INFO: byte 16 its
 // flags.

@@ -74,15 +74,6 @@ uint32_t readArray(const uint8_t* at, AddedArray* array)
     return record.driveCount;
 }
 
-// The controller's list at key, made one when it is none.
-json& entryList(json& controller, const char* key)
-{
-    json& list = controller[key];
-    if (!list.is_array())
-        list = json::array();
-    return list;
-}
-
 bool isShieldedOrBad(const std::string& state)
 {
     return state == "UBad" || state == "Failed" || state == "UGShld" || state == "HSPShld" ||

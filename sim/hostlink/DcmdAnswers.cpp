@@ -58,6 +58,7 @@ DcmdRoutes (*const kTables[])() = {
     platformRoutes,
     autoConfigRoutes,
     driveOperationRoutes,
+    driveStateRoutes,
     topologyRoutes,
     carrierRoutes,
     scheduleRoutes,

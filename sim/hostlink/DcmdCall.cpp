@@ -51,4 +51,12 @@ json& entryAt(json& controller, const char* key)
     return entry;
 }
 
+json& entryList(json& controller, const char* key)
+{
+    json& list = controller[key];
+    if (!list.is_array())
+        list = json::array();
+    return list;
+}
+
 }  // namespace sim

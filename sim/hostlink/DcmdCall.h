@@ -38,6 +38,8 @@ bool receive(const DcmdCall& call, void* out, size_t size);
 bool hasFlag(const json& controller, const char* name);
 // The controller's entry at key, made an object when it is none.
 json& entryAt(json& controller, const char* key);
+// The controller's list at key, made one when it is none.
+json& entryList(json& controller, const char* key);
 
 struct DcmdRoute {
     uint32_t opcode;
@@ -67,6 +69,7 @@ DcmdRoutes ldRoutes();
 DcmdRoutes ldOperationRoutes();
 DcmdRoutes configRemovalRoutes();
 DcmdRoutes driveOperationRoutes();
+DcmdRoutes driveStateRoutes();
 DcmdRoutes topologyRoutes();
 DcmdRoutes carrierRoutes();
 DcmdRoutes scheduleRoutes();

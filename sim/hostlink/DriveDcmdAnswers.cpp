@@ -26,22 +26,6 @@ uint16_t mbox16(const DcmdCall& call, unsigned byte)
 
 std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
 
-// The drive the reference in mailbox bytes 0-3 names, with its sequence
-// number checked.
-json* driveByReference(const DcmdCall& call, uint32_t* status)
-{
-    json* drive = findDrive(call.controller, mbox16(call, 0));
-    if (!drive) {
-        *status = kStatusNoSuchDevice;
-        return nullptr;
-    }
-    if (seqNumOf(*drive) != mbox16(call, 2)) {
-        *status = kStatusStaleReference;
-        return nullptr;
-    }
-    return drive;
-}
-
 void changed(const DcmdCall& call) { call.changed(); }
 
 // Starting and ending operations that keep the state they interrupted.
@@ -66,16 +50,6 @@ uint32_t leaveState(const DcmdCall& call, json& drive, const char* state, const 
     return kStatusOk;
 }
 
-uint32_t setState(const DcmdCall& call, json& drive)
-{
-    const char* name = driveStateName(call.mbox(4));
-    if (!name)
-        return kStatusInvalidParameter;
-    drive["state"] = name;
-    changed(call);
-    return kStatusOk;
-}
-
 uint32_t setFlag(const DcmdCall& call, json& drive, const char* name, bool on)
 {
     if (on)
@@ -95,8 +69,6 @@ uint32_t clearStart(const DcmdCall& c, json& d) { return setFlag(c, d, "clearing
 uint32_t clearAbort(const DcmdCall& c, json& d) { return setFlag(c, d, "clearing", false); }
 uint32_t locateStart(const DcmdCall& c, json& d) { return setFlag(c, d, "locate", true); }
 uint32_t locateStop(const DcmdCall& c, json& d) { return setFlag(c, d, "locate", false); }
-uint32_t missingMark(const DcmdCall& c, json& d) { return setFlag(c, d, "missing", true); }
-uint32_t missingReplace(const DcmdCall& c, json& d) { return setFlag(c, d, "missing", false); }
 uint32_t removalPrepare(const DcmdCall& c, json& d) { return setFlag(c, d, "preparedForRemoval", true); }
 uint32_t removalUndo(const DcmdCall& c, json& d) { return setFlag(c, d, "preparedForRemoval", false); }
 uint32_t eraseStart(const DcmdCall& c, json& d) { return setFlag(c, d, "erasing", true); }
@@ -163,15 +135,12 @@ struct DriveOperation {
 
 constexpr DriveOperation kOperations[] = {
     {ZR_DCMD_PD_INFO_CONTROL, true, accept},
-    {ZR_DCMD_PD_STATE_SET, true, setState},
     {ZR_DCMD_PD_REBUILD_START, true, rebuildStart},
     {ZR_DCMD_PD_REBUILD_ABORT, true, rebuildAbort},
     {ZR_DCMD_PD_CLEAR_START, true, clearStart},
     {ZR_DCMD_PD_CLEAR_ABORT, true, clearAbort},
     {ZR_DCMD_PD_LOCATE_START, false, locateStart},
     {ZR_DCMD_PD_LOCATE_STOP, false, locateStop},
-    {ZR_DCMD_PD_MISSING_MARK, true, missingMark},
-    {ZR_DCMD_PD_MISSING_REPLACE, true, missingReplace},
     {ZR_DCMD_PD_REMOVAL_PREPARE, true, removalPrepare},
     {ZR_DCMD_PD_REMOVAL_UNDO, true, removalUndo},
     {ZR_DCMD_PD_COPYBACK_START, true, copybackStart},
@@ -252,11 +221,16 @@ uint32_t pdErrorStats(const DcmdCall& call)
             return kStatusNoSuchDevice;
     } else if (by == 2) {
         counter = "slot";
+        // A slot of an enclosure, or one directly on the controller: one of
+        // its PHYs.
         uint16_t enclosure = mbox16(call, 4);
-        if (!findEnclosure(call.controller, enclosure))
+        const json* entry = findEnclosure(call.controller, enclosure);
+        uint64_t slots = entry ? numberAt(*entry, "slots", 0)
+                               : enclosure == kNoDevice ? listAt(call.controller, "phys").size() : 0;
+        if (index >= slots)
             return kStatusNoSuchDevice;
         for (json& d : call.controller["drives"])
-            if (numberAt(d, "enclosure", ~0ull) == enclosure && numberAt(d, "slot", ~0ull) == index)
+            if (numberAt(d, "enclosure", kNoDevice) == enclosure && numberAt(d, "slot", ~0ull) == index)
                 drive = &d;
     } else {
         return kStatusInvalidParameter;
@@ -347,6 +321,20 @@ uint32_t pdGetAllowedOps(const DcmdCall& call)
 
 }  // namespace
 
+json* driveByReference(const DcmdCall& call, uint32_t* status)
+{
+    json* drive = findDrive(call.controller, mbox16(call, 0));
+    if (!drive) {
+        *status = kStatusNoSuchDevice;
+        return nullptr;
+    }
+    if (seqNumOf(*drive) != mbox16(call, 2)) {
+        *status = kStatusStaleReference;
+        return nullptr;
+    }
+    return drive;
+}
+
 uint32_t driveKeyId(const DcmdCall& call)
 {
     json* drive = findDrive(call.controller, mbox16(call, 0));
@@ -433,17 +421,6 @@ uint32_t removeHotSpare(const DcmdCall& call)
     return kStatusOk;
 }
 
-uint32_t makeEpd(const DcmdCall& call)
-{
-    uint32_t status = kStatusOk;
-    json* drive = driveByReference(call, &status);
-    if (!drive)
-        return status;
-    (*drive)["epd"] = true;
-    changed(call);
-    return kStatusOk;
-}
-
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_PD_GET_SMART_INFO, pdGetSmartInfo},
     {DCMD_PD_ERROR_STATS, pdErrorStats},
@@ -452,17 +429,13 @@ constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_DPM_GET_DATA, dpmData},
     {ZR_DCMD_CFG_MAKE_HOTSPARE, makeHotSpare},
     {ZR_DCMD_CFG_REMOVE_HOTSPARE, removeHotSpare},
-    {ZR_DCMD_CFG_MAKE_EPD, makeEpd},
     {ZR_DCMD_PD_INFO_CONTROL, driveOperation},
-    {ZR_DCMD_PD_STATE_SET, driveOperation},
     {ZR_DCMD_PD_REBUILD_START, driveOperation},
     {ZR_DCMD_PD_REBUILD_ABORT, driveOperation},
     {ZR_DCMD_PD_CLEAR_START, driveOperation},
     {ZR_DCMD_PD_CLEAR_ABORT, driveOperation},
     {ZR_DCMD_PD_LOCATE_START, driveOperation},
     {ZR_DCMD_PD_LOCATE_STOP, driveOperation},
-    {ZR_DCMD_PD_MISSING_MARK, driveOperation},
-    {ZR_DCMD_PD_MISSING_REPLACE, driveOperation},
     {ZR_DCMD_PD_REMOVAL_PREPARE, driveOperation},
     {ZR_DCMD_PD_REMOVAL_UNDO, driveOperation},
     {ZR_DCMD_PD_COPYBACK_START, driveOperation},

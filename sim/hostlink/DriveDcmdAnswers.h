@@ -13,5 +13,8 @@ namespace sim {
 
 // The key id of the drive whose device id mailbox bytes 0-1 name.
 uint32_t driveKeyId(const DcmdCall& call);
+// The drive the reference in mailbox bytes 0-3 names, with its sequence
+// number checked; none, and the status to answer, when it names none.
+json* driveByReference(const DcmdCall& call, uint32_t* status);
 
 }  // namespace sim

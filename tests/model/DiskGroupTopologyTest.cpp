@@ -292,3 +292,33 @@ TEST(DiskGroupTopologySpare, DescriptionsOfGlobalAndDedicatedSpares)
 }
 
 }  // namespace
+
+// A group has a number when its first array's first virtual drive exists
+// and is no EPD volume; commands and views count only those.
+TEST(DiskGroupNumbering, OnlyAGroupWhoseFirstVdIsNoEpdIsNumbered)
+{
+    struct Case {
+        const char* what;
+        bool arrays;
+        bool vd;
+        bool epd;
+        bool numbered;
+    };
+    const Case cases[] = {
+        {"a virtual drive", true, true, false, true},
+        {"an EPD volume", true, true, true, false},
+        {"no virtual drive in its first array", true, false, false, false},
+        {"no array", false, false, false, false},
+    };
+    FakeController c;
+    for (const Case& k : cases) {
+        std::unique_ptr<VirtualDisk> vd(makeVd(FakeVdState{.epd = k.epd}, &c.controller));
+        std::unique_ptr<Array> array(makeArray(1000, 0, &c.controller));
+        DiskGroup group(nullptr, &c.controller);
+        if (k.vd)
+            array->addVd(vd.get());
+        if (k.arrays)
+            group.addArray(array.get());
+        EXPECT_EQ(group.isNumbered(), k.numbered) << k.what;
+    }
+}

@@ -216,6 +216,8 @@ TEST_F(SimDriveDcmd, SmallDriveRecords)
     ASSERT_EQ(dcmd(0x02020200, {0, 2, 1, 0, 252, 0}, stats.data(), 516), 0u);
     EXPECT_EQ(stats[4 + 2], 0);
     EXPECT_EQ(dcmd(0x02020200, {0, 2, 1, 0, 9, 0}, stats.data(), 516), 0x0Cu);
+    // A slot past the enclosure's slots.
+    EXPECT_EQ(dcmd(0x02020200, {1, 2, 8, 0, 252, 0}, nullptr, 0, HL_DIR_NONE), 0x0Cu);
 
     char key[256] = {};
     ASSERT_EQ(dcmd(0x01150301, {1, 0}, key, sizeof key), 0u);
@@ -248,14 +250,62 @@ TEST_F(SimDriveDcmd, DriveOperationsChangeWhatLaterReadsSee)
     // The next command reads the state from the file.
     EXPECT_EQ(driveState(6)["state"], "Offln");
 
-    ASSERT_EQ(dcmd(0x02030100, ref(7, {64}), nullptr, 0, HL_DIR_NONE), 0u);
-    EXPECT_EQ(info(7).fwState, 64);
-    ASSERT_EQ(dcmd(0x02090100, ref(7), nullptr, 0, HL_DIR_NONE), 0u);
-    EXPECT_EQ(info(7).allowedOps[3] & 0x08, 0x08);
     ASSERT_EQ(dcmd(0x04070200, ref(7), nullptr, 0, HL_DIR_NONE), 0u);
     EXPECT_EQ(info(7).properties2 & 0x80, 0x80);
+    EXPECT_EQ(info(7).fwState, 24);
+    ASSERT_EQ(dcmd(0x02090100, ref(7), nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(info(7).allowedOps[3] & 0x08, 0x08);
     ASSERT_EQ(dcmd(0x02070100, {7, 0, 0, 0}, nullptr, 0, HL_DIR_NONE), 0u);
     EXPECT_EQ(driveState(7)["locate"], true);
+}
+
+// Each state change from the states that allow it, and refused unchanged
+// from those that do not.
+TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
+{
+    struct Step {
+        const char* what;
+        uint32_t opcode;
+        std::vector<uint8_t> mailbox;
+        uint32_t status;
+        int drive;
+        const char* state;
+    };
+    const Step steps[] = {
+        {"offline from unconfigured good", 0x02030100, ref(1, {16}), 0x32, 1, "UGood"},
+        {"JBOD while JBOD mode is off", 0x02030100, ref(1, {64}), 0x32, 1, "UGood"},
+        {"online from unconfigured good", 0x02030100, ref(1, {24}), 0x32, 1, "UGood"},
+        {"unconfigured good from JBOD", 0x02030100, ref(3, {0}), 0, 3, "UGood"},
+        {"offline from an online member", 0x02030100, ref(0, {16}), 0, 0, "Offln"},
+        {"online from offline", 0x02030100, ref(0, {24}), 0, 0, "Onln"},
+        {"missing from online", 0x02080100, ref(0), 0x32, 0, "Onln"},
+        {"missing from unconfigured good", 0x02080100, ref(1), 0x32, 1, "UGood"},
+        {"offline again", 0x02030100, ref(0, {16}), 0, 0, "Offln"},
+        {"missing from offline", 0x02080100, ref(0), 0, 0, "UGood"},
+        {"no such array", 0x02080200, ref(2, {9, 0, 0}), 0x28, 2, "UGood"},
+        {"a row past the array", 0x02080200, ref(2, {0, 0, 1}), 0x32, 2, "UGood"},
+        {"a drive that is no unconfigured good", 0x02080200, ref(6, {0, 0, 0}), 0x32, 6, "Offln"},
+        {"the missing row", 0x02080200, ref(2, {0, 0, 0}), 0, 2, "Rbld"},
+        {"a row that holds a drive", 0x02080200, ref(1, {0, 0, 0}), 0x32, 1, "UGood"},
+        {"an EPD from a rebuilding drive", 0x04070200, ref(2), 0x32, 2, "Rbld"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(dcmd(s.opcode, s.mailbox, nullptr, 0, HL_DIR_NONE), s.status) << s.what;
+        EXPECT_EQ(driveState(s.drive)["state"], s.state) << s.what;
+    }
+    nlohmann::json controller = dir.read()["controllers"][0];
+    EXPECT_EQ(controller["arrays"][0]["drives"], nlohmann::json::array({2}));
+    EXPECT_EQ(controller["drives"][2]["progress"]["percent"], 0);
+}
+
+TEST_F(SimDriveDcmd, TaskManagementIsCountedByTheDrive)
+{
+    EXPECT_EQ(dcmd(0x0200E100, {7, 0, 0, 3}, nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(dcmd(0x0200E100, {7, 0, 0, 1}, nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(dcmd(0x0200E100, {7, 0, 0, 3}, nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(dcmd(0x0200E100, {7, 0, 0, 4}, nullptr, 0, HL_DIR_NONE), 3u);
+    EXPECT_EQ(dcmd(0x0200E100, {40, 0, 0, 3}, nullptr, 0, HL_DIR_NONE), 0x0Cu);
+    EXPECT_EQ(driveState(7)["taskManagement"], (nlohmann::json{{"lunReset", 2}, {"stop", 1}}));
 }
 
 TEST_F(SimDriveDcmd, StaleReferencesAndUnknownDevicesAreRefused)

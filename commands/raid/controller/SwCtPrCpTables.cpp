@@ -8,7 +8,6 @@
 #include "base/SizeFormat.h"
 #include "cli/CpController.h"
 #include "commands/common/DriveOrder.h"
-#include "commands/common/FirstVd.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
 #include "commands/raid/module/SwBbuCp.h"
 #include "commands/raid/controller/SwCtPrCp.h"
@@ -98,10 +97,11 @@ int SwCtPrCp::getDGInfo(RaidManager* manager)
         DiskGroup* group = groups->get(i);
         if (!group)
             continue;
-        group->getTopology(rows, number, 0, 0, 0);
-        VirtualDisk* vd = firstVdOfGroup(group, &status);
-        if (status == 0 && !(vd && vd->isVolumeEPD()))
-            ++number;
+        // Only numbered groups are shown, under the number commands take.
+        ArrayList<Array*>* arrays = nullptr;
+        status = group->getArrayList(&arrays);
+        if (group->isNumbered())
+            group->getTopology(rows, number++, 0, 0, 0);
     }
     addTable(commandSettings().ctrlMode3 ? "Arrays" : "Drive Groups", number, "TOPOLOGY", std::move(rows),
              DiskGroup::getTopologyLegend());

@@ -1,0 +1,221 @@
+// The drive requests that move a drive between the configuration's states,
+// each checked as the firmware checks it: a change the drive's state does
+// not allow answers 0x32 and changes nothing. State set (online from
+// offline, offline from an online member, unconfigured good from JBOD or
+// unconfigured bad, JBOD from unconfigured good in JBOD mode), marking a
+// member missing, replacing a missing row, making an EPD volume, and the
+// task-management request.
+#include <string>
+
+#include "records/mfi/ZrPdRequests.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/ControllerClock.h"
+#include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveDcmdAnswers.h"
+#include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kStatusTooManyLds = 0x1A;
+constexpr uint32_t kStatusTooSmall = 0x0D;
+constexpr uint32_t kStatusNoSuchArray = 0x28;
+constexpr uint8_t kFactoryStripCode = 7;
+
+uint16_t mbox16(const DcmdCall& call, unsigned byte)
+{
+    return static_cast<uint16_t>(call.mbox(byte) | call.mbox(byte + 1) << 8);
+}
+
+std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
+
+bool jbodMode(const json& controller)
+{
+    ZR_CTLR_PROP_EXT record;
+    buildProperties(controller, &record);
+    return (record.base.onOffProperties[1] >> 5 & 1) != 0;
+}
+
+// The array entry whose drives list the device, and the row it takes.
+json* memberArray(json& controller, uint64_t deviceId, size_t* row)
+{
+    auto arrays = controller.find("arrays");
+    if (arrays == controller.end() || !arrays->is_array())
+        return nullptr;
+    for (json& array : *arrays) {
+        const json& drives = listAt(array, "drives");
+        for (size_t r = 0; r < drives.size(); ++r) {
+            uint64_t id = 0;
+            if (toNumber(drives[r], &id) && id == deviceId) {
+                *row = r;
+                return &array;
+            }
+        }
+    }
+    return nullptr;
+}
+
+json* arrayByRef(json& controller, uint64_t ref)
+{
+    auto arrays = controller.find("arrays");
+    if (arrays == controller.end() || !arrays->is_array())
+        return nullptr;
+    for (json& array : *arrays)
+        if (numberAt(array, "ref", ~uint64_t{0}) == ref)
+            return &array;
+    return nullptr;
+}
+
+// Word 1 the state; the states the drive may go to from its own.
+uint32_t setState(const DcmdCall& call)
+{
+    uint32_t status = kStatusOk;
+    json* drive = driveByReference(call, &status);
+    if (!drive)
+        return status;
+    uint32_t code = call.mboxWord(1);
+    const char* wanted = code <= 0xFFFF ? driveStateName(static_cast<uint16_t>(code)) : nullptr;
+    if (!wanted)
+        return kStatusInvalidParameter;
+    std::string state = stateOf(*drive);
+    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
+    std::string to = wanted;
+    bool allowed = (to == "Offln" && state == "Onln" && inArray(call.controller, id)) ||
+                   (to == "Onln" && state == "Offln") || (to == "UGood" && (state == "JBOD" || state == "UBad")) ||
+                   (to == "JBOD" && state == "UGood" && !inArray(call.controller, id) &&
+                    !spareOf(call.controller, id) && jbodMode(call.controller));
+    if (!allowed)
+        return kStatusWrongState;
+    (*drive)["state"] = to;
+    call.changed();
+    return kStatusOk;
+}
+
+// An offline or failed member leaves its row: the row is missing, the drive
+// unconfigured good.
+uint32_t markMissing(const DcmdCall& call)
+{
+    uint32_t status = kStatusOk;
+    json* drive = driveByReference(call, &status);
+    if (!drive)
+        return status;
+    std::string state = stateOf(*drive);
+    size_t row = 0;
+    json* array = memberArray(call.controller, numberAt(*drive, "deviceId", kNoDevice), &row);
+    if (!array || (state != "Offln" && state != "Failed"))
+        return kStatusWrongState;
+    (*array)["drives"][row] = kNoDevice;
+    (*drive)["state"] = "UGood";
+    drive->erase("epd");
+    call.changed();
+    return kStatusOk;
+}
+
+// Bytes 4-5 the array, byte 6 the row: an unconfigured good drive at least
+// as large as the array takes the missing row and rebuilds.
+uint32_t replaceMissing(const DcmdCall& call)
+{
+    uint32_t status = kStatusOk;
+    json* drive = driveByReference(call, &status);
+    if (!drive)
+        return status;
+    json* array = arrayByRef(call.controller, mbox16(call, 4));
+    if (!array)
+        return kStatusNoSuchArray;
+    const json& drives = listAt(*array, "drives");
+    uint8_t row = call.mbox(6);
+    uint64_t present = 0;
+    if (row >= drives.size() || !toNumber(drives[row], &present) || findDrive(call.controller, present))
+        return kStatusWrongState;
+    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
+    if (stateOf(*drive) != "UGood" || inArray(call.controller, id) || spareOf(call.controller, id))
+        return kStatusWrongState;
+    if (coercedBlocks(*drive) < arrayBlocks(call.controller, *array))
+        return kStatusTooSmall;
+    (*array)["drives"][row] = id;
+    (*drive)["state"] = "Rbld";
+    (*drive)["progress"] = {{"percent", 0}};
+    call.changed();
+    return kStatusOk;
+}
+
+uint64_t lowestFree(const json& list, const char* key)
+{
+    for (uint64_t candidate = 0;; ++candidate) {
+        bool used = false;
+        for (const json& entry : list)
+            used = used || numberAt(entry, key, ~uint64_t{0}) == candidate;
+        if (!used)
+            return candidate;
+    }
+}
+
+// An EPD volume on an unconfigured good drive: a one-drive array and a
+// RAID 0 virtual drive over it, with the lowest free reference and target
+// id; the drive becomes its online member.
+uint32_t makeEpd(const DcmdCall& call)
+{
+    uint32_t status = kStatusOk;
+    json* drive = driveByReference(call, &status);
+    if (!drive)
+        return status;
+    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
+    if (stateOf(*drive) != "UGood" || drive->value("foreign", false) || inArray(call.controller, id) ||
+        spareOf(call.controller, id))
+        return kStatusWrongState;
+    ZR_CTRL_INFO info;
+    buildCtrlInfo(call.controller, &info);
+    if (listAt(call.controller, "virtualDrives").size() >= info.maxLds)
+        return kStatusTooManyLds;
+    uint64_t ref = lowestFree(listAt(call.controller, "arrays"), "ref");
+    uint64_t targetId = lowestFree(listAt(call.controller, "virtualDrives"), "targetId");
+    uint64_t strip = numberAt(call.controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    entryList(call.controller, "arrays").push_back({{"ref", ref}, {"drives", json::array({id})}});
+    entryList(call.controller, "virtualDrives")
+        .push_back({{"targetId", targetId},
+                    {"seqNum", 1},
+                    {"raidLevel", 0},
+                    {"arrays", json::array({ref})},
+                    {"stripSizeKB", (uint64_t{1} << strip) / 2},
+                    {"created", secondsSince2000(controllerClock(call.controller))},
+                    {"epd", true}});
+    (*drive)["state"] = "Onln";
+    call.changed();
+    return kStatusOk;
+}
+
+// Mailbox bytes 0-1 the device id, byte 3 the task (1 stop, 2 reset, 3 LUN
+// reset), which the drive counts.
+uint32_t taskManagement(const DcmdCall& call)
+{
+    static const char* const kTasks[] = {nullptr, "stop", "reset", "lunReset"};
+    json* drive = findDrive(call.controller, mbox16(call, 0));
+    if (!drive)
+        return kStatusNoSuchDevice;
+    uint8_t task = call.mbox(3);
+    if (task == 0 || task > 3)
+        return kStatusInvalidParameter;
+    json& counts = (*drive)["taskManagement"];
+    counts[kTasks[task]] = numberAt(counts, kTasks[task]) + 1;
+    call.changed();
+    return kStatusOk;
+}
+
+constexpr DcmdRoute kRoutes[] = {
+    {ZR_DCMD_PD_STATE_SET, setState},
+    {ZR_DCMD_PD_MISSING_MARK, markMissing},
+    {ZR_DCMD_PD_MISSING_REPLACE, replaceMissing},
+    {ZR_DCMD_CFG_MAKE_EPD, makeEpd},
+    {ZR_DCMD_PD_TASK_MGMT, taskManagement},
+};
+
+}  // namespace
+
+DcmdRoutes driveStateRoutes() { return kRoutes; }
+
+}  // namespace sim
