@@ -1,7 +1,8 @@
 // A scripted HBA behind the request layer for the tests of the HBA reports:
 // the controller information and properties records, the drive list made of
 // crafted drive records, the plain enclosure list and the enclosure request
-// 8/0, and the drives' answers to INQUIRY (standard and the serial page), ATA
+// 8/0, the PCI and driver information, manufacturing page 5, and the drives'
+// answers to INQUIRY (standard and the serial page), ATA
 // IDENTIFY and NVMe Identify. Every other request answers "not served".
 #pragma once
 
@@ -31,6 +32,11 @@ protected:
 
     std::vector<uint8_t> info = std::vector<uint8_t>(ITUtils::kCtrlInfoSize, 0);
     std::vector<uint8_t> prop = std::vector<uint8_t>(ITUtils::kCtrlPropSize, 0);
+    // The answers of the PCI (1/11) and driver (1/19) requests, 112 bytes.
+    std::vector<uint8_t> pciInfo = std::vector<uint8_t>(112, 0);
+    std::vector<uint8_t> driverInfo = std::vector<uint8_t>(112, 0);
+    // Manufacturing page 5, its header included: 8 words, byte 4 the PHYs.
+    std::vector<uint8_t> mfgPage5 = {0, 8, 5, 9, 8};
     // In list order; the records answer 2/0.
     std::vector<uint16_t> listed;
     std::map<uint16_t, _ZR_PD_INFO> drives;
@@ -103,6 +109,11 @@ private:
         }
         if (cmd.cmdType == HL_CTRL_CMD_TYPE && cmd.cmd == 4)
             return pdList(data, cmd);
+        if (cmd.cmdType == HL_CTRL_CMD_TYPE && (cmd.cmd == HL_GET_PCI_INFO || cmd.cmd == HL_GET_DRIVER_INFO)) {
+            const std::vector<uint8_t>& answer = cmd.cmd == HL_GET_PCI_INFO ? pciInfo : driverInfo;
+            std::memcpy(data, answer.data(), std::min<size_t>(answer.size(), cmd.dataSize));
+            return status(cmd, 0);
+        }
         if (cmd.cmdType == HL_CTRL_CMD_TYPE && cmd.cmd == 5 && cmd.cmdFields[8] == 0) {
             ZR_ENCL_LIST list{};
             list.count = static_cast<uint32_t>(enclosures.size());
@@ -136,6 +147,8 @@ private:
         }
         if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_SCSI)
             return scsi(data);
+        if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_DCMD)
+            return page(cmd);
         if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_NVME) {
             uint16_t device;
             std::memcpy(&device, data, sizeof device);
@@ -146,6 +159,23 @@ private:
             return 0;
         }
         return kNotServed;
+    }
+
+    // Manufacturing page 5 of the configuration-page descriptor; no other.
+    uint32_t page(LibCommand& cmd)
+    {
+        if (HbaRequest::word({static_cast<uint8_t*>(cmd.data), static_cast<uint8_t*>(cmd.data) + 8}, 4) !=
+            0x07040000)
+            return kNotServed;
+        uint8_t* buffer = descriptorBuffer(cmd);
+        const uint32_t length = descriptorLength(cmd);
+        if (!buffer || length < 35 || buffer[23] != 9 || buffer[22] != 5)
+            return kNotServed;
+        std::vector<uint8_t> page = mfgPage5;
+        page.resize(32, 0);
+        const size_t room = buffer[0] == 0 ? 4 : std::min<size_t>(page.size(), length - 31);
+        std::memcpy(buffer + 31, page.data(), room);
+        return status(cmd, 0);
     }
 
     uint32_t pdList(uint8_t* data, const LibCommand& cmd)
