@@ -43,7 +43,7 @@ int AdapterDataMfi::createLockKey(const char* securityKey, const char* passPhras
     WipedRecord<ZR_LOCK_KEY_CREATE> record;
     if (!securityKey || !copySecretText(record->securityKey, sizeof record->securityKey, securityKey) ||
         !copySecretText(record->passPhrase, sizeof record->passPhrase, passPhrase) ||
-        !copySecretText(record->keyId, sizeof record->keyId, keyId)) {
+        !copySecretField(record->keyId, sizeof record->keyId, keyId)) {
         debugLog(2, "AdapterDataMfi::createLockKey a text does not fit its field, not sent");
         return -1;
     }

@@ -36,3 +36,18 @@ inline bool copySecretText(char* field, size_t width, const char* text)
     field[length] = '\0';
     return true;
 }
+
+// The same for a field a text may fill whole, without its NUL (the key id of
+// the key-creation record); false only for a longer text.
+inline bool copySecretField(char* field, size_t width, const char* text)
+{
+    if (!text)
+        return true;
+    size_t length = strnlen(text, width + 1);
+    if (length > width)
+        return false;
+    std::memcpy(field, text, length);
+    if (length < width)
+        field[length] = '\0';
+    return true;
+}

@@ -134,7 +134,7 @@ uint32_t createKey(const DcmdCall& call)
     if (keyServer)
         security["rebootRequired"] = true;
     size_t idLength = textLength(in.record.keyId, sizeof in.record.keyId);
-    if (idLength != 0 && idLength < sizeof in.record.keyId)
+    if (idLength != 0)
         call.controller["keyId"] = std::string(in.record.keyId, idLength);
     call.changed();
     return kStatusOk;

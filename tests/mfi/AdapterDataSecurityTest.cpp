@@ -123,10 +123,10 @@ TEST_F(AdapterDataSecurity, KeyRecordsOfVerifyChangeAndEscrow)
 TEST_F(AdapterDataSecurity, TextsThatDoNotFitTheirFieldsAreRefusedUnsent)
 {
     const std::string key36(36, 'k'), key35(35, 'k');
-    const std::string pass72(72, 'p'), id256(256, 'i'), key104(104, 'r');
+    const std::string pass72(72, 'p'), id257(257, 'i'), key104(104, 'r');
     EXPECT_EQ(data.createLockKey(key36.c_str(), "", "", 0, 0), -1);
     EXPECT_EQ(data.createLockKey("k", pass72.c_str(), "", 0, 0), -1);
-    EXPECT_EQ(data.createLockKey("k", "", id256.c_str(), 0, 0), -1);
+    EXPECT_EQ(data.createLockKey("k", "", id257.c_str(), 0, 0), -1);
     EXPECT_EQ(data.createLockKey(nullptr, "", "", 0, 0), -1);
     EXPECT_EQ(data.rekeyLock(key104.c_str()), -1);
     EXPECT_EQ(data.verifyLockKey(key104.c_str(), 0), -1);
@@ -141,6 +141,12 @@ TEST_F(AdapterDataSecurity, TextsThatDoNotFitTheirFieldsAreRefusedUnsent)
     EXPECT_EQ(textAt(call.sent, 0), key35);
     EXPECT_EQ(textAt(call.sent, 36).size(), 71u);
     EXPECT_EQ(textAt(call.sent, 108).size(), 255u);
+    // A key id may fill its field whole, without a NUL.
+    const std::string id256(256, 'i');
+    ASSERT_EQ(data.createLockKey("k", "", id256.c_str(), 0, 0), 0);
+    call = firmware.last(ZR_DCMD_CTRL_LOCK_KEY_CREATE);
+    ASSERT_EQ(call.sent.size(), 364u);
+    EXPECT_EQ(std::string(call.sent.begin() + 108, call.sent.end()), id256);
     ASSERT_EQ(data.rekeyLock(std::string(103, 'r').c_str()), 0);
     EXPECT_EQ(textAt(firmware.last(ZR_DCMD_CTRL_LOCK_KEY_REKEY).sent, 0).size(), 103u);
 }
