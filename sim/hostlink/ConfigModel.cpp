@@ -54,15 +54,6 @@ const json* findBy(const json& list, const char* key, uint64_t value)
     return nullptr;
 }
 
-bool flagSet(const json& object, const char* key)
-{
-    auto it = object.find(key);
-    if (it == object.end())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
-    return numberAt(object, key) != 0;
-}
 
 uint64_t raidLevel(const json& vd) { return numberAt(vd, "raidLevel"); }
 
@@ -105,7 +96,8 @@ uint32_t tolerance(uint64_t level)
     }
 }
 
-// A member that no drive has, or whose drive has failed.
+// A member that no drive has, or whose drive has failed, went offline or
+// is rebuilding.
 bool memberLost(const json& controller, const json& member)
 {
     uint64_t id = 0;
@@ -115,7 +107,7 @@ bool memberLost(const json& controller, const json& member)
     if (!drive)
         return true;
     uint16_t state = driveStateCode(textAt(*drive, "state"));
-    return state == 0x01 || state == 0x10 || state == 0x11;
+    return state == 0x01 || state == 0x10 || state == 0x11 || state == 0x14;
 }
 
 constexpr uint8_t kWriteBits = 0x11;
@@ -184,6 +176,16 @@ uint8_t accessOf(const json& vd)
 }
 
 }  // namespace
+
+bool flagSet(const json& object, const char* key)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    return numberAt(object, key) != 0;
+}
 
 uint64_t arrayBlocks(const json& controller, const json& array)
 {

@@ -28,6 +28,9 @@ uint16_t driveStateCode(const std::string& name);
 // The name of a firmware state code; null for a code without one.
 const char* driveStateName(uint16_t code);
 
+// A flag of the topology: true, or a number other than 0.
+bool flagSet(const json& object, const char* key);
+
 // Entries by id (drives and enclosures: sim/devices/DeviceFacts.h); null
 // when the controller has none.
 const json* findArray(const json& controller, uint64_t ref);

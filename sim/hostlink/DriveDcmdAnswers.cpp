@@ -8,6 +8,7 @@
 #include "records/mfi/ZrDpm.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/SimStatus.h"
@@ -28,26 +29,24 @@ std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood");
 
 void changed(const DcmdCall& call) { call.changed(); }
 
-// Starting and ending operations that keep the state they interrupted.
+bool isSet(const json& drive, const char* key) { return drive.value(key, false); }
+
+// Starting and ending operations that keep the state they interrupted. An
+// operation that runs in the background gets its progress entry.
 uint32_t enterState(const DcmdCall& call, json& drive, const char* state, const char* keep)
 {
     drive[keep] = stateOf(drive);
     drive["state"] = state;
     drive.erase("paused");
+    drive["progress"] = startedOperation(call.controller);
     changed(call);
     return kStatusOk;
 }
 
-uint32_t leaveState(const DcmdCall& call, json& drive, const char* state, const char* keep,
-                    const char* fallback)
+void endOperation(json& drive)
 {
-    if (stateOf(drive) != state)
-        return kStatusWrongState;
-    drive["state"] = textAt(drive, keep, fallback);
-    drive.erase(keep);
+    drive.erase("progress");
     drive.erase("paused");
-    changed(call);
-    return kStatusOk;
 }
 
 uint32_t setFlag(const DcmdCall& call, json& drive, const char* name, bool on)
@@ -60,22 +59,83 @@ uint32_t setFlag(const DcmdCall& call, json& drive, const char* name, bool on)
     return kStatusOk;
 }
 
-uint32_t rebuildStart(const DcmdCall& c, json& d) { return enterState(c, d, "Rbld", "stateBeforeRebuild"); }
-uint32_t rebuildAbort(const DcmdCall& c, json& d)
+// A flag operation that runs in the background: clear and erase.
+uint32_t startFlagged(const DcmdCall& call, json& drive, const char* name)
 {
-    return leaveState(c, d, "Rbld", "stateBeforeRebuild", "Offln");
+    drive[name] = true;
+    drive.erase("paused");
+    drive["progress"] = startedOperation(call.controller);
+    changed(call);
+    return kStatusOk;
 }
-uint32_t clearStart(const DcmdCall& c, json& d) { return setFlag(c, d, "clearing", true); }
-uint32_t clearAbort(const DcmdCall& c, json& d) { return setFlag(c, d, "clearing", false); }
+
+uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name)
+{
+    if (!isSet(drive, name))
+        return kStatusWrongState;
+    drive.erase(name);
+    endOperation(drive);
+    changed(call);
+    return kStatusOk;
+}
+
+// Only a member of an array that went offline or failed rebuilds.
+uint32_t rebuildStart(const DcmdCall& call, json& drive)
+{
+    std::string state = stateOf(drive);
+    if ((state != "Offln" && state != "Failed") || !inArray(call.controller, numberAt(drive, "deviceId")))
+        return kStatusWrongState;
+    return enterState(call, drive, "Rbld", "stateBeforeRebuild");
+}
+
+// An interrupted rebuild leaves the member offline.
+uint32_t rebuildAbort(const DcmdCall& call, json& drive)
+{
+    if (stateOf(drive) != "Rbld")
+        return kStatusWrongState;
+    drive["state"] = "Offln";
+    drive.erase("stateBeforeRebuild");
+    endOperation(drive);
+    changed(call);
+    return kStatusOk;
+}
+
+uint32_t clearStart(const DcmdCall& call, json& drive)
+{
+    if (stateOf(drive) != "UGood" || isSet(drive, "clearing"))
+        return kStatusWrongState;
+    return startFlagged(call, drive, "clearing");
+}
+uint32_t clearAbort(const DcmdCall& c, json& d) { return abortFlagged(c, d, "clearing"); }
 uint32_t locateStart(const DcmdCall& c, json& d) { return setFlag(c, d, "locate", true); }
 uint32_t locateStop(const DcmdCall& c, json& d) { return setFlag(c, d, "locate", false); }
-uint32_t removalPrepare(const DcmdCall& c, json& d) { return setFlag(c, d, "preparedForRemoval", true); }
-uint32_t removalUndo(const DcmdCall& c, json& d) { return setFlag(c, d, "preparedForRemoval", false); }
-uint32_t eraseStart(const DcmdCall& c, json& d) { return setFlag(c, d, "erasing", true); }
-uint32_t eraseAbort(const DcmdCall& c, json& d) { return setFlag(c, d, "erasing", false); }
-uint32_t sanitizeStart(const DcmdCall& c, json& d)
+// A drive in no array spins down and stays down until it is spun up.
+uint32_t removalPrepare(const DcmdCall& call, json& drive)
 {
-    return enterState(c, d, "Sntze", "stateBeforeSanitize");
+    std::string state = stateOf(drive);
+    if (state != "UGood" && state != "UBad" && state != "HotSpare")
+        return kStatusWrongState;
+    drive["preparedForRemoval"] = true;
+    drive["spunDown"] = true;
+    changed(call);
+    return kStatusOk;
+}
+
+uint32_t removalUndo(const DcmdCall& call, json& drive)
+{
+    if (!isSet(drive, "preparedForRemoval") && !isSet(drive, "spunDown"))
+        return kStatusWrongState;
+    drive.erase("preparedForRemoval");
+    drive.erase("spunDown");
+    changed(call);
+    return kStatusOk;
+}
+
+uint32_t eraseStart(const DcmdCall& c, json& d) { return startFlagged(c, d, "erasing"); }
+uint32_t eraseAbort(const DcmdCall& c, json& d) { return abortFlagged(c, d, "erasing"); }
+uint32_t sanitizeStart(const DcmdCall& call, json& drive)
+{
+    return enterState(call, drive, "Sntze", "stateBeforeSanitize");
 }
 uint32_t accept(const DcmdCall&, json&) { return kStatusOk; }
 
@@ -96,18 +156,38 @@ uint32_t secureJbod(const DcmdCall& call, json& drive)
     return kStatusOk;
 }
 
-// Byte 4: 0 suspends, 1 resumes the rebuild or copyback the drive runs.
-uint32_t suspendResume(const DcmdCall& call, json& drive, const char* state)
+// The drive a copyback copies onto: the drive named, or the one that copies
+// from it.
+json* copybackTarget(const DcmdCall& call, json& drive)
 {
-    if (stateOf(drive) != state)
-        return kStatusWrongState;
-    return setFlag(call, drive, "paused", call.mbox(4) == 0);
+    if (stateOf(drive) == "Cpybck")
+        return &drive;
+    uint64_t id = numberAt(drive, "deviceId", kNoDevice);
+    for (json& other : call.controller["drives"])
+        if (stateOf(other) == "Cpybck" && numberAt(other, "copyBackSource", kNoDevice) == id)
+            return &other;
+    return nullptr;
 }
 
-uint32_t rebuildSuspend(const DcmdCall& c, json& d) { return suspendResume(c, d, "Rbld"); }
-uint32_t copybackSuspend(const DcmdCall& c, json& d) { return suspendResume(c, d, "Cpybck"); }
+// Byte 4: 0 suspends the running rebuild or copyback, 1 resumes the paused
+// one.
+uint32_t suspendResume(const DcmdCall& call, json* drive)
+{
+    bool suspend = call.mbox(4) == 0;
+    if (!drive || isSet(*drive, "paused") == suspend)
+        return kStatusWrongState;
+    return setFlag(call, *drive, "paused", suspend);
+}
 
-// Bytes 0-3 name the drive that receives the copy, bytes 4-7 its source.
+uint32_t rebuildSuspend(const DcmdCall& c, json& d)
+{
+    return suspendResume(c, stateOf(d) == "Rbld" ? &d : nullptr);
+}
+uint32_t copybackSuspend(const DcmdCall& c, json& d) { return suspendResume(c, copybackTarget(c, d)); }
+
+// Bytes 0-3 name the drive that receives the copy, bytes 4-7 its source:
+// an online member of an array, copied onto an unconfigured drive or a
+// spare that holds the array's size.
 uint32_t copybackStart(const DcmdCall& call, json& target)
 {
     json* source = findDrive(call.controller, mbox16(call, 4));
@@ -115,14 +195,35 @@ uint32_t copybackStart(const DcmdCall& call, json& target)
         return kStatusNoSuchDevice;
     if (seqNumOf(*source) != mbox16(call, 6))
         return kStatusStaleReference;
-    target["copyBackSource"] = numberAt(*source, "deviceId");
+    uint64_t sourceId = numberAt(*source, "deviceId");
+    const json* array = nullptr;
+    for (const json& a : listAt(call.controller, "arrays"))
+        for (const json& member : listAt(a, "drives")) {
+            uint64_t id = 0;
+            if (toNumber(member, &id) && id == sourceId)
+                array = &a;
+        }
+    std::string targetState = stateOf(target);
+    if (stateOf(*source) != "Onln" || !array || (targetState != "UGood" && targetState != "HotSpare") ||
+        &target == source)
+        return kStatusWrongState;
+    if (coercedBlocks(target) < arrayBlocks(call.controller, *array))
+        return kStatusTooSmall;
+    target["copyBackSource"] = sourceId;
     return enterState(call, target, "Cpybck", "stateBeforeCopyback");
 }
 
 uint32_t copybackAbort(const DcmdCall& call, json& drive)
 {
-    drive.erase("copyBackSource");
-    return leaveState(call, drive, "Cpybck", "stateBeforeCopyback", "UGood");
+    json* target = copybackTarget(call, drive);
+    if (!target)
+        return kStatusWrongState;
+    (*target)["state"] = textAt(*target, "stateBeforeCopyback", "UGood");
+    target->erase("stateBeforeCopyback");
+    target->erase("copyBackSource");
+    endOperation(*target);
+    changed(call);
+    return kStatusOk;
 }
 
 // A drive operation without data: whether mailbox bytes 0-3 carry the
@@ -154,11 +255,6 @@ constexpr DriveOperation kOperations[] = {
     {ZR_DCMD_PD_SECURE_ERASE_ABORT, true, eraseAbort},
     {ZR_DCMD_PD_SANITIZE_START, true, sanitizeStart},
 };
-
-uint16_t scaled(uint64_t percent)
-{
-    return static_cast<uint16_t>(std::min<uint64_t>(percent, 100) * 65535 / 100);
-}
 
 void putU16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, sizeof v); }
 void putU32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, sizeof v); }
@@ -252,33 +348,46 @@ uint32_t pdErrorStats(const DcmdCall& call)
 }
 
 // Running operations and their progress: rebuild, clear, copyback, erase and
-// sanitize, as the drive's state and flags show them.
+// sanitize, as the drive's state and flags show them, and the controller's
+// patrol read on the drives of its arrays. A copyback shows on its source
+// too.
 uint32_t pdGetProgress(const DcmdCall& call)
 {
     json* drive = findDrive(call.controller, mbox16(call, 0));
     if (!drive)
         return kStatusNoSuchDevice;
     std::string state = stateOf(*drive);
-    uint16_t done = scaled(numberAt(drive->value("progress", json::object()), "percent", 0));
-    bool paused = drive->value("paused", false);
+    json* copyback = copybackTarget(call, *drive);
+    const json& entry = (copyback ? *copyback : *drive).value("progress", json::object());
+    bool paused = (copyback ? *copyback : *drive).value("paused", false);
     uint32_t active = 0;
     uint32_t pausedBits = 0;
     uint8_t record[32] = {};
-    if (state == "Rbld" || state == "Cpybck") {
+    auto pair = [&](unsigned at, const json& from) {
+        putU16(record + at, operationFraction(from));
+        putU16(record + at + 2, operationSeconds(from));
+    };
+    if (state == "Rbld" || copyback) {
         uint32_t bit = state == "Rbld" ? 0x01 : 0x08;
         active |= bit;
         pausedBits |= paused ? bit : 0;
-        putU16(record + 4, done);
+        pair(4, entry);
     }
-    if (drive->value("patrolRead", false)) {
+    const json& pr = call.controller.value("patrolRead", json::object());
+    bool prOnDrive = patrolReadRunning(call.controller) && inArray(call.controller, mbox16(call, 0));
+    if (drive->value("patrolRead", false) || prOnDrive) {
         active |= 0x02;
-        pausedBits |= paused ? 0x02 : 0;
+        pausedBits |= drive->value("paused", false) || (prOnDrive && numberAt(pr, "state") == 3) ? 0x02 : 0;
+        if (prOnDrive)
+            pair(8, pr.value("progress", json::object()));
     }
     if (drive->value("clearing", false) || drive->value("erasing", false) || state == "Sntze") {
         active |= drive->value("clearing", false) ? 0x04 : 0;
         active |= drive->value("erasing", false) ? 0x10 : 0;
         active |= state == "Sntze" ? 0x40 : 0;
-        putU16(record + 12, done);
+        if (paused)
+            pausedBits |= active & 0x14;
+        pair(12, entry);
     }
     putU32(record, active);
     putU32(record + 16, pausedBits);
@@ -365,6 +474,25 @@ uint32_t dpmData(const DcmdCall& call)
     return answerWith(call, record.data(), record.size());
 }
 
+// A dedicated spare must hold the array's size and be of its members' media
+// and interface.
+uint32_t spareFits(const json& controller, const json& drive, const json& array)
+{
+    if (coercedBlocks(drive) < arrayBlocks(controller, array))
+        return kStatusTooSmall;
+    DriveFacts spare = driveFacts(controller, drive);
+    for (const json& member : listAt(array, "drives")) {
+        uint64_t id = 0;
+        const json* other = toNumber(member, &id) ? findDrive(controller, id) : nullptr;
+        if (!other)
+            continue;
+        DriveFacts f = driveFacts(controller, *other);
+        if (f.ssd != spare.ssd || f.interfaceCode != spare.interfaceCode)
+            return kStatusWrongAttributes;
+    }
+    return kStatusOk;
+}
+
 // The request is a ZR_SPARE: device id, sequence number, flags (bit 0
 // dedicated, 1 revertible, 2 enclosure affinity), its arrays' references.
 uint32_t makeHotSpare(const DcmdCall& call)
@@ -388,8 +516,12 @@ uint32_t makeHotSpare(const DcmdCall& call)
     json arrays = json::array();
     for (uint8_t i = 0; i < count; ++i) {
         uint16_t ref = request.arrayRef[i];
-        if (!findArray(call.controller, ref))
+        const json* array = findArray(call.controller, ref);
+        if (!array)
             return kStatusNoArray;
+        uint32_t fit = spareFits(call.controller, *drive, *array);
+        if (fit != kStatusOk)
+            return fit;
         arrays.push_back(ref);
     }
     (*drive)["state"] = "HotSpare";

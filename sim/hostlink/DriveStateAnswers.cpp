@@ -9,6 +9,7 @@
 
 #include "records/mfi/ZrPdRequests.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
@@ -23,7 +24,6 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kStatusTooManyLds = 0x1A;
-constexpr uint32_t kStatusTooSmall = 0x0D;
 constexpr uint32_t kStatusNoSuchArray = 0x28;
 constexpr uint8_t kFactoryStripCode = 7;
 
@@ -139,7 +139,7 @@ uint32_t replaceMissing(const DcmdCall& call)
         return kStatusTooSmall;
     (*array)["drives"][row] = id;
     (*drive)["state"] = "Rbld";
-    (*drive)["progress"] = {{"percent", 0}};
+    (*drive)["progress"] = startedOperation(call.controller);
     call.changed();
     return kStatusOk;
 }

@@ -10,6 +10,7 @@
 #include "records/mfi/ZrCacheData.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
@@ -40,25 +41,10 @@ constexpr ProgressKind kProgress[] = {
     {"erase", kLdOpErase, &ZR_LD_PROGRESS::ccProgress, &ZR_LD_PROGRESS::ccSeconds},
 };
 
-// An operation's entry: a percent, or {"progress": the fraction of 65535,
-// or "percent", and "seconds" it has run}.
 void fillProgress(const json& entry, const ProgressKind& kind, ZR_LD_PROGRESS* progress)
 {
-    uint64_t fraction = 0;
-    uint64_t seconds = 0;
-    if (entry.is_object()) {
-        if (entry.contains("progress"))
-            fraction = std::min<uint64_t>(numberAt(entry, "progress"), 0xFFFF);
-        else
-            fraction = std::min<uint64_t>(numberAt(entry, "percent"), 100) * 65535 / 100;
-        seconds = std::min<uint64_t>(numberAt(entry, "seconds"), 0xFFFF);
-    } else {
-        uint64_t percent = 0;
-        toNumber(entry, &percent);
-        fraction = std::min<uint64_t>(percent, 100) * 65535 / 100;
-    }
-    progress->*kind.progress = static_cast<uint16_t>(fraction);
-    progress->*kind.seconds = static_cast<uint16_t>(seconds);
+    progress->*kind.progress = operationFraction(entry);
+    progress->*kind.seconds = operationSeconds(entry);
 }
 
 // The drive's GUID: its "guid" (24 bytes, hex), else one of its ids.

@@ -11,6 +11,7 @@
 
 #include "records/mfi/ZrLdRequests.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"
@@ -75,9 +76,10 @@ void setPaused(json& vd, const std::string& name, bool paused)
         progress.erase("paused");
 }
 
-void start(json& vd, const std::string& name)
+// A started operation runs in the background at the controller's rate.
+void start(const DcmdCall& call, json& vd, const std::string& name)
 {
-    progressOf(vd)[name] = 0;
+    progressOf(vd)[name] = startedOperation(call.controller);
     setPaused(vd, name, false);
 }
 
@@ -191,8 +193,21 @@ uint64_t primaryLevel(const json& vd)
 
 // ---- The requests. Each receives the virtual drive of its reference.
 
+// What every start of a background operation is refused for: an offline
+// drive and a reconstruction under way.
+uint32_t startRefusal(const DcmdCall& call, const json& vd)
+{
+    if (vdStateCode(call.controller, vd) == 0)
+        return kStatusVdOffline;
+    if (isRunning(vd, "recon"))
+        return kStatusReconRunning;
+    return kStatusOk;
+}
+
 uint32_t ccStart(const DcmdCall& call, json& vd)
 {
+    if (uint32_t refused = startRefusal(call, vd))
+        return refused;
     if (numberAt(vd, "raidLevel") == 0)
         return kStatusWrongRaidLevel;
     if (vdStateCode(call.controller, vd) != 3)
@@ -201,20 +216,30 @@ uint32_t ccStart(const DcmdCall& call, json& vd)
         return kStatusInitRunning;
     if (isRunning(vd, "cc") || isRunning(vd, "bgi"))
         return kStatusOperationRunning;
-    start(vd, "cc");
+    start(call, vd, "cc");
     call.changed();
     return kStatusOk;
 }
 
 uint32_t ccAbort(const DcmdCall& call, json& vd) { return abortOperation(call, vd, "cc"); }
 
-// Word 1 = 1 a full initialisation, which runs; a fast one is done at once.
+// Word 1 = 1 a full initialisation, which runs; a fast one is done at once
+// and leaves a redundant drive to its background initialisation, unless
+// the drive has none.
 uint32_t initStart(const DcmdCall& call, json& vd)
 {
+    if (uint32_t refused = startRefusal(call, vd))
+        return refused;
     if (isRunning(vd, "cc"))
         return kStatusOperationRunning;
-    if (call.mboxWord(1) == 1)
-        start(vd, "init");
+    finish(vd, "bgi");
+    if (call.mboxWord(1) == 1) {
+        start(call, vd, "init");
+    } else {
+        vd["image"] = "blank";
+        if (numberAt(vd, "raidLevel") != 0 && !flagSet(vd, "noBgi"))
+            start(call, vd, "bgi");
+    }
     call.changed();
     return kStatusOk;
 }
@@ -373,7 +398,9 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
             return kStatusResourceInUse;
         drives.push_back(recon.drives[i].deviceId);
     }
-    start(vd, "recon");
+    if (uint32_t refused = startRefusal(call, vd))
+        return refused;
+    start(call, vd, "recon");
     vd["reconTarget"] = {{"kind", recon.kind},
                          {"raidLevel", recon.raidLevel},
                          {"drives", drives},
@@ -490,8 +517,11 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
         }
         for (const json& id : split) {
             uint64_t device = 0;
-            if (json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr)
+            if (json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr) {
                 (*drive)["state"] = mode == 0 ? "Rbld" : "Onln";
+                if (mode == 0)
+                    (*drive)["progress"] = startedOperation(call.controller);
+            }
         }
     }
     // A new drive may have moved the list: find the drive again.
@@ -503,7 +533,11 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
 
 uint32_t secureEraseStart(const DcmdCall& call, json& vd)
 {
-    start(vd, "erase");
+    if (uint32_t refused = startRefusal(call, vd))
+        return refused;
+    if (isRunning(vd, "erase"))
+        return kStatusOperationRunning;
+    start(call, vd, "erase");
     call.changed();
     return kStatusOk;
 }

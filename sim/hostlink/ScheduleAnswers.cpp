@@ -5,6 +5,8 @@
 #include <string>
 
 #include "records/mfi/ZrSchedules.h"
+#include "sim/hostlink/BackgroundOperations.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -164,20 +166,51 @@ uint32_t getPrStatus(const DcmdCall& call)
     return statusOf(call, call.controller.value("patrolRead", json::object()));
 }
 
-// Start, stop, suspend and resume move the state as the firmware would.
-uint32_t setPrState(const DcmdCall& call, uint8_t state)
+// Start, stop, suspend and resume move the state as the firmware would. A
+// started patrol read runs over the drives of the arrays in the background.
+constexpr uint64_t kPrPaused = 3;
+
+uint32_t startPr(const DcmdCall& call)
 {
-    entryAt(call.controller, "patrolRead")["state"] = state;
+    json& pr = entryAt(call.controller, "patrolRead");
+    if (modeOf(pr, kModes, 3, ZR_PR_MODE_AUTO) == ZR_PR_MODE_DISABLED)
+        return kStatusPatrolReadDisabled;
+    bool anyDrive = false;
+    for (const json& drive : listAt(call.controller, "drives"))
+        anyDrive = anyDrive || inArray(call.controller, numberAt(drive, "deviceId", kNoDevice));
+    if (!anyDrive)
+        return kStatusNoPatrolReadDrives;
+    if (patrolReadRunning(call.controller))
+        return kStatusWrongState;
+    pr["state"] = ZR_PR_STATE_ACTIVE;
+    pr["progress"] = startedOperation(call.controller);
     call.changed();
     return kStatusOk;
 }
-uint32_t startPr(const DcmdCall& call) { return setPrState(call, ZR_PR_STATE_ACTIVE); }
-uint32_t stopPr(const DcmdCall& call) { return setPrState(call, 0); }
+
+uint32_t stopPr(const DcmdCall& call)
+{
+    if (!patrolReadRunning(call.controller))
+        return kStatusWrongState;
+    json& pr = entryAt(call.controller, "patrolRead");
+    pr["state"] = 0;
+    pr.erase("progress");
+    call.changed();
+    return kStatusOk;
+}
+
+// Byte 0: 0 suspends the running patrol read, 1 resumes the paused one.
 uint32_t suspendResumePr(const DcmdCall& call)
 {
     if (call.mbox(0) > 1)
         return kStatusInvalidParameter;
-    return setPrState(call, call.mbox(0) == 0 ? 3 : ZR_PR_STATE_ACTIVE);
+    json& pr = entryAt(call.controller, "patrolRead");
+    bool suspend = call.mbox(0) == 0;
+    if (numberAt(pr, "state") != (suspend ? ZR_PR_STATE_ACTIVE : kPrPaused))
+        return kStatusWrongState;
+    pr["state"] = suspend ? kPrPaused : ZR_PR_STATE_ACTIVE;
+    call.changed();
+    return kStatusOk;
 }
 
 uint32_t getCcSchedule(const DcmdCall& call)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/devices/DeviceLayer.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/GarbageAnswers.h"
@@ -163,6 +164,9 @@ uint32_t Library::init()
     }
     initFailed = false;
     initialized = true;
+    // The time between two runs: the operations under way move on a step.
+    if (advanceOperations(state.state()))
+        state.markDirty();
     return kStatusOk;
 }
 

@@ -18,6 +18,17 @@ constexpr uint32_t kStatusNoSuchDevice = 0x0C;
 constexpr uint32_t kStatusStaleReference = 0x04;
 // An array that does not exist.
 constexpr uint32_t kStatusNoArray = 0x09;
+// A drive smaller than the array or the operation needs.
+constexpr uint32_t kStatusTooSmall = 0x0D;
+// A reconstruction runs on the virtual drive.
+constexpr uint32_t kStatusReconRunning = 0x1D;
+// A drive of another media or interface than the array's.
+constexpr uint32_t kStatusWrongAttributes = 0x26;
+// Patrol read is disabled, or has no drive to read.
+constexpr uint32_t kStatusPatrolReadDisabled = 0x27;
+constexpr uint32_t kStatusNoPatrolReadDrives = 0x58;
+// The virtual drive is offline.
+constexpr uint32_t kStatusVdOffline = 0x33;
 // A known command the device refuses (CHECK CONDITION).
 constexpr uint32_t kStatusScsiError = 0x2D;
 // An operation the drive's state does not allow.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ protected:
         return mailbox;
     }
     nlohmann::json driveState(int index) { return dir.read()["controllers"][0]["drives"][index]; }
+    // Changes the state file and starts the next session on it.
+    void edit(const std::function<void(nlohmann::json& controller)>& change)
+    {
+        nlohmann::json state = dir.read();
+        change(state["controllers"][0]);
+        dir.write(state);
+        newSession();
+    }
+    uint32_t op(uint32_t opcode, std::vector<uint8_t> mailbox)
+    {
+        return dcmd(opcode, std::move(mailbox), nullptr, 0, HL_DIR_NONE);
+    }
 };
 
 TEST_F(SimDriveDcmd, DriveRecordAtItsOffsets)
@@ -237,6 +250,7 @@ TEST_F(SimDriveDcmd, SmallDriveRecords)
 
 TEST_F(SimDriveDcmd, DriveOperationsChangeWhatLaterReadsSee)
 {
+    edit([](nlohmann::json& c) { c["arrays"][0]["drives"].push_back(6); });
     ASSERT_EQ(dcmd(0x02040100, ref(6), nullptr, 0, HL_DIR_NONE), 0u);
     EXPECT_EQ(info(6).fwState, 20);
     uint8_t progress[32] = {};
@@ -250,11 +264,16 @@ TEST_F(SimDriveDcmd, DriveOperationsChangeWhatLaterReadsSee)
     // The next command reads the state from the file.
     EXPECT_EQ(driveState(6)["state"], "Offln");
 
+    // Only a drive in no array spins down.
+    ASSERT_EQ(dcmd(0x02090100, ref(7), nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(info(7).allowedOps[3] & 0x08, 0x08);
+    EXPECT_EQ(info(7).powerState, 1);
+    ASSERT_EQ(dcmd(0x02090200, ref(7), nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(info(7).powerState, 0);
     ASSERT_EQ(dcmd(0x04070200, ref(7), nullptr, 0, HL_DIR_NONE), 0u);
     EXPECT_EQ(info(7).properties2 & 0x80, 0x80);
     EXPECT_EQ(info(7).fwState, 24);
-    ASSERT_EQ(dcmd(0x02090100, ref(7), nullptr, 0, HL_DIR_NONE), 0u);
-    EXPECT_EQ(info(7).allowedOps[3] & 0x08, 0x08);
+    EXPECT_EQ(dcmd(0x02090100, ref(7), nullptr, 0, HL_DIR_NONE), 0x32u);
     ASSERT_EQ(dcmd(0x02070100, {7, 0, 0, 0}, nullptr, 0, HL_DIR_NONE), 0u);
     EXPECT_EQ(driveState(7)["locate"], true);
 }
@@ -295,7 +314,7 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
     }
     nlohmann::json controller = dir.read()["controllers"][0];
     EXPECT_EQ(controller["arrays"][0]["drives"], nlohmann::json::array({2}));
-    EXPECT_EQ(controller["drives"][2]["progress"]["percent"], 0);
+    EXPECT_EQ(controller["drives"][2]["progress"]["progress"], 0);
 }
 
 TEST_F(SimDriveDcmd, TaskManagementIsCountedByTheDrive)
@@ -322,10 +341,13 @@ TEST_F(SimDriveDcmd, StaleReferencesAndUnknownDevicesAreRefused)
 
 TEST_F(SimDriveDcmd, HotSparesAreMadeAndRemoved)
 {
-    uint8_t request[40] = {1, 0, 0, 0, 0x03};
+    // Drive 8 is of the array's media and interface and, on an array of 500
+    // blocks a drive, holds its size.
+    edit([](nlohmann::json& c) { c["arrays"][0]["sizeBlocks"] = 500; });
+    uint8_t request[40] = {8, 0, 0, 0, 0x03};
     request[7] = 1;
     ASSERT_EQ(dcmd(0x04040000, {}, request, sizeof request, HL_DIR_WRITE), 0u);
-    _ZR_PD_INFO spare = info(1);
+    _ZR_PD_INFO spare = info(8);
     EXPECT_EQ(spare.fwState, 2);
     EXPECT_EQ(spare.ddfState & 0x0C, 0x08);
     nlohmann::json state = dir.read()["controllers"][0]["spares"];
@@ -333,9 +355,17 @@ TEST_F(SimDriveDcmd, HotSparesAreMadeAndRemoved)
     EXPECT_EQ(state[0]["type"], "dedicated");
     EXPECT_EQ(state[0]["revertible"], true);
 
-    ASSERT_EQ(dcmd(0x04050000, ref(1), nullptr, 0, HL_DIR_NONE), 0u);
-    EXPECT_EQ(info(1).fwState, 0);
+    ASSERT_EQ(dcmd(0x04050000, ref(8), nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(info(8).fwState, 0);
     EXPECT_TRUE(dir.read()["controllers"][0]["spares"].empty());
+
+    // Another media and interface than the array's; a drive smaller than it.
+    uint8_t ssd[40] = {1, 0, 0, 0, 0x01};
+    ssd[7] = 1;
+    EXPECT_EQ(dcmd(0x04040000, {}, ssd, sizeof ssd, HL_DIR_WRITE), 0x26u);
+    uint8_t small[40] = {5, 0, 0, 0, 0x01};
+    small[7] = 1;
+    EXPECT_EQ(dcmd(0x04040000, {}, small, sizeof small, HL_DIR_WRITE), 0x0Du);
 
     // A drive that is not unconfigured good, an array nobody has.
     uint8_t online[40] = {0, 0, 0, 0};

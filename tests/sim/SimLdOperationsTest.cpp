@@ -69,6 +69,9 @@ const json* entryOf(const json& list, const char* key, int value)
     return nullptr;
 }
 
+// The entry of an operation a request started, at the default rate.
+const json kStarted = {{"progress", 0}, {"seconds", 0}, {"rate", {{"percent", 25}, {"seconds", 60}}}};
+
 std::string driveState(const json& c, int deviceId)
 {
     return entryOf(c["drives"], "deviceId", deviceId)->value("state", "");
@@ -229,7 +232,7 @@ const OperationCase kOperationCases[] = {
      0,
      {},
      0,
-     [](const json& c) { EXPECT_EQ(vdOf(c, 0)["progress"]["cc"], 0); }},
+     [](const json& c) { EXPECT_EQ(vdOf(c, 0)["progress"]["cc"], kStarted); }},
     {"CcAbortWithoutCc", ZR_DCMD_LD_CC_ABORT, 0, 0, {}, kWrongState, {}},
     {"CcAbort", ZR_DCMD_LD_CC_ABORT, 0, 0, progress({{"cc", 40}}), 0,
      [](const json& c) { EXPECT_FALSE(vdOf(c, 0).contains("progress")); }},
@@ -239,14 +242,35 @@ const OperationCase kOperationCases[] = {
      1,
      {},
      0,
-     [](const json& c) { EXPECT_EQ(vdOf(c, 0)["progress"]["init"], 0); }},
+     [](const json& c) { EXPECT_EQ(vdOf(c, 0)["progress"]["init"], kStarted); }},
+    // Done at once; the redundant drive goes on with its background
+    // initialisation, unless it has none.
     {"FastInitIsDone",
      ZR_DCMD_LD_INIT_START,
      0,
      0,
      {},
      0,
+     [](const json& c) {
+         EXPECT_EQ(vdOf(c, 0)["progress"], json({{"bgi", kStarted}}));
+         EXPECT_EQ(vdOf(c, 0)["image"], "blank");
+     }},
+    {"FastInitWithoutBgi",
+     ZR_DCMD_LD_INIT_START,
+     0,
+     0,
+     [](json& c) { c["virtualDrives"][0]["noBgi"] = true; },
+     0,
      [](const json& c) { EXPECT_FALSE(vdOf(c, 0).contains("progress")); }},
+    {"CcOffline",
+     ZR_DCMD_LD_CC_START,
+     0,
+     0,
+     [](json& c) { c["virtualDrives"][0]["state"] = "OfLn"; },
+     0x33,
+     {}},
+    {"InitWhileRecon", ZR_DCMD_LD_INIT_START, 0, 0, progress({{"recon", 10}}), 0x1D, {}},
+    {"EraseWhileRecon", ZR_DCMD_LD_SECURE_ERASE_START, 0, 0, progress({{"recon", 10}}), 0x1D, {}},
     {"InitWhileCc", ZR_DCMD_LD_INIT_START, 0, 1, progress({{"cc", 10}}), 0x17, {}},
     {"InitAbortWithoutInit", ZR_DCMD_LD_INIT_ABORT, 0, 0, {}, kWrongState, {}},
     {"SuspendCc", ZR_DCMD_LD_CC_BGI_SUSPEND_RESUME, 0, 0, progress({{"cc", 10}}), 0,
@@ -374,7 +398,7 @@ const OperationCase kOperationCases[] = {
      0,
      {},
      0,
-     [](const json& c) { EXPECT_EQ(vdOf(c, 0)["progress"]["erase"], 0); }},
+     [](const json& c) { EXPECT_EQ(vdOf(c, 0)["progress"]["erase"], kStarted); }},
     {"SecureEraseAbortWithoutErase", ZR_DCMD_LD_SECURE_ERASE_ABORT, 0, 0, {}, kWrongState, {}},
     {"DisablePiWithoutPi", ZR_DCMD_LD_DISABLE_PI, 0, 0, {}, kWrongState, {}},
     {"DisablePi", ZR_DCMD_LD_DISABLE_PI, 0, 0, [](json& c) { c["virtualDrives"][0]["protectionInfo"] = 1; },
@@ -434,7 +458,7 @@ TEST_F(SimLdOperations, ReconChecksTheDrivesItAdds)
     recon.drives[3] = {6, 1};
     ASSERT_EQ(onLd(ZR_DCMD_LD_RECON_START, 0, 2, 0, &recon, sizeof recon), kOk);
     json vd = vdOf(controller(), 0);
-    EXPECT_EQ(vd["progress"]["recon"], 0);
+    EXPECT_EQ(vd["progress"]["recon"], kStarted);
     EXPECT_EQ(vd["reconTarget"]["drives"], json({0, 1, 2, 6}));
     EXPECT_EQ(vd["reconTarget"]["raidLevel"], 5);
 }

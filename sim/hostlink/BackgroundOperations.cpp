@@ -1,0 +1,283 @@
+#include "sim/hostlink/BackgroundOperations.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/shared/JsonValues.h"
+#include "sim/shared/Topology.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint64_t kComplete = 0xFFFF;
+constexpr uint64_t kDefaultPercent = 25;
+constexpr uint64_t kDefaultSeconds = 60;
+constexpr uint64_t kPrActive = 2;
+constexpr uint64_t kPrPaused = 3;
+
+bool isTrue(const json& object, const char* key)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    uint64_t n = 0;
+    return toNumber(*it, &n) && n != 0;
+}
+
+std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
+
+// Moves the entry on by its rate; true when it has reached its end. An
+// entry without a rate, or with a rate of 0, holds still.
+bool step(json& entry, bool* changed)
+{
+    if (!entry.is_object() || !entry.contains("rate"))
+        return false;
+    const json& rate = entry["rate"];
+    uint64_t percent = numberAt(rate, "percent");
+    if (percent == 0)
+        return false;
+    // Rounded up, so that four steps of 25 % read 25, 50, 75 and 100.
+    uint64_t fraction = std::min<uint64_t>(operationFraction(entry) + (percent * kComplete + 99) / 100, kComplete);
+    uint64_t seconds = numberAt(entry, "seconds") + numberAt(rate, "seconds");
+    entry.erase("percent");
+    entry["progress"] = fraction;
+    entry["seconds"] = seconds;
+    *changed = true;
+    return fraction >= kComplete;
+}
+
+// ---- Drives: one operation at a time, its entry at "progress".
+
+void endDriveOperation(json& drive)
+{
+    drive.erase("progress");
+    drive.erase("paused");
+}
+
+// The virtual drives on an array that holds the drive take their state from
+// their members again.
+void deriveVdStates(json& controller, uint64_t deviceId)
+{
+    std::vector<uint64_t> refs;
+    for (const json& array : listAt(controller, "arrays"))
+        for (const json& member : listAt(array, "drives")) {
+            uint64_t id = 0;
+            if (toNumber(member, &id) && id == deviceId)
+                refs.push_back(numberAt(array, "ref", ~uint64_t{0}));
+        }
+    if (!controller.contains("virtualDrives"))
+        return;
+    for (json& vd : controller["virtualDrives"]) {
+        std::string state = textAt(vd, "state");
+        if (state != "Dgrd" && state != "Pdgd")
+            continue;
+        for (const json& ref : listAt(vd, "arrays")) {
+            uint64_t r = 0;
+            if (toNumber(ref, &r) && std::find(refs.begin(), refs.end(), r) != refs.end()) {
+                vd.erase("state");
+                break;
+            }
+        }
+    }
+}
+
+void finishRebuild(json& controller, json& drive)
+{
+    drive["state"] = "Onln";
+    drive.erase("stateBeforeRebuild");
+    endDriveOperation(drive);
+    deriveVdStates(controller, numberAt(drive, "deviceId", kNoDevice));
+}
+
+// The target takes the source's row in its array; the source is free.
+void finishCopyback(json& controller, json& target)
+{
+    uint64_t targetId = numberAt(target, "deviceId", kNoDevice);
+    uint64_t sourceId = numberAt(target, "copyBackSource", kNoDevice);
+    if (controller.contains("arrays"))
+        for (json& array : controller["arrays"])
+            if (array.contains("drives") && array["drives"].is_array())
+                for (json& member : array["drives"]) {
+                    uint64_t id = 0;
+                    if (toNumber(member, &id) && id == sourceId)
+                        member = targetId;
+                }
+    if (json* source = findDrive(controller, sourceId))
+        (*source)["state"] = "UGood";
+    if (controller.contains("spares") && controller["spares"].is_array()) {
+        json& spares = controller["spares"];
+        for (size_t i = 0; i < spares.size(); ++i)
+            if (numberAt(spares[i], "deviceId", kNoDevice) == targetId) {
+                spares.erase(i);
+                break;
+            }
+    }
+    target["state"] = "Onln";
+    target.erase("copyBackSource");
+    target.erase("stateBeforeCopyback");
+    endDriveOperation(target);
+}
+
+// Clear, erase and sanitize leave nothing of what the drive held.
+void finishWipe(json& drive, const char* flag)
+{
+    drive.erase(flag);
+    drive.erase("sectors");
+    endDriveOperation(drive);
+}
+
+void finishSanitize(json& drive)
+{
+    drive["state"] = textAt(drive, "stateBeforeSanitize", "UGood");
+    drive.erase("stateBeforeSanitize");
+    finishWipe(drive, "sanitizing");
+}
+
+void advanceDrive(json& controller, json& drive, bool* changed)
+{
+    if (!drive.contains("progress") || isTrue(drive, "paused"))
+        return;
+    std::string state = stateOf(drive);
+    bool running = state == "Rbld" || state == "Cpybck" || state == "Sntze" || isTrue(drive, "clearing") ||
+                   isTrue(drive, "erasing");
+    if (!running || !step(drive["progress"], changed))
+        return;
+    if (state == "Rbld")
+        finishRebuild(controller, drive);
+    else if (state == "Cpybck")
+        finishCopyback(controller, drive);
+    else if (state == "Sntze")
+        finishSanitize(drive);
+    else
+        finishWipe(drive, isTrue(drive, "clearing") ? "clearing" : "erasing");
+}
+
+// ---- Virtual drives: "progress" {name: entry, "paused": [names]}.
+
+bool vdPaused(const json& progress, const std::string& name)
+{
+    const json& paused = listAt(progress, "paused");
+    return std::any_of(paused.begin(), paused.end(), [&](const json& n) { return n == name; });
+}
+
+// What the end of each operation leaves; the reconstruction's layout is
+// not applied here, so a finished one stays at its end.
+bool finishVdOperation(json& vd, const std::string& name)
+{
+    if (name == "cc" || name == "bgi") {
+        vd["consistent"] = true;
+    } else if (name == "init") {
+        vd["image"] = "blank";
+        vd["consistent"] = true;
+    } else if (name == "erase") {
+        vd["image"] = "blank";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void advanceVd(json& vd, bool* changed)
+{
+    if (!vd.contains("progress") || !vd["progress"].is_object())
+        return;
+    json& progress = vd["progress"];
+    std::vector<std::string> done;
+    for (auto it = progress.begin(); it != progress.end(); ++it) {
+        if (it.key() == "paused" || vdPaused(progress, it.key()))
+            continue;
+        if (step(it.value(), changed))
+            done.push_back(it.key());
+    }
+    for (const std::string& name : done)
+        if (finishVdOperation(vd, name))
+            progress.erase(name);
+    if (progress.empty())
+        vd.erase("progress");
+}
+
+// ---- Patrol read: "patrolRead" {"state", "progress", "iterations"}.
+
+void advancePatrolRead(json& controller, bool* changed)
+{
+    if (!controller.contains("patrolRead") || !controller["patrolRead"].is_object())
+        return;
+    json& pr = controller["patrolRead"];
+    if (numberAt(pr, "state") != kPrActive || !pr.contains("progress") || !step(pr["progress"], changed))
+        return;
+    pr["state"] = 0;
+    pr["iterations"] = numberAt(pr, "iterations") + 1;
+    pr.erase("progress");
+}
+
+}  // namespace
+
+json startedOperation(const json& controller)
+{
+    uint64_t percent = kDefaultPercent;
+    uint64_t seconds = kDefaultSeconds;
+    auto it = controller.find("operationRate");
+    if (it != controller.end()) {
+        uint64_t n = 0;
+        if (toNumber(*it, &n)) {
+            percent = n;
+        } else if (it->is_object()) {
+            percent = numberAt(*it, "percent", kDefaultPercent);
+            seconds = numberAt(*it, "seconds", kDefaultSeconds);
+        }
+    }
+    json entry = {{"progress", 0}, {"seconds", 0}};
+    if (percent != 0)
+        entry["rate"] = {{"percent", percent}, {"seconds", seconds}};
+    return entry;
+}
+
+uint16_t operationFraction(const json& entry)
+{
+    uint64_t fraction = 0;
+    if (entry.is_object()) {
+        if (entry.contains("progress"))
+            fraction = numberAt(entry, "progress");
+        else
+            fraction = std::min<uint64_t>(numberAt(entry, "percent"), 100) * kComplete / 100;
+    } else {
+        uint64_t percent = 0;
+        toNumber(entry, &percent);
+        fraction = std::min<uint64_t>(percent, 100) * kComplete / 100;
+    }
+    return static_cast<uint16_t>(std::min(fraction, kComplete));
+}
+
+uint16_t operationSeconds(const json& entry)
+{
+    return entry.is_object() ? static_cast<uint16_t>(std::min<uint64_t>(numberAt(entry, "seconds"), 0xFFFF)) : 0;
+}
+
+bool patrolReadRunning(const json& controller)
+{
+    uint64_t state = numberAt(controller.value("patrolRead", json::object()), "state");
+    return state == kPrActive || state == kPrPaused;
+}
+
+bool advanceOperations(json& state)
+{
+    bool changed = false;
+    for (json* controller : controllersOfKind(state, kKindMfi)) {
+        if (controller->contains("drives") && (*controller)["drives"].is_array())
+            for (json& drive : (*controller)["drives"])
+                advanceDrive(*controller, drive, &changed);
+        if (controller->contains("virtualDrives") && (*controller)["virtualDrives"].is_array())
+            for (json& vd : (*controller)["virtualDrives"])
+                advanceVd(vd, &changed);
+        advancePatrolRead(*controller, &changed);
+    }
+    return changed;
+}
+
+}  // namespace sim

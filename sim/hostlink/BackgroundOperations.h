@@ -1,0 +1,37 @@
+// The long operations the simulated firmware runs on its own: drive rebuild,
+// copyback, clear, erase and sanitize, patrol read, and the virtual drives'
+// initialisation, consistency check, background initialisation, erase and
+// reconstruction. An operation a request starts keeps its progress, its
+// seconds and the controller's rate; at each start of the library every
+// running, unpaused one moves on by its rate and, at its end, makes the
+// change the firmware makes then. An operation without a rate (one a
+// topology writes, say) holds still.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+using nlohmann::json;
+
+// The entry of an operation a request starts: no progress yet, no time,
+// and the controller's "operationRate" (25 % and 60 s a step by default; 0
+// holds it).
+json startedOperation(const json& controller);
+
+// An entry's progress as a fraction of 65535 and the seconds it has run. An
+// entry is a percent, or {"progress": the fraction, or "percent",
+// "seconds", "rate"}.
+uint16_t operationFraction(const json& entry);
+uint16_t operationSeconds(const json& entry);
+
+// Whether the controller's patrol read runs, paused or not.
+bool patrolReadRunning(const json& controller);
+
+// One step of every running operation of the RAID controllers of the state;
+// true when anything changed.
+bool advanceOperations(json& state);
+
+}  // namespace sim
