@@ -59,6 +59,7 @@ DcmdRoutes (*const kTables[])() = {
     autoConfigRoutes,
     driveOperationRoutes,
     driveStateRoutes,
+    ttyLogRoutes,
     topologyRoutes,
     carrierRoutes,
     scheduleRoutes,

@@ -70,6 +70,7 @@ DcmdRoutes ldOperationRoutes();
 DcmdRoutes configRemovalRoutes();
 DcmdRoutes driveOperationRoutes();
 DcmdRoutes driveStateRoutes();
+DcmdRoutes ttyLogRoutes();
 DcmdRoutes topologyRoutes();
 DcmdRoutes carrierRoutes();
 DcmdRoutes scheduleRoutes();

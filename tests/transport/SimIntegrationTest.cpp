@@ -214,8 +214,8 @@ TEST(SimIntegration, UnknownOpcodeAnswersInvalidCommandAndOemCodeIsByteZero)
     SimState sim(kTwoRaid);
     Discovered found;
     ASSERT_NE(found.controllers, nullptr);
-    uint8_t answer[1];
-    DcmdMfiDpParams get(0x010A0100, 0u, 0u, 0u, answer, sizeof answer, 0, 0, 0);
+    uint8_t answer[1024];
+    DcmdMfiDpParams get(0x010B0100, 0u, 0u, 0u, answer, sizeof answer, 0, 0, 0);
     EXPECT_EQ(found.controller(0)->execute(&get), 2);
     uint8_t oem[24] = {};
     DcmdMfiDpPrvParams query(0x010E8481, 0u, 0u, 0u, oem, sizeof oem, 0, 0, 0);
