@@ -8,6 +8,7 @@
 
 #include "records/mfi/ZrCacheData.h"
 #include "records/mfi/ZrLists.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -58,19 +59,25 @@ uint32_t setSscTargetIds(const DcmdCall& call)
     std::memcpy(&count, call.buffer + offsetof(ZR_LD_TARGET_ID_LIST, count), sizeof count);
     if (count > call.record.dataLength - kZrTargetIdListHeaderSize)
         return kStatusInvalidParameter;
-    json ids = json::array();
-    for (uint32_t i = 0; i < count; ++i)
-        ids.push_back(call.buffer[kZrTargetIdListHeaderSize + i]);
+    const json& vds = listAt(call.controller, "virtualDrives");
     bool any = false;
-    auto vds = call.controller.find("virtualDrives");
-    if (vds != call.controller.end() && vds->is_array())
-        for (json& vd : *vds)
-            if (vd.is_object() && numberAt(vd, "cacheDriveType") != 0) {
-                vd["sscTargetIds"] = ids;
-                any = true;
-            }
+    for (const json& vd : vds)
+        any = any || (vd.is_object() && numberAt(vd, "cacheDriveType") != 0);
     if (!any)
         return kStatusInvalidParameter;
+    // Only virtual drives the controller has, none of them a cache drive,
+    // can be cached.
+    json ids = json::array();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t id = call.buffer[kZrTargetIdListHeaderSize + i];
+        const json* vd = findVd(static_cast<const json&>(call.controller), id);
+        if (!vd || numberAt(*vd, "cacheDriveType") != 0)
+            return kStatusNoSuchDevice;
+        ids.push_back(id);
+    }
+    for (json& vd : call.controller["virtualDrives"])
+        if (vd.is_object() && numberAt(vd, "cacheDriveType") != 0)
+            vd["sscTargetIds"] = ids;
     call.changed();
     return kStatusOk;
 }

@@ -329,11 +329,23 @@ uint32_t ConfigAdd::checkSpace()
     for (const json& vd : listAt(controller, "virtualDrives"))
         for (const SpanPlace& span : vdSpans(controller, vd))
             taken.push_back({span.arrayRef, span.startBlock, span.startBlock + span.blocks});
+    // A span on an array the controller has starts where one of its free
+    // regions starts: at block 0 or where another virtual drive ends.
+    auto regionStart = [&taken](uint16_t ref, uint64_t block) {
+        if (block == 0)
+            return true;
+        for (const Region& region : taken)
+            if (region.ref == ref && region.end == block)
+                return true;
+        return false;
+    };
     for (const ZR_LD_CONFIG& ld : lds)
         for (uint8_t s = 0; s < ld.parameters.spanDepth; ++s) {
             const ZR_SPAN& span = ld.spans[s];
             uint64_t end = span.startBlock + span.numBlocks;
             if (end < span.startBlock || end > arrayOf(span.arrayRef)->size)
+                return kNoRoom;
+            if (arrayOf(span.arrayRef)->existing && !regionStart(span.arrayRef, span.startBlock))
                 return kNoRoom;
             for (const Region& region : taken)
                 if (region.ref == span.arrayRef && span.startBlock < region.end && region.start < end)
@@ -394,6 +406,30 @@ uint8_t ConfigAdd::topologyLevel(const ZR_LD_PARAMETERS& p) const
 
 void ConfigAdd::apply()
 {
+    // The virtual drives already on a repeated array keep their places
+    // whatever is added, deleted or moved around them later.
+    for (json& vd : entryList(controller, "virtualDrives")) {
+        std::vector<SpanPlace> spans = vdSpans(controller, vd);
+        bool touched = false;
+        for (const SpanPlace& span : spans) {
+            const AddedArray* array = arrayOf(span.arrayRef);
+            touched = touched || (array && array->existing);
+        }
+        if (!touched || vd.contains("spans"))
+            continue;
+        bool even = true;
+        json places = json::array();
+        for (const SpanPlace& span : spans) {
+            even = even && span.startBlock == spans[0].startBlock && span.blocks == spans[0].blocks;
+            places.push_back({{"startBlock", span.startBlock}, {"blocks", span.blocks}});
+        }
+        if (!even) {
+            vd["spans"] = places;
+        } else {
+            vd["startBlock"] = spans[0].startBlock;
+            vd["spanBlocks"] = spans[0].blocks;
+        }
+    }
     json& arrayList = entryList(controller, "arrays");
     for (const AddedArray& array : arrays) {
         if (array.existing)

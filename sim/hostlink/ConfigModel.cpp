@@ -340,6 +340,30 @@ uint64_t vdSizeBlocks(const json& controller, const json& vd)
     return size;
 }
 
+uint64_t cacheVdBlocks(const json& controller)
+{
+    uint64_t total = 0;
+    for (const json& vd : listAt(controller, "virtualDrives")) {
+        if (numberAt(vd, "cacheDriveType") == 0)
+            continue;
+        // The drive blocks of its members, counted in 512-byte blocks.
+        uint64_t blockSize = 512;
+        for (const SpanPlace& span : vdSpans(controller, vd)) {
+            const json* array = findArray(controller, span.arrayRef);
+            for (const json& member : array ? listAt(*array, "drives") : json::array()) {
+                uint64_t id = 0;
+                if (const json* drive = toNumber(member, &id) ? findDrive(controller, id) : nullptr) {
+                    blockSize = numberAt(*drive, "blockSize", 512);
+                    break;
+                }
+            }
+            break;
+        }
+        total += vdSizeBlocks(controller, vd) * (blockSize / 512 != 0 ? blockSize / 512 : 1);
+    }
+    return total;
+}
+
 void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
 {
     std::memset(p, 0, sizeof *p);
@@ -434,6 +458,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
     header.logDrvSize = sizeof(ZR_LD_CONFIG);
     header.sparesCount = static_cast<uint16_t>(spares.size());
     header.sparesSize = sizeof(ZR_SPARE);
+    header.sscSize = cacheVdBlocks(controller);
     std::memcpy(record.data(), &header, sizeof header);
 
     uint8_t* at = record.data() + kZrConfigHeaderSize;

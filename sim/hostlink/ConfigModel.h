@@ -65,6 +65,9 @@ std::vector<SpanPlace> vdSpans(const json& controller, const json& vd);
 // 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
 uint8_t vdStateCode(const json& controller, const json& vd);
 uint64_t vdSizeBlocks(const json& controller, const json& vd);
+// The size of the SSD-cache virtual drives (those with a cacheDriveType)
+// together, in 512-byte blocks.
+uint64_t cacheVdBlocks(const json& controller);
 // The creation time: seconds since 2000-01-01 00:00:00 UTC.
 uint32_t vdCreationSeconds(const json& vd);
 

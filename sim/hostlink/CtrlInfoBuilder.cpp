@@ -199,6 +199,9 @@ void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
     fillDriveLimits(controller, info);
     fillBytes(controller, info);
     fillCounts(controller, info);
+    // The SSD-cache drives' size in GB, unless the topology gives one.
+    if (!controller.value("ctrlInfo", json::object()).contains("currentSscSize"))
+        info->currentSscSize = static_cast<uint16_t>(cacheVdBlocks(controller) / (2 * 1024 * 1024));
     fillCtrlInfoState(controller, info);
 }
 

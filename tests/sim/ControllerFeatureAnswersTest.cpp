@@ -380,6 +380,10 @@ TEST_F(ControllerFeatures, SscAssociationsFlushAndStatus)
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_LD_SET_SSC_TARGET_IDS, list.data(), 13, HL_DIR_WRITE, 255), 0u);
     EXPECT_EQ(dcmd(kBare, ZR_DCMD_LD_SET_SSC_TARGET_IDS, list.data(), 13, HL_DIR_WRITE, 255),
               kInvalidParameter);
+    // Only virtual drives there are can be cached.
+    std::vector<uint8_t> unknown = list;
+    unknown[12] = 200;
+    EXPECT_EQ(dcmd(kFull, ZR_DCMD_LD_SET_SSC_TARGET_IDS, unknown.data(), 13, HL_DIR_WRITE, 255), 0x0Cu);
     newSession();
     ZR_LD_TARGET_ID_LIST ids;
     ASSERT_EQ(read(kFull, ZR_DCMD_LD_GET_SSC_TARGET_IDS, &ids, 70), 0u);

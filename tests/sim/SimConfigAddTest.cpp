@@ -12,6 +12,7 @@
 
 #include "SimDcmdTest.h"
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrLists.h"
 
 namespace {
@@ -358,6 +359,58 @@ TEST_F(SimConfigAdd, ARepeatedArrayMustBeTheStoredOne)
     EXPECT_EQ(stateText(), before);
     EXPECT_EQ(add(next.bytes()), 0u);
     EXPECT_EQ(dir.read()["controllers"][0]["arrays"].size(), 1u);
+}
+
+TEST_F(SimConfigAdd, FreeSpaceSpansStartWhereARegionStartsAndLeaveTheOthersInPlace)
+{
+    // A drive whose place follows from the drive before it on the array.
+    edit([](nlohmann::json& c) {
+        for (int d : {0, 1, 2})
+            c["drives"][d]["state"] = "Onln";
+        c["arrays"] = {{{"ref", 0}, {"drives", {0, 1, 2}}}};
+        c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 5}, {"arrays", {0}}, {"spanBlocks", 1048576}},
+                              {{"targetId", 1}, {"raidLevel", 5}, {"arrays", {0}}, {"spanBlocks", 1048576}}};
+    });
+    auto onFreeSpace = [](uint64_t start) {
+        Record r;
+        r.array(0, {{0, 3}, {1, 3}, {2, 3}});
+        r.ld(2, 5, {0}, start, 2048);
+        return r.bytes();
+    };
+    const std::string before = stateText();
+    // Inside the free region, not at its start.
+    EXPECT_EQ(add(onFreeSpace(2097152 + 2048)), 0x0Du);
+    // Over the second drive.
+    EXPECT_EQ(add(onFreeSpace(1048576)), 0x0Du);
+    EXPECT_EQ(stateText(), before);
+    ASSERT_EQ(add(onFreeSpace(2097152)), 0u);
+    nlohmann::json vds = dir.read()["controllers"][0]["virtualDrives"];
+    EXPECT_EQ(vds[0]["startBlock"], 0);
+    EXPECT_EQ(vds[1]["startBlock"], 1048576);
+    EXPECT_EQ(vds[2]["startBlock"], 2097152);
+}
+
+TEST_F(SimConfigAdd, ACacheDriveCountsInTheControllersSscSizes)
+{
+    Record r;
+    r.array(0, {{3, 5}, {4, 5}}, 1875000000);
+    ZR_LD_CONFIG& ld = r.ld(0, 1, {0}, 0, 209715200);
+    ld.parameters.cacheDriveType = 1;
+    ASSERT_EQ(add(r.bytes()), 0u);
+    EXPECT_EQ(dir.read()["controllers"][0]["virtualDrives"][0]["cacheDriveType"], 1);
+    // 100 GB of mirrored blocks: in GB in the controller information, in
+    // 512-byte blocks in the configuration header.
+    ZR_CTRL_INFO info;
+    ASSERT_EQ(read(kCtrl, ZR_DCMD_CTRL_GET_INFO, &info), 0u);
+    EXPECT_EQ(info.currentSscSize, 100);
+    std::vector<uint8_t> whole = readConfig();
+    ZR_CONFIG_DATA h;
+    std::memcpy(&h, whole.data(), sizeof h);
+    EXPECT_EQ(h.sscSize, 209715200u);
+    // A size the topology gives stands.
+    edit([](nlohmann::json& c) { c["ctrlInfo"]["currentSscSize"] = 7; });
+    ASSERT_EQ(read(kCtrl, ZR_DCMD_CTRL_GET_INFO, &info), 0u);
+    EXPECT_EQ(info.currentSscSize, 7);
 }
 
 TEST_F(SimConfigAdd, ExtendedArraysOnAControllerOfThatLayout)

@@ -235,11 +235,6 @@ int AddVDCp::createVirtualDrives(CpController* controller, CmdObject* cmd)
         return fail(mappedDgStatus(rc), "");
 
     int sizeCount = options.countKey(cur::TOKEN_SIZE);
-    // Virtual drives on a group's free space, the drives' own or the later
-    // ones of a command on new arrays: refused before anything is made
-    // while that path is not there.
-    if ((group || sizeCount > 1) && !freeSpaceBuilt())
-        return unsupportedForm();
     // The size of VD j: REMAINING takes the group's free space.
     auto givenSize = [&](int j, uint64_t* size, bool* remaining) -> int {
         KeyValue* kv = options.getKeyValue(cur::TOKEN_SIZE, j);

@@ -16,6 +16,10 @@ class Controller;
 class DiskGroup;
 class UnCfgdVdOnFreeSpOnPd;
 class UnCfgdVdOnFreshPd;
+class UnConfiguredVd;
+class ArraySpaceInfo;
+class Adapter;
+class EnclSlotId;
 class VdIdMfi;
 
 class AddVDCp : public NXCliRootCp {
@@ -39,6 +43,21 @@ public:
     int processEPDEach(CpController* controller, CmdObject* cmd);
     int processR0each(CpController* controller, CmdObject* cmd);
     int processtl(CpController* controller, CmdObject* cmd);
+    // Builds and commits the SSD-cache virtual drive of a TierLyn command: 0,
+    // the commit's status, or 3 when no id came back.
+    int configSSSCD(CpController* controller, CmdObject* cmd);
+    // The detailed-status row of a property set on virtual drive vd.
+    void addVdPropRow(uint8_t vd, const std::string& property, const std::string& value, int status,
+                      const std::string& message, json::Object& row);
+    // The levels an SSD-cache drive may have: 0, 1 and (with RAID 5 for
+    // caches) 5 where the controller lets caches write back, else 0 only.
+    static bool isSscLevelAllowed(uint8_t level, uint8_t writeBack, uint8_t raid5);
+    // The size of a new SSD-cache drive from the largest its drives give, the
+    // controller's limit and what its cache drives hold already (512-byte
+    // blocks; currentGb as the controller counts it): -1 when nothing of the
+    // limit is left.
+    static int sscSize(uint64_t maxVdSize, uint64_t maxSsc, bool extended, uint16_t currentGb,
+                       uint64_t configured, uint64_t* size);
 
     // Stores status and description; returns the status. An empty message
     // becomes the success text of the kind for 0, else the description set
@@ -74,6 +93,26 @@ public:
     // no SSD-cache drive.
     int enblDsblSSDCaching(uint8_t targetId, bool enable, CpController* controller, uint8_t cacheVdId);
 
+    // Deletes a region list and its regions; nothing for none.
+    static void freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list);
+    // One region of an array in block order: free, or the virtual drive of
+    // the target id.
+    struct RegionUse {
+        bool free;
+        uint8_t targetId;
+    };
+    // The region a virtual drive on free space takes: without an after-VD
+    // id (255) the first free one, else the free one right after that
+    // virtual drive. 0 with its index; kNoRegionAfterVd when another
+    // virtual drive follows that one; 3 when none is found (also after the
+    // array's last virtual drive or an id not in the group).
+    static constexpr int kNoRegionAfterVd = 43;
+    static int chooseFreeRegion(const std::vector<RegionUse>& regions, uint8_t afterVd, size_t* chosen);
+
+    // The drives of an each, EPD or JBOD command: those named, else every
+    // unconfigured drive. 0, or the status with the description set.
+    int buildWorkList(CpController* controller, CmdObject* cmd, std::vector<EnclSlotId>* work);
+
     // The list the dedicated spares go to: the creation request's.
     void setDedicatedSpareList(ArrayList<PhysicalDevice*>* list) { dedicatedHspList = list; }
 
@@ -95,10 +134,20 @@ public:
 
 private:
     int fail(int status, const std::string& message) { return updateStatus(status, message, true, false); }
-    // The forms whose paths are not there yet answer as unsupported.
-    int unsupportedForm() { return fail(-1, "Un-supported command"); }
-    static bool freeSpaceBuilt();
     void deleteUserPdLists();
+    // The power-saving, emulation, cache-bypass, protection-information and
+    // unmap options into a request, as both creation paths fill them.
+    int applyDriveOptions(Controller* target, Adapter* adapter, UnConfiguredVd* request, CmdObject* cmd,
+                          const char* noForceEmulation);
+    // The dedicated spares (of the first virtual drive only) and target-id
+    // reuse.
+    int applySparesAndReuse(CpController* controller, Adapter* adapter, UnConfiguredVd* request,
+                            CmdObject* cmd, uint16_t blockSize);
+    int applyReuseTargetId(Adapter* adapter, UnConfiguredVd* request, CmdObject* cmd);
+    // One detailed-status row of a drive of an each, EPD or JBOD command.
+    void addDriveRow(const EnclSlotId& drive, int status, const std::string& description);
+    // The firmware's text of a drive's failure, else a general one.
+    std::string driveFailureText(int status);
     // The process steps after the options: drive lists, checks, creation.
     int createVirtualDrives(CpController* controller, CmdObject* cmd);
     // The result row of one virtual drive of a command with sizes.

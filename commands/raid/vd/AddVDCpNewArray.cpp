@@ -13,6 +13,7 @@
 #include "base/Resource.h"
 #include "cli/CpController.h"
 #include "commands/raid/vd/AddVDCp.h"
+#include "commands/raid/vd/FreshPdCreation.h"
 #include "grammar/Tokens.h"
 #include "mfi/VdIdMfi.h"
 #include "model/Adapter.h"
@@ -20,18 +21,13 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/UnCfgdVdOnFreshPd.h"
-#include "records/mfi/ZrCtrlInfo.h"
-#include "records/mfi/ZrCtrlInfoFields.h"
-#include "records/mfi/ZrMfcData.h"
 #include "transport/Controller.h"
-#include "transport/DcmdMfiDpParams.h"
 
 namespace {
 
 using namespace cur;
 
 constexpr uint8_t kNoStrip = 255;
-constexpr uint8_t kNoPowerPolicy = 25;
 constexpr int kNoRoom = 13;
 
 bool listed(ArrayList<unsigned char>* list, uint8_t value)
@@ -43,36 +39,6 @@ bool listed(ArrayList<unsigned char>* list, uint8_t value)
 }
 
 std::string protectionTerm() { return Resource::getInstance()->getWord(Resource::kObjPi); }
-
-// What one creation holds until it ends: the request, its span lists and
-// the level lists, released on every path.
-struct Creation {
-    explicit Creation(UnCfgdVdOnFreshPd*& request) : request(request) {}
-    ~Creation()
-    {
-        releaseSpans();
-        delete supported;
-        delete formable;
-        delete request;
-        request = nullptr;
-    }
-    void releaseSpans()
-    {
-        if (!spans)
-            return;
-        for (uint16_t i = 0; i < spans->getCount(); ++i)
-            delete spans->get(i);
-        delete spans;
-        spans = nullptr;
-        if (request)
-            *request->getSpanPdLists() = nullptr;
-    }
-
-    UnCfgdVdOnFreshPd*& request;
-    UnCfgdVdOnFreshPd::SpanLists* spans = nullptr;
-    ArrayList<unsigned char>* supported = nullptr;
-    ArrayList<unsigned char>* formable = nullptr;
-};
 
 }  // namespace
 
@@ -89,7 +55,7 @@ int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObjec
         return fail(-1, "");
     delete unCfgdVdOnFreshPd;
     unCfgdVdOnFreshPd = nullptr;
-    Creation made(unCfgdVdOnFreshPd);
+    FreshPdCreation made(unCfgdVdOnFreshPd);
 
     int rc = adapter->getSupportedRaidLevels(&made.supported);
     if (rc != 0)
@@ -201,8 +167,9 @@ int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObjec
     uint64_t size = max;
     if (KeyValue* given = options.getKeyValue(TOKEN_SIZE)) {
         if (strcasecmp(given->getValueCStr(), "REMAINING") == 0) {
-            // Later steps read the option as a number.
-            given->setValue(std::to_string(max));
+            // Later steps read the option as a number of 512-byte blocks,
+            // as every other size value is.
+            given->setValue(std::to_string(vb != 0 ? max * (vb / 512) : max));
         } else {
             size = std::strtoull(given->getValueCStr(), nullptr, 10);
             if (vb != 0)
@@ -219,71 +186,11 @@ int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObjec
              static_cast<int>(valid));
     request->setSize(valid);
 
-    ZR_MFC_DATA mfc{};
-    DcmdMfiDpParams readMfc(ZR_DCMD_CTRL_MFC_DATA_GET, 0, 0, 0, &mfc, sizeof mfc, sizeof mfc, 0, 0);
-    if (target->execute(&readMfc) != 0)
-        return fail(-1, "Failed to read MFC default data from Controller");
-    // The power-saving and unmap checks read it: a failed read stops here.
-    ZR_CTRL_INFO info{};
-    DcmdMfiDpParams readInfo(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, &info, sizeof info, sizeof info, 0, 0);
-    if ((rc = target->execute(&readInfo)) != 0)
-        return fail(rc, "");
-
-    uint8_t p = powerSavePolicy;
-    if (!testFlag(info, zr_ctrl_info::ldPowerSave) && (p <= 6 || p == 254))
-        return fail(-1, Resource::getInstance()->getString(41));
-    if (mfc.powerSaving != 0xFF && (mfc.powerSaving & 0x08) && p != kNoPowerPolicy)
-        return fail(-1, Resource::getInstance()->getString(42));
-    bool maxWithCache = testFlag(info, zr_ctrl_info::maxPowerSaveWithCache);
-    if (!maxWithCache && p == 6)
-        return fail(-1, "Invalid power savings level input");
-    if (!maxWithCache && p == 2)
-        p = 6;
-    if (p == kNoPowerPolicy)
-        p = 0;
-    request->setPowerPolicy(p);
-
-    if (KeyValue* emulation = options.getKeyValue(TOKEN_EMULATION_TYPE)) {
-        int e = keyValueToNumber(emulation);
-        uint8_t supported = 0;
-        if (e == 2) {
-            adapter->isForceEmulationSupported(&supported);
-            if (supported != 1)
-                return fail(-1, "Controller does not support ForceEmulation on Drives ");
-        } else {
-            adapter->isSupportEmulatedDrives(&supported);
-            if (supported != 1)
-                return fail(-1, "Controller does not support Emulated Drives ");
-        }
-        if (e > 2 || e < 0)
-            return fail(-1, "Valid range for EmulationType is from 0 to 2");
-        request->setEmulationType(static_cast<uint8_t>(e));
-    }
-    if (has(TOKEN_CACHEBYPASSSIZE))
-        request->setCacheBypassSize(static_cast<uint8_t>(cacheBypassSize),
-                                    static_cast<uint8_t>(cacheBypassMode));
-    request->setProtectionInfo(has(TOKEN_PI) ? 8 : 0);
-    if (has(TOKEN_UNMAP) && !testFlag(info, zr_ctrl_info::unmapOnLds))
-        return fail(-1, "Controller does not support SCSI unmap ");
-    request->setUnmap(has(TOKEN_UNMAP) ? 1 : 0);
-
-    if (has(TOKEN_HOTSPARE) && dedicatedHspCount == 0) {
-        ArrayList<PhysicalDevice*>* spares = nullptr;
-        request->getHotSpareList(&spares);
-        setDedicatedSpareList(spares);
-        rc = validatenCreateSpareList(controller, cmd, vb);
-        // The list is the request's, which ends with this creation.
-        dedicatedHspList = nullptr;
-        if (rc != 0)
-            return rc;
-        request->setHotSpareCount(dedicatedHspCount);
-    }
-    if (has(TOKEN_REUSETARGETID)) {
-        debugLog(4, "REUSETARGETID option is given");
-        if (!adapter->isTargetIdReuseSupported())
-            return fail(-1, "Reuse Target Id feature is not supported");
-        request->setReuseTargetId(1);
-    }
+    if ((rc = applyDriveOptions(target, adapter, request, cmd, "Controller does not support ForceEmulation on Drives ")) !=
+        0)
+        return rc;
+    if ((rc = applySparesAndReuse(controller, adapter, request, cmd, vb)) != 0)
+        return rc;
 
     int c = manager->commitConfig(request);
     debugLog(4, "commitConfig returns %d", c);
