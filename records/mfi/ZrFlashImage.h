@@ -77,6 +77,21 @@ static_assert(offsetof(_FLASH_HDR, vpdLength) == 82);
 
 constexpr uint32_t kFlashHeaderSize = sizeof(_FLASH_HDR);
 
+// The PnP block of an SBR component, from its byte 1024: u32 at 4 the start
+// of the register table (which begins that value + 34 bytes into the block),
+// u32 at 8 its end value (the table's length is that value - 34, modulo
+// 256); 6-byte entries of a u32 register value and a 10-bit index (byte 4,
+// bits 8-9 in bits 0-1 of byte 5). Index 0 holds the vendor and device ids,
+// index 11 the subsystem's, each pair low word first.
+constexpr uint32_t kSbrPnpBlockAt = 1024;
+constexpr uint32_t kSbrPnpBlockSize = 1280;
+constexpr uint32_t kSbrPnpTableStartAt = 4;
+constexpr uint32_t kSbrPnpTableEndAt = 8;
+constexpr uint32_t kSbrPnpTableBias = 34;
+constexpr uint32_t kSbrPnpEntrySize = 6;
+constexpr uint16_t kSbrPnpIndexIds = 0;
+constexpr uint16_t kSbrPnpIndexSubsystem = 11;
+
 // Four characters in file order as the 32-bit word they make.
 constexpr uint32_t flashWord(const char (&text)[5])
 {

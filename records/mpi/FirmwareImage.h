@@ -78,6 +78,35 @@ static_assert(offsetof(FwMpi2ImageHeader, nextImageHeaderOffset) == 0x30);
 // The bits of a following header's Signature0 that a 64-bit capable
 // processor's image leaves clear, bit 0 aside.
 constexpr uint32_t FW_MPI2_64BIT_MASK = 0xA5155AFF;
+// The MPI set of an image header's Signature0 to Signature2, its type word
+// (0: a firmware image), and where its two what-string markers lie.
+constexpr uint32_t FW_MPI2_SIGNATURE1_BITS = 0xA55AEAA5;
+constexpr uint32_t FW_MPI2_SIGNATURE2_BITS = 0x5AA55AEA;
+constexpr uint32_t FW_MPI2_TYPE_WORD = offsetof(FwMpi2ImageHeader, protocolFlags);
+constexpr uint32_t FW_MPI2_WHAT_AT[2] = {100, 136};
+
+// The head of a signed image: the signed-image marker word, the component's
+// tag ("CBB " boot block, "APP "), where the inner header lies (a
+// FwComponentHeader, from the head's first byte), "FEXP" and the head's size.
+struct FwSignedImageHeader {
+    uint32_t marker;
+    uint8_t reserved4[12];
+    char tag[4];
+    uint8_t reserved20[4];
+    uint32_t innerOffset;
+    uint8_t reserved28[20];
+    char subTag[4];
+    uint32_t headSize;
+    uint8_t reserved56[200];
+};
+static_assert(sizeof(FwSignedImageHeader) == 256);
+static_assert(offsetof(FwSignedImageHeader, tag) == 16);
+static_assert(offsetof(FwSignedImageHeader, innerOffset) == 24);
+static_assert(offsetof(FwSignedImageHeader, subTag) == 48);
+static_assert(offsetof(FwSignedImageHeader, headSize) == 52);
+constexpr uint32_t FW_SIGNED_HEAD_SIZE = 256;
+// A signed inner header's extended-image offset that names none.
+constexpr uint32_t FW_NO_EXT_IMAGE = 0xFFFFFFFF;
 
 // The head of a PCI expansion-ROM image.
 constexpr uint16_t ROM_SIGNATURE = 0xAA55;
@@ -91,6 +120,10 @@ static_assert(sizeof(RomImageHeader) == 26);
 static_assert(offsetof(RomImageHeader, pcirOffset) == 0x18);
 // The u16 of an EFI image that completes its version word.
 constexpr uint32_t ROM_EFI_VERSION_OFFSET = 0x1A;
+// The two bytes of a legacy image's PCI data structure that complete its
+// version word, before and from structure revision 3.
+constexpr uint32_t ROM_X86_VERSION_AT = 24;
+constexpr uint32_t ROM_X86_VERSION_AT_REV3 = 28;
 
 // The PCI data structure of a ROM image.
 struct RomPcir {

@@ -105,6 +105,48 @@ constexpr uint32_t FW_NVDATA_VERSION = 0x48;
 constexpr uint32_t FW_NVDATA_IDENTITY_SKIP = 0x5C;
 constexpr uint32_t FW_NVDATA_IDENTITY_BASE = 64;
 
+// The flash layout extended image of a complete flash image: layouts of the
+// same number of regions, each a total size and its region entries.
+constexpr uint8_t FW_EXT_IMAGE_FLASH_LAYOUT = 6;
+struct FwFlashLayoutHeader {
+    uint8_t imageType;
+    uint8_t reserved1[7];
+    uint32_t imageSize;
+    uint32_t nextImageHeaderOffset;
+    uint8_t reserved16[50];
+    uint8_t regionEntrySize;
+    uint8_t reserved67;
+    uint16_t layoutCount;
+    uint16_t regionCount;
+    uint8_t reserved72[8];
+};
+static_assert(sizeof(FwFlashLayoutHeader) == 80);
+static_assert(offsetof(FwFlashLayoutHeader, regionEntrySize) == 66);
+static_assert(offsetof(FwFlashLayoutHeader, layoutCount) == 68);
+static_assert(offsetof(FwFlashLayoutHeader, regionCount) == 70);
+
+// A layout's head; its region entries follow, the next layout after them.
+struct FwFlashLayout {
+    uint32_t totalSize;
+    uint8_t reserved4[12];
+};
+static_assert(sizeof(FwFlashLayout) == 16);
+
+struct FwFlashRegion {
+    uint8_t type;
+    uint8_t reserved1[3];
+    uint32_t offset;
+    uint32_t size;
+    uint8_t reserved12[4];
+};
+static_assert(sizeof(FwFlashRegion) == 16);
+static_assert(offsetof(FwFlashRegion, offset) == 4);
+static_assert(offsetof(FwFlashRegion, size) == 8);
+// The bytes of an entry that hold its type, offset and size.
+constexpr uint32_t FW_FLASH_REGION_USED = 12;
+constexpr uint8_t FW_FLASH_REGION_FIRMWARE = 1;
+constexpr uint8_t FW_FLASH_REGION_BIOS = 2;
+
 // The product identity of an NVDATA image.
 struct FwNvdataIdentity {
     uint8_t reserved0[40];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +39,7 @@ enum : int {
     kNoAdapter = 0x30023,
     kCountHeader = 0x34002,
     kNoRelatedEvent = 0x34041,
+    kNoMediaErrors = 0x37237,
     kOperationFailed = 0x36017,
     kNoCcErrors = 0x36202,
 };
@@ -156,12 +158,7 @@ int SwEvtCp::printEvent(const ZR_EVT_RECORD& event, FileHandle* file)
 int SwEvtCp::process(CpController* controller, CmdObject* cmd)
 {
     debugLog(3, "Entering SwEvtCp::process");
-    lastOneDay = false;
-    requestedLastSeqNum = -1;
-    fileLastSeqNum = 0;
-    headerNeeded = true;
-    sasAddressFound = false;
-    sasAddress = 0;
+    pdFail = PdFailExport{};
     fileWriteFailed = false;
     const uint8_t number = rootCtrlNumber;
     const int command = cmd ? cmd->getCommandId() : -1;
@@ -207,12 +204,21 @@ int SwEvtCp::process(CpController* controller, CmdObject* cmd)
             addRow(status, "EventLogInfo", "GetEventLog failed", "Events");
             return finish(status);
         }
-        case cur::TOKEN_PDFAILEVENTS:
-            // The drive-failure export has its own command; until it is in,
-            // it is refused.
-            *description = "Un-supported command";
-            handleOuput(-1, *description);
-            return 255;
+        case cur::TOKEN_PDFAILEVENTS: {
+            pdFail.lastOneDay = options.countKey(cur::TOKEN_LASTONEDAY) > 0;
+            if (KeyValue* asked = options.getKeyValue(cur::TOKEN_LASTSEQNUM)) {
+                pdFail.haveRequested = true;
+                pdFail.requested = std::strtoull(asked->getValue().c_str(), nullptr, 10);
+            }
+            int status = handleGetPDFailEventLogSuboption(controller, cmd);
+            const char* text = status == -2   ? "File read Error"
+                               : status == -3 ? "Error in the SeqNum input"
+                               : status == -4 ? "SasAddress present in the file is different"
+                                              : "GetEventLog failed";
+            addRow(status, "PDEventLog", text, "Events");
+            finish(status);
+            return status != 0 ? 25 : 0;
+        }
         case cur::TOKEN_RAID_TYPE: {
             type = option->getValue();
             std::transform(type.begin(), type.end(), type.begin(),
@@ -427,6 +433,93 @@ int SwEvtCp::walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int as
     return 0;
 }
 
+int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObject* cmd)
+{
+    debugLog(3, "Entering SwEvtCp::handleGetPDFailEventLogSuboption");
+    Adapter* adapter = adapterOf(controller, false);
+    if (!adapter)
+        return -1;
+    uint64_t address = 0;
+    if (adapter->getAdpSASAddress(&address) == 0)
+        pdFail.sasAddress = address;
+    KeyValueListHandle options(cmd);
+    const std::string path = valueOf(options, cur::TOKEN_FILEPATH);
+    OpenFile file;
+    if (!path.empty()) {
+        // Appended to, never through a link, created for the owner alone.
+        file.handle = FileIO::getInstance()->openNoFollow(path.c_str(), "a+");
+        if (!file.handle)
+            return -2;
+        int rc = readLastSeqNumFromFile(file.handle);
+        if (rc != 0)
+            return rc;
+    }
+    ZR_EVT_LOG_INFO info{};
+    int rc = logInfoOf(adapter, &info);
+    if (rc != 0)
+        return rc;
+    uint32_t start = info.oldestSeqNum;
+    if (pdFail.haveRequested) {
+        if (pdFail.requested > info.newestSeqNum)
+            return -3;
+        start = static_cast<uint32_t>(pdFail.requested);
+    }
+    const uint32_t selector = makeEventSelector(ZR_EVT_LOCALE_PD, ZR_EVT_CLASS_INFO);
+    uint32_t count = 0;
+    rc = adapter->getEventCnt(&count, start, selector);
+    if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
+        count = 0;
+    else if (rc != 0)
+        return rc;
+    if (count == 0) {
+        printMessage(kNoRelatedEvent, rootCtrlNumber, "PD");
+        return 0;
+    }
+    std::vector<ZR_EVT_RECORD> events;
+    rc = collectEvents(adapter, start, count, selector, events);
+    if (rc != 0)
+        return rc;
+    bool written = false;
+    for (const ZR_EVT_RECORD& event : events) {
+        if (event.code != ZR_EVT_CODE_PD_MEDIA_ERRORS || (pdFail.lastOneDay && !isEventInLast24Hours(event)))
+            continue;
+        if (file.handle ? printEventDetailToCSVFile(event, file.handle) != 0 : printEventDetail(event) != 0)
+            return -1;
+        written = true;
+    }
+    if (!written && file.handle && printMessageToFile(file.handle, kNoMediaErrors) != 0)
+        return -1;
+    return 0;
+}
+
+int SwEvtCp::collectEvents(Adapter* adapter, uint32_t start, uint32_t count, uint32_t selector,
+                           std::vector<ZR_EVT_RECORD>& events)
+{
+    events.clear();
+    events.reserve(count);
+    uint32_t remaining = count;
+    while (remaining > 0) {
+        uint32_t asking = std::min(remaining, kPageRecords);
+        std::vector<uint8_t> page(eventListSize(asking), 0);
+        int rc = adapter->getEventList(start, page.data(), static_cast<uint32_t>(page.size()), selector);
+        if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
+            break;
+        if (rc != 0)
+            return rc;
+        uint32_t records = std::min(recordsOf(page, asking), count - static_cast<uint32_t>(events.size()));
+        if (records == 0)
+            break;
+        for (uint32_t i = 0; i < records; ++i)
+            events.push_back(recordAt(page, i));
+        remaining -= asking;
+        uint32_t last = events.back().seqNum;
+        if (last < start || last == UINT32_MAX)
+            break;
+        start = last + 1;
+    }
+    return 0;
+}
+
 int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
 {
     debugLog(3, "Entering SwEvtCp::handleGetCCInconSuboption");
@@ -466,29 +559,10 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
         return 0;
     }
 
-    // Every counted event, never more than asked for or than the list holds.
     std::vector<ZR_EVT_RECORD> events;
-    events.reserve(count);
-    uint32_t remaining = count;
-    while (remaining > 0) {
-        uint32_t asking = std::min(remaining, kPageRecords);
-        std::vector<uint8_t> page(eventListSize(asking), 0);
-        rc = adapter->getEventList(start, page.data(), static_cast<uint32_t>(page.size()), selector);
-        if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
-            break;
-        if (rc != 0)
-            return rc;
-        uint32_t records = std::min(recordsOf(page, asking), count - static_cast<uint32_t>(events.size()));
-        if (records == 0)
-            break;
-        for (uint32_t i = 0; i < records; ++i)
-            events.push_back(recordAt(page, i));
-        remaining -= asking;
-        uint32_t last = events.back().seqNum;
-        if (last < start || last == UINT32_MAX)
-            break;
-        start = last + 1;
-    }
+    rc = collectEvents(adapter, start, count, selector, events);
+    if (rc != 0)
+        return rc;
 
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVdList(&vds) != 0 || !vds)

@@ -39,6 +39,42 @@ public:
                           const std::vector<int>& wanted,
                           const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
                           const std::function<int(const ZR_EVT_RECORD& event)>& print);
+    // The drive-failure export: the drives' media-error reports of the log on
+    // the screen, or appended to a CSV file that a later run continues.
+    // 0, -1, -2 (file), -3 (sequence number), -4 (another controller's file)
+    // or a firmware status.
+    int handleGetPDFailEventLogSuboption(CpController* controller, CmdObject* cmd);
+    // Checks a file that already holds lines and takes the sequence number of
+    // its last report: 0, -1, -2 or -4.
+    int readLastSeqNumFromFile(FileHandle* file);
+    // The SAS-address and header lines while still needed, then the report's
+    // line; 0, or -1 when a write fails.
+    int printEventDetailToCSVFile(const ZR_EVT_RECORD& event, FileHandle* file);
+    bool isEventInLast24Hours(const ZR_EVT_RECORD& event) const;
+    // Cuts the line's trailing, then its leading white space, in place.
+    static void trimSpaces(char* line);
+    // The CSV line of a media-error report, its newline included.
+    static std::string csvLine(const ZR_EVT_RECORD& event);
+    // Every event counted from start on, read in pages of at most 128; no
+    // page adds more than it was asked for. 0 or the failed read's status.
+    static int collectEvents(Adapter* adapter, uint32_t start, uint32_t count, uint32_t selector,
+                             std::vector<ZR_EVT_RECORD>& events);
+
+    // The drive-failure export's state, reset by every command.
+    struct PdFailExport {
+        bool lastOneDay = false;
+        // Where the listing starts: lastseqnum, else the file's last report.
+        bool haveRequested = false;
+        uint64_t requested = 0;
+        // The report the file ends with, which is not written again.
+        bool haveFileLast = false;
+        uint32_t fileLast = 0;
+        bool headerNeeded = true;
+        bool sasAddressFound = false;
+        uint64_t sasAddress = 0;
+    };
+    PdFailExport pdFail;
+
     // The class filter of the options: empty when every class is shown.
     static std::vector<int> wantedClasses(KeyValueListHandle& options);
     static bool passes(const std::vector<int>& wanted, int8_t eventClass);
@@ -49,12 +85,5 @@ private:
     // file write fails.
     int printEvent(const ZR_EVT_RECORD& event, FileHandle* file);
 
-    // The drive-failure export's state, reset by every command.
-    bool lastOneDay = false;
-    int32_t requestedLastSeqNum = -1;
-    uint32_t fileLastSeqNum = 0;
-    bool headerNeeded = true;
-    bool sasAddressFound = false;
-    uint64_t sasAddress = 0;
     bool fileWriteFailed = false;
 };

@@ -74,15 +74,8 @@ int ShowSystemCp::process(CpController*, CmdObject* cmd)
     }
     if (options.countKey(cur::TOKEN_ALL) > 0)
         return ShwSystemOverview(count);
-    if (options.countKey(cur::TOKEN_FILEPATH) > 0) {
-        // The image-file display has its own command; until it is in, it is
-        // refused.
-        json::Object status;
-        getHeadline(status);
-        CtError::getInstance()->fillStatus(-1, "Un-supported command", json::Object(), status);
-        printOutput(status, json::Object());
-        return 255;
-    }
+    if (options.countKey(cur::TOKEN_FILEPATH) > 0)
+        return ShowFirmwareImage(cmd);
     return ShowSystemSummary(count);
 }
 
