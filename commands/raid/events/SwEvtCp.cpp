@@ -90,6 +90,14 @@ int logInfoOf(Adapter* adapter, ZR_EVT_LOG_INFO* info)
     return 0;
 }
 
+// Reads a page of the log's events from a start, of the selector's events.
+std::function<int(uint32_t, std::vector<uint8_t>&)> pageReader(Adapter* adapter, uint32_t selector)
+{
+    return [adapter, selector](uint32_t start, std::vector<uint8_t>& page) {
+        return adapter->getEventList(start, page.data(), static_cast<uint32_t>(page.size()), selector);
+    };
+}
+
 // Closes the file when it goes out of scope.
 struct OpenFile {
     FileHandle* handle = nullptr;
@@ -394,10 +402,7 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
         return -1;
 
     return walkLatest(
-        info.oldestSeqNum, info.newestSeqNum, count, asked, wanted,
-        [&](uint32_t start, std::vector<uint8_t>& page) {
-            return adapter->getEventList(start, page.data(), static_cast<uint32_t>(page.size()), selector);
-        },
+        info.oldestSeqNum, info.newestSeqNum, count, asked, wanted, pageReader(adapter, selector),
         [&](const ZR_EVT_RECORD& event) { return printEvent(event, file.handle); });
 }
 
@@ -476,7 +481,7 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
         return 0;
     }
     std::vector<ZR_EVT_RECORD> events;
-    rc = collectEvents(adapter, start, count, selector, events);
+    rc = collectEvents(start, count, pageReader(adapter, selector), events);
     if (rc != 0)
         return rc;
     bool written = false;
@@ -492,7 +497,8 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
     return 0;
 }
 
-int SwEvtCp::collectEvents(Adapter* adapter, uint32_t start, uint32_t count, uint32_t selector,
+int SwEvtCp::collectEvents(uint32_t start, uint32_t count,
+                           const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
                            std::vector<ZR_EVT_RECORD>& events)
 {
     events.clear();
@@ -501,7 +507,7 @@ int SwEvtCp::collectEvents(Adapter* adapter, uint32_t start, uint32_t count, uin
     while (remaining > 0) {
         uint32_t asking = std::min(remaining, kPageRecords);
         std::vector<uint8_t> page(eventListSize(asking), 0);
-        int rc = adapter->getEventList(start, page.data(), static_cast<uint32_t>(page.size()), selector);
+        int rc = read(start, page);
         if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
             break;
         if (rc != 0)
@@ -560,7 +566,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
     }
 
     std::vector<ZR_EVT_RECORD> events;
-    rc = collectEvents(adapter, start, count, selector, events);
+    rc = collectEvents(start, count, pageReader(adapter, selector), events);
     if (rc != 0)
         return rc;
 

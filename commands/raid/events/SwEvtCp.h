@@ -55,9 +55,11 @@ public:
     static void trimSpaces(char* line);
     // The CSV line of a media-error report, its newline included.
     static std::string csvLine(const ZR_EVT_RECORD& event);
-    // Every event counted from start on, read in pages of at most 128; no
-    // page adds more than it was asked for. 0 or the failed read's status.
-    static int collectEvents(Adapter* adapter, uint32_t start, uint32_t count, uint32_t selector,
+    // Every event counted from start on, read in pages of at most 128 (read
+    // fills a page of the size it is given from a start); no page adds more
+    // than it was asked for. 0 or the failed read's status.
+    static int collectEvents(uint32_t start, uint32_t count,
+                             const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
                              std::vector<ZR_EVT_RECORD>& events);
 
     // The drive-failure export's state, reset by every command.
