@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "cli/CpController.h"
 #include "cli/NXCliRootCp.h"
+#include "commands/hba/common/HbaDriveTable.h"
 #include "commands/hba/common/ITUtils.h"
 #include "grammar/Tokens.h"
 #include "records/hostlink/LibCommand.h"
@@ -26,14 +27,6 @@ constexpr int kPdListFailed = 125;
 constexpr int kEnclListFailed = 126;
 constexpr uint32_t kEnclConfigSize = 2048;
 
-// One drive the HBA library reports.
-struct HbaDrive {
-    uint16_t enclosure;
-    uint16_t slot;
-    uint16_t device;
-    uint64_t address;
-};
-
 std::vector<int> valuesOf(KeyValueListHandle& options, int key)
 {
     std::vector<int> values;
@@ -47,23 +40,6 @@ std::string format(const char* pattern, int a, int b = 0, int c = 0)
     char text[128];
     std::snprintf(text, sizeof text, pattern, a, b, c);
     return text;
-}
-
-std::vector<HbaDrive> driveTable(const uint8_t* list)
-{
-    uint32_t count = 0;
-    std::memcpy(&count, list + offsetof(ZR_PD_LIST, count), sizeof count);
-    count = std::min(count, ITUtils::kPdListEntries);
-    std::vector<HbaDrive> table;
-    for (uint32_t i = 0; i < count; ++i) {
-        ZR_PD_ADDRESS entry;
-        std::memcpy(&entry, list + sizeof(ZR_PD_LIST) + i * sizeof entry, sizeof entry);
-        table.push_back({entry.enclDeviceId, entry.slotNumber, entry.deviceId, entry.sasAddr[0]});
-    }
-    std::stable_sort(table.begin(), table.end(), [](const HbaDrive& a, const HbaDrive& b) {
-        return a.enclosure != b.enclosure ? a.enclosure < b.enclosure : a.slot < b.slot;
-    });
-    return table;
 }
 
 }  // namespace
@@ -101,7 +77,7 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
     if (ITUtils::GetCLIEnclListFunc(kind, ctrlId, &enclosures, &enclosureCount, 0) != 0)
         return kEnclListFailed;
     std::unique_ptr<ExtEnclEntry[]> ownedEnclosures(enclosures);
-    const std::vector<HbaDrive> hbaDriveTable = driveTable(list.data());
+    const std::vector<HbaDriveEntry> hbaDriveTable = sortedDriveTable(list.data());
 
     KeyValueListHandle options(cmd);
     KeyValue* slotValue = options.getKeyValue(cur::TOKEN_OBJ_SLOT);
@@ -121,12 +97,12 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
     // The drives of one enclosure, all or by the given slots; the enclosure's
     // own device is no drive.
     auto selectIn = [&](int enclosure) {
-        auto isDrive = [&](const HbaDrive& d) {
+        auto isDrive = [&](const HbaDriveEntry& d) {
             return d.enclosure == static_cast<uint16_t>(enclosure) && d.device != kNoDevice &&
                    d.device != static_cast<uint16_t>(enclosure);
         };
         if (allSlots) {
-            for (const HbaDrive& d : hbaDriveTable)
+            for (const HbaDriveEntry& d : hbaDriveTable)
                 if (isDrive(d)) {
                     take(d.device);
                     ++taken;
@@ -135,7 +111,7 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
         }
         for (int slot : slots) {
             bool matched = false;
-            for (const HbaDrive& d : hbaDriveTable)
+            for (const HbaDriveEntry& d : hbaDriveTable)
                 if (isDrive(d) && d.slot == slot) {
                     take(d.device);
                     ++taken;

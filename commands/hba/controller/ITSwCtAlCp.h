@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/NXCliRootCp.h"
+#include "commands/hba/common/HbaDriveTable.h"
 
 class ITSwCtAlCp : public NXCliRootCp {
 public:
@@ -52,20 +53,14 @@ public:
     int hlGetAlarmState(uint8_t family, uint32_t ctrlId, uint8_t* buffer);
     static std::string modeCodeToKeyword(uint8_t code);
 
-    struct SortedPd {
-        uint16_t enclDeviceId;
-        uint16_t slot;
-        uint16_t deviceId;
-        uint64_t sasAddress;
-    };
-    const std::vector<SortedPd>& sortedDrives() const { return sortedPds; }
+    const std::vector<HbaDriveEntry>& sortedDrives() const { return sortedPds; }
     bool hasDriveInformation() const { return driveInfoFound != 0; }
 
 private:
     // One failure: its row replaces the detailed status.
     void fail(int status, const std::string& text);
 
-    std::vector<SortedPd> sortedPds;
+    std::vector<HbaDriveEntry> sortedPds;
     uint8_t driveInfoFound = 0;
     uint8_t ctrlNumber = 0;
     int lastFailure = 0;

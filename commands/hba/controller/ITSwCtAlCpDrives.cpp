@@ -1,11 +1,11 @@
 // The last steps of the HBA controller report: the enclosure rows and the
 // detailed report of every drive, in enclosure and slot order.
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "cli/CpController.h"
+#include "commands/hba/common/HbaDriveTable.h"
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "commands/hba/controller/ITSwCtAlCpRecords.h"
 #include "records/mfi/ZrLists.h"
@@ -57,19 +57,7 @@ int ITSwCtAlCp::getEnclosureInfo(uint8_t family, uint32_t ctrlId, json::Object& 
 
 int ITSwCtAlCp::buildSortedPdList(const uint8_t* list)
 {
-    uint32_t count = 0;
-    std::memcpy(&count, list + offsetof(ZR_PD_LIST, count), sizeof count);
-    count = std::min(count, ITUtils::kPdListEntries);
-    sortedPds.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-        ZR_PD_ADDRESS entry;
-        std::memcpy(&entry, list + sizeof(ZR_PD_LIST) + i * sizeof entry, sizeof entry);
-        sortedPds.push_back({entry.enclDeviceId, entry.slotNumber, entry.deviceId, entry.sasAddr[0]});
-    }
-    // Drives with equal keys keep the list's order.
-    std::stable_sort(sortedPds.begin(), sortedPds.end(), [](const SortedPd& a, const SortedPd& b) {
-        return a.enclDeviceId != b.enclDeviceId ? a.enclDeviceId < b.enclDeviceId : a.slot < b.slot;
-    });
+    sortedPds = sortedDriveTable(list);
     return 0;
 }
 
@@ -87,8 +75,8 @@ int ITSwCtAlCp::getDriveInfo(uint8_t family, uint32_t ctrlId, json::Object& driv
         buildSortedPdList(list.data());
     ITUtils::resetPdInfoCache();
     Controller* domain = controller ? controller->getController() : nullptr;
-    for (const SortedPd& pd : sortedPds)
-        ITUtils::hlPdInfoDetail(domain, drives, pd.deviceId);
+    for (const HbaDriveEntry& pd : sortedPds)
+        ITUtils::hlPdInfoDetail(domain, drives, pd.device);
     if (!drives.Empty())
         driveInfoFound = 1;
     sortedPds.clear();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/NXCliRootCp.h"
 #include "commands/hba/common/ITUtils.h"
+#include "json/PrintDocument.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
 #include "tests/commands/hba/common/HbaScript.h"
@@ -88,6 +90,19 @@ protected:
         return pd;
     }
     void setInfoBit(size_t byte, unsigned bit) { info[byte] |= static_cast<uint8_t>(1u << bit); }
+
+    // What the root processor resets before a command on controller 0.
+    static void startCommand()
+    {
+        NXCliRootCp::rootCtrlNumber = 0;
+        NXCliRootCp::rootOutputDone = false;
+        NXCliRootCp::rootNoController = false;
+        SharedResultParts& parts = sharedResultParts();
+        parts.detailedStatus.Clear();
+        parts.responseArray.Clear();
+        parts.responseData.Clear();
+        parts.description.clear();
+    }
 
 private:
     uint32_t status(const LibCommand& cmd, uint32_t otherwise)

@@ -42,14 +42,7 @@ protected:
     ordered run(int format = kOutputJson)
     {
         setOutputFormat(format);
-        NXCliRootCp::rootCtrlNumber = 0;
-        NXCliRootCp::rootOutputDone = false;
-        NXCliRootCp::rootNoController = false;
-        SharedResultParts& parts = sharedResultParts();
-        parts.detailedStatus.Clear();
-        parts.responseArray.Clear();
-        parts.responseData.Clear();
-        parts.description.clear();
+        startCommand();
         // The properties are kept per controller id for the process: each run
         // asks as a controller of its own.
         HlItCtrlId runId(++ctrlId, 0, 0, 0, 0, 1, 0);
@@ -381,8 +374,8 @@ TEST_F(HbaShowAll, EnclosureRowsAndTheDriveOrder)
     }
     processor.buildSortedPdList(list.data());
     std::vector<uint16_t> order;
-    for (const ITSwCtAlCp::SortedPd& pd : processor.sortedDrives())
-        order.push_back(pd.deviceId);
+    for (const HbaDriveEntry& pd : processor.sortedDrives())
+        order.push_back(pd.device);
     EXPECT_EQ(order, (std::vector<uint16_t>{13, 12, 10, 11}));
 }
 

@@ -56,14 +56,7 @@ protected:
     nlohmann::json run()
     {
         setOutputFormat(kOutputJson);
-        NXCliRootCp::rootCtrlNumber = 0;
-        NXCliRootCp::rootOutputDone = false;
-        NXCliRootCp::rootNoController = false;
-        SharedResultParts& parts = sharedResultParts();
-        parts.detailedStatus.Clear();
-        parts.responseArray.Clear();
-        parts.responseData.Clear();
-        parts.description.clear();
+        startCommand();
         ITCpController controller(&hba, nullptr);
         ITShwDrvCp processor;
         testing::internal::CaptureStdout();
