@@ -46,22 +46,6 @@ uint32_t firstWord(const uint8_t* record)
 
 const char* pdcText(uint8_t policy) { return policy == 0 ? "dflt" : policy == 1 ? "enbl" : "dsbl"; }
 
-const char* ds3Text(uint8_t policy)
-{
-    switch (policy) {
-    case 1:
-        return "auto";
-    case 2:
-        return "max";
-    case 6:
-        return "maxnchc";
-    case 254:
-        return "none";
-    default:
-        return "dflt";
-    }
-}
-
 // Blocks of blockSize bytes as KiB.
 uint64_t toKiB(uint64_t blocks, uint16_t blockSize)
 {
@@ -81,6 +65,22 @@ std::string sizeText(uint64_t kib, bool kibUnits)
 }
 
 }  // namespace
+
+const char* ds3Text(uint8_t policy)
+{
+    switch (policy) {
+    case 1:
+        return "auto";
+    case 2:
+        return "max";
+    case 6:
+        return "maxnchc";
+    case 254:
+        return "none";
+    default:
+        return "dflt";
+    }
+}
 
 DiskGroup::~DiskGroup() { delete arrays; }
 

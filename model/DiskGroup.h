@@ -3,12 +3,17 @@
 // and renders it as the topology table.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/ElementData.h"
 #include "model/ModelTypes.h"
 
 class RaidManager;
+
+// The short text of a drive power-saving policy code: 1 "auto", 2 "max",
+// 6 "maxnchc", 254 "none", any other "dflt".
+const char* ds3Text(uint8_t policy);
 
 class DiskGroup : public RaidElement {
 public:

@@ -13,6 +13,7 @@
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "commands/hba/controller/ITSwCtAlCpRecords.h"
 #include "mfi/DriveSizeText.h"
+#include "model/DiskGroup.h"
 #include "records/mfi/ZrLists.h"
 
 using namespace hba_report;
@@ -215,21 +216,7 @@ int ITSwCtAlCp::hlGetAlarmState(uint8_t family, uint32_t ctrlId, uint8_t* buffer
 
 std::string ITSwCtAlCp::modeCodeToKeyword(uint8_t code) { return ds3PolicyText(code); }
 
-std::string ds3PolicyText(uint8_t code)
-{
-    switch (code) {
-    case 1:
-        return "auto";
-    case 2:
-        return "max";
-    case 6:
-        return "maxnchc";
-    case 254:
-        return "none";
-    default:
-        return "dflt";
-    }
-}
+std::string ds3PolicyText(uint8_t code) { return ds3Text(code); }
 
 std::string pdListLegend()
 {
