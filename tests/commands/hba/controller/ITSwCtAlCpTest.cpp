@@ -3,6 +3,8 @@
 // failing step and the status the report then returns.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "base/CmdObject.h"
@@ -403,6 +405,53 @@ TEST_F(HbaShowAll, HelpersNoCommandCalls)
     json::Object row;
     addPolicyRow("P", "C", "D", row);
     EXPECT_EQ(DocText::of(row), R"({"Policy":"P","Current":"C","Default":"D"})");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HbaShowAll, TheDriveListOfNoCommand)
+{
+    drive(8, 8, 0, 2, 0x0D);
+    drive(2, 0xFFFF, 2, 2, 3);
+    startCommand();
+    ITSwCtAlCp processor;
+    ASSERT_EQ(processor.getPhysicalDrives(kKind, kCtrl), 0);
+    json::Object& data = sharedResultParts().responseData;
+    // The enclosure's device counted, so the count is that of the rows; the
+    // processor device gives an empty row, left out.
+    EXPECT_EQ(cellOf(data, "Physical Drives"), "2");
+    const json::Array& rows = data["PD LIST"];
+    ASSERT_EQ(rows.Size(), 2u);
+    EXPECT_EQ(cellOf(*rows.begin(), "EID:Slt"), " :0");
+    EXPECT_EQ(cellOf(*rows.begin(), "Model"), "ZD2000SAS       ");
+
+    // The single requests print their failure at once.
+    setOutputFormat(kOutputJson);
+    uint8_t progress[32] = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(processor.getPdProgress(kKind, kCtrl, 1, progress), 0x800E);
+    const ordered block = ordered::parse(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(block["Controllers"][0]["Command Status"]["Description"], "GetPdProgress Failed.");
+    EXPECT_EQ(sent().back().cmd.cmdType, 2);
+    EXPECT_EQ(sent().back().cmd.cmd, 7);
+    EXPECT_EQ(sent().back().deviceField(), 1);
+}
+
+TEST(HbaShowAllTime, EpochAndDaylightShiftOfTheLocalZone)
+{
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    EXPECT_EQ(getEpoch2000(), 946681200);
+    EXPECT_EQ(getDstOffset(), 3600);
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
