@@ -70,7 +70,7 @@ COMMANDS = [
 # Every command starts the HBA library over the IT controller (/c1).
 HBA_COMMANDS = [
     ("show", False), ("show all", False), ("/call show", False), ("/c1 show", False),
-    ("/c1 show all", False), ("/c0 show", False),
+    ("/c1 show all", False), ("/c1/sall show all", False), ("/c0 show", False),
 ]
 HBA_FAULTS = [{"request": "mpi"}, {"request": "platform"}]
 
