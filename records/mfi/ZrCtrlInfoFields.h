@@ -180,6 +180,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(platformSecurity, adapterOperationExt, 3, 6)        \
     X(snapDumpPtbToggle, adapterOperationExt, 4, 0)       \
     X(predFailTimeSetting, adapterOperationExt, 4, 1)     \
+    X(packageStampReporting, adapterOperationExt, 4, 2)   \
     X(ctlrPropExt, adapterOperationExt, 4, 3)             \
     X(smpPortNumber, adapterOperationExt, 4, 4)           \
     X(connectorIndex, adapterOperationExt, 4, 6)          \

@@ -37,6 +37,7 @@ constexpr uint8_t MPI_CONFIG_ACTION_READ_NVRAM = 6;
 // Page types; 0x0F names an extended page, whose type is ExtPageType.
 constexpr uint8_t MPI_PAGE_TYPE_IO_UNIT = 0x00;
 constexpr uint8_t MPI_PAGE_TYPE_IOC = 0x01;
+constexpr uint8_t MPI_PAGE_TYPE_BIOS = 0x02;
 constexpr uint8_t MPI_PAGE_TYPE_MANUFACTURING = 0x09;
 constexpr uint8_t MPI_PAGE_TYPE_EXTENDED = 0x0F;
 constexpr uint8_t MPI_PAGE_TYPE_MASK = 0x0F;

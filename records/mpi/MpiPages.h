@@ -264,6 +264,59 @@ struct MpiEkmHelperPage {
 static_assert(sizeof(MpiEkmHelperPage) == 16);
 static_assert(offsetof(MpiEkmHelperPage, flags) == 10);
 
+// BIOS Page 2: the requested, requested alternate and current boot devices,
+// each a form code and a device naming by SAS address or enclosure and slot.
+struct MpiBootDevice {
+    // The SAS address (form 5) or the enclosure logical identifier (form 6).
+    uint64_t id;
+    uint8_t reserved8[8];
+    // The slot of form 6.
+    uint16_t slot;
+    uint8_t reserved18[6];
+};
+static_assert(sizeof(MpiBootDevice) == 24);
+struct MpiBiosPage2 {
+    MpiPageHeader header;
+    uint32_t reserved4[6];
+    uint8_t reqBootDeviceForm;
+    uint8_t reserved29[3];
+    MpiBootDevice requestedBootDevice;
+    uint8_t reqAltBootDeviceForm;
+    uint8_t reserved57[3];
+    MpiBootDevice requestedAltBootDevice;
+    uint8_t currentBootDeviceForm;
+    uint8_t reserved85[3];
+    MpiBootDevice currentBootDevice;
+};
+static_assert(sizeof(MpiBiosPage2) == 112);
+static_assert(offsetof(MpiBiosPage2, reqBootDeviceForm) == 0x1C);
+static_assert(offsetof(MpiBiosPage2, requestedBootDevice) == 0x20);
+static_assert(offsetof(MpiBiosPage2, requestedBootDevice) + offsetof(MpiBootDevice, slot) == 0x30);
+static_assert(offsetof(MpiBiosPage2, reqAltBootDeviceForm) == 0x38);
+static_assert(offsetof(MpiBiosPage2, requestedAltBootDevice) == 0x3C);
+static_assert(offsetof(MpiBiosPage2, currentBootDeviceForm) == 0x54);
+static_assert(offsetof(MpiBiosPage2, currentBootDevice) == 0x58);
+// Boot device forms: none, by SAS address, by enclosure and slot.
+constexpr uint8_t MPI_BIOS_BOOT_FORM_NONE = 0;
+constexpr uint8_t MPI_BIOS_BOOT_FORM_SAS_WWID = 5;
+constexpr uint8_t MPI_BIOS_BOOT_FORM_ENCLOSURE_SLOT = 6;
+
+// The vendor IO unit pages 250 of the SAS and the PCIe IO unit: which
+// counters hold a value (bit n for counter n) and the event counters.
+struct MpiIoUnitPage250 {
+    MpiExtPageHeader header;
+    uint16_t validCounters;
+    uint16_t reserved10;
+    uint32_t counter[1];
+};
+static_assert(offsetof(MpiIoUnitPage250, validCounters) == 8);
+static_assert(offsetof(MpiIoUnitPage250, counter) == 12);
+constexpr uint8_t MPI_IO_UNIT_PAGE250 = 250;
+constexpr uint32_t MPI_SAS_IO_UNIT_PAGE250_SIZE = 72;
+constexpr uint32_t MPI_SAS_IO_UNIT_PAGE250_COUNTERS = 9;
+constexpr uint32_t MPI_PCIE_IO_UNIT_PAGE250_SIZE = 64;
+constexpr uint32_t MPI_PCIE_IO_UNIT_PAGE250_COUNTERS = 3;
+
 // The nominal size of security page 0.
 constexpr uint32_t MPI_SECURITY_PAGE0_SIZE = 4264;
 

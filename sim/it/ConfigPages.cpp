@@ -177,6 +177,46 @@ std::vector<uint8_t> ekmHelperPage(const Adapter& a)
     return bytesOf(page);
 }
 
+// The requested boot device of `bootDevices`: {form, id, slot}.
+std::vector<uint8_t> biosPage2(const Adapter& a)
+{
+    MpiBiosPage2 page{};
+    const json& requested = objectAt(objectAt(a.topology(), "bootDevices"), "requested");
+    page.reqBootDeviceForm = static_cast<uint8_t>(numberAt(requested, "form", MPI_BIOS_BOOT_FORM_NONE));
+    page.requestedBootDevice.id = numberAt(requested, "id", 0);
+    page.requestedBootDevice.slot = static_cast<uint16_t>(numberAt(requested, "slot", 0));
+    return bytesOf(page);
+}
+
+// The event counters of an IO unit page 250: a list of the counters in bit
+// order, null for one that holds no value.
+std::vector<uint8_t> ioUnitPage250(const Adapter& a, const char* key, uint32_t size, uint32_t counters)
+{
+    std::vector<uint8_t> bytes(size, 0);
+    const json& list = a.topology().value(key, json::array());
+    uint16_t valid = 0;
+    for (uint32_t n = 0; n < counters && list.is_array() && n < list.size(); ++n) {
+        uint64_t value = 0;
+        if (!toNumber(list[n], &value))
+            continue;
+        valid = static_cast<uint16_t>(valid | 1u << n);
+        uint32_t counter = static_cast<uint32_t>(value);
+        std::memcpy(bytes.data() + offsetof(MpiIoUnitPage250, counter) + 4 * n, &counter, sizeof counter);
+    }
+    std::memcpy(bytes.data() + offsetof(MpiIoUnitPage250, validCounters), &valid, sizeof valid);
+    return bytes;
+}
+
+std::vector<uint8_t> sasIoUnitPage250(const Adapter& a)
+{
+    return ioUnitPage250(a, kSasEventCounters, MPI_SAS_IO_UNIT_PAGE250_SIZE, MPI_SAS_IO_UNIT_PAGE250_COUNTERS);
+}
+
+std::vector<uint8_t> pcieIoUnitPage250(const Adapter& a)
+{
+    return ioUnitPage250(a, kPcieEventCounters, MPI_PCIE_IO_UNIT_PAGE250_SIZE, MPI_PCIE_IO_UNIT_PAGE250_COUNTERS);
+}
+
 struct BuiltPage {
     PageId id;
     uint8_t attribute;
@@ -198,6 +238,9 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EXT_MANUFACTURING, 49, 0}, 0x00, extManufacturingPage49},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EKM_HELPER, 0, 0}, 0x00, ekmHelperPage},
     {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_LOG, 0, 0}, MPI_PAGE_ATTR_CHANGEABLE, logPage0},
+    {{MPI_PAGE_TYPE_BIOS, 0, 2, 0}, MPI_PAGE_ATTR_PERSISTENT, biosPage2},
+    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, MPI_IO_UNIT_PAGE250, 0}, 0x00, sasIoUnitPage250},
+    {{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_PCIE_IO_UNIT, MPI_IO_UNIT_PAGE250, 0}, 0x00, pcieIoUnitPage250},
 };
 
 // PCIe IO Unit Page 1 keeps the lane settings across resets.
@@ -333,6 +376,16 @@ bool applyNvramCopies(const Adapter& adapter)
         changed = true;
     }
     return changed;
+}
+
+void clearEventCounters(const Adapter& adapter, const char* key)
+{
+    auto list = adapter.topology().find(key);
+    if (list == adapter.topology().end() || !list->is_array())
+        return;
+    for (json& counter : *list)
+        if (uint64_t value = 0; toNumber(counter, &value))
+            counter = 0;
 }
 
 std::string toHex(const std::vector<uint8_t>& bytes)

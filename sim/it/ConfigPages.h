@@ -45,6 +45,13 @@ void storePage(const Adapter& adapter, const PageId& id, const Page& page);
 // one. True when a page changed.
 bool applyNvramCopies(const Adapter& adapter);
 
+// The topology keys of the IO unit pages 250: the event counters in bit
+// order, null for a counter that holds no value.
+inline constexpr const char* kSasEventCounters = "sasEventCounters";
+inline constexpr const char* kPcieEventCounters = "pcieEventCounters";
+// Sets the counters that hold a value to 0, keeping which do.
+void clearEventCounters(const Adapter& adapter, const char* key);
+
 // Writes the page's header (length, type and attribute) over the start of a
 // copy, padded to whole dwords.
 void stampHeader(const PageId& id, uint8_t attribute, std::vector<uint8_t>* bytes);

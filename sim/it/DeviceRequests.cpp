@@ -9,6 +9,7 @@
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiMessages.h"
 #include "sim/devices/DeviceCommand.h"
+#include "sim/it/ConfigPages.h"
 #include "sim/it/ItDevices.h"
 #include "sim/it/MpiCall.h"
 #include "sim/shared/JsonValues.h"
@@ -240,6 +241,10 @@ void sasIoUnitControl(MpiCall& call)
         return;
     case MPI_SAS_OP_CLEAR_SAS_EVENT_COUNTERS:
     case MPI_SAS_OP_CLEAR_PCIE_EVENT_COUNTERS:
+        clearEventCounters(call.adapter, frame.operation == MPI_SAS_OP_CLEAR_SAS_EVENT_COUNTERS
+                                             ? kSasEventCounters
+                                             : kPcieEventCounters);
+        call.state.markDirty();
         reply(call, answer, MPI_IOCSTATUS_SUCCESS);
         return;
     default:

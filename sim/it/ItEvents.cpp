@@ -103,4 +103,23 @@ std::vector<uint8_t> logPage0(const Adapter& adapter)
     return page;
 }
 
+void storeLogPage0(const Adapter& adapter, const std::vector<uint8_t>& page)
+{
+    json events = json::array();
+    MpiLogPage0 head{};
+    std::memcpy(&head, page.data(), std::min(page.size(), sizeof head));
+    for (size_t i = 0; i < head.numLogEntries; ++i) {
+        size_t at = sizeof head + i * sizeof(MpiLogEntry);
+        if (at + sizeof(MpiLogEntry) > page.size())
+            break;
+        MpiLogEntry entry;
+        std::memcpy(&entry, page.data() + at, sizeof entry);
+        events.push_back({{"time", entry.timeStamp},
+                          {"seq", entry.logSequence},
+                          {"code", entry.logEntryQualifier},
+                          {"data", toHex({entry.logData, entry.logData + sizeof entry.logData})}});
+    }
+    adapter.topology()["events"] = events;
+}
+
 }  // namespace sim::it

@@ -15,5 +15,8 @@ bool isEventRequest(uint32_t code);
 // An errno, or 0.
 int eventRequest(const Adapter& adapter, StateFile& state, uint32_t code, uint8_t* buffer, uint64_t bound);
 std::vector<uint8_t> logPage0(const Adapter& adapter);
+// A written Log Page 0: its entries become the log, so a cleared log is an
+// empty one in the state file.
+void storeLogPage0(const Adapter& adapter, const std::vector<uint8_t>& page);
 
 }  // namespace sim::it

@@ -12,6 +12,7 @@
 #include "sim/it/DeviceRequests.h"
 #include "sim/it/FlashImages.h"
 #include "sim/it/FlashRequests.h"
+#include "sim/it/ItEvents.h"
 #include "sim/it/MpiCall.h"
 #include "sim/it/SecurityTool.h"
 #include "sim/shared/Faults.h"
@@ -133,7 +134,10 @@ void config(MpiCall& call, const MpiConfigRequest& frame, Page page)
         return;
     }
     if (store) {
-        storePage(call.adapter, id, page);
+        if (id.extended() && id.extType == MPI_EXT_PAGE_LOG && id.number == 0)
+            storeLogPage0(call.adapter, page.current);
+        else
+            storePage(call.adapter, id, page);
         call.state.markDirty();
     }
     bool reads =

@@ -21,6 +21,8 @@ class ControllerId;
 struct ZR_CTRL_PSEC_CSR_REQ_RES;
 struct ZR_CTRL_PSEC_CER_CHAIN_REQ;
 struct ZR_CTRL_PSEC_SLOT_MGMT_REQ;
+struct ZR_EVT_LOG_INFO;
+struct ZR_EVT_RECORD;
 
 // The text fields of standard INQUIRY data, each at most 20 characters;
 // handed over zeroed, which supplies the terminators.
@@ -54,6 +56,9 @@ public:
     static constexpr uint32_t kNvmeIdentifySize = 4096;
     static constexpr uint32_t kAtaStringsSize = 68;
     static constexpr uint32_t kSecurityPage0Size = 4264;
+    static constexpr uint32_t kBiosPage2Size = 120;
+    // The count, a reserved word and 32 event records.
+    static constexpr uint32_t kEventListSize = 8200;
 
     // The kind (the family's low byte) and the library's id of an HBA;
     // false for a controller the HBA library does not know.
@@ -117,6 +122,8 @@ public:
                           uint32_t* decSize);
     static int setHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t maxSize, uint32_t minSize, uint32_t decSize);
     static int printEthernetInfo(const uint8_t* page);
+    // The first 120 bytes of BIOS page 2's current copy, header included.
+    static int getBiosPage2(uint8_t kind, uint32_t ctrlId, uint8_t* out);
 
     // Platform security.
     static int isPlatformSecSupported(uint8_t kind, uint32_t ctrlId);
@@ -179,6 +186,25 @@ public:
     static int getNVMEIdentify(int kind, int ctrlId, uint16_t deviceId, uint8_t* out);
     static int GetPDLunInfo(int kind, int ctrlId, int intf, uint16_t deviceId, uint8_t* lun);
 
+    // The event log and the event counters.
+    static int GetEventSequenceInfo(uint8_t kind, uint32_t ctrlId, ZR_EVT_LOG_INFO* info);
+    // buffer holds dataSize bytes, its first word the number of records asked for.
+    static int GetEvents(uint8_t kind, uint32_t ctrlId, uint8_t* buffer, uint32_t dataSize, uint32_t startSeqNum);
+    static int hlCtrlDeleteEvents(uint8_t kind, uint32_t ctrlId);
+    // operation 4 the SAS event counters, 5 the PCIe ones.
+    static int hlCtrlDeleteEventCounters(Controller* controller, uint8_t operation, uint8_t phy);
+    template <typename CpCtrl>
+        requires requires(CpCtrl* c) { c->getController(); }
+    static int hlCtrlDeleteEventCounters(CpCtrl* controller, uint8_t operation, uint8_t phy)
+    {
+        return hlCtrlDeleteEventCounters(controller->getController(), operation, phy);
+    }
+    // Prints the whole log, oldest first; the first failing status or 0.
+    static int displayCtrlEvents(uint8_t kind, uint32_t ctrlId);
+    static void printEventDetail(const ZR_EVT_RECORD& event);
+    // The daylight-saving shift of the local zone, in seconds.
+    static int32_t getDstOffset();
+
     // Legends under the HBA tables.
     static std::string getPdLegend();
     static std::string getPhyLegend();
@@ -191,6 +217,11 @@ public:
     static int getExpanderPsocVersion(uint32_t ctrlId, uint8_t kind, uint16_t deviceId, uint8_t* out);
     static int getEnclSerialNum(uint32_t ctrlId, uint8_t kind, uint16_t deviceId, uint8_t* out);
 };
+
+// The IO unit pages 250 of the event counters, header included: 72 bytes of
+// the SAS IO unit's, 64 of the PCIe IO unit's.
+int GetConfigSasIoUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t* out);
+int GetConfigPcieIoUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t* out);
 
 template <typename Processor>
 int ITUtils::SetErrorResponse(Processor* processor, int status)

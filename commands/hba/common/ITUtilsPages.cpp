@@ -21,6 +21,7 @@ constexpr uint8_t kExtPcieIoUnit = 27;
 constexpr uint8_t kSasIoUnit0Version = 5;
 constexpr uint8_t kSasIoUnit1Version = 9;
 constexpr uint8_t kMfgPage11 = 11;
+constexpr uint8_t kBiosPage = 2;
 constexpr size_t kHtbPageBytes = 92;
 constexpr size_t kHtbDecrement = 78;
 constexpr size_t kHtbMaximum = 80;
@@ -161,6 +162,17 @@ int ITUtils::GetManufacturingPage0(uint8_t kind, uint32_t ctrlId, uint8_t* out)
         copyPage(read, out, kMfgPage0Size);
     debugLog(3, "Exiting ITUtils::GetManufacturingPage0");
     return 0;
+}
+
+// Asked with its length in words: 30 for the 120 bytes.
+int ITUtils::getBiosPage2(uint8_t kind, uint32_t ctrlId, uint8_t* out)
+{
+    PageRequest read(PageRequest::kHead + kBiosPage2Size);
+    read.set(kReadCurrent, kBiosPage, 0, 2, kBiosPage2Size / 4, 0, 0, 1);
+    int rc = sendPage(kind, ctrlId, read);
+    if (rc == 0 && out)
+        copyPage(read, out, kBiosPage2Size);
+    return rc;
 }
 
 int ITUtils::GetManufacturingPage5(uint8_t kind, uint32_t ctrlId, uint8_t* out)

@@ -29,8 +29,7 @@ uint32_t word32(const uint8_t* at)
 
 }  // namespace
 
-void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, const uint8_t* page51,
-                                  const uint8_t* page52, json::Object& section)
+std::string securityProtocolText(const uint8_t* page49, const uint8_t* page52)
 {
     uint16_t flags = 0;
     std::memcpy(&flags, page49 + kZrPsecPage49Protocols, sizeof flags);
@@ -46,7 +45,13 @@ void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, 
             protocol += version;
         }
     }
-    section["Security Protocol"] = json::String(protocol);
+    return protocol;
+}
+
+void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, const uint8_t* page51,
+                                  const uint8_t* page52, json::Object& section)
+{
+    section["Security Protocol"] = json::String(securityProtocolText(page49, page52));
     section["Slot Group count"] = json::Signed(page50[8]);
     section["Slot count"] = json::Signed(page50[9]);
     section["Number of Measurement Algorithm Records"] = json::Signed(page51[8]);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "json/Json.h"
 
@@ -13,3 +14,7 @@
 // page holds are cut to the page.
 void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, const uint8_t* page51,
                                   const uint8_t* page52, json::Object& section);
+
+// "SPDM" with its versions ("SPDM-1.02.00"), "CERBERUS" or empty, from the
+// protocol flags of page 49 and, when it could be read, page 52.
+std::string securityProtocolText(const uint8_t* page49, const uint8_t* page52);

@@ -13,6 +13,7 @@
 #include "cli/ProcessorCatalogue.h"
 #include "commands/raid/controller/CtrlSettingRows.h"
 #include "commands/common/CtrlStatusRows.h"
+#include "commands/hba/common/PlatformSecuritySection.h"
 #include "commands/raid/foreign/ForeignCp.h"
 #include "grammar/Tokens.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -29,8 +30,6 @@ constexpr int kTextOutput = 2;
 constexpr uint32_t kSummaryNotice = 0x37232;
 constexpr uint32_t kPage49Length = 16;
 constexpr uint32_t kPage52Length = 20;
-constexpr uint16_t kProtocolCerberus = 1u << 1;
-constexpr uint16_t kProtocolSpdm = 1u << 2;
 
 }  // namespace
 
@@ -180,28 +179,7 @@ std::string SwCtPrCp::securityProtocol()
     if (adapter->getMfgExtPage(page49, 49, kPage49Length) != 0)
         std::memset(page49, 0, sizeof page49);
     int page52Status = adapter->getMfgExtPage(page52, 52, kPage52Length);
-    uint16_t protocol = 0;
-    std::memcpy(&protocol, page49 + 8, sizeof protocol);
-    std::string text;
-    if (protocol & kProtocolSpdm)
-        text = "SPDM";
-    else if (protocol & kProtocolCerberus)
-        text = "CERBERUS";
-    if (page52Status == 0 && (protocol & kProtocolSpdm)) {
-        // Only the entries the 20-byte answer holds.
-        unsigned count = page52[8];
-        const unsigned room = (kPage52Length - 16) / 4;
-        if (count > room)
-            count = room;
-        for (unsigned i = 0; i < count; ++i) {
-            const uint8_t* entry = page52 + 16 + 4 * i;
-            char version[24];
-            std::snprintf(version, sizeof version, "%s%X.%02X.%02X", i == 0 ? "-" : ",", entry[1] >> 4,
-                          entry[1] & 0x0F, entry[0] >> 4);
-            text += version;
-        }
-    }
-    return text;
+    return securityProtocolText(page49, page52Status == 0 ? page52 : nullptr);
 }
 
 int SwCtPrCp::processOption(int key)

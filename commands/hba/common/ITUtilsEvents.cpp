@@ -1,0 +1,175 @@
+// The event requests of the HBA request layer: the log's sequence numbers,
+// its records in pages of at most 32 and their text blocks, the clears of the
+// log and of the event counters, and the IO unit pages 250 that hold the
+// counters.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/ControllerTime.h"
+#include "base/CtMessage.h"
+#include "base/DebugLog.h"
+#include "base/PrintableText.h"
+#include "commands/hba/common/ITUtils.h"
+#include "commands/hba/common/ItRequest.h"
+#include "records/mfi/ZrEvent.h"
+#include "records/mpi/MpiPages.h"
+
+using namespace it_request;
+
+namespace {
+
+constexpr uint8_t kGetSequenceInfo = 0;
+constexpr uint8_t kGetEvents = 1;
+constexpr uint8_t kClearLog = 2;
+constexpr uint8_t kCounterControl = 48;
+// Every locale, reserved byte 0, every class from -2 up.
+constexpr uint32_t kEveryClassAndLocale = 0xFE00FFFFu;
+constexpr uint32_t kPageRecords = 32;
+constexpr uint32_t kRecordsAt = offsetof(ZR_EVT_RECORD_LIST, event);
+constexpr uint32_t kRecordSize = sizeof(ZR_EVT_RECORD);
+constexpr uint8_t kDirectionGeneric = 2;
+
+enum : int {
+    kSeqNum = 0x34003,
+    kSinceReboot = 0x34004,
+    kTime = 0x34005,
+    kCodeClassLocale = 0x34006,
+    kDescription = 0x34007,
+    kEventData = 0x34008,
+};
+
+// An IO unit page 250, read current: the page's bytes follow the head.
+int ioUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t extType, uint32_t size, uint8_t* out, const char* name)
+{
+    debugLog(3, "Entering %s", name);
+    PageRequest read(PageRequest::kHead + size);
+    read.set(kReadCurrent, kExtended, extType, MPI_IO_UNIT_PAGE250, 0, static_cast<uint16_t>(size / 4), 0, 0);
+    int rc = sendDescriptor(kind, ctrlId, kConfigPageOpcode, kDirectionGeneric, read.data(), read.size(), 0);
+    if (rc == 0 && out)
+        std::memcpy(out, read.page(), size);
+    debugLog(3, "Exiting %s rval=%d", name, rc);
+    return rc;
+}
+
+}  // namespace
+
+int ITUtils::GetEventSequenceInfo(uint8_t kind, uint32_t ctrlId, ZR_EVT_LOG_INFO* info)
+{
+    debugLog(3, "Entering ITUtils::GetEventSequenceInfo");
+    if (!info)
+        return -1;
+    std::memset(info, 0, sizeof *info);
+    LibCommand command = libControllerCommand(HL_EVENT_CMD_TYPE, kGetSequenceInfo, ctrlId, info, sizeof *info);
+    int rc = send(kind, command);
+    debugLog(3, "Exiting ITUtils::GetEventSequenceInfo rval=%d", rc);
+    return rc;
+}
+
+int ITUtils::GetEvents(uint8_t kind, uint32_t ctrlId, uint8_t* buffer, uint32_t dataSize, uint32_t startSeqNum)
+{
+    debugLog(3, "Entering ITUtils::GetEvents dataSize=%ld, seqNum=%ld", static_cast<long>(dataSize),
+             static_cast<long>(startSeqNum));
+    LibCommand command = libControllerCommand(HL_EVENT_CMD_TYPE, kGetEvents, ctrlId, buffer, dataSize);
+    put<uint32_t>(command.cmdFields, startSeqNum);
+    put<uint32_t>(command.cmdFields + 8, kEveryClassAndLocale);
+    int rc = send(kind, command);
+    debugLog(3, "Exiting ITUtils::GetEvents rval=%d", rc);
+    return rc;
+}
+
+int ITUtils::hlCtrlDeleteEvents(uint8_t kind, uint32_t ctrlId)
+{
+    debugLog(3, "Entering ITUtils::hlCtrlDeleteEvents");
+    LibCommand command = libControllerCommand(HL_EVENT_CMD_TYPE, kClearLog, ctrlId, nullptr, 0);
+    int rc = send(kind, command);
+    debugLog(3, "Exiting ITUtils::hlCtrlDeleteEvents rval=%d", rc);
+    return rc;
+}
+
+int ITUtils::hlCtrlDeleteEventCounters(Controller* controller, uint8_t operation, uint8_t phy)
+{
+    debugLog(3, "Entering ITUtils::hlCtrlDeleteEventCounters");
+    uint8_t kind = 0;
+    uint32_t ctrlId = 0;
+    getKindAndCtrlId(controller, &kind, &ctrlId);
+    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kCounterControl, ctrlId, nullptr, 0);
+    command.cmdFields[8] = operation;
+    command.cmdFields[9] = phy;
+    int rc = send(kind, command);
+    if (rc != 0)
+        debugLog(3, "hlCtrlDeleteEventCounters failed");
+    debugLog(3, "Exiting ITUtils::hlCtrlDeleteEventCounters rval=%d", rc);
+    return rc;
+}
+
+int ITUtils::displayCtrlEvents(uint8_t kind, uint32_t ctrlId)
+{
+    debugLog(3, "Entering ITUtils::displayCtrlEvents");
+    ZR_EVT_LOG_INFO info{};
+    int rc = GetEventSequenceInfo(kind, ctrlId, &info);
+    if (rc != 0)
+        return rc;
+    // A log whose newest number lies below its oldest counts round the 32
+    // bits; the walk ends at the first page that holds nothing.
+    int64_t remaining = static_cast<uint32_t>(info.newestSeqNum - info.oldestSeqNum + 1u);
+    uint32_t next = info.oldestSeqNum;
+    debugLog(3, "numEvents=%d newestSeqNum=%d, pEvtLogInfo.oldestSeqNum=%d\n", static_cast<int>(remaining),
+             static_cast<int>(info.newestSeqNum), static_cast<int>(info.oldestSeqNum));
+    std::vector<uint8_t> buffer(kEventListSize, 0);
+    uint32_t dataSize = kEventListSize;
+    while (remaining > 0) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        uint32_t asked = kPageRecords;
+        if (remaining < kPageRecords + 1) {
+            asked = static_cast<uint32_t>(remaining);
+            dataSize = asked * kRecordSize + kRecordsAt;
+        }
+        put<uint32_t>(buffer.data(), asked);
+        rc = GetEvents(kind, ctrlId, buffer.data(), dataSize, next);
+        if (rc != 0)
+            return rc;
+        // Never more records than were asked for or than the answer holds.
+        uint32_t count = std::min({get<uint32_t>(buffer.data()), asked, (dataSize - kRecordsAt) / kRecordSize});
+        if (count == 0)
+            break;
+        for (uint32_t i = 0; i < count; ++i) {
+            ZR_EVT_RECORD record;
+            std::memcpy(&record, buffer.data() + kRecordsAt + size_t{kRecordSize} * i, sizeof record);
+            printEventDetail(record);
+        }
+        remaining -= kPageRecords;
+        next += kPageRecords;
+    }
+    debugLog(3, "Exiting ITUtils::displayCtrlEvents result=%d", 0);
+    return 0;
+}
+
+void ITUtils::printEventDetail(const ZR_EVT_RECORD& event)
+{
+    printMessage(kSeqNum, event.seqNum);
+    if (event.timeStamp >> 24 == 0xFF) {
+        printMessage(kSinceReboot, static_cast<int>(event.timeStamp & 0xFFFFFF));
+    } else {
+        char text[40];
+        controllerStampText(event.timeStamp, text, sizeof text);
+        printMessage(kTime, text);
+    }
+    printMessage(kCodeClassLocale, event.code, static_cast<int>(event.eventClass), event.locale);
+    printMessage(kDescription, printableText(event.description, sizeof event.description).c_str());
+    printMessage(kEventData);
+}
+
+int32_t ITUtils::getDstOffset() { return static_cast<int32_t>(getdstInSec()); }
+
+int GetConfigSasIoUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t* out)
+{
+    return ioUnitPage250(kind, ctrlId, MPI_EXT_PAGE_SAS_IO_UNIT, MPI_SAS_IO_UNIT_PAGE250_SIZE, out,
+                         "GetConfigSasIoUnitPage250");
+}
+
+int GetConfigPcieIoUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t* out)
+{
+    return ioUnitPage250(kind, ctrlId, MPI_EXT_PAGE_PCIE_IO_UNIT, MPI_PCIE_IO_UNIT_PAGE250_SIZE, out,
+                         "GetConfigPcieIoUnitPage250");
+}
