@@ -50,6 +50,8 @@ constexpr KeyRange kItKeys[] = {
     {"eventQuery.depth", 0, k16}, {"eventQuery.enabledDepth", 0, k16}, {"eventQuery.masks", 0, k32},
     {"driverEvents.type", 0, k32}, {"driverEvents.seq", 0, k32},
     {"events.seq", 0, k16}, {"events.code", 0, k32}, {"events.time", 0, k64},
+    {"bootDevices.requested.form", 0, k8}, {"bootDevices.requested.id", 0, k64},
+    {"bootDevices.requested.slot", 0, k16}, {"sasEventCounters", 0, k32}, {"pcieEventCounters", 0, k32},
     {"phyErrors.invalidDword", 0, k32}, {"phyErrors.disparity", 0, k32}, {"phyErrors.lossOfSync", 0, k32},
     {"phyErrors.phyReset", 0, k32}, {"psoc", 0, k8},
 };

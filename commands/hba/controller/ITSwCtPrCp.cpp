@@ -7,6 +7,7 @@
 #include "base/CmdObject.h"
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
+#include "base/HostClock.h"
 #include "base/PrintableText.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
@@ -15,14 +16,14 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/common/PlatformSecuritySection.h"
+#include "commands/hba/controller/ITSwCtAlCp.h"
 #include "grammar/Tokens.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 
 PROCESSOR_BINDING(ITSwCtPrCp);
-
-using it_request::get;
 
 namespace {
 
@@ -32,16 +33,6 @@ constexpr uint8_t kLdCmdType = 3;
 constexpr uint8_t kGetPdInLd = 11;
 constexpr uint32_t kPdInLdSize = 516;
 constexpr uint32_t kPdProgressSize = 32;
-
-// Offsets of the PCI and driver information records.
-constexpr size_t kPciBus = 0;
-constexpr size_t kPciDevice = 4;
-constexpr size_t kPciFunction = 5;
-constexpr size_t kPciDomain = 80;
-constexpr size_t kDriverName = 40;
-constexpr size_t kDriverNameWidth = 20;
-constexpr size_t kDriverVersion = 60;
-constexpr size_t kDriverVersionWidth = ITUtils::kPciInfoSize - kDriverVersion;
 
 // Manufacturing page 0's board fields, 16 characters each.
 constexpr size_t kBoardName = 28;
@@ -157,7 +148,7 @@ int ITSwCtPrCp::getBasicCtrlInfo(uint8_t kind, uint32_t ctrlId, json::Object& ta
     if (!ctrlInfoRead)
         ITUtils::getHlCtrlInfo(kind, ctrlId, ctrlInfo);
     const ZR_CTRL_INFO info = infoOf(ctrlInfo);
-    time_t now = time(nullptr);
+    time_t now = hostNow();
     struct tm local {};
     localtime_r(&now, &local);
 
@@ -167,11 +158,9 @@ int ITSwCtPrCp::getBasicCtrlInfo(uint8_t kind, uint32_t ctrlId, json::Object& ta
     std::snprintf(text, sizeof text, " %llx", static_cast<unsigned long long>(info.frontEndPortAddr));
     target["SAS Address"] = json::String(text);
 
-    uint8_t pci[ITUtils::kPciInfoSize] = {};
-    getPciInfo(kind, ctrlId, pci);
-    const uint32_t bus = get<uint32_t>(pci + kPciBus);
-    const uint32_t domain = get<uint32_t>(pci + kPciDomain);
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x", domain, bus, pci[kPciDevice], pci[kPciFunction]);
+    HlPciInfo pci{};
+    getPciInfo(kind, ctrlId, reinterpret_cast<uint8_t*>(&pci));
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device, pci.function);
     target["PCI Address"] = json::String(text);
     std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
                   local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
@@ -191,16 +180,14 @@ int ITSwCtPrCp::getBasicCtrlInfo(uint8_t kind, uint32_t ctrlId, json::Object& ta
     if (testFlag(info, zr_ctrl_info::psocPartValid))
         target["PSOC Part Number"] = json::String(printableText(info.psocPartNumber, sizeof info.psocPartNumber));
 
-    uint8_t driver[ITUtils::kPciInfoSize] = {};
-    getDriverInfo(kind, ctrlId, driver);
-    target["Driver Name"] =
-        json::String(printableText(reinterpret_cast<char*>(driver + kDriverName), kDriverNameWidth));
-    target["Driver Version"] =
-        json::String(printableText(reinterpret_cast<char*>(driver + kDriverVersion), kDriverVersionWidth));
-    target["Bus Number"] = json::Signed(bus);
-    target["Device Number"] = json::Signed(pci[kPciDevice]);
-    target["Function Number"] = json::Signed(pci[kPciFunction]);
-    target["Domain ID"] = json::Signed(domain);
+    HlDriverInfo driver{};
+    getDriverInfo(kind, ctrlId, reinterpret_cast<uint8_t*>(&driver));
+    target["Driver Name"] = json::String(printableText(driver.driverName, sizeof driver.driverName));
+    target["Driver Version"] = json::String(printableText(driver.driverVersion, sizeof driver.driverVersion));
+    target["Bus Number"] = json::Signed(pci.bus);
+    target["Device Number"] = json::Signed(pci.device);
+    target["Function Number"] = json::Signed(pci.function);
+    target["Domain ID"] = json::Signed(pci.domain);
     target["Vendor Id"] = json::Signed(info.vendorId, json::kSignedHex);
     target["Device Id"] = json::Signed(info.deviceId, json::kSignedHex);
     target["SubVendor Id"] = json::Signed(info.subVendorId, json::kSignedHex);
@@ -282,18 +269,4 @@ int ITSwCtPrCp::getCalvexCtrlProp(uint8_t kind, uint32_t ctrlId, uint8_t* out)
     return sendRequest(kind, command, "\nError executing command _CalvexCtrlProp.\n");
 }
 
-std::string ITSwCtPrCp::modeCodeToKeyword(uint8_t code)
-{
-    switch (code) {
-    case 1:
-        return "auto";
-    case 2:
-        return "max";
-    case 6:
-        return "maxnchc";
-    case 254:
-        return "none";
-    default:
-        return "dflt";
-    }
-}
+std::string ITSwCtPrCp::modeCodeToKeyword(uint8_t code) { return ITSwCtAlCp::modeCodeToKeyword(code); }
