@@ -143,7 +143,8 @@ protected:
         if (c.cmdType == HL_CTRL_CMD_TYPE && c.cmd == 4) {
             ZR_PD_LIST head{8 + 24 * static_cast<uint32_t>(list.size()), static_cast<uint32_t>(list.size())};
             std::memcpy(data, &head, sizeof head);
-            std::memcpy(data + sizeof head, list.data(), list.size() * sizeof(ZR_PD_ADDRESS));
+            if (!list.empty())
+                std::memcpy(data + sizeof head, list.data(), list.size() * sizeof(ZR_PD_ADDRESS));
             return 0;
         }
         if (c.cmdType == HL_PD_CMD_TYPE && c.cmd == 0) {
