@@ -9,6 +9,7 @@
 #include "base/DebugLog.h"
 #include "mfi/ConfigView.h"
 #include "mfi/MfiData.h"
+#include "mfi/ConfigRecordSizes.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
 #include "mfi/VdIdMfi.h"
@@ -133,30 +134,6 @@ private:
     bool ext;
     uint16_t arrays;
 };
-
-// The first 872 bytes of the configuration, for its record sizes. The record
-// is built in the sizes of the controller's layout; a size the header gives
-// otherwise refuses the build, as records of another size would not fit their
-// places. A header of an empty configuration may give none.
-int readRecordSizes(Controller* controller, bool ext)
-{
-    std::vector<uint8_t> head(kZrConfigReadSize, 0);
-    DcmdMfiDpParams read(ZR_DCMD_CFG_READ, 0, 0, 0, head.data(), kZrConfigReadSize, kZrConfigReadSize, 0, 0);
-    int rc = controller ? controller->execute(&read) : -1;
-    if (rc != 0)
-        return rc;
-    ZR_CONFIG_DATA header;
-    std::memcpy(&header, head.data(), sizeof header);
-    uint16_t arraySize = ext ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY);
-    auto differs = [](uint16_t given, uint16_t size) { return given != 0 && given != size; };
-    if (differs(header.arraySize, arraySize) || differs(header.logDrvSize, sizeof(ZR_LD_CONFIG)) ||
-        differs(header.sparesSize, sizeof(ZR_SPARE))) {
-        debugLog(2, "RmDataMfi: the configuration's record sizes %d, %d, %d are not %d, 256, 40",
-                 header.arraySize, header.logDrvSize, header.sparesSize, arraySize);
-        return -1;
-    }
-    return 0;
-}
 
 // Rounds a block count to the nearest whole strip; half a strip rounds down.
 uint64_t roundToStrip(uint64_t r, uint8_t stripCode, uint64_t mask)

@@ -14,6 +14,30 @@
 
 #include <nlohmann/json.hpp>
 
+// A fixture file as the simulator state it stands for: a whole state, or
+// an edit of another fixture beside it ({"extends", "remove", "set"}, as the
+// end-to-end runner reads them).
+inline nlohmann::json resolveFixture(const std::string& path)
+{
+    nlohmann::json document = nlohmann::json::parse(std::ifstream(path));
+    if (!document.is_object() || !document.contains("extends"))
+        return document;
+    std::filesystem::path base = document["extends"].get<std::string>();
+    nlohmann::json state = resolveFixture(std::filesystem::path(path).parent_path() / base);
+    for (const auto& pointer : document.contains("remove") ? document["remove"] : nlohmann::json::array()) {
+        nlohmann::json::json_pointer at(pointer.get<std::string>());
+        nlohmann::json& parent = state[at.parent_pointer()];
+        if (parent.is_array())
+            parent.erase(std::stoul(at.back()));
+        else
+            parent.erase(at.back());
+    }
+    if (document.contains("set"))
+        for (auto it = document["set"].begin(); it != document["set"].end(); ++it)
+            state[nlohmann::json::json_pointer(it.key())] = it.value();
+    return state;
+}
+
 class SimState {
 public:
     explicit SimState(const std::string& fixture,
@@ -25,7 +49,7 @@ public:
         directory = pattern;
         statePath = directory + "/state.json";
         tracePath = directory + "/trace.txt";
-        nlohmann::json topology = nlohmann::json::parse(std::ifstream(fixture));
+        nlohmann::json topology = resolveFixture(fixture);
         if (edit)
             edit(topology);
         std::ofstream(statePath) << topology.dump(2);
