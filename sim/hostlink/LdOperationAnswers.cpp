@@ -221,7 +221,11 @@ uint32_t ccStart(const DcmdCall& call, json& vd)
     return kStatusOk;
 }
 
-uint32_t ccAbort(const DcmdCall& call, json& vd) { return abortOperation(call, vd, "cc"); }
+// The consistency check's abort also ends a background initialisation.
+uint32_t ccAbort(const DcmdCall& call, json& vd)
+{
+    return abortOperation(call, vd, isRunning(vd, "cc") ? "cc" : "bgi");
+}
 
 // Word 1 = 1 a full initialisation, which runs; a fast one is done at once
 // and leaves a redundant drive to its background initialisation, unless

@@ -234,6 +234,8 @@ const OperationCase kOperationCases[] = {
      0,
      [](const json& c) { EXPECT_EQ(vdOf(c, 0)["progress"]["cc"], kStarted); }},
     {"CcAbortWithoutCc", ZR_DCMD_LD_CC_ABORT, 0, 0, {}, kWrongState, {}},
+    {"CcAbortEndsABgi", ZR_DCMD_LD_CC_ABORT, 0, 0, progress({{"bgi", 40}}), 0,
+     [](const json& c) { EXPECT_FALSE(vdOf(c, 0).contains("progress")); }},
     {"CcAbort", ZR_DCMD_LD_CC_ABORT, 0, 0, progress({{"cc", 40}}), 0,
      [](const json& c) { EXPECT_FALSE(vdOf(c, 0).contains("progress")); }},
     {"FullInitRuns",

@@ -1,0 +1,51 @@
+#include "commands/raid/vd/SuspendVdOpCp.h"
+
+#include "cli/CpRegistry.h"
+#include "cli/ProcessorCatalogue.h"
+
+PROCESSOR_BINDING(SuspendVdOpCp);
+
+namespace {
+
+const VdOpFrame::Texts kPauseTexts = {
+    "Pause",
+    "Memory Allocation Failed",
+    "Pause Operation failed",
+    {90, 91, 92},
+    {111, 112, 113},
+    {114, 115, 116},
+    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
+    false,
+};
+
+const VdPauseResume::Behaviour kPause = {
+    "SuspendVdOpCp::process",
+    "Failed to Communicate with the Controller",
+    "Pause",
+    false,
+    {
+        {cur::TOKEN_CC, false, "CC", &VirtualDisk::validToSuspendCCBGI, &VirtualDisk::suspendCCBGI,
+         "Failed to Pause CC", "Pause CC not possible"},
+        {cur::TOKEN_BGI, false, "BGI", &VirtualDisk::validToSuspendCCBGI, &VirtualDisk::suspendCCBGI,
+         "Failed to Pause BGI", "Pause BGI not possible"},
+        {cur::TOKEN_MIGRATE, true, "", &VirtualDisk::validToSuspendRecon, &VirtualDisk::suspendRecon,
+         "Failed to Pause %s", "Pause %s not possible"},
+    },
+};
+
+}  // namespace
+
+SuspendVdOpCp::SuspendVdOpCp() : VdPauseResume(kPauseTexts, kPause) {}
+
+CommandProcessor* SuspendVdOpCp::create(unsigned short kind)
+{
+    static ArrayList<unsigned short> served(2);
+    return createForKinds<SuspendVdOpCp>(kind, served, {7});
+}
+
+ArrayList<unsigned short>* SuspendVdOpCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SUSPEND_VD_OPERATION});
+}
