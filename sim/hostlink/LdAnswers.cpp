@@ -21,7 +21,9 @@ namespace sim {
 
 namespace {
 
-constexpr uint64_t kAllAllowed = 0xFFFFFFFF;
+// Every operation allowed: byte 3 bit 0, set, would say a full
+// initialisation is not.
+constexpr uint64_t kAllAllowed = 0xFEFFFFFF;
 // Byte 2 bit 0 of the basic word.
 constexpr uint32_t kJoinMirrorAllowed = 1u << 16;
 
@@ -185,10 +187,17 @@ uint32_t ldGetProgress(const DcmdCall& call)
         progress.active |= kind.bit;
         fillProgress(running[kind.key], kind, &progress);
     }
+    // A paused operation is no longer active; it keeps its progress. An
+    // entry marked stillActive keeps both bits, the record the show all
+    // view names "(paused)".
     for (const json& name : listAt(running, "paused"))
         for (const ProgressKind& kind : kProgress)
-            if (name == kind.key)
+            if (name == kind.key) {
                 progress.paused |= kind.bit;
+                const json& entry = running.value(kind.key, json());
+                if (!(entry.is_object() && entry.value("stillActive", false)))
+                    progress.active &= static_cast<uint8_t>(~kind.bit);
+            }
     return answerWith(call, &progress, sizeof progress);
 }
 

@@ -387,10 +387,10 @@ TEST_P(VdActiveOperations, NameTheFirstOperationRunning)
 const OperationsCase kOperations[] = {
     {"CheckCutNotRounded", R"({"cc": {"progress": 32767}})", "Consistency Check (49%)"},
     {"CheckComplete", R"({"cc": {"progress": 65535}})", "Consistency Check (100%)"},
-    {"CheckPaused", R"({"cc": 50, "paused": ["cc"]})", "Consistency Check (paused)"},
+    {"CheckPaused", R"({"cc": {"percent": 50, "stillActive": true}, "paused": ["cc"]})", "Consistency Check (paused)"},
     {"CheckBeforeInit", R"({"cc": 10, "init": 20})", "Consistency Check (9%)"},
     {"Init", R"({"init": {"progress": 32768}})", "Initialization (50%)"},
-    {"BgiPaused", R"({"bgi": 10, "paused": ["bgi"]})", "Background Initialization (paused)"},
+    {"BgiPaused", R"({"bgi": {"percent": 10, "stillActive": true}, "paused": ["bgi"]})", "Background Initialization (paused)"},
     {"Reconstruction", R"({"recon": {"progress": 16384}})", "Reconstruction (25%)"},
     {"Erase", R"({"erase": {"progress": 32768}})", "Erase (50%)"},
     {"PausedOnlyRunsNot", R"({"paused": ["bgi"]})", "None"},

@@ -74,3 +74,9 @@ void DriveOpLoop::report(const LoopDrive& drive, int code)
     overall = overallOf(code);
     addDriveStatus(drive.name, firmwareText(code), code);
 }
+
+int DriveOpLoop::finish()
+{
+    int rc = handleOuput(overall, "");
+    return rc == 0 && rootPrintedStatus != 0 ? 0xFF : rc;
+}

@@ -48,7 +48,10 @@ protected:
     // A request's outcome: "-" and 0, or the firmware's text and the code.
     void report(const LoopDrive& drive, int code);
     std::string firmwareText(int code);
-    int finish() { return handleOuput(overall, ""); }
+    // The final block: the operation name with " Succeeded." or " Failed.".
+    // Returns what the run exits with, non-zero when any block printed
+    // failed.
+    int finish();
 
     RaidManager* manager = nullptr;
     uint8_t overall = 0;
