@@ -16,6 +16,8 @@ constexpr uint32_t ZR_DCMD_CTRL_SHUTDOWN = 0x01050000;
 
 // The controller properties, BIOS settings and alarm back to factory values.
 constexpr uint32_t ZR_DCMD_CTRL_FACTORY_DEFAULTS = 0x010D0000;
+// A status of success whose change takes effect after a reboot.
+constexpr uint32_t ZR_STATUS_REBOOT_REQUIRED = 116;
 
 // 64 bytes; byte 0 the controller's PCI slot number.
 constexpr uint32_t ZR_DCMD_CTRL_PCI_SLOT_GET = 0x010C0700;

@@ -100,13 +100,14 @@ uint32_t setKeyId(const DcmdCall& call)
     return kStatusOk;
 }
 
-// Forgets what was set, so that the factory values answer again.
+// Forgets what was set, so that the factory values answer again; answers
+// factoryDefaultsStatus (0, or 116: in force after a reboot).
 uint32_t factoryDefaults(const DcmdCall& call)
 {
     for (const char* key : {"properties", "bios", "alarm"})
         call.controller.erase(key);
     call.changed();
-    return kStatusOk;
+    return numberAt<uint32_t>(call.controller, "factoryDefaultsStatus");
 }
 
 constexpr DcmdRoute kRoutes[] = {

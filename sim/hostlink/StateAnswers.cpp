@@ -78,14 +78,21 @@ uint32_t getPersonalitySettings(const DcmdCall& call)
     return answerWith(call, record, sizeof record);
 }
 
-// Mailbox byte 0 = 1 shuts down, byte 1 = 1 restarts; a restart makes a
+// Mailbox byte 0 = 1 shuts down (the controller stays down until a
+// restart), byte 1 = 1 restarts; a restart, which is counted, makes a
 // requested personality the current one and runs a flashed image.
 uint32_t shutdown(const DcmdCall& call)
 {
-    if (call.mbox(0) == 1)
+    if (call.mbox(0) == 1) {
+        call.controller["shutDown"] = true;
+        call.changed();
         return kStatusOk;
+    }
     if (call.mbox(1) != 1)
         return kStatusInvalidParameter;
+    call.controller["restarts"] = numberAt(call.controller, "restarts") + 1;
+    call.controller.erase("shutDown");
+    call.changed();
     if (securityAfterRestart(call.controller))
         call.changed();
     if (runPendingFirmware(call.controller))
@@ -100,7 +107,14 @@ uint32_t shutdown(const DcmdCall& call)
     return kStatusOk;
 }
 
-uint32_t downgrade(const DcmdCall&) { return kStatusOk; }
+// The controller boots into the downgraded firmware once its memory
+// module is taken out.
+uint32_t downgrade(const DcmdCall& call)
+{
+    call.controller["transformPending"] = true;
+    call.changed();
+    return kStatusOk;
+}
 
 uint32_t getIovInfo(const DcmdCall& call)
 {
