@@ -14,14 +14,20 @@ constexpr uint32_t ZR_DCMD_CTRL_SNAPDUMP_PROPERTIES_SET = 0x01200200;
 constexpr uint32_t ZR_DCMD_CTRL_SNAPDUMP_GET = 0x01200300;
 constexpr uint8_t ZR_SNAPDUMP_HEADERS = 1;
 constexpr uint8_t ZR_SNAPDUMP_DATA = 2;
+// No mailbox, no data: empties the saved dumps, or takes one on demand.
+constexpr uint32_t ZR_DCMD_CTRL_SNAPDUMP_CLEAR = 0x01200400;
+constexpr uint32_t ZR_DCMD_CTRL_SNAPDUMP_TRIGGER = 0x01200600;
 
 // Flags of the properties.
 constexpr uint8_t ZR_SNAPDUMP_READ_ONLY = 1u << 0;
 constexpr uint8_t ZR_SNAPDUMP_FIXED_SAVE_COUNT = 1u << 1;
 constexpr uint8_t ZR_SNAPDUMP_PREBOOT_TRACE_OFF = 1u << 2;
 
-// A dump taken on demand.
-constexpr uint8_t ZR_SNAPDUMP_TYPE_ON_DEMAND = 2;
+// What took a dump: not told, or on demand (any other value: not on demand).
+constexpr uint8_t ZR_SNAPDUMP_TRIGGER_NONE = 0;
+constexpr uint8_t ZR_SNAPDUMP_TRIGGER_ON_DEMAND = 2;
+// The header type of a dump that is a text file; any other is a zip archive.
+constexpr uint8_t ZR_SNAPDUMP_HEADER_TEXT = 1;
 
 #pragma pack(push, 1)
 
@@ -37,16 +43,30 @@ struct ZR_SNAPDUMP_PROPERTIES {
 struct ZR_SNAPDUMP_HEADER {
     uint8_t id;
     uint8_t reserved1[7];
-    uint64_t timeStamp;
-    uint8_t type;
-    uint8_t reserved17[11];
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint8_t reserved15;
+    uint8_t trigger;
+    uint8_t headerType;
+    uint8_t reserved18[10];
     uint32_t size;
 };
 
 struct ZR_SNAPDUMP_LIST {
-    uint32_t count;
-    uint32_t reserved4;
+    uint8_t count;
+    uint8_t reserved1[7];
     ZR_SNAPDUMP_HEADER header[1];
+};
+
+// One piece of a dump's data: the room for data in at byte 8, the bytes
+// returned out there, the data from byte 12.
+struct ZR_SNAPDUMP_PIECE_HEAD {
+    uint8_t reserved0[8];
+    uint32_t count;
 };
 
 #pragma pack(pop)
@@ -63,11 +83,19 @@ static_assert(sizeof(ZR_SNAPDUMP_PROPERTIES) == 16);
 static_assert(offsetof(ZR_SNAPDUMP_PROPERTIES, ocrDelay) == 3);
 static_assert(offsetof(ZR_SNAPDUMP_PROPERTIES, flags) == 4);
 static_assert(sizeof(ZR_SNAPDUMP_HEADER) == 32);
-static_assert(offsetof(ZR_SNAPDUMP_HEADER, timeStamp) == 8);
-static_assert(offsetof(ZR_SNAPDUMP_HEADER, type) == 16);
+static_assert(offsetof(ZR_SNAPDUMP_HEADER, year) == 8);
+static_assert(offsetof(ZR_SNAPDUMP_HEADER, month) == 10);
+static_assert(offsetof(ZR_SNAPDUMP_HEADER, second) == 14);
+static_assert(offsetof(ZR_SNAPDUMP_HEADER, trigger) == 16);
+static_assert(offsetof(ZR_SNAPDUMP_HEADER, headerType) == 17);
 static_assert(offsetof(ZR_SNAPDUMP_HEADER, size) == 28);
 static_assert(sizeof(ZR_SNAPDUMP_LIST) == 40);
 static_assert(kZrSnapDumpListHeaderSize == 8);
+static_assert(sizeof(ZR_SNAPDUMP_PIECE_HEAD) == 12);
+
+// A piece request asks for this many bytes, head included.
+constexpr uint32_t kZrSnapDumpPieceSize = 0x8000;
+constexpr uint32_t kZrSnapDumpPieceRoom = kZrSnapDumpPieceSize - sizeof(ZR_SNAPDUMP_PIECE_HEAD);
 
 // N(name, member), B(name, member, byte of the member, bit): the names the
 // simulated controllers' topology uses.

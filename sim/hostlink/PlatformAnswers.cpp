@@ -1,6 +1,7 @@
 // High availability, snapdump, out-of-band management, NVMe initialisation
 // errors and their repair, and the platform-security certificate slots.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "records/mfi/ZrOob.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mfi/ZrSnapDump.h"
+#include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"
@@ -76,9 +78,39 @@ uint32_t setSnapDumpProperties(const DcmdCall& call)
     return kStatusOk;
 }
 
+// A dump's time: a "YYYY-MM-DD hh:mm:ss" text, or seconds since 2000.
+ClockTime dumpTime(const json& dump)
+{
+    const json& time = dump.value("time", json());
+    ClockTime clock;
+    if (time.is_string() && std::sscanf(time.get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &clock.year,
+                                        &clock.month, &clock.day, &clock.hour, &clock.minute,
+                                        &clock.second) == 6)
+        return clock;
+    return clockFromSeconds(numberAt<uint32_t>(dump, "time"));
+}
+
+ZR_SNAPDUMP_HEADER dumpHeader(const json& dump)
+{
+    ZR_SNAPDUMP_HEADER header{};
+    header.id = numberAt<uint8_t>(dump, "id");
+    ClockTime time = dumpTime(dump);
+    header.year = static_cast<uint16_t>(time.year);
+    header.month = static_cast<uint8_t>(time.month);
+    header.day = static_cast<uint8_t>(time.day);
+    header.hour = static_cast<uint8_t>(time.hour);
+    header.minute = static_cast<uint8_t>(time.minute);
+    header.second = static_cast<uint8_t>(time.second);
+    header.trigger = numberAt<uint8_t>(dump, "type");
+    header.headerType = numberAt<uint8_t>(dump, "headerType", 2);
+    header.size = numberAt<uint32_t>(dump, "size");
+    return header;
+}
+
 // The headers of the saved dumps, as many as the buffer holds after the
-// count; or a dump's bytes from an offset (byte i of dump d is d + i unless
-// the topology gives them).
+// count; or a piece of a dump's bytes from an offset (byte i of dump d is
+// d + i unless the topology gives them): the room asked for at byte 8, the
+// bytes returned there, the data from byte 12.
 uint32_t getSnapDump(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump"))
@@ -87,39 +119,71 @@ uint32_t getSnapDump(const DcmdCall& call)
     const json& dumps = listAt(snapdump, "dumps");
     if (call.mbox(0) == ZR_SNAPDUMP_HEADERS) {
         std::vector<uint8_t> list(zrSnapDumpListSize(dumps.size()), 0);
-        auto count = static_cast<uint32_t>(dumps.size());
-        std::memcpy(list.data(), &count, sizeof count);
-        for (size_t i = 0; i < dumps.size(); ++i) {
-            ZR_SNAPDUMP_HEADER header{};
-            header.id = numberAt<uint8_t>(dumps[i], "id");
-            header.timeStamp = numberAt(dumps[i], "time");
-            header.type = numberAt<uint8_t>(dumps[i], "type");
-            header.size = numberAt<uint32_t>(dumps[i], "size");
+        list[0] = static_cast<uint8_t>(std::min<size_t>(dumps.size(), 255));
+        for (size_t i = 0; i < list[0]; ++i) {
+            ZR_SNAPDUMP_HEADER header = dumpHeader(dumps[i]);
             std::memcpy(list.data() + kZrSnapDumpListHeaderSize + sizeof header * i, &header, sizeof header);
         }
         return answerWith(call, list.data(), list.size());
     }
-    if (call.mbox(0) != ZR_SNAPDUMP_DATA || !call.buffer)
+    ZR_SNAPDUMP_PIECE_HEAD head{};
+    if (call.mbox(0) != ZR_SNAPDUMP_DATA || !call.buffer || call.record.dataLength < sizeof head)
         return kStatusInvalidParameter;
+    std::memcpy(&head, call.buffer, sizeof head);
     uint8_t id = call.mbox(1);
     uint32_t offset = call.mboxWord(1);
     for (const json& dump : dumps) {
         if (numberAt(dump, "id") != id)
             continue;
-        uint64_t size = numberAt(dump, "size");
-        if (offset > size)
+        uint64_t size = numberAt<uint32_t>(dump, "size");
+        if (offset > size || (dump.contains("failAt") && offset >= numberAt<uint32_t>(dump, "failAt")))
             return kStatusInvalidParameter;
-        std::vector<uint8_t> bytes(
-            static_cast<size_t>(std::min<uint64_t>(size - offset, call.record.dataLength)));
+        uint64_t count = std::min<uint64_t>({size - offset, head.count, call.record.dataLength - sizeof head,
+                                             numberAt<uint32_t>(dump, "pieceLimit", kZrSnapDumpPieceRoom)});
+        std::vector<uint8_t> piece(sizeof head + count, 0);
         std::string data = textAt(dump, "data");
-        for (size_t i = 0; i < bytes.size(); ++i)
+        uint8_t* bytes = piece.data() + sizeof head;
+        for (size_t i = 0; i < count; ++i)
             bytes[i] = data.empty() ? static_cast<uint8_t>(id + offset + i) : 0;
         if (!data.empty() && offset < data.size() / 2)
-            fromHex(data.substr(2 * static_cast<size_t>(offset)), bytes.data(), bytes.size());
+            fromHex(data.substr(2 * static_cast<size_t>(offset)), bytes, count);
+        head.count = static_cast<uint32_t>(count);
+        std::memcpy(piece.data(), &head, sizeof head);
         std::memset(call.buffer, 0, call.record.dataLength);
-        return answerWith(call, bytes.data(), bytes.size());
+        return answerWith(call, piece.data(), piece.size());
     }
     return kStatusNoSuchDevice;
+}
+
+uint32_t clearSnapDump(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "snapDump") || !hasFlag(call.controller, "clearSnapDump"))
+        return kStatusNotSupported;
+    entryAt(call.controller, "snapdump")["dumps"] = json::array();
+    call.changed();
+    return kStatusOk;
+}
+
+// A dump on demand: the next id, at the controller's clock, of
+// `onDemandSize` bytes (4096).
+uint32_t triggerSnapDump(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "snapDump") || !hasFlag(call.controller, "onDemandSnapDump"))
+        return kStatusNotSupported;
+    json& snapdump = entryAt(call.controller, "snapdump");
+    json& dumps = entryList(snapdump, "dumps");
+    uint64_t id = 0;
+    for (const json& dump : dumps)
+        id = std::max<uint64_t>(id, numberAt(dump, "id"));
+    if (id >= 255 || dumps.size() >= 255)
+        return kStatusInvalidParameter;
+    dumps.push_back({{"id", id + 1},
+                     {"time", clockText(controllerClock(call.controller))},
+                     {"type", ZR_SNAPDUMP_TRIGGER_ON_DEMAND},
+                     {"headerType", 2},
+                     {"size", numberAt<uint32_t>(snapdump, "onDemandSize", 4096)}});
+    call.changed();
+    return kStatusOk;
 }
 
 // Kind 0 the current settings, 1 the defaults (I2C, 1024-byte payloads,
@@ -259,6 +323,8 @@ constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_CTRL_SNAPDUMP_PROPERTIES_GET, getSnapDumpProperties},
     {ZR_DCMD_CTRL_SNAPDUMP_PROPERTIES_SET, setSnapDumpProperties},
     {ZR_DCMD_CTRL_SNAPDUMP_GET, getSnapDump},
+    {ZR_DCMD_CTRL_SNAPDUMP_CLEAR, clearSnapDump},
+    {ZR_DCMD_CTRL_SNAPDUMP_TRIGGER, triggerSnapDump},
     {ZR_DCMD_CTRL_OOB_GET, getOob},
     {ZR_DCMD_CTRL_OOB_SET, setOob},
     {ZR_DCMD_PCIE_NVME_INIT_ERRORS, nvmeInitErrors},

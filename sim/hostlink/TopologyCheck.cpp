@@ -79,6 +79,8 @@ constexpr KeyRange kRaidKeys[] = {
     {"nvCache.blockSize", 0, k8},
     {"nvmeInitErrors.enclosure", 0, k16}, {"nvmeInitErrors.slot", 0, k16}, {"nvmeInitErrors.flags", 0, k8},
     {"snapdump.dumps.id", 0, k8}, {"snapdump.dumps.type", 0, k8}, {"snapdump.dumps.size", 0, k32},
+    {"snapdump.dumps.headerType", 0, k8}, {"snapdump.dumps.time", 0, k32, true}, {"snapdump.onDemandSize", 0, k32},
+    {"snapdump.dumps.pieceLimit", 0, k32}, {"snapdump.dumps.failAt", 0, k32},
     {"cacheProtection.modes.mode", 0, k8}, {"cacheProtection.modes.retention", 0, k8},
     {"cacheProtection.modes.serviceLife", 0, k8}, {"cacheProtection.subType", 0, k8},
     {"moduleData.page1.serial", 0, k16}, {"moduleData.page2.serial", 0, k16},

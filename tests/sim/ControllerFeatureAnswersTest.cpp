@@ -455,21 +455,69 @@ TEST_F(ControllerFeatures, SnapDumpHeadersAndData)
 {
     std::vector<uint8_t> headers(40, 0);
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_SNAPDUMP_GET, headers.data(), headers.size(), HL_DIR_READ, 1), 0u);
-    EXPECT_EQ(u32At(headers, 0), 2u);
+    EXPECT_EQ(headers[0], 2);
     EXPECT_EQ(headers[8], 1);
+    // 700000000 seconds after 2000: 2022-03-07 20:26:40.
+    uint16_t year = 0;
+    std::memcpy(&year, headers.data() + 8 + 8, 2);
+    EXPECT_EQ(year, 2022);
+    EXPECT_EQ(std::vector<uint8_t>(headers.begin() + 18, headers.begin() + 23),
+              (std::vector<uint8_t>{3, 7, 20, 26, 40}));
     EXPECT_EQ(headers[8 + 16], 2);
+    EXPECT_EQ(headers[8 + 17], 2);
     EXPECT_EQ(u32At(headers, 8 + 28), 64u);
     std::vector<uint8_t> all(8 + 64, 0);
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_SNAPDUMP_GET, all.data(), all.size(), HL_DIR_READ, 1), 0u);
     EXPECT_EQ(all[8 + 32], 2);
-    std::vector<uint8_t> data(16, 0xEE);
-    ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_SNAPDUMP_GET, data.data(), data.size(), HL_DIR_READ, 0x0102, 10), 0u);
-    EXPECT_EQ(data[0], 11);
-    ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_SNAPDUMP_GET, data.data(), data.size(), HL_DIR_READ, 0x0202, 2), 0u);
-    EXPECT_EQ(data[0], 0x22);
-    EXPECT_EQ(data[5], 0x77);
-    EXPECT_EQ(data[6], 0);
-    EXPECT_EQ(dcmd(kFull, ZR_DCMD_CTRL_SNAPDUMP_GET, data.data(), data.size(), HL_DIR_READ, 0x0902), 0x0Cu);
+    // The second dump's time as a text, a text file.
+    EXPECT_EQ(std::vector<uint8_t>(all.begin() + 40 + 10, all.begin() + 40 + 15),
+              (std::vector<uint8_t>{6, 15, 14, 5, 9}));
+    EXPECT_EQ(all[40 + 17], 1);
+
+    // A piece: the room asked for at byte 8, the count returned there, the
+    // data from 12; never more than the room, the buffer or the rest.
+    auto piece = [&](uint8_t id, uint32_t offset, uint32_t room, size_t length, std::vector<uint8_t>* data) {
+        data->assign(length, 0xEE);
+        std::memcpy(data->data() + 8, &room, 4);
+        return dcmd(kFull, ZR_DCMD_CTRL_SNAPDUMP_GET, data->data(), data->size(), HL_DIR_READ,
+                    static_cast<uint32_t>(id) << 8 | 2, offset);
+    };
+    std::vector<uint8_t> data;
+    ASSERT_EQ(piece(1, 10, 100, 12 + 16, &data), 0u);
+    EXPECT_EQ(u32At(data, 8), 16u);
+    EXPECT_EQ(data[12], 11);
+    ASSERT_EQ(piece(1, 10, 5, 12 + 16, &data), 0u);
+    EXPECT_EQ(u32At(data, 8), 5u);
+    EXPECT_EQ(data[12 + 5], 0);
+    ASSERT_EQ(piece(1, 60, 100, 12 + 16, &data), 0u);
+    EXPECT_EQ(u32At(data, 8), 4u);
+    ASSERT_EQ(piece(2, 2, 100, 12 + 16, &data), 0u);
+    EXPECT_EQ(u32At(data, 8), 6u);
+    EXPECT_EQ(data[12], 0x22);
+    EXPECT_EQ(data[12 + 5], 0x77);
+    EXPECT_EQ(data[12 + 6], 0);
+    EXPECT_EQ(piece(9, 0, 100, 12 + 16, &data), 0x0Cu);
+}
+
+TEST_F(ControllerFeatures, SnapDumpsClearedAndTakenOnDemand)
+{
+    // Neither without its flag.
+    EXPECT_EQ(command(kFull, ZR_DCMD_CTRL_SNAPDUMP_CLEAR), 1u);
+    EXPECT_EQ(command(kFull, ZR_DCMD_CTRL_SNAPDUMP_TRIGGER), 1u);
+    nlohmann::json state = dir.read();
+    state["controllers"][0]["flags"].push_back("clearSnapDump");
+    state["controllers"][0]["flags"].push_back("onDemandSnapDump");
+    state["controllers"][0]["time"] = "2024-03-11 10:12:05";
+    dir.write(state);
+    newSession();
+    ASSERT_EQ(command(kFull, ZR_DCMD_CTRL_SNAPDUMP_TRIGGER), 0u);
+    nlohmann::json dumps = entry()["snapdump"]["dumps"];
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[2]["id"], 3);
+    EXPECT_EQ(dumps[2]["time"], "2024-03-11 10:12:05");
+    EXPECT_EQ(dumps[2]["type"], 2);
+    ASSERT_EQ(command(kFull, ZR_DCMD_CTRL_SNAPDUMP_CLEAR), 0u);
+    EXPECT_TRUE(entry()["snapdump"]["dumps"].empty());
 }
 
 TEST_F(ControllerFeatures, NvmeErrorsAndTheirRepair)
