@@ -260,7 +260,7 @@ int AdapterDataMfi::getAutoConfigParam(uint8_t* record, uint8_t supported, uint8
     std::memset(record, 0, sizeof(ZR_AUTO_CONFIG_PARAMS));
     DcmdMailbox mailbox;
     mailbox.set32(0, supported ? ZR_AUTO_CONFIG_READ_SUPPORT : ZR_AUTO_CONFIG_READ_CURRENT)
-        .set8(4, target)
+        .set8(ZR_AUTO_CONFIG_MAILBOX_TARGET, target)
         .set8(5, selector);
     return sendDcmd(controller, ZR_DCMD_CFG_AUTO_CONFIG, mailbox, record, sizeof(ZR_AUTO_CONFIG_PARAMS),
                     sizeof(ZR_AUTO_CONFIG_PARAMS));

@@ -14,6 +14,9 @@ constexpr uint32_t ZR_AUTO_CONFIG_READ_CURRENT = 0;
 constexpr uint32_t ZR_AUTO_CONFIG_WRITE = 1;
 constexpr uint32_t ZR_AUTO_CONFIG_WRITE_APPLY = 2;
 constexpr uint32_t ZR_AUTO_CONFIG_READ_SUPPORT = 3;
+// A read naming a behaviour here answers for it: the parameters it starts
+// with, or its support record; 0 the controller's current ones.
+constexpr unsigned ZR_AUTO_CONFIG_MAILBOX_TARGET = 4;
 
 #pragma pack(push, 1)
 

@@ -178,6 +178,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(dpmSupported, adapterOperationExt, 3, 4)            \
     X(nvmeErrorList, adapterOperationExt, 3, 5)           \
     X(platformSecurity, adapterOperationExt, 3, 6)        \
+    X(autoConfigNone, adapterOperationExt, 3, 7)          \
     X(snapDumpPtbToggle, adapterOperationExt, 4, 0)       \
     X(predFailTimeSetting, adapterOperationExt, 4, 1)     \
     X(packageStampReporting, adapterOperationExt, 4, 2)   \
@@ -213,57 +214,57 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(keyUpdatePending, secureStatus, 0, 3)
 
 // Members that hold one unsigned number.
-#define ZR_CTRL_INFO_NUMBERS(X)         \
-    X(hostInterface)                    \
-    X(pcieLinkRate)                     \
-    X(frontEndPortCount)                \
-    X(frontEndPortAddr)                 \
-    X(deviceInterface)                  \
-    X(maxPciLinkSpeed)                  \
-    X(devicePcieSpeed)                  \
-    X(backEndPortCount)                 \
-    X(imageCheckWord)                   \
-    X(maxDrivesPerSpan)                 \
-    X(maxSpans)                         \
-    X(maxArrays)                        \
-    X(maxLds)                           \
-    X(currentFwTime)                    \
-    X(maxConcurrentCmds)                \
-    X(maxSgeCount)                      \
-    X(maxRequestSize)                   \
-    X(nvramSize)                        \
-    X(memorySize)                       \
-    X(flashSize)                        \
-    X(memCorrectableErrorCount)         \
-    X(memUncorrectableErrorCount)       \
-    X(maxHaNodes)                       \
-    X(clusterActive)                    \
-    X(maxStripsPerIo)                   \
-    X(stripSizeMin)                     \
-    X(stripSizeMax)                     \
-    X(eccBucketCount)                   \
-    X(fwForwardCompatVersion)           \
-    X(fwBackwardCompatVersion)          \
-    X(maxPdsInAllArrays)                \
-    X(ddfSize)                          \
-    X(maxLdsPerArray)                   \
-    X(partitionsInDdf)                  \
-    X(lockKeyBinding)                   \
-    X(maxConfigurableSscSize)           \
-    X(currentSscSize)                   \
-    X(currentFwCacheSize)               \
-    X(pdSpinUpPerMinute)                \
-    X(rocTemperature)                   \
-    X(ctrlTemperature)                  \
-    X(maxConfigurablePds)               \
-    X(transportReadySupport)            \
-    X(iovVfCount)                       \
-    X(cpldFlags)                        \
-    X(secureBootKeySlots)               \
-    X(smartPollIntervalDirectAttached)  \
-    X(psocFirmwareVersion)              \
-    X(psocHardwareVersion)              \
-    X(pdFwDownloadChunkSize)            \
+#define ZR_CTRL_INFO_NUMBERS(X)        \
+    X(hostInterface)                   \
+    X(pcieLinkRate)                    \
+    X(frontEndPortCount)               \
+    X(frontEndPortAddr)                \
+    X(deviceInterface)                 \
+    X(maxPciLinkSpeed)                 \
+    X(devicePcieSpeed)                 \
+    X(backEndPortCount)                \
+    X(imageCheckWord)                  \
+    X(maxDrivesPerSpan)                \
+    X(maxSpans)                        \
+    X(maxArrays)                       \
+    X(maxLds)                          \
+    X(currentFwTime)                   \
+    X(maxConcurrentCmds)               \
+    X(maxSgeCount)                     \
+    X(maxRequestSize)                  \
+    X(nvramSize)                       \
+    X(memorySize)                      \
+    X(flashSize)                       \
+    X(memCorrectableErrorCount)        \
+    X(memUncorrectableErrorCount)      \
+    X(maxHaNodes)                      \
+    X(clusterActive)                   \
+    X(maxStripsPerIo)                  \
+    X(stripSizeMin)                    \
+    X(stripSizeMax)                    \
+    X(eccBucketCount)                  \
+    X(fwForwardCompatVersion)          \
+    X(fwBackwardCompatVersion)         \
+    X(maxPdsInAllArrays)               \
+    X(ddfSize)                         \
+    X(maxLdsPerArray)                  \
+    X(partitionsInDdf)                 \
+    X(lockKeyBinding)                  \
+    X(maxConfigurableSscSize)          \
+    X(currentSscSize)                  \
+    X(currentFwCacheSize)              \
+    X(pdSpinUpPerMinute)               \
+    X(rocTemperature)                  \
+    X(ctrlTemperature)                 \
+    X(maxConfigurablePds)              \
+    X(transportReadySupport)           \
+    X(iovVfCount)                      \
+    X(cpldFlags)                       \
+    X(secureBootKeySlots)              \
+    X(smartPollIntervalDirectAttached) \
+    X(psocFirmwareVersion)             \
+    X(psocHardwareVersion)             \
+    X(pdFwDownloadChunkSize)           \
     X(pdFwDownloadModes)
 
 namespace zr_ctrl_info {
@@ -291,8 +292,7 @@ struct NamedNumber {
 };
 
 inline constexpr NamedNumber kNumbers[] = {
-#define ZR_NAME_NUMBER(member) \
-    {#member, offsetof(ZR_CTRL_INFO, member), sizeof(ZR_CTRL_INFO::member)},
+#define ZR_NAME_NUMBER(member) {#member, offsetof(ZR_CTRL_INFO, member), sizeof(ZR_CTRL_INFO::member)},
     ZR_CTRL_INFO_NUMBERS(ZR_NAME_NUMBER)
 #undef ZR_NAME_NUMBER
 };

@@ -29,18 +29,45 @@ ZR_AUTO_CONFIG_PARAMS autoConfigOf(const json& controller, bool supported)
     record.allowedBehaviours = numberAt<uint16_t>(config, "allowed", 0xFFFF);
     fillRecord(config, zr_auto_config::kFields, &record, sizeof record);
     if (supported)
-        fillRecord(config.value("supported", json::object()), zr_auto_config::kFields, &record, sizeof record);
+        fillRecord(config.value("supported", json::object()), zr_auto_config::kFields, &record,
+                   sizeof record);
+    return record;
+}
+
+// The parameters a behaviour starts with, or its support record: the fields
+// of its "behaviours" entry, or of that entry's "supported"; zeros for a
+// behaviour without one.
+ZR_AUTO_CONFIG_PARAMS behaviourOf(const json& controller, unsigned code, bool supported)
+{
+    ZR_AUTO_CONFIG_PARAMS record{};
+    const json& behaviours =
+        controller.value("autoConfig", json::object()).value("behaviours", json::object());
+    auto it = behaviours.find(std::to_string(code));
+    if (it == behaviours.end() || !it->is_object())
+        return record;
+    const json& entry = supported ? it->value("supported", json::object()) : *it;
+    fillRecord(entry, zr_auto_config::kFields, &record, sizeof record);
     return record;
 }
 
 // Mailbox bytes 0-3: 0 reads the current parameters, 3 the supported ones,
-// 1 writes, 2 writes and applies; a behaviour the controller does not
+// 1 writes, 2 writes and applies; byte 4 names a behaviour to read the
+// parameters or the support of instead. A behaviour the controller does not
 // allow is refused.
 uint32_t autoConfig(const DcmdCall& call)
 {
     uint32_t access = call.mboxWord(0);
     if (access == ZR_AUTO_CONFIG_READ_CURRENT || access == ZR_AUTO_CONFIG_READ_SUPPORT) {
-        ZR_AUTO_CONFIG_PARAMS record = autoConfigOf(call.controller, access == ZR_AUTO_CONFIG_READ_SUPPORT);
+        const bool supported = access == ZR_AUTO_CONFIG_READ_SUPPORT;
+        const unsigned target = call.mbox(ZR_AUTO_CONFIG_MAILBOX_TARGET);
+        if (target == 0) {
+            ZR_AUTO_CONFIG_PARAMS record = autoConfigOf(call.controller, supported);
+            return answerWith(call, &record, sizeof record);
+        }
+        uint16_t allowed = autoConfigOf(call.controller, true).allowedBehaviours;
+        if (target >= 16 || !(allowed >> target & 1))
+            return kStatusInvalidParameter;
+        ZR_AUTO_CONFIG_PARAMS record = behaviourOf(call.controller, target, supported);
         return answerWith(call, &record, sizeof record);
     }
     if (access != ZR_AUTO_CONFIG_WRITE && access != ZR_AUTO_CONFIG_WRITE_APPLY)

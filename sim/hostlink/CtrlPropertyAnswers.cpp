@@ -65,9 +65,54 @@ uint32_t getLinkConfig(const DcmdCall& call)
     return answerWith(call, bytes.data(), bytes.size());
 }
 
+// The lane groups the controller's lanes fill, eight lanes each; one at
+// least.
+unsigned laneGroupCount(const json& controller)
+{
+    const size_t lanes = listAt(controller, "lanes").size();
+    const size_t groups = (lanes + 7) / 8;
+    return groups == 0                    ? 1
+           : groups > ZR_LINK_LANE_GROUPS ? ZR_LINK_LANE_GROUPS
+                                          : static_cast<unsigned>(groups);
+}
+
+// Mailbox byte 0 the lane group (all for ZR_LINK_ALL_GROUPS), byte 1 the
+// configuration: it waits for the next restart (116), unless every group
+// named runs it already, which drops what they had pending.
+uint32_t setLinkConfig(const DcmdCall& call)
+{
+    if (!call.controller.contains("linkConfig"))
+        return kStatusInvalidCommand;
+    json& config = call.controller["linkConfig"];
+    if ((numberAt(config, "kind") & 7) == 0)
+        return kStatusNotSupported;
+    const uint8_t group = call.mbox(0);
+    const uint8_t id = call.mbox(1);
+    bool offered = false;
+    const json& entries = listAt(config, "entries");
+    for (size_t i = 0; i < entries.size() && !offered; ++i)
+        offered = numberAt(entries[i], "index", i) == id;
+    if (!offered || (group != ZR_LINK_ALL_GROUPS && group >= ZR_LINK_LANE_GROUPS))
+        return kStatusInvalidParameter;
+    uint8_t current[ZR_LINK_LANE_GROUPS], pending[ZR_LINK_LANE_GROUPS];
+    laneGroups(config, "current", current);
+    laneGroups(config, "pending", pending);
+    const unsigned first = group == ZR_LINK_ALL_GROUPS ? 0 : group;
+    const unsigned last = group == ZR_LINK_ALL_GROUPS ? laneGroupCount(call.controller) : group + 1u;
+    bool running = true;
+    for (unsigned g = first; g < last; ++g)
+        running = running && current[g] == id;
+    for (unsigned g = first; g < last; ++g)
+        pending[g] = running ? ZR_LINK_CONFIG_NONE : id;
+    config["pending"] = json(std::vector<uint8_t>(pending, pending + ZR_LINK_LANE_GROUPS));
+    call.changed();
+    return running ? kStatusOk : ZR_STATUS_LINK_CONFIG_PENDING;
+}
+
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_CTRL_POWER_GET, getPower},
     {ZR_DCMD_PCIE_LINK_CONFIG_GET, getLinkConfig},
+    {ZR_DCMD_PCIE_LINK_CONFIG_SET, setLinkConfig},
 };
 
 }  // namespace
@@ -90,5 +135,28 @@ uint32_t readSbrPage(const DcmdCall& call)
 }
 
 DcmdRoutes ctrlPropertyRoutes() { return kRoutes; }
+
+bool applyPendingLinkConfig(json& controller)
+{
+    if (!controller.contains("linkConfig") || !controller["linkConfig"].is_object())
+        return false;
+    json& config = controller["linkConfig"];
+    uint8_t current[ZR_LINK_LANE_GROUPS], pending[ZR_LINK_LANE_GROUPS];
+    laneGroups(config, "current", current);
+    laneGroups(config, "pending", pending);
+    bool changed = false;
+    for (unsigned g = 0; g < ZR_LINK_LANE_GROUPS; ++g) {
+        if (pending[g] == ZR_LINK_CONFIG_NONE)
+            continue;
+        current[g] = pending[g];
+        pending[g] = ZR_LINK_CONFIG_NONE;
+        changed = true;
+    }
+    if (changed) {
+        config["current"] = json(std::vector<uint8_t>(current, current + ZR_LINK_LANE_GROUPS));
+        config["pending"] = json(std::vector<uint8_t>(pending, pending + ZR_LINK_LANE_GROUPS));
+    }
+    return changed;
+}
 
 }  // namespace sim

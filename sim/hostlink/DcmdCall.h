@@ -77,6 +77,10 @@ DcmdRoutes scheduleRoutes();
 DcmdRoutes foreignRoutes();
 DcmdRoutes ctrlPropertyRoutes();
 
+// Makes the link configurations a controller has pending its current ones,
+// as a restart does; true when one changed.
+bool applyPendingLinkConfig(json& controller);
+
 // The SBR page of the hardware device request (mailbox byte 0 = 4).
 uint32_t readSbrPage(const DcmdCall& call);
 

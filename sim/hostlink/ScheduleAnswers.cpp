@@ -232,7 +232,8 @@ uint32_t setCcSchedule(const DcmdCall& call)
         return kStatusInvalidCommand;
     const Form* form = formOf(call, false);
     uint8_t record[sizeof(ZR_CC_SCHEDULE)];
-    if (!form || !receive(call, record, form->size))
+    // No mode beyond concurrent.
+    if (!form || !receive(call, record, form->size) || record[0] > 2)
         return kStatusInvalidParameter;
     storeRecord(entryAt(call.controller, "ccSchedule"), *form, record, false, "concurrent", nullptr);
     call.changed();

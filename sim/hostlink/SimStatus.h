@@ -8,6 +8,8 @@
 namespace sim {
 
 constexpr uint32_t kStatusOk = 0;
+// A command the controller knows but does not offer.
+constexpr uint32_t kStatusNotSupported = 0x01;
 // The firmware's status for an opcode, command or CDB it does not know.
 constexpr uint32_t kStatusInvalidCommand = 0x02;
 // A record or buffer too small for the request, or a missing buffer.

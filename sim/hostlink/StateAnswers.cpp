@@ -97,6 +97,8 @@ uint32_t shutdown(const DcmdCall& call)
         call.changed();
     if (runPendingFirmware(call.controller))
         call.changed();
+    if (applyPendingLinkConfig(call.controller))
+        call.changed();
     uint64_t requested = numberAt(personalityOf(call.controller), "requested");
     if (requested != 0) {
         json& entry = entryAt(call.controller, "personality");

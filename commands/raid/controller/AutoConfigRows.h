@@ -48,4 +48,22 @@ std::vector<std::pair<std::string, std::string>> behaviourRows(const ZR_AUTO_CON
                                                                const std::vector<Behaviour>& order,
                                                                Names names);
 
+// A setting the set command changes: its option key and its row label.
+struct SetRow {
+    Behaviour id;
+    int key;
+    const char* label;
+};
+// The set command's settings in the order of their rows.
+std::vector<SetRow> setRows();
+// Sets a behaviour's bits from its option's text as typed: on, off, low or
+// a number, as the behaviour takes it.
+void applySetting(ZR_AUTO_CONFIG_PARAMS& record, Behaviour id, const std::string& text);
+// Copies into target each setting of saved whose bits the support record
+// of target's behaviour marks.
+void carryOver(const ZR_AUTO_CONFIG_PARAMS& saved, const ZR_AUTO_CONFIG_PARAMS& support,
+               ZR_AUTO_CONFIG_PARAMS& target);
+// Clears what a change to no automatic configuration starts without.
+void resetSettings(ZR_AUTO_CONFIG_PARAMS& record);
+
 }  // namespace auto_config

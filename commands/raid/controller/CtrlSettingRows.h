@@ -52,6 +52,13 @@ enum class SetArgument : uint8_t {
     kOff,     // the inverse, for a field the firmware keeps as a disable bit
     kNumber,  // the number, within the bounds
     kNormal,  // 0 when the upper-cased value is "NORMAL", else 1
+    kChoice,  // the code of the upper-cased value's word, else otherCode
+};
+
+// A value word and the code its setter takes.
+struct WordCode {
+    const char* word;
+    uint8_t code;
 };
 
 // The support test of a set option; an absent feature refuses the option.
@@ -67,7 +74,17 @@ enum class SetSupport : uint8_t {
 
 // What the success row's format is given: the upper-cased value text, or the
 // number's low 8 or 16 bits.
-enum class SetShown : uint8_t { kText, kByte, kWord };
+enum class SetShown : uint8_t {
+    kText,
+    kByte,
+    kWord,
+    kNamed,  // the text of the number in valueTexts
+};
+
+// The back-plane detection modes 0 to 3, as the show and set rows name them.
+inline constexpr const char* kBackplaneTexts[] = {"auto detect logic of backplanes like SGPIO & i2c SEP",
+                                                  "disable auto detect SGPIO", "disable i2c SEP auto detect",
+                                                  "disable both auto detect"};
 
 // The terminology word that fills a set half's "%s".
 enum class SetWord : uint8_t { kNone, kRecon, kSpare, kPi };
@@ -99,7 +116,20 @@ struct SetHalf {
     Failure failure = Failure::kFixed;
     const char* failureText = nullptr;
     SetWord word = SetWord::kNone;
+    // kChoice: the words and their codes; a word outside them gives
+    // otherCode, or the number when that is negative.
+    const WordCode* words = nullptr;
+    uint8_t wordCount = 0;
+    int otherCode = -1;
+    // On asks for force on the line too.
+    bool forceOn = false;
+    // kNamed: a text per number, up to highest.
+    const char* const* valueTexts = nullptr;
 };
+
+// The refusal of a switch on without force.
+inline constexpr const char* kForceText =
+    "This command can have side effects. Please use 'force' option to confirm";
 
 struct Setting {
     int token;

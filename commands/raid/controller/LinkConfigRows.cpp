@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/DebugLog.h"
+#include "json/Json.h"
 
 namespace link_config {
 
@@ -128,4 +129,54 @@ std::string kindText(uint8_t kind)
     return code < 3 ? kKinds[code] : "Unknown";
 }
 
+std::optional<uint8_t> connectorNumber(const std::string& name)
+{
+    if (name.size() < 2 || name.size() > 3)
+        return std::nullopt;
+    unsigned number = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return std::nullopt;
+        number = number * 10 + static_cast<unsigned>(name[i] - '0');
+    }
+    return static_cast<uint8_t>(number);
+}
+
+int laneGroupOf(const ZR_PCIE_LANE_CONNECTIONS& lanes, std::optional<uint8_t> first,
+                std::optional<uint8_t> second, uint8_t* group)
+{
+    *group = kNone;
+    const unsigned count = std::min<unsigned>(lanes.count, ZR_MAX_LANES);
+    if (lanes.count > ZR_MAX_LANES)
+        debugLog(2, "StCtPrCp::processLinkConfig lane count %u cut to %u", lanes.count, ZR_MAX_LANES);
+    for (unsigned lane = 0; lane < count; ++lane) {
+        const uint8_t connector = lanes.lanes[lane].connectorIndex;
+        if (connector != first && connector != second)
+            continue;
+        const auto csw = static_cast<uint8_t>(lane / kLanesPerGroup);
+        if (*group == kNone)
+            *group = csw;
+        else if (*group != csw)
+            return -1;
+    }
+    return 0;
+}
+
 }  // namespace link_config
+
+void addCtrlLinkCfgRow(uint8_t controller, int32_t status, unsigned configId, const std::string& connectors,
+                       const std::string& text, json::Object& row)
+{
+    row.Clear();
+    row["Ctrl"] = json::Signed(controller);
+    row["Status"] = json::String(status != 0 ? "Failed" : "Success");
+    if (!connectors.empty())
+        row["ConnName"] = json::String(connectors);
+    row["LinkCfgId"] = json::Signed(configId);
+    if (status != 0) {
+        row["ErrMsg"] = json::String(text);
+        row["ErrCd"] = json::Signed(status);
+    } else {
+        row["Description"] = json::String(text.empty() ? "-" : text);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,4 +49,23 @@ Sections buildSections(const ZR_PCIE_LINK_CONFIG& header, const std::vector<ZR_P
 // The kind's text, "Unknown" for a kind without one.
 std::string kindText(uint8_t kind);
 
+// The number of a connector name of at most three characters: the digits
+// after its first one; none for any other name.
+std::optional<uint8_t> connectorNumber(const std::string& name);
+
+// The lane group that serves the connectors: 0xFF when no lane leads to
+// either (or none is named); -1 when they are on different groups. At most
+// the lanes the table holds are read.
+int laneGroupOf(const ZR_PCIE_LANE_CONNECTIONS& lanes, std::optional<uint8_t> first,
+                std::optional<uint8_t> second, uint8_t* group);
+
 }  // namespace link_config
+
+namespace json {
+class Object;
+}
+
+// The row of a link configuration set: "Ctrl", "Status", "ConnName" (when
+// there is one), "LinkCfgId", then "ErrMsg" and "ErrCd", or "Description".
+void addCtrlLinkCfgRow(uint8_t controller, int32_t status, unsigned configId, const std::string& connectors,
+                       const std::string& text, json::Object& row);

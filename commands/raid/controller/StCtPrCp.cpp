@@ -97,6 +97,9 @@ void StCtPrCp::addRow(json::Array& rows, int status, const std::string& label, c
 
 void StCtPrCp::refuse(const std::string& label, int status, const std::string& message)
 {
+    // A line already ended shows nothing more.
+    if (stopped)
+        return;
     if (status == 0)
         status = -1;
     addRow(failureRows, status, label, message);
@@ -104,7 +107,37 @@ void StCtPrCp::refuse(const std::string& label, int status, const std::string& m
     lastStatus = status;
 }
 
+void StCtPrCp::refuseWith(const json::Object& row, int status)
+{
+    if (stopped)
+        return;
+    failureRows.Insert(row);
+    refused = true;
+    lastStatus = status;
+}
+
+void StCtPrCp::endLine(int status, const std::string& description)
+{
+    failureRows.Clear();
+    refused = true;
+    stopped = true;
+    lastStatus = status;
+    statusText = description;
+}
+
+void StCtPrCp::showMade(json::Object row, bool pending) { made.push_back({std::move(row), pending}); }
+
 void StCtPrCp::plan(Change change) { changes.push_back(std::move(change)); }
+
+void StCtPrCp::planCommit()
+{
+    Change change;
+    change.cached = false;
+    change.write = [this] { return commitCachedProperties(); };
+    // The commit adds its own failure row.
+    change.report = [](int status) { return status; };
+    plan(std::move(change));
+}
 
 void StCtPrCp::planRequest(std::string label, std::string value, std::string failureText,
                            std::function<int()> write, ctrl_setting::Failure failure)
@@ -163,6 +196,8 @@ void StCtPrCp::checkSetting(const ctrl_setting::SetHalf& set, const Option& opti
     int status = 0;
     if (!setSupported(set, status))
         return refuse(label, status, withWord(set.notSupported, word));
+    if (set.forceOn && option.on() && !forced)
+        return refuse(label, -1, ctrl_setting::kForceText);
 
     uint32_t argument = 0;
     switch (set.argument) {
@@ -175,6 +210,13 @@ void StCtPrCp::checkSetting(const ctrl_setting::SetHalf& set, const Option& opti
     case ctrl_setting::SetArgument::kNormal:
         argument = option.upper == "NORMAL" ? 0 : 1;
         break;
+    case ctrl_setting::SetArgument::kChoice: {
+        argument = set.otherCode >= 0 ? static_cast<uint32_t>(set.otherCode) : option.number & 0xFF;
+        for (uint8_t w = 0; w < set.wordCount; ++w)
+            if (option.upper == set.words[w].word)
+                argument = set.words[w].code;
+        break;
+    }
     case ctrl_setting::SetArgument::kNumber: {
         uint32_t highest = set.highest;
         if (highest == ctrl_setting::kSpinUpLimit) {
@@ -200,6 +242,10 @@ void StCtPrCp::checkSetting(const ctrl_setting::SetHalf& set, const Option& opti
         break;
     case ctrl_setting::SetShown::kWord:
         std::snprintf(value, sizeof value, set.valueFormat, static_cast<int>(option.number & 0xFFFF));
+        break;
+    case ctrl_setting::SetShown::kNamed:
+        // The number is within the texts: its bounds are theirs.
+        std::snprintf(value, sizeof value, "%s", set.valueTexts[argument]);
         break;
     }
     Change change;
@@ -254,6 +300,29 @@ void StCtPrCp::checkOption(KeyValueListHandle& options, uint32_t& index)
         return checkCopyBack(options, index);
     case cur::TOKEN_JBOD:
         return checkJbod(options, option);
+    case cur::TOKEN_CC:
+        return checkCc(options);
+    case cur::TOKEN_DS:
+        return processSetDSCmd(handleSetDSCommand(options));
+    case cur::TOKEN_DEBUG:
+        return checkDebug(options);
+    case cur::TOKEN_PERSONALITY:
+        return checkPersonality(option);
+    case cur::TOKEN_AUTOCONFIG:
+    case cur::TOKEN_AUTOPDCACHE:
+        return checkAutoConfig(options, option);
+    case cur::TOKEN_JBODHOSTLEDMGMT:
+        return checkHostLed(option);
+    case cur::TOKEN_LINK_INFO:
+        return checkLinkConfig(options);
+    case cur::TOKEN_BIOSMODE:
+        return checkBiosMode(option);
+    case cur::TOKEN_DEVICEEXPOSURE:
+        return checkDeviceExposure(option);
+    case cur::TOKEN_CTRL_ALARM:
+        return checkAlarm(option);
+    case cur::TOKEN_PDFAILEVENT_OPT:
+        return checkPdFailEvents(options);
     default:
         break;
     }
@@ -277,10 +346,27 @@ int StCtPrCp::writeCachedProperties()
     return status;
 }
 
+int StCtPrCp::commitCachedProperties()
+{
+    int status = writeCachedProperties();
+    if (status != 0) {
+        std::string firmware = getfwerrordescription(status);
+        addRow(failureRows, status, "-", kCommitFailed);
+        statusText = firmware.empty() ? kCommitFailed : firmware;
+    }
+    return status;
+}
+
 int StCtPrCp::runChanges()
 {
     for (Change& change : changes) {
         int status = change.write ? change.write() : 0;
+        if (change.report) {
+            status = change.report(status);
+            if (status != 0)
+                return status;
+            continue;
+        }
         if (status != 0) {
             // Nothing after a refused write is sent.
             std::string text = change.failureText;
@@ -295,15 +381,9 @@ int StCtPrCp::runChanges()
         }
         json::Object row;
         addCtrlPropRow(this, ctrlNumber, 0, change.label, change.value, row);
-        made.push_back({std::move(row), change.cached});
+        showMade(std::move(row), change.cached);
     }
-    int status = writeCachedProperties();
-    if (status != 0) {
-        std::string firmware = getfwerrordescription(status);
-        addRow(failureRows, status, "-", kCommitFailed);
-        statusText = firmware.empty() ? kCommitFailed : firmware;
-    }
-    return status;
+    return commitCachedProperties();
 }
 
 int StCtPrCp::process(CpController* controller, CmdObject* cmd)
@@ -328,7 +408,8 @@ int StCtPrCp::process(CpController* controller, CmdObject* cmd)
 
     KeyValueListHandle options(cmd);
     debugLog(4, "StCtPrCp::process OEM=%d attr_count=%d", oem, options.size());
-    for (uint32_t i = 0; i < options.size(); ++i)
+    forced = options.countKey(cur::TOKEN_FORCE) > 0;
+    for (uint32_t i = 0; i < options.size() && !stopped; ++i)
         checkOption(options, i);
 
     status = refused ? lastStatus : runChanges();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ public:
         // the status, else the fixed one.
         ctrl_setting::Failure failure = ctrl_setting::Failure::kFixed;
         std::string failureText;
+        // Reports the write's answer in place of the property row: adds the
+        // rows it shows and returns the status that ends the line (0 goes on).
+        std::function<int(int status)> report;
     };
 
     // The status and text of the commit that needs a reboot, and of the one
@@ -69,6 +73,31 @@ public:
     static constexpr int kRebootNeeded = 116;
     static constexpr const char* kRebootText = "Please reboot the system for the changes to take effect";
     static constexpr const char* kCommitFailed = "Failed to set controller properties";
+
+    // The debug level as one hexadecimal number: up to 16 digits after an
+    // optional 0x. 1 and the number's low and high words, or 0 for a text
+    // that is none.
+    static int ConvertHex(const std::string& text, uint32_t* low, uint32_t* high);
+    // 0-15 for a digit of the base (10 or 16), else 255.
+    static uint8_t hexDigitValue(char c, int base);
+
+    // The personality a value asks for, by the controller's OEM code; -1 for
+    // one that controller does not name.
+    static int personalityCode(const std::string& upper, uint32_t oem);
+
+    // The power-saving options of the line; a number not given is empty.
+    struct DsCmdFull {
+        int ds_on = -1;
+        std::optional<int64_t> type;
+        std::string ldpsPolicy;
+        std::optional<int64_t> disableLdPsHour;
+        std::optional<int64_t> disableLdPsMin;
+        std::optional<int64_t> disableLdPsInterval;
+        std::optional<int64_t> spinDownTime;
+        std::optional<int64_t> spinUpEncDrvCnt;
+        std::optional<int64_t> spinUpEncDelay;
+    };
+    static DsCmdFull handleSetDSCommand(KeyValueListHandle& options);
 
 private:
     // The check of one option: it plans its changes or refuses; a case that
@@ -85,11 +114,48 @@ private:
     void checkPatrolRead(KeyValueListHandle& options, const Option& option);
     void checkPrStartTime(int64_t year, int64_t month, int64_t day, int64_t hour);
     void checkExcludedVds(KeyValueListHandle& options, const Option& option);
+    // The drives excludevd names (none: no drive), each once, all of them
+    // configured; false after a refusal.
+    bool collectExcludedVds(KeyValueListHandle& options, bool none, const std::string& label,
+                            const std::string& unused, const std::string& unknown,
+                            std::vector<uint16_t>& ids);
     void checkPrDelay(const Option& option);
     void checkCopyBack(KeyValueListHandle& options, uint32_t& index);
     void checkJbod(KeyValueListHandle& options, const Option& option);
+    // A start time of a schedule: its calendar time, or false after the
+    // refusal under the label.
+    bool checkStartTime(const char* label, const char* failed, const int64_t (&start)[4], struct tm* out);
+    void checkCc(KeyValueListHandle& options);
+    void checkCcExcludedVds(KeyValueListHandle& options, const Option& option, uint8_t mode,
+                            std::optional<std::vector<uint16_t>>& excluded);
+    void processSetDSCmd(const DsCmdFull& ds);
+    void checkDisableWindow(const DsCmdFull& ds);
+    void checkDefaultPolicy(const DsCmdFull& ds, bool on);
+    void checkDebug(KeyValueListHandle& options);
+    void checkPersonality(const Option& option);
+    void checkAutoConfig(KeyValueListHandle& options, const Option& option);
+    void checkHostLed(const Option& option);
+    void checkLinkConfig(KeyValueListHandle& options);
+    // Sends the link configuration of the lane group; the text of an answer
+    // that needs a reboot.
+    int processLinkConfig(uint8_t group, uint8_t configId, std::string& text);
+    void checkBiosMode(const Option& option);
+    void checkDeviceExposure(const Option& option);
+    void checkAlarm(const Option& option);
+    void checkPdFailEvents(KeyValueListHandle& options);
 
     void refuse(const std::string& label, int status, const std::string& message);
+    // A refusal with a row of its own shape.
+    void refuseWith(const json::Object& row, int status);
+    // Ends the line at once with its status and text: nothing is written,
+    // no row of the options before is shown and no later one is checked.
+    void endLine(int status, const std::string& description);
+    // The row of a change made; a pending one stands once the commit that
+    // carries it is taken.
+    void showMade(json::Object row, bool pending);
+    // Plans the commit of the properties changed so far, for a request that
+    // must find them written.
+    void planCommit();
     void plan(Change change);
     // Plans a change that sends a request of its own.
     void planRequest(std::string label, std::string value, std::string failureText,
@@ -100,6 +166,8 @@ private:
     // Sends the cached properties when a setter changed them; 116 counts as
     // taken, with the reboot notice.
     int writeCachedProperties();
+    // The commit with its failure row; the status.
+    int commitCachedProperties();
     void addRow(json::Array& rows, int status, const std::string& label, const std::string& text);
 
     Controller* domain = nullptr;
@@ -112,6 +180,12 @@ private:
     std::vector<Change> changes;
     json::Array failureRows;
     bool refused = false;
+    // No option after this one is checked.
+    bool stopped = false;
+    // The line names force.
+    bool forced = false;
+    // A start time while scheduling is off is refused once a line.
+    bool ccStartRefused = false;
     int lastStatus = 0;
     std::string statusText;
     // The copyback-disabled bit as the checked options leave it.

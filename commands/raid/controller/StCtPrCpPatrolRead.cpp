@@ -41,46 +41,60 @@ bool targetIdOf(VirtualDisk* vd, uint16_t* id)
 
 }  // namespace
 
+bool StCtPrCp::checkStartTime(const char* label, const char* failed, const int64_t (&start)[4],
+                              struct tm* out)
+{
+    const int64_t year = start[0], month = start[1], day = start[2], hour = start[3];
+    if (!start_time::isValid(year, month, day, hour)) {
+        refuse(label, -1, "Invalid Time");
+        return false;
+    }
+    *out = start_time::calendarTime(std::min(year, kLastStartYear), month, day, hour);
+    uint32_t stamp = 0;
+    int status = year > kLastStartYear ? kStampBeyondLimit : tmToControllerStamp(*out, &stamp);
+    if (status == kStampBeyondLimit) {
+        refuse(label, status, "StartTime exceeds the limit");
+        return false;
+    }
+    if (status != 0) {
+        refuse(label, status, failed);
+        return false;
+    }
+    return true;
+}
+
 void StCtPrCp::checkPrStartTime(int64_t year, int64_t month, int64_t day, int64_t hour)
 {
     const char* label = "PR Starttime";
-    if (!start_time::isValid(year, month, day, hour))
-        return refuse(label, -1, "Invalid Time");
-    struct tm start = start_time::calendarTime(std::min(year, kLastStartYear), month, day, hour);
-    uint32_t stamp = 0;
-    int status = year > kLastStartYear ? kStampBeyondLimit : tmToControllerStamp(start, &stamp);
-    if (status == kStampBeyondLimit)
-        return refuse(label, status, "StartTime exceeds the limit");
-    if (status != 0)
-        return refuse(label, status, "setPrStartTime failed");
-    char value[64];
-    std::snprintf(value, sizeof value, "%02d/%02d/%02d %02d:00:00", static_cast<int>(year),
-                  static_cast<int>(month), static_cast<int>(day), static_cast<int>(hour));
+    struct tm start {};
+    if (!checkStartTime(label, "setPrStartTime failed", {year, month, day, hour}, &start))
+        return;
     Adapter* a = adapter;
-    planRequest(label, value, "setPrStartTime failed",
+    planRequest(label, start_time::valueText(year, month, day, hour), "setPrStartTime failed",
                 [a, start]() mutable { return a->setPrStartTime(&start); });
 }
 
-void StCtPrCp::checkExcludedVds(KeyValueListHandle& options, const Option& option)
+bool StCtPrCp::collectExcludedVds(KeyValueListHandle& options, bool none, const std::string& label,
+                                  const std::string& unused, const std::string& unknown,
+                                  std::vector<uint16_t>& ids)
 {
-    const std::string label = "PR ExcludeVD";
     uint8_t count = 0;
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVdCount(&count) != 0 || count == 0 || manager->getVdList(&vds) != 0 || !vds ||
-        vds->getCount() == 0)
-        return refuse(label, -1, "Controller doesn't have any VD");
-
-    std::vector<uint16_t> ids;
-    // "none" in any letter case clears the list.
-    const bool none = option.upper == "NONE";
+        vds->getCount() == 0) {
+        refuse(label, -1, "Controller doesn't have any VD");
+        return false;
+    }
+    bool named = true;
     for (int i = 0; !none && i < options.countKey(cur::TOKEN_OBJ_VD); ++i) {
         const Option vd = optionOf(options.getKeyValue(cur::TOKEN_OBJ_VD, i));
-        char named[64];
-        std::snprintf(named, sizeof named, "PR ExcludeVD(%lld)", static_cast<long long>(vd.integer));
+        char name[64];
+        std::snprintf(name, sizeof name, "%s(%lld)", label.c_str(), static_cast<long long>(vd.integer));
         // A number past the id's byte is no virtual drive, not another one.
         if (vd.integer < 0 || vd.integer > 0xFF ||
             !manager->isTargetIdUsed(static_cast<uint8_t>(vd.integer), 0)) {
-            refuse(named, -1, "Invalid Vd Number");
+            refuse(name, -1, unused);
+            named = false;
             continue;
         }
         bool found = false;
@@ -88,13 +102,25 @@ void StCtPrCp::checkExcludedVds(KeyValueListHandle& options, const Option& optio
             uint16_t id = 0;
             found = targetIdOf(vds->get(k), &id) && id == vd.integer;
         }
-        if (!found)
-            return refuse(named, -1, "Invalid VD Number");
+        if (!found) {
+            refuse(name, -1, unknown);
+            return false;
+        }
         // Each drive once, however often it is named.
         if (std::find(ids.begin(), ids.end(), vd.integer) == ids.end())
             ids.push_back(static_cast<uint16_t>(vd.integer));
     }
-    if (!none && ids.empty())
+    return named;
+}
+
+void StCtPrCp::checkExcludedVds(KeyValueListHandle& options, const Option& option)
+{
+    const std::string label = "PR ExcludeVD";
+    std::vector<uint16_t> ids;
+    // "none" in any letter case clears the list.
+    const bool none = option.upper == "NONE";
+    if (!collectExcludedVds(options, none, label, "Invalid Vd Number", "Invalid VD Number", ids) ||
+        (!none && ids.empty()))
         return;
     Adapter* a = adapter;
     planRequest(none ? label + "(None)" : label, "Success", "set PR ExcludeVD failed", [a, ids] {

@@ -1,6 +1,6 @@
 // The set cases that write a record of their own at once: the BIOS
-// settings, the manufacturing defaults' direct drive mapping and the
-// controller clock.
+// settings, boot mode and device exposure, the alarm, the manufacturing
+// defaults' direct drive mapping and the controller clock.
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -49,7 +49,89 @@ const BiosCase* biosCase(int token)
 
 constexpr const char* kTimeFailed = "controller set time failed";
 
+// The boot mode of a mode keyword's token, and its value text.
+struct BiosMode {
+    int token;
+    uint8_t mode;
+    const char* text;
+};
+
+constexpr BiosMode kBiosModes[] = {
+    {cur::TOKEN_STOPONERROR, 0, "SOE"},
+    {cur::TOKEN_BYPASSERROR, 1, "PE"},
+    {cur::TOKEN_HEADLESSCONTINUEONERROR, 2, "IE"},
+    {cur::TOKEN_HEADLESSAFEMODE, 3, "SME"},
+};
+
+constexpr uint32_t kMaxExposure = 255;
+
+// The alarm requests by value: enable, disable, silence.
+struct AlarmCode {
+    const char* word;
+    uint8_t code;
+};
+
+constexpr AlarmCode kAlarmCodes[] = {{"ON", 1}, {"OFF", 0}, {"SILENCE", 2}};
+
 }  // namespace
+
+void StCtPrCp::checkBiosMode(const Option& option)
+{
+    const char* label = "BIOS Mode";
+    const char* failed = "Set BIOS Boot Mode failed";
+    const BiosMode* mode = nullptr;
+    for (const BiosMode& m : kBiosModes)
+        if (option.integer == m.token)
+            mode = &m;
+    // The language gives only the four modes' tokens.
+    if (!mode)
+        return refuse(label, -1, failed);
+    int status = adapter->beginBIOSDataUpdate();
+    if (status != 0)
+        return refuse(label, status, failed);
+    Adapter* a = adapter;
+    const uint8_t code = mode->mode;
+    planRequest(label, mode->text, failed, [a, code] {
+        int rc = a->setBIOSBootMode(code);
+        return rc != 0 ? rc : a->endBIOSDataUpdate();
+    });
+}
+
+void StCtPrCp::checkDeviceExposure(const Option& option)
+{
+    const char* label = "Device Exposure";
+    const char* failed = "setbios Device exposure failed";
+    if (option.integer < 0 || option.integer > kMaxExposure)
+        return refuse(label, -1, "Valid range for  Maximum device is from 0 to 255");
+    if (ctrlInfo.maxLds < option.integer)
+        return refuse(label, -1, "MaxLDs supported by the Controller is " + std::to_string(ctrlInfo.maxLds));
+    int status = adapter->beginBIOSDataUpdate();
+    if (status != 0)
+        return refuse(label, status, failed);
+    Adapter* a = adapter;
+    const auto count = static_cast<uint8_t>(option.integer);
+    planRequest(label, std::to_string(count), failed, [a, count] {
+        int rc = a->setbiosDeviceExposure(count);
+        return rc != 0 ? rc : a->endBIOSDataUpdate();
+    });
+}
+
+void StCtPrCp::checkAlarm(const Option& option)
+{
+    const char* label = "Alarm";
+    const AlarmCode* alarm = nullptr;
+    for (const AlarmCode& c : kAlarmCodes)
+        if (option.upper == c.word)
+            alarm = &c;
+    // The language gives only the three words.
+    if (!alarm)
+        return refuse(label, -1, "setalarmState failed");
+    Adapter* a = adapter;
+    const uint8_t code = alarm->code;
+    planRequest(
+        label, option.upper, "setalarmState failed", [a, code] { return a->setalarmState(code); },
+        ctrl_setting::Failure::kDescription);
+}
 
 void StCtPrCp::checkBiosSetting(const Option& option)
 {

@@ -1,5 +1,7 @@
 #include "commands/raid/controller/StartTime.h"
 
+#include <cstdio>
+
 namespace start_time {
 
 bool isValid(int64_t year, int64_t month, int64_t day, int64_t hour)
@@ -20,6 +22,14 @@ struct tm calendarTime(int64_t year, int64_t month, int64_t day, int64_t hour)
     t.tm_hour = static_cast<int>(hour);
     t.tm_isdst = 0;
     return t;
+}
+
+std::string valueText(int64_t year, int64_t month, int64_t day, int64_t hour)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:00:00", static_cast<int>(year),
+                  static_cast<int>(month), static_cast<int>(day), static_cast<int>(hour));
+    return text;
 }
 
 }  // namespace start_time

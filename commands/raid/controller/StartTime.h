@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 namespace start_time {
 
@@ -13,5 +14,8 @@ bool isValid(int64_t year, int64_t month, int64_t day, int64_t hour);
 
 // The calendar time of a valid start: on the hour, daylight saving off.
 struct tm calendarTime(int64_t year, int64_t month, int64_t day, int64_t hour);
+
+// The row text of a start: "yyyy/mm/dd hh:00:00".
+std::string valueText(int64_t year, int64_t month, int64_t day, int64_t hour);
 
 }  // namespace start_time

@@ -9,6 +9,7 @@
 #include "base/DebugLog.h"
 #include "base/Resource.h"
 #include "cli/CpController.h"
+#include "commands/raid/controller/CtrlSettingRows.h"
 #include "commands/raid/controller/LinkConfigRows.h"
 #include "commands/raid/controller/SwCtPrCp.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -26,9 +27,6 @@ constexpr int kEventOptionsNotSupported = 124;
 const char* const kDetectionTypes[] = {"Disabled", "Enabled, High latency is OK",
                                        "Enabled, High latency is Not OK", "Enabled, Use NVDATA value"};
 const char* const kThresholds[] = {"Every 8 Hours", "Every 1 Hours", "Every 15 minutes", "Every 5 minutes"};
-const char* const kBackplaneStates[] = {"auto detect logic of backplanes like SGPIO & i2c SEP",
-                                        "disable auto detect SGPIO", "disable i2c SEP auto detect",
-                                        "disable both auto detect"};
 
 template <size_t N>
 const char* pick(const char* const (&texts)[N], uint8_t value)
@@ -75,9 +73,9 @@ int SwCtPrCp::showBackplane()
         addPropertyRow(status, "BackPlaneState", "getautoDetectBackPlaneState failed", true);
     } else {
         // An answer past the table is a failure-shaped property row only.
-        if (state >= std::size(kBackplaneStates))
+        if (state >= std::size(ctrl_setting::kBackplaneTexts))
             status = 0xFF;
-        addPropertyRow(status, "BackPlaneState", pick(kBackplaneStates, state), false);
+        addPropertyRow(status, "BackPlaneState", pick(ctrl_setting::kBackplaneTexts, state), false);
     }
     uint8_t expose = 0;
     status = lowByte(adapter->getExposeEnclDevicesState(&expose));
