@@ -22,6 +22,7 @@
 #include "records/mfi/ZrDiagnostics.h"
 #include "records/mfi/ZrDpm.h"
 #include "records/mfi/ZrHa.h"
+#include "records/mfi/ZrLinkConfig.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrLockKey.h"
 #include "records/mfi/ZrNvmeErrors.h"
@@ -566,6 +567,52 @@ TEST_F(ControllerFeatures, AutoConfigurationByMailbox)
     // Every behaviour is allowed by default.
     ASSERT_EQ(read(kBare, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_SUPPORT), 0u);
     EXPECT_EQ(params.allowedBehaviours, 0xFFFF);
+}
+
+TEST_F(ControllerFeatures, AutoConfigurationOfANamedBehaviour)
+{
+    ZR_AUTO_CONFIG_PARAMS params;
+    // Byte 4 names the behaviour: the parameters it starts with, its support.
+    ASSERT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_CURRENT, 2), 0u);
+    EXPECT_EQ(params.behaviourFlagsB, 4);
+    EXPECT_EQ(params.controlFlags, 0);
+    ASSERT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_SUPPORT, 2), 0u);
+    EXPECT_EQ(params.behaviourFlagsB, 5);
+    EXPECT_EQ(params.controlFlags, 2);
+    // An allowed behaviour without an entry starts from zeros.
+    ASSERT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_SUPPORT, 3), 0u);
+    EXPECT_EQ(params.controlFlags, 0);
+    EXPECT_EQ(params.allowedBehaviours, 0);
+    // One the controller does not allow is refused.
+    EXPECT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_CURRENT, 6), kInvalidParameter);
+    // Byte 4 = 0: the controller's own.
+    ASSERT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_CURRENT, 0), 0u);
+    EXPECT_EQ(params.behaviour, 1);
+}
+
+TEST_F(ControllerFeatures, LinkConfigurationWaitsForTheRestart)
+{
+    // Mailbox byte 0 the lane group, byte 1 the configuration.
+    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0300), ZR_STATUS_LINK_CONFIG_PENDING);
+    EXPECT_EQ(entry()["linkConfig"]["pending"][0], 3);
+    EXPECT_EQ(entry()["linkConfig"]["pending"][1], 255);
+    // Every group: the two the twelve lanes fill.
+    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x03FF), ZR_STATUS_LINK_CONFIG_PENDING);
+    EXPECT_EQ(entry()["linkConfig"]["pending"][1], 3);
+    EXPECT_EQ(entry()["linkConfig"]["pending"][2], 255);
+    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0700), kInvalidParameter);
+    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0008), kInvalidParameter);
+    EXPECT_EQ(command(kBare, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0000), 2u);
+    // The configuration in force already drops what was pending.
+    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0000), 0u);
+    EXPECT_EQ(entry()["linkConfig"]["pending"][0], 255);
+    EXPECT_EQ(entry()["linkConfig"]["pending"][1], 3);
+
+    // A restart makes what is pending current.
+    ASSERT_EQ(command(kFull, ZR_DCMD_CTRL_SHUTDOWN, 0x0100), 0u);
+    EXPECT_EQ(entry()["linkConfig"]["current"][0], 0);
+    EXPECT_EQ(entry()["linkConfig"]["current"][1], 3);
+    EXPECT_EQ(entry()["linkConfig"]["pending"][1], 255);
 }
 
 TEST_F(ControllerFeatures, SpanListIsFilledInByTheFirmware)

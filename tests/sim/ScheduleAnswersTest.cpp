@@ -77,6 +77,18 @@ TEST_F(Schedules, APatrolReadOfNoModeOrNoDrivesIsRefused)
     EXPECT_EQ(dir.read()["controllers"][0]["patrolRead"]["maxConcurrent"], 1);
 }
 
+TEST_F(Schedules, AScheduleModePastConcurrentIsRefused)
+{
+    ZR_CC_SCHEDULE_EXT cc{};
+    ASSERT_EQ(read(kExt, ZR_DCMD_CTRL_CC_SCHEDULE_GET, &cc, 1), 0u);
+    cc.mode = 3;
+    EXPECT_EQ(write(kExt, ZR_DCMD_CTRL_CC_SCHEDULE_SET, cc, 1), 3u);
+    EXPECT_EQ(dir.read()["controllers"][0]["ccSchedule"]["mode"], "concurrent");
+    cc.mode = 0;
+    EXPECT_EQ(write(kExt, ZR_DCMD_CTRL_CC_SCHEDULE_SET, cc, 1), 0u);
+    EXPECT_EQ(dir.read()["controllers"][0]["ccSchedule"]["mode"], "disabled");
+}
+
 TEST_F(Schedules, ThePlainFormKeepsIdsAndNoScheduleAnswersTwo)
 {
     ZR_PR_PROPERTIES pr{};
