@@ -22,8 +22,11 @@ inline nlohmann::json resolveFixture(const std::string& path)
     nlohmann::json document = nlohmann::json::parse(std::ifstream(path));
     if (!document.is_object() || !document.contains("extends"))
         return document;
-    std::filesystem::path base = document["extends"].get<std::string>();
-    nlohmann::json state = resolveFixture(std::filesystem::path(path).parent_path() / base);
+    std::string base = document["extends"].get<std::string>();
+    // "default" is the simulator's bundled topology, as the runner reads it.
+    std::filesystem::path from = base == "default" ? std::filesystem::path(SIM_DEFAULT_TOPOLOGY)
+                                                   : std::filesystem::path(path).parent_path() / base;
+    nlohmann::json state = resolveFixture(from.string());
     for (const auto& pointer : document.contains("remove") ? document["remove"] : nlohmann::json::array()) {
         nlohmann::json::json_pointer at(pointer.get<std::string>());
         nlohmann::json& parent = state[at.parent_pointer()];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
@@ -143,17 +144,17 @@ int AddVDCp::processtl(CpController* controller, CmdObject* cmd)
     uint8_t count = 0;
     manager->getVdCount(&count);
     if (keyValueToNumber(options.getKeyValue(TOKEN_OBJ_VD)) == kAllVds) {
-        for (uint16_t i = 0; i < count && i < vds->getCount(); ++i) {
-            VirtualDisk* vd = vds->get(i);
-            if (vd->isVdSSCD())
-                continue;
-            int s = associateVDToCachePool(controller, targetIdOf(vd));
+        // The drives to join are taken before the first join: a join reads
+        // the configuration anew, and the list's drives read the one before.
+        std::vector<uint8_t> targets;
+        for (uint16_t i = 0; i < count && i < vds->getCount(); ++i)
+            if (!vds->get(i)->isVdSSCD())
+                targets.push_back(targetIdOf(vds->get(i)));
+        for (uint8_t target : targets) {
+            int s = associateVDToCachePool(controller, target);
             debugLog(4, "associateVDToCachePool returns %d", s);
             if (s != 0)
                 return fail(s, "");
-            // The association refreshed the manager: its list is a new one.
-            manager->getVdList(&vds);
-            manager->sortVdList(vds);
         }
         return fail(0, "");
     }

@@ -21,6 +21,7 @@
 namespace {
 
 const std::string kNoVds = std::string(E2E_TOPOLOGIES) + "/no-vds.json";
+const std::string kTierLyn = std::string(E2E_TOPOLOGIES) + "/tierlyn.json";
 
 using Use = AddVDCp::RegionUse;
 constexpr Use kFree{true, 255};
@@ -228,6 +229,70 @@ TEST_F(NothingConfigurable, TheJbodFormWithoutDrivesFails)
     EXPECT_EQ(Result::text(), "Couldn't find configurable PDs");
     EXPECT_TRUE(Result::rows().empty());
     EXPECT_EQ(sim.requests("opcode=0x04070200"), 0);
+}
+
+// VD 0 on drives 0-2 and VD 2 on drive 5; SSDs 3 and 4 unconfigured, only
+// drive 4 able to carry protection information; room for a cache of both.
+class TierLynAddVd : public ::testing::Test {
+protected:
+    TierLynAddVd()
+        : sim(
+              [](nlohmann::json& c) {
+                  c["ctrlInfo"]["maxConfigurableSscSize"] = 2048;
+                  c["drives"][4]["pi"] = true;
+                  c["drives"][5]["state"] = "Onln";
+                  c["arrays"].push_back({{"ref", 1}, {"drives", {5}}});
+                  c["virtualDrives"].push_back({{"targetId", 2}, {"raidLevel", 0}, {"arrays", {1}}});
+              },
+              kTierLyn),
+          cp(sim.controller(0), nullptr)
+    {
+        NXCliRootCp::rootCpController = &cp;
+        NXCliRootCp::rootRaidManager = sim.manager;
+    }
+    // The command line with options the command line cannot carry to this
+    // form appended.
+    int run(const std::string& text, const std::vector<std::pair<int, std::string>>& more)
+    {
+        NXCliRootCp::rootErrorCode = 0;
+        NXCliRootCp::rootShowDetails = false;
+        Result::clear();
+        CmdObject cmd;
+        deleteTokenList(parseCommandLine(("/ c 0 " + text).c_str(), &cmd));
+        std::vector<std::unique_ptr<KeyValue>> extra;
+        for (const auto& [key, value] : more) {
+            extra.push_back(std::make_unique<KeyValue>(key, value));
+            cmd.getKeyValueList()->pushBack(extra.back().get());
+        }
+        AddVDCp processor;
+        return processor.process(&cp, &cmd);
+    }
+
+    SimRaid sim;
+    CpController cp;
+};
+
+TEST_F(TierLynAddVd, EveryDriveOfASpanMustCarryProtectionInformation)
+{
+    ASSERT_EQ(sim.status, 0);
+    // The eligible drive last: it alone would pass.
+    EXPECT_EQ(run("add vd tierlyn r1 drives=252:3,4", {{cur::TOKEN_PI, "1"}}), -1);
+    EXPECT_EQ(Result::text(), "PD Doesn't support Data Protection.");
+    EXPECT_EQ(sim.requests("opcode=0x04020000"), 0);
+}
+
+TEST_F(TierLynAddVd, AllCachesEveryDriveButTheCacheDrives)
+{
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(run("add vd tierlyn r1 drives=252:3,4",
+                  {{cur::TOKEN_OBJ_VD, std::to_string(cur::TOKEN_OBJ_ALL)}, {cur::TOKEN_ASSIGNVD, "assignvds"}}),
+              0)
+        << Result::text();
+    nlohmann::json vds = sim.read()["controllers"][0]["virtualDrives"];
+    ASSERT_EQ(vds.size(), 3u);
+    EXPECT_EQ(vds[2]["targetId"], 1);
+    EXPECT_EQ(vds[2]["cacheDriveType"], 1);
+    EXPECT_EQ(vds[2]["sscTargetIds"], nlohmann::json({0, 2}));
 }
 
 }  // namespace
