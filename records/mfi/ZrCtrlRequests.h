@@ -16,6 +16,10 @@ constexpr uint32_t ZR_DCMD_CTRL_SHUTDOWN = 0x01050000;
 
 // The controller properties, BIOS settings and alarm back to factory values.
 constexpr uint32_t ZR_DCMD_CTRL_FACTORY_DEFAULTS = 0x010D0000;
+// Mailbox byte 0 the region (0 the VPD, 1 its copy in the manufacturing
+// block); reads kZrVpdSize bytes.
+constexpr uint32_t ZR_DCMD_CTRL_MFC_VPD_GET = 0x010E0384;
+constexpr uint32_t kZrVpdSize = 256;
 // A status of success whose change takes effect after a reboot.
 constexpr uint32_t ZR_STATUS_REBOOT_REQUIRED = 116;
 

@@ -32,6 +32,13 @@ constexpr uint32_t ZR_DCMD_LD_CLEAR_TRANSPORT_READY = 0x03040080;
 // A private DCMD: bytes 0-3 the target id as a 32-bit value, byte 4 the state.
 constexpr uint32_t ZR_DCMD_LD_SET_CONSISTENT = 0x0305E100;
 constexpr uint32_t ZR_DCMD_LD_CLEAR_BAD_BLOCKS = 0x030E0000;
+// Reads the ZR_LD_BBM_LOG_INFO of one LD.
+constexpr uint32_t ZR_DCMD_LD_BBM_LOG_GET = 0x030E0100;
+// Mailbox zero; reads kZrBbmLogListSize bytes: a 32-bit entry count, four
+// bytes, then the ZR_LD_BBM_LOG_INFO of target id t at 8 + 32 t.
+constexpr uint32_t ZR_DCMD_LD_BBM_LOG_LIST_GET = 0x030E0200;
+constexpr uint32_t kZrBbmLogListHeader = 8;
+constexpr uint32_t kZrBbmLogListSize = 0x40008;
 // Byte 0 the target id, or ZR_LD_ALL for every LD; the request layer sets
 // byte 4 to 1.
 constexpr uint32_t ZR_DCMD_LD_REMOVE_BLOCKED_ACCESS = 0x03040010;
@@ -69,7 +76,18 @@ struct ZR_LD_RECON {
     ZR_LD_RECON_DRIVE drives[kZrMaxReconDrives];
 };
 
+// The bad-block log counts of one LD.
+struct ZR_LD_BBM_LOG_INFO {
+    uint64_t corrected;
+    uint64_t uncorrected;
+    uint8_t reserved[16];
+};
+
 #pragma pack(pop)
+
+static_assert(sizeof(ZR_LD_BBM_LOG_INFO) == 32);
+static_assert(offsetof(ZR_LD_BBM_LOG_INFO, uncorrected) == 8);
+static_assert(kZrBbmLogListHeader + 256 * sizeof(ZR_LD_BBM_LOG_INFO) <= kZrBbmLogListSize);
 
 static_assert(sizeof(ZR_LD_RECON_DRIVE) == 4);
 static_assert(sizeof(ZR_LD_RECON) == 136);

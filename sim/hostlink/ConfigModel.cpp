@@ -437,6 +437,8 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     p->currentAccessPolicy =
         accessOf(vd);
     p->flags = static_cast<uint8_t>((flagSet(vd, "calvex") ? 0x01 : 0) | (flagSet(vd, "epd") ? 0x04 : 0));
+    const json blocks = vd.value("badBlocks", json::object());
+    p->badBlockStatus = numberAt(blocks, "corrected") || numberAt(blocks, "uncorrected") ? 1 : 0;
 }
 
 std::vector<uint8_t> buildConfigRecord(const json& controller)

@@ -364,6 +364,42 @@ uint32_t clearBadBlocks(const DcmdCall& call, json& vd)
     return kStatusOk;
 }
 
+ZR_LD_BBM_LOG_INFO bbmLogOf(const json& vd)
+{
+    ZR_LD_BBM_LOG_INFO info{};
+    const json blocks = vd.value("badBlocks", json::object());
+    info.corrected = numberAt(blocks, "corrected");
+    info.uncorrected = numberAt(blocks, "uncorrected");
+    return info;
+}
+
+uint32_t bbmLogGet(const DcmdCall& call, json& vd)
+{
+    if (!hasFlag(call.controller, "badBlockManagement"))
+        return kStatusNotSupported;
+    ZR_LD_BBM_LOG_INFO info = bbmLogOf(vd);
+    return answerWith(call, &info, sizeof info);
+}
+
+// One entry per target id up to the highest one in use.
+uint32_t bbmLogListGet(const DcmdCall& call)
+{
+    if (!hasFlag(call.controller, "badBlockManagement"))
+        return kStatusNotSupported;
+    std::vector<uint8_t> record(kZrBbmLogListSize, 0);
+    uint32_t entries = 0;
+    for (const json& vd : listAt(call.controller, "virtualDrives")) {
+        uint64_t t = numberAt(vd, "targetId");
+        if (t > 255)
+            continue;
+        ZR_LD_BBM_LOG_INFO info = bbmLogOf(vd);
+        std::memcpy(record.data() + kZrBbmLogListHeader + t * sizeof info, &info, sizeof info);
+        entries = std::max(entries, static_cast<uint32_t>(t + 1));
+    }
+    std::memcpy(record.data(), &entries, sizeof entries);
+    return answerWith(call, record.data(), record.size());
+}
+
 // Every member must be able to encrypt, and the controller must hold a key.
 uint32_t makeSecure(const DcmdCall& call, json& vd)
 {
@@ -614,6 +650,8 @@ constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_LD_SET_TRANSPORT_READY, byReference<transportReadySet>},
     {ZR_DCMD_LD_CLEAR_TRANSPORT_READY, byReference<transportReadyClear>},
     {ZR_DCMD_LD_CLEAR_BAD_BLOCKS, byReference<clearBadBlocks>},
+    {ZR_DCMD_LD_BBM_LOG_GET, byReference<bbmLogGet>},
+    {ZR_DCMD_LD_BBM_LOG_LIST_GET, bbmLogListGet},
     {ZR_DCMD_LD_SECURE, byReference<makeSecure>},
     {ZR_DCMD_LD_RECON_START, byReference<reconStart>},
     {ZR_DCMD_LD_MIRROR_BREAK, byReference<mirrorBreak>},

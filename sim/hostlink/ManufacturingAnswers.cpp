@@ -1,9 +1,13 @@
 // The manufacturing defaults with the SAS address, which both of its set
 // requests store (the whole record's also the direct drive mapping), and the
 // board record.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <string>
 
+#include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrMfcData.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
@@ -15,6 +19,7 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kFactoryStripCode = 7;
+constexpr uint32_t kStatusNotSupported = 0x01;
 
 void buildMfcData(const json& controller, ZR_MFC_DATA* record)
 {
@@ -82,11 +87,67 @@ uint32_t getBoardInfo(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
+// The factory's region 0: the product name as the identifier string, then
+// V0 the serial number, V1 the product name, V2-V7 empty, the checksum that
+// makes the bytes through it sum to 0, and the end tag.
+std::vector<uint8_t> factoryVpd(const json& controller)
+{
+    std::string name = textAt(controller, "productName").substr(0, 64);
+    std::string serial = textAt(controller, "serialNo").substr(0, 32);
+    std::vector<uint8_t> image;
+    auto large = [&](uint8_t tag, size_t length) {
+        image.push_back(tag);
+        image.push_back(static_cast<uint8_t>(length));
+        image.push_back(static_cast<uint8_t>(length >> 8));
+    };
+    auto keyword = [&](char a, char b, const std::string& value) {
+        image.push_back(static_cast<uint8_t>(a));
+        image.push_back(static_cast<uint8_t>(b));
+        image.push_back(static_cast<uint8_t>(value.size()));
+        image.insert(image.end(), value.begin(), value.end());
+    };
+    large(0x82, name.size());
+    image.insert(image.end(), name.begin(), name.end());
+    size_t readOnly = 8 * 3 + serial.size() + name.size() + 4;
+    large(0x90, readOnly);
+    keyword('V', '0', serial);
+    keyword('V', '1', name);
+    for (char digit = '2'; digit <= '7'; ++digit)
+        keyword('V', digit, std::string());
+    keyword('R', 'V', std::string(1, '\0'));
+    uint8_t sum = 0;
+    for (uint8_t byte : image)
+        sum = static_cast<uint8_t>(sum + byte);
+    image.back() = static_cast<uint8_t>(0x100 - sum);
+    image.push_back(0x79);
+    image.resize(kZrVpdSize, 0);
+    return image;
+}
+
+// Mailbox byte 0 the region: 0 the VPD (`vpd.region0`, else the factory's),
+// 1 its copy in the manufacturing block (`vpd.region1`, else unprogrammed),
+// which needs extMfgVpdFlash.
+uint32_t getVpd(const DcmdCall& call)
+{
+    uint8_t region = call.mbox(0);
+    if (region > 1 || (region == 1 && !hasFlag(call.controller, "extMfgVpdFlash")))
+        return kStatusNotSupported;
+    const json vpd = call.controller.value("vpd", json::object());
+    const char* key = region == 0 ? "region0" : "region1";
+    std::vector<uint8_t> image(kZrVpdSize, region == 0 ? 0 : 0xFF);
+    if (vpd.contains(key))
+        fromHex(textAt(vpd, key), image.data(), image.size());
+    else if (region == 0)
+        image = factoryVpd(call.controller);
+    return answerWith(call, image.data(), image.size());
+}
+
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_CTRL_MFC_DATA_GET, getMfcData},
     {ZR_DCMD_CTRL_MFC_DATA_SET, setMfcData},
     {ZR_DCMD_CTRL_MFC_SAS_ADDRESS_SET, setSasAddress},
     {ZR_DCMD_CTRL_MFC_BOARD_INFO_GET, getBoardInfo},
+    {ZR_DCMD_CTRL_MFC_VPD_GET, getVpd},
 };
 
 }  // namespace
