@@ -3,6 +3,7 @@
 // facility.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,15 +123,49 @@ uint32_t spanList(const DcmdCall& call)
 // Mailbox byte 8 = 1 in both DPM requests.
 bool dpmMarked(const DcmdCall& call) { return call.mbox(ZR_DPM_MAILBOX_MARK) == 1; }
 
+// The configuration record over `record`: the state, the long commands
+// kept a drive, the ticks a second and the histogram's bins.
 uint32_t dpmConfig(const DcmdCall& call)
 {
     if (!dpmMarked(call))
         return kStatusInvalidParameter;
     const json& dpm = call.controller.value("dpm", json::object());
-    std::vector<uint8_t> record(ZR_DPM_CONFIG_SIZE, 0);
-    fromHex(textAt(dpm, "record"), record.data(), record.size());
-    record[0] = numberAt<uint8_t>(dpm, "state");
-    return answerWith(call, record.data(), record.size());
+    ZR_DPM_CONFIG record{};
+    fromHex(textAt(dpm, "record"), reinterpret_cast<uint8_t*>(&record), sizeof record);
+    record.state = numberAt<uint8_t>(dpm, "state");
+    if (dpm.contains("longCommandCount"))
+        record.longCommandCount = numberAt<uint16_t>(dpm, "longCommandCount");
+    if (dpm.contains("ticksPerSecond"))
+        record.ticksPerSecond = numberAt<uint32_t>(dpm, "ticksPerSecond");
+    const json& bins = listAt(dpm, "bins");
+    for (size_t i = 0; i < bins.size() && i < std::size(record.bins); ++i)
+        if (bins[i].is_array() && bins[i].size() == 2) {
+            record.bins[i].value = numberOf<int32_t>(bins[i][0], "bins");
+            record.bins[i].unit = numberOf<int32_t>(bins[i][1], "bins");
+        }
+    return answerWith(call, &record, sizeof record);
+}
+
+// A clear empties the named statistics of every drive.
+void clearDpmStatistics(json& controller, uint32_t statistics)
+{
+    for (json& drive : entryList(controller, "drives")) {
+        auto dpm = drive.find("dpm");
+        if (dpm == drive.end() || !dpm->is_object())
+            continue;
+        if (statistics & ZR_DPM_STATS_LONG_RUNNING)
+            dpm->erase("longCommands");
+        if (statistics & ZR_DPM_STATS_HISTOGRAM)
+            dpm->erase("histogram");
+        auto summary = dpm->find("summary");
+        if (summary == dpm->end() || !summary->is_object())
+            continue;
+#define ARCADM_CLEAR_COLUMN(column, member, kind) \
+    if (statistics & (kind))                      \
+        summary->erase(column);
+        ZR_DPM_SUMMARY_FIELDS(ARCADM_CLEAR_COLUMN)
+#undef ARCADM_CLEAR_COLUMN
+    }
 }
 
 // State 0 stops, 1 starts, 2 clears the statistics of the bit map.
@@ -145,6 +180,7 @@ uint32_t dpmState(const DcmdCall& call)
         if (statistics == 0 || (statistics & ~uint32_t{ZR_DPM_STATS_ALL}) != 0)
             return kStatusInvalidParameter;
         dpm["cleared"] = numberAt(dpm, "cleared") | statistics;
+        clearDpmStatistics(call.controller, statistics);
     } else {
         dpm["state"] = state;
     }

@@ -1,5 +1,7 @@
 #include "sim/hostlink/DriveDcmdAnswers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DriveRecord.h"
+#include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -456,12 +459,13 @@ uint32_t driveKeyId(const DcmdCall& call)
 
 namespace {
 
-// Bytes 0-3 the drive, 4-7 the data type, byte 8 = 1. The records are the
-// DPM command's to read: empty ones of the sizes each type has.
+// Bytes 0-3 the drive, 4-7 the data type, byte 8 = 1: the drive's `dpm`
+// summary (by column name), long commands (as many as asked) or histogram.
 uint32_t dpmData(const DcmdCall& call)
 {
     uint32_t status = kStatusOk;
-    if (!driveByReference(call, &status))
+    json* drive = driveByReference(call, &status);
+    if (!drive)
         return status;
     uint32_t type = call.mboxWord(1);
     uint32_t length = call.record.dataLength;
@@ -470,8 +474,34 @@ uint32_t dpmData(const DcmdCall& call)
                                                 : length <= kDpmSummarySize;
     if (call.mbox(ZR_DPM_MAILBOX_MARK) != 1 || !fits || type == 0 || type > 4)
         return kStatusInvalidParameter;
-    std::vector<uint8_t> record(length, 0);
-    return answerWith(call, record.data(), record.size());
+    const json dpm = drive->value("dpm", json::object());
+    std::vector<uint8_t> record(std::max<uint32_t>(length, kDpmSummarySize), 0);
+    if (type == ZR_DPM_DATA_LCT) {
+        const json& commands = listAt(dpm, "longCommands");
+        for (size_t i = 0; i < commands.size() && (i + 1) * kDpmLctEntrySize <= length; ++i) {
+            ZR_DPM_LONG_COMMAND entry{};
+            entry.time = numberAt<uint32_t>(commands[i], "time");
+            entry.startTick = numberAt(commands[i], "start");
+            entry.endTick = numberAt(commands[i], "end");
+            fromHex(textAt(commands[i], "cdb"), entry.cdb, sizeof entry.cdb);
+            std::memcpy(record.data() + i * kDpmLctEntrySize, &entry, sizeof entry);
+        }
+    } else if (type == ZR_DPM_DATA_HISTOGRAM) {
+        const json& counts = listAt(dpm, "histogram");
+        for (size_t i = 0; i < counts.size() && i < kDpmHistogramSize / 8; ++i) {
+            uint64_t count = numberOf<uint64_t>(counts[i], "histogram");
+            std::memcpy(record.data() + i * 8, &count, sizeof count);
+        }
+    } else {
+        const json summary = dpm.value("summary", json::object());
+        ZR_DPM_SUMMARY values{};
+#define ARCADM_SUMMARY_COLUMN(column, member, kind) \
+    values.member = numberAt<decltype(values.member)>(summary, column);
+        ZR_DPM_SUMMARY_FIELDS(ARCADM_SUMMARY_COLUMN)
+#undef ARCADM_SUMMARY_COLUMN
+        std::memcpy(record.data(), &values, sizeof values);
+    }
+    return answerWith(call, record.data(), length);
 }
 
 // A dedicated spare must hold the array's size and be of its members' media
