@@ -9,53 +9,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/CmdObject.h"
-#include "cli/CpController.h"
-#include "cli/OsCtPrint.h"
 #include "commands/raid/drive/AddHSPCp.h"
 #include "commands/raid/drive/StartDrvOps.h"
 #include "commands/raid/vd/StopVdOpCp.h"
-#include "grammar/ParseDriver.h"
-#include "grammar/Token.h"
 #include "tests/JsonCells.h"
-#include "tests/mfi/SimRaid.h"
+#include "tests/commands/raid/SimCommand.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-// A command run on the simulated controller 0; its block is printed once.
-struct Run : NXCliRootCp {
-    template <typename Processor>
-    static int line(SimRaid& sim, const std::string& text)
-    {
-        OsCtPrint::getInstance()->setMode(CtPrint::kScreen);
-        CpController cp(sim.controller(0), nullptr);
-        rootCpController = &cp;
-        rootRaidManager = sim.manager;
-        CmdObject cmd;
-        deleteTokenList(parseCommandLine(("/ c 0/ " + text).c_str(), &cmd));
-        Processor processor;
-        testing::internal::CaptureStdout();
-        int status = processor.process(&cp, &cmd);
-        printed() = testing::internal::GetCapturedStdout();
-        rootCpController = nullptr;
-        return status;
-    }
-    static std::string& printed()
-    {
-        static std::string text;
-        return text;
-    }
-    // The printed block's description.
-    static std::string text()
-    {
-        const std::string& out = printed();
-        size_t at = out.find("Description = ");
-        return at == std::string::npos ? "" : out.substr(at + 14, out.find('\n', at) - at - 14);
-    }
-    static json::Array& rows() { return *Run().detailedStatus; }
-};
+using Run = SimCommand;
 
 // One more drive group: a RAID 0 virtual drive over a one-drive array.
 void addGroup(nlohmann::json& controller, int deviceId, bool epd = false)
