@@ -469,20 +469,10 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
             return -3;
         start = static_cast<uint32_t>(pdFail.requested);
     }
-    const uint32_t selector = makeEventSelector(ZR_EVT_LOCALE_PD, ZR_EVT_CLASS_INFO);
-    uint32_t count = 0;
-    rc = adapter->getEventCnt(&count, start, selector);
-    if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
-        count = 0;
-    else if (rc != 0)
-        return rc;
-    if (count == 0) {
-        printMessage(kNoRelatedEvent, rootCtrlNumber, "PD");
-        return 0;
-    }
     std::vector<ZR_EVT_RECORD> events;
-    rc = collectEvents(start, count, pageReader(adapter, selector), events);
-    if (rc != 0)
+    bool counted = false;
+    rc = collectLocaleEvents(adapter, start, ZR_EVT_LOCALE_PD, "PD", events, &counted);
+    if (rc != 0 || !counted)
         return rc;
     bool written = false;
     for (const ZR_EVT_RECORD& event : events) {
@@ -495,6 +485,25 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
     if (!written && file.handle && printMessageToFile(file.handle, kNoMediaErrors) != 0)
         return -1;
     return 0;
+}
+
+int SwEvtCp::collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t locale, const char* what,
+                                 std::vector<ZR_EVT_RECORD>& events, bool* counted)
+{
+    const uint32_t selector = makeEventSelector(locale, ZR_EVT_CLASS_INFO);
+    uint32_t count = 0;
+    int rc = adapter->getEventCnt(&count, start, selector);
+    if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
+        count = 0;
+    else if (rc != 0)
+        return rc;
+    *counted = count != 0;
+    events.clear();
+    if (count == 0) {
+        printMessage(kNoRelatedEvent, rootCtrlNumber, what);
+        return 0;
+    }
+    return collectEvents(start, count, pageReader(adapter, selector), events);
 }
 
 int SwEvtCp::collectEvents(uint32_t start, uint32_t count,
@@ -553,21 +562,10 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
         askedVds = vdCount;
 
     uint32_t start = info.bootSeqNum;
-    const uint32_t selector = makeEventSelector(ZR_EVT_LOCALE_LD, ZR_EVT_CLASS_INFO);
-    uint32_t count = 0;
-    rc = adapter->getEventCnt(&count, start, selector);
-    if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
-        count = 0;
-    else if (rc != 0)
-        return rc;
-    if (count == 0) {
-        printMessage(kNoRelatedEvent, rootCtrlNumber, "VD");
-        return 0;
-    }
-
     std::vector<ZR_EVT_RECORD> events;
-    rc = collectEvents(start, count, pageReader(adapter, selector), events);
-    if (rc != 0)
+    bool counted = false;
+    rc = collectLocaleEvents(adapter, start, ZR_EVT_LOCALE_LD, "VD", events, &counted);
+    if (rc != 0 || !counted)
         return rc;
 
     ArrayList<VirtualDisk*>* vds = nullptr;

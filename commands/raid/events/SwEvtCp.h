@@ -83,6 +83,11 @@ public:
 
 private:
     Adapter* adapterOf(CpController* controller, bool withMessages);
+    // The events of a locale, class info and above, counted from start on;
+    // none counted prints that no such event (what: "PD", "VD") is logged.
+    // 0 or the firmware status of the count or a page.
+    int collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t locale, const char* what,
+                            std::vector<ZR_EVT_RECORD>& events, bool* counted);
     // Prints one event to the file, or to the screen without one; -1 when the
     // file write fails.
     int printEvent(const ZR_EVT_RECORD& event, FileHandle* file);
