@@ -22,6 +22,7 @@ namespace {
 enum : int {
     kCsvHeader = 0x37236,
     kCsvHeaderBay = 0x37239,
+    kNoMediaErrors = 0x37237,
 };
 
 // A line of the file is read in pieces of at most this many characters.
@@ -135,7 +136,29 @@ int SwEvtCp::printEventDetailToCSVFile(const ZR_EVT_RECORD& event, FileHandle* f
     }
     if (pdFail.haveFileLast && event.seqNum == pdFail.fileLast)
         return 0;
+    if (!endLastLine(file))
+        return -1;
     return write(file, csvLine(event)) ? 0 : -1;
+}
+
+bool SwEvtCp::endLastLine(FileHandle* file)
+{
+    if (!pdFail.lineEndNeeded)
+        return true;
+    pdFail.lineEndNeeded = false;
+    return write(file, "\n");
+}
+
+int SwEvtCp::finishCsvFile(FileHandle* file, bool written)
+{
+    if (!written && (!endLastLine(file) || printMessageToFile(file, kNoMediaErrors) != 0))
+        return -1;
+    // Lines wait in the stream's buffer: a full disk refuses them only now.
+    if (FileIO::getInstance()->flush(file) != 0) {
+        debugLog(1, "SwEvtCp::finishCsvFile - the file's last lines could not be written");
+        return -1;
+    }
+    return 0;
 }
 
 int SwEvtCp::readLastSeqNumFromFile(FileHandle* file)
@@ -148,6 +171,10 @@ int SwEvtCp::readLastSeqNumFromFile(FileHandle* file)
         return -2;
     if (size == 0)
         return 0;
+    char last = '\n';
+    if (io->seek(file, size - 1, SEEK_SET) != 0 || io->read(&last, 1, 1, file) != 1)
+        return -2;
+    pdFail.lineEndNeeded = last != '\n';
     const std::string sas = sasText(pdFail.sasAddress);
     const std::string header = headerLine();
     if (io->seek(file, 0, SEEK_SET) != 0)
@@ -176,6 +203,10 @@ int SwEvtCp::readLastSeqNumFromFile(FileHandle* file)
     if (!pdFail.haveRequested) {
         uint64_t remembered = 0;
         while (io->gets(line, sizeof line, file)) {
+            // A report cut short by a stopped run is no report: its number
+            // would keep the report from being written whole.
+            if (pdFail.lineEndNeeded && !std::strchr(line, '\n') && io->eof(file))
+                break;
             trimSpaces(line);
             if (line == sas || line == header)
                 continue;

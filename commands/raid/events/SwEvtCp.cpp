@@ -39,7 +39,6 @@ enum : int {
     kNoAdapter = 0x30023,
     kCountHeader = 0x34002,
     kNoRelatedEvent = 0x34041,
-    kNoMediaErrors = 0x37237,
     kOperationFailed = 0x36017,
     kNoCcErrors = 0x36202,
 };
@@ -482,9 +481,7 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
             return -1;
         written = true;
     }
-    if (!written && file.handle && printMessageToFile(file.handle, kNoMediaErrors) != 0)
-        return -1;
-    return 0;
+    return file.handle ? finishCsvFile(file.handle, written) : 0;
 }
 
 int SwEvtCp::collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t locale, const char* what,

@@ -50,6 +50,10 @@ public:
     // The SAS-address and header lines while still needed, then the report's
     // line; 0, or -1 when a write fails.
     int printEventDetailToCSVFile(const ZR_EVT_RECORD& event, FileHandle* file);
+    // The end of an export to a file: the line saying there was no report
+    // when nothing was written, and every buffered line out on the file; 0,
+    // or -1 when a write fails.
+    int finishCsvFile(FileHandle* file, bool written);
     bool isEventInLast24Hours(const ZR_EVT_RECORD& event) const;
     // Cuts the line's trailing, then its leading white space, in place.
     static void trimSpaces(char* line);
@@ -72,6 +76,9 @@ public:
         bool haveFileLast = false;
         uint32_t fileLast = 0;
         bool headerNeeded = true;
+        // The file's last line has no line end (a run stopped in its middle):
+        // the first line appended ends it first.
+        bool lineEndNeeded = false;
         bool sasAddressFound = false;
         uint64_t sasAddress = 0;
     };
@@ -91,6 +98,8 @@ private:
     // Prints one event to the file, or to the screen without one; -1 when the
     // file write fails.
     int printEvent(const ZR_EVT_RECORD& event, FileHandle* file);
+    // Ends the file's unterminated last line before the first line appended.
+    bool endLastLine(FileHandle* file);
 
     bool fileWriteFailed = false;
 };

@@ -2,8 +2,10 @@
 // quoted device texts, the header lines, the resume after the file's last
 // report, the 24-hour limit, and the event pages that claim more than asked.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -213,6 +215,55 @@ TEST_F(PdFailExport, LastSeqNumTakesPrecedenceAndTheNextLineIsAppended)
     EXPECT_EQ(cp.printEventDetailToCSVFile(report(0x7d3, 0xFF000078), file), 0);
     FileIO::getInstance()->flush(file);
     EXPECT_EQ(readFile("pd.csv"), text + line(0x7d3));
+}
+
+TEST_F(PdFailExport, AFileWhoseLastLineARunCutShortGetsItsLineEndAndTheReportWhole)
+{
+    const std::string head = kSas + "\n" + kHeader + "\n";
+    const std::string cutReport = line(0x7d2).substr(0, 150);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool report;
+        std::string appended;
+    };
+    const Case cases[] = {
+        {"a few characters of a report", head + line(0x7d1) + "0x000007d2,12", true, "\n" + line(0x7d2)},
+        {"most of a report", head + line(0x7d1) + cutReport, true, "\n" + line(0x7d2)},
+        {"nothing to write", head + line(0x7d1) + cutReport, false, "\nThere are no Drive Media errors logged. \n\n"},
+        {"a whole last line", head + line(0x7d1), true, line(0x7d2)},
+    };
+    for (const Case& c : cases) {
+        SwEvtCp export_;
+        export_.pdFail.sasAddress = cp.pdFail.sasAddress;
+        std::remove("pd.csv");
+        FileHandle* file = open(c.text);
+        ASSERT_EQ(export_.readLastSeqNumFromFile(file), 0) << c.name;
+        EXPECT_EQ(export_.pdFail.fileLast, 0x7d1u) << c.name;
+        if (c.report) {
+            EXPECT_EQ(export_.printEventDetailToCSVFile(report(0x7d2, 0xFF000078), file), 0) << c.name;
+        }
+        EXPECT_EQ(export_.finishCsvFile(file, c.report), 0) << c.name;
+        EXPECT_EQ(readFile("pd.csv"), c.text + c.appended) << c.name;
+    }
+}
+
+TEST_F(PdFailExport, LinesTheDiskRefusesFailTheExport)
+{
+    FileHandle* file = open("");
+    EXPECT_EQ(cp.printEventDetailToCSVFile(report(0x10, 0xFF000078), file), 0);
+    // The lines wait in the stream's buffer; a file size limit refuses them
+    // when they go out.
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int rc = cp.finishCsvFile(file, true);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(rc, -1);
 }
 
 TEST_F(PdFailExport, Last24Hours)
