@@ -12,6 +12,11 @@ uint8_t DcmdCall::mbox(unsigned byte) const
     return byte < 12 ? static_cast<uint8_t>(record.mbox[byte / 4] >> (8 * (byte % 4))) : 0;
 }
 
+uint16_t DcmdCall::mbox16(unsigned byte) const
+{
+    return static_cast<uint16_t>(mbox(byte) | mbox(byte + 1) << 8);
+}
+
 uint32_t DcmdCall::mboxWord(unsigned index) const { return index < 3 ? record.mbox[index] : 0; }
 
 uint32_t answerWith(const DcmdCall& call, const void* answer, size_t size)

@@ -24,6 +24,8 @@ struct DcmdCall {
     StateFile& state;
 
     uint8_t mbox(unsigned byte) const;
+    // The little-endian 16 bits at a mailbox byte.
+    uint16_t mbox16(unsigned byte) const;
     uint32_t mboxWord(unsigned index) const;
     // Keeps a change of the controller's entry for the state file.
     void changed() const { state.markDirty(); }

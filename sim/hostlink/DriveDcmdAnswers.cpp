@@ -23,11 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-uint16_t mbox16(const DcmdCall& call, unsigned byte)
-{
-    return static_cast<uint16_t>(call.mbox(byte) | call.mbox(byte + 1) << 8);
-}
-
 std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
 
 void changed(const DcmdCall& call) { call.changed(); }
@@ -193,10 +188,10 @@ uint32_t copybackSuspend(const DcmdCall& c, json& d) { return suspendResume(c, c
 // spare that holds the array's size.
 uint32_t copybackStart(const DcmdCall& call, json& target)
 {
-    json* source = findDrive(call.controller, mbox16(call, 4));
+    json* source = findDrive(call.controller, call.mbox16(4));
     if (!source)
         return kStatusNoSuchDevice;
-    if (seqNumOf(*source) != mbox16(call, 6))
+    if (seqNumOf(*source) != call.mbox16(6))
         return kStatusStaleReference;
     uint64_t sourceId = numberAt(*source, "deviceId");
     const json* array = nullptr;
@@ -269,7 +264,7 @@ uint32_t driveOperation(const DcmdCall& call)
             continue;
         uint32_t status = kStatusOk;
         json* drive =
-            op.byReference ? driveByReference(call, &status) : findDrive(call.controller, mbox16(call, 0));
+            op.byReference ? driveByReference(call, &status) : findDrive(call.controller, call.mbox16(0));
         if (!drive)
             return status != kStatusOk ? status : kStatusNoSuchDevice;
         return op.apply(call, *drive);
@@ -280,7 +275,7 @@ uint32_t driveOperation(const DcmdCall& call)
 // The DFF summary: flash type, temperature and life-left thresholds, flags.
 uint32_t pdGetSmartInfo(const DcmdCall& call)
 {
-    json* drive = findDrive(call.controller, mbox16(call, 0));
+    json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
         return kStatusNoSuchDevice;
     DriveFacts f = driveFacts(call.controller, *drive);
@@ -311,7 +306,7 @@ uint32_t pdErrorStats(const DcmdCall& call)
 {
     bool clear = call.mbox(0) == 1;
     uint8_t by = call.mbox(1);
-    uint16_t index = mbox16(call, 2);
+    uint16_t index = call.mbox16(2);
     json* drive = nullptr;
     const char* counter = "drive";
     if (by == 1) {
@@ -322,10 +317,13 @@ uint32_t pdErrorStats(const DcmdCall& call)
         counter = "slot";
         // A slot of an enclosure, or one directly on the controller: one of
         // its PHYs.
-        uint16_t enclosure = mbox16(call, 4);
+        uint16_t enclosure = call.mbox16(4);
         const json* entry = findEnclosure(call.controller, enclosure);
-        uint64_t slots = entry ? numberAt(*entry, "slots", 0)
-                               : enclosure == kNoDevice ? listAt(call.controller, "phys").size() : 0;
+        uint64_t slots = 0;
+        if (entry)
+            slots = numberAt(*entry, "slots", 0);
+        else if (enclosure == kNoDevice)
+            slots = listAt(call.controller, "phys").size();
         if (index >= slots)
             return kStatusNoSuchDevice;
         for (json& d : call.controller["drives"])
@@ -356,7 +354,7 @@ uint32_t pdErrorStats(const DcmdCall& call)
 // too.
 uint32_t pdGetProgress(const DcmdCall& call)
 {
-    json* drive = findDrive(call.controller, mbox16(call, 0));
+    json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
         return kStatusNoSuchDevice;
     std::string state = stateOf(*drive);
@@ -377,7 +375,7 @@ uint32_t pdGetProgress(const DcmdCall& call)
         pair(4, entry);
     }
     const json& pr = call.controller.value("patrolRead", json::object());
-    bool prOnDrive = patrolReadRunning(call.controller) && inArray(call.controller, mbox16(call, 0));
+    bool prOnDrive = patrolReadRunning(call.controller) && inArray(call.controller, call.mbox16(0));
     if (drive->value("patrolRead", false) || prOnDrive) {
         active |= 0x02;
         pausedBits |= drive->value("paused", false) || (prOnDrive && numberAt(pr, "state") == 3) ? 0x02 : 0;
@@ -401,7 +399,7 @@ uint32_t pdGetProgress(const DcmdCall& call)
 // says otherwise.
 uint32_t pdGetAllowedOps(const DcmdCall& call)
 {
-    json* drive = findDrive(call.controller, mbox16(call, 0));
+    json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
         return kStatusNoSuchDevice;
     std::vector<uint8_t> given;
@@ -435,12 +433,12 @@ uint32_t pdGetAllowedOps(const DcmdCall& call)
 
 json* driveByReference(const DcmdCall& call, uint32_t* status)
 {
-    json* drive = findDrive(call.controller, mbox16(call, 0));
+    json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive) {
         *status = kStatusNoSuchDevice;
         return nullptr;
     }
-    if (seqNumOf(*drive) != mbox16(call, 2)) {
+    if (seqNumOf(*drive) != call.mbox16(2)) {
         *status = kStatusStaleReference;
         return nullptr;
     }
@@ -449,7 +447,7 @@ json* driveByReference(const DcmdCall& call, uint32_t* status)
 
 uint32_t driveKeyId(const DcmdCall& call)
 {
-    json* drive = findDrive(call.controller, mbox16(call, 0));
+    json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
         return kStatusNoSuchDevice;
     char text[ZR_KEY_ID_SIZE] = {};
@@ -575,7 +573,7 @@ uint32_t removeHotSpare(const DcmdCall& call)
     (*drive)["state"] = "UGood";
     json& spares = call.controller["spares"];
     for (size_t i = 0; spares.is_array() && i < spares.size(); ++i)
-        if (numberAt(spares[i], "deviceId", ~0ull) == mbox16(call, 0)) {
+        if (numberAt(spares[i], "deviceId", ~0ull) == call.mbox16(0)) {
             spares.erase(i);
             break;
         }

@@ -27,12 +27,15 @@ constexpr uint32_t kStatusTooManyLds = 0x1A;
 constexpr uint32_t kStatusNoSuchArray = 0x28;
 constexpr uint8_t kFactoryStripCode = 7;
 
-uint16_t mbox16(const DcmdCall& call, unsigned byte)
-{
-    return static_cast<uint16_t>(call.mbox(byte) | call.mbox(byte + 1) << 8);
-}
-
 std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
+
+// Unconfigured good, in no array and no spare: a drive a configuration
+// may take.
+bool isFree(const json& controller, const json& drive)
+{
+    uint64_t id = numberAt(drive, "deviceId", kNoDevice);
+    return stateOf(drive) == "UGood" && !inArray(controller, id) && !spareOf(controller, id);
+}
 
 bool jbodMode(const json& controller)
 {
@@ -86,9 +89,9 @@ uint32_t setState(const DcmdCall& call)
     uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
     std::string to = wanted;
     bool allowed = (to == "Offln" && state == "Onln" && inArray(call.controller, id)) ||
-                   (to == "Onln" && state == "Offln") || (to == "UGood" && (state == "JBOD" || state == "UBad")) ||
-                   (to == "JBOD" && state == "UGood" && !inArray(call.controller, id) &&
-                    !spareOf(call.controller, id) && jbodMode(call.controller));
+                   (to == "Onln" && state == "Offln") ||
+                   (to == "UGood" && (state == "JBOD" || state == "UBad")) ||
+                   (to == "JBOD" && isFree(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)
         return kStatusWrongState;
     (*drive)["state"] = to;
@@ -124,7 +127,7 @@ uint32_t replaceMissing(const DcmdCall& call)
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
-    json* array = arrayByRef(call.controller, mbox16(call, 4));
+    json* array = arrayByRef(call.controller, call.mbox16(4));
     if (!array)
         return kStatusNoSuchArray;
     const json& drives = listAt(*array, "drives");
@@ -132,9 +135,9 @@ uint32_t replaceMissing(const DcmdCall& call)
     uint64_t present = 0;
     if (row >= drives.size() || !toNumber(drives[row], &present) || findDrive(call.controller, present))
         return kStatusWrongState;
-    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
-    if (stateOf(*drive) != "UGood" || inArray(call.controller, id) || spareOf(call.controller, id))
+    if (!isFree(call.controller, *drive))
         return kStatusWrongState;
+    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
     if (coercedBlocks(*drive) < arrayBlocks(call.controller, *array))
         return kStatusTooSmall;
     (*array)["drives"][row] = id;
@@ -165,8 +168,7 @@ uint32_t makeEpd(const DcmdCall& call)
     if (!drive)
         return status;
     uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
-    if (stateOf(*drive) != "UGood" || drive->value("foreign", false) || inArray(call.controller, id) ||
-        spareOf(call.controller, id))
+    if (!isFree(call.controller, *drive) || drive->value("foreign", false))
         return kStatusWrongState;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
@@ -174,7 +176,8 @@ uint32_t makeEpd(const DcmdCall& call)
         return kStatusTooManyLds;
     uint64_t ref = lowestFree(listAt(call.controller, "arrays"), "ref");
     uint64_t targetId = lowestFree(listAt(call.controller, "virtualDrives"), "targetId");
-    uint64_t strip = numberAt(call.controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    uint64_t strip =
+        numberAt(call.controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
     entryList(call.controller, "arrays").push_back({{"ref", ref}, {"drives", json::array({id})}});
     entryList(call.controller, "virtualDrives")
         .push_back({{"targetId", targetId},
@@ -194,7 +197,7 @@ uint32_t makeEpd(const DcmdCall& call)
 uint32_t taskManagement(const DcmdCall& call)
 {
     static const char* const kTasks[] = {nullptr, "stop", "reset", "lunReset"};
-    json* drive = findDrive(call.controller, mbox16(call, 0));
+    json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
         return kStatusNoSuchDevice;
     uint8_t task = call.mbox(3);

@@ -34,7 +34,8 @@ uint32_t readTermLog(const DcmdCall& call)
     if (call.record.dataLength < offsetof(ZR_TTY_LOG_CHUNK, text))
         return kStatusInvalidParameter;
     ZR_TTY_LOG_CHUNK chunk{};
-    size_t room = std::min<size_t>(sizeof chunk.text, call.record.dataLength - offsetof(ZR_TTY_LOG_CHUNK, text));
+    size_t room =
+        std::min<size_t>(sizeof chunk.text, call.record.dataLength - offsetof(ZR_TTY_LOG_CHUNK, text));
     size_t count = offset < text.size() ? std::min(room, text.size() - offset) : 0;
     std::memcpy(chunk.text, text.data() + std::min<size_t>(offset, text.size()), count);
     chunk.count = static_cast<uint32_t>(count);
@@ -115,12 +116,9 @@ uint32_t historyOn(const DcmdCall& c) { return historySet(c, ZR_TTY_HISTORY_ON);
 uint32_t historyOffThisBoot(const DcmdCall& c) { return historySet(c, ZR_TTY_HISTORY_OFF_THIS_BOOT); }
 
 constexpr DcmdRoute kRoutes[] = {
-    {ZR_DCMD_CTRL_TTY_READ, ttyRead},
-    {ZR_DCMD_CTRL_TTY_DELETE, ttyDelete},
-    {ZR_DCMD_CTRL_TTY_HISTORY_GET, historyGet},
-    {ZR_DCMD_CTRL_TTY_HISTORY_OFF, historyOff},
-    {ZR_DCMD_CTRL_TTY_HISTORY_ON, historyOn},
-    {ZR_DCMD_CTRL_TTY_HISTORY_OFF_THIS_BOOT, historyOffThisBoot},
+    {ZR_DCMD_CTRL_TTY_READ, ttyRead},           {ZR_DCMD_CTRL_TTY_DELETE, ttyDelete},
+    {ZR_DCMD_CTRL_TTY_HISTORY_GET, historyGet}, {ZR_DCMD_CTRL_TTY_HISTORY_OFF, historyOff},
+    {ZR_DCMD_CTRL_TTY_HISTORY_ON, historyOn},   {ZR_DCMD_CTRL_TTY_HISTORY_OFF_THIS_BOOT, historyOffThisBoot},
 };
 
 }  // namespace

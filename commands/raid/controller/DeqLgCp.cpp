@@ -67,8 +67,8 @@ int DeqLgCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(0, std::string());
 
     debugLog(4, "DeqLgCp::process - Issuing sendTTYLogCmd");
-    int rc = sendTTYLogCmd(static_cast<unsigned>(header.size()), 0, ZR_TTY_SELECT_DEQUEUE_HEADER, header.data(),
-                           controller);
+    int rc = sendTTYLogCmd(static_cast<unsigned>(header.size()), 0, ZR_TTY_SELECT_DEQUEUE_HEADER,
+                           header.data(), controller);
     debugLog(4, "DeqLgCp::process - sendTTYLogCmd - retCode:%d", rc);
     if (rc != 0)
         return handleOuput(rc, kReadFailed);
@@ -81,7 +81,8 @@ int DeqLgCp::process(CpController* controller, CmdObject* cmd)
     }
     std::vector<uint8_t> data(static_cast<size_t>(length));
     if (length > 0) {
-        rc = sendTTYLogCmd(static_cast<unsigned>(length), 0, ZR_TTY_SELECT_DEQUEUE_DATA, data.data(), controller);
+        rc = sendTTYLogCmd(static_cast<unsigned>(length), 0, ZR_TTY_SELECT_DEQUEUE_DATA, data.data(),
+                           controller);
         if (rc != 0)
             return handleOuput(rc, kReadFailed);
     }
@@ -91,9 +92,9 @@ int DeqLgCp::process(CpController* controller, CmdObject* cmd)
     FileHandle* out = io->openReplacing(path.c_str());
     if (!out)
         return -1;
-    bool written = io->write(header.data(), 1, static_cast<uint32_t>(header.size()), out) == header.size() &&
-                   (data.empty() ||
-                    io->write(data.data(), 1, static_cast<uint32_t>(data.size()), out) == data.size());
+    bool written =
+        io->write(header.data(), 1, static_cast<uint32_t>(header.size()), out) == header.size() &&
+        (data.empty() || io->write(data.data(), 1, static_cast<uint32_t>(data.size()), out) == data.size());
     if (!written) {
         io->close(out);
         return handleOuput(-1, "File write failed.");

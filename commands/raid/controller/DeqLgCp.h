@@ -15,7 +15,8 @@ public:
     int process(CpController* controller, CmdObject* cmd) override;
     ~DeqLgCp() override = default;
 
-    int sendTTYLogCmd(unsigned length, unsigned offset, unsigned selector, void* buffer, CpController* controller);
+    int sendTTYLogCmd(unsigned length, unsigned offset, unsigned selector, void* buffer,
+                      CpController* controller);
 
     // The data a header announces (base + element x count, in 64 bits), and
     // the most a command reads.

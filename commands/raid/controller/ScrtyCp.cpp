@@ -58,7 +58,8 @@ int ScrtyCp::validatePasswordStrength(const std::string& text, const char* label
             lower = true;
         else if (c >= 'A' && c <= 'Z')
             upper = true;
-        else if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126))
+        else if ((c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) ||
+                 (c >= 123 && c <= 126))
             special = true;
     }
     return digit && lower && upper && special ? 1 : 0;
@@ -82,8 +83,7 @@ int ScrtyCp::commonCrtChgSecurityKey(CmdObject*, unsigned oem)
 
 int ScrtyCp::processTokenFile(const std::string& name, bool compare)
 {
-    KeyFileResult result =
-        readKeyFile(name.c_str(), compare, volatileKeySupported != 0, keys, &volatileKey);
+    KeyFileResult result = readKeyFile(name.c_str(), compare, volatileKeySupported != 0, keys, &volatileKey);
     if (result == KeyFileResult::kOk)
         return 0;
     handleOuput(-1, keyFileMessage(result));
@@ -124,9 +124,10 @@ int ScrtyCp::handleChangeSecurityKey(CpController*)
     oldKey.assign(keys.oldKey);
     uint8_t binding = 0;
     adapter->getlockKeyBinding(&binding);
-    int rc = adapter->createLockKey(keys.key.c_str(), keys.passPhrase.c_str(), keys.keyId.c_str(), volatileKey,
-                                    kModeRekey);
-    debugLog(4, "ScrtyCp::handleChangeSecurityKey lockKeyBinding=%d createLockKey(REKEY) ret with=%d", binding, rc);
+    int rc = adapter->createLockKey(keys.key.c_str(), keys.passPhrase.c_str(), keys.keyId.c_str(),
+                                    volatileKey, kModeRekey);
+    debugLog(4, "ScrtyCp::handleChangeSecurityKey lockKeyBinding=%d createLockKey(REKEY) ret with=%d",
+             binding, rc);
     if (rc != 0)
         return rc;
     return binding == kBindingEkms ? adapter->RekeyLockKeyinEKMS() : adapter->rekeyLock(oldKey.c_str());
@@ -159,7 +160,8 @@ int ScrtyCp::setSecurityKeyUsingEkms(CpController*)
             uint8_t reboot = 0;
             adapter->islockKeyRebootRequired(&reboot);
             debugLog(4, "ScrtyCp: islockKeyRebootRequired lockKeyReboot=%d ", reboot);
-            addRow(false, reboot == 1 ? "Please reboot the system for the changes to take effect" : "Success");
+            addRow(false,
+                   reboot == 1 ? "Please reboot the system for the changes to take effect" : "Success");
         }
     }
     return finish();

@@ -66,7 +66,8 @@ size_t words(std::string_view line, std::string_view out[3])
 }
 
 // One line: 0 to go on, else the refusal.
-KeyFileResult parseLine(std::string_view line, bool volatileSupported, SecurityKeys& keys, uint8_t* volatileFlag)
+KeyFileResult parseLine(std::string_view line, bool volatileSupported, SecurityKeys& keys,
+                        uint8_t* volatileFlag)
 {
     line = trim(withoutComment(line));
     if (line.empty())

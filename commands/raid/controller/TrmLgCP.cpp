@@ -56,7 +56,8 @@ const HistorySetting kHistorySettings[] = {
     {"ON", ZR_DCMD_CTRL_TTY_HISTORY_ON, "Battery, set to ON for TTY history"},
     {"OFFTHISBOOT", ZR_DCMD_CTRL_TTY_HISTORY_OFF_THIS_BOOT, "Battery, Set to temporarily off for this boot"},
 };
-const HistorySetting kHistoryOff = {"OFF", ZR_DCMD_CTRL_TTY_HISTORY_OFF, "Battery, set to OFF for TTY history"};
+const HistorySetting kHistoryOff = {"OFF", ZR_DCMD_CTRL_TTY_HISTORY_OFF,
+                                    "Battery, set to OFF for TTY history"};
 
 const HistorySetting& settingOf(const std::string& value)
 {

@@ -31,7 +31,8 @@ int readTermLog(Controller* controller, const std::function<void(const char* tex
     uint32_t offset = 0;
     for (;;) {
         std::memset(chunk.data(), 0, chunk.size());
-        int rc = sendTtyRead(controller, offset, ZR_TTY_SELECT_TERM_LOG, chunk.data(), sizeof(ZR_TTY_LOG_CHUNK));
+        int rc =
+            sendTtyRead(controller, offset, ZR_TTY_SELECT_TERM_LOG, chunk.data(), sizeof(ZR_TTY_LOG_CHUNK));
         if (rc != 0)
             return rc;
         sink(chunk.data() + offsetof(ZR_TTY_LOG_CHUNK, text));

@@ -84,8 +84,8 @@ int InsertDrvCp::process(CpController* controller, CmdObject* cmd)
     if (rc != 0)
         return rc;
     if (row < 0 || row > 0xFF || manager->isDriveMissing(arrayRef, static_cast<uint8_t>(row)) != 1) {
-        std::snprintf(text, sizeof text, "There is no drive missing in DG %ld Array %ld Row %ld \n", dg, array,
-                      row);
+        std::snprintf(text, sizeof text, "There is no drive missing in DG %ld Array %ld Row %ld \n", dg,
+                      array, row);
         return handleOuput(-1, text);
     }
 

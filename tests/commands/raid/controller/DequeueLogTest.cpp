@@ -74,7 +74,8 @@ SimRaid::Edit dequeueLog(uint32_t base, uint32_t element, uint8_t count)
             std::snprintf(two, sizeof two, "%02x", ch);
             hex += two;
         }
-        c["dequeueLog"] = {{"baseLength", base}, {"elementLength", element}, {"elementCount", count}, {"data", hex}};
+        c["dequeueLog"] = {
+            {"baseLength", base}, {"elementLength", element}, {"elementCount", count}, {"data", hex}};
     };
 }
 
@@ -83,7 +84,9 @@ int reads(SimRaid& sim) { return sim.requests("opcode=0x01090200"); }
 TEST_F(DequeueLog, TheFileIsTheHeaderThenTheDataAsRead)
 {
     SimRaid sim(dequeueLog(7, 10, 4));
-    writeFile("dq.bin", "an older log, longer than the new one will be.................................................");
+    writeFile(
+        "dq.bin",
+        "an older log, longer than the new one will be.................................................");
     json block;
     EXPECT_EQ(run(sim, &block), 0);
     EXPECT_TRUE(block.is_null());

@@ -18,24 +18,60 @@ TEST(SecurityKeyStrength, LengthAndTheFourClasses)
         int strong;
     };
     const Case cases[] = {
-        {"Abcde1!", 0},                            // 7 characters
-        {"Abcdef1!", 1},                           // 8
-        {"Abcdefghijklmnopqrstuvwxyz0123!" "x", 1},  // 32
-        {"Abcdefghijklmnopqrstuvwxyz0123!" "xy", 0}, // 33
-        {"Abcdefg1 ", 0},                          // a blank is in no class
+        {"Abcde1!", 0},   // 7 characters
+        {"Abcdef1!", 1},  // 8
+        {"Abcdefghijklmnopqrstuvwxyz0123!"
+         "x",
+         1},  // 32
+        {"Abcdefghijklmnopqrstuvwxyz0123!"
+         "xy",
+         0},               // 33
+        {"Abcdefg1 ", 0},  // a blank is in no class
         {"Abc defg1", 0},
-        {"abcdefg1!", 0},                          // no upper-case letter
-        {"ABCDEFG1!", 0},                          // no lower-case letter
-        {"Abcdefgh!", 0},                          // no digit
-        {"Abcdefgh1", 0},                          // no special character
+        {"abcdefg1!", 0},  // no upper-case letter
+        {"ABCDEFG1!", 0},  // no lower-case letter
+        {"Abcdefgh!", 0},  // no digit
+        {"Abcdefgh1", 0},  // no special character
         {"Abcdefg1~", 1},
         {"Abcdefg1`", 1},
         {"Abcdefg1@", 1},
-        {"Abcdefg1\x7f", 0},                       // 127 is in no class
+        {"Abcdefg1\x7f", 0},  // 127 is in no class
         {std::string("Abcdefg1\xe9", 9), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScrtyCp::validatePasswordStrength(c.text, "Security Key"), c.strong) << c.text;
+}
+
+// What may create or change a key: a strong key, a strong pass phrase
+// unless OEM 2 makes the pass phrase the key, a key id of at most 256
+// characters and an old key the change request carries whole.
+TEST(SecurityKeyCheck, CreateAndChangeCombinations)
+{
+    struct Case {
+        const char* what;
+        std::string key, passPhrase, keyId, oldKey;
+        unsigned oem;
+        int result;
+    };
+    const Case cases[] = {
+        {"a strong key", "Abcdef1!", "", "", "", 0, 0},
+        {"a weak key", "abcdefgh", "", "", "", 0, -1},
+        {"a weak pass phrase", "Abcdef1!", "password", "", "", 0, -1},
+        {"a strong pass phrase", "Abcdef1!", "Pass-word3", "", "", 0, 0},
+        {"OEM 2: the pass phrase is not checked", "Abcdef1!", "password", "", "", 2, 0},
+        {"a key id of 256", "Abcdef1!", "", std::string(256, 'i'), "", 0, 0},
+        {"a key id of 257", "Abcdef1!", "", std::string(257, 'i'), "", 0, -1},
+        {"an old key of 103", "Abcdef1!", "", "", std::string(103, 'o'), 0, 0},
+        {"an old key of 104", "Abcdef1!", "", "", std::string(104, 'o'), 0, -1},
+    };
+    for (const Case& c : cases) {
+        ScrtyCp cp;
+        cp.keys.key.assign(c.key);
+        cp.keys.passPhrase.assign(c.passPhrase);
+        cp.keys.keyId.assign(c.keyId);
+        cp.keys.oldKey.assign(c.oldKey);
+        EXPECT_EQ(cp.commonCrtChgSecurityKey(nullptr, c.oem), c.result) << c.what;
+    }
 }
 
 struct Parsed {

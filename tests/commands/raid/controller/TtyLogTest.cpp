@@ -14,7 +14,8 @@ namespace {
 
 // Answers each read with the next count of the list, the text a run of the
 // chunk's own letter.
-std::vector<std::string> readWithCounts(ScriptedFirmware& fw, const std::vector<uint32_t>& counts, int* status)
+std::vector<std::string> readWithCounts(ScriptedFirmware& fw, const std::vector<uint32_t>& counts,
+                                        int* status)
 {
     size_t next = 0;
     fw.handlers[ZR_DCMD_CTRL_TTY_READ] = [&](const SentDcmd& d, uint8_t* buffer) -> uint32_t {

@@ -39,7 +39,8 @@ struct Calls {
 
 class PhaseVd : public FakeVd {
 public:
-    PhaseVd(const Drive& d, Calls* calls) : FakeVd(FakeVdState{.targetId = 4, .epd = true}, nullptr), d(d), calls(calls)
+    PhaseVd(const Drive& d, Calls* calls)
+        : FakeVd(FakeVdState{.targetId = 4, .epd = true}, nullptr), d(d), calls(calls)
     {
     }
     int isOsPresent() override { return d.osPresent; }
@@ -50,7 +51,9 @@ public:
 
 class PhasePd : public FakePd {
 public:
-    PhasePd(const Drive& d, Calls* calls, VirtualDisk* vd) : FakePd(FakePdState{}), d(d), calls(calls), vd(vd) {}
+    PhasePd(const Drive& d, Calls* calls, VirtualDisk* vd) : FakePd(FakePdState{}), d(d), calls(calls), vd(vd)
+    {
+    }
     int valid(uint8_t* o) { return d.queryStatus != 0 ? d.queryStatus : (*o = d.allowed, 0); }
     int isPdValidToMakeOnLine(uint8_t* o) override { return valid(o); }
     int isPdValidToMakeOffLine(uint8_t* o) override { return valid(o); }
@@ -59,7 +62,10 @@ public:
     int isMakesystemAllowed(uint8_t* o) override { return valid(o); }
     int isenableSecurityOnJBODAllowed(uint8_t* o) override { return valid(o); }
     bool scanPdPartitions() override { return d.partitions; }
-    int setState(uint8_t state) override { return calls->made.push_back("setState " + std::to_string(state)), 0; }
+    int setState(uint8_t state) override
+    {
+        return calls->made.push_back("setState " + std::to_string(state)), 0;
+    }
     int makeDriveAsEPD() override { return calls->made.push_back("makeDriveAsEPD"), 0; }
     int markMissing() override { return calls->made.push_back("markMissing"), 0; }
     int setJBODSecure() override { return calls->made.push_back("setJBODSecure"), 0; }
@@ -166,6 +172,8 @@ TEST(DriveStatePhases, EachOptionAsksForItsStateAndMakesItsRequest)
         const char* request;
         const char* operation;
     };
+    // One case a row or two, as a table.
+    // clang-format off
     const Case cases[] = {
         {"online", cur::TOKEN_ONLINE, {.fwState = kOffline}, {}, kOnline, "", "setState 24", "Set Drive Online"},
         {"online when online", cur::TOKEN_ONLINE, {.fwState = kOnline}, {}, kOnline,
@@ -221,6 +229,7 @@ TEST(DriveStatePhases, EachOptionAsksForItsStateAndMakesItsRequest)
         {"delete an online drive", cur::TOKEN_DELETE, {.fwState = kOnline}, {}, kRequestNone,
          "Operation not allowed.", "", "Delete JBOD Drive"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Outcome out = run(c.key, c.drive, c.settings);
         EXPECT_EQ(out.requested, c.requested) << c.what;
