@@ -1,13 +1,22 @@
 #include "base/PrintableText.h"
 
-std::string printableText(const char* field, size_t width)
+namespace {
+
+std::string printable(const char* field, size_t width, bool lines)
 {
     std::string text;
     if (!field)
         return text;
     for (size_t i = 0; i < width && field[i] != '\0'; ++i) {
         auto byte = static_cast<unsigned char>(field[i]);
-        text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : kUnprintableByte;
+        bool kept = (byte >= 0x20 && byte < 0x7F) || (lines && (byte == '\n' || byte == '\t'));
+        text += kept ? static_cast<char>(byte) : kUnprintableByte;
     }
     return text;
 }
+
+}  // namespace
+
+std::string printableText(const char* field, size_t width) { return printable(field, width, false); }
+
+std::string printableLines(const char* field, size_t width) { return printable(field, width, true); }

@@ -10,3 +10,5 @@
 constexpr char kUnprintableByte = '?';
 
 std::string printableText(const char* field, size_t width);
+// The same for a text of lines, such as a log: its line ends and tabs stay.
+std::string printableLines(const char* field, size_t width);

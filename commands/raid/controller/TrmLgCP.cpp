@@ -6,6 +6,7 @@
 #include "base/CmdObject.h"
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "base/Resource.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
@@ -112,7 +113,11 @@ int TrmLgCP::process(CpController* controller, CmdObject* cmd)
         method = "Show";
         if (type == "CONTENTS") {
             printMessage(0x36007, number);
-            rc = readTermLog(domain, [](const char* chunk) { printMessage(1, chunk); });
+            // The firmware's text: its lines and tabs as they are, no control
+            // byte that would reach the terminal.
+            rc = readTermLog(domain, [](const char* chunk) {
+                printMessage(1, printableLines(chunk, sizeof(ZR_TTY_LOG_CHUNK::text)).c_str());
+            });
             if (rc != 0)
                 printMessage(0x36006);
             printMessage(2);
