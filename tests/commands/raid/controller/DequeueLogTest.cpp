@@ -31,6 +31,10 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        // The HBA library of the discovery reads its settings from here: no
+        // enclosure monitor that reads the state file while a test edits it,
+        // and its log in this directory.
+        writeFile("hostlinkconfit.ini", "DEBUGDIR=" + dir + "\nENCLOSUREPOLLING=0\n");
         OsCtPrint::getInstance()->setMode(CtPrint::kScreen);
     }
     void TearDown() override
