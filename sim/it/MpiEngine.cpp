@@ -14,6 +14,7 @@
 #include "sim/it/FlashRequests.h"
 #include "sim/it/ItEvents.h"
 #include "sim/it/MpiCall.h"
+#include "sim/it/PsocBoot.h"
 #include "sim/it/SecurityTool.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/Garbage.h"
@@ -201,6 +202,8 @@ void toolBox(MpiCall& call, const MpiIstwiRequest& frame)
         status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
         return;
     }
+    if (psocBootRequest(call, frame))
+        return;
     if (frame.action == MPI_ISTWI_READ && call.request.dataRead) {
         std::vector<uint8_t> bytes(8, 0);
         std::vector<uint8_t> psoc = call.adapter.psoc();

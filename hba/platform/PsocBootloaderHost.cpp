@@ -1,0 +1,183 @@
+#include "hba/platform/PsocBootloaderHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "records/mpi/PsocBoot.h"
+
+namespace {
+
+// A status of the host's own, for lines it cannot read and a connection
+// that is not open.
+constexpr int kBadLine = 0x30;
+constexpr int kNoConnection = 0x31;
+constexpr int kChannelFailed = 0x32;
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The bytes of hex text; false for an odd count or a character that is no
+// hex digit.
+bool hexBytes(const char* text, uint32_t length, std::vector<uint8_t>* out)
+{
+    if (length % 2 != 0)
+        return false;
+    out->clear();
+    for (uint32_t i = 0; i < length; i += 2) {
+        int high = hexDigit(text[i]);
+        int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out->push_back(static_cast<uint8_t>(high << 4 | low));
+    }
+    return true;
+}
+
+class StandInHost : public PsocBootloaderHost {
+public:
+    // "SSSSSSSSRRCC": silicon id, revision and checksum type in hex.
+    int parseHeader(uint32_t length, const char* line, uint32_t* siliconId, uint8_t* siliconRevision,
+                    uint32_t* checksumType) override
+    {
+        std::vector<uint8_t> bytes;
+        if (!line || length < 12 || !hexBytes(line, 12, &bytes))
+            return kBadLine;
+        *siliconId = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+        *siliconRevision = bytes[4];
+        *checksumType = bytes[5];
+        return 0;
+    }
+
+    void setChecksumType(uint32_t type) override { checksumType = type; }
+
+    int startBootloadOperation(const PsocComms* given, uint32_t siliconId, uint8_t siliconRevision,
+                               uint32_t* bootloaderVersion, uint8_t* unused) override
+    {
+        comms = given;
+        if (!comms || comms->maxTransferSize < kPsocBootAnswerSize)
+            return kNoConnection;
+        if (comms->openConnection() != 0)
+            return kChannelFailed;
+        uint8_t answer[kPsocBootAnswerSize] = {};
+        int rc = exchange({kPsocBootEnter}, answer);
+        if (rc != 0)
+            return rc;
+        uint32_t id = 0;
+        std::memcpy(&id, answer + 1, sizeof id);
+        if (id != siliconId || answer[5] != siliconRevision)
+            return kPsocBootBadRequest;
+        if (bootloaderVersion)
+            *bootloaderVersion = uint32_t{answer[6]} | uint32_t{answer[7]} << 8 | uint32_t{answer[8]} << 16;
+        if (unused)
+            *unused = 0;
+        return 0;
+    }
+
+    int getApplicationStatus(uint8_t application, uint8_t* valid, uint8_t* active) override
+    {
+        uint8_t answer[kPsocBootAnswerSize] = {};
+        int rc = exchange({kPsocBootAppStatus, application}, answer);
+        if (rc == 0) {
+            *valid = answer[1];
+            *active = answer[2];
+        }
+        return rc;
+    }
+
+    // ":AARRRRLLLL<data>CC": array id, row number and data length (both
+    // big-endian), the data, and the byte that makes them all sum to 0.
+    int processDataRow(uint8_t action, uint8_t application, uint32_t length, const char* line,
+                       PsocRowProgress progress) override
+    {
+        std::vector<uint8_t> bytes;
+        if (action != 0 || !line || length < 1 || line[0] != ':' || !hexBytes(line + 1, length - 1, &bytes) ||
+            bytes.size() < 6)
+            return kBadLine;
+        uint8_t sum = 0;
+        for (uint8_t b : bytes)
+            sum = static_cast<uint8_t>(sum + b);
+        size_t dataLength = size_t{bytes[3]} << 8 | bytes[4];
+        if (sum != 0 || dataLength != bytes.size() - 6)
+            return kBadLine;
+        uint8_t arrayId = bytes[0];
+        auto row = static_cast<uint16_t>(bytes[1] << 8 | bytes[2]);
+        const uint8_t* data = bytes.data() + 5;
+        size_t remaining = dataLength;
+        const size_t most = comms ? comms->maxTransferSize : 0;
+        uint8_t answer[kPsocBootAnswerSize] = {};
+        while (remaining > most - kPsocBootProgramHead) {
+            size_t n = std::min(remaining, most - 2);
+            std::vector<uint8_t> request = {kPsocBootSendData, static_cast<uint8_t>(n)};
+            request.insert(request.end(), data, data + n);
+            if (int rc = exchange(request, answer))
+                return rc;
+            data += n;
+            remaining -= n;
+        }
+        std::vector<uint8_t> request = {kPsocBootProgramRow,      application, arrayId, static_cast<uint8_t>(row),
+                                        static_cast<uint8_t>(row >> 8), static_cast<uint8_t>(remaining)};
+        request.insert(request.end(), data, data + remaining);
+        if (int rc = exchange(request, answer))
+            return rc;
+        if (progress)
+            progress(application, arrayId, row);
+        return 0;
+    }
+
+    int setApplicationStatus(uint8_t application) override
+    {
+        uint8_t answer[kPsocBootAnswerSize] = {};
+        return exchange({kPsocBootSetActive, application}, answer);
+    }
+
+    int verifyApplication() override
+    {
+        uint8_t answer[kPsocBootAnswerSize] = {};
+        return exchange({kPsocBootVerify}, answer);
+    }
+
+    void endBootloadOperation() override
+    {
+        if (!comms)
+            return;
+        exchange({kPsocBootExit}, nullptr);
+        comms->closeConnection();
+        comms = nullptr;
+    }
+
+private:
+    // Writes the request and, where one is wanted, reads the answer: the
+    // channel's failure or the answer's status.
+    int exchange(std::vector<uint8_t> request, uint8_t* answer)
+    {
+        if (!comms || request.size() > comms->maxTransferSize)
+            return kNoConnection;
+        if (comms->writeData(request.data(), static_cast<int>(request.size())) != 0)
+            return kChannelFailed;
+        if (!answer)
+            return 0;
+        if (comms->readData(answer, static_cast<int>(kPsocBootAnswerSize)) != 0)
+            return kChannelFailed;
+        return answer[0];
+    }
+
+    const PsocComms* comms = nullptr;
+    uint32_t checksumType = 0;
+};
+
+}  // namespace
+
+PsocBootloaderHost& psocBootloaderHost()
+{
+    static StandInHost host;
+    return host;
+}

@@ -1,0 +1,36 @@
+// The PSoC bootloader's requests as this program's bootloader host and the
+// simulated board speak them over the PSoC channel: the host writes one
+// request (its command byte, then the arguments) and reads the answer,
+// kPsocBootAnswerSize bytes of which the first is the status.
+#pragma once
+
+#include <cstdint>
+
+// Answer: status, silicon id (32-bit, little-endian), silicon revision,
+// bootloader version (3 bytes).
+constexpr uint8_t kPsocBootEnter = 0x38;
+// No answer; leaves the bootloader.
+constexpr uint8_t kPsocBootExit = 0x3B;
+// Argument: the application. Answer: status, valid, active.
+constexpr uint8_t kPsocBootAppStatus = 0x3C;
+// Argument: the application, which becomes the active one. Answer: status.
+constexpr uint8_t kPsocBootSetActive = 0x3A;
+// Answer: status, 0 when the active application's checksum holds.
+constexpr uint8_t kPsocBootVerify = 0x31;
+// Arguments: a count n, then n bytes of the row being sent. Answer: status.
+constexpr uint8_t kPsocBootSendData = 0x37;
+// Arguments: the application, the array id, the row (16-bit,
+// little-endian), a count n, then the row's last n bytes; programs the row
+// with the bytes sent before it. Answer: status.
+constexpr uint8_t kPsocBootProgramRow = 0x39;
+
+constexpr uint32_t kPsocBootAnswerSize = 9;
+constexpr uint32_t kPsocBootProgramHead = 6;
+
+constexpr uint8_t kPsocBootOk = 0;
+constexpr uint8_t kPsocBootNotReady = 0x01;
+constexpr uint8_t kPsocBootNotEntered = 0x02;
+constexpr uint8_t kPsocBootBadApplication = 0x03;
+constexpr uint8_t kPsocBootActiveApplication = 0x04;
+constexpr uint8_t kPsocBootChecksum = 0x05;
+constexpr uint8_t kPsocBootBadRequest = 0x06;

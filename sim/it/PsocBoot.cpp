@@ -1,0 +1,174 @@
+#include "sim/it/PsocBoot.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "records/mpi/PsocBoot.h"
+#include "sim/it/ItAdapter.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim::it {
+
+namespace {
+
+constexpr uint8_t kChannelSelector[4] = {0xE1, 0x01, 0x6E, 0x00};
+constexpr uint16_t kIocStatusInvalidState = 0x0008;
+
+// What one run holds of a board's bootloader between requests.
+struct Session {
+    bool reserved = false;
+    bool entered = false;
+    std::vector<uint8_t> answer;
+    std::vector<uint8_t> row;
+    // Applications whose old rows this run's programming dropped.
+    std::vector<bool> restarted = std::vector<bool>(2, false);
+};
+
+Session& sessionOf(uint32_t name)
+{
+    static std::map<uint32_t, Session> sessions;
+    return sessions[name];
+}
+
+json* applicationAt(json& boot, uint8_t index)
+{
+    auto it = boot.find("applications");
+    if (it == boot.end() || !it->is_array() || index >= it->size())
+        return nullptr;
+    return &(*it)[index];
+}
+
+// The status byte of the request, with the answer beside it.
+std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint8_t* request, size_t size)
+{
+    uint8_t command = request[0];
+    if (command == kPsocBootEnter) {
+        uint64_t failures = numberAt(boot, "startFailures");
+        if (failures > 0) {
+            boot["startFailures"] = failures - 1;
+            call.state.markDirty();
+            return {kPsocBootNotReady};
+        }
+        session.entered = true;
+        std::vector<uint8_t> answer(kPsocBootAnswerSize, 0);
+        auto id = numberAt<uint32_t>(boot, "siliconId");
+        std::memcpy(answer.data() + 1, &id, sizeof id);
+        answer[5] = numberAt<uint8_t>(boot, "siliconRevision");
+        answer[6] = 1;
+        return answer;
+    }
+    if (!session.entered)
+        return {kPsocBootNotEntered};
+    switch (command) {
+    case kPsocBootExit:
+        session.entered = false;
+        return {};
+    case kPsocBootAppStatus: {
+        json* app = size >= 2 ? applicationAt(boot, request[1]) : nullptr;
+        if (!app)
+            return {kPsocBootBadApplication};
+        return {kPsocBootOk, static_cast<uint8_t>(app->value("valid", false) ? 1 : 0),
+                static_cast<uint8_t>(app->value("active", false) ? 1 : 0)};
+    }
+    case kPsocBootSendData:
+        if (size < 2 || size < 2u + request[1])
+            return {kPsocBootBadRequest};
+        session.row.insert(session.row.end(), request + 2, request + 2 + request[1]);
+        return {kPsocBootOk};
+    case kPsocBootProgramRow: {
+        if (size < kPsocBootProgramHead || size < kPsocBootProgramHead + request[5])
+            return {kPsocBootBadRequest};
+        json* app = applicationAt(boot, request[1]);
+        if (!app)
+            return {kPsocBootBadApplication};
+        if (app->value("active", false))
+            return {kPsocBootActiveApplication};
+        // The first row of a run's programming starts the application anew.
+        if (!session.restarted[request[1] & 1]) {
+            session.restarted[request[1] & 1] = true;
+            (*app)["rows"] = 0;
+        }
+        session.row.clear();
+        (*app)["rows"] = numberAt(*app, "rows") + 1;
+        (*app)["valid"] = true;
+        call.state.markDirty();
+        return {kPsocBootOk};
+    }
+    case kPsocBootSetActive: {
+        json* app = size >= 2 ? applicationAt(boot, request[1]) : nullptr;
+        if (!app)
+            return {kPsocBootBadApplication};
+        for (json& other : boot["applications"])
+            other["active"] = false;
+        (*app)["active"] = true;
+        call.state.markDirty();
+        return {kPsocBootOk};
+    }
+    case kPsocBootVerify: {
+        uint64_t fails = numberAt(boot, "verifyFails");
+        json* active = nullptr;
+        for (json& app : boot["applications"])
+            if (app.value("active", false))
+                active = &app;
+        if (fails > 0 || !active || numberAt(*active, "rows") == 0) {
+            if (fails > 0)
+                boot["verifyFails"] = fails - 1;
+            if (active)
+                (*active)["valid"] = false;
+            call.state.markDirty();
+            return {kPsocBootChecksum};
+        }
+        return {kPsocBootOk};
+    }
+    default:
+        return {kPsocBootBadRequest};
+    }
+}
+
+}  // namespace
+
+bool psocBootRequest(MpiCall& call, const MpiIstwiRequest& frame)
+{
+    json& topology = call.adapter.topology();
+    if (std::memcmp(frame.deviceSelector, kChannelSelector, sizeof kChannelSelector) != 0 ||
+        !topology.contains("psocBoot") || !topology["psocBoot"].is_object())
+        return false;
+    json& boot = topology["psocBoot"];
+    Session& session = sessionOf(call.adapter.name());
+    const MpiRequest& r = call.request;
+    uint16_t iocStatus = 0;
+    switch (frame.action) {
+    case MPI_ISTWI_RESERVE_BUS:
+        session.reserved = true;
+        break;
+    case MPI_ISTWI_RELEASE_BUS:
+        session = Session{};
+        break;
+    case MPI_ISTWI_WRITE:
+        if (!session.reserved || !r.dataWrite || r.dataWriteSize == 0) {
+            iocStatus = kIocStatusInvalidState;
+            break;
+        }
+        session.answer = run(call, session, boot, r.dataWrite, std::min<uint32_t>(r.dataWriteSize, frame.txDataLength));
+        break;
+    case MPI_ISTWI_READ:
+        if (!session.reserved || !r.dataRead) {
+            iocStatus = kIocStatusInvalidState;
+            break;
+        }
+        std::memset(r.dataRead, 0, r.dataReadSize);
+        std::memcpy(r.dataRead, session.answer.data(), std::min<size_t>(session.answer.size(), r.dataReadSize));
+        break;
+    default:
+        iocStatus = MPI_IOCSTATUS_INVALID_FUNCTION;
+        break;
+    }
+    MpiDefaultReply answer{};
+    answer.reserved0[3] = call.outcome.function;
+    reply(call, answer, iocStatus);
+    return true;
+}
+
+}  // namespace sim::it
