@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -563,6 +564,71 @@ TEST_F(HbaCtrlShow, RefusedBoardPageEndsThePropertyLoop)
     EXPECT_EQ(block["Command Status"]["Status"], "Failure");
     EXPECT_NE(block["Command Status"]["Description"], "None");
     EXPECT_FALSE(block.contains("Response Data"));
+}
+
+// The second HBA kind has no data provider: its trace buffer settings are
+// refused before anything is sent.
+TEST_F(HbaCtrlShow, HostTraceBufferRefusedOnTheSecondKind)
+{
+    id.setFamily(16);
+    properties({cur::TOKEN_HTB});
+    nlohmann::json block = run<ITSwCtPrCp>();
+    EXPECT_EQ(block["Command Status"]["Description"], "Un-supported Command");
+    EXPECT_TRUE(sent().empty());
+}
+
+// The class's requests print their text and status when the library refuses
+// them, as it does the drive-progress and drive-in-LD requests.
+TEST_F(HbaCtrlShow, RequestHelpersPrintTheirFailure)
+{
+    answer() = [](LibCommand&) { return 0x800Eu; };
+    ITSwCtPrCp processor;
+    uint8_t buffer[516] = {};
+    struct Case {
+        std::function<int()> request;
+        const char* text;
+        uint8_t type;
+        uint8_t command;
+    };
+    const Case cases[] = {
+        {[&] { return processor.getPciInfo(kKind, kCtrl, buffer); }, "_GET_PCI_INFO", 1, 11},
+        {[&] { return processor.getDriverInfo(kKind, kCtrl, buffer); }, "_GET_DRIVER_VER", 1, 19},
+        {[&] { return processor.getPdInLd(kKind, kCtrl, 3, buffer); }, "_GET_PD_IN_LD", 3, 11},
+        {[&] { return processor.getPdProgress(kKind, kCtrl, 9, buffer); }, "_GET_PD_PROGRESS", 2, 7},
+        {[&] { return processor.getCalvexCtrlProp(kKind, kCtrl, buffer); }, "_CalvexCtrlProp", 1, 1},
+    };
+    for (const Case& c : cases) {
+        requests().clear();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(c.request(), 0x800E) << c.text;
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, std::string("\nError executing command ") + c.text + ".\nReturn Code: 0x800e \n");
+        ASSERT_EQ(sent().size(), 1u);
+        EXPECT_EQ(sent()[0].cmd.cmdType, c.type);
+        EXPECT_EQ(sent()[0].cmd.cmd, c.command);
+    }
+    EXPECT_EQ(sent()[0].cmd.dataSize, 64u);
+}
+
+TEST_F(HbaCtrlShow, RequestedBootDeviceAddress)
+{
+    ITSwCtPrCp processor;
+    uint64_t address = 0;
+    bootDevice(5, 0x5000C50000000011ull);
+    EXPECT_EQ(processor.getReqBootDrive(kKind, kCtrl, &address), 0);
+    EXPECT_EQ(address, 0x5000C50000000011ull);
+    bootDevice(6, 0x500605B0000E0000ull, 1);
+    EXPECT_EQ(processor.getReqBootDrive(kKind, kCtrl, &address), -1);
+    refusedPages[kBios2] = 0x8111;
+    EXPECT_EQ(processor.getReqBootDrive(kKind, kCtrl, &address), -1);
+}
+
+TEST(HbaCtrlShowKeywords, ModeCodes)
+{
+    EXPECT_EQ(ITSwCtPrCp::modeCodeToKeyword(0), "dflt");
+    EXPECT_EQ(ITSwCtPrCp::modeCodeToKeyword(6), "maxnchc");
+    EXPECT_EQ(ITSwCtPrCp::modeCodeToKeyword(254), "none");
+    EXPECT_EQ(ITSwCtPrCp::modeCodeToKeyword(3), "dflt");
 }
 
 }  // namespace
