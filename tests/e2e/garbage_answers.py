@@ -21,7 +21,10 @@ from hostile_runs import report, run_bounded
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
-BOUND = 10
+# A bound for runs that never end: under the sanitizers, on a busy machine, an
+# HBA's whole report over garbage (every read of the controller information
+# walks the whole option-ROM area) takes several seconds.
+BOUND = 30
 
 # The read commands; those marked text print text even under J.
 COMMANDS = [
