@@ -228,14 +228,21 @@ uint32_t nvmeInitErrors(const DcmdCall& call)
         device.enclDeviceId = numberAt<uint16_t>(errors[i], "enclosure");
         device.slot = numberAt<uint16_t>(errors[i], "slot");
         device.flags = numberAt<uint8_t>(errors[i], "flags");
+        device.reason = numberAt<uint8_t>(errors[i], "reason");
+        device.connector = numberAt<uint8_t>(errors[i], "connector");
         std::memcpy(list.data() + kZrNvmeErrorListHeaderSize + sizeof device * i, &device, sizeof device);
     }
     return answerWith(call, list.data(), list.size());
 }
 
-// A repair clears the device's entry.
+// A start marks the device's repair (0xA1 for one that cannot be
+// repaired), a stop clears the mark (0xA3 when there is none), a show tells
+// it (0xA2 running, 0xA3 not); the entries stay.
 uint32_t nvmeRepair(const DcmdCall& call)
 {
+    constexpr uint32_t kRepairFailed = 0xA1;
+    constexpr uint32_t kRepairRunning = 0xA2;
+    constexpr uint32_t kRepairNotRunning = 0xA3;
     if (!hasFlag(call.controller, "nvmeErrorList"))
         return kStatusNotSupported;
     ZR_PCIE_NVME_REPAIR request{};
@@ -244,12 +251,32 @@ uint32_t nvmeRepair(const DcmdCall& call)
     auto errors = call.controller.find("nvmeInitErrors");
     if (errors == call.controller.end() || !errors->is_array())
         return kStatusNoSuchDevice;
-    for (auto it = errors->begin(); it != errors->end(); ++it)
-        if (numberAt(*it, "enclosure") == request.enclDeviceId && numberAt(*it, "slot") == request.slot) {
-            errors->erase(it);
+    for (json& entry : *errors) {
+        if (numberAt(entry, "enclosure") != request.enclDeviceId || numberAt(entry, "slot") != request.slot)
+            continue;
+        uint8_t flags = numberAt<uint8_t>(entry, "flags");
+        bool running = flags & ZR_NVME_INIT_ERROR_REPAIRING;
+        switch (call.mbox(0)) {
+        case ZR_NVME_REPAIR_START:
+            if (!(flags & ZR_NVME_INIT_ERROR_CORRECTABLE))
+                return kRepairFailed;
+            if (running)
+                return kRepairRunning;
+            entry["flags"] = flags | ZR_NVME_INIT_ERROR_REPAIRING;
             call.changed();
             return kStatusOk;
+        case ZR_NVME_REPAIR_SHOW:
+            return running ? kRepairRunning : kRepairNotRunning;
+        case ZR_NVME_REPAIR_STOP:
+            if (!running)
+                return kRepairNotRunning;
+            entry["flags"] = flags & ~ZR_NVME_INIT_ERROR_REPAIRING;
+            call.changed();
+            return kStatusOk;
+        default:
+            return kStatusInvalidParameter;
         }
+    }
     return kStatusNoSuchDevice;
 }
 

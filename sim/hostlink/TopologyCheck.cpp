@@ -78,6 +78,7 @@ constexpr KeyRange kRaidKeys[] = {
     {"mux.count", 0, k8}, {"mux.modes", 0, k8},
     {"nvCache.blockSize", 0, k8},
     {"nvmeInitErrors.enclosure", 0, k16}, {"nvmeInitErrors.slot", 0, k16}, {"nvmeInitErrors.flags", 0, k8},
+    {"nvmeInitErrors.reason", 0, k8}, {"nvmeInitErrors.connector", 0, k8},
     {"snapdump.dumps.id", 0, k8}, {"snapdump.dumps.type", 0, k8}, {"snapdump.dumps.size", 0, k32},
     {"snapdump.dumps.headerType", 0, k8}, {"snapdump.dumps.time", 0, k32, true}, {"snapdump.onDemandSize", 0, k32},
     {"snapdump.dumps.pieceLimit", 0, k32}, {"snapdump.dumps.failAt", 0, k32},

@@ -531,14 +531,24 @@ TEST_F(ControllerFeatures, NvmeErrorsAndTheirRepair)
     EXPECT_EQ(size, 48);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(head[16], 252);
+    // Slot 4 is in repair, slot 5 cannot be repaired.
     ZR_PCIE_NVME_REPAIR repair{252, 4, {}};
-    ASSERT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, repair, 1), 0u);
-    EXPECT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, repair, 1), 0x0Cu);
+    EXPECT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, repair, ZR_NVME_REPAIR_SHOW), 0xA2u);
+    ASSERT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, repair, ZR_NVME_REPAIR_STOP), 0u);
+    EXPECT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, repair, ZR_NVME_REPAIR_STOP), 0xA3u);
+    EXPECT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, repair, ZR_NVME_REPAIR_SHOW), 0xA3u);
+    ASSERT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, repair, ZR_NVME_REPAIR_START), 0u);
+    ZR_PCIE_NVME_REPAIR other{252, 5, {}};
+    EXPECT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, other, ZR_NVME_REPAIR_START), 0xA1u);
+    ZR_PCIE_NVME_REPAIR absent{252, 6, {}};
+    EXPECT_EQ(write(kFull, ZR_DCMD_PCIE_NVME_REPAIR, absent, ZR_NVME_REPAIR_SHOW), 0x0Cu);
     newSession();
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_PCIE_NVME_INIT_ERRORS, head.data(), head.size(), HL_DIR_READ), 0u);
     std::memcpy(&count, head.data() + 2, 2);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(head[16 + 2], 5);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(head[16 + 4], ZR_NVME_INIT_ERROR_REPAIRING | ZR_NVME_INIT_ERROR_CORRECTABLE);
+    EXPECT_EQ(head[16 + 5], 8);
+    EXPECT_EQ(head[16 + 6], 1);
 }
 
 TEST_F(ControllerFeatures, AutoConfigurationByMailbox)
