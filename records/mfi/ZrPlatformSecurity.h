@@ -79,8 +79,27 @@ constexpr uint32_t kZrPsecPage52Count = 8;
 constexpr uint32_t kZrPsecPage52Versions = 16;
 constexpr uint32_t kZrPsecVersionSize = 4;
 
-// Security page 0 of a certificate slot: its length and its page address.
+// Page 50: the slot-group count at 8, the slots a group at 9, one 20-byte
+// algorithm record a group from 16 (base mask, then hash mask), eight of them.
+constexpr uint32_t kZrPsecPage50GroupCount = 8;
+constexpr uint32_t kZrPsecPage50SlotsPerGroup = 9;
+constexpr uint32_t kZrPsecPage50Groups = 16;
+constexpr uint32_t kZrPsecPage50GroupSize = 20;
+constexpr uint32_t kZrPsecMaxSlotGroups = 8;
+
+// Security page 0 of a certificate slot: its length and its page address;
+// the chain's length at 10, the slot's flags at 12, the chain from 168.
 constexpr uint32_t kZrSecurityPage0Size = 4264;
+constexpr uint32_t kZrSecurityChainLength = 10;
+constexpr uint32_t kZrSecuritySlotFlags = 12;
+constexpr uint32_t kZrSecurityChain = 168;
+constexpr uint32_t kZrSecurityChainSize = 4096;
+// Flags: sealed; holds a chain; any of bits 1 to 3: the slot is in use.
+constexpr uint8_t ZR_PSEC_SLOT_SEALED = 1u << 0;
+constexpr uint8_t ZR_PSEC_SLOT_HOLDS_CHAIN = 1u << 2;
+constexpr uint8_t ZR_PSEC_SLOT_IN_USE = 0x0E;
+// A DER certificate chain starts with a SEQUENCE.
+constexpr uint8_t kZrDerSequence = 0x30;
 constexpr uint32_t zrSecurityPageAddress(uint8_t slotGroup, uint8_t slot)
 {
     return 0x10000000u + slotGroup * 256u + slot;

@@ -118,6 +118,26 @@ static_assert(offsetof(MpiManufacturingPage11, hostTraceBufferDecrementSizeKB) =
 static_assert(offsetof(MpiManufacturingPage11, hostTraceBufferMaxSizeKB) == 80);
 static_assert(offsetof(MpiManufacturingPage11, hostTraceBufferMinSizeKB) == 82);
 
+// The out-of-band management interface: flags (bit 31 on, bits 1:0 the
+// transport, 0 I2C and 1 PCIe, bit 23 SPDM, bit 27 PLDM) and packet limits.
+struct MpiManufacturingPage19 {
+    MpiPageHeader header;
+    uint8_t reserved4[4];
+    uint32_t flags;
+    uint16_t maxPayloadSize;
+    uint8_t reserved14[4];
+    uint16_t maxPacketSize;
+    uint8_t reserved20[28];
+};
+static_assert(sizeof(MpiManufacturingPage19) == 48);
+static_assert(offsetof(MpiManufacturingPage19, flags) == 8);
+static_assert(offsetof(MpiManufacturingPage19, maxPayloadSize) == 12);
+static_assert(offsetof(MpiManufacturingPage19, maxPacketSize) == 18);
+constexpr uint32_t MPI_MFG19_OOB_ENABLED = 1u << 31;
+constexpr uint32_t MPI_MFG19_MODE_MASK = 0x3;
+constexpr uint32_t MPI_MFG19_SPDM = 1u << 23;
+constexpr uint32_t MPI_MFG19_PLDM = 1u << 27;
+
 struct MpiIoUnitPage0 {
     MpiPageHeader header;
     uint64_t uniqueValue;

@@ -209,6 +209,24 @@ const json& platformOf(const json& controller)
     return it != controller.end() && it->is_object() ? *it : none;
 }
 
+uint8_t slotGroups(const json& platform)
+{
+    return static_cast<uint8_t>(std::min<uint64_t>(numberAt(platform, "slotGroups", 1), kZrPsecMaxSlotGroups));
+}
+
+// Page 50: the slot counts and each group's algorithm masks.
+void page50(const json& platform, std::vector<uint8_t>* page)
+{
+    page->assign(kZrPsecPage50Size, 0);
+    (*page)[kZrPsecPage50GroupCount] = slotGroups(platform);
+    (*page)[kZrPsecPage50SlotsPerGroup] = numberAt<uint8_t>(platform, "slotsPerGroup", 8);
+    const json& groups = listAt(platform, "groups");
+    for (size_t g = 0; g < kZrPsecMaxSlotGroups && g < groups.size(); ++g) {
+        uint32_t masks[2] = {numberAt<uint32_t>(groups[g], "baseMask"), numberAt<uint32_t>(groups[g], "hashMask")};
+        std::memcpy(page->data() + kZrPsecPage50Groups + kZrPsecPage50GroupSize * g, masks, sizeof masks);
+    }
+}
+
 // Page 49 names the protocols, page 52 the protocol versions; pages 50 and
 // 51, and any page, may be given as hex.
 bool extendedMfgPage(const json& controller, uint8_t number, std::vector<uint8_t>* page)
@@ -233,7 +251,7 @@ bool extendedMfgPage(const json& controller, uint8_t number, std::vector<uint8_t
         return true;
     }
     case kZrPsecPage50:
-        page->assign(kZrPsecPage50Size, 0);
+        page50(platform, page);
         return true;
     case kZrPsecPage51:
         page->assign(kZrPsecPage51Size, 0);
@@ -262,9 +280,9 @@ bool extendedMfgPage(const json& controller, uint8_t number, std::vector<uint8_t
     }
 }
 
-// Security page 0 of a slot: byte 4 the slot's state (0 empty, 1 a chain,
-// 2 a sealed chain), the chain from byte 8.
-void securityPage0(const json& controller, uint32_t address, std::vector<uint8_t>* page)
+// Security page 0 of a slot: the chain's length, the flags, the chain; false
+// for a slot that holds none.
+bool securityPage0(const json& controller, uint32_t address, std::vector<uint8_t>* page)
 {
     page->assign(kZrSecurityPage0Size, 0);
     for (const json& slot : listAt(platformOf(controller), "slots")) {
@@ -273,11 +291,15 @@ void securityPage0(const json& controller, uint32_t address, std::vector<uint8_t
             continue;
         std::string chain = textAt(slot, "chain");
         if (chain.empty())
-            return;
-        (*page)[4] = slot.value("sealed", false) ? 2 : 1;
-        fromHex(chain, page->data() + 8, page->size() - 8);
-        return;
+            return false;
+        uint16_t length = static_cast<uint16_t>(std::min<size_t>(chain.size() / 2, kZrSecurityChainSize));
+        std::memcpy(page->data() + kZrSecurityChainLength, &length, sizeof length);
+        (*page)[kZrSecuritySlotFlags] =
+            static_cast<uint8_t>(ZR_PSEC_SLOT_HOLDS_CHAIN | (slot.value("sealed", false) ? ZR_PSEC_SLOT_SEALED : 0));
+        fromHex(chain, page->data() + kZrSecurityChain, length);
+        return true;
     }
+    return false;
 }
 
 uint32_t platformPage(const DcmdCall& call)
@@ -294,7 +316,9 @@ uint32_t platformPage(const DcmdCall& call)
             return kStatusInvalidParameter;
     } else if (header.extPageType == ZR_EXT_PAGE_TYPE_SECURITY && header.pageNumber == 0 &&
                header.action == ZR_PAGE_ACTION_READ_NVRAM) {
-        securityPage0(call.controller, header.pageAddress, &page);
+        constexpr uint32_t kSlotEmpty = 0xAA;
+        if (!securityPage0(call.controller, header.pageAddress, &page))
+            return kSlotEmpty;
     } else {
         return kStatusInvalidParameter;
     }

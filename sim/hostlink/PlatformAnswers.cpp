@@ -309,7 +309,21 @@ uint32_t exportCsr(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
-// Stores a slot's chain, its trailing zeros cut; a sealed slot keeps its own.
+// A change the controller makes once it is reset, with `resetRequired`.
+uint32_t slotChanged(const DcmdCall& call)
+{
+    constexpr uint32_t kResetRequired = 0x59;
+    call.changed();
+    return call.controller.value("platformSecurity", json::object()).value("resetRequired", false)
+               ? kResetRequired
+               : kStatusOk;
+}
+
+constexpr uint32_t kChainInvalid = 0xA4;
+constexpr uint32_t kSlotSealed = 0xA5;
+
+// Stores a slot's chain, its trailing zeros cut: a DER SEQUENCE, into a slot
+// that is not sealed.
 uint32_t importChain(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "platformSecurity"))
@@ -317,17 +331,18 @@ uint32_t importChain(const DcmdCall& call)
     std::vector<uint8_t> record(sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ));
     if (!receive(call, record.data(), record.size()))
         return kStatusInvalidParameter;
-    json& slot = slotEntry(call.controller, record[0], record[1]);
-    if (slot.value("sealed", false))
-        return kStatusInvalidParameter;
     size_t length = sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ::chain);
     const uint8_t* chain = record.data() + offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, chain);
     while (length > 0 && chain[length - 1] == 0)
         --length;
+    json& slot = slotEntry(call.controller, record[0], record[1]);
+    if (slot.value("sealed", false))
+        return kSlotSealed;
+    if (length == 0 || chain[0] != kZrDerSequence)
+        return kChainInvalid;
     slot["chain"] = toHex(chain, length);
     slot["sealed"] = (record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, flags)] & ZR_PSEC_CHAIN_SEAL) != 0;
-    call.changed();
-    return kStatusOk;
+    return slotChanged(call);
 }
 
 uint32_t manageSlot(const DcmdCall& call)
@@ -338,10 +353,11 @@ uint32_t manageSlot(const DcmdCall& call)
     if (!receive(call, &request, sizeof request) || request.operation != ZR_PSEC_SLOT_INVALIDATE)
         return kStatusInvalidParameter;
     json& slot = slotEntry(call.controller, request.slotGroup, request.slot);
+    if (slot.value("sealed", false))
+        return kSlotSealed;
     slot.erase("chain");
     slot.erase("sealed");
-    call.changed();
-    return kStatusOk;
+    return slotChanged(call);
 }
 
 constexpr DcmdRoute kRoutes[] = {

@@ -90,6 +90,25 @@ std::vector<uint8_t> manufacturingPage7(const Adapter& a)
     return bytes;
 }
 
+// The out-of-band interface of `oob` {enabled, mode, spdm, pldm,
+// maxPayloadSize, maxPacketSize}.
+std::vector<uint8_t> manufacturingPage19(const Adapter& a)
+{
+    MpiManufacturingPage19 page{};
+    const json& oob = objectAt(a.topology(), "oob");
+    uint32_t flags = numberAt<uint8_t>(oob, "mode") & MPI_MFG19_MODE_MASK;
+    if (oob.value("enabled", true))
+        flags |= MPI_MFG19_OOB_ENABLED;
+    if (oob.value("spdm", false))
+        flags |= MPI_MFG19_SPDM;
+    if (oob.value("pldm", false))
+        flags |= MPI_MFG19_PLDM;
+    page.flags = flags;
+    page.maxPayloadSize = numberAt<uint16_t>(oob, "maxPayloadSize", 1024);
+    page.maxPacketSize = numberAt<uint16_t>(oob, "maxPacketSize", 64);
+    return bytesOf(page);
+}
+
 // The host trace buffer sizes of `htb` {decrement, maximum, minimum}, in KB.
 std::vector<uint8_t> manufacturingPage11(const Adapter& a)
 {
@@ -230,6 +249,7 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 7, 0}, 0x00, manufacturingPage7},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 9, 0}, 0x00, manufacturingPage9},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage11},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 19, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage19},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 0, 0}, 0x00, ioUnitPage0},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 7, 0}, 0x00, ioUnitPage7},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, ioUnitPage11},

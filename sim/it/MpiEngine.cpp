@@ -308,7 +308,8 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
     case MPI_FUNCTION_CONFIG: {
         bool header = configFrame.action == MPI_CONFIG_ACTION_PAGE_HEADER;
         std::optional<Page> page = outcome.config ? findPage(adapter, outcome.page, header) : std::nullopt;
-        if (uint16_t refused = outcome.config ? securityPageRefusal(adapter, outcome.page) : 0)
+        // An empty slot's page has a header; reading it is refused.
+        if (uint16_t refused = outcome.config && !header ? securityPageRefusal(adapter, outcome.page) : 0)
             status(call, refused);
         else if (!page)
             status(call, MPI_IOCSTATUS_CONFIG_INVALID_PAGE);

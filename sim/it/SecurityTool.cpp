@@ -15,23 +15,20 @@ namespace {
 
 constexpr uint16_t kInvalidField = 0x0007;
 constexpr uint16_t kSlotEmpty = 0x0008;
-constexpr uint8_t kMaxSlotGroups = 8;
-// Security page 0: the chain's length, the slot's flags and the chain.
-constexpr size_t kChainLengthAt = 10;
-constexpr size_t kSlotFlagsAt = 12;
-constexpr size_t kChainAt = 168;
-constexpr uint8_t kSlotSealed = 0x01;
-constexpr uint8_t kSlotHoldsChain = 0x04;
-// Page 50: the slot counts and the groups' algorithm records.
-constexpr size_t kGroupCountAt = 8;
-constexpr size_t kSlotsPerGroupAt = 9;
-constexpr size_t kGroupRecordsAt = 16;
-constexpr size_t kGroupRecordSize = 20;
+constexpr uint8_t kMaxSlotGroups = kZrPsecMaxSlotGroups;
+constexpr size_t kChainLengthAt = kZrSecurityChainLength;
+constexpr size_t kSlotFlagsAt = kZrSecuritySlotFlags;
+constexpr size_t kChainAt = kZrSecurityChain;
+constexpr uint8_t kSlotSealed = ZR_PSEC_SLOT_SEALED;
+constexpr uint8_t kSlotHoldsChain = ZR_PSEC_SLOT_HOLDS_CHAIN;
+constexpr size_t kGroupCountAt = kZrPsecPage50GroupCount;
+constexpr size_t kSlotsPerGroupAt = kZrPsecPage50SlotsPerGroup;
+constexpr size_t kGroupRecordsAt = kZrPsecPage50Groups;
+constexpr size_t kGroupRecordSize = kZrPsecPage50GroupSize;
 // Pages 51 and 52 hold at least one record each.
 constexpr size_t kMinMeasurements = 1;
 constexpr size_t kMinVersions = 1;
-// A DER certificate starts with a SEQUENCE.
-constexpr uint8_t kDerSequence = 0x30;
+constexpr uint8_t kDerSequence = kZrDerSequence;
 
 json& platformOf(const Adapter& adapter)
 {

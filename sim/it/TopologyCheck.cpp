@@ -54,6 +54,7 @@ constexpr KeyRange kItKeys[] = {
     {"bootDevices.requested.slot", 0, k16}, {"sasEventCounters", 0, k32}, {"pcieEventCounters", 0, k32},
     {"phyErrors.invalidDword", 0, k32}, {"phyErrors.disparity", 0, k32}, {"phyErrors.lossOfSync", 0, k32},
     {"phyErrors.phyReset", 0, k32}, {"psoc", 0, k8},
+    {"oob.mode", 0, 3}, {"oob.maxPayloadSize", 0, k16}, {"oob.maxPacketSize", 0, k16},
 };
 
 }  // namespace

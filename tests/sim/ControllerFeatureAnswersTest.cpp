@@ -229,8 +229,14 @@ TEST_F(ControllerFeatures, PlatformSecurityPagesWhenItIsOn)
     EXPECT_EQ(page52[31 + 16], 0x11);
     std::vector<uint8_t> security =
         page(ZR_PAGE_ACTION_READ_NVRAM, 0x0F, 0x1F, 0, zrSecurityPageAddress(1, 2), kZrSecurityPage0Size);
-    ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_PAGE, security.data(), security.size(), HL_DIR_BOTH), 0u);
-    EXPECT_EQ(security[31 + 4], 0);
+    // An empty slot.
+    EXPECT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_PAGE, security.data(), security.size(), HL_DIR_BOTH), 0xAAu);
+    std::vector<uint8_t> page50 = page(ZR_PAGE_ACTION_READ_CURRENT, 0x0F, 0x1A, 50, 0, kZrPsecPage50Size);
+    ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_PAGE, page50.data(), page50.size(), HL_DIR_BOTH), 0u);
+    EXPECT_EQ(page50[31 + 8], 2);
+    EXPECT_EQ(page50[31 + 9], 4);
+    EXPECT_EQ(u32At(page50, 31 + 16 + 20), 0x11u);
+    EXPECT_EQ(u32At(page50, 31 + 20 + 20), 0x3u);
     EXPECT_EQ(dcmd(kBare, ZR_DCMD_CTRL_PSEC_PAGE, page49.data(), page49.size(), HL_DIR_BOTH), 1u);
 }
 
@@ -254,13 +260,26 @@ TEST_F(ControllerFeatures, CertificateSlotsKeepTheirChain)
     std::vector<uint8_t> security =
         page(ZR_PAGE_ACTION_READ_NVRAM, 0x0F, 0x1F, 0, zrSecurityPageAddress(1, 2), kZrSecurityPage0Size);
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_PAGE, security.data(), security.size(), HL_DIR_BOTH), 0u);
-    EXPECT_EQ(security[31 + 4], 1);
-    EXPECT_EQ(security[31 + 8], 0x30);
-    EXPECT_EQ(security[31 + 9], 0x82);
-    ZR_CTRL_PSEC_SLOT_MGMT_REQ invalidate{1, 2, ZR_PSEC_SLOT_INVALIDATE, {}};
-    ASSERT_EQ(write(kFull, ZR_DCMD_CTRL_PSEC_SLOT_MGMT, invalidate), 0u);
+    uint16_t length = 0;
+    std::memcpy(&length, security.data() + 31 + 10, 2);
+    EXPECT_EQ(length, 2);
+    EXPECT_EQ(security[31 + 12], ZR_PSEC_SLOT_HOLDS_CHAIN);
+    EXPECT_EQ(security[31 + 168], 0x30);
+    EXPECT_EQ(security[31 + 169], 0x82);
+    // No DER certificate; then a sealed chain, which refuses a new one and
+    // its invalidation.
+    chain->chain[0] = 0x31;
+    EXPECT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_CERT_CHAIN, chain.get(), sizeof *chain, HL_DIR_WRITE), 0xA4u);
+    chain->chain[0] = 0x30;
+    chain->flags = ZR_PSEC_CHAIN_SEAL;
+    ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_CERT_CHAIN, chain.get(), sizeof *chain, HL_DIR_WRITE), 0u);
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_PAGE, security.data(), security.size(), HL_DIR_BOTH), 0u);
-    EXPECT_EQ(security[31 + 4], 0);
+    EXPECT_EQ(security[31 + 12], ZR_PSEC_SLOT_HOLDS_CHAIN | ZR_PSEC_SLOT_SEALED);
+    EXPECT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_CERT_CHAIN, chain.get(), sizeof *chain, HL_DIR_WRITE), 0xA5u);
+    ZR_CTRL_PSEC_SLOT_MGMT_REQ invalidate{1, 2, ZR_PSEC_SLOT_INVALIDATE, {}};
+    EXPECT_EQ(write(kFull, ZR_DCMD_CTRL_PSEC_SLOT_MGMT, invalidate), 0xA5u);
+    ZR_CTRL_PSEC_SLOT_MGMT_REQ other{1, 3, ZR_PSEC_SLOT_INVALIDATE, {}};
+    ASSERT_EQ(write(kFull, ZR_DCMD_CTRL_PSEC_SLOT_MGMT, other), 0u);
 }
 
 class LockKeys : public ControllerFeatures {
