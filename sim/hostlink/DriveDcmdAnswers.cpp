@@ -129,19 +129,95 @@ uint32_t removalUndo(const DcmdCall& call, json& drive)
     return kStatusOk;
 }
 
-uint32_t eraseStart(const DcmdCall& c, json& d) { return startFlagged(c, d, "erasing"); }
+bool hasEraseMethod(const json& drive, const char* method)
+{
+    for (const json& m : listAt(drive, "erase"))
+        if (m.is_string() && m.get<std::string>() == method)
+            return true;
+    return false;
+}
+
+// Erase and sanitize take a drive in no array: unconfigured good or JBOD.
+bool wipeable(const json& drive)
+{
+    std::string state = stateOf(drive);
+    return (state == "UGood" || state == "JBOD") && !isSet(drive, "erasing") && !isSet(drive, "clearing");
+}
+
+// A sanitize runs the method the drive has for it, on a controller that
+// sanitizes; the drive stays Sntze until it is done.
+uint32_t sanitizeWith(const DcmdCall& call, json& drive, uint8_t type, json patterns)
+{
+    const char* method = type == 0x41 ? "crypto" : type == 0x42 ? "overwrite" : type == 0x44 ? "block" : nullptr;
+    if (!method)
+        return kStatusInvalidParameter;
+    if (!hasFlag(call.controller, "sanitize") && !hasFlag(call.controller, "sanitizeOverwrite"))
+        return kStatusNotSupported;
+    if (!hasEraseMethod(drive, method))
+        return kStatusWrongAttributes;
+    drive["sanitize"] = {{"type", type}, {"flags", call.mbox(5)}, {"patterns", std::move(patterns)}};
+    return enterState(call, drive, "Sntze", "stateBeforeSanitize");
+}
+
+// Byte 4 the type: an erase (its patterns in bytes 5 and 6) or, for the
+// sanitize types, a sanitize without parameters (AUSE in byte 7).
+uint32_t eraseStart(const DcmdCall& call, json& drive)
+{
+    if (!wipeable(drive))
+        return kStatusWrongState;
+    uint8_t type = call.mbox(4);
+    if (type == 0x41 || type == 0x42 || type == 0x44)
+        return sanitizeWith(call, drive, type, json::array());
+    static constexpr uint8_t kTypes[] = {0x00, 0x01, 0x02, 0x03, 0x80, 0x81, 0x82};
+    if (std::find(std::begin(kTypes), std::end(kTypes), type) == std::end(kTypes))
+        return kStatusInvalidParameter;
+    if ((type == 0x03 || type == 0x82) && !hasEraseMethod(drive, "crypto"))
+        return kStatusCryptoEraseUnsupported;
+    drive["eraseType"] = type;
+    drive["erasePatterns"] = json::array({call.mbox(5), call.mbox(6)});
+    return startFlagged(call, drive, "erasing");
+}
 uint32_t eraseAbort(const DcmdCall& c, json& d) { return abortFlagged(c, d, "erasing"); }
+// Byte 4 the type, byte 5 the flags, bytes 6-9 the four patterns.
 uint32_t sanitizeStart(const DcmdCall& call, json& drive)
 {
-    return enterState(call, drive, "Sntze", "stateBeforeSanitize");
+    if (!wipeable(drive))
+        return kStatusWrongState;
+    return sanitizeWith(call, drive, call.mbox(4),
+                        json::array({call.mbox(6), call.mbox(7), call.mbox(8), call.mbox(9)}));
 }
 uint32_t accept(const DcmdCall&, json&) { return kStatusOk; }
 
-uint32_t recoverLocked(const DcmdCall& call, json& drive)
+// An instant secure erase leaves the drive unsecured, unlocked and empty.
+uint32_t unsecure(const DcmdCall& call, json& drive)
 {
-    drive["security"]["locked"] = false;
+    json& security = drive["security"];
+    security["secured"] = false;
+    security["locked"] = false;
+    security["foreignLocked"] = false;
+    drive.erase("sectors");
     changed(call);
     return kStatusOk;
+}
+
+// A secured self-encrypting drive in no array is reprovisioned.
+uint32_t reprovision(const DcmdCall& call, json& drive)
+{
+    std::string state = stateOf(drive);
+    const json& security = drive.contains("security") ? drive["security"] : json::object();
+    if ((state != "UGood" && state != "JBOD") || !security.value("fde", false) ||
+        !security.value("secured", false))
+        return kStatusWrongState;
+    return unsecure(call, drive);
+}
+
+// Only a drive locked by another controller's key is recovered.
+uint32_t recoverLocked(const DcmdCall& call, json& drive)
+{
+    const json& security = drive.contains("security") ? drive["security"] : json::object();
+    if (!security.value("locked", false) || !security.value("foreignLocked", false))
+        return kStatusWrongState;
+    return unsecure(call, drive);
 }
 
 uint32_t secureJbod(const DcmdCall& call, json& drive)
@@ -245,7 +321,7 @@ constexpr DriveOperation kOperations[] = {
     {ZR_DCMD_PD_COPYBACK_START, true, copybackStart},
     {ZR_DCMD_PD_COPYBACK_ABORT, true, copybackAbort},
     {ZR_DCMD_PD_RECOVER_LOCKED, true, recoverLocked},
-    {ZR_DCMD_PD_REPROVISION, true, accept},
+    {ZR_DCMD_PD_REPROVISION, true, reprovision},
     {ZR_DCMD_PD_SECURE_JBOD, true, secureJbod},
     {ZR_DCMD_PD_REBUILD_SUSPEND_RESUME, true, rebuildSuspend},
     {ZR_DCMD_PD_COPYBACK_SUSPEND_RESUME, true, copybackSuspend},

@@ -173,6 +173,10 @@ void allowedOpsOf(const json& controller, const json& drive, uint16_t state, _ZR
         info->allowedOps[1] |= 0x80;
     if (state == 0x00 && jbod)
         info->allowedOps[2] |= 0x04;
+    // A secured self-encrypting drive in no array can be reprovisioned.
+    uint16_t security = securityOf(drive);
+    if ((state == 0x00 || state == 0x40) && (security & 0x05) == 0x05)
+        info->allowedOps[2] |= 0x02;
     bool paused = drive.value("paused", false);
     if (state == 0x14)
         info->allowedOps[2] |= paused ? 0x20 : 0x10;

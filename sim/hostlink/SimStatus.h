@@ -33,6 +33,8 @@ constexpr uint32_t kStatusNoPatrolReadDrives = 0x58;
 constexpr uint32_t kStatusVdOffline = 0x33;
 // A known command the device refuses (CHECK CONDITION).
 constexpr uint32_t kStatusScsiError = 0x2D;
+// A crypto erase on a drive without one.
+constexpr uint32_t kStatusCryptoEraseUnsupported = 0x4D;
 // An operation the drive's state does not allow.
 constexpr uint32_t kStatusWrongState = 0x32;
 constexpr uint32_t kStatusInvalidCtrl = HL_STATUS_INVALID_CTRL;

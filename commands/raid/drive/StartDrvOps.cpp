@@ -31,11 +31,6 @@ constexpr OptionRow kOptions[] = {
     {cur::TOKEN_SPINUP, Operation::SpinUp},
 };
 
-bool destroysData(Operation op)
-{
-    return op == Operation::SecureErase || op == Operation::Erase || op == Operation::Sanitize;
-}
-
 }  // namespace
 
 CommandProcessor* StartDrvOps::create(unsigned short kind)
@@ -84,6 +79,16 @@ int StartDrvOps::check(Operation op, const LoopDrive& drive, uint8_t* valid)
     case Operation::SpinUp:
         *operationName = "Spin Up Drive";
         return pd->undoPrepareForRemoval();
+    // The data-destroying operations check each drive in their action stage.
+    case Operation::Erase:
+        *operationName = "Start Drive Erase";
+        return 0;
+    case Operation::Sanitize:
+        *operationName = "Start Drive Sanitize";
+        return 0;
+    case Operation::SecureErase:
+        *operationName = "Drive Secure Erase";
+        return 0;
     default:
         return 0;
     }
@@ -134,6 +139,12 @@ StartDrvOps::Next StartDrvOps::act(Operation op, const LoopDrive& drive, KeyValu
         *code = pd->startCopyBack(target);
         return Next::Report;
     }
+    case Operation::Erase:
+        return eraseDrive(drive, options, code);
+    case Operation::Sanitize:
+        return sanitizeDrive(drive, options, code);
+    case Operation::SecureErase:
+        return secureEraseDrive(drive, options, code);
     default:
         return Next::Report;
     }
@@ -146,11 +157,11 @@ int StartDrvOps::process(CpController* controller, CmdObject* cmd)
         return rc;
     KeyValueListHandle options(cmd);
     Operation op = operationOf(options);
-    // Erase, sanitize and secure erase run at their own points of this
-    // loop, with checks of their own (sanitize's before the drive list);
-    // without them the forms are refused before anything is sent.
-    if (destroysData(op) || op == Operation::None)
+    if (op == Operation::None)
         return handleOuput(-1, "Un-supported command");
+    if (op == Operation::Sanitize)
+        if (int rc = checkSanitize(options))
+            return rc;
 
     ArrayList<PhysicalDevice*> drives(4);
     if (int rc = selectDrives(controller, cmd, &drives))
@@ -158,10 +169,10 @@ int StartDrvOps::process(CpController* controller, CmdObject* cmd)
     uint16_t count = drives.getCount();
     debugLog(4, "StartDrvOps::process total drives requested=%d", count);
     for (uint16_t i = 0; i < count; ++i) {
-        LoopDrive drive = describe(drives.get(i), op == Operation::Init);
+        LoopDrive drive = describe(drives.get(i), op == Operation::Init || op == Operation::Erase);
         debugLog(4, "StartDrvOps::process processing the drive=%s", drive.name.c_str());
         // An EPD is initialised through its virtual drive.
-        if (op == Operation::Init && drive.epd && !drive.vd) {
+        if ((op == Operation::Init || op == Operation::Erase) && drive.epd && !drive.vd) {
             refuse(drive, "Failed to get JBOD Information");
             continue;
         }
