@@ -46,6 +46,18 @@ std::string upper(std::string text)
     return text;
 }
 
+// A size of 0 to 65535 in decimal digits; a larger one is refused, not cut.
+bool sizeOf(const std::string& text, uint16_t* size)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+    if (value > 0xFFFF)
+        return false;
+    *size = static_cast<uint16_t>(value);
+    return true;
+}
+
 bool isOn(const KeyValue* kv) { return kv && strcasecmp(kv->getValue().c_str(), "ON") == 0; }
 
 json::Object valueRow(const char* property, const json::UnknownElement& value)
@@ -175,15 +187,12 @@ int SetShowOobCp::process(CpController* controller, CmdObject* cmd)
         if (!payload || !packet)
             return handleOuput(-1, "Both maxpayloadsize and maxpacketsize are required");
         // Sizes are refused, not cut to their 16 bits.
-        char* end = nullptr;
-        unsigned long payloadValue = std::strtoul(payload->getValue().c_str(), &end, 10);
-        bool payloadOk = end && *end == '\0' && !payload->getValue().empty() && payloadValue <= 0xFFFF;
-        unsigned long packetValue = std::strtoul(packet->getValue().c_str(), &end, 10);
-        bool packetOk = end && *end == '\0' && !packet->getValue().empty() && packetValue <= 0xFFFF;
-        if (!payloadOk || !packetOk)
+        uint16_t payloadValue = 0;
+        uint16_t packetValue = 0;
+        if (!sizeOf(payload->getValue(), &payloadValue) || !sizeOf(packet->getValue(), &packetValue))
             return handleOuput(-1, "maxpayloadsize and maxpacketsize must be from 0 to 65535");
-        maxPayloadSize = static_cast<uint16_t>(payloadValue);
-        maxPacketSize = static_cast<uint16_t>(packetValue);
+        maxPayloadSize = payloadValue;
+        maxPacketSize = packetValue;
         isSet = true;
         if (KeyValue* spdm = options.getKeyValue(cur::TOKEN_SPDM)) {
             spdmGiven = true;

@@ -66,7 +66,8 @@ void SnapdumpDirectory::read(Adapter* adapter)
     size_t held = (buffer.size() - kZrSnapDumpListHeaderSize) / sizeof(ZR_SNAPDUMP_HEADER);
     size_t n = std::min<size_t>({count, buffer[0], held});
     entries.resize(n);
-    std::memcpy(entries.data(), buffer.data() + kZrSnapDumpListHeaderSize, n * sizeof(ZR_SNAPDUMP_HEADER));
+    if (n > 0)
+        std::memcpy(entries.data(), buffer.data() + kZrSnapDumpListHeaderSize, n * sizeof(ZR_SNAPDUMP_HEADER));
 }
 
 std::string snapdumpFileName(uint8_t controller, const ZR_SNAPDUMP_HEADER& entry)
