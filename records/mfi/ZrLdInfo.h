@@ -106,7 +106,9 @@ constexpr uint32_t kZrMirrorInfoProbeSize = 872;
 
 // Mailbox byte 0: the target id.
 constexpr uint32_t ZR_DCMD_LD_GET_INFO = 0x03020000;
-// Mailbox word 0: the LD reference.
+// Mailbox bytes 0-1: the target id; the properties with the policies in
+// force.
+constexpr uint32_t ZR_DCMD_LD_GET_PROPERTIES = 0x03030000;
 constexpr uint32_t ZR_DCMD_LD_SET_PROPERTIES = 0x03040000;
 constexpr uint32_t ZR_DCMD_LD_GET_PROGRESS = 0x03080000;
 constexpr uint32_t ZR_DCMD_LD_GET_ALLOWED_OPS = 0x030B0000;

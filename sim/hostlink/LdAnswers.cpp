@@ -157,18 +157,46 @@ uint32_t ldGetInfo(const DcmdCall& call)
     return answerWith(call, &info, sizeof info);
 }
 
+// Write back holds only while a cache-protection module is there and has
+// not failed; else the controller writes through for now.
+bool cacheProtected(const json& controller)
+{
+    auto it = controller.find("cacheProtection");
+    if (it == controller.end() || !it->is_object())
+        return false;
+    std::string state = textAt(*it, "state", "Optimal");
+    return state != "Failed" && state != "Missing";
+}
+
 uint32_t ldSetProperties(const DcmdCall& call)
 {
-    json* vd = vdOf(call);
+    uint32_t status = kStatusOk;
+    json* vd = vdByReference(call, &status);
     if (!vd)
-        return kStatusNoSuchDevice;
+        return status;
     if (!call.buffer || call.record.dataLength < sizeof(ZR_LD_PROPERTIES))
         return kStatusInvalidParameter;
     ZR_LD_PROPERTIES properties;
     std::memcpy(&properties, call.buffer, sizeof properties);
     storeLdProperties(properties, *vd);
+    json& cache = (*vd)["cache"];
+    if ((properties.defaultCachePolicy & 0x01) != 0 && !cacheProtected(call.controller))
+        cache["currentWrite"] = "WT";
+    else
+        cache.erase("currentWrite");
     call.changed();
     return kStatusOk;
+}
+
+// The properties with the policies in force (byte 23).
+uint32_t ldGetProperties(const DcmdCall& call)
+{
+    const json* vd = vdOf(call);
+    if (!vd)
+        return kStatusNoSuchDevice;
+    ZR_LD_PROPERTIES properties;
+    fillLdProperties(*vd, &properties);
+    return answerWith(call, &properties, sizeof properties);
 }
 
 // "progress": {"cc": ..., ...} marks the operations running, "paused" the
@@ -255,6 +283,7 @@ constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_LD_TARGET_ID_QUERY, ldTargetIdQuery},
     {ZR_DCMD_LD_LIST_QUERY, ldListQuery},
     {ZR_DCMD_LD_GET_INFO, ldGetInfo},
+    {ZR_DCMD_LD_GET_PROPERTIES, ldGetProperties},
     {ZR_DCMD_LD_SET_PROPERTIES, ldSetProperties},
     {ZR_DCMD_LD_GET_PROGRESS, ldGetProgress},
     {ZR_DCMD_LD_GET_ALLOWED_OPS, ldGetAllowedOps},
