@@ -83,19 +83,6 @@ uint8_t SetVdPropCp::powerPolicyFor(int value, bool maxWithCache)
     return 6;
 }
 
-uint8_t SetVdPropCp::emulationFlags(uint8_t flags, uint8_t type)
-{
-    flags = static_cast<uint8_t>(flags & ~0x28);
-    if (type == 2)
-        return static_cast<uint8_t>(flags | 0x20);
-    return static_cast<uint8_t>(flags | (type & 1) << 3);
-}
-
-uint8_t SetVdPropCp::cacheBypassByte(uint8_t byte, uint8_t size, uint8_t mode)
-{
-    return static_cast<uint8_t>((byte & 0x03) | (size & 7) << 2 | (mode & 7) << 5);
-}
-
 const char* SetVdPropCp::rowStatus(int code) { return code == kRebootNeeded || code == 0 ? "Success" : "Failed"; }
 
 std::string SetVdPropCp::word() const

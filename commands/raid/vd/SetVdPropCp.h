@@ -31,11 +31,6 @@ public:
     static uint8_t cachePolicyAfter(int key, int value, uint8_t policy);
     // Byte 26 for a ds value; maxWithCache tells what Maximum writes.
     static uint8_t powerPolicyFor(int value, bool maxWithCache);
-    // Byte 25 after an emulation type: bit 3 the type's lowest bit, bit 5
-    // forced 512e.
-    static uint8_t emulationFlags(uint8_t flags, uint8_t type);
-    // Byte 28 after a cache-bypass size and mode; bits 0-1 as read.
-    static uint8_t cacheBypassByte(uint8_t byte, uint8_t size, uint8_t mode);
     // The row's "Status": 116 counts as success.
     static const char* rowStatus(int code);
 
