@@ -34,6 +34,9 @@ public:
     bool valueMayBeKeyword = false;
     bool valuePending = false;
     bool valueAfterAssign = false;
+    // The "=" ended its word: the value is the next word, which the output
+    // keyword J never is.
+    bool assignEndedWord = false;
     bool mirrorSeen = false;
 
     // The rest of the line (the caller's text, which outlives the scan).

@@ -194,6 +194,8 @@ ScanStep scanAssign(ParseContext& ctx, int code, const char* text, ScanState sta
         state = ScanState::Value;
     }
     ctx.valuePending = false;
+    size_t length = std::strlen(text);
+    ctx.assignEndedWord = length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t');
     return textToken(ctx, code, trimmed(text), state, value);
 }
 
@@ -225,6 +227,12 @@ ScanStep scanSeparator(ParseContext& ctx, int code, const char* text, const char
 ScanStep scanValue(ParseContext& ctx, const char* text, const char** value)
 {
     std::string typed = trimmed(text);
+    bool ownWord = ctx.assignEndedWord;
+    ctx.assignEndedWord = false;
+    if (ownWord && typed == "J") {
+        ctx.valueAfterAssign = false;
+        return scanWord(ctx, text, value);
+    }
     if (!ctx.valueMayBeKeyword)
         return textToken(ctx, cur::TOKEN_ALPHANUM_CONSTANT, typed, ScanState::Keyword, value);
 

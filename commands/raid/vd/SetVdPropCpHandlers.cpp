@@ -146,6 +146,13 @@ SetVdPropCp::Next SetVdPropCp::setName(int t)
         return Next::Abort;
     }
     std::string name = options->getKeyValue(cur::TOKEN_NAME)->getValue();
+    // The name is shown by every VD table: control and non-ASCII bytes are
+    // refused, not stored.
+    for (unsigned char c : name)
+        if (c < 0x20 || c > 0x7E) {
+            failRow(t, "Name", "", -1, "Name may hold printable characters only");
+            return Next::Option;
+        }
     if (name.size() <= kMaxName) {
         commit(t, "Name", name, noted(current->setName(name.c_str())), "Failed to set Name ",
                Resource::getInstance()->getString(74));
