@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "commands/hba/common/ITUtils.h"
+#include "commands/hba/common/ItRequest.h"
 #include "hba/HbaFixture.h"
 #include "records/mfi/ZrLists.h"
 #include "tests/DocText.h"
@@ -195,4 +196,28 @@ TEST_F(ITUtilsSim, SecurityPagesOfTheFixture)
     EXPECT_EQ(page5[4], 16);
 }
 
+// The page pass-through leaves a header request's page header at byte 31 of
+// the record, so byte 32 holds the page's length in dwords, and a read of
+// that length brings Manufacturing Page 19 whole.
+TEST_F(ITUtilsSim, Page19HeaderLengthAtByte32ThenTheRead)
+{
+    start(topologyOf({hbaController()}));
+    using namespace it_request;
+    PageRequest header(79);
+    header.set(kHeaderAction, kManufacturing, 0, 19, 4, 0, 0, 1);
+    ASSERT_EQ(sendDescriptor(15, kFirst, kConfigPageOpcode, 3, header.data(), header.size(), 1), 0);
+    EXPECT_EQ(header.bytes[32], 12);
+    EXPECT_EQ(header.headerLength(), 12);
+    PageRequest read(4u * 12 + PageRequest::kHead);
+    read.set(kReadCurrent, kManufacturing, 0, 19, 12, 0, 0, 1);
+    ASSERT_EQ(sendDescriptor(15, kFirst, kConfigPageOpcode, 3, read.data(), read.size(), 1), 0);
+    uint32_t flags = 0;
+    std::memcpy(&flags, read.page() + 8, 4);
+    EXPECT_EQ(flags, 0x80000000u);  // the interface on, I2C
+    uint16_t payload = 0;
+    std::memcpy(&payload, read.page() + 12, 2);
+    EXPECT_EQ(payload, 1024);
+}
+
 }  // namespace
+
