@@ -166,10 +166,93 @@ bool vdPaused(const json& progress, const std::string& name)
     return std::any_of(paused.begin(), paused.end(), [&](const json& n) { return n == name; });
 }
 
-// What the end of each operation leaves; the reconstruction's layout is
-// not applied here, so a finished one stays at its end.
-bool finishVdOperation(json& vd, const std::string& name)
+json* arrayOf(json& controller, uint64_t ref)
 {
+    if (!controller.contains("arrays") || !controller["arrays"].is_array())
+        return nullptr;
+    for (json& array : controller["arrays"])
+        if (numberAt(array, "ref") == ref)
+            return &array;
+    return nullptr;
+}
+
+// The level of the topology for a primary level over the drive's spans.
+uint64_t spannedLevel(uint64_t level, size_t spans)
+{
+    if (spans > 1 && (level == 1 || level == 5 || level == 6))
+        return level * 10;
+    return level;
+}
+
+// Blocks free after a span on its array: up to the next virtual drive's
+// span there, else to the array's end.
+uint64_t spaceAfter(const json& controller, const json& vd, const SpanPlace& span)
+{
+    const json* array = findArray(controller, span.arrayRef);
+    uint64_t limit = array ? arrayBlocks(controller, *array) : 0;
+    uint64_t end = span.startBlock + span.blocks;
+    for (const json& other : listAt(controller, "virtualDrives")) {
+        if (&other == &vd)
+            continue;
+        for (const SpanPlace& theirs : vdSpans(controller, other))
+            if (theirs.arrayRef == span.arrayRef && theirs.startBlock >= end)
+                limit = std::min(limit, theirs.startBlock);
+    }
+    return limit > end ? limit - end : 0;
+}
+
+// The layout a reconstruction started for: the new level with the drives
+// added or removed (removed ones unconfigured), or, growing, each span
+// larger by its percentage of the space after it.
+void finishRecon(json& controller, json& vd)
+{
+    json target = vd.value("reconTarget", json::object());
+    uint64_t kind = numberAt(target, "kind");
+    uint64_t level = numberAt(target, "raidLevel");
+    std::vector<SpanPlace> spans = vdSpans(controller, vd);
+    vd.erase("reconTarget");
+    if (spans.empty())
+        return;
+    if (kind == 1 || kind == 2) {
+        json* array = arrayOf(controller, spans.front().arrayRef);
+        if (!array)
+            return;
+        json& members = (*array)["drives"];
+        for (const json& id : listAt(target, "drives")) {
+            auto at = std::find(members.begin(), members.end(), id);
+            if (kind == 1 && at == members.end())
+                members.push_back(id);
+            if (kind == 2 && at != members.end()) {
+                members.erase(at);
+                if (json* drive = findDrive(controller, id.get<uint64_t>()))
+                    (*drive)["state"] = "UGood";
+            }
+        }
+        vd.erase("spanBlocks");
+        vd.erase("spans");
+    } else {
+        uint64_t current = numberAt(vd, "raidLevel");
+        uint64_t primary = current == 10 ? 1 : current == 50 ? 5 : current == 60 ? 6 : current;
+        if (level == primary) {
+            json grown = json::array();
+            for (const SpanPlace& span : spans) {
+                uint64_t growth = spaceAfter(controller, vd, span) * numberAt(target, "percentage") / 100;
+                grown.push_back({{"startBlock", span.startBlock}, {"blocks", span.blocks + growth}});
+            }
+            vd["spans"] = grown;
+            return;
+        }
+    }
+    vd["raidLevel"] = spannedLevel(level, spans.size());
+}
+
+// What the end of each operation leaves.
+bool finishVdOperation(json& controller, json& vd, const std::string& name)
+{
+    if (name == "recon") {
+        finishRecon(controller, vd);
+        return true;
+    }
     if (name == "cc" || name == "bgi") {
         vd["consistent"] = true;
     } else if (name == "init") {
@@ -183,7 +266,7 @@ bool finishVdOperation(json& vd, const std::string& name)
     return true;
 }
 
-void advanceVd(json& vd, bool* changed)
+void advanceVd(json& controller, json& vd, bool* changed)
 {
     if (!vd.contains("progress") || !vd["progress"].is_object())
         return;
@@ -196,7 +279,7 @@ void advanceVd(json& vd, bool* changed)
             done.push_back(it.key());
     }
     for (const std::string& name : done)
-        if (finishVdOperation(vd, name))
+        if (finishVdOperation(controller, vd, name))
             progress.erase(name);
     if (progress.empty())
         vd.erase("progress");
@@ -274,7 +357,7 @@ bool advanceOperations(json& state)
                 advanceDrive(*controller, drive, &changed);
         if (controller->contains("virtualDrives") && (*controller)["virtualDrives"].is_array())
             for (json& vd : (*controller)["virtualDrives"])
-                advanceVd(vd, &changed);
+                advanceVd(*controller, vd, &changed);
         advancePatrolRead(*controller, &changed);
     }
     return changed;

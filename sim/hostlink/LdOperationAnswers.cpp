@@ -29,6 +29,8 @@ constexpr uint32_t kStatusOperationRunning = 0x17;
 constexpr uint32_t kStatusInitRunning = 0x18;
 constexpr uint32_t kStatusNotOptimal = 0x1B;
 constexpr uint32_t kStatusWrongRaidLevel = 0x1E;
+// A drive of another block size than the array's.
+constexpr uint32_t kStatusBlockSizeMismatch = 0x65;
 constexpr uint32_t kStatusNoLockKey = 0x42;
 constexpr uint32_t kStatusNotFde = 0x4E;
 
@@ -416,17 +418,45 @@ uint32_t makeSecure(const DcmdCall& call, json& vd)
     return kStatusOk;
 }
 
-// The record names the drives of the new layout; one that is not yet a
-// member must be unconfigured and good. Its course and end are the
-// reconstruction's own.
+// The fewest drives a level holds, and the flag the controller offers it by.
+struct LevelNeed {
+    uint8_t level;
+    uint32_t fewest;
+    const char* flag;
+};
+
+constexpr LevelNeed kLevelNeeds[] = {
+    {0, 1, "raid0"}, {1, 2, "raid1"}, {5, 3, "raid5"}, {6, 4, "raid6"}, {17, 3, "raid1e"},
+};
+
+// Another operation on the drive refuses a reconstruction: a consistency
+// check or background initialisation, an initialisation or erase, or one
+// under way already.
+uint32_t operationRefusal(const json& vd)
+{
+    if (isRunning(vd, "cc") || isRunning(vd, "bgi"))
+        return kStatusOperationRunning;
+    if (isRunning(vd, "init") || isRunning(vd, "erase"))
+        return kStatusInitRunning;
+    if (isRunning(vd, "recon"))
+        return kStatusReconRunning;
+    return kStatusOk;
+}
+
+// The record names the drives to add or remove (or, expanding, the drive
+// group's own). An added drive must be unconfigured and good, as large as
+// the array's drives and of their block size; a removed one a member.
 uint32_t reconStart(const DcmdCall& call, json& vd)
 {
     ZR_LD_RECON recon;
     if (!receive(call, &recon, sizeof recon) || recon.driveCount > kZrMaxReconDrives)
         return kStatusInvalidParameter;
-    std::set<const json*> members;
-    for (json* drive : membersOf(call.controller, vd))
-        members.insert(drive);
+    std::vector<json*> memberList = membersOf(call.controller, vd);
+    std::set<const json*> members(memberList.begin(), memberList.end());
+    const json& arrays = listAt(vd, "arrays");
+    const json* array = arrays.empty() ? nullptr : findArray(call.controller, arrays.front().get<uint64_t>());
+    uint64_t driveBlocks = array ? arrayBlocks(call.controller, *array) : 0;
+    uint64_t blockSize = memberList.empty() ? 512 : numberAt(*memberList.front(), "blockSize", 512);
     json drives = json::array();
     for (uint8_t i = 0; i < recon.driveCount; ++i) {
         const json* drive = findDrive(call.controller, recon.drives[i].deviceId);
@@ -434,12 +464,44 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
             return kStatusNoSuchDevice;
         if (seqNumOf(*drive) != recon.drives[i].seqNum)
             return kStatusStaleReference;
-        if (members.count(drive) == 0 && textAt(*drive, "state", "UGood") != "UGood")
-            return kStatusResourceInUse;
+        bool member = members.count(drive) != 0;
+        if (recon.kind == 2 && !member)
+            return kStatusWrongState;
+        if (recon.kind == 1 && !member) {
+            if (textAt(*drive, "state", "UGood") != "UGood")
+                return kStatusResourceInUse;
+            if (numberAt(*drive, "blockSize", 512) != blockSize)
+                return kStatusBlockSizeMismatch;
+            if (coercedBlocks(*drive) < driveBlocks)
+                return kStatusTooSmall;
+        }
         drives.push_back(recon.drives[i].deviceId);
     }
     if (uint32_t refused = startRefusal(call, vd))
         return refused;
+    if (uint32_t refused = operationRefusal(vd))
+        return refused;
+    size_t count = memberList.size();
+    if (recon.kind == 1)
+        for (const json& id : drives)
+            count += members.count(findDrive(call.controller, id.get<uint64_t>())) ? 0 : 1;
+    else if (recon.kind == 2)
+        count -= std::min(count, drives.size());
+    const LevelNeed* need = nullptr;
+    for (const LevelNeed& n : kLevelNeeds)
+        if (n.level == recon.raidLevel)
+            need = &n;
+    if (!need || !hasFlag(call.controller, need->flag) || count < need->fewest ||
+        (recon.raidLevel == 1 && count % 2 != 0))
+        return kStatusWrongRaidLevel;
+    if (recon.kind == 0 && recon.raidLevel == primaryLevel(vd) &&
+        (recon.percentage == 0 || recon.percentage > 100))
+        return kStatusInvalidParameter;
+    // Added drives join the array at once.
+    if (recon.kind == 1)
+        for (const json& id : drives)
+            if (json* drive = findDrive(call.controller, id.get<uint64_t>()); drive && !members.count(drive))
+                (*drive)["state"] = "Onln";
     start(call, vd, "recon");
     vd["reconTarget"] = {{"kind", recon.kind},
                          {"raidLevel", recon.raidLevel},
