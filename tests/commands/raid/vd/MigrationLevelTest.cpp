@@ -36,8 +36,9 @@ TEST(MigrationLevel, EnhancedRaid1eRule)
         uint8_t level = 0;
         EXPECT_EQ(StartVdOpCp::migrationLevel(c.enhanced, c.primary, c.asked, c.total, &level), c.possible)
             << int(c.primary) << " " << int(c.asked);
-        if (c.possible)
+        if (c.possible) {
             EXPECT_EQ(level, c.sent) << int(c.primary) << " " << int(c.asked);
+        }
     }
 }
 
