@@ -206,7 +206,10 @@ uint64_t spaceAfter(const json& controller, const json& vd, const SpanPlace& spa
 // larger by its percentage of the space after it.
 void finishRecon(json& controller, json& vd)
 {
-    json target = vd.value("reconTarget", json::object());
+    // A reconstruction a fixture wrote without its layout just ends.
+    if (!vd.contains("reconTarget"))
+        return;
+    json target = vd["reconTarget"];
     uint64_t kind = numberAt(target, "kind");
     uint64_t level = numberAt(target, "raidLevel");
     std::vector<SpanPlace> spans = vdSpans(controller, vd);

@@ -326,15 +326,22 @@ TEST_F(SimBackgroundOperations, VirtualDriveOperationsEndAsTheFirmwareEndsThem)
     EXPECT_FALSE(vd(1).contains("progress"));
 }
 
-TEST_F(SimBackgroundOperations, AReconstructionStaysAtItsEnd)
+TEST_F(SimBackgroundOperations, AReconstructionEndsInTheLayoutItStartedFor)
 {
     start([](json& c) {
         c["operationRate"] = 100;
         c["virtualDrives"][0]["progress"] = {{"recon", {{"progress", 0}, {"rate", {{"percent", 100}}}}}};
+        c["virtualDrives"][1]["progress"] = {{"recon", {{"progress", 0}, {"rate", {{"percent", 100}}}}}};
+        c["virtualDrives"][1]["reconTarget"] = {{"kind", 1}, {"raidLevel", 5}, {"drives", {6}}};
     });
     nextRun();
-    EXPECT_EQ(vd(0)["progress"]["recon"]["progress"], 0xFFFF);
-    EXPECT_EQ(onLd(ZR_DCMD_LD_CC_START, 0), 0x1Du);
+    // Without a layout it just ends; with one the array and level follow it.
+    EXPECT_FALSE(vd(0).contains("progress"));
+    EXPECT_EQ(vd(0)["raidLevel"], 5);
+    EXPECT_FALSE(vd(1).contains("progress"));
+    EXPECT_FALSE(vd(1).contains("reconTarget"));
+    EXPECT_EQ(vd(1)["raidLevel"], 5);
+    EXPECT_EQ(onLd(ZR_DCMD_LD_CC_START, 0), kOk);
 }
 
 }  // namespace

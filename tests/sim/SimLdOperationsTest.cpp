@@ -443,6 +443,7 @@ TEST_F(SimLdOperations, ReconChecksTheDrivesItAdds)
     json before = dir.read();
     ZR_LD_RECON recon{};
     recon.ldRef = {0, 0, 2};
+    recon.kind = 1;
     recon.raidLevel = 5;
     recon.driveCount = 4;
     for (uint16_t i = 0; i < 3; ++i)
