@@ -6,6 +6,7 @@
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/devices/DeviceFirmware.h"
 #include "sim/devices/Expanders.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/devices/SctLog.h"
@@ -39,6 +40,14 @@ uint32_t serveScsi(LibCommand& cmd, json& controller, bool* changed)
         base[offsetof(HlScsiRecord, scsiStatus)] = kCheckCondition;
         setLength(base + offsetof(HlScsiRecord, dataLength), 0);
         return request.header->isPhysical ? kStatusNoSuchDevice : kStatusInvalidCommand;
+    }
+    uint8_t downloadStatus = 0;
+    uint32_t status = kStatusOk;
+    if (serveFirmwareTransfer(controller, *device, enclosure, request.header->cdb, request.header->cdbLength,
+                              request.data, request.dataLength, &downloadStatus, &status, changed)) {
+        base[offsetof(HlScsiRecord, scsiStatus)] = downloadStatus;
+        setLength(base + offsetof(HlScsiRecord, dataLength), status == kStatusOk ? request.dataLength : 0);
+        return status;
     }
     DeviceCommand c{
         controller,   *device,           enclosure, request.header->cdb, request.header->cdbLength,

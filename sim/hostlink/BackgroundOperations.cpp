@@ -366,4 +366,16 @@ bool advanceOperations(json& state)
     return changed;
 }
 
+bool dropPreparedDownloads(json& state)
+{
+    bool dropped = false;
+    auto controllers = state.find("controllers");
+    if (controllers == state.end() || !controllers->is_array())
+        return false;
+    for (json& controller : *controllers)
+        if (controller.is_object() && controller.erase("fwDownload") > 0)
+            dropped = true;
+    return dropped;
+}
+
 }  // namespace sim

@@ -34,4 +34,7 @@ bool patrolReadRunning(const json& controller);
 // true when anything changed.
 bool advanceOperations(json& state);
 
+// Ends the firmware downloads the last run prepared; true when any was.
+bool dropPreparedDownloads(json& state);
+
 }  // namespace sim

@@ -65,6 +65,7 @@ DcmdRoutes (*const kTables[])() = {
     scheduleRoutes,
     foreignRoutes,
     ctrlPropertyRoutes,
+    fwDownloadRoutes,
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ using DcmdRoutes = std::span<const DcmdRoute>;
 
 // The route tables of the topics.
 DcmdRoutes propertyRoutes();
+DcmdRoutes fwDownloadRoutes();
 DcmdRoutes biosRoutes();
 DcmdRoutes manufacturingRoutes();
 DcmdRoutes imageRoutes();

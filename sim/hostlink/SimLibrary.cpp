@@ -167,6 +167,9 @@ uint32_t Library::init()
     // The time between two runs: the operations under way move on a step.
     if (advanceOperations(state.state()))
         state.markDirty();
+    // A prepared drive or enclosure download lasts one run.
+    if (dropPreparedDownloads(state.state()))
+        state.markDirty();
     return kStatusOk;
 }
 

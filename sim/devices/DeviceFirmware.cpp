@@ -1,0 +1,212 @@
+#include "sim/devices/DeviceFirmware.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "records/mfi/ZrFwDownload.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr uint8_t kCheckCondition = 2;
+constexpr uint32_t kSector = 512;
+// What the status record says of a drive whose image was refused.
+constexpr uint8_t kImageRefused = 0x41;
+
+std::string hexOf(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 15]);
+    }
+    return text;
+}
+
+std::vector<uint8_t> bytesOf(const json& device, const char* key)
+{
+    std::vector<uint8_t> bytes;
+    std::string text = textAt(device, key, "");
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
+    return text;
+}
+
+uint64_t deviceIdOf(const json& device) { return numberAt(device, "deviceId", 0xFFFF); }
+
+// The devices a prepared download is for.
+bool prepared(const json& controller, uint64_t id)
+{
+    auto download = controller.find("fwDownload");
+    if (download == controller.end() || !download->is_object())
+        return false;
+    for (const json& d : listAt(*download, "devices")) {
+        uint64_t v = 0;
+        if (toNumber(d, &v) && v == id)
+            return true;
+    }
+    return false;
+}
+
+void runImage(json& device, bool enclosure, const std::vector<uint8_t>& image)
+{
+    std::string revision = trimmed(std::string(reinterpret_cast<const char*>(image.data()) + 4, 4));
+    device["firmware"] = revision;
+    if (enclosure)
+        device["revision"] = revision;
+}
+
+// A complete image: run on the device (and, for a parallel download, on
+// every drive of its map that accepts it); the prepare ends either way.
+bool activate(json& controller, json& device, bool enclosure, const std::vector<uint8_t>& image)
+{
+    device.erase("fwIncoming");
+    device.erase("fwDeferred");
+    json download = controller.value("fwDownload", json::object());
+    controller.erase("fwDownload");
+    bool accepted = acceptsImage(device, enclosure, image);
+    if (!download.value("parallel", false)) {
+        if (accepted)
+            runImage(device, enclosure, image);
+        return accepted;
+    }
+    json status = json::object();
+    for (const json& d : listAt(download, "devices")) {
+        uint64_t id = 0;
+        json* drive = toNumber(d, &id) ? findDrive(controller, id) : nullptr;
+        bool ok = drive && acceptsImage(*drive, false, image);
+        if (ok)
+            runImage(*drive, false, image);
+        status[std::to_string(id)] = ok ? 0 : kImageRefused;
+    }
+    controller["fwDownloadStatus"]["status"] = status;
+    return accepted;
+}
+
+void refuse(uint8_t* scsiStatus, uint32_t* status)
+{
+    *scsiStatus = kCheckCondition;
+    *status = kStatusScsiError;
+}
+
+// The length an image announces, else what the prepare said.
+uint64_t expectedLength(const json& controller, const std::vector<uint8_t>& held)
+{
+    if (held.size() >= sizeof(ZR_DEVICE_FW_HEADER) && std::memcmp(held.data(), "ZFW1", 4) == 0) {
+        uint32_t length = 0;
+        std::memcpy(&length, held.data() + 8, sizeof length);
+        return length;
+    }
+    auto download = controller.find("fwDownload");
+    if (download != controller.end() && download->is_object())
+        return numberAt(*download, "size", UINT64_MAX);
+    return UINT64_MAX;
+}
+
+}  // namespace
+
+bool acceptsImage(const json& device, bool enclosure, const std::vector<uint8_t>& image)
+{
+    if (image.size() < sizeof(ZR_DEVICE_FW_HEADER))
+        return false;
+    ZR_DEVICE_FW_HEADER header;
+    std::memcpy(&header, image.data(), sizeof header);
+    if (std::memcmp(header.magic, "ZFW1", 4) != 0 || header.length < sizeof header || header.length > image.size())
+        return false;
+    std::string wanted = trimmed(std::string(header.model, sizeof header.model));
+    if (wanted.empty())
+        return true;
+    std::string model = enclosure ? textAt(device, "product", "") : textAt(device, "model", "ZD-SIM");
+    return trimmed(model) == wanted;
+}
+
+bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const uint8_t* cdb, uint8_t cdbLength,
+                           const uint8_t* data, uint32_t length, uint8_t* scsiStatus, uint32_t* status,
+                           bool* changed)
+{
+    bool writeBuffer = cdbLength >= 10 && cdb[0] == ZR_SCSI_WRITE_BUFFER;
+    bool ata = cdbLength >= 12 && cdb[0] == ZR_ATA_PASS_THROUGH_12 && cdb[9] == ZR_ATA_DOWNLOAD_MICROCODE;
+    if (!writeBuffer && !ata)
+        return false;
+    *scsiStatus = 0;
+    *status = kStatusOk;
+    if (ata && (enclosure || driveFacts(controller, device).interfaceCode != kIntfSata)) {
+        refuse(scsiStatus, status);
+        return true;
+    }
+    if (!controller.value("offlineMode", false) && !prepared(controller, deviceIdOf(device))) {
+        refuse(scsiStatus, status);
+        return true;
+    }
+    *changed = true;
+    uint8_t mode = 0;
+    uint32_t offset = 0;
+    uint32_t bytes = length;
+    if (writeBuffer) {
+        mode = cdb[1] & 0x1F;
+        offset = uint32_t{cdb[3]} << 16 | uint32_t{cdb[4]} << 8 | cdb[5];
+        bytes = uint32_t{cdb[6]} << 16 | uint32_t{cdb[7]} << 8 | cdb[8];
+    } else {
+        mode = cdb[3] == ZR_ATA_DM_SAVE ? ZR_WB_MODE_SAVE : ZR_WB_MODE_OFFSETS_SAVE;
+        uint32_t sectors = cdb[3] == ZR_ATA_DM_SAVE ? (cdb[4] | uint32_t{cdb[5]} << 8) : cdb[4];
+        offset = cdb[3] == ZR_ATA_DM_SAVE ? 0 : (cdb[6] | uint32_t{cdb[7]} << 8) * kSector;
+        bytes = sectors * kSector;
+    }
+    if (bytes > length || (bytes && !data)) {
+        refuse(scsiStatus, status);
+        return true;
+    }
+    if (mode == ZR_WB_MODE_ACTIVATE) {
+        std::vector<uint8_t> deferred = bytesOf(device, "fwDeferred");
+        if (deferred.empty() || !activate(controller, device, enclosure, deferred))
+            refuse(scsiStatus, status);
+        return true;
+    }
+    if (mode == ZR_WB_MODE_SAVE) {
+        std::vector<uint8_t> whole(data, data + bytes);
+        if (!activate(controller, device, enclosure, whole))
+            refuse(scsiStatus, status);
+        return true;
+    }
+    if (mode != ZR_WB_MODE_OFFSETS_SAVE && mode != ZR_WB_MODE_OFFSETS_DEFER) {
+        refuse(scsiStatus, status);
+        return true;
+    }
+    // Each offset continues what arrived.
+    std::vector<uint8_t> held = bytesOf(device, "fwIncoming");
+    if (offset != held.size()) {
+        refuse(scsiStatus, status);
+        return true;
+    }
+    held.insert(held.end(), data, data + bytes);
+    if (held.size() < expectedLength(controller, held)) {
+        device["fwIncoming"] = hexOf(held);
+        return true;
+    }
+    device.erase("fwIncoming");
+    if (mode == ZR_WB_MODE_OFFSETS_DEFER) {
+        device["fwDeferred"] = hexOf(held);
+        return true;
+    }
+    if (!activate(controller, device, enclosure, held))
+        refuse(scsiStatus, status);
+    return true;
+}
+
+}  // namespace sim
