@@ -21,3 +21,5 @@ write("fw-other.bin", image("B3C6", "ZX9999", 40000))
 write("encl.bin", image("0200", "VirtualSES", 5000))
 write("fw.dlp", image("B3C7", "", 1000))
 write("fw-sata.bin", image("S2D3", "ZS960SATA", 70000))
+import os
+os.makedirs("imgdir", exist_ok=True)
