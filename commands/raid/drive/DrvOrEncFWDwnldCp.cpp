@@ -143,6 +143,26 @@ int DrvOrEncFWDwnldCp::loadImage(const std::string& path)
 
 std::string DrvOrEncFWDwnldCp::firmwareText(int status) { return getfwerrordescription(status); }
 
+std::string DrvOrEncFWDwnldCp::transferText(int status, const std::string& error)
+{
+    if (status == 61)
+        return "Unsupported Hardware";
+    if (!error.empty())
+        return error;
+    char buffer[256] = {};
+    getFWErrorMsg(status, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string DrvOrEncFWDwnldCp::driveName(PhysicalDevice* pd)
+{
+    uint16_t enclosure = kNoEnclosureDeviceId;
+    uint8_t slot = 0;
+    pd->getEnclDeviceId(&enclosure);
+    pd->getSlotNumber(&slot);
+    return drivePath(getControllerNumber(), enclosure, slot);
+}
+
 void DrvOrEncFWDwnldCp::deviceRow(const std::string& name, const std::string& text, int status, bool failed)
 {
     if (failed)
@@ -300,11 +320,7 @@ int DrvOrEncFWDwnldCp::sequentialDownload(CpController* cp, KeyValueListHandle& 
     bool activateNow = options.countKey(cur::TOKEN_ACTIVATENOW) > 0;
     for (uint16_t i = 0; i < drives.getCount(); ++i) {
         PhysicalDevice* pd = drives.get(i);
-        uint16_t enclosure = kNoEnclosureDeviceId;
-        uint8_t slot = 0;
-        pd->getEnclDeviceId(&enclosure);
-        pd->getSlotNumber(&slot);
-        std::string name = drivePath(getControllerNumber(), enclosure, slot);
+        std::string name = driveName(pd);
         notice("Starting microcode update .....please wait...");
         if (!downloadAllowed(pd)) {
             deviceRow(name, "Operation not allowed.", -1, true);
@@ -392,12 +408,7 @@ int DrvOrEncFWDwnldCp::sequentialDownload(CpController* cp, KeyValueListHandle& 
         }
         if (rc != 0) {
             overall = DriveOpLoop::overallOf(rc);
-            std::string text = rc == 61 ? "Unsupported Hardware" : error;
-            if (text.empty()) {
-                char buffer[256] = {};
-                getFWErrorMsg(rc, buffer, sizeof buffer);
-                text = buffer;
-            }
+            std::string text = transferText(rc, error);
             addDriveStatus(name, text, rc);
         } else {
             addDriveStatus(name, "-", 0);

@@ -70,6 +70,9 @@ private:
     bool downloadAllowed(PhysicalDevice* pd);
     void deviceRow(const std::string& name, const std::string& text, int status, bool failed);
     std::string firmwareText(int status);
+    // A failed transfer's text: its own, else the firmware's.
+    std::string transferText(int status, const std::string& error);
+    std::string driveName(PhysicalDevice* pd);
     int sequentialDownload(CpController* controller, KeyValueListHandle& options,
                            ArrayList<PhysicalDevice*>& drives);
     int parallelDownload(CpController* controller, KeyValueListHandle& options,

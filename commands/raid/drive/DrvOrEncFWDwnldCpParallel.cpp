@@ -54,11 +54,7 @@ int DrvOrEncFWDwnldCp::parallelDownload(CpController* cp, KeyValueListHandle& op
     uint16_t lastId = 0;
     for (uint16_t i = 0; i < drives.getCount(); ++i) {
         PhysicalDevice* pd = drives.get(i);
-        uint16_t enclosure = kNoEnclosureDeviceId;
-        uint8_t slot = 0;
-        pd->getEnclDeviceId(&enclosure);
-        pd->getSlotNumber(&slot);
-        std::string name = drivePath(getControllerNumber(), enclosure, slot);
+        std::string name = driveName(pd);
         if (!downloadAllowed(pd)) {
             deviceRow(name, "Operation not allowed.", 255, true);
             continue;
@@ -106,12 +102,7 @@ int DrvOrEncFWDwnldCp::parallelDownload(CpController* cp, KeyValueListHandle& op
     if (rc != 0) {
         DisplayFWDwnloadStatus(cp, drives);
         overall = DriveOpLoop::overallOf(rc);
-        std::string text = rc == 61 ? "Unsupported Hardware" : error;
-        if (text.empty()) {
-            char buffer[256] = {};
-            getFWErrorMsg(rc, buffer, sizeof buffer);
-            text = buffer;
-        }
+        std::string text = transferText(rc, error);
         return handleOuput(rc, text);
     }
     return handleOuput(overall, "Drive Firmware Download Initiated");
@@ -140,12 +131,8 @@ int DrvOrEncFWDwnldCp::DisplayFWDwnloadStatus(CpController* cp, ArrayList<Physic
     for (uint16_t i = 0; i < drives.getCount(); ++i) {
         PhysicalDevice* pd = drives.get(i);
         uint16_t deviceId = 0;
-        uint16_t enclosure = kNoEnclosureDeviceId;
-        uint8_t slot = 0;
         pd->getDeviceId(&deviceId);
-        pd->getEnclDeviceId(&enclosure);
-        pd->getSlotNumber(&slot);
-        std::string name = drivePath(getControllerNumber(), enclosure, slot);
+        std::string name = driveName(pd);
         json::Object scratch;
         pd->PdInfo(scratch);
         json::Object row;

@@ -29,6 +29,23 @@ void put24(uint8_t* at, uint32_t value)
     at[2] = static_cast<uint8_t>(value);
 }
 
+// ATA PASS-THROUGH(12), PIO data out, the length in sectors from the count:
+// DOWNLOAD MICROCODE with its features, count, LBA low and the 16-bit
+// sector offset in LBA mid and high.
+void ataDownloadCdb(uint8_t* cdb, uint8_t features, uint8_t count, uint8_t lbaLow, uint32_t sectorOffset)
+{
+    cdb[0] = ZR_ATA_PASS_THROUGH_12;
+    cdb[1] = 0x0A;
+    cdb[2] = 0x06;
+    cdb[3] = features;
+    cdb[4] = count;
+    cdb[5] = lbaLow;
+    cdb[6] = static_cast<uint8_t>(sectorOffset);
+    cdb[7] = static_cast<uint8_t>(sectorOffset >> 8);
+    cdb[8] = 0xA0;
+    cdb[9] = ZR_ATA_DOWNLOAD_MICROCODE;
+}
+
 uint32_t padded(uint32_t size) { return (size + kSector - 1) / kSector * kSector; }
 
 }  // namespace
@@ -80,15 +97,7 @@ int DrvOrEncFWDwnldCp::sendChunks(Controller* controller, uint16_t deviceId, uin
             sent = padded(length);
             uint32_t sectors = sent / kSector;
             uint32_t at = offset / kSector;
-            cdb[0] = ZR_ATA_PASS_THROUGH_12;
-            cdb[1] = 0x0A;
-            cdb[2] = 0x06;
-            cdb[3] = ZR_ATA_DM_OFFSETS;
-            cdb[4] = static_cast<uint8_t>(sectors);
-            cdb[6] = static_cast<uint8_t>(at);
-            cdb[7] = static_cast<uint8_t>(at >> 8);
-            cdb[8] = 0xA0;
-            cdb[9] = ZR_ATA_DOWNLOAD_MICROCODE;
+            ataDownloadCdb(cdb, ZR_ATA_DM_OFFSETS, static_cast<uint8_t>(sectors), 0, at);
             cdbLength = 12;
         } else {
             cdb[0] = ZR_SCSI_WRITE_BUFFER;
@@ -150,14 +159,7 @@ int DrvOrEncFWDwnldCp::Mode5PdFwDownload(Controller* controller, uint16_t device
     uint8_t cdbLength = 10;
     if (interfaceCode == kSataInterface) {
         uint32_t sectors = total / kSector;
-        cdb[0] = ZR_ATA_PASS_THROUGH_12;
-        cdb[1] = 0x0A;
-        cdb[2] = 0x06;
-        cdb[3] = ZR_ATA_DM_SAVE;
-        cdb[4] = static_cast<uint8_t>(sectors);
-        cdb[5] = static_cast<uint8_t>(sectors >> 8);
-        cdb[8] = 0xA0;
-        cdb[9] = ZR_ATA_DOWNLOAD_MICROCODE;
+        ataDownloadCdb(cdb, ZR_ATA_DM_SAVE, static_cast<uint8_t>(sectors), static_cast<uint8_t>(sectors >> 8), 0);
         cdbLength = 12;
     } else {
         cdb[0] = ZR_SCSI_WRITE_BUFFER;
