@@ -282,6 +282,42 @@ static_assert(sizeof(MpiSasPhyPage1) == 28);
 static_assert(offsetof(MpiSasPhyPage1, invalidDwordCount) == 12);
 static_assert(offsetof(MpiSasPhyPage1, phyResetProblemCount) == 24);
 
+// SAS PHY Page 2 and PCIe Link Page 2: this head, then one 8-byte entry per
+// counted event.
+struct MpiEventCounterEntry {
+    uint8_t code;
+    uint8_t reserved1[3];
+    uint32_t value;
+};
+static_assert(sizeof(MpiEventCounterEntry) == 8);
+struct MpiEventCounterPage {
+    MpiExtPageHeader header;
+    uint32_t reserved8;
+    uint8_t numEvents;
+    uint8_t reserved13[3];
+};
+static_assert(sizeof(MpiEventCounterPage) == 16);
+static_assert(offsetof(MpiEventCounterPage, numEvents) == 12);
+
+constexpr uint8_t MPI_EXT_PAGE_PCIE_LINK = 0x1E;
+// PCIe Link pages are addressed by link number in this form.
+constexpr uint32_t MPI_PCIE_LINK_PGAD_FORM_LINK = 0x10000000;
+
+struct MpiPcieLinkPage1 {
+    MpiExtPageHeader header;
+    uint8_t link;
+    uint8_t reserved9[3];
+    uint32_t correctableErrorCount;
+    uint16_t nonFatalErrorCount;
+    uint16_t reserved18;
+    uint16_t fatalErrorCount;
+    uint16_t reserved22;
+};
+static_assert(sizeof(MpiPcieLinkPage1) == 24);
+static_assert(offsetof(MpiPcieLinkPage1, correctableErrorCount) == 12);
+static_assert(offsetof(MpiPcieLinkPage1, nonFatalErrorCount) == 16);
+static_assert(offsetof(MpiPcieLinkPage1, fatalErrorCount) == 20);
+
 // SAS IO Unit Page 0: this head, then one 20-byte entry per PHY.
 struct MpiSasIoUnit0Phy {
     uint8_t port;

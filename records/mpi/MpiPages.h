@@ -208,6 +208,9 @@ static_assert(sizeof(MpiSasIoUnitPage1) == 20);
 static_assert(offsetof(MpiSasIoUnitPage1, controlFlags) == 8);
 static_assert(offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay) == 18);
 static_assert(offsetof(MpiSasIoUnitPage1, ioDeviceMissingDelay) == 19);
+// Then one 12-byte entry per PHY; PhyFlags at +2.
+constexpr size_t MPI_SAS_IO_UNIT1_PHY_SIZE = 12;
+constexpr size_t MPI_SAS_IO_UNIT1_PHY_FLAGS = 2;
 constexpr uint32_t MPI_SAS_IO_UNIT_PAGE1_NOMINAL = 32;
 
 // Log Page 0: this head, then NumLogEntries entries of 48 bytes.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
 #include "sim/it/DevicePages.h"
 #include "sim/it/ItEvents.h"
@@ -178,7 +179,12 @@ std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
     head.reportDeviceMissingDelay = numberAt<uint8_t>(delays, "report", 0);
     head.ioDeviceMissingDelay = numberAt<uint8_t>(delays, "io", 0);
     std::vector<uint8_t> bytes = bytesOf(head);
-    bytes.resize(bytes.size() + 12 * a.phys().size(), 0);
+    const size_t first = bytes.size();
+    bytes.resize(first + MPI_SAS_IO_UNIT1_PHY_SIZE * a.phys().size(), 0);
+    const json& list = listAt(a.topology(), "phys");
+    for (size_t n = 0; n < a.phys().size() && n < list.size(); ++n)
+        if (list[n].is_object() && list[n].value("disabled", false))
+            bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS] = MPI_PHYFLAGS_PHY_DISABLED;
     return bytes;
 }
 
@@ -380,6 +386,24 @@ void storePage(const Adapter& adapter, const PageId& id, const Page& page)
     (*entry)["default"] = toHex(page.defaults);
 }
 
+void applyPhyFlags(const Adapter& adapter, const std::vector<uint8_t>& page1)
+{
+    const size_t count = adapter.phys().size();
+    for (size_t n = 0; n < count; ++n) {
+        const size_t at = sizeof(MpiSasIoUnitPage1) + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS;
+        if (at >= page1.size())
+            break;
+        const bool disabled = (page1[at] & MPI_PHYFLAGS_PHY_DISABLED) != 0;
+        json* phy = adapter.phyState(n);
+        if (!phy || phy->value("disabled", false) == disabled)
+            continue;
+        if (disabled)
+            (*phy)["disabled"] = true;
+        else
+            phy->erase("disabled");
+    }
+}
+
 bool applyNvramCopies(const Adapter& adapter)
 {
     auto list = adapter.topology().find("pages");
@@ -394,6 +418,8 @@ bool applyNvramCopies(const Adapter& adapter)
             continue;
         entry["current"] = *nvram;
         changed = true;
+        if (sameId(idOf(entry), PageId{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 1, 0}))
+            applyPhyFlags(adapter, fromHex(nvram->get<std::string>()));
     }
     return changed;
 }

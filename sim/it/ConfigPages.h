@@ -44,6 +44,8 @@ void storePage(const Adapter& adapter, const PageId& id, const Page& page);
 // A hard reset: the NVRAM copy of every persistent page becomes its current
 // one. True when a page changed.
 bool applyNvramCopies(const Adapter& adapter);
+// The PHYs' disabled flags follow a SAS IO Unit Page 1 copy.
+void applyPhyFlags(const Adapter& adapter, const std::vector<uint8_t>& page1);
 
 // The topology keys of the IO unit pages 250: the event counters in bit
 // order, null for a counter that holds no value.

@@ -185,10 +185,88 @@ std::optional<std::vector<uint8_t>> expanderPage1(const Adapter& adapter, uint16
     return bytesOf(p);
 }
 
+// SAS PHY Page 2 and PCIe Link Page 2: the events a list holds by PHY or
+// link, each {code, value}.
+std::vector<uint8_t> eventCounterPage(const json& events)
+{
+    MpiEventCounterPage head{};
+    std::vector<uint8_t> bytes;
+    std::vector<MpiEventCounterEntry> entries;
+    if (events.is_array())
+        for (const json& e : events) {
+            if (!e.is_object() || entries.size() == 255)
+                continue;
+            entries.push_back({numberAt<uint8_t>(e, "code", 0), {}, numberAt<uint32_t>(e, "value", 0)});
+        }
+    head.numEvents = static_cast<uint8_t>(entries.size());
+    bytes = bytesOf(head);
+    for (const MpiEventCounterEntry& e : entries)
+        append(bytes, e);
+    return bytes;
+}
+
+const json& byIndex(const Adapter& adapter, const char* key, uint32_t index)
+{
+    static const json empty = json();
+    const json& list = listAt(adapter.topology(), key);
+    return index < list.size() ? list[index] : empty;
+}
+
+// The controller's own side of PHY handle - 1, at handles 1 to NumPhys.
+std::optional<std::vector<uint8_t>> controllerPhyDevicePage(const Adapter& adapter, uint32_t address)
+{
+    if ((address & MPI_PGAD_FORM_MASK) != MPI_DEVICE_PGAD_FORM_HANDLE)
+        return std::nullopt;
+    const uint16_t handle = static_cast<uint16_t>(address & 0xFFFF);
+    std::vector<ItPhy> phys = adapter.phys();
+    if (handle == 0 || handle > phys.size())
+        return std::nullopt;
+    MpiSasDevicePage0 p{};
+    p.sasAddress = phys[handle - 1].sasAddress;
+    p.devHandle = handle;
+    p.phyNum = static_cast<uint8_t>(handle - 1);
+    p.deviceInfo = MPI_SAS_DEVICE_INITIATORS | MPI_SAS_DEVICE_END_DEVICE;
+    p.physicalPort = static_cast<uint8_t>(handle - 1);
+    return bytesOf(p);
+}
+
+// The links the controller's lanes belong to, as PCIe IO Unit Page 0 tells.
+bool isControllerLink(const Adapter& adapter, uint32_t link)
+{
+    uint32_t lanes = laneCount(adapter);
+    for (uint32_t n = 0; n < lanes; ++n) {
+        std::optional<ItDevice> d = attachedToLane(adapter, static_cast<uint8_t>(n));
+        if ((d ? d->port : n) == link)
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> pcieLinkPage(const Adapter& adapter, uint8_t number, uint32_t address)
+{
+    if ((address & MPI_PGAD_FORM_MASK) != MPI_PCIE_LINK_PGAD_FORM_LINK)
+        return std::nullopt;
+    const uint32_t link = address & 0xFF;
+    if (!isControllerLink(adapter, link))
+        return std::nullopt;
+    if (number == 2)
+        return eventCounterPage(byIndex(adapter, "linkEvents", link));
+    const json& errors = byIndex(adapter, "linkErrors", link);
+    const json& e = errors.is_object() ? errors : json::object();
+    MpiPcieLinkPage1 p{};
+    p.link = static_cast<uint8_t>(link);
+    p.correctableErrorCount = numberAt<uint32_t>(e, "correctable", 0);
+    p.nonFatalErrorCount = numberAt<uint16_t>(e, "nonFatal", 0);
+    p.fatalErrorCount = numberAt<uint16_t>(e, "fatal", 0);
+    return bytesOf(p);
+}
+
 std::optional<std::vector<uint8_t>> sasPhyPage(const Adapter& adapter, uint8_t number, uint8_t phy)
 {
     if (phy >= adapter.phys().size())
         return std::nullopt;
+    if (number == 2)
+        return eventCounterPage(byIndex(adapter, "phyEvents", phy));
     if (number == 1) {
         const json& e = phyErrors(adapter, phy);
         MpiSasPhyPage1 p{};
@@ -227,14 +305,17 @@ std::vector<uint8_t> sasIoUnitPage0(const Adapter& adapter)
         phy.port = n;
         phy.controllerPhyDeviceInfo = MPI_SAS_DEVICE_INITIATORS | MPI_SAS_DEVICE_END_DEVICE;
         phy.controllerDevHandle = kControllerHandle;
-        if (entry.value("disabled", false))
-            phy.phyFlags = MPI_PHYFLAGS_PHY_DISABLED;
         if (std::optional<ItDevice> d = attachedToPhy(adapter, n)) {
             phy.port = d->port;
             phy.attachedDevHandle = d->handle;
             phy.negotiatedLinkRate = bothNibbles(d->linkRate);
         }
         phy.negotiatedLinkRate = numberAt<uint8_t>(entry, "rate", phy.negotiatedLinkRate);
+        // A disabled PHY negotiates nothing: its logical rate says so.
+        if (entry.value("disabled", false)) {
+            phy.phyFlags = MPI_PHYFLAGS_PHY_DISABLED;
+            phy.negotiatedLinkRate = static_cast<uint8_t>(1u << 4 | (phy.negotiatedLinkRate & 0x0F));
+        }
         phy.portFlags = numberAt<uint8_t>(entry, "portFlags", 0);
         append(bytes, phy);
     }
@@ -315,6 +396,8 @@ std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const Pag
             break;
         if (auto d = addressed(sasDevicesOf(adapter), id.address, MPI_DEVICE_PGAD_FORM_HANDLE))
             page = sasDevicePage(*d);
+        else if (auto own = controllerPhyDevicePage(adapter, id.address))
+            page = own;
         else if (headerOnly)
             page = blank<MpiSasDevicePage0>();
         return page;
@@ -356,12 +439,18 @@ std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const Pag
         return page;
     }
     case MPI_EXT_PAGE_SAS_PHY:
-        if (id.number > 1)
+        if (id.number > 2)
             break;
         page = sasPhyPage(adapter, id.number, static_cast<uint8_t>(id.address & 0xFF));
         if (!page && headerOnly)
-            page = id.number == 0 ? blank<MpiSasPhyPage0>() : blank<MpiSasPhyPage1>();
+            page = id.number == 0 ? blank<MpiSasPhyPage0>()
+                   : id.number == 1 ? blank<MpiSasPhyPage1>()
+                                    : blank<MpiEventCounterPage>();
         return page;
+    case MPI_EXT_PAGE_PCIE_LINK:
+        if (id.number != 1 && id.number != 2)
+            break;
+        return pcieLinkPage(adapter, id.number, id.address);
     case MPI_EXT_PAGE_SAS_IO_UNIT:
         if (id.number != 0)
             break;

@@ -234,11 +234,18 @@ void sasIoUnitControl(MpiCall& call)
         reply(call, answer, MPI_IOCSTATUS_SUCCESS);
         return;
     case MPI_SAS_OP_PHY_LINK_RESET:
-    case MPI_SAS_OP_PHY_HARD_RESET:
-        reply(
-            call, answer,
-            frame.phyNum < call.adapter.phys().size() ? MPI_IOCSTATUS_SUCCESS : MPI_IOCSTATUS_INVALID_FIELD);
+    case MPI_SAS_OP_PHY_HARD_RESET: {
+        json* phy = frame.phyNum < call.adapter.phys().size() ? call.adapter.phyState(frame.phyNum) : nullptr;
+        // A disabled PHY has no link to reset.
+        if (!phy || phy->value("disabled", false)) {
+            reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
+            return;
+        }
+        (*phy)["resets"] = numberAt<uint64_t>(*phy, "resets", 0) + 1;
+        call.state.markDirty();
+        reply(call, answer, MPI_IOCSTATUS_SUCCESS);
         return;
+    }
     case MPI_SAS_OP_CLEAR_SAS_EVENT_COUNTERS:
     case MPI_SAS_OP_CLEAR_PCIE_EVENT_COUNTERS:
         clearEventCounters(call.adapter, frame.operation == MPI_SAS_OP_CLEAR_SAS_EVENT_COUNTERS

@@ -149,6 +149,23 @@ std::vector<uint8_t> Adapter::psoc() const
     return bytes;
 }
 
+json* Adapter::phyState(size_t n) const
+{
+    auto it = entry->find("phys");
+    if (it == entry->end() || !it->is_array()) {
+        json list = json::array();
+        for (const ItPhy& phy : phys())
+            list.push_back({{"connector", phy.connector}, {"location", phy.location}, {"receptacle", phy.receptacle}});
+        (*entry)["phys"] = list;
+        it = entry->find("phys");
+    }
+    if (n >= it->size())
+        return nullptr;
+    if (!(*it)[n].is_object())
+        (*it)[n] = json::object();
+    return &(*it)[n];
+}
+
 std::vector<ItPhy> Adapter::phys() const
 {
     std::vector<ItPhy> list;

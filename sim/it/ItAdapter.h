@@ -55,6 +55,9 @@ public:
     // Empty when the board carries no PSoC.
     std::vector<uint8_t> psoc() const;
     std::vector<ItPhy> phys() const;
+    // PHY n's entry in the state, to be changed; the default PHYs are
+    // written out first, as phys() gives them. Null past the PHYs.
+    json* phyState(size_t n) const;
 
     uint64_t iocFact(const char* key, uint64_t fallback) const;
 

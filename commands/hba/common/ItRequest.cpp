@@ -12,6 +12,8 @@ int send(uint8_t kind, LibCommand& command)
     return static_cast<int>(provider->processLibCommand(&command));
 }
 
+bool hasProvider(uint8_t kind) { return getHostlinkItDp(kind) != nullptr; }
+
 int sendDescriptor(uint8_t kind, uint32_t ctrlId, uint32_t opcode, uint8_t direction, void* buffer,
                    uint32_t length, uint8_t parameter)
 {

@@ -15,6 +15,10 @@ namespace it_request {
 
 // -1 without a data provider for the kind: nothing is sent.
 int send(uint8_t kind, LibCommand& command);
+// Whether the kind has an HBA data provider; the processors that need one
+// report kNoProviderText before any request when it has none.
+bool hasProvider(uint8_t kind);
+inline constexpr const char* kNoProviderText = "\nFailed to get HostLinkIt data provider";
 
 // 6/3 with the 36-byte descriptor naming buffer.
 int sendDescriptor(uint8_t kind, uint32_t ctrlId, uint32_t opcode, uint8_t direction, void* buffer,
