@@ -109,10 +109,7 @@ uint32_t UploadCtrlImage(LibCommand* plcp)
     if (!plcp->data) {
         plcp->dataSize = size;
         CHLDebug_Log(HL_LOG_INFO, "%s: pData is NULL: actualImageLen 0x%x retVal 0x%x", self, size, status);
-        // A region the flash does not hold has no length to report.
-        if (status != HL_SUCCESS)
-            return status;
-        return size == 0 ? HL_ERR_IMAGE_NOT_PRESENT : HL_SUCCESS;
+        return HL_SUCCESS;
     }
     if (size == 0 || plcp->dataSize == 0) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Requested image does not exist", self);

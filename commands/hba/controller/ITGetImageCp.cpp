@@ -70,11 +70,12 @@ int ITGetImageCp::uploadToFile(CpController* controller, uint8_t imageType, File
     ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
     LibCommand lengthRequest = uploadCommand(ctrlId, imageType, nullptr, 0);
     int rc = it_request::send(kind, lengthRequest);
-    if (rc != 0) {
-        handleOuput(-1, "Failed to Get the Length of Image.\n");
-        return rc;
-    }
     uint32_t length = lengthRequest.dataSize;
+    // The library answers a region the flash does not hold with length 0.
+    if (rc != 0 || length == 0) {
+        handleOuput(-1, "Failed to Get the Length of Image.\n");
+        return rc != 0 ? rc : -1;
+    }
     std::vector<uint8_t> image;
     try {
         image.resize(length);

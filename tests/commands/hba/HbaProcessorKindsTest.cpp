@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "commands/hba/controller/ITCtLaneCp.h"
+#include "commands/hba/controller/ITCtPhyCp.h"
+#include "commands/hba/controller/ITGetImageCp.h"
+#include "commands/hba/controller/ITRestartCp.h"
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "commands/hba/controller/ITSwCtPrCp.h"
 #include "commands/hba/drive/ITShwDrvCp.h"
@@ -28,6 +32,10 @@ TEST(HbaProcessorKinds, EachIsMadeForItsKindsAndAnswersItsSubToken)
         {"ITShwDrvCp", ITShwDrvCp::create, ITShwDrvCp::getSubTokenIds, {15, 16}, {15}},
         {"ITSwCtAlCp", ITSwCtAlCp::create, ITSwCtAlCp::getSubTokenIds, {15, 16}, {47}},
         {"ITSwEvtCp", ITSwEvtCp::create, ITSwEvtCp::getSubTokenIds, {15}, {7}},
+        {"ITCtPhyCp", ITCtPhyCp::create, ITCtPhyCp::getSubTokenIds, {15, 16}, {110}},
+        {"ITCtLaneCp", ITCtLaneCp::create, ITCtLaneCp::getSubTokenIds, {15}, {111}},
+        {"ITGetImageCp", ITGetImageCp::create, ITGetImageCp::getSubTokenIds, {15, 16}, {74}},
+        {"ITRestartCp", ITRestartCp::create, ITRestartCp::getSubTokenIds, {15, 16}, {50}},
     };
     for (const Processor& p : processors) {
         SCOPED_TRACE(p.name);
