@@ -93,3 +93,6 @@ static_assert(offsetof(ZR_PCIE_LANE_CONNECTIONS, lanes) == 8);
 constexpr uint32_t ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS = 0x07010000;
 constexpr uint32_t ZR_DCMD_SAS_CONFIG_GET_CONNECTORS = 0x07030000;
 constexpr uint32_t ZR_DCMD_PCIE_GET_LANE_CONNECTIONS = 0x0C010000;
+// Mailbox byte 0 the lane, byte 1 one speed bit (bit 0 2.5 GT/s, 1 5, 2 8,
+// 3 16); no data.
+constexpr uint32_t ZR_DCMD_PCIE_SET_LANE_SPEED = 0x0C040000;

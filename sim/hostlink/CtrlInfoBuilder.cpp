@@ -69,6 +69,13 @@ void fillNumbers(const json& controller, ZR_CTRL_INFO* info)
         if (it != numbers.end() && !it->is_null())
             storeNumber(info, field, numberOfBits(*it, field.name, 8 * field.width));
     }
+    // The profile management level, bits 1-2 of the first extended
+    // operations byte.
+    auto level = numbers.find("profileMgmtSupport");
+    if (level != numbers.end() && !level->is_null()) {
+        auto* record = reinterpret_cast<uint8_t*>(info) + offsetof(ZR_CTRL_INFO, adapterOperationExt);
+        *record = static_cast<uint8_t>((*record & ~0x06) | (numberOf<uint8_t>(*level, "profileMgmtSupport") & 0x03) << 1);
+    }
 }
 
 void fillFlags(const json& controller, ZR_CTRL_INFO* info)

@@ -83,6 +83,8 @@ DcmdRoutes ctrlPropertyRoutes();
 // Makes the link configurations a controller has pending its current ones,
 // as a restart does; true when one changed.
 bool applyPendingLinkConfig(json& controller);
+// A restart: each lane's requested speed becomes its speed; true when one did.
+bool applyRequestedLaneSpeeds(json& controller);
 
 // The SBR page of the hardware device request (mailbox byte 0 = 4).
 uint32_t readSbrPage(const DcmdCall& call);

@@ -1,6 +1,7 @@
 // The controller's state: personality with its allowed changes, shutdown and
 // restart, downgrade, maintenance mode and the IOV information.
 #include <cstring>
+#include <vector>
 
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrPersonality.h"
@@ -45,6 +46,74 @@ ZR_PERSONALITY_INFO buildPersonality(const json& controller)
     return record;
 }
 
+constexpr uint16_t kNoProfile = 0xFFFF;
+constexpr size_t kProfileHeader = 16;
+constexpr size_t kProfileEntry = 64;
+
+bool profileListed(const json& entry, uint64_t id)
+{
+    for (const json& profile : listAt(entry, "profiles"))
+        if (profile.is_object() && numberAt(profile, "id") == id)
+            return true;
+    return false;
+}
+
+void put16(std::vector<uint8_t>& record, size_t offset, uint64_t value)
+{
+    if (offset + 2 > record.size())
+        return;
+    record[offset] = static_cast<uint8_t>(value);
+    record[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// The header and as many 64-byte profile entries as the buffer holds; the
+// "settings" bytes without profiles.
+uint32_t getPersonalitySettings(const DcmdCall& call)
+{
+    const json& entry = personalityOf(call.controller);
+    if (!entry.contains("profiles")) {
+        uint8_t record[ZR_PERSONALITY_SETTINGS_SIZE] = {};
+        fromHex(textAt(entry, "settings"), record, sizeof record);
+        return answerWith(call, record, sizeof record);
+    }
+    const json& profiles = listAt(entry, "profiles");
+    std::vector<uint8_t> record(kProfileHeader + kProfileEntry * profiles.size(), 0);
+    put16(record, 0, numberAt(entry, "currentProfile"));
+    put16(record, 2, numberAt(entry, "pendingProfile", kNoProfile));
+    put16(record, 4, kProfileEntry);
+    put16(record, 6, profiles.size());
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        const json& profile = profiles[i];
+        size_t at = kProfileHeader + kProfileEntry * i;
+        put16(record, at, numberAt(profile, "id"));
+        record[at + 2] = numberAt<uint8_t>(profile, "mode");
+        put16(record, at + 8, numberAt(profile, "maxPds"));
+        put16(record, at + 10, numberAt(profile, "maxLds"));
+        put16(record, at + 12, numberAt(profile, "maxAhci"));
+        put16(record, at + 14, numberAt(profile, "maxPcie"));
+        record[at + 16] = numberAt<uint8_t>(profile, "flags");
+    }
+    uint32_t length = call.record.dataLength;
+    if (record.size() < length)
+        record.resize(length, 0);
+    return answerWith(call, record.data(), length);
+}
+
+// A profile of the current personality: a listed id waits for the next
+// restart, the current one drops what was pending.
+uint32_t setProfile(const DcmdCall& call, uint32_t profile)
+{
+    json& entry = entryAt(call.controller, "personality");
+    if (!profileListed(entry, profile))
+        return kStatusInvalidParameter;
+    if (profile == numberAt(entry, "currentProfile"))
+        entry["pendingProfile"] = kNoProfile;
+    else
+        entry["pendingProfile"] = profile;
+    call.changed();
+    return ZR_STATUS_PERSONALITY_PENDING;
+}
+
 uint32_t getPersonality(const DcmdCall& call)
 {
     ZR_PERSONALITY_INFO record = buildPersonality(call.controller);
@@ -57,6 +126,8 @@ uint32_t setPersonality(const DcmdCall& call)
     ZR_PERSONALITY_INFO record = buildPersonality(call.controller);
     uint32_t wanted = call.mboxWord(0) & 0xFFFF;
     uint32_t profile = call.mboxWord(0) >> 16;
+    if (wanted == record.current && personalityOf(call.controller).contains("profiles"))
+        return setProfile(call, profile);
     uint8_t allowed = 0;
     for (const auto& pair : record.change)
         if (pair.code == record.current && pair.code != 0)
@@ -71,12 +142,6 @@ uint32_t setPersonality(const DcmdCall& call)
     return ZR_STATUS_PERSONALITY_PENDING;
 }
 
-uint32_t getPersonalitySettings(const DcmdCall& call)
-{
-    uint8_t record[ZR_PERSONALITY_SETTINGS_SIZE] = {};
-    fromHex(textAt(personalityOf(call.controller), "settings"), record, sizeof record);
-    return answerWith(call, record, sizeof record);
-}
 
 // Mailbox byte 0 = 1 shuts down (the controller stays down until a
 // restart), byte 1 = 1 restarts; a restart, which is counted, makes a
@@ -99,6 +164,15 @@ uint32_t shutdown(const DcmdCall& call)
         call.changed();
     if (applyPendingLinkConfig(call.controller))
         call.changed();
+    if (applyRequestedLaneSpeeds(call.controller))
+        call.changed();
+    uint64_t pendingProfile = numberAt(personalityOf(call.controller), "pendingProfile", kNoProfile);
+    if (pendingProfile != kNoProfile) {
+        json& entry = entryAt(call.controller, "personality");
+        entry["currentProfile"] = pendingProfile;
+        entry["pendingProfile"] = kNoProfile;
+        call.changed();
+    }
     uint64_t requested = numberAt(personalityOf(call.controller), "requested");
     if (requested != 0) {
         json& entry = entryAt(call.controller, "personality");

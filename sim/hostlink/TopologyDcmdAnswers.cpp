@@ -16,6 +16,9 @@ namespace sim {
 
 namespace {
 
+constexpr uint32_t kStatusLaneInvalid = 0x0C;
+constexpr uint32_t kStatusRebootRequired = 116;
+
 using nlohmann::json;
 
 // Each extended enclosure entry takes this many bytes.
@@ -176,6 +179,7 @@ uint32_t laneConnections(const DcmdCall& call)
 {
     ZR_PCIE_LANE_CONNECTIONS t{};
     const json& lanes = listAt(call.controller, "lanes");
+    const bool extended = hasFlag(call.controller, "curSpeedNvme");
     for (size_t i = 0; i < lanes.size() && i < ZR_MAX_LANES; ++i) {
         const json& lane = lanes[i];
         ZR_PCIE_LANE_CONNECTION& entry = t.lanes[i];
@@ -188,8 +192,14 @@ uint32_t laneConnections(const DcmdCall& call)
         entry.clockAndType = static_cast<uint8_t>((clock & 3) | (type & 0x0F) << 2);
         entry.connectorIndex = numberAt<uint8_t>(lane, "connector", 0);
         entry.supportedSpeeds = numberAt<uint8_t>(lane, "speeds", 0x0F);
-        entry.maxSpeed = numberAt<uint8_t>(lane, "maxSpeed", 0x04);
-        entry.currentSpeed = numberAt<uint8_t>(lane, "speed", 0x04);
+        // Byte 14 is the current speed unless the controller reports the
+        // maximum there and the current one after it.
+        if (extended) {
+            entry.maxSpeed = numberAt<uint8_t>(lane, "maxSpeed", 0x04);
+            entry.currentSpeed = numberAt<uint8_t>(lane, "speed", 0x04);
+        } else {
+            entry.maxSpeed = numberAt<uint8_t>(lane, "speed", 0x04);
+        }
         uint8_t link = lane.value("disabled", false) ? 1 : 0;
         if (lane.contains("port"))
             link |= static_cast<uint8_t>(0x80 | (numberAt(lane, "port") & 0x3F) << 1);
@@ -197,6 +207,24 @@ uint32_t laneConnections(const DcmdCall& call)
         t.count = static_cast<uint32_t>(i + 1);
     }
     return answerWith(call, &t, sizeof t);
+}
+
+// Mailbox byte 0 the lane, byte 1 one speed bit of those it supports; the
+// speed waits for the next restart.
+uint32_t setLaneSpeed(const DcmdCall& call)
+{
+    json& lanes = call.controller["lanes"];
+    unsigned n = call.mbox(0);
+    if (!lanes.is_array() || n >= lanes.size() || n >= ZR_MAX_LANES)
+        return kStatusLaneInvalid;
+    json& lane = lanes[n];
+    unsigned speed = call.mbox(1);
+    unsigned supported = numberAt<uint8_t>(lane, "speeds", 0x0F);
+    if (speed == 0 || (speed & (speed - 1)) != 0 || !(supported & speed))
+        return kStatusInvalidParameter;
+    lane["requestedSpeed"] = speed;
+    call.changed();
+    return kStatusRebootRequired;
 }
 
 // Mailbox byte 0: 0 the fixed list, 1 the extended one.
@@ -216,11 +244,29 @@ constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, phyConnections},
     {ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, sasConnectors},
     {ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, laneConnections},
+    {ZR_DCMD_PCIE_SET_LANE_SPEED, setLaneSpeed},
     {ZR_DCMD_ENCL_GET_LIST, enclosureList},
 };
 
 }  // namespace
 
 DcmdRoutes topologyRoutes() { return kRoutes; }
+
+bool applyRequestedLaneSpeeds(json& controller)
+{
+    auto it = controller.find("lanes");
+    if (it == controller.end() || !it->is_array())
+        return false;
+    bool changed = false;
+    for (json& lane : *it) {
+        if (!lane.is_object() || !lane.contains("requestedSpeed"))
+            continue;
+        lane["speed"] = lane["requestedSpeed"];
+        lane["maxSpeed"] = lane["requestedSpeed"];
+        lane.erase("requestedSpeed");
+        changed = true;
+    }
+    return changed;
+}
 
 }  // namespace sim
