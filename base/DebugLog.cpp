@@ -181,6 +181,8 @@ void DebugLog::applySetting(const std::string& key, const std::string& value)
         s.rotateCount = std::atoi(value.c_str());
     else if (key == "SCREEN")
         screen = std::atoi(value.c_str()) != 0;
+    else if (key == "CPLDBOARDMODEL")
+        s.cpldBoardModel = value;
 }
 
 // Only regular files are removed or renamed: a link planted in the working

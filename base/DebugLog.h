@@ -19,6 +19,9 @@ struct DebugLogSettings {
     std::string configFileName = "arcadmconf.ini";
     uint32_t rotateSize = 3145728;  // bytes; a log this large is rotated at start
     int32_t rotateCount = 3;        // old files kept: <log>.1 .. <log>.<count>
+    // The board model whose HBAs take a CPLD download (CPLDBOARDMODEL); none
+    // when empty.
+    std::string cpldBoardModel;
 };
 
 DebugLogSettings& debugLogSettings();

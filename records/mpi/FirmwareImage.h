@@ -34,7 +34,9 @@ struct FwComponentHeader {
     uint8_t reserved64[20];
     // Bytes dev, unit, minor, major: read as one word, major first.
     uint32_t version;
-    uint8_t reserved88[36];
+    // The NVDATA version the firmware was built with, as version.
+    uint32_t nvdataVersion;
+    uint8_t reserved92[32];
     uint32_t nextImageHeaderOffset;
     uint8_t reserved128[128];
 };
@@ -45,6 +47,7 @@ static_assert(offsetof(FwComponentHeader, packageVersion) == 44);
 static_assert(offsetof(FwComponentHeader, crc) == 0x38);
 static_assert(offsetof(FwComponentHeader, productSpecificFlags) == 0x3E);
 static_assert(offsetof(FwComponentHeader, version) == 0x54);
+static_assert(offsetof(FwComponentHeader, nvdataVersion) == 0x58);
 static_assert(offsetof(FwComponentHeader, nextImageHeaderOffset) == 0x7C);
 
 // The MPI 2 firmware image header; in the MPI 2 layout the image begins with

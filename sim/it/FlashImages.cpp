@@ -64,6 +64,8 @@ size_t appendComponent(std::vector<uint8_t>& image, uint32_t kind, const Adapter
     header.length = sizeof header + kComponentBody;
     header.packageVersion = adapter.packageVersion();
     header.version = adapter.firmwareVersion();
+    if (kind == FW_COMPONENT_APP)
+        header.nvdataVersion = adapter.nvdataVersion();
     header.productSpecificFlags = 1;
     size_t at = image.size();
     put(image, at, header);
