@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/hba/controller/ITCtFlshCp.h"
 #include "commands/hba/controller/ITCtLaneCp.h"
 #include "commands/hba/controller/ITCtPhyCp.h"
 #include "commands/hba/controller/ITGetImageCp.h"
@@ -32,6 +33,7 @@ TEST(HbaProcessorKinds, EachIsMadeForItsKindsAndAnswersItsSubToken)
         {"ITShwDrvCp", ITShwDrvCp::create, ITShwDrvCp::getSubTokenIds, {15, 16}, {15}},
         {"ITSwCtAlCp", ITSwCtAlCp::create, ITSwCtAlCp::getSubTokenIds, {15, 16}, {47}},
         {"ITSwEvtCp", ITSwEvtCp::create, ITSwEvtCp::getSubTokenIds, {15}, {7}},
+        {"ITCtFlshCp", ITCtFlshCp::create, ITCtFlshCp::getSubTokenIds, {15, 16}, {105}},
         {"ITCtPhyCp", ITCtPhyCp::create, ITCtPhyCp::getSubTokenIds, {15, 16}, {110}},
         {"ITCtLaneCp", ITCtLaneCp::create, ITCtLaneCp::getSubTokenIds, {15}, {111}},
         {"ITGetImageCp", ITGetImageCp::create, ITGetImageCp::getSubTokenIds, {15, 16}, {74}},
