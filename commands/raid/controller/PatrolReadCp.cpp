@@ -57,15 +57,19 @@ int PatrolReadCp::process(CpController* controller, CmdObject* cmd)
     return failed && result == 0 ? 1 : result;
 }
 
-namespace {
-
-std::string firmwareTextOr(NXCliRootCp& cp, int status, const char* fallback)
+void PatrolReadCp::settle(Outcome& o, int status, const char* fallback, bool firmwareText)
 {
-    std::string text = cp.getfwerrordescription(status);
-    return text.empty() ? fallback : text;
+    o.status = status;
+    o.result = status;
+    o.failed = status != 0;
+    if (!o.failed) {
+        o.message = "Success";
+        return;
+    }
+    o.message = firmwareText ? getfwerrordescription(status) : "";
+    if (o.message.empty())
+        o.message = fallback;
 }
-
-}  // namespace
 
 StrtCtrP::StrtCtrP() : PatrolReadCp("Entering StrtCtrP::process", kMethodDashResult) {}
 
@@ -81,10 +85,7 @@ PatrolReadCp::Outcome StrtCtrP::run(Adapter* adapter)
 {
     Outcome o;
     o.method = "Start PatrolRead";
-    o.status = adapter->startPr();
-    o.result = o.status;
-    o.failed = o.status != 0;
-    o.message = o.failed ? firmwareTextOr(*this, o.status, "startPr failed") : "Success";
+    settle(o, adapter->startPr(), "startPr failed");
     return o;
 }
 
@@ -108,10 +109,7 @@ PatrolReadCp::Outcome StopCtrP::run(Adapter* adapter)
         o.failed = true;
         return o;
     }
-    o.status = adapter->stopPr();
-    o.result = o.status;
-    o.failed = o.status != 0;
-    o.message = o.failed ? "stopPr failed" : "Success";
+    settle(o, adapter->stopPr(), "stopPr failed", false);
     return o;
 }
 
@@ -143,10 +141,7 @@ PatrolReadCp::Outcome SusCtrP::run(Adapter* adapter)
         o.result = -1;
         return o;
     }
-    o.status = adapter->suspendPr();
-    o.result = o.status;
-    o.failed = o.status != 0;
-    o.message = o.failed ? firmwareTextOr(*this, o.status, "-") : "Success";
+    settle(o, adapter->suspendPr(), "-");
     return o;
 }
 
@@ -177,9 +172,6 @@ PatrolReadCp::Outcome ResCtrP::run(Adapter* adapter)
         return o;
     }
     o.method = "Resume PatrolRead";
-    o.status = adapter->resumePr();
-    o.result = o.status;
-    o.failed = o.status != 0;
-    o.message = o.failed ? firmwareTextOr(*this, o.status, "-") : "Success";
+    settle(o, adapter->resumePr(), "-");
     return o;
 }

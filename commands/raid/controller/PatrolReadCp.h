@@ -30,6 +30,10 @@ protected:
     {
     }
     virtual Outcome run(Adapter* adapter) = 0;
+    // The outcome of the verb's one request: "Success", or on failure the
+    // firmware's text for the status (fallback where it has none) or, with
+    // firmwareText false, fallback alone.
+    void settle(Outcome& o, int status, const char* fallback, bool firmwareText = true);
 
 private:
     const char* entering;
