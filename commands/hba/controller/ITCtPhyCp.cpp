@@ -30,7 +30,6 @@ constexpr uint8_t kExtSasIoUnit = 16;
 constexpr uint8_t kExtSasDevice = 18;
 constexpr uint8_t kExtSasPhy = 19;
 constexpr uint8_t kExtPcieLink = 30;
-constexpr uint8_t kExtPcieIoUnit = 27;
 constexpr uint8_t kSasIoUnit1Version = 9;
 constexpr uint8_t kWriteCurrent = 2;
 constexpr uint32_t kHandleForm = 0x20000000;

@@ -25,7 +25,6 @@ namespace {
 constexpr uint8_t kKindNone = 0;
 constexpr uint8_t kKindHomogeneous = 1;
 constexpr uint8_t kKindHeterogeneous = 2;
-constexpr int kRebootNeeded = 116;
 constexpr const char* kNoConnection = "Failed to connect with Adapter";
 
 }  // namespace
