@@ -59,7 +59,13 @@ public:
         setenv("ARCADM_SIM_STATE", statePath.c_str(), 1);
         setenv("ARCADM_SIM_TRACE", tracePath.c_str(), 1);
     }
-    ~SimState() { std::filesystem::remove_all(directory); }
+    // A library thread may still write its trace here: never throw from the
+    // destructor over it.
+    ~SimState()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(directory, ec);
+    }
 
     nlohmann::json read() const { return nlohmann::json::parse(std::ifstream(statePath)); }
 
