@@ -138,20 +138,21 @@ public:
     // controller's most arrays (32 at most) and an LD on each, and
     // commitAutoConfig sends and frees it.
     int getAutoConfigSize(uint32_t* bytes);
-    int createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8_t secure, uint8_t protectionInfo) override;
+    int createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8_t secure,
+                         uint8_t protectionInfo) override;
     int commitAutoConfig(ZR_CONFIG_DATA* record) override;
     // Appends one array of the selected drives; the drives placed (0 when
     // none was), or a failing status. Sets sizesDiffer when their sizes do.
-    int AddToArray(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* table, uint8_t* selection, uint8_t count,
-                   uint8_t* sizesDiffer);
+    int AddToArray(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* table, uint8_t* selection,
+                   uint8_t count, uint8_t* sizesDiffer);
     // The level and sizes of an LD on the record's next array; a free target
     // id, or -1.
     int GetNextLdParams(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* level, uint64_t* raid0Size,
                         uint64_t* redundantSize);
     // Appends the LD of the record's next array.
-    int AddLogicalDrive(ZR_CONFIG_DATA* record, uint8_t targetId, uint8_t level, uint8_t drives, uint8_t stripCode,
-                        uint8_t access, uint8_t cachePolicy, uint8_t diskCache, uint8_t noBgi, uint64_t size,
-                        uint8_t encryption, uint8_t powerPolicy, uint8_t pi);
+    int AddLogicalDrive(ZR_CONFIG_DATA* record, uint8_t targetId, uint8_t level, uint8_t drives,
+                        uint8_t stripCode, uint8_t access, uint8_t cachePolicy, uint8_t diskCache,
+                        uint8_t noBgi, uint64_t size, uint8_t encryption, uint8_t powerPolicy, uint8_t pi);
     // SSD caching (RmDataMfiCache.cpp).
     int getTLVdCount(uint8_t* count) override;
     int getTierlynState(uint8_t* state) override;

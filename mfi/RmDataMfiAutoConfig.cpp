@@ -253,8 +253,8 @@ int RmDataMfi::AddToArray(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* t
     return n;
 }
 
-int RmDataMfi::GetNextLdParams(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* level, uint64_t* raid0Size,
-                               uint64_t* redundantSize)
+int RmDataMfi::GetNextLdParams(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* level,
+                               uint64_t* raid0Size, uint64_t* redundantSize)
 {
     debugLog(3, "Entering RmDataMfi::GetNextLdParams");
     RaidManager* manager = RaidManager::getInstance(controller);
@@ -282,7 +282,8 @@ int RmDataMfi::GetNextLdParams(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8
         *redundantSize = (drives - 1) * size;
     }
     for (uint32_t id = 0; id < info->maxLds && id < 256; ++id) {
-        bool taken = isTargetIdAlreadyUsed(static_cast<uint8_t>(id), 0) || isTargetIdPinned(static_cast<uint8_t>(id));
+        bool taken =
+            isTargetIdAlreadyUsed(static_cast<uint8_t>(id), 0) || isTargetIdPinned(static_cast<uint8_t>(id));
         for (uint32_t l = 0; l < record->logDrvCount && !taken; ++l)
             taken = r.ld(l)->properties.ldRef.targetId == id;
         if (!taken) {
@@ -295,7 +296,8 @@ int RmDataMfi::GetNextLdParams(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8
 
 int RmDataMfi::AddLogicalDrive(ZR_CONFIG_DATA* record, uint8_t targetId, uint8_t level, uint8_t drives,
                                uint8_t stripCode, uint8_t access, uint8_t cachePolicy, uint8_t diskCache,
-                               uint8_t noBgi, uint64_t size, uint8_t encryption, uint8_t powerPolicy, uint8_t pi)
+                               uint8_t noBgi, uint64_t size, uint8_t encryption, uint8_t powerPolicy,
+                               uint8_t pi)
 {
     debugLog(3, "Entering RmDataMfi::AddLogicalDrive");
     RaidManager* manager = RaidManager::getInstance(controller);
@@ -340,7 +342,8 @@ int RmDataMfi::AddLogicalDrive(ZR_CONFIG_DATA* record, uint8_t targetId, uint8_t
     return 0;
 }
 
-int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8_t secure, uint8_t protectionInfo)
+int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8_t secure,
+                                uint8_t protectionInfo)
 {
     debugLog(3, "Entering RmDataMfi::createAutoConfig");
     RaidManager* manager = RaidManager::getInstance(controller);
@@ -384,7 +387,10 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
         // Ids beyond the tables are never selected.
         if (c.id >= kTableSize)
             continue;
-        table[c.id] = c.id == enclosure ? kUnusable : state == kUnconfiguredGood ? kFree : state == kOnline ? kTaken : kUnusable;
+        table[c.id] = c.id == enclosure            ? kUnusable
+                      : state == kUnconfiguredGood ? kFree
+                      : state == kOnline           ? kTaken
+                                                   : kUnusable;
         drives.push_back(c);
     }
 
@@ -408,9 +414,10 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
                                          : (protectionInfo != 0 && d.pi == 0 ? 0 : protectionInfo);
                     chosen.push_back(&d);
                 } else {
-                    bool fits = d.size == chosen.front()->size && mixAllowed(info, chosen, d) &&
-                                (passSecure != 1 || d.fde != 0) && (secure != 1 || passSecure == 1 || d.fde == 0) &&
-                                (passPi == 0 || d.pi != 0) && (protectionInfo == 0 || passPi != 0 || d.pi == 0);
+                    bool fits =
+                        d.size == chosen.front()->size && mixAllowed(info, chosen, d) &&
+                        (passSecure != 1 || d.fde != 0) && (secure != 1 || passSecure == 1 || d.fde == 0) &&
+                        (passPi == 0 || d.pi != 0) && (protectionInfo == 0 || passPi != 0 || d.pi == 0);
                     if (fits)
                         chosen.push_back(&d);
                     else
@@ -487,9 +494,9 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
         // follow the arrays one by one, so the walk ends there.
         if (redundant && level == 0)
             break;
-        if (AddLogicalDrive(record, static_cast<uint8_t>(targetId), redundant ? level : 0, static_cast<uint8_t>(n),
-                            strip, 0, cache, kDiskCacheOff, 0, redundant ? redundantSize : raid0Size, arraySecure[a],
-                            power, arrayPi[a]) != 0)
+        if (AddLogicalDrive(record, static_cast<uint8_t>(targetId), redundant ? level : 0,
+                            static_cast<uint8_t>(n), strip, 0, cache, kDiskCacheOff, 0,
+                            redundant ? redundantSize : raid0Size, arraySecure[a], power, arrayPi[a]) != 0)
             break;
         ++added;
     }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "mfi/ConfigRecordSizes.h"
 #include "mfi/ConfigView.h"
 #include "mfi/MfiData.h"
-#include "mfi/ConfigRecordSizes.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
 #include "mfi/VdIdMfi.h"

@@ -96,8 +96,9 @@ inline std::vector<uint8_t> buildFirmwareImage(const FirmwareImageSpec& spec)
     uint64_t start = 0;
     for (const ImageComponentSpec& c : spec.components) {
         std::vector<uint8_t> env = c.env.empty() ? std::vector<uint8_t>() : envBlock(c.env);
-        uint32_t envAt = spec.probe + (c.sbrPnp.empty() ? kFlashHeaderSize
-                                                        : kSbrPnpBlockAt + static_cast<uint32_t>(c.sbrPnp.size()));
+        uint32_t envAt =
+            spec.probe +
+            (c.sbrPnp.empty() ? kFlashHeaderSize : kSbrPnpBlockAt + static_cast<uint32_t>(c.sbrPnp.size()));
         uint32_t vpdAt = envAt + static_cast<uint32_t>(env.size());
         uint32_t length = c.length ? c.length : vpdAt + static_cast<uint32_t>(c.vpd.size());
         image.resize(std::max<uint64_t>(image.size(), start + std::max(length, vpdAt + static_cast<uint32_t>(c.vpd.size()))));
@@ -119,7 +120,8 @@ inline std::vector<uint8_t> buildFirmwareImage(const FirmwareImageSpec& spec)
         std::memcpy(image.data() + header, &h, sizeof h);
         if (kVersionAt + c.version.size() < kFlashHeaderSize && !c.versionOffset)
             std::memcpy(image.data() + header + kVersionAt, c.version.data(), c.version.size());
-        std::copy(c.sbrPnp.begin(), c.sbrPnp.end(), image.begin() + static_cast<long>(header + kSbrPnpBlockAt));
+        std::copy(c.sbrPnp.begin(), c.sbrPnp.end(),
+                  image.begin() + static_cast<long>(header + kSbrPnpBlockAt));
         std::copy(env.begin(), env.end(), image.begin() + static_cast<long>(start + envAt));
         std::copy(c.vpd.begin(), c.vpd.end(), image.begin() + static_cast<long>(start + vpdAt));
         placed.push_back({header, length});

@@ -259,7 +259,8 @@ inline ImageBytesOut buildSignedImage(const SignedImageSpec& spec)
             inner.packageVersion = part.packageVersion;
             inner.version = part.fwVersion;
             put(bytes, FW_SIGNED_HEAD_SIZE, inner);
-            inner.nextImageHeaderOffset = part.firstExt.value_or(appendChain(bytes, FW_SIGNED_HEAD_SIZE, part.ext));
+            inner.nextImageHeaderOffset =
+                part.firstExt.value_or(appendChain(bytes, FW_SIGNED_HEAD_SIZE, part.ext));
             put(bytes, FW_SIGNED_HEAD_SIZE, inner);
         } else {
             putBytes(bytes, FW_SIGNED_HEAD_SIZE, part.raw);
@@ -346,7 +347,8 @@ inline ImageBytesOut buildOptionRom(const std::vector<RomSpec>& images)
 }
 
 // A whole flash: bytes of fill, the parts at their places.
-inline ImageBytesOut buildFlash(uint32_t size, uint8_t fill, const std::vector<std::pair<uint32_t, ImageBytesOut>>& parts)
+inline ImageBytesOut buildFlash(uint32_t size, uint8_t fill,
+                                const std::vector<std::pair<uint32_t, ImageBytesOut>>& parts)
 {
     ImageBytesOut flash(size, fill);
     for (const auto& [at, part] : parts)
@@ -356,7 +358,8 @@ inline ImageBytesOut buildFlash(uint32_t size, uint8_t fill, const std::vector<s
 
 // The 1280-byte PnP block of an SBR component: (index, value) entries in a
 // table at tableAt.
-inline ImageBytesOut sbrPnpBlock(const std::vector<std::pair<uint16_t, uint32_t>>& entries, uint32_t tableAt = 64)
+inline ImageBytesOut sbrPnpBlock(const std::vector<std::pair<uint16_t, uint32_t>>& entries,
+                                 uint32_t tableAt = 64)
 {
     ImageBytesOut block(kSbrPnpBlockSize, 0);
     uint32_t start = tableAt - kSbrPnpTableBias;

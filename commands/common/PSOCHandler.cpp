@@ -163,7 +163,10 @@ void PSOCHandler::setWaitForTests(std::function<void(unsigned)> wait) { module()
 
 int PSOCHandler::psocReserve() { return channel("psocReserve", "reserve", kOpReserve, nullptr, 0); }
 int PSOCHandler::psocRelease() { return channel("psocRelease", "release", kOpRelease, nullptr, 0); }
-int PSOCHandler::psocRead(uint8_t* buffer, int length) { return channel("psocRead", "read", kOpRead, buffer, length); }
+int PSOCHandler::psocRead(uint8_t* buffer, int length)
+{
+    return channel("psocRead", "read", kOpRead, buffer, length);
+}
 int PSOCHandler::psocWrite(uint8_t* buffer, int length)
 {
     return channel("psocWrite", "write", kOpWrite, buffer, length);
@@ -185,7 +188,10 @@ int PSOCHandler::CyBtldr_CloseDataFile()
 }
 
 uint32_t PSOCHandler::psocImageTell() { return module().cursor; }
-void PSOCHandler::psocImageSeek(uint32_t offset) { module().cursor = std::min(offset, module().sourceLength); }
+void PSOCHandler::psocImageSeek(uint32_t offset)
+{
+    module().cursor = std::min(offset, module().sourceLength);
+}
 bool PSOCHandler::psocImageAtEnd() { return module().cursor == module().sourceLength; }
 
 void PSOCHandler::psocCopyBounded(char* destination, const char* source, uint32_t n)
@@ -281,7 +287,8 @@ int PSOCHandler::PSOCProgramming(unsigned controllerId, const uint8_t* image, ui
     m.controllerId = controllerId;
     debugLog(3, "PSOCProgramming:ControllerId:0x%x", controllerId);
     PsocComms comms{psocReserve, psocRelease, psocRead, psocWrite, kBrisaTransfer};
-    debugLog(3, "PSOCProgramming:Request to download PSOC Image - imageSize:%ld", static_cast<long>(imageLength));
+    debugLog(3, "PSOCProgramming:Request to download PSOC Image - imageSize:%ld",
+             static_cast<long>(imageLength));
     if (!image) {
         debugLog(3, "PSOCProgramming:PSOC Image is NULL");
         return -1;
@@ -306,8 +313,9 @@ int PSOCHandler::PSOCProgramming(unsigned controllerId, const uint8_t* image, ui
         if (a.siliconId != b.siliconId || a.siliconRev != b.siliconRev || a.checksumType != b.checksumType) {
             debugLog(3, "PSOCProgramming: failed with app mismatch");
             for (int i = 0; i < 2; ++i)
-                debugLog(3, "PSOCProgramming: appId %d, siliconId 0x%08x, siliconRev 0x%08x, chksumType 0x%08x", i,
-                         m.fwImages[i].siliconId, m.fwImages[i].siliconRev, m.fwImages[i].checksumType);
+                debugLog(3,
+                         "PSOCProgramming: appId %d, siliconId 0x%08x, siliconRev 0x%08x, chksumType 0x%08x",
+                         i, m.fwImages[i].siliconId, m.fwImages[i].siliconRev, m.fwImages[i].checksumType);
             error = -1;
         }
     }
@@ -327,8 +335,8 @@ int PSOCHandler::PSOCProgramming(unsigned controllerId, const uint8_t* image, ui
     uint8_t unused = 0;
     for (tries = 0; tries < kStartTries; ++tries) {
         debugLog(3, "PSOCProgramming:start bootloader operation CyBtldr_StartBootloadOperation");
-        started = host().startBootloadOperation(&comms, first.siliconId, static_cast<uint8_t>(first.siliconRev),
-                                                &version, &unused);
+        started = host().startBootloadOperation(&comms, first.siliconId,
+                                                static_cast<uint8_t>(first.siliconRev), &version, &unused);
         if (started == 0) {
             debugLog(3, "PSOCProgramming: bootloader started");
             break;
@@ -339,7 +347,8 @@ int PSOCHandler::PSOCProgramming(unsigned controllerId, const uint8_t* image, ui
         debugLog(3, "PSOCProgramming: Sleeping.zzz...");
         waitSeconds(1);
     }
-    debugLog(3, "PSOCProgramming: start bootloader operation: error 0x%08x\n", static_cast<unsigned>(started));
+    debugLog(3, "PSOCProgramming: start bootloader operation: error 0x%08x\n",
+             static_cast<unsigned>(started));
     if (started != 0) {
         debugLog(3, "PSOCProgramming: start bootloader operation: failed with error 0x%08x\n",
                  static_cast<unsigned>(started));
@@ -364,8 +373,10 @@ int PSOCHandler::PSOCProgramming(unsigned controllerId, const uint8_t* image, ui
                 debugLog(3, "PSOCProgramming: Halden: Done PSOC programming, Please reboot");
                 return 0;
             }
-            debugLog(3, "PSOCProgramming: psocReleaseChannel: failed with retVal 0x%08x or programmedDevice=0x%08x",
-                     static_cast<unsigned>(released), static_cast<unsigned>(done));
+            debugLog(
+                3,
+                "PSOCProgramming: psocReleaseChannel: failed with retVal 0x%08x or programmedDevice=0x%08x",
+                static_cast<unsigned>(released), static_cast<unsigned>(done));
             return -1;
         }
         uint8_t valid = 0;

@@ -123,8 +123,12 @@ public:
             data += n;
             remaining -= n;
         }
-        std::vector<uint8_t> request = {kPsocBootProgramRow,      application, arrayId, static_cast<uint8_t>(row),
-                                        static_cast<uint8_t>(row >> 8), static_cast<uint8_t>(remaining)};
+        std::vector<uint8_t> request = {kPsocBootProgramRow,
+                                        application,
+                                        arrayId,
+                                        static_cast<uint8_t>(row),
+                                        static_cast<uint8_t>(row >> 8),
+                                        static_cast<uint8_t>(remaining)};
         request.insert(request.end(), data, data + remaining);
         if (int rc = exchange(request, answer))
             return rc;

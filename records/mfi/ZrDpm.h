@@ -106,17 +106,17 @@ static_assert(kDpmHistogramSize == 100 * sizeof(uint64_t));
 // The summary's fields by the column names the show prints and the
 // simulated controllers' topology uses, with the statistics they belong to.
 // X(column, member, statistics)
-#define ZR_DPM_SUMMARY_FIELDS(X)                                        \
-    X("IOPs", iops, ZR_DPM_STATS_RUNNING_AVERAGE)                       \
-    X("XferRate(KB/s)", xferRate, ZR_DPM_STATS_RUNNING_AVERAGE)         \
-    X("Total RT(us)", totalResponseTime, ZR_DPM_STATS_RUNNING_AVERAGE)  \
-    X("QueueDepth", queueDepth, ZR_DPM_STATS_RUNNING_AVERAGE)           \
-    X("Read RT(us)", readResponseTime, ZR_DPM_STATS_RUNNING_AVERAGE)    \
-    X("Write RT(us)", writeResponseTime, ZR_DPM_STATS_RUNNING_AVERAGE)  \
-    X("SR", sectorsRead, ZR_DPM_STATS_EXTENDED)                         \
-    X("SW", sectorsWritten, ZR_DPM_STATS_EXTENDED)                      \
-    X("SW-FUA", sectorsWrittenFua, ZR_DPM_STATS_EXTENDED)               \
-    X("RC", readCommands, ZR_DPM_STATS_EXTENDED)                        \
-    X("WC", writeCommands, ZR_DPM_STATS_EXTENDED)                       \
-    X("WC-FUA", writeCommandsFua, ZR_DPM_STATS_EXTENDED)                \
+#define ZR_DPM_SUMMARY_FIELDS(X)                                       \
+    X("IOPs", iops, ZR_DPM_STATS_RUNNING_AVERAGE)                      \
+    X("XferRate(KB/s)", xferRate, ZR_DPM_STATS_RUNNING_AVERAGE)        \
+    X("Total RT(us)", totalResponseTime, ZR_DPM_STATS_RUNNING_AVERAGE) \
+    X("QueueDepth", queueDepth, ZR_DPM_STATS_RUNNING_AVERAGE)          \
+    X("Read RT(us)", readResponseTime, ZR_DPM_STATS_RUNNING_AVERAGE)   \
+    X("Write RT(us)", writeResponseTime, ZR_DPM_STATS_RUNNING_AVERAGE) \
+    X("SR", sectorsRead, ZR_DPM_STATS_EXTENDED)                        \
+    X("SW", sectorsWritten, ZR_DPM_STATS_EXTENDED)                     \
+    X("SW-FUA", sectorsWrittenFua, ZR_DPM_STATS_EXTENDED)              \
+    X("RC", readCommands, ZR_DPM_STATS_EXTENDED)                       \
+    X("WC", writeCommands, ZR_DPM_STATS_EXTENDED)                      \
+    X("WC-FUA", writeCommandsFua, ZR_DPM_STATS_EXTENDED)               \
     X("FC", flushCommands, ZR_DPM_STATS_EXTENDED)

@@ -79,10 +79,7 @@ int hexDigit(char c)
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-uint32_t counterAt(const json& object, const char* key)
-{
-    return numberAt<uint32_t>(object, key);
-}
+uint32_t counterAt(const json& object, const char* key) { return numberAt<uint32_t>(object, key); }
 
 }  // namespace
 
@@ -164,7 +161,8 @@ EnclosureFacts enclosureFacts(const json& controller, const json& enclosure)
     f.sasAddress = sasAddress(controller, enclosure);
     // An expander has a PHY per slot and four towards the controller.
     f.phyCount = numberAt<uint8_t>(
-        enclosure, "phys", static_cast<uint8_t>(std::min<uint64_t>(numberAt<uint16_t>(enclosure, "slots", 8) + 4, 0xFF)));
+        enclosure, "phys",
+        static_cast<uint8_t>(std::min<uint64_t>(numberAt<uint16_t>(enclosure, "slots", 8) + 4, 0xFF)));
     return f;
 }
 

@@ -127,7 +127,8 @@ bool acceptsImage(const json& device, bool enclosure, const std::vector<uint8_t>
         return false;
     ZR_DEVICE_FW_HEADER header;
     std::memcpy(&header, image.data(), sizeof header);
-    if (std::memcmp(header.magic, "ZFW1", 4) != 0 || header.length < sizeof header || header.length > image.size())
+    if (std::memcmp(header.magic, "ZFW1", 4) != 0 || header.length < sizeof header ||
+        header.length > image.size())
         return false;
     std::string wanted = trimmed(std::string(header.model, sizeof header.model));
     if (wanted.empty())
@@ -136,9 +137,9 @@ bool acceptsImage(const json& device, bool enclosure, const std::vector<uint8_t>
     return trimmed(model) == wanted;
 }
 
-bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const uint8_t* cdb, uint8_t cdbLength,
-                           const uint8_t* data, uint32_t length, uint8_t* scsiStatus, uint32_t* status,
-                           bool* changed)
+bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const uint8_t* cdb,
+                           uint8_t cdbLength, const uint8_t* data, uint32_t length, uint8_t* scsiStatus,
+                           uint32_t* status, bool* changed)
 {
     bool writeBuffer = cdbLength >= 10 && cdb[0] == ZR_SCSI_WRITE_BUFFER;
     bool ata = cdbLength >= 12 && cdb[0] == ZR_ATA_PASS_THROUGH_12 && cdb[9] == ZR_ATA_DOWNLOAD_MICROCODE;

@@ -13,9 +13,9 @@ namespace sim {
 
 // The download commands; false for any other CDB. status: 0, or the
 // firmware's SCSI error for a command the device refused (CHECK CONDITION).
-bool serveFirmwareTransfer(nlohmann::json& controller, nlohmann::json& device, bool enclosure, const uint8_t* cdb,
-                           uint8_t cdbLength, const uint8_t* data, uint32_t length, uint8_t* scsiStatus,
-                           uint32_t* status, bool* changed);
+bool serveFirmwareTransfer(nlohmann::json& controller, nlohmann::json& device, bool enclosure,
+                           const uint8_t* cdb, uint8_t cdbLength, const uint8_t* data, uint32_t length,
+                           uint8_t* scsiStatus, uint32_t* status, bool* changed);
 
 // Whether an image is one the device runs: "ZFW1", its length inside what
 // arrived, for the device's model (blanks: any).

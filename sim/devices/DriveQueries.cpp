@@ -179,8 +179,7 @@ std::vector<DriveLun> driveLuns(const json& drive)
         for (const json& entry : *it) {
             uint8_t number = 0;
             if (entry.is_object())
-                luns.push_back(
-                    {numberAt<uint8_t>(entry, "lun", 0), numberAt(entry, "sizeBlocks", size)});
+                luns.push_back({numberAt<uint8_t>(entry, "lun", 0), numberAt(entry, "sizeBlocks", size)});
             else if (toNumber(entry, &number))
                 luns.push_back({number, size});
         }

@@ -33,8 +33,8 @@ bool hasOwnExpander(const json& enclosure)
 {
     std::string type = textAt(enclosure, "type", "SES");
     uint64_t subType = numberAt(enclosure, "subType", 0);
-    return (type == "SES" || (!holdsName(enclosure, "type") && numberAt(enclosure, "type", 0) == 2)) && enclosure.value("expander", true) &&
-           subType != 7 && !(subType >= 8 && subType <= 12);
+    return (type == "SES" || (!holdsName(enclosure, "type") && numberAt(enclosure, "type", 0) == 2)) &&
+           enclosure.value("expander", true) && subType != 7 && !(subType >= 8 && subType <= 12);
 }
 
 // A drive on an expander PHY: the drive's address, or its second path's

@@ -72,7 +72,8 @@ uint32_t blockInfoAnswer(const json& drive, const json& pending, uint8_t* out, u
         return kStatusInvalidParameter;
     const json& table = listAt(sct, "blockTable");
     for (uint32_t i = 0; i < length / 2; ++i) {
-        putLe16(out + 2 * i, i < table.size() ? numberOf<uint16_t>(table[i], "blockTable") : static_cast<uint16_t>(i));
+        putLe16(out + 2 * i,
+                i < table.size() ? numberOf<uint16_t>(table[i], "blockTable") : static_cast<uint16_t>(i));
     }
     return kStatusOk;
 }

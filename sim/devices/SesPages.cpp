@@ -123,7 +123,8 @@ void statusBytes(uint8_t type, const json& element, uint8_t* out)
         out[2] = static_cast<uint8_t>(numberInRange(element, "temperature", 25, -20, 235) + 20);
         break;
     case kSesVoltageSensor: {
-        auto tens = static_cast<uint16_t>(static_cast<int16_t>(numberInRange(element, "millivolts", 12000, -327680, 327670) / 10));
+        auto tens = static_cast<uint16_t>(
+            static_cast<int16_t>(numberInRange(element, "millivolts", 12000, -327680, 327670) / 10));
         out[2] = static_cast<uint8_t>(tens >> 8);
         out[3] = static_cast<uint8_t>(tens);
         break;

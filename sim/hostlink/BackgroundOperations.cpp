@@ -43,7 +43,8 @@ bool step(json& entry, bool* changed)
     if (percent == 0)
         return false;
     // Rounded up, so that four steps of 25 % read 25, 50, 75 and 100.
-    uint64_t fraction = std::min<uint64_t>(operationFraction(entry) + (percent * kComplete + 99) / 100, kComplete);
+    uint64_t fraction =
+        std::min<uint64_t>(operationFraction(entry) + (percent * kComplete + 99) / 100, kComplete);
     uint64_t seconds = numberAt(entry, "seconds") + numberAt(rate, "seconds");
     entry.erase("percent");
     entry["progress"] = fraction;
@@ -342,7 +343,8 @@ uint16_t operationFraction(const json& entry)
 
 uint16_t operationSeconds(const json& entry)
 {
-    return entry.is_object() ? static_cast<uint16_t>(std::min<uint64_t>(numberAt(entry, "seconds"), 0xFFFF)) : 0;
+    return entry.is_object() ? static_cast<uint16_t>(std::min<uint64_t>(numberAt(entry, "seconds"), 0xFFFF))
+                             : 0;
 }
 
 bool patrolReadRunning(const json& controller)

@@ -54,7 +54,6 @@ const json* findBy(const json& list, const char* key, uint64_t value)
     return nullptr;
 }
 
-
 uint64_t raidLevel(const json& vd) { return numberAt(vd, "raidLevel"); }
 
 // Drives of a span that carry data, by RAID level.
@@ -170,9 +169,10 @@ uint32_t creationSeconds(const json& vd)
 uint8_t accessOf(const json& vd)
 {
     if (holdsName(vd, "access"))
-        return static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access"), 0));
-    return numberAt<uint8_t>(vd, "access",
-                             static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), "RW", 0)));
+        return static_cast<uint8_t>(
+            codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access"), 0));
+    return numberAt<uint8_t>(
+        vd, "access", static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), "RW", 0)));
 }
 
 }  // namespace
@@ -378,8 +378,7 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
     if (cache.contains("currentWrite"))
         p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~kWriteBits) |
                                                      writeBits(textAt(cache, "currentWrite")));
-    p->accessPolicy =
-        accessOf(vd);
+    p->accessPolicy = accessOf(vd);
     std::string disk = textAt(cache, "disk", "default");
     p->diskCachePolicy = disk == "default" ? 0 : disk == "on" ? 1 : 2;
     p->noBgi = flagSet(vd, "noBgi") ? 1 : 0;
@@ -434,8 +433,7 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     p->cacheDriveType = numberAt<uint8_t>(vd, "cacheDriveType");
     p->notReadyForOs = flagSet(vd, "notReadyForOs") ? 1 : 0;
     p->protectionInfo = numberAt<uint8_t>(vd, "protectionInfo");
-    p->currentAccessPolicy =
-        accessOf(vd);
+    p->currentAccessPolicy = accessOf(vd);
     p->flags = static_cast<uint8_t>((flagSet(vd, "calvex") ? 0x01 : 0) | (flagSet(vd, "epd") ? 0x04 : 0));
     const json blocks = vd.value("badBlocks", json::object());
     p->badBlockStatus = numberAt(blocks, "corrected") || numberAt(blocks, "uncorrected") ? 1 : 0;

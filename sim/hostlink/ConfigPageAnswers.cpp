@@ -211,7 +211,8 @@ const json& platformOf(const json& controller)
 
 uint8_t slotGroups(const json& platform)
 {
-    return static_cast<uint8_t>(std::min<uint64_t>(numberAt(platform, "slotGroups", 1), kZrPsecMaxSlotGroups));
+    return static_cast<uint8_t>(
+        std::min<uint64_t>(numberAt(platform, "slotGroups", 1), kZrPsecMaxSlotGroups));
 }
 
 // Page 50: the slot counts and each group's algorithm masks.
@@ -222,7 +223,8 @@ void page50(const json& platform, std::vector<uint8_t>* page)
     (*page)[kZrPsecPage50SlotsPerGroup] = numberAt<uint8_t>(platform, "slotsPerGroup", 8);
     const json& groups = listAt(platform, "groups");
     for (size_t g = 0; g < kZrPsecMaxSlotGroups && g < groups.size(); ++g) {
-        uint32_t masks[2] = {numberAt<uint32_t>(groups[g], "baseMask"), numberAt<uint32_t>(groups[g], "hashMask")};
+        uint32_t masks[2] = {numberAt<uint32_t>(groups[g], "baseMask"),
+                             numberAt<uint32_t>(groups[g], "hashMask")};
         std::memcpy(page->data() + kZrPsecPage50Groups + kZrPsecPage50GroupSize * g, masks, sizeof masks);
     }
 }
@@ -286,16 +288,16 @@ bool securityPage0(const json& controller, uint32_t address, std::vector<uint8_t
 {
     page->assign(kZrSecurityPage0Size, 0);
     for (const json& slot : listAt(platformOf(controller), "slots")) {
-        if (zrSecurityPageAddress(numberAt<uint8_t>(slot, "group"),
-                                  numberAt<uint8_t>(slot, "slot")) != address)
+        if (zrSecurityPageAddress(numberAt<uint8_t>(slot, "group"), numberAt<uint8_t>(slot, "slot")) !=
+            address)
             continue;
         std::string chain = textAt(slot, "chain");
         if (chain.empty())
             return false;
         uint16_t length = static_cast<uint16_t>(std::min<size_t>(chain.size() / 2, kZrSecurityChainSize));
         std::memcpy(page->data() + kZrSecurityChainLength, &length, sizeof length);
-        (*page)[kZrSecuritySlotFlags] =
-            static_cast<uint8_t>(ZR_PSEC_SLOT_HOLDS_CHAIN | (slot.value("sealed", false) ? ZR_PSEC_SLOT_SEALED : 0));
+        (*page)[kZrSecuritySlotFlags] = static_cast<uint8_t>(
+            ZR_PSEC_SLOT_HOLDS_CHAIN | (slot.value("sealed", false) ? ZR_PSEC_SLOT_SEALED : 0));
         fromHex(chain, page->data() + kZrSecurityChain, length);
         return true;
     }

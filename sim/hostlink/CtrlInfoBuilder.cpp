@@ -74,7 +74,8 @@ void fillNumbers(const json& controller, ZR_CTRL_INFO* info)
     auto level = numbers.find("profileMgmtSupport");
     if (level != numbers.end() && !level->is_null()) {
         auto* record = reinterpret_cast<uint8_t*>(info) + offsetof(ZR_CTRL_INFO, adapterOperationExt);
-        *record = static_cast<uint8_t>((*record & ~0x06) | (numberOf<uint8_t>(*level, "profileMgmtSupport") & 0x03) << 1);
+        *record = static_cast<uint8_t>((*record & ~0x06) |
+                                       (numberOf<uint8_t>(*level, "profileMgmtSupport") & 0x03) << 1);
     }
 }
 

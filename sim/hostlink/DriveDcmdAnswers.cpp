@@ -148,7 +148,10 @@ bool wipeable(const json& drive)
 // sanitizes; the drive stays Sntze until it is done.
 uint32_t sanitizeWith(const DcmdCall& call, json& drive, uint8_t type, json patterns)
 {
-    const char* method = type == 0x41 ? "crypto" : type == 0x42 ? "overwrite" : type == 0x44 ? "block" : nullptr;
+    const char* method = type == 0x41   ? "crypto"
+                         : type == 0x42 ? "overwrite"
+                         : type == 0x44 ? "block"
+                                        : nullptr;
     if (!method)
         return kStatusInvalidParameter;
     if (!hasFlag(call.controller, "sanitize") && !hasFlag(call.controller, "sanitizeOverwrite"))

@@ -56,8 +56,7 @@ std::vector<Path> pathsOf(const json& controller, const json& device, const json
         for (const json& p : *given) {
             Path path;
             path.connector = numberAt<uint8_t>(p, "connector", 0xFF);
-            path.port =
-                numberAt<uint8_t>(p, "port", portOfConnector(controller, path.connector));
+            path.port = numberAt<uint8_t>(p, "port", portOfConnector(controller, path.connector));
             path.passive = p.value("passive", false);
             paths.push_back(path);
             if (paths.size() == 2)
@@ -212,8 +211,7 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     const json& errors = drive.value("errors", json::object());
     info->mediaErrorCount = numberAt<uint32_t>(errors, "media");
     info->otherErrorCount = numberAt<uint32_t>(errors, "other");
-    info->predFailCount =
-        numberAt<uint32_t>(drive.value("smart", json::object()), "predictiveFailure");
+    info->predFailCount = numberAt<uint32_t>(drive.value("smart", json::object()), "predictiveFailure");
     info->fwState = state;
     info->ddfState = ddfStateOf(controller, drive, f.deviceId);
     info->intfType = static_cast<uint8_t>(f.interfaceCode << 4);

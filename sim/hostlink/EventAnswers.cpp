@@ -161,7 +161,10 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
         copyText(reinterpret_cast<char*>(a) + 4, 4, textAt(f, "vendor"));
         copyText(reinterpret_cast<char*>(a) + 8, 16, textAt(f, "model"));
         copyText(reinterpret_cast<char*>(a) + 24, 10, textAt(f, "serial"));
-        putField(a, 34, static_cast<uint64_t>(numberInRange(f, "capacity", 0, 0, 0x7FFF)) << 1 | (textAt(f, "unit") == "TB" ? 1 : 0), 2);
+        putField(a, 34,
+                 static_cast<uint64_t>(numberInRange(f, "capacity", 0, 0, 0x7FFF)) << 1 |
+                     (textAt(f, "unit") == "TB" ? 1 : 0),
+                 2);
         putField(a, 36, numberAt(f, "periodMinutes") != 0 ? 1 : 0, 1);
         putField(a, 38, numberAt<uint16_t>(f, "badMedia"), 2);
         if (numberAt(f, "periodMinutes") != 0) {

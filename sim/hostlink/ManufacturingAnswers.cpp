@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrMfcData.h"

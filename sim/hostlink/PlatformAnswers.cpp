@@ -83,9 +83,9 @@ ClockTime dumpTime(const json& dump)
 {
     const json& time = dump.value("time", json());
     ClockTime clock;
-    if (time.is_string() && std::sscanf(time.get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &clock.year,
-                                        &clock.month, &clock.day, &clock.hour, &clock.minute,
-                                        &clock.second) == 6)
+    if (time.is_string() &&
+        std::sscanf(time.get<std::string>().c_str(), "%u-%u-%u %u:%u:%u", &clock.year, &clock.month,
+                    &clock.day, &clock.hour, &clock.minute, &clock.second) == 6)
         return clock;
     return clockFromSeconds(numberAt<uint32_t>(dump, "time"));
 }

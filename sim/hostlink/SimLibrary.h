@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/shared/SharedState.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "sim/shared/SharedState.h"
 
 namespace sim {
 

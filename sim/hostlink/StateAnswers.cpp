@@ -142,7 +142,6 @@ uint32_t setPersonality(const DcmdCall& call)
     return ZR_STATUS_PERSONALITY_PENDING;
 }
 
-
 // Mailbox byte 0 = 1 shuts down (the controller stays down until a
 // restart), byte 1 = 1 restarts; a restart, which is counted, makes a
 // requested personality the current one and runs a flashed image.

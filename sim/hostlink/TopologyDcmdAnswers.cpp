@@ -24,7 +24,6 @@ using nlohmann::json;
 // Each extended enclosure entry takes this many bytes.
 constexpr uint32_t kExtEntryLength = 40;
 
-
 uint64_t attachedAddress(const json& controller, const json& phy, size_t index, uint8_t* attachedPhy)
 {
     *attachedPhy = numberAt<uint8_t>(phy, "attachedPhy", index);
@@ -130,7 +129,8 @@ uint32_t sasConnectors(const DcmdCall& call)
     const json& phys = listAt(call.controller, "phys");
     for (size_t i = 0; i < connectors.size() && i < ZR_MAX_CONNECTORS; ++i) {
         ZR_SAS_CONNECTOR& entry = c.connectors[i];
-        entry.location = codeAt<uint8_t>(connectors[i], "location", {{"internal", 2}, {"external", 3}, {"other", 0}}, 2);
+        entry.location =
+            codeAt<uint8_t>(connectors[i], "location", {{"internal", 2}, {"external", 3}, {"other", 0}}, 2);
         copyText(entry.name, sizeof entry.name, textAt(connectors[i], "name"));
         for (size_t p = 0; p < phys.size() && p < 16; ++p)
             if (numberAt(phys[p], "connector", 0xFF) == i)
@@ -156,7 +156,8 @@ uint32_t phyConnections(const DcmdCall& call)
         entry.sasAddress = address;
         entry.attachedPhy = attachedPhy;
         entry.connectorIndex = disabled ? 0xFF : numberAt<uint8_t>(phy, "connector", 0xFF);
-        uint32_t type = codeAt<uint8_t>(phy, "device", {{"none", 0}, {"end", 1}, {"edge", 2}, {"fanout", 3}}, address ? 2 : 0);
+        uint32_t type = codeAt<uint8_t>(phy, "device", {{"none", 0}, {"end", 1}, {"edge", 2}, {"fanout", 3}},
+                                        address ? 2 : 0);
         uint32_t info = type;
         if (type == 1)
             info |= phy.value("sata", false) ? 1u << 3 | 1u << 8 : 1u << 9;
@@ -185,10 +186,8 @@ uint32_t laneConnections(const DcmdCall& call)
         ZR_PCIE_LANE_CONNECTION& entry = t.lanes[i];
         entry.wwid = numberAt(lane, "wwid", 0);
         entry.laneId = numberAt<uint16_t>(lane, "laneId", i);
-        uint8_t clock =
-            codeAt<uint8_t>(lane, "clock", {{"common", 1}, {"sris", 2}, {"srns", 3}}, 1);
-        uint8_t type =
-            codeAt<uint8_t>(lane, "device", {{"switch", 1}, {"nvme", 3}, {"scsi", 4}}, 3);
+        uint8_t clock = codeAt<uint8_t>(lane, "clock", {{"common", 1}, {"sris", 2}, {"srns", 3}}, 1);
+        uint8_t type = codeAt<uint8_t>(lane, "device", {{"switch", 1}, {"nvme", 3}, {"scsi", 4}}, 3);
         entry.clockAndType = static_cast<uint8_t>((clock & 3) | (type & 0x0F) << 2);
         entry.connectorIndex = numberAt<uint8_t>(lane, "connector", 0);
         entry.supportedSpeeds = numberAt<uint8_t>(lane, "speeds", 0x0F);

@@ -184,7 +184,8 @@ std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
     const json& list = listAt(a.topology(), "phys");
     for (size_t n = 0; n < a.phys().size() && n < list.size(); ++n)
         if (list[n].is_object() && list[n].value("disabled", false))
-            bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS] = MPI_PHYFLAGS_PHY_DISABLED;
+            bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS] =
+                MPI_PHYFLAGS_PHY_DISABLED;
     return bytes;
 }
 
@@ -234,12 +235,14 @@ std::vector<uint8_t> ioUnitPage250(const Adapter& a, const char* key, uint32_t s
 
 std::vector<uint8_t> sasIoUnitPage250(const Adapter& a)
 {
-    return ioUnitPage250(a, kSasEventCounters, MPI_SAS_IO_UNIT_PAGE250_SIZE, MPI_SAS_IO_UNIT_PAGE250_COUNTERS);
+    return ioUnitPage250(a, kSasEventCounters, MPI_SAS_IO_UNIT_PAGE250_SIZE,
+                         MPI_SAS_IO_UNIT_PAGE250_COUNTERS);
 }
 
 std::vector<uint8_t> pcieIoUnitPage250(const Adapter& a)
 {
-    return ioUnitPage250(a, kPcieEventCounters, MPI_PCIE_IO_UNIT_PAGE250_SIZE, MPI_PCIE_IO_UNIT_PAGE250_COUNTERS);
+    return ioUnitPage250(a, kPcieEventCounters, MPI_PCIE_IO_UNIT_PAGE250_SIZE,
+                         MPI_PCIE_IO_UNIT_PAGE250_COUNTERS);
 }
 
 struct BuiltPage {
@@ -284,9 +287,8 @@ bool sameId(const PageId& a, const PageId& b)
 
 PageId idOf(const json& entry)
 {
-    return {static_cast<uint8_t>(numberAt<uint8_t>(entry, "type") & 0x0F),
-            numberAt<uint8_t>(entry, "ext"), numberAt<uint8_t>(entry, "number"),
-            numberAt<uint32_t>(entry, "address")};
+    return {static_cast<uint8_t>(numberAt<uint8_t>(entry, "type") & 0x0F), numberAt<uint8_t>(entry, "ext"),
+            numberAt<uint8_t>(entry, "number"), numberAt<uint32_t>(entry, "address")};
 }
 
 json* storedEntry(json& topology, const PageId& id)
@@ -390,7 +392,8 @@ void applyPhyFlags(const Adapter& adapter, const std::vector<uint8_t>& page1)
 {
     const size_t count = adapter.phys().size();
     for (size_t n = 0; n < count; ++n) {
-        const size_t at = sizeof(MpiSasIoUnitPage1) + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS;
+        const size_t at =
+            sizeof(MpiSasIoUnitPage1) + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS;
         if (at >= page1.size())
             break;
         const bool disabled = (page1[at] & MPI_PHYFLAGS_PHY_DISABLED) != 0;

@@ -443,7 +443,7 @@ std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const Pag
             break;
         page = sasPhyPage(adapter, id.number, static_cast<uint8_t>(id.address & 0xFF));
         if (!page && headerOnly)
-            page = id.number == 0 ? blank<MpiSasPhyPage0>()
+            page = id.number == 0   ? blank<MpiSasPhyPage0>()
                    : id.number == 1 ? blank<MpiSasPhyPage1>()
                                     : blank<MpiEventCounterPage>();
         return page;

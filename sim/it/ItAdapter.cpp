@@ -52,20 +52,11 @@ uint32_t versionWord(const std::string& text)
 
 uint32_t Adapter::name() const { return numberAt<uint32_t>(*entry, "id", position); }
 
-uint32_t Adapter::probe() const
-{
-    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "probe", position);
-}
+uint32_t Adapter::probe() const { return numberAt<uint32_t>(objectAt(*entry, "adapter"), "probe", position); }
 
-uint32_t Adapter::adapterType() const
-{
-    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "type", 7);
-}
+uint32_t Adapter::adapterType() const { return numberAt<uint32_t>(objectAt(*entry, "adapter"), "type", 7); }
 
-uint32_t Adapter::portNumber() const
-{
-    return numberAt<uint32_t>(objectAt(*entry, "adapter"), "port", 0);
-}
+uint32_t Adapter::portNumber() const { return numberAt<uint32_t>(objectAt(*entry, "adapter"), "port", 0); }
 
 uint32_t Adapter::iocNumber() const
 {
@@ -155,7 +146,8 @@ json* Adapter::phyState(size_t n) const
     if (it == entry->end() || !it->is_array()) {
         json list = json::array();
         for (const ItPhy& phy : phys())
-            list.push_back({{"connector", phy.connector}, {"location", phy.location}, {"receptacle", phy.receptacle}});
+            list.push_back(
+                {{"connector", phy.connector}, {"location", phy.location}, {"receptacle", phy.receptacle}});
         (*entry)["phys"] = list;
         it = entry->find("phys");
     }

@@ -83,8 +83,7 @@ ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t 
     d.entry = &drive;
     d.pcie = onPcie(drive);
     d.handle = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index);
-    d.enclosureHandle =
-        numberAt<uint16_t>(drive, "enclosureHandle", defaultEnclosureHandle(adapter));
+    d.enclosureHandle = numberAt<uint16_t>(drive, "enclosureHandle", defaultEnclosureHandle(adapter));
     d.slot = numberAt<uint16_t>(drive, "slot", index);
     d.parentHandle = numberAt<uint16_t>(drive, "parentHandle", kControllerHandle);
     d.accessStatus = numberAt<uint8_t>(drive, "accessStatus", 0);
@@ -191,8 +190,7 @@ ItDevice expanderView(const Adapter& adapter, json& expander, uint32_t index)
     d.kind = DeviceKind::Expander;
     d.entry = &expander;
     d.handle = numberAt<uint16_t>(expander, "handle", kFirstExpanderHandle + index);
-    d.enclosureHandle =
-        numberAt<uint16_t>(expander, "enclosureHandle", defaultEnclosureHandle(adapter));
+    d.enclosureHandle = numberAt<uint16_t>(expander, "enclosureHandle", defaultEnclosureHandle(adapter));
     d.address = numberAt(expander, "sasAddress", 0x500605B000EE0000ull | uint64_t{d.handle} << 4);
     d.parentHandle = numberAt<uint16_t>(expander, "parentHandle", kControllerHandle);
     d.phy = numberAt<uint8_t>(expander, "phy", 0);
@@ -266,14 +264,11 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
         e.logicalId = numberAt(entry, "logicalId", 0x500605B0000000E0ull | uint64_t{e.handle} << 8);
         bool hasSep = entry.contains("sep");
         e.sepHandle =
-            hasSep
-                ? numberAt<uint16_t>(objectAt(entry, "sep"), "handle", kFirstSepHandle + index)
-                : 0;
-        uint16_t method =
-            numberAt<uint16_t>(entry, "method",
-                                           entry.contains("switch") ? MPI_ENCLOSURE_MGMT_PCIE_SES
-                                           : hasSep                 ? MPI_ENCLOSURE_MGMT_SES
-                                                                    : MPI_ENCLOSURE_MGMT_SGPIO);
+            hasSep ? numberAt<uint16_t>(objectAt(entry, "sep"), "handle", kFirstSepHandle + index) : 0;
+        uint16_t method = numberAt<uint16_t>(entry, "method",
+                                             entry.contains("switch") ? MPI_ENCLOSURE_MGMT_PCIE_SES
+                                             : hasSep                 ? MPI_ENCLOSURE_MGMT_SES
+                                                                      : MPI_ENCLOSURE_MGMT_SGPIO);
         e.slots = numberAt<uint16_t>(entry, "slots", 8);
         e.startSlot = numberAt<uint16_t>(entry, "startSlot", 0);
         e.chassisSlot = numberAt<uint8_t>(entry, "chassisSlot", 0);
@@ -328,10 +323,7 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
     return std::nullopt;
 }
 
-uint8_t expanderPhys(const ItDevice& expander)
-{
-    return numberAt<uint8_t>(*expander.entry, "phys", 12);
-}
+uint8_t expanderPhys(const ItDevice& expander) { return numberAt<uint8_t>(*expander.entry, "phys", 12); }
 
 std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t address)
 {

@@ -98,8 +98,7 @@ std::optional<ItStat> Host::stat(const std::string& path) const
         if (program == programs->end())
             return std::nullopt;
         const json& p = *program;
-        return ItStat{numberAt<uint32_t>(p, "mode", S_IFREG | 0755),
-                      numberAt<uint32_t>(p, "uid", 0), 0};
+        return ItStat{numberAt<uint32_t>(p, "mode", S_IFREG | 0755), numberAt<uint32_t>(p, "uid", 0), 0};
     }
     if (path == kWhich || path == kPciInfo)
         return entryOf(S_IFREG | 0755);

@@ -159,8 +159,7 @@ bool faulted(StateFile& file, const TraceLine& line, ItPlatformCall* call)
         return false;
     if (fault->contains("garbage"))
         return driverGarbage(line, call, numberAt(*fault, "garbage", 0));
-    call->result =
-        static_cast<int64_t>(numberAt<int32_t>(*fault, "result", -1));
+    call->result = static_cast<int64_t>(numberAt<int32_t>(*fault, "result", -1));
     call->error = call->result < 0 ? errnoOf(*fault) : 0;
     return true;
 }

@@ -151,7 +151,8 @@ bool psocBootRequest(MpiCall& call, const MpiIstwiRequest& frame)
             iocStatus = kIocStatusInvalidState;
             break;
         }
-        session.answer = run(call, session, boot, r.dataWrite, std::min<uint32_t>(r.dataWriteSize, frame.txDataLength));
+        session.answer =
+            run(call, session, boot, r.dataWrite, std::min<uint32_t>(r.dataWriteSize, frame.txDataLength));
         break;
     case MPI_ISTWI_READ:
         if (!session.reserved || !r.dataRead) {
@@ -159,7 +160,8 @@ bool psocBootRequest(MpiCall& call, const MpiIstwiRequest& frame)
             break;
         }
         std::memset(r.dataRead, 0, r.dataReadSize);
-        std::memcpy(r.dataRead, session.answer.data(), std::min<size_t>(session.answer.size(), r.dataReadSize));
+        std::memcpy(r.dataRead, session.answer.data(),
+                    std::min<size_t>(session.answer.size(), r.dataReadSize));
         break;
     default:
         iocStatus = MPI_IOCSTATUS_INVALID_FUNCTION;

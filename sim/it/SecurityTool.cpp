@@ -48,10 +48,7 @@ uint8_t groupCount(const json& platform)
 {
     return static_cast<uint8_t>(std::min<uint64_t>(numberAt(platform, "slotGroups", 1), kMaxSlotGroups));
 }
-uint8_t slotsPerGroup(const json& platform)
-{
-    return numberAt<uint8_t>(platform, "slotsPerGroup", 8);
-}
+uint8_t slotsPerGroup(const json& platform) { return numberAt<uint8_t>(platform, "slotsPerGroup", 8); }
 
 bool validSlot(const json& platform, uint8_t group, uint8_t slot)
 {

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <utility>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -64,7 +64,8 @@ bool toNumber(const json& value, T* out)
     Integer n;
     if (!parseInteger(value, &n) || !integerIn(n, minOf<T>(), maxOf<T>()))
         return false;
-    *out = n.negative ? static_cast<T>(-static_cast<int64_t>(n.magnitude - 1) - 1) : static_cast<T>(n.magnitude);
+    *out =
+        n.negative ? static_cast<T>(-static_cast<int64_t>(n.magnitude - 1) - 1) : static_cast<T>(n.magnitude);
     return true;
 }
 
@@ -78,7 +79,8 @@ T numberOf(const json& value, const char* key)
 {
     static_assert(std::is_integral_v<T> && sizeof(T) <= 8);
     Integer n = checkedInteger(key, value, minOf<T>(), maxOf<T>());
-    return n.negative ? static_cast<T>(-static_cast<int64_t>(n.magnitude - 1) - 1) : static_cast<T>(n.magnitude);
+    return n.negative ? static_cast<T>(-static_cast<int64_t>(n.magnitude - 1) - 1)
+                      : static_cast<T>(n.magnitude);
 }
 
 // The number at key, or fallback when the object lacks the key (or holds

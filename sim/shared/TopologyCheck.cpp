@@ -15,15 +15,31 @@ using namespace key_ranges;
 
 // The keys of the devices behind either kind of controller.
 constexpr KeyRange kDeviceKeys[] = {
-    {"drives.deviceId", 0, k16}, {"drives.sizeBlocks", 0, k64}, {"drives.blockSize", 0, k16},
-    {"drives.powerOnHours", 0, k32}, {"drives.pciVendorId", 0, k16}, {"drives.physicalBlockExponent", 0, k8},
-    {"drives.maxLinkRate", 0, k8}, {"smart.temperature", 0, k8}, {"sct.blockInfoByte2", 0, k8},
-    {"sct.blockInfoByte3", 0, k8}, {"sct.blockTable", 0, k16}, {"luns", 0, k8}, {"luns.lun", 0, k8},
-    {"luns.sizeBlocks", 0, k64}, {"commandFaults.status", 0, k8},
-    {"elements.speed", 0, k8}, {"elements.temperature", -20, 235}, {"elements.millivolts", -327680, 327670},
-    {"elements.status", 0, k8, true}, {"ses.elements.type", 0, k8},
-    {"ses.elements.status", 0, k64, true}, {"ses.elements.count", 0, k8},
-    {"ses.elements.firstSlot", 0, k32}, {"ses.generation", 0, k32}, {"ses.secondary", 0, k32},
+    {"drives.deviceId", 0, k16},
+    {"drives.sizeBlocks", 0, k64},
+    {"drives.blockSize", 0, k16},
+    {"drives.powerOnHours", 0, k32},
+    {"drives.pciVendorId", 0, k16},
+    {"drives.physicalBlockExponent", 0, k8},
+    {"drives.maxLinkRate", 0, k8},
+    {"smart.temperature", 0, k8},
+    {"sct.blockInfoByte2", 0, k8},
+    {"sct.blockInfoByte3", 0, k8},
+    {"sct.blockTable", 0, k16},
+    {"luns", 0, k8},
+    {"luns.lun", 0, k8},
+    {"luns.sizeBlocks", 0, k64},
+    {"commandFaults.status", 0, k8},
+    {"elements.speed", 0, k8},
+    {"elements.temperature", -20, 235},
+    {"elements.millivolts", -327680, 327670},
+    {"elements.status", 0, k8, true},
+    {"ses.elements.type", 0, k8},
+    {"ses.elements.status", 0, k64, true},
+    {"ses.elements.count", 0, k8},
+    {"ses.elements.firstSlot", 0, k32},
+    {"ses.generation", 0, k32},
+    {"ses.secondary", 0, k32},
     {"ses.descriptorLength", 0, k32},
 };
 
@@ -119,8 +135,7 @@ bool checkObject(const json& object, const Index& table, Walk& walk, std::string
 
 // A value, or each element of a list: a number of the key's range where the
 // table names the key, else an object whose keys are checked in turn.
-bool checkValue(const json& value, const KeyRange* range, const Index& table, Walk& walk,
-                std::string* error)
+bool checkValue(const json& value, const KeyRange* range, const Index& table, Walk& walk, std::string* error)
 {
     if (value.is_array()) {
         size_t length = walk.pointer.size();
@@ -183,7 +198,8 @@ bool nestsDeeperThan(std::string_view text, size_t limit)
 
 bool wholeNumbers(const json& document, std::string* error) { return wholeNumbersIn(document, "", error); }
 
-bool checkControllers(const json& state, const char* kind, std::span<const KeyRange> table, std::string* error)
+bool checkControllers(const json& state, const char* kind, std::span<const KeyRange> table,
+                      std::string* error)
 {
     auto controllers = state.find("controllers");
     if (controllers == state.end() || !controllers->is_array())

@@ -182,10 +182,10 @@ std::vector<uint8_t> controllerImage(const json& description)
         component.moduleVersion = c.value("moduleVersion", std::string());
         component.vpd = hexBytes(c.value("vpd", std::string()));
         component.badCrc = c.value("badCrc", false);
-        for (auto [key, field] : {std::pair{"versionOffset", &component.versionOffset},
-                                  std::pair{"envOffset", &component.envOffset},
-                                  std::pair{"vpdOffset", &component.vpdOffset},
-                                  std::pair{"vpdLength", &component.vpdLength}})
+        for (auto [key, field] :
+             {std::pair{"versionOffset", &component.versionOffset},
+              std::pair{"envOffset", &component.envOffset}, std::pair{"vpdOffset", &component.vpdOffset},
+              std::pair{"vpdLength", &component.vpdLength}})
             if (c.contains(key))
                 *field = c[key].get<uint32_t>();
         if (c.contains("sbrPnp")) {

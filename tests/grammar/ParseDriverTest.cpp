@@ -145,8 +145,9 @@ TEST(Tokenizer, SecondLineUsesTheCurrentTable)
     TokenList* tokens = b.tokenize("-AdpAllInfo -aALL", &second);
     std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(b.hasFallenBackToHelp(), 1);
-    EXPECT_EQ(describe(second, tokens, printed),
-              "cmd=135 cpid=1 | 756=756 753=755 // \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\"");
+    EXPECT_EQ(
+        describe(second, tokens, printed),
+        "cmd=135 cpid=1 | 756=756 753=755 // \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\"");
 }
 
 // The keyword context a legacy pass leaves carries into the current pass: the

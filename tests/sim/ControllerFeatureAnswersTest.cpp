@@ -613,7 +613,8 @@ TEST_F(ControllerFeatures, AutoConfigurationOfANamedBehaviour)
     EXPECT_EQ(params.controlFlags, 0);
     EXPECT_EQ(params.allowedBehaviours, 0);
     // One the controller does not allow is refused.
-    EXPECT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_CURRENT, 6), kInvalidParameter);
+    EXPECT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_CURRENT, 6),
+              kInvalidParameter);
     // Byte 4 = 0: the controller's own.
     ASSERT_EQ(read(kFull, ZR_DCMD_CFG_AUTO_CONFIG, &params, ZR_AUTO_CONFIG_READ_CURRENT, 0), 0u);
     EXPECT_EQ(params.behaviour, 1);

@@ -257,12 +257,8 @@ const OperationCase kOperationCases[] = {
          EXPECT_EQ(vdOf(c, 0)["progress"], json({{"bgi", kStarted}}));
          EXPECT_EQ(vdOf(c, 0)["image"], "blank");
      }},
-    {"FastInitWithoutBgi",
-     ZR_DCMD_LD_INIT_START,
-     0,
-     0,
-     [](json& c) { c["virtualDrives"][0]["noBgi"] = true; },
-     0,
+    {"FastInitWithoutBgi", ZR_DCMD_LD_INIT_START, 0, 0,
+     [](json& c) { c["virtualDrives"][0]["noBgi"] = true; }, 0,
      [](const json& c) { EXPECT_FALSE(vdOf(c, 0).contains("progress")); }},
     {"CcOffline",
      ZR_DCMD_LD_CC_START,

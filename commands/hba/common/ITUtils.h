@@ -189,12 +189,13 @@ public:
     // The event log and the event counters.
     static int GetEventSequenceInfo(uint8_t kind, uint32_t ctrlId, ZR_EVT_LOG_INFO* info);
     // buffer holds dataSize bytes, its first word the number of records asked for.
-    static int GetEvents(uint8_t kind, uint32_t ctrlId, uint8_t* buffer, uint32_t dataSize, uint32_t startSeqNum);
+    static int GetEvents(uint8_t kind, uint32_t ctrlId, uint8_t* buffer, uint32_t dataSize,
+                         uint32_t startSeqNum);
     static int hlCtrlDeleteEvents(uint8_t kind, uint32_t ctrlId);
     // operation 4 the SAS event counters, 5 the PCIe ones.
     static int hlCtrlDeleteEventCounters(Controller* controller, uint8_t operation, uint8_t phy);
     template <typename CpCtrl>
-        requires requires(CpCtrl* c) { c->getController(); }
+    requires requires(CpCtrl* c) { c->getController(); }
     static int hlCtrlDeleteEventCounters(CpCtrl* controller, uint8_t operation, uint8_t phy)
     {
         return hlCtrlDeleteEventCounters(controller->getController(), operation, phy);

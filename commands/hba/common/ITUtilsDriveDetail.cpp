@@ -77,8 +77,8 @@ json::Object attributesSection(const Context& ctx)
     if (ctx.intf == kIntfSas || ctx.intf == kIntfNvme || pd.satBridgeExists) {
         a["Model Number"] = text(ctx.nvmeOk ? printableBytes(ctx.nvme + 24, 40) : product);
     } else if (ctx.intf == kIntfSata) {
-        ataStatus = ITUtils::getAtaIdentifyStrings(ctx.kind, static_cast<int>(ctx.ctrlId), kIntfSata, pd.deviceId,
-                                                   ata);
+        ataStatus = ITUtils::getAtaIdentifyStrings(ctx.kind, static_cast<int>(ctx.ctrlId), kIntfSata,
+                                                   pd.deviceId, ata);
         a["Model Number"] = text(ataStatus == 0 ? trimTrailingBlanks(printableBytes(ata + 20, 40)) : product);
     }
     a["NAND Vendor"] = text("NA");
@@ -217,7 +217,8 @@ int ITUtils::hlPdInfoDetail(Controller* controller, json::Object& out, uint16_t 
             break;
         }
 
-    ctx.ctrlIndex = controller && controller->getControllerId() ? controller->getControllerId()->getIndex() : 0;
+    ctx.ctrlIndex =
+        controller && controller->getControllerId() ? controller->getControllerId()->getIndex() : 0;
     PdDataMfi driveData(controller, new PdIdMfi(255, pd.slotNumber, deviceId, 255));
     ctx.driveData = &driveData;
 

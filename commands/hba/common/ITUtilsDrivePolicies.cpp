@@ -106,7 +106,8 @@ json::Object policies(const Context& ctx)
     p["Emergency Spare"] = text(yesNo(bit(pd.properties2, 0)));
     p["Last Predictive Failure Event Sequence Number"] = text("N/A");
     p["Successful diagnostics completion on"] = text(diagnosticsTimeText(pd.diagCompletionTime));
-    if (infoFlag(ctx.ctrlInfo, kSupportSecurityByte, kSupportSecurityBit) && (pd.security & kSecurityInfoValid)) {
+    if (infoFlag(ctx.ctrlInfo, kSupportSecurityByte, kSupportSecurityBit) &&
+        (pd.security & kSecurityInfoValid)) {
         p["FDE Type"] = text(fdeTypeText(pd.security));
         p["SED Capable"] = text(yesNo(bit(pd.security, 0)));
         p["SED Enabled"] = text(yesNo(bit(pd.security, 1)));
@@ -140,7 +141,10 @@ void tapeReport(const Context& ctx, json::Object& out)
     tape["Model Number"] = text(storedDeviceText(inquiry + 16, 16));
     tape["SN"] = text(serialNumber(ctx));
     tape["Firmware Revision"] = text(appendedDeviceText(inquiry + 32, 4));
-    const char* state = pd.fwState == 0 ? "UGood" : pd.fwState == 1 ? "UBad" : pd.fwState == 64 ? "JBOD" : "-";
+    const char* state = pd.fwState == 0    ? "UGood"
+                        : pd.fwState == 1  ? "UBad"
+                        : pd.fwState == 64 ? "JBOD"
+                                           : "-";
     tape["State"] = text(state);
     addInquiryData(ctx, tape);
     out[ctx.key("Tape Drive ", "")] = std::move(tape);

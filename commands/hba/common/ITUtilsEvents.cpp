@@ -40,7 +40,8 @@ enum : int {
 };
 
 // An IO unit page 250, read current: the page's bytes follow the head.
-int ioUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t extType, uint32_t size, uint8_t* out, const char* name)
+int ioUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t extType, uint32_t size, uint8_t* out,
+                  const char* name)
 {
     debugLog(3, "Entering %s", name);
     PageRequest read(PageRequest::kHead + size);
@@ -60,13 +61,15 @@ int ITUtils::GetEventSequenceInfo(uint8_t kind, uint32_t ctrlId, ZR_EVT_LOG_INFO
     if (!info)
         return -1;
     std::memset(info, 0, sizeof *info);
-    LibCommand command = libControllerCommand(HL_EVENT_CMD_TYPE, kGetSequenceInfo, ctrlId, info, sizeof *info);
+    LibCommand command =
+        libControllerCommand(HL_EVENT_CMD_TYPE, kGetSequenceInfo, ctrlId, info, sizeof *info);
     int rc = send(kind, command);
     debugLog(3, "Exiting ITUtils::GetEventSequenceInfo rval=%d", rc);
     return rc;
 }
 
-int ITUtils::GetEvents(uint8_t kind, uint32_t ctrlId, uint8_t* buffer, uint32_t dataSize, uint32_t startSeqNum)
+int ITUtils::GetEvents(uint8_t kind, uint32_t ctrlId, uint8_t* buffer, uint32_t dataSize,
+                       uint32_t startSeqNum)
 {
     debugLog(3, "Entering ITUtils::GetEvents dataSize=%ld, seqNum=%ld", static_cast<long>(dataSize),
              static_cast<long>(startSeqNum));
@@ -130,7 +133,8 @@ int ITUtils::displayCtrlEvents(uint8_t kind, uint32_t ctrlId)
         if (rc != 0)
             return rc;
         // Never more records than were asked for or than the answer holds.
-        uint32_t count = std::min({get<uint32_t>(buffer.data()), asked, (dataSize - kRecordsAt) / kRecordSize});
+        uint32_t count =
+            std::min({get<uint32_t>(buffer.data()), asked, (dataSize - kRecordsAt) / kRecordSize});
         if (count == 0)
             break;
         for (uint32_t i = 0; i < count; ++i) {

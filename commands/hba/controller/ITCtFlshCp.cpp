@@ -85,7 +85,8 @@ const ResultRow kResults[] = {
     {0x810C, false, "Invalid Flash Image BIOS Signature", "Invalid Flash Image BIOS Signature\n"},
     {0x810D, false, "Invalid Flash Image BIOS Check Sum", "Invalid Flash Image BIOS Check Sum\n"},
     {0x810E, false,
-     "Invalid BIOS Flash Image. Possible reasons may be due to invalid PCI Device Id, PCI type or PCIR offset",
+     "Invalid BIOS Flash Image. Possible reasons may be due to invalid PCI Device Id, PCI type or PCIR "
+     "offset",
      "Invalid BIOS Flash Image. Possible reasons may be due to invalid PCI Device Id, PCI type or PCIR "
      "offset\n"},
     {0x810F, false, "Invalid Flash Image, Chip or revision is not matching", nullptr},
@@ -174,8 +175,8 @@ ITCtFlshCp::FileKind ITCtFlshCp::fileKind(const std::vector<uint8_t>& image)
         return FileKind::None;
     if (w0 == FW_PACKAGE_SIGNATURE0 && w1 == FW_PACKAGE_SIGNATURE1)
         return FileKind::Package;
-    if (wordAt(image, 8, &w2) && wordAt(image, 12, &w3) && w0 == FW_MPI2_SIGNATURE && w1 == FW_MPI2_SIGNATURE0 &&
-        w2 == FW_MPI2_SIGNATURE1 && w3 == FW_MPI2_SIGNATURE2)
+    if (wordAt(image, 8, &w2) && wordAt(image, 12, &w3) && w0 == FW_MPI2_SIGNATURE &&
+        w1 == FW_MPI2_SIGNATURE0 && w2 == FW_MPI2_SIGNATURE1 && w3 == FW_MPI2_SIGNATURE2)
         return FileKind::FullSignature;
     if ((w1 & FW_MPI2_64BIT_MASK) <= 1)
         return FileKind::MaskedSignature;
@@ -314,8 +315,8 @@ int ITCtFlshCp::psocPath(uint8_t kind, uint32_t ctrlId, const char* path, const 
         return handleOuput(-1, "PSoC programming is not supported on this controller");
     if (!valid) {
         char text[96];
-        std::snprintf(text, sizeof text, "Controller %u is in invalid state.Un-supported command to flash PSoC.",
-                      ctrlId);
+        std::snprintf(text, sizeof text,
+                      "Controller %u is in invalid state.Un-supported command to flash PSoC.", ctrlId);
         return handleOuput(-1, text);
     }
     const bool update = (ctrlInfo[kPsocUpdateByte] & kPsocUpdateBit) != 0;
@@ -346,8 +347,9 @@ int ITCtFlshCp::psocPath(uint8_t kind, uint32_t ctrlId, const char* path, const 
     int rc = PSOCHandler::PSOCProgramming(ctrlId, copy.data(), length);
     if (rc != 0)
         return handleOuput(rc, "PSoC programming failed.");
-    return handleOuput(0, "CRITICAL! PSoC programming successful. Please power cycle the system for changes to "
-                          "take effect.");
+    return handleOuput(0,
+                       "CRITICAL! PSoC programming successful. Please power cycle the system for changes to "
+                       "take effect.");
 }
 
 int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
@@ -372,7 +374,8 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
     long length = 0;
     if (getFileLength(path.c_str(), &length) != 0) {
         char text[512];
-        std::snprintf(text, sizeof text, "\nFile doesn't exists or not a regular file. Name %s.\n\n", path.c_str());
+        std::snprintf(text, sizeof text, "\nFile doesn't exists or not a regular file. Name %s.\n\n",
+                      path.c_str());
         return handleOuput(-1, text);
     }
     FileIO* io = FileIO::getInstance();
@@ -409,9 +412,9 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
         const FileKind fk = fileKind(image);
         if (fk == FileKind::Package && kind == 16)
             return handleOuput(-1, "Unsupported image.");
-        const bool accepted = kind == 16 ? fk == FileKind::FullSignature
-                                         : fk == FileKind::Brisa || fk == FileKind::MaskedSignature ||
-                                               fk == FileKind::Package;
+        const bool accepted =
+            kind == 16 ? fk == FileKind::FullSignature
+                       : fk == FileKind::Brisa || fk == FileKind::MaskedSignature || fk == FileKind::Package;
         Versions ofImage;
         if (!accepted || !imageVersions(fk, image, &ofImage))
             return handleOuput(-1, kInvalidSignature);

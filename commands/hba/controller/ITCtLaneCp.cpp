@@ -61,7 +61,10 @@ CommandProcessor* ITCtLaneCp::create(unsigned short kind)
     return createForKinds<ITCtLaneCp>(kind, kinds, {15});
 }
 
-ArrayList<unsigned short>* ITCtLaneCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_LANEINFO}); }
+ArrayList<unsigned short>* ITCtLaneCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_LANEINFO});
+}
 
 std::string ITCtLaneCp::mapSpeed(uint8_t speeds)
 {
@@ -105,7 +108,8 @@ void ITCtLaneCp::addLaneRow(uint32_t lane, const uint8_t* entry, const DeviceTex
     std::string wwid;
     if (!disabled) {
         char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "0x%016llx", static_cast<unsigned long long>(get<uint64_t>(entry)));
+        std::snprintf(buffer, sizeof buffer, "0x%016llx",
+                      static_cast<unsigned long long>(get<uint64_t>(entry)));
         wwid = buffer;
     }
     const std::string current = mapSpeed(extendedLaneData ? entry[15] : entry[14]);
@@ -174,7 +178,8 @@ int ITCtLaneCp::handleShowCommand(CpController* controller, CmdObject* cmd)
     } else {
         KeyValueListHandle options(cmd);
         for (int i = 0, n = options.countKey(cur::TOKEN_OBJ_LANE); i < n; ++i)
-            lanes.push_back(static_cast<uint32_t>(std::strtoul(options.getKeyValue(cur::TOKEN_OBJ_LANE, i)->getValueCStr(), nullptr, 10)));
+            lanes.push_back(static_cast<uint32_t>(
+                std::strtoul(options.getKeyValue(cur::TOKEN_OBJ_LANE, i)->getValueCStr(), nullptr, 10)));
     }
     for (uint32_t lane : lanes) {
         if (lane >= count || lane >= kMaxLanes) {
@@ -190,8 +195,8 @@ int ITCtLaneCp::handleShowCommand(CpController* controller, CmdObject* cmd)
             const uint16_t handle = get<uint16_t>(ioUnit.get() + handleAt);
             uint8_t* rawDevice = nullptr;
             uint16_t size = 0;
-            if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieDevice, 0, &rawDevice,
-                                                &size, kHandleForm | handle) == 0) {
+            if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieDevice, 0,
+                                                &rawDevice, &size, kHandleForm | handle) == 0) {
                 std::unique_ptr<uint8_t[]> devicePage(rawDevice);
                 device = deviceTexts((entry[10] >> 2) & 0x0F, handle, devicePage.get(), size);
             } else {

@@ -12,7 +12,8 @@ class ITCtLaneCp : public NXCliRootCp {
 public:
     // The device columns of a lane row, "-" where no device page tells them.
     struct DeviceTexts {
-        std::string phyId = "-", devHandle = "-", port = "-", dirad = "-", dtype = "-", abs = "-", access = "-";
+        std::string phyId = "-", devHandle = "-", port = "-", dirad = "-", dtype = "-", abs = "-",
+                    access = "-";
     };
 
     static CommandProcessor* create(unsigned short kind);

@@ -62,15 +62,24 @@ size_t extPageSize(const uint8_t* page) { return 4u * get<uint16_t>(page + 4); }
 }  // namespace
 
 const ITCtPhyCp::EventName ITCtPhyCp::sasPhyEventNames[] = {
-    {0x00, "Disabled"},        {0x01, "Invalid Dword"},   {0x02, "Disparity Error"}, {0x03, "Loss Dword Sync"},
-    {0x04, "Phy Rst Problem"}, {0x05, "Elast. Overflow"}, {0x06, "Rx Error"},        {0x20, "Rx Addr Frame"},
-    {0x21, "TxAC Open Rej"},   {0x22, "RxAC Open Rej"},   {0x23, "TxRC Open Rej"},   {0x24, "RxRC Open Rej"},
-    {0x25, "RxAIP Partial"},   {0x26, "RxAIP Connect"},   {0x27, "Tx Break"},        {0x28, "Rx Break"},
-    {0x29, "Break Timeout"},   {0x2a, "Connection"},      {0x2b, "PeakTx Pathway"},  {0x2c, "PeakTx ARB Wait"},
-    {0x2d, "Peak ARB Wait"},   {0x2e, "Peak Conn."},      {0x40, "Tx SSP Frame"},    {0x41, "Rx SSP Frame"},
-    {0x42, "Tx SSP Error"},    {0x43, "Rx SSP Error"},    {0x44, "Tx Cr. Block"},    {0x45, "Rx Cr. Block"},
-    {0x50, "Tx SATA Frame"},   {0x51, "Rx SATA Frame"},   {0x52, "SATA Overflow"},   {0x60, "Tx SMP Frame"},
-    {0x61, "Rx SMP Frame"},    {0x63, "SMP Errors"},      {0xd0, "Hotplug Timeout"}, {0xd1, "Misal. Mux Pri"},
+    {0x00, "Disabled"},        {0x01, "Invalid Dword"},
+    {0x02, "Disparity Error"}, {0x03, "Loss Dword Sync"},
+    {0x04, "Phy Rst Problem"}, {0x05, "Elast. Overflow"},
+    {0x06, "Rx Error"},        {0x20, "Rx Addr Frame"},
+    {0x21, "TxAC Open Rej"},   {0x22, "RxAC Open Rej"},
+    {0x23, "TxRC Open Rej"},   {0x24, "RxRC Open Rej"},
+    {0x25, "RxAIP Partial"},   {0x26, "RxAIP Connect"},
+    {0x27, "Tx Break"},        {0x28, "Rx Break"},
+    {0x29, "Break Timeout"},   {0x2a, "Connection"},
+    {0x2b, "PeakTx Pathway"},  {0x2c, "PeakTx ARB Wait"},
+    {0x2d, "Peak ARB Wait"},   {0x2e, "Peak Conn."},
+    {0x40, "Tx SSP Frame"},    {0x41, "Rx SSP Frame"},
+    {0x42, "Tx SSP Error"},    {0x43, "Rx SSP Error"},
+    {0x44, "Tx Cr. Block"},    {0x45, "Rx Cr. Block"},
+    {0x50, "Tx SATA Frame"},   {0x51, "Rx SATA Frame"},
+    {0x52, "SATA Overflow"},   {0x60, "Tx SMP Frame"},
+    {0x61, "Rx SMP Frame"},    {0x63, "SMP Errors"},
+    {0xd0, "Hotplug Timeout"}, {0xd1, "Misal. Mux Pri"},
     {0xd2, "Rx AIP"},          {0, nullptr},
 };
 
@@ -140,7 +149,8 @@ std::string ITCtPhyCp::getEventName(const EventName* table, uint32_t code, const
 
 std::string ITCtPhyCp::getErrorCounterLegend()
 {
-    return "PhyNo-Phy Number |InvalDwdCnt-Invalid Dword count | RungDispartyErrCnt-Running Disparity error count\n"
+    return "PhyNo-Phy Number |InvalDwdCnt-Invalid Dword count | RungDispartyErrCnt-Running Disparity error "
+           "count\n"
            "LosOfDwrdSynCnt-Loss of Dword synchronization count | PhyResetPrbCnt-Phy reset problem count\n";
 }
 
@@ -153,7 +163,7 @@ int ITCtPhyCp::getAllLaneConnectionInfo(CpController* controller, uint8_t** tabl
     int rc = ITUtils::getPCIELaneConnections(kind, ctrlId, table);
     if (rc != 0) {
         debugLog(3, "ITCtPhyCp::getAllLaneConnectionInfo Get pcie lane connections failed:%d", rc);
-        delete[] *table;
+        delete[] * table;
         *table = nullptr;
         return -1;
     }
@@ -180,9 +190,10 @@ void ITCtPhyCp::applyPhyState(uint8_t* page, size_t size, bool on, uint32_t phyC
 
 void ITCtPhyCp::addPhyInfoRow(uint32_t phy, const std::string& rate, const std::string (&c)[21])
 {
-    static const char* const kNames[21] = {"HBASASADDR", "Enbl",  "APhy",  "AhDH",  "AhDevAddr", "Port",  "Vendor",
-                                           "SMPT",       "SMPI",  "STPT",  "STPI",  "SSPT",      "SSPI",  "SEPDI",
-                                           "ATAPT",      "DIRAD", "SATAH", "SATAE", "DTYPE",     "ABS",   nullptr};
+    static const char* const kNames[21] = {"HBASASADDR", "Enbl",  "APhy",  "AhDH",  "AhDevAddr", "Port",
+                                           "Vendor",     "SMPT",  "SMPI",  "STPT",  "STPI",      "SSPT",
+                                           "SSPI",       "SEPDI", "ATAPT", "DIRAD", "SATAH",     "SATAE",
+                                           "DTYPE",      "ABS",   nullptr};
     dataRow.Clear();
     dataRow["PhyNo"] = json::Signed(phy);
     dataRow["SASLinkSpeed"] = json::String(rate);
@@ -404,15 +415,15 @@ int ITCtPhyCp::showTable(bool all, const std::vector<uint32_t>& listed)
         c[1] = (entry[2] & kPhyDisabled) ? "N" : "Y";
         uint8_t* raw = nullptr;
         uint16_t size = 0;
-        if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasDevice, 0, &raw, &size,
-                                            kHandleForm + 1 + n) == 0 &&
+        if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasDevice, 0, &raw,
+                                            &size, kHandleForm + 1 + n) == 0 &&
             size >= 20)
             c[0] = hex16(get<uint64_t>(raw + 12));
         delete[] raw;
         raw = nullptr;
         uint16_t handle = 0;
-        bool phyPage = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasPhy, 0, &raw,
-                                                       &size, n) == 0 &&
+        bool phyPage = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasPhy, 0,
+                                                       &raw, &size, n) == 0 &&
                        size >= 15;
         if (phyPage) {
             handle = get<uint16_t>(raw + 12);
@@ -427,8 +438,8 @@ int ITCtPhyCp::showTable(bool all, const std::vector<uint32_t>& listed)
         delete[] raw;
         raw = nullptr;
         if (handle != 0 &&
-            ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasDevice, 0, &raw, &size,
-                                            kHandleForm + handle) == 0 &&
+            ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasDevice, 0, &raw,
+                                            &size, kHandleForm + handle) == 0 &&
             size >= 35) {
             const uint32_t info = get<uint32_t>(raw + 28);
             c[4] = hex16(get<uint64_t>(raw + 12));
@@ -496,9 +507,10 @@ int ITCtPhyCp::SetPhyState(bool on, bool all, uint32_t phy, std::string* message
 {
     debugLog(3, "Entering ITCtPhyCp::SetPhyState");
     PageRequest header(PageRequest::kHead + 32);
-    header.set(it_request::kHeaderAction, it_request::kExtended, kExtSasIoUnit, 1, 4, 0, kSasIoUnit1Version, 1);
-    int rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection, header.data(),
-                                        header.size(), 1);
+    header.set(it_request::kHeaderAction, it_request::kExtended, kExtSasIoUnit, 1, 4, 0, kSasIoUnit1Version,
+               1);
+    int rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection,
+                                        header.data(), header.size(), 1);
     if (rc != 0) {
         *message = "Unable to retrieve Phy Information";
         return rc;
@@ -639,8 +651,8 @@ int ITCtPhyCp::GetPhyLinkErrorStat(uint32_t phy)
     debugLog(3, "Entering ITCtPhyCp::GetPhyLinkErrorStat");
     PageRequest header(PageRequest::kHead + kPhyPage1Size);
     header.set(it_request::kHeaderAction, it_request::kExtended, kExtSasPhy, 1, 4, 0, 1, 1, phy);
-    int rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection, header.data(),
-                                        header.size(), 1);
+    int rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection,
+                                        header.data(), header.size(), 1);
     if (rc != 0) {
         debugLog(4, "ITCtPhyCp::GetPhyLinkErrorStat - Error reading phy error counters");
         addPhyStatusRow(phy, "error reading phy error counters", rc);
@@ -648,8 +660,8 @@ int ITCtPhyCp::GetPhyLinkErrorStat(uint32_t phy)
     }
     const size_t size = 4u * (header.extLength() & 0xFF);
     PageRequest page(PageRequest::kHead + size);
-    page.set(it_request::kReadCurrent, it_request::kExtended, kExtSasPhy, 1, static_cast<uint8_t>(size), 0, 1, 1,
-             phy);
+    page.set(it_request::kReadCurrent, it_request::kExtended, kExtSasPhy, 1, static_cast<uint8_t>(size), 0, 1,
+             1, phy);
     rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection, page.data(),
                                     page.size(), 1);
     // A page too short for the counters is a failed read.
@@ -672,8 +684,8 @@ int ITCtPhyCp::GetPCIELinkErrorStat()
     for (uint32_t link = 0; link < kLinkCount; ++link) {
         uint8_t* raw = nullptr;
         uint16_t size = 0;
-        int rc = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieLink, 1, &raw, &size,
-                                                 kLinkForm | link);
+        int rc = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieLink, 1, &raw,
+                                                 &size, kLinkForm | link);
         std::unique_ptr<uint8_t[]> page(raw);
         if (rc != 0 || size < 22)
             continue;
@@ -754,7 +766,8 @@ int ITCtPhyCp::GetPhyLinkEventStat(uint32_t phy)
     debugLog(3, "Entering ITCtPhyCp::GetPhyLinkEventStat");
     uint8_t* raw = nullptr;
     uint16_t size = 0;
-    int rc = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasPhy, 2, &raw, &size, phy);
+    int rc =
+        ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasPhy, 2, &raw, &size, phy);
     std::unique_ptr<uint8_t[]> page(raw);
     if (rc != 0 || !page)
         return 0;
@@ -768,8 +781,8 @@ int ITCtPhyCp::GetPCIELinkEventStat(uint32_t link)
     debugLog(3, "Entering ITCtPhyCp::GetPCIELinkEventStat");
     uint8_t* raw = nullptr;
     uint16_t size = 0;
-    int rc = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieLink, 2, &raw, &size,
-                                             kLinkForm | link);
+    int rc = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieLink, 2, &raw,
+                                             &size, kLinkForm | link);
     std::unique_ptr<uint8_t[]> page(raw);
     if (rc != 0 || !page)
         return 0;

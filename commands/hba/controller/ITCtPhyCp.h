@@ -41,7 +41,8 @@ public:
     void addPhyInfoRow(uint32_t phy, const std::string& rate, const std::string (&columns)[21]);
     void addLinkTestRow(uint32_t phy, bool passed);
     void addDetailedStatusRow(const std::string& object, const std::string& message, int status);
-    void addPhyOperationRow(int status, uint32_t phy, const std::string& operation, const std::string& message);
+    void addPhyOperationRow(int status, uint32_t phy, const std::string& operation,
+                            const std::string& message);
     void addPhyErrorStatRow(uint32_t phy, const uint32_t (&counters)[4]);
     void addPcieLinkErrorRow(uint32_t link, uint32_t correctable, uint32_t nonFatal, uint32_t fatal);
     void addPhyEventRow(uint32_t phy, const std::string& name, uint32_t value);

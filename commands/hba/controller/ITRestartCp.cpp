@@ -17,7 +17,10 @@ CommandProcessor* ITRestartCp::create(unsigned short kind)
     return createForKinds<ITRestartCp>(kind, kinds, {15, 16});
 }
 
-ArrayList<unsigned short>* ITRestartCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_RESTART}); }
+ArrayList<unsigned short>* ITRestartCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_RESTART});
+}
 
 void ITRestartCp::addRestartRow(uint8_t controller, long value, json::Object& row)
 {

@@ -41,12 +41,13 @@ constexpr SectionStep kSections[] = {
     {"Retreiving pending images info", &ITSwCtAlCp::getPendingImagesInfo, "Pending Images in Flash",
      "Failed to get Pending Images Info"},
     {"Retreiving status of the contrller", &ITSwCtAlCp::getStatusInfo, "Status", "Failed to get Status Info"},
-    {"Retreiving supported adapter operations", &ITSwCtAlCp::getAdapterOperations, "Supported Adapter Operations",
-     "Failed to get Adapter operations Info"},
+    {"Retreiving supported adapter operations", &ITSwCtAlCp::getAdapterOperations,
+     "Supported Adapter Operations", "Failed to get Adapter operations Info"},
     {"Retreiving hardware configuration", &ITSwCtAlCp::getHwConfig, "HwCfg", "Failed to get Hwconfig"},
     {"Retreiving controller policies", &ITSwCtAlCp::getPolicies, "Policies", "Failed to get Policies"},
     {"Retreiving Boot information", &ITSwCtAlCp::getBootInfo, "Boot", "Failed to get Boot Info"},
-    {"Retreiving controller defaults", &ITSwCtAlCp::getDefaultsInfo, "Defaults", "Failed to get Defaults Info"},
+    {"Retreiving controller defaults", &ITSwCtAlCp::getDefaultsInfo, "Defaults",
+     "Failed to get Defaults Info"},
 };
 
 }  // namespace
@@ -65,7 +66,8 @@ void ITSwCtAlCp::fail(int status, const std::string& text)
 {
     std::string why = getfwerrordescription(status);
     json::Object row;
-    addCtrlStatusRow(this, static_cast<uint8_t>(getControllerNumber()), status, why.empty() ? text : why, row);
+    addCtrlStatusRow(this, static_cast<uint8_t>(getControllerNumber()), status, why.empty() ? text : why,
+                     row);
     detailedStatus->Clear();
     detailedStatus->Insert(std::move(row));
     lastFailure = status;

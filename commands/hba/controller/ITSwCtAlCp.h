@@ -47,7 +47,8 @@ public:
 
     // Operations kept with the report that no command calls.
     int getPhysicalDrives(uint8_t family, uint32_t ctrlId);
-    int hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, json::Object& row, uint8_t* enclosure);
+    int hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, json::Object& row,
+                    uint8_t* enclosure);
     int getPdProgress(uint8_t family, uint32_t ctrlId, uint16_t deviceId, uint8_t* buffer);
     int hlGetCtrlType(uint8_t family, uint32_t ctrlId, uint8_t* buffer);
     int hlGetAlarmState(uint8_t family, uint32_t ctrlId, uint8_t* buffer);

@@ -88,8 +88,8 @@ int ITSwCtAlCp::getBasicInfo(uint8_t family, uint32_t ctrlId, json::Object& sect
     rc = getPciInfo(family, ctrlId, reinterpret_cast<uint8_t*>(&pci));
     if (rc != 0)
         pci = HlPciInfo{};
-    section["PCI Address"] = text(formatted("%02llx:%02llx:%02llx:%02llx", pci.domain, pci.bus, pci.device,
-                                            pci.function));
+    section["PCI Address"] =
+        text(formatted("%02llx:%02llx:%02llx:%02llx", pci.domain, pci.bus, pci.device, pci.function));
     return rc;
 }
 
@@ -107,8 +107,10 @@ int ITSwCtAlCp::getVersionInfo(uint8_t family, uint32_t ctrlId, json::Object& se
         const char* prefix;
         const char* row;
     };
-    static constexpr Kind kKinds[] = {{"APP", "Firmware Version"},     {"BIOS", "Bios Version"},
-                                      {"BTBL", "Boot Block Version"},  {"NVDATA", "NVDATA Version"},
+    static constexpr Kind kKinds[] = {{"APP", "Firmware Version"},
+                                      {"BIOS", "Bios Version"},
+                                      {"BTBL", "Boot Block Version"},
+                                      {"NVDATA", "NVDATA Version"},
                                       {"BOOT", "Bootloader Version"}};
     const uint32_t count = std::min<uint32_t>(info.imageComponentCount, ZR_MAX_IMAGE_COMPONENTS);
     for (uint32_t n = 0; n < count; ++n) {

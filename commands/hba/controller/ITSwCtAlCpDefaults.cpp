@@ -33,7 +33,6 @@ std::string formatted(const char* format, long value)
     return out;
 }
 
-
 int sendOne(uint8_t family, uint32_t ctrlId, uint8_t type, uint8_t command, void* buffer, uint32_t size,
             uint16_t deviceId, bool withDevice)
 {
@@ -62,7 +61,9 @@ int ITSwCtAlCp::getDefaultsInfo(uint8_t family, uint32_t ctrlId, json::Object& s
     section["Phy PolaritySplit"] = number(d(30));
     section["Cached IO"] = text(d(15) == 0 ? "Off" : "On");
     section["Default spin down time (mins)"] = number(prop.spinDownTime);
-    section["Coercion Mode"] = text(prop.coercionMode == 1 ? "128 MB" : prop.coercionMode == 2 ? "1 GB" : "None");
+    section["Coercion Mode"] = text(prop.coercionMode == 1   ? "128 MB"
+                                    : prop.coercionMode == 2 ? "1 GB"
+                                                             : "None");
     section["ZCR Config"] = text(d(19) == 1 ? "RADIOS" : d(19) >= 16 && d(19) <= 31 ? "IDSEL" : "Unknown");
     section["Max Chained Enclosures"] = number(d(27));
     section["Direct PD Mapping"] = text(yesWhenOne(d(31)));
@@ -71,8 +72,9 @@ int ITSwCtAlCp::getDefaultsInfo(uint8_t family, uint32_t ctrlId, json::Object& s
     section["Maintain PD Fail History"] = text(yesWhenOne(d(35)));
     section["Zero Based Enclosure Enumeration"] = text(yesWhenOne(d(37)));
     section["Disable Puncturing"] = text(yesWhenOne(d(36)));
-    section["Un-Certified Hard Disk Drives"] =
-        text(d(49) == 1 ? "Allow" : d(49) == 2 ? "Warn & Allow" : "Block");
+    section["Un-Certified Hard Disk Drives"] = text(d(49) == 1   ? "Allow"
+                                                    : d(49) == 2 ? "Warn & Allow"
+                                                                 : "Block");
     section["SMART Mode"] = text(d(16) == 1 ? "Disable" : d(16) == 2 ? "Mode 2" : "Mode 6");
     section["Enable LED Header"] = text(yesWhenOne(d(43)));
     section["LED Show Drive Activity"] = text(yesWhenOne(d(40)));
@@ -105,7 +107,8 @@ int ITSwCtAlCp::getCapabilities(uint8_t family, uint32_t ctrlId, json::Object& s
     section["Enable JBOD"] = text(bitAt(info, 1569, 5) ? "Yes" : "Not Allowed");
     section["Max Parallel Commands"] = number(info.maxConcurrentCmds);
     section["Max SGE Count"] = number(info.maxSgeCount);
-    section["Max Data Transfer Size"] = text(formatted("%ld sectors", static_cast<long>(info.maxRequestSize)));
+    section["Max Data Transfer Size"] =
+        text(formatted("%ld sectors", static_cast<long>(info.maxRequestSize)));
     section["Max Strips PerIO"] = number(info.maxStripsPerIo);
     section["Max Configurable TierLyn Size"] = number(info.maxConfigurableSscSize);
     return 0;
@@ -151,8 +154,8 @@ int ITSwCtAlCp::hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, 
         *enclosure = 1;
     if (pd.deviceType != 0 && pd.deviceType != 5 && pd.deviceType != 20)
         return rc;
-    row["EID:Slt"] = text((pd.enclDeviceId == 0xFFFF ? std::string(" ") : std::to_string(pd.enclDeviceId)) + ":" +
-                          std::to_string(pd.slotNumber));
+    row["EID:Slt"] = text((pd.enclDeviceId == 0xFFFF ? std::string(" ") : std::to_string(pd.enclDeviceId)) +
+                          ":" + std::to_string(pd.slotNumber));
     row["DID"] = number(pd.deviceId);
     const char* state = pd.fwState == 0    ? "UGood"
                         : pd.fwState == 1  ? "UBad"

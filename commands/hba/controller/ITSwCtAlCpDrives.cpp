@@ -46,7 +46,8 @@ int ITSwCtAlCp::getEnclosureInfo(uint8_t family, uint32_t ctrlId, json::Object& 
             InquiryStrings inquiry{};
             ITUtils::GetInquiryData(pd, &inquiry);
             row["ProdID"] = text(printableText(inquiry.product, sizeof inquiry.product));
-            row["VendorSpecific"] = text(printableText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific));
+            row["VendorSpecific"] =
+                text(printableText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific));
         }
         rows.Insert(std::move(row));
     }

@@ -90,7 +90,8 @@ int ITSwCtAlCp::getAdapterOperations(uint8_t family, uint32_t ctrlId, json::Obje
     int rc = readCtrlInfo(family, ctrlId, info);
     if (rc != 0)
         return rc;
-    const bool pi = bitAt(info, kAdapterOperations[kSupportPiRow].byte, kAdapterOperations[kSupportPiRow].bit);
+    const bool pi =
+        bitAt(info, kAdapterOperations[kSupportPiRow].byte, kAdapterOperations[kSupportPiRow].bit);
     for (size_t i = 0; i < std::size(kAdapterOperations); ++i) {
         if (!pi && i > kSupportPiRow && i <= kSupportPiRow + kLdpiRows)
             continue;

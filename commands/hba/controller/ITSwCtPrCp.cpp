@@ -171,14 +171,16 @@ int ITSwCtPrCp::getBasicCtrlInfo(uint8_t kind, uint32_t ctrlId, json::Object& ta
         const ZR_IMAGE_COMPONENT& component = info.imageComponent[i];
         for (const ComponentName& name : kComponents)
             if (std::strncmp(component.name, name.prefix, std::strlen(name.prefix)) == 0)
-                target[name.member] = json::String(printableText(component.version, sizeof component.version));
+                target[name.member] =
+                    json::String(printableText(component.version, sizeof component.version));
     }
     if (testFlag(info, zr_ctrl_info::psocVersionValid)) {
         std::snprintf(text, sizeof text, "0x%04X", info.psocFirmwareVersion);
         target["PSOC FW Version"] = json::String(text);
     }
     if (testFlag(info, zr_ctrl_info::psocPartValid))
-        target["PSOC Part Number"] = json::String(printableText(info.psocPartNumber, sizeof info.psocPartNumber));
+        target["PSOC Part Number"] =
+            json::String(printableText(info.psocPartNumber, sizeof info.psocPartNumber));
 
     HlDriverInfo driver{};
     getDriverInfo(kind, ctrlId, reinterpret_cast<uint8_t*>(&driver));
@@ -197,7 +199,9 @@ int ITSwCtPrCp::getBasicCtrlInfo(uint8_t kind, uint32_t ctrlId, json::Object& ta
     int rc = ITUtils::GetManufacturingPage0(kind, ctrlId, page0);
     if (rc != 0)
         return rc;
-    auto field = [&](size_t at) { return printableText(reinterpret_cast<char*>(page0 + at), kBoardFieldWidth); };
+    auto field = [&](size_t at) {
+        return printableText(reinterpret_cast<char*>(page0 + at), kBoardFieldWidth);
+    };
     target["Board Name"] = json::String(field(kBoardName));
     target["Board Assembly"] = json::String(page0[kBoardAssembly] ? field(kBoardAssembly) : "N/A");
     target["Board Tracer Number"] = json::String(page0[kBoardTracer] ? field(kBoardTracer) : "N/A");
@@ -223,7 +227,8 @@ int ITSwCtPrCp::getBasicCtrlInfo(uint8_t kind, uint32_t ctrlId, json::Object& ta
 int ITSwCtPrCp::getPciInfo(uint8_t kind, uint32_t ctrlId, uint8_t* out)
 {
     debugLog(3, "Entering ITSwCtPrCp::getPciInfo");
-    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, ctrlId, out, ITUtils::kPciInfoSize);
+    LibCommand command =
+        libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, ctrlId, out, ITUtils::kPciInfoSize);
     int rc = sendRequest(kind, command, "\nError executing command _GET_PCI_INFO.\n");
     debugLog(3, "Exiting ITSwCtPrCp::getPciInfo");
     return rc;
@@ -265,7 +270,8 @@ int ITSwCtPrCp::getCalvexCtrlProp(uint8_t kind, uint32_t ctrlId, uint8_t* out)
 {
     if (out)
         std::memset(out, 0, ITUtils::kCtrlPropSize);
-    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kGetCtrlProp, ctrlId, out, ITUtils::kCtrlPropSize);
+    LibCommand command =
+        libControllerCommand(HL_CTRL_CMD_TYPE, kGetCtrlProp, ctrlId, out, ITUtils::kCtrlPropSize);
     return sendRequest(kind, command, "\nError executing command _CalvexCtrlProp.\n");
 }
 

@@ -46,7 +46,8 @@ std::string ITSwCtPrCp::drivePath(const SortedPdEntry& entry) const
     if (entry.enclosureIdCopy == kNoEnclosure)
         std::snprintf(path, sizeof path, "/c%d/s%d", getControllerNumber(), entry.slot);
     else
-        std::snprintf(path, sizeof path, "/c%d/e%d/s%d", getControllerNumber(), entry.enclosureId, entry.slot);
+        std::snprintf(path, sizeof path, "/c%d/e%d/s%d", getControllerNumber(), entry.enclosureId,
+                      entry.slot);
     return path;
 }
 
@@ -55,13 +56,14 @@ std::string ITSwCtPrCp::getPdLegend() { return ITUtils::getPdLegend(); }
 int ITSwCtPrCp::createSortedPdData(const uint8_t* list)
 {
     debugLog(3, "Entering ITSwCtPrCp::createSortedPdData");
-    const uint32_t count = std::min(get<uint32_t>(list + offsetof(ZR_PD_LIST, count)), ITUtils::kPdListEntries);
+    const uint32_t count =
+        std::min(get<uint32_t>(list + offsetof(ZR_PD_LIST, count)), ITUtils::kPdListEntries);
     sortedPds.clear();
     for (uint32_t i = 0; i < count; ++i) {
         ZR_PD_ADDRESS address;
         std::memcpy(&address, list + sizeof(ZR_PD_LIST) + sizeof address * i, sizeof address);
-        sortedPds.push_back(
-            {address.enclDeviceId, address.slotNumber, address.deviceId, address.sasAddr[0], address.enclDeviceId, 0});
+        sortedPds.push_back({address.enclDeviceId, address.slotNumber, address.deviceId, address.sasAddr[0],
+                             address.enclDeviceId, 0});
     }
     // Drives of equal enclosure and slot keep their list order.
     std::stable_sort(sortedPds.begin(), sortedPds.end(), [](const SortedPdEntry& a, const SortedPdEntry& b) {
@@ -134,7 +136,8 @@ int ITSwCtPrCp::getReqBootDrive(uint8_t kind, uint32_t ctrlId, uint64_t* result)
         page[offsetof(MpiBiosPage2, reqBootDeviceForm)] != MPI_BIOS_BOOT_FORM_SAS_WWID)
         return -1;
     if (result)
-        *result = get<uint64_t>(page + offsetof(MpiBiosPage2, requestedBootDevice) + offsetof(MpiBootDevice, id));
+        *result =
+            get<uint64_t>(page + offsetof(MpiBiosPage2, requestedBootDevice) + offsetof(MpiBootDevice, id));
     debugLog(3, "Exiting ITSwCtPrCp::getReqBootDrive");
     return 0;
 }

@@ -40,7 +40,8 @@ constexpr BoardField kBoardFields[] = {
      "ITSwCtPrCp::process - Retreiving MAN Page 0 to display tracer number"},
     {cur::TOKEN_BOARDNAME, 28, "Board Name", "Board Name is not programmed on this controller.",
      "ITSwCtPrCp::process - Retreiving MAN Page 0 to display board name"},
-    {cur::TOKEN_ASSEMBLYNUMBER, 44, "Assembly Number", "Assembly Number is not programmed on this controller.",
+    {cur::TOKEN_ASSEMBLYNUMBER, 44, "Assembly Number",
+     "Assembly Number is not programmed on this controller.",
      "ITSwCtPrCp::process - Retreiving MAN Page 0 to display assembly number"},
 };
 
@@ -83,8 +84,8 @@ void ITSwCtPrCp::addPropertyRow(const std::string& name, const std::string& valu
     detailedStatus->Insert(row);
 }
 
-int ITSwCtPrCp::showProperties(uint8_t kind, uint32_t ctrlId, const KeyValueListHandle& options, uint32_t first,
-                               uint32_t end)
+int ITSwCtPrCp::showProperties(uint8_t kind, uint32_t ctrlId, const KeyValueListHandle& options,
+                               uint32_t first, uint32_t end)
 {
     for (uint32_t i = first; i < end; ++i) {
         KeyValue* option = options.at(i);
@@ -135,7 +136,8 @@ int ITSwCtPrCp::showProperty(uint8_t kind, uint32_t ctrlId, int key)
         bootFailureText.clear();
         runningStatus = findReqBootDrive(kind, ctrlId, &path, &found);
         if (runningStatus != 0)
-            addFailureRow(runningStatus, bootFailureText.empty() ? "Failed to get boot device" : bootFailureText);
+            addFailureRow(runningStatus,
+                          bootFailureText.empty() ? "Failed to get boot device" : bootFailureText);
         else
             addPropertyRow("BootDrive", found ? path : "No Boot Drive");
         return kGoOn;

@@ -39,7 +39,10 @@ CommandProcessor* ITShwDrvCp::create(unsigned short kind)
     return createForKinds<ITShwDrvCp>(kind, kinds, {15, 16});
 }
 
-ArrayList<unsigned short>* ITShwDrvCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SHOW_DRIVE_INFO}); }
+ArrayList<unsigned short>* ITShwDrvCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SHOW_DRIVE_INFO});
+}
 
 uint8_t ITShwDrvCp::statusByte(int code)
 {

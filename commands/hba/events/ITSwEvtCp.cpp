@@ -23,8 +23,8 @@ using it_request::get;
 namespace {
 
 // Options of the RAID controllers' event command.
-constexpr int kRefusedKeys[] = {cur::TOKEN_CCINCON, cur::TOKEN_FILTER, cur::TOKEN_HARD, cur::TOKEN_EVENTLOG_INFO,
-                                cur::TOKEN_FILEPATH};
+constexpr int kRefusedKeys[] = {cur::TOKEN_CCINCON, cur::TOKEN_FILTER, cur::TOKEN_HARD,
+                                cur::TOKEN_EVENTLOG_INFO, cur::TOKEN_FILEPATH};
 constexpr uint8_t kSasCounters = 4;
 constexpr uint8_t kPcieCounters = 5;
 
@@ -54,7 +54,8 @@ json::Array counterRows(const uint8_t* page, const char* const* names, uint32_t 
         if (!(valid >> n & 1))
             continue;
         json::Object row;
-        ITSwEvtCp::addCounterRow(names[n], get<uint32_t>(page + offsetof(MpiIoUnitPage250, counter) + 4 * n), row);
+        ITSwEvtCp::addCounterRow(names[n], get<uint32_t>(page + offsetof(MpiIoUnitPage250, counter) + 4 * n),
+                                 row);
         rows.Insert(row);
     }
     return rows;
@@ -68,7 +69,10 @@ CommandProcessor* ITSwEvtCp::create(unsigned short kind)
     return createForKinds<ITSwEvtCp>(kind, kinds, {15});
 }
 
-ArrayList<unsigned short>* ITSwEvtCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_EVNT_INFO}); }
+ArrayList<unsigned short>* ITSwEvtCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_EVNT_INFO});
+}
 
 void ITSwEvtCp::addCounterRow(const std::string& name, uint32_t value, json::Object& row)
 {

@@ -30,7 +30,8 @@ constexpr const char* kLaneInvalid = "Either LaneNo is Invalid or Exceeded Max l
 
 const char* const kLegend =
     "LaneNo-Lane Number|LaneId-Lane Identifier||Enbl-Enable|Conn-Connector Index|Link-PCIE Link Number\n"
-    "CurrSpeed-Current Speed in GT/s|Wwid-WWID|SupSpeed-Supported Lane Speed in GT/s|MaxSpeed-Maximum Speed in "
+    "CurrSpeed-Current Speed in GT/s|Wwid-WWID|SupSpeed-Supported Lane Speed in GT/s|MaxSpeed-Maximum Speed "
+    "in "
     "GT/s\n"
     "ClockMode-Current Clock Mode|Device_Type-PCIE Device Type\n";
 
@@ -161,7 +162,8 @@ int CtLaneCp::fetchAdapter(CpController* controller)
     return 0;
 }
 
-int CtLaneCp::sendMfiSetCmd(uint32_t opcode, void* data, uint8_t lane, uint8_t speed, CpController* controller)
+int CtLaneCp::sendMfiSetCmd(uint32_t opcode, void* data, uint8_t lane, uint8_t speed,
+                            CpController* controller)
 {
     debugLog(3, "Entering CtLaneCp::sendMfiSetCmd");
     Controller* domain = controller ? controller->getController() : nullptr;
@@ -327,7 +329,8 @@ int CtLaneCp::handleSetCommand(CpController* controller, CmdObject* cmd)
             failRow(lane, -1, kLaneInvalid);
             continue;
         }
-        int rc = sendMfiSetCmd(ZR_DCMD_PCIE_SET_LANE_SPEED, nullptr, static_cast<uint8_t>(lane), bit, controller);
+        int rc =
+            sendMfiSetCmd(ZR_DCMD_PCIE_SET_LANE_SPEED, nullptr, static_cast<uint8_t>(lane), bit, controller);
         std::string error = getfwerrordescription(rc);
         if (rc == kRebootRequired)
             rc = 0;

@@ -25,7 +25,8 @@ public:
     static std::string normaliseSpeed(const std::string& typed);
     // The set request's speed bit of a normalised speed; 0 for none.
     static uint8_t speedBit(const std::string& speed);
-    static void laneRow(unsigned number, const ZR_PCIE_LANE_CONNECTION& lane, bool extended, json::Object& row);
+    static void laneRow(unsigned number, const ZR_PCIE_LANE_CONNECTION& lane, bool extended,
+                        json::Object& row);
 
 private:
     int handleShowCommand(CpController* controller, CmdObject* cmd);

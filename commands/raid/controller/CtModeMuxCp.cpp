@@ -19,10 +19,14 @@ constexpr unsigned kMuxes = 2;
 uint8_t modeOfToken(int token)
 {
     switch (token) {
-    case cur::TOKEN_MUXINTERNAL: return 1;
-    case cur::TOKEN_MUXEXTERNAL: return 2;
-    case cur::TOKEN_MUXAUTO: return 3;
-    default: return 0;
+    case cur::TOKEN_MUXINTERNAL:
+        return 1;
+    case cur::TOKEN_MUXEXTERNAL:
+        return 2;
+    case cur::TOKEN_MUXAUTO:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -42,10 +46,14 @@ ArrayList<unsigned short>* CtModeMuxCp::getSubTokenIds()
 const char* CtModeMuxCp::getModeName(uint8_t mode)
 {
     switch (mode) {
-    case 1: return "Internal";
-    case 2: return "External";
-    case 3: return "Auto";
-    default: return nullptr;
+    case 1:
+        return "Internal";
+    case 2:
+        return "External";
+    case 3:
+        return "Auto";
+    default:
+        return nullptr;
     }
 }
 

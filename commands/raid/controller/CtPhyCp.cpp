@@ -32,8 +32,8 @@ struct RateRow {
 };
 
 constexpr RateRow kRates[] = {
-    {0, "No limit ", "0.0"},  {1, "1.5Gb/s ", "1.5"},   {2, "3.0Gb/s ", "3.0"},
-    {4, "6.0Gb/s ", "6.0"},   {8, "12.0Gb/s ", "12.0"}, {16, "22.5Gb/s ", "22.5"},
+    {0, "No limit ", "0.0"}, {1, "1.5Gb/s ", "1.5"},   {2, "3.0Gb/s ", "3.0"},
+    {4, "6.0Gb/s ", "6.0"},  {8, "12.0Gb/s ", "12.0"}, {16, "22.5Gb/s ", "22.5"},
 };
 
 json::Signed number(uint64_t value) { return json::Signed(static_cast<long>(value)); }
@@ -99,8 +99,8 @@ std::string CtPhyCp::linkRateText(uint32_t code, bool negotiated)
 std::string CtPhyCp::deviceTypeText(uint32_t info)
 {
     static const char* const kTypes[] = {nullptr, "End Device", "Edge Expander", "Fanout Expander"};
-    static const char* const kProtocols[] = {"SATA Device",   "SMP Initiator", "STP Initiator", "SSP Initiator",
-                                             "SMP Target",    "STP Target",    "SSP Target"};
+    static const char* const kProtocols[] = {"SATA Device", "SMP Initiator", "STP Initiator", "SSP Initiator",
+                                             "SMP Target",  "STP Target",    "SSP Target"};
     uint32_t type = info & 7;
     if (type >= 1 && type <= 3)
         return kTypes[type];
@@ -112,7 +112,8 @@ std::string CtPhyCp::deviceTypeText(uint32_t info)
 
 std::string CtPhyCp::getPhyInfoLegend()
 {
-    return "PhyNo-Phy Number|SAS_Addr-Phy SAS Address|Phy_Identifier-SAS Phy Identifier|Link_Speed-Link Speed "
+    return "PhyNo-Phy Number|SAS_Addr-Phy SAS Address|Phy_Identifier-SAS Phy Identifier|Link_Speed-Link "
+           "Speed "
            "in Gb/s\n"
            "Device_Type-SAS Device Type|Port-SAS Port|Port_valid-SAS Port Number Valid|\n"
            "Description-Description|MaxSpeed-Maximum Speed\n";
@@ -133,7 +134,8 @@ int CtPhyCp::sendMfiCmd(uint32_t opcode, void* buffer, Controller* controller)
     return controller->execute(&params);
 }
 
-int CtPhyCp::sendMfiSetCmd(uint32_t opcode, void* buffer, uint8_t byte0, uint8_t byte1, Controller* controller)
+int CtPhyCp::sendMfiSetCmd(uint32_t opcode, void* buffer, uint8_t byte0, uint8_t byte1,
+                           Controller* controller)
 {
     debugLog(3, "Entering CtPhyCp::sendMfiSetCmd");
     uint32_t word0 = byte0 | uint32_t{byte1} << 8;
@@ -365,10 +367,11 @@ int CtPhyCp::handleSetCommand(CpController* controller, CmdObject* cmd)
         uint32_t phy = 0;
         if (!phyAt(options, j, &phy))
             continue;
-        debugLog(4,
-                 "CtPhyCp::handleSetCommand - Issuing ZR_DCMD_SAS_CONFIG_SET_LINK_SPEED DCMD - Phy number:%d Phy "
-                 "Link speed:%d",
-                 phy, code);
+        debugLog(
+            4,
+            "CtPhyCp::handleSetCommand - Issuing ZR_DCMD_SAS_CONFIG_SET_LINK_SPEED DCMD - Phy number:%d Phy "
+            "Link speed:%d",
+            phy, code);
         int status = sendMfiSetCmd(ZR_DCMD_SAS_CONFIG_SET_LINK_SPEED, nullptr, static_cast<uint8_t>(phy),
                                    static_cast<uint8_t>(code), controller->getController());
         if (status != 0) {

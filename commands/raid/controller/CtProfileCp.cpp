@@ -48,7 +48,10 @@ CommandProcessor* CtProfileCp::create(unsigned short kind)
     return createForKinds<CtProfileCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* CtProfileCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_PRFL_INFO}); }
+ArrayList<unsigned short>* CtProfileCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_PRFL_INFO});
+}
 
 const char* CtProfileCp::getLegend()
 {

@@ -1,9 +1,8 @@
-#include "commands/raid/controller/MaintenanceCp.h"
-
 #include "base/DebugLog.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/common/CtrlOperRows.h"
+#include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 
@@ -30,7 +29,10 @@ CommandProcessor* DownGradeCp::create(unsigned short kind)
     return createForKinds<DownGradeCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* DownGradeCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_TRANSFORM}); }
+ArrayList<unsigned short>* DownGradeCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_TRANSFORM});
+}
 
 int DownGradeCp::send(Adapter* adapter)
 {
@@ -46,8 +48,9 @@ void DownGradeCp::failureRow(uint8_t controller, int status, json::Object& row)
 // The completion text stands in the row, not in the description.
 bool DownGradeCp::successRow(uint8_t controller, json::Object& row)
 {
-    operation = "Firmware Downgrade Completed. Please Shutdown the system and remove Memory Module to boot into "
-                "iZR.";
+    operation =
+        "Firmware Downgrade Completed. Please Shutdown the system and remove Memory Module to boot into "
+        "iZR.";
     addCtrlOperResultRow(controller, 0, operation, row);
     return true;
 }

@@ -1,9 +1,8 @@
-#include "commands/raid/controller/MaintenanceCp.h"
-
 #include "base/DebugLog.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/common/CtrlOperRows.h"
+#include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 
@@ -30,7 +29,10 @@ CommandProcessor* FlashEraseCp::create(unsigned short kind)
     return createForKinds<FlashEraseCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* FlashEraseCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_FLASHERASE}); }
+ArrayList<unsigned short>* FlashEraseCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_FLASHERASE});
+}
 
 // Sent only to a controller whose information says it supports the erase;
 // an unreadable record refuses it too, without a request.

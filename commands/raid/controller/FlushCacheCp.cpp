@@ -1,9 +1,8 @@
-#include "commands/raid/controller/MaintenanceCp.h"
-
 #include "base/DebugLog.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/common/CtrlOperRows.h"
+#include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 
@@ -30,7 +29,10 @@ CommandProcessor* FlushCacheCp::create(unsigned short kind)
     return createForKinds<FlushCacheCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* FlushCacheCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_FLUSH_CACHE}); }
+ArrayList<unsigned short>* FlushCacheCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_FLUSH_CACHE});
+}
 
 int FlushCacheCp::send(Adapter* adapter)
 {

@@ -112,7 +112,8 @@ void GetVPDCp::formatVpdKeywords(uint16_t length, const uint8_t* data)
         } else {
             std::vector<char> field(n + 1, 0);
             copyField(field.data(), reinterpret_cast<const char*>(data + pos + 3), static_cast<uint16_t>(n));
-            add("\n %c%c             : %s", printable(first), printable(second), printableText(field.data(), n).c_str());
+            add("\n %c%c             : %s", printable(first), printable(second),
+                printableText(field.data(), n).c_str());
         }
         pos += 3 + data[pos + 2];
     }

@@ -47,39 +47,45 @@ protected:
     std::string operation;
 };
 
-#define MAINTENANCE_PROCESSOR(Name)                              \
-    class Name : public MaintenanceCp {                          \
-    public:                                                      \
-        Name();                                                  \
-        static CommandProcessor* create(unsigned short kind);    \
-        static ArrayList<unsigned short>* getSubTokenIds();      \
-                                                                 \
-    protected:                                                   \
-        int send(Adapter* adapter) override;                     \
+#define MAINTENANCE_PROCESSOR(Name)                           \
+    class Name : public MaintenanceCp {                       \
+    public:                                                   \
+        Name();                                               \
+        static CommandProcessor* create(unsigned short kind); \
+        static ArrayList<unsigned short>* getSubTokenIds();   \
+                                                              \
+    protected:                                                \
+        int send(Adapter* adapter) override;                  \
         bool successRow(uint8_t controller, json::Object& row) override;
 
 MAINTENANCE_PROCESSOR(FlushCacheCp)
-};
+}
+;
 
 MAINTENANCE_PROCESSOR(FlashEraseCp)
 private:
-    unsigned long long badBlocks = 0;
-};
+unsigned long long badBlocks = 0;
+}
+;
 
 MAINTENANCE_PROCESSOR(DownGradeCp)
-    void failureRow(uint8_t controller, int status, json::Object& row) override;
-};
+void failureRow(uint8_t controller, int status, json::Object& row) override;
+}
+;
 
 MAINTENANCE_PROCESSOR(RestartCp)
-    std::string failureDescription(int status) override;
-    int printedStatus(int status, bool) override { return status; }
-};
+std::string failureDescription(int status) override;
+int printedStatus(int status, bool) override { return status; }
+}
+;
 
 MAINTENANCE_PROCESSOR(ShutDownCp)
-};
+}
+;
 
 MAINTENANCE_PROCESSOR(SetFacDefaultsCp)
-    bool isSuccess(int status) const override;
-};
+bool isSuccess(int status) const override;
+}
+;
 
 #undef MAINTENANCE_PROCESSOR

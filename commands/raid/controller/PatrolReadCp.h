@@ -26,7 +26,8 @@ protected:
         // The command ends here with result, no row made.
         bool stop = false;
     };
-    PatrolReadCp(const char* entering, const char* failureResult) : entering(entering), failureResult(failureResult)
+    PatrolReadCp(const char* entering, const char* failureResult)
+        : entering(entering), failureResult(failureResult)
     {
     }
     virtual Outcome run(Adapter* adapter) = 0;

@@ -1,9 +1,8 @@
-#include "commands/raid/controller/MaintenanceCp.h"
-
 #include "base/DebugLog.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/common/CtrlOperRows.h"
+#include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 

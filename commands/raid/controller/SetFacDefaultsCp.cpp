@@ -1,9 +1,8 @@
-#include "commands/raid/controller/MaintenanceCp.h"
-
 #include "base/DebugLog.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/common/CtrlOperRows.h"
+#include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "records/mfi/ZrCtrlRequests.h"
@@ -31,7 +30,10 @@ CommandProcessor* SetFacDefaultsCp::create(unsigned short kind)
     return createForKinds<SetFacDefaultsCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* SetFacDefaultsCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SET_FACTORY_DEFAULTS}); }
+ArrayList<unsigned short>* SetFacDefaultsCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SET_FACTORY_DEFAULTS});
+}
 
 int SetFacDefaultsCp::send(Adapter* adapter)
 {
@@ -41,6 +43,9 @@ int SetFacDefaultsCp::send(Adapter* adapter)
 }
 
 // The firmware's "reboot required" is a success.
-bool SetFacDefaultsCp::isSuccess(int status) const { return status == 0 || status == static_cast<int>(ZR_STATUS_REBOOT_REQUIRED); }
+bool SetFacDefaultsCp::isSuccess(int status) const
+{
+    return status == 0 || status == static_cast<int>(ZR_STATUS_REBOOT_REQUIRED);
+}
 
 bool SetFacDefaultsCp::successRow(uint8_t, json::Object&) { return false; }

@@ -160,7 +160,8 @@ int SetPersonalityCp::process(CpController* controller, CmdObject* cmd)
 
     uint8_t record[sizeof(ZR_AUTO_CONFIG_PARAMS)] = {};
     int status = adapter->getAutoConfigParam(record, 0, 0, 0);
-    debugLog(3, "SetPersonalityCp::process called getAutoConfigParam and autoCfgParam=%d", behaviourOf(record));
+    debugLog(3, "SetPersonalityCp::process called getAutoConfigParam and autoCfgParam=%d",
+             behaviourOf(record));
     if (status != 0)
         return queryFailed("Personality Options", status);
 
@@ -202,7 +203,8 @@ int SetPersonalityCp::process(CpController* controller, CmdObject* cmd)
         if (!kv)
             continue;
         std::string value = upper(kv->getValue());
-        debugLog(3, "SetPersonalityCp::process processing subTokenId=%d value=%s", kv->getKey(), value.c_str());
+        debugLog(3, "SetPersonalityCp::process processing subTokenId=%d value=%s", kv->getKey(),
+                 value.c_str());
         const Option* option = optionOf(kv->getKey());
         if (!option)
             continue;

@@ -1,9 +1,10 @@
 #include "commands/raid/controller/SetShowOobCp.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <strings.h>
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
@@ -299,7 +300,8 @@ int SetShowOobCp::GetTransportMode(CpController* controller, bool current)
     uint8_t page[kPage19Size];
     page19Bytes(read, page);
     uint32_t flags = get<uint32_t>(page + kFlagsAt);
-    debugLog(3, "SetShowOobCp::GetTransportMode - Again - mfgPage19.Flags:%lx", static_cast<unsigned long>(flags));
+    debugLog(3, "SetShowOobCp::GetTransportMode - Again - mfgPage19.Flags:%lx",
+             static_cast<unsigned long>(flags));
     if (!page19Usable(flags, description))
         return -1;
     mode = flags & OobPageFlags::kPcie ? 1 : 0;

@@ -1,9 +1,8 @@
-#include "commands/raid/controller/MaintenanceCp.h"
-
 #include "base/DebugLog.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/common/CtrlOperRows.h"
+#include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 
@@ -30,7 +29,10 @@ CommandProcessor* ShutDownCp::create(unsigned short kind)
     return createForKinds<ShutDownCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* ShutDownCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_SHUTDOWN}); }
+ArrayList<unsigned short>* ShutDownCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_SHUTDOWN});
+}
 
 int ShutDownCp::send(Adapter* adapter)
 {

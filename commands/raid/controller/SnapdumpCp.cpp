@@ -1,8 +1,9 @@
 #include "commands/raid/controller/SnapdumpCp.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
@@ -37,8 +38,8 @@ json::Object propertyRow(const std::string& name, const json::UnknownElement& va
 
 }  // namespace
 
-void addCtrlPropStatusRow(uint8_t controller, int code, const std::string& operation, const std::string& message,
-                          json::Object& row)
+void addCtrlPropStatusRow(uint8_t controller, int code, const std::string& operation,
+                          const std::string& message, json::Object& row)
 {
     row["Ctrl"] = json::Signed(controller);
     row["Status"] = json::String(code != 0 ? "Failed" : "Success");
@@ -67,14 +68,15 @@ void SnapdumpDirectory::read(Adapter* adapter)
     size_t n = std::min<size_t>({count, buffer[0], held});
     entries.resize(n);
     if (n > 0)
-        std::memcpy(entries.data(), buffer.data() + kZrSnapDumpListHeaderSize, n * sizeof(ZR_SNAPDUMP_HEADER));
+        std::memcpy(entries.data(), buffer.data() + kZrSnapDumpListHeaderSize,
+                    n * sizeof(ZR_SNAPDUMP_HEADER));
 }
 
 std::string snapdumpFileName(uint8_t controller, const ZR_SNAPDUMP_HEADER& entry)
 {
     char name[80];
-    std::snprintf(name, sizeof name, "snapdump_c%d_id%d_%04d_%02d_%02d_%02d_%02d_%02d.%s", controller, entry.id,
-                  entry.year, entry.month, entry.day, entry.hour, entry.minute, entry.second,
+    std::snprintf(name, sizeof name, "snapdump_c%d_id%d_%04d_%02d_%02d_%02d_%02d_%02d.%s", controller,
+                  entry.id, entry.year, entry.month, entry.day, entry.hour, entry.minute, entry.second,
                   entry.headerType == ZR_SNAPDUMP_HEADER_TEXT ? "txt" : "zip");
     return name;
 }
@@ -135,7 +137,8 @@ int SnapdumpCp::process(CpController* controller, CmdObject* cmd)
         }
         KeyValueListHandle options(cmd);
         if (options.countKey(cur::TOKEN_FORCE) == 0)
-            return handleOuput(-1, "This command deletes snapdumps on controller, use 'force' option to confirm.");
+            return handleOuput(
+                -1, "This command deletes snapdumps on controller, use 'force' option to confirm.");
         result = handleClearSnapdump(controller);
         if (result != 0) {
             addRow(result, "Snapdump delete", getfwerrordescription(result));
@@ -150,14 +153,16 @@ int SnapdumpCp::process(CpController* controller, CmdObject* cmd)
 int SnapdumpCp::handleClearSnapdump(CpController* controller)
 {
     *description = "Snapdump delete";
-    return sendDcmd(controller->getController(), ZR_DCMD_CTRL_SNAPDUMP_CLEAR, DcmdMailbox::zero(), nullptr, 0);
+    return sendDcmd(controller->getController(), ZR_DCMD_CTRL_SNAPDUMP_CLEAR, DcmdMailbox::zero(), nullptr,
+                    0);
 }
 
 int SnapdumpCp::handleTriggerSnapdump(CpController* controller)
 {
     debugLog(3, "Entering SnapdumpCp::handleTriggerSnapdump");
     *description = "Download Support Log";
-    return sendDcmd(controller->getController(), ZR_DCMD_CTRL_SNAPDUMP_TRIGGER, DcmdMailbox::zero(), nullptr, 0);
+    return sendDcmd(controller->getController(), ZR_DCMD_CTRL_SNAPDUMP_TRIGGER, DcmdMailbox::zero(), nullptr,
+                    0);
 }
 
 int SnapdumpCp::handleShowSnapdump(CpController*)
@@ -195,13 +200,13 @@ int SnapdumpCp::handleShowSnapdump(CpController*)
         else
             properties.Insert(propertyRow("Snapdump Save Count", json::Signed(record.saveCount)));
         properties.Insert(propertyRow("Snapdump Delay OCR", json::Signed(record.ocrDelay)));
-        properties.Insert(propertyRow("Snapdump properties",
-                                      json::String(record.flags & ZR_SNAPDUMP_READ_ONLY ? "Read-Only"
-                                                                                          : "Read-Write")));
+        properties.Insert(
+            propertyRow("Snapdump properties",
+                        json::String(record.flags & ZR_SNAPDUMP_READ_ONLY ? "Read-Only" : "Read-Write")));
         if (adapter->isSnapDumpPTBToggleSupported())
-            properties.Insert(propertyRow(
-                "Snapdump Preboot Trace Buffer",
-                json::String(record.flags & ZR_SNAPDUMP_PREBOOT_TRACE_OFF ? "OFF" : "ON")));
+            properties.Insert(
+                propertyRow("Snapdump Preboot Trace Buffer",
+                            json::String(record.flags & ZR_SNAPDUMP_PREBOOT_TRACE_OFF ? "OFF" : "ON")));
 
         SnapdumpDirectory directory;
         directory.read(adapter);
@@ -210,8 +215,8 @@ int SnapdumpCp::handleShowSnapdump(CpController*)
                  directory.count);
         for (size_t i = 0; i < directory.entries.size(); ++i) {
             const ZR_SNAPDUMP_HEADER& e = directory.entries[i];
-            debugLog(4, "handleShowSnapdump getSnapdumpHDR idx=%d num=%d size=%ld type=%d", static_cast<int>(i),
-                     e.id, static_cast<long>(e.size), e.trigger);
+            debugLog(4, "handleShowSnapdump getSnapdumpHDR idx=%d num=%d size=%ld type=%d",
+                     static_cast<int>(i), e.id, static_cast<long>(e.size), e.trigger);
             json::Object row;
             row["ID"] = json::Signed(e.id);
             row["Snapdump Size"] = json::Signed(e.size);
@@ -301,7 +306,8 @@ int SnapdumpCp::handleSetSnapdump(CpController*, CmdObject* cmd)
         }
         if (failed)
             return -1;
-        rc = adapter->setSnapDumpInfo(static_cast<uint8_t>(saveCount), static_cast<uint8_t>(delay), prebootOff);
+        rc = adapter->setSnapDumpInfo(static_cast<uint8_t>(saveCount), static_cast<uint8_t>(delay),
+                                      prebootOff);
         if (rc == 0 || rc == kRebootRequired) {
             if (rc == kRebootRequired)
                 *description = getfwerrordescription(rc);

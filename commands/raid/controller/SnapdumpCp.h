@@ -14,15 +14,15 @@ class Adapter;
 
 // "Ctrl", "Status" ("Failed" for a non-zero code, else "Success"),
 // "Ctrl_Prop" (the operation), "ErrCd" (the code) and "ErrMsg".
-void addCtrlPropStatusRow(uint8_t controller, int code, const std::string& operation, const std::string& message,
-                          json::Object& row);
+void addCtrlPropStatusRow(uint8_t controller, int code, const std::string& operation,
+                          const std::string& message, json::Object& row);
 
 // The saved dumps as the directory lists them: the head and one entry read,
 // then all of them when there are two or more.
 struct SnapdumpDirectory {
-    int status = 0;         // of the first read
-    int secondStatus = 0;   // of the read of every entry
-    uint8_t count = 0;      // the count the first read told
+    int status = 0;        // of the first read
+    int secondStatus = 0;  // of the read of every entry
+    uint8_t count = 0;     // the count the first read told
     std::vector<ZR_SNAPDUMP_HEADER> entries;
 
     void read(Adapter* adapter);

@@ -118,7 +118,8 @@ int SnapdumpCp::handleGetSnapdump(CpController*, CmdObject* cmd)
     }
     if (!hasId && !all) {
         if (!adapter->isOnDemandSnapDumpSupported()) {
-            addRow(-1, operation, "On demand snapdump not supported, please provide a valid snapdump Id or All.");
+            addRow(-1, operation,
+                   "On demand snapdump not supported, please provide a valid snapdump Id or All.");
             return -1;
         }
         int rc = handleTriggerSnapdump(rootCpController);

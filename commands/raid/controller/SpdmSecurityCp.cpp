@@ -135,8 +135,9 @@ int SpdmSecurityCp::process(CpController* controller, CmdObject* cmd)
             return -1;
     }
     if (invalidate && !force)
-        return handleOuput(-1, "This is a destructive command and invalidates the slot. Please use 'force' "
-                               "option to confirm.");
+        return handleOuput(-1,
+                           "This is a destructive command and invalidates the slot. Please use 'force' "
+                           "option to confirm.");
     switch (commandId) {
     case cur::TOKEN_SHOW:
         result = handleShowSlotStaus();
@@ -162,7 +163,8 @@ int SpdmSecurityCp::process(CpController* controller, CmdObject* cmd)
 
 int SpdmSecurityCp::getBasicSecurityInfo(CpController*, CmdObject* cmd)
 {
-    bool supported = isHba() ? ITUtils::isPlatformSecSupported(kind, ctrlId) != 0 : adapter->isPlatformSecSupported();
+    bool supported =
+        isHba() ? ITUtils::isPlatformSecSupported(kind, ctrlId) != 0 : adapter->isPlatformSecSupported();
     if (!supported)
         return handleOuput(-1, "Platform security feature is not supported");
     int rc = isHba() ? ITUtils::GetMfgExtPage50(kind, ctrlId, page50)
@@ -176,7 +178,8 @@ int SpdmSecurityCp::getBasicSecurityInfo(CpController*, CmdObject* cmd)
     if (!numberOf(options.getKeyValue(cur::TOKEN_SLOTGROUP), &group) ||
         group >= page50[kZrPsecPage50GroupCount] || group >= kZrPsecMaxSlotGroups)
         return handleOuput(-1, "Invalid Slotgroup");
-    if (!numberOf(options.getKeyValue(cur::TOKEN_SLOT), &number) || number >= page50[kZrPsecPage50SlotsPerGroup])
+    if (!numberOf(options.getKeyValue(cur::TOKEN_SLOT), &number) ||
+        number >= page50[kZrPsecPage50SlotsPerGroup])
         return handleOuput(-1, "Invalid Slot");
     if (commandId == cur::TOKEN_SHOW || commandId == cur::TOKEN_GET) {
         rc = isHba() ? ITUtils::getSecurityPage0(kind, ctrlId, slotGroup, slot, securityPage)
@@ -205,7 +208,8 @@ int SpdmSecurityCp::handleShowSlotStaus()
         if (flags & ZR_PSEC_SLOT_HOLDS_CHAIN) {
             row["Sealed"] = json::String(flags & ZR_PSEC_SLOT_SEALED ? "Yes" : "No");
             uint32_t masks[2];
-            std::memcpy(masks, page50 + kZrPsecPage50Groups + kZrPsecPage50GroupSize * slotGroup, sizeof masks);
+            std::memcpy(masks, page50 + kZrPsecPage50Groups + kZrPsecPage50GroupSize * slotGroup,
+                        sizeof masks);
             std::string base;
             std::string hash;
             ITUtils::getTpmAsymAlgoStr(masks[0], base);
@@ -244,7 +248,8 @@ int SpdmSecurityCp::handleExportCSR()
         return handleOuput(-1, "Failed to open the file");
     if (rc != 0)
         return handleOuput(-1, "File write failed.");
-    debugLog(3, "Exiting SpdmSecurityCp::handleExportCSR - %d csrDataLen=%ld", status, static_cast<long>(length));
+    debugLog(3, "Exiting SpdmSecurityCp::handleExportCSR - %d csrDataLen=%ld", status,
+             static_cast<long>(length));
     return handleOuput(0, operationLabel);
 }
 
@@ -258,7 +263,8 @@ int SpdmSecurityCp::handleImportCSR()
     record->flags = seal ? ZR_PSEC_CHAIN_SEAL : 0;
     int64_t size = 0;
     FileIO* io = FileIO::getInstance();
-    FileHandle* in = FileIO::isRegularFile(filePath.c_str(), &size) ? io->open(filePath.c_str(), "rb") : nullptr;
+    FileHandle* in =
+        FileIO::isRegularFile(filePath.c_str(), &size) ? io->open(filePath.c_str(), "rb") : nullptr;
     if (!in)
         return handleOuput(-1, "Failed to open the file");
     if (size > kMaxChainFile) {
@@ -281,7 +287,8 @@ int SpdmSecurityCp::handleInvalidateSlot()
     record.slotGroup = slotGroup;
     record.slot = slot;
     record.operation = ZR_PSEC_SLOT_INVALIDATE;
-    int status = isHba() ? ITUtils::setInvalidateSlot(kind, ctrlId, record) : adapter->setInvalidateSlot(record);
+    int status =
+        isHba() ? ITUtils::setInvalidateSlot(kind, ctrlId, record) : adapter->setInvalidateSlot(record);
     debugLog(3, "Exiting SpdmSecurityCp::handleInvalidateSlot - %d", status);
     return finishChange(status);
 }

@@ -12,13 +12,13 @@
 #include "commands/raid/controller/CtrlSettingRows.h"
 #include "commands/raid/controller/LinkConfigRows.h"
 #include "commands/raid/controller/SwCtPrCp.h"
+#include "model/Adapter.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrLinkConfig.h"
 #include "records/mfi/ZrSasTopology.h"
-#include "model/Adapter.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
-#include "records/hostlink/HlRecords.h"
 
 namespace {
 

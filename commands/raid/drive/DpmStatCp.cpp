@@ -129,8 +129,8 @@ std::string DpmStatCp::binText(const ZR_DPM_BIN* bins, unsigned i)
     else if (i >= 99)
         std::snprintf(text, sizeof text, "Response Time => %d %s", bins[99].value, unitName(bins[99].unit));
     else
-        std::snprintf(text, sizeof text, "%d %s <= Response Time < %d %s", bins[i].value, unitName(bins[i].unit),
-                      bins[i + 1].value, unitName(bins[i + 1].unit));
+        std::snprintf(text, sizeof text, "%d %s <= Response Time < %d %s", bins[i].value,
+                      unitName(bins[i].unit), bins[i + 1].value, unitName(bins[i + 1].unit));
     return text;
 }
 

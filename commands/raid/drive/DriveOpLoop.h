@@ -36,7 +36,8 @@ protected:
     // Makes the controller's RAID manager the command's. 0 to go on, else
     // the command's result, its block printed (with noManager when there is
     // no manager).
-    int openManager(CpController* controller, CmdObject* cmd, const char* noManager = "Memory Allocation Failed");
+    int openManager(CpController* controller, CmdObject* cmd,
+                    const char* noManager = "Memory Allocation Failed");
     // The selected drives. 0 to go on, else the expansion's result, its
     // block printed; drives or enclosures not found make the overall status
     // 255.

@@ -1,15 +1,12 @@
 #include "commands/raid/drive/DrvOrEncFWDwnldCp.h"
 
-#include <cstdarg>
-
-
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "base/CmdObject.h"
-#include "commands/raid/drive/DriveOpLoop.h"
 #include "base/CommandSettings.h"
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
@@ -19,6 +16,7 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "commands/raid/drive/DriveOpLoop.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
 #include "model/Adapter.h"
@@ -273,13 +271,27 @@ int DrvOrEncFWDwnldCp::sendPrepareCmd(Controller* controller, uint16_t deviceId,
             continue;
         }
         switch (rc) {
-        case 64: *error = "Only one Drive can be updated within an array at once"; return rc;
-        case 61: *error = "Unsupported Hardware"; return rc;
-        case 32: *error = "Firmware can't allocate sufficient memory"; return rc;
-        case 12: *error = "Invalid device ID"; return rc;
-        case 1: *error = "Firmware doesn't support microcode update to multiple drives"; return rc;
-        case 3: *error = "One or more input Parameters is invalid"; return rc;
-        default: *error = "Prepare for download failed"; return -1;
+        case 64:
+            *error = "Only one Drive can be updated within an array at once";
+            return rc;
+        case 61:
+            *error = "Unsupported Hardware";
+            return rc;
+        case 32:
+            *error = "Firmware can't allocate sufficient memory";
+            return rc;
+        case 12:
+            *error = "Invalid device ID";
+            return rc;
+        case 1:
+            *error = "Firmware doesn't support microcode update to multiple drives";
+            return rc;
+        case 3:
+            *error = "One or more input Parameters is invalid";
+            return rc;
+        default:
+            *error = "Prepare for download failed";
+            return -1;
         }
     }
     *error = "MicroCode Update failed due to another microcode update in progress. Try again later";
@@ -295,8 +307,9 @@ int DrvOrEncFWDwnldCp::checkAdapterReady(Controller* controller)
     ZR_CTRL_INFO fresh{};
     int rc = sendDcmd(ZR_DCMD_CTRL_GET_INFO, &fresh, sizeof fresh, controller, 0);
     if (rc != 0)
-        std::fprintf(noticeStream(), "%s",
-                     messageText(0x36017, getControllerNumber(), "Get Controller Info command failed").c_str());
+        std::fprintf(
+            noticeStream(), "%s",
+            messageText(0x36017, getControllerNumber(), "Get Controller Info command failed").c_str());
     return rc;
 }
 

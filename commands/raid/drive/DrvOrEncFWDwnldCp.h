@@ -43,15 +43,22 @@ public:
     // a text for the caller's row.
     int Mode7PdFwDownload(Controller* controller, uint16_t deviceId, uint8_t interfaceCode, bool activation,
                           std::string* error);
-    int Mode5PdFwDownload(Controller* controller, uint16_t deviceId, uint8_t interfaceCode, std::string* error);
-    int ModeEPdFwDownload(Controller* controller, uint16_t deviceId, uint8_t interfaceCode, std::string* error);
-    int ModeFPdFwdownLoad(Controller* controller, uint16_t deviceId, uint8_t interfaceCode, std::string* error);
+    int Mode5PdFwDownload(Controller* controller, uint16_t deviceId, uint8_t interfaceCode,
+                          std::string* error);
+    int ModeEPdFwDownload(Controller* controller, uint16_t deviceId, uint8_t interfaceCode,
+                          std::string* error);
+    int ModeFPdFwdownLoad(Controller* controller, uint16_t deviceId, uint8_t interfaceCode,
+                          std::string* error);
     int sendEnableOfflineCmd(Controller* controller, bool on);
     int sendInquiryCommand(Controller* controller, uint16_t deviceId, int delay);
 
     // The image, read whole before the first request: 0 or -1.
     int loadImage(const std::string& path);
-    void setImage(std::vector<uint8_t> bytes) { image = std::move(bytes); imageRead = true; }
+    void setImage(std::vector<uint8_t> bytes)
+    {
+        image = std::move(bytes);
+        imageRead = true;
+    }
     void setChunkSize(uint32_t bytes) { chunkSize = bytes; }
     void setBufferId(uint8_t id) { bufferId = id; }
 

@@ -23,8 +23,8 @@ void notice(const char* line) { std::fprintf(noticeStream(), "%s\n", line); }
 
 }  // namespace
 
-int DrvOrEncFWDwnldCp::sendParallelPrepareCmd(Controller* controller, ZR_FW_DOWNLOAD_PARAMS* record, bool force,
-                                              std::string* error)
+int DrvOrEncFWDwnldCp::sendParallelPrepareCmd(Controller* controller, ZR_FW_DOWNLOAD_PARAMS* record,
+                                              bool force, std::string* error)
 {
     uint32_t mbox0 = 1u | 1u << 16 | (force ? 1u : 0u) << 24;
     int rc = sendDcmd(ZR_DCMD_CTRL_FW_DOWNLOAD_PREPARE, record, sizeof *record, controller, mbox0);
@@ -87,7 +87,8 @@ int DrvOrEncFWDwnldCp::parallelDownload(CpController* cp, KeyValueListHandle& op
     record.commandCount = static_cast<uint8_t>(commandCount(size, chunkSize, mode, false));
     record.imageSize = size;
     std::string error;
-    if (int rc = sendParallelPrepareCmd(controller, &record, options.countKey(cur::TOKEN_FORCE) > 0, &error)) {
+    if (int rc =
+            sendParallelPrepareCmd(controller, &record, options.countKey(cur::TOKEN_FORCE) > 0, &error)) {
         overall = 0xFF;
         DisplayFWDwnloadStatus(cp, drives);
         return handleOuput(rc, error.empty() ? "Prepare for download failed." : error);
@@ -117,7 +118,8 @@ int DrvOrEncFWDwnldCp::DisplayFWDwnloadStatus(CpController* cp, ArrayList<Physic
     if (!adapter->isParallelPDFwUpdateSupported())
         return handleOuput(-1, "FW does not support Parallel Drive FW Update.");
     auto record = std::make_unique<ZR_FW_DOWNLOAD_STATUS>();
-    if (int rc = sendDcmd(ZR_DCMD_CTRL_FW_DOWNLOAD_STATUS, record.get(), sizeof *record, cp->getController(), 0)) {
+    if (int rc =
+            sendDcmd(ZR_DCMD_CTRL_FW_DOWNLOAD_STATUS, record.get(), sizeof *record, cp->getController(), 0)) {
         handleOuput(rc, firmwareText(rc));
         return rc;
     }

@@ -61,18 +61,20 @@ int DrvOrEncFWDwnldCp::IssueSCSIPassthroughCmd(Controller* controller, uint16_t 
     // A larger id would reach another device through the 8-bit target.
     if (target > kMaxTarget) {
         char text[96];
-        std::snprintf(text, sizeof text, "Device ID %u cannot be addressed by a pass-through request.", target);
+        std::snprintf(text, sizeof text, "Device ID %u cannot be addressed by a pass-through request.",
+                      target);
         *error = text;
         return -1;
     }
-    debugLog(3, "IssueSCSIPassthroughCmd cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%lX",
+    debugLog(3,
+             "IssueSCSIPassthroughCmd cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%lX",
              cdb[0], cdb[1], cdb[2], cdb[3], cdb[4], cdb[5], cdbLength > 6 ? cdb[6] : 0,
              cdbLength > 7 ? cdb[7] : 0, cdbLength > 8 ? cdb[8] : 0, cdbLength > 9 ? cdb[9] : 0,
              static_cast<unsigned long>(dataLength));
     uint8_t sense[kSenseLength] = {};
     bool toDevice = direction == HL_DIR_WRITE;
-    DcdbMfiDpParams params(MFI_CMD_PD_SCSI_IO, static_cast<uint8_t>(target), 0, cdbLength, cdb, dataLength, data,
-                           direction, toDevice ? kSenseLength : 0, toDevice ? sense : nullptr, 0, 0);
+    DcdbMfiDpParams params(MFI_CMD_PD_SCSI_IO, static_cast<uint8_t>(target), 0, cdbLength, cdb, dataLength,
+                           data, direction, toDevice ? kSenseLength : 0, toDevice ? sense : nullptr, 0, 0);
     return controller->execute(&params);
 }
 
@@ -132,7 +134,8 @@ int DrvOrEncFWDwnldCp::Mode7PdFwDownload(Controller* controller, uint16_t device
         return rc;
     if (activation && !sata) {
         uint8_t cdb[10] = {ZR_SCSI_WRITE_BUFFER, ZR_WB_MODE_ACTIVATE, bufferId};
-        int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, sizeof cdb, cdb, 0, nullptr, error);
+        int rc =
+            IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, sizeof cdb, cdb, 0, nullptr, error);
         if (rc != 0) {
             if (error->empty())
                 *error = firmwareText(rc);
@@ -159,7 +162,8 @@ int DrvOrEncFWDwnldCp::Mode5PdFwDownload(Controller* controller, uint16_t device
     uint8_t cdbLength = 10;
     if (interfaceCode == kSataInterface) {
         uint32_t sectors = total / kSector;
-        ataDownloadCdb(cdb, ZR_ATA_DM_SAVE, static_cast<uint8_t>(sectors), static_cast<uint8_t>(sectors >> 8), 0);
+        ataDownloadCdb(cdb, ZR_ATA_DM_SAVE, static_cast<uint8_t>(sectors), static_cast<uint8_t>(sectors >> 8),
+                       0);
         cdbLength = 12;
     } else {
         cdb[0] = ZR_SCSI_WRITE_BUFFER;
@@ -167,7 +171,8 @@ int DrvOrEncFWDwnldCp::Mode5PdFwDownload(Controller* controller, uint16_t device
         cdb[2] = bufferId;
         put24(cdb + 6, size);
     }
-    int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, cdbLength, cdb, total, buffer.data(), error);
+    int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, cdbLength, cdb, total, buffer.data(),
+                                     error);
     if (rc != 0 && error->empty())
         *error = firmwareText(rc);
     return rc;

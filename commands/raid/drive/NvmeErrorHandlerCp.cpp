@@ -267,8 +267,9 @@ int NvmeErrorHandlerCp::sendNVMeRepairRequest(CpController*, CmdObject* cmd)
             operation = kShow;
         } else if (options.countKey(cur::TOKEN_START) > 0) {
             if (options.countKey(cur::TOKEN_FORCE) == 0)
-                return handleOuput(-1, "This is a destructive command and might cause data loss or corruption, "
-                                       "Please use 'force' option.");
+                return handleOuput(-1,
+                                   "This is a destructive command and might cause data loss or corruption, "
+                                   "Please use 'force' option.");
             operation = kStart;
         } else if (options.countKey(cur::TOKEN_STOP) > 0) {
             operation = kStop;

@@ -139,7 +139,8 @@ void ShowDrvOpStatus::showEpdProgress(Form form, const LoopDrive& drive, bool po
     responseArray->Insert(row);
 }
 
-void ShowDrvOpStatus::showProgress(Form form, const LoopDrive& drive, const uint8_t* progress, bool pointInTime)
+void ShowDrvOpStatus::showProgress(Form form, const LoopDrive& drive, const uint8_t* progress,
+                                   bool pointInTime)
 {
     addDriveStatus(drive.name, "-", 0);
     if (drive.epd && (form == Form::Init || form == Form::Erase)) {
@@ -181,8 +182,8 @@ void ShowDrvOpStatus::showSmart(const LoopDrive& drive)
     if (drive.enclosure == kNoEnclosureDeviceId)
         std::snprintf(title, sizeof title, "Smart Data Info /c%d/s%d", getControllerNumber(), drive.slot);
     else
-        std::snprintf(title, sizeof title, "Smart Data Info /c%d/e%d/s%d", getControllerNumber(), drive.enclosure,
-                      drive.slot);
+        std::snprintf(title, sizeof title, "Smart Data Info /c%d/e%d/s%d", getControllerNumber(),
+                      drive.enclosure, drive.slot);
     int rc = drive.pd->PdSmartInfo(data, kSmartSize, intf);
     if (rc == 0) {
         std::string hex;
@@ -331,7 +332,8 @@ int ShowDrvOpStatus::process(CpController* controller, CmdObject* cmd)
     *operationName = rowOf(form).name;
     for (uint16_t i = 0; i < drives.getCount(); ++i) {
         LoopDrive drive = describe(drives.get(i), false);
-        debugLog(4, "ShowDrvOpStatus::process processing the drive %s isEPD=%d", drive.name.c_str(), drive.epd);
+        debugLog(4, "ShowDrvOpStatus::process processing the drive %s isEPD=%d", drive.name.c_str(),
+                 drive.epd);
         uint8_t progress[kPdProgressSize] = {};
         int status = drive.pd->getProgress(progress);
         debugLog(4, "ShowDrvOpStatus::process calling getProgress with active=0x%lx pause=0x%lx",

@@ -19,7 +19,17 @@ public:
     int process(CpController* controller, CmdObject* cmd) override;
     ~ShowDrvOpStatus() override = default;
 
-    enum class Form { Rebuild, Copyback, Init, Erase, Sanitize, PatrolRead, Smart, PhyCounters, ErrorCounters };
+    enum class Form {
+        Rebuild,
+        Copyback,
+        Init,
+        Erase,
+        Sanitize,
+        PatrolRead,
+        Smart,
+        PhyCounters,
+        ErrorCounters
+    };
     static Form formOf(KeyValueListHandle& options);
 
     // The integer percentage of a progress fraction of 65535.

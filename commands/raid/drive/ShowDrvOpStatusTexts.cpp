@@ -55,8 +55,8 @@ std::string timeText(unsigned long long seconds)
     else if (minutes <= 1439)
         std::snprintf(text, sizeof text, "%llu Hours %llu Minutes", minutes / 60, minutes % 60);
     else
-        std::snprintf(text, sizeof text, "%llu Days %llu Hours %llu Minutes", minutes / 1440, (minutes % 1440) / 60,
-                      (minutes % 1440) % 60);
+        std::snprintf(text, sizeof text, "%llu Days %llu Hours %llu Minutes", minutes / 1440,
+                      (minutes % 1440) / 60, (minutes % 1440) % 60);
     return text;
 }
 
@@ -87,7 +87,8 @@ std::string printed(const char* format, long value)
 
 long ShowDrvOpStatus::percentOf(uint16_t progress) { return static_cast<long>(progress) * 100 / 65535; }
 
-void ShowDrvOpStatus::getEstimatedTimeLeft(uint16_t progress, uint16_t elapsed, bool pointInTime, char* buffer)
+void ShowDrvOpStatus::getEstimatedTimeLeft(uint16_t progress, uint16_t elapsed, bool pointInTime,
+                                           char* buffer)
 {
     float pct = percentAsFloat(progress);
     float left = 0;

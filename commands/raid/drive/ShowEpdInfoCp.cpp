@@ -11,9 +11,9 @@
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
+#include "model/RaidElement.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
-#include "model/RaidElement.h"
 
 PROCESSOR_BINDING(ShowEpdInfoCp);
 
@@ -33,7 +33,10 @@ CommandProcessor* ShowEpdInfoCp::create(unsigned short kind)
     return createForKinds<ShowEpdInfoCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* ShowEpdInfoCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SHOW_EPD_INFO}); }
+ArrayList<unsigned short>* ShowEpdInfoCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SHOW_EPD_INFO});
+}
 
 int ShowEpdInfoCp::process(CpController* controller, CmdObject* cmd)
 {
@@ -108,8 +111,8 @@ int ShowEpdInfoCp::process(CpController* controller, CmdObject* cmd)
     for (uint32_t visit = 0; visit < visits; ++visit) {
         int number = all ? (visit < list->size() ? targetIdOf(list->getAt(static_cast<uint16_t>(visit))) : -1)
                          : numbers[visit];
-        if (!all && (number < 0 || number > 255 ||
-                     manager->isTargetIdUsed(static_cast<uint8_t>(number), 0) != 1)) {
+        if (!all &&
+            (number < 0 || number > 255 || manager->isTargetIdUsed(static_cast<uint8_t>(number), 0) != 1)) {
             statusRow(number, "-", -1, "Invalid " + word + " number");
             description.clear();
             continue;
@@ -149,14 +152,16 @@ int ShowEpdInfoCp::process(CpController* controller, CmdObject* cmd)
             uint8_t enabled = 0;
             status = adapter->getScsiUnmap(&enabled);
             if (status != 0) {
-                statusRow(number, "Show", status, firmwareText(status, "Failed to get controller Unmap Configuration."));
+                statusRow(number, "Show", status,
+                          firmwareText(status, "Failed to get controller Unmap Configuration."));
                 description.clear();
                 continue;
             }
             uint8_t own = 0;
             status = vd->getScsiUnmapConfig(&own);
             if (status != 0) {
-                statusRow(number, "Show", status, firmwareText(status, "Failed to set SCSI Unmap Information."));
+                statusRow(number, "Show", status,
+                          firmwareText(status, "Failed to set SCSI Unmap Information."));
                 description.clear();
                 continue;
             }

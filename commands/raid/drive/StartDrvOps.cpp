@@ -24,10 +24,10 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptions[] = {
-    {cur::TOKEN_REBUILD, Operation::Rebuild},   {cur::TOKEN_INITIALIZATION, Operation::Init},
-    {cur::TOKEN_LOCATE, Operation::Locate},     {cur::TOKEN_COPYBACK, Operation::Copyback},
+    {cur::TOKEN_REBUILD, Operation::Rebuild},         {cur::TOKEN_INITIALIZATION, Operation::Init},
+    {cur::TOKEN_LOCATE, Operation::Locate},           {cur::TOKEN_COPYBACK, Operation::Copyback},
     {cur::TOKEN_SECUREERASE, Operation::SecureErase}, {cur::TOKEN_ERASE, Operation::Erase},
-    {cur::TOKEN_SANITIZE, Operation::Sanitize}, {cur::TOKEN_SPINDOWN, Operation::SpinDown},
+    {cur::TOKEN_SANITIZE, Operation::Sanitize},       {cur::TOKEN_SPINDOWN, Operation::SpinDown},
     {cur::TOKEN_SPINUP, Operation::SpinUp},
 };
 

@@ -22,7 +22,18 @@ public:
     ~StartDrvOps() override = default;
 
     // The command's operation, by the first option present in this order.
-    enum class Operation { Rebuild, Init, Locate, Copyback, SecureErase, Erase, Sanitize, SpinDown, SpinUp, None };
+    enum class Operation {
+        Rebuild,
+        Init,
+        Locate,
+        Copyback,
+        SecureErase,
+        Erase,
+        Sanitize,
+        SpinDown,
+        SpinUp,
+        None
+    };
     static Operation operationOf(KeyValueListHandle& options);
 
     // A pattern of at most 8 binary digits, most significant first.
@@ -42,7 +53,8 @@ private:
     // made), the end of the loop (the row is made), or the end of the
     // command (its block printed).
     enum class Next { Report, Skip, Stop, Ended };
-    Next act(Operation op, const LoopDrive& drive, KeyValueListHandle& options, uint16_t driveCount, int* code);
+    Next act(Operation op, const LoopDrive& drive, KeyValueListHandle& options, uint16_t driveCount,
+             int* code);
     // The sanitize parameters, checked once before the drive list. 0, or
     // the command's result with its block printed.
     int checkSanitize(KeyValueListHandle& options);

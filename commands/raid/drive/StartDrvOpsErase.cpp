@@ -77,7 +77,8 @@ int StartDrvOps::checkSanitize(KeyValueListHandle& options)
         return handleOuput(-1, "Sanitize is not supported on this controller.");
     if (options.countKey(cur::TOKEN_OVERWRITE) == 0)
         return 0;
-    bool parameters = options.countKey(cur::TOKEN_OVERWRITECOUNT) > 0 || options.countKey(cur::TOKEN_INVERT) > 0;
+    bool parameters =
+        options.countKey(cur::TOKEN_OVERWRITECOUNT) > 0 || options.countKey(cur::TOKEN_INVERT) > 0;
     for (int key : kSanitizePatternKeys)
         parameters = parameters || options.countKey(key) > 0;
     if (!overwriteParamsSupported && parameters)
@@ -92,7 +93,8 @@ int StartDrvOps::checkSanitize(KeyValueListHandle& options)
         overwriteCount = static_cast<uint8_t>(value);
     }
     static const char* const kTooLong[] = {"Erase pattern-A exceeds 8 bits", "Erase pattern-B exceeds 8 bits",
-                                           "Erase pattern-C exceeds 8 bits", "Erase pattern D exceeds 8 bits"};
+                                           "Erase pattern-C exceeds 8 bits",
+                                           "Erase pattern D exceeds 8 bits"};
     for (int p = 0; p < 4; ++p) {
         KeyValue* given = options.getKeyValue(kSanitizePatternKeys[p]);
         if (!given)
@@ -122,7 +124,8 @@ StartDrvOps::Next StartDrvOps::eraseDrive(const LoopDrive& drive, KeyValueListHa
         refuse(drive, "Drive erase is in progress.");
         return Next::Skip;
     }
-    bool allowed = drive.epd ? drive.vd && drive.vd->isStartSecureEraseAllowed() : pd->isStartSecureEraseAllowed();
+    bool allowed =
+        drive.epd ? drive.vd && drive.vd->isStartSecureEraseAllowed() : pd->isStartSecureEraseAllowed();
     if (!allowed) {
         refuse(drive, "Start Drive erase is not allowed.");
         return Next::Skip;
@@ -162,9 +165,9 @@ StartDrvOps::Next StartDrvOps::sanitizeDrive(const LoopDrive& drive, KeyValueLis
         return Next::Skip;
     }
     bool overwrite = options.countKey(cur::TOKEN_OVERWRITE) > 0;
-    uint8_t type = overwrite                                           ? kSanitizeOverwrite
+    uint8_t type = overwrite                                      ? kSanitizeOverwrite
                    : options.countKey(cur::TOKEN_CRYPTOERASE) > 0 ? kSanitizeCryptoErase
-                                                                      : kSanitizeBlockErase;
+                                                                  : kSanitizeBlockErase;
     if (overwriteParamsSupported) {
         uint8_t flags = sanitizeFlags(ause, overwrite ? overwriteCount : 0,
                                       overwrite && options.countKey(cur::TOKEN_INVERT) > 0);
@@ -177,7 +180,8 @@ StartDrvOps::Next StartDrvOps::sanitizeDrive(const LoopDrive& drive, KeyValueLis
     return Next::Report;
 }
 
-StartDrvOps::Next StartDrvOps::secureEraseDrive(const LoopDrive& drive, KeyValueListHandle& options, int* code)
+StartDrvOps::Next StartDrvOps::secureEraseDrive(const LoopDrive& drive, KeyValueListHandle& options,
+                                                int* code)
 {
     PhysicalDevice* pd = drive.pd;
     bool force = options.countKey(cur::TOKEN_FORCE) > 0;

@@ -75,8 +75,9 @@ std::string StopDrvOps::notRunning(Operation op, const LoopDrive& drive)
     }
     if (op == Operation::Erase) {
         if (drive.epd)
-            return drive.vd->isERASEInProgress(&running) == 0 && running != 0 ? ""
-                                                                             : "Drive erase is not in progress.";
+            return drive.vd->isERASEInProgress(&running) == 0 && running != 0
+                       ? ""
+                       : "Drive erase is not in progress.";
         if (!driveRuns(drive.pd, kEraseRunning))
             return "Drive erase is not in progress.";
         return drive.pd->isStopSecureEraseAllowed() ? "" : "Stop Drive erase is not allowed.";

@@ -119,7 +119,8 @@ std::string SwEvtCp::csvLine(const ZR_EVT_RECORD& event)
     line += text;
     const float part = static_cast<float>(capacity) / 16.0f;
     for (int i = 0; i < 16; ++i) {
-        std::snprintf(text, sizeof text, ",%.2f %s,%d", static_cast<double>(i * part), unit, report.regionErrors[i]);
+        std::snprintf(text, sizeof text, ",%.2f %s,%d", static_cast<double>(i * part), unit,
+                      report.regionErrors[i]);
         line += text;
     }
     std::snprintf(text, sizeof text, ",%d,%d,%d\n", report.deviceId, report.enclId, report.slotNumber);

@@ -17,10 +17,10 @@
 #include "commands/common/CtrlStatusRows.h"
 #include "commands/raid/events/EventPrinter.h"
 #include "grammar/Tokens.h"
-#include "records/mfi/ZrEvent.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrEvent.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -400,9 +400,9 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
     else if (rc != 0)
         return -1;
 
-    return walkLatest(
-        info.oldestSeqNum, info.newestSeqNum, count, asked, wanted, pageReader(adapter, selector),
-        [&](const ZR_EVT_RECORD& event) { return printEvent(event, file.handle); });
+    return walkLatest(info.oldestSeqNum, info.newestSeqNum, count, asked, wanted,
+                      pageReader(adapter, selector),
+                      [&](const ZR_EVT_RECORD& event) { return printEvent(event, file.handle); });
 }
 
 int SwEvtCp::walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int asked,

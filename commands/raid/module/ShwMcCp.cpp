@@ -21,8 +21,8 @@ struct StateBit {
 };
 
 const StateBit kStates[] = {
-    {ZR_BBU_PACK_MISSING, "Missing"},    {ZR_BBU_CHARGING, "charging"},
-    {ZR_BBU_I2C_ERRORS, "Failed"},       {ZR_BBU_REPLACE_PACK, "Failed"},
+    {ZR_BBU_PACK_MISSING, "Missing"},       {ZR_BBU_CHARGING, "charging"},
+    {ZR_BBU_I2C_ERRORS, "Failed"},          {ZR_BBU_REPLACE_PACK, "Failed"},
     {ZR_BBU_STATUS_BIT19, "Missing cable"}, {ZR_BBU_VOLTAGE_LOW, "Power Loss"},
 };
 

@@ -28,7 +28,8 @@ inline bool itTest(const ImageBytes& image, uint64_t offset)
 inline bool mpiSet(const ImageBytes& image, uint64_t offset)
 {
     return image.holds(offset, kHeaderSize) && image.u32(offset + 4) == FW_MPI2_SIGNATURE0_BITS &&
-           image.u32(offset + 8) == FW_MPI2_SIGNATURE1_BITS && image.u32(offset + 12) == FW_MPI2_SIGNATURE2_BITS;
+           image.u32(offset + 8) == FW_MPI2_SIGNATURE1_BITS &&
+           image.u32(offset + 12) == FW_MPI2_SIGNATURE2_BITS;
 }
 
 inline bool sas3Set(const ImageBytes& image, uint64_t offset)

@@ -30,7 +30,8 @@ constexpr uint32_t kImageTags[] = {
 
 // Components whose version text is shown as the header holds it.
 constexpr uint32_t kVersionedTags[] = {
-    flashWord("HIIM"), flashWord("NVDT"), flashWord("CTLR"), flashWord("PCLI"), flashWord("BTBL"), flashWord("PBLP"),
+    flashWord("HIIM"), flashWord("NVDT"), flashWord("CTLR"),
+    flashWord("PCLI"), flashWord("BTBL"), flashWord("PBLP"),
 };
 
 // A version text holds at most this many characters.
@@ -209,7 +210,8 @@ int ShowSystemCp::inspectImage(json::Object& status, json::Object& response)
         return fail("Invalid image");
     if (firstIsBios && isITSignedBios(imageBuf_.get(), imageSize_)) {
         uint64_t block = uint64_t{flashHdrs_[0].position} + flashHdrs_[0].header.envOffset;
-        if (!findEnvValue("FlashRegion", image.holds(block, 0) ? image.at(block) : nullptr, image.from(block))) {
+        if (!findEnvValue("FlashRegion", image.holds(block, 0) ? image.at(block) : nullptr,
+                          image.from(block))) {
             debugLog(3, "ShowSystemCp::ShowFirmwareIMage - Exiting as it's a IT Signed BIOS");
             return fail("Invalid image");
         }
@@ -231,7 +233,8 @@ int ShowSystemCp::inspectImage(json::Object& status, json::Object& response)
         std::string version = rawText(image, uint64_t{slot.position} + header.versionOffset, kVersionChars);
         std::string name = rawText(image, uint64_t{slot.position} + offsetof(_FLASH_HDR, tag),
                                    kFlashHeaderSize - offsetof(_FLASH_HDR, tag));
-        debugLog(4, "ShowSystemCp::ShowFirmwareImage name=%s ver=%s", shown(name).c_str(), shown(version).c_str());
+        debugLog(4, "ShowSystemCp::ShowFirmwareImage name=%s ver=%s", shown(name).c_str(),
+                 shown(version).c_str());
         json::Object row;
         row["Component"] = json::String(shown(name));
         const uint32_t tag = tagWord(header);
@@ -257,7 +260,8 @@ int ShowSystemCp::inspectImage(json::Object& status, json::Object& response)
             const char* package =
                 findEnvValue("PACKAGE", image.holds(block, 0) ? image.at(block) : nullptr, image.from(block));
             json::Object packageVersion;
-            packageVersion["Version"] = json::String(package ? printableText(package, std::strlen(package)) : "NA");
+            packageVersion["Version"] =
+                json::String(package ? printableText(package, std::strlen(package)) : "NA");
             response["Firmware Package Version"] = packageVersion;
         }
         rows.Insert(row);

@@ -186,7 +186,9 @@ void ShowSystemCp::readBIOSVersionFromFlash(const uint8_t* buffer, uint32_t leng
         region = region > FW_SIGNED_HEAD_SIZE ? region - FW_SIGNED_HEAD_SIZE : 0;
     }
     uint32_t versions[3] = {};  // by code type 0, 1 and 3 in table order below
-    auto slot = [](uint8_t codeType) { return codeType == ROM_CODE_X86 ? 0 : codeType == ROM_CODE_EFI ? 1 : 2; };
+    auto slot = [](uint8_t codeType) {
+        return codeType == ROM_CODE_X86 ? 0 : codeType == ROM_CODE_EFI ? 1 : 2;
+    };
     uint64_t pos = 0;
     while (pos < region) {
         const uint64_t rom = start + pos;
@@ -214,13 +216,15 @@ void ShowSystemCp::readBIOSVersionFromFlash(const uint8_t* buffer, uint32_t leng
         const uint8_t codeType = image.u8(pcir + offsetof(RomPcir, codeType));
         if (codeType == ROM_CODE_X86) {
             uint64_t bytes =
-                pcir + (image.u8(pcir + offsetof(RomPcir, revision)) >= 3 ? ROM_X86_VERSION_AT_REV3 : ROM_X86_VERSION_AT);
+                pcir + (image.u8(pcir + offsetof(RomPcir, revision)) >= 3 ? ROM_X86_VERSION_AT_REV3
+                                                                          : ROM_X86_VERSION_AT);
             versions[0] = revisionLevel << 16 | uint32_t{image.u8(bytes)} << 8 | image.u8(bytes + 1);
         } else if (codeType == ROM_CODE_EFI) {
             versions[1] = revisionLevel << 16 | uint32_t{image.u8(rom + ROM_EFI_VERSION_OFFSET + 1)} << 8 |
                           image.u8(rom + ROM_EFI_VERSION_OFFSET);
         } else if (codeType == ROM_CODE_FCODE) {
-            versions[2] = fcodeVersion(image.at(rom), static_cast<uint32_t>(std::min(imageLength, image.from(rom))));
+            versions[2] =
+                fcodeVersion(image.at(rom), static_cast<uint32_t>(std::min(imageLength, image.from(rom))));
         }
         if (image.u8(pcir + offsetof(RomPcir, indicator)) & ROM_INDICATOR_LAST)
             break;
@@ -244,7 +248,8 @@ uint32_t ShowSystemCp::fcodeVersion(const uint8_t* rom, uint32_t length)
                                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
     if (marker == end)
         return 0;
-    const char* stop = std::find_if(marker, end, [](char c) { return c == '\0' || c == '"' || c == '>' || c == '\n'; });
+    const char* stop =
+        std::find_if(marker, end, [](char c) { return c == '\0' || c == '"' || c == '>' || c == '\n'; });
     static constexpr char kWord[] = "Version";
     const char* word = std::search(marker, stop, kWord, kWord + sizeof kWord - 1);
     if (word == stop)
@@ -266,7 +271,8 @@ void ShowSystemCp::readSbrPnpId(uint32_t position)
     uint8_t block[kSbrPnpBlockSize] = {};
     const uint64_t from = uint64_t{position} + kSbrPnpBlockAt;
     if (image.from(from) > 0)
-        std::memcpy(block, image.at(from), static_cast<size_t>(std::min<uint64_t>(sizeof block, image.from(from))));
+        std::memcpy(block, image.at(from),
+                    static_cast<size_t>(std::min<uint64_t>(sizeof block, image.from(from))));
     const ImageBytes pnp(block, sizeof block);
     const uint64_t table = uint64_t{pnp.u32(kSbrPnpTableStartAt)} + kSbrPnpTableBias;
     const uint64_t tableLength = (pnp.u32(kSbrPnpTableEndAt) - kSbrPnpTableBias) & 0xFF;

@@ -17,7 +17,8 @@ constexpr uint32_t kSignedFirmwareLimit = 8192000;
 
 void versionText(char (&out)[32], const char* format, uint32_t word)
 {
-    std::snprintf(out, sizeof out, format, word >> 24 & 0xFF, word >> 16 & 0xFF, word >> 8 & 0xFF, word & 0xFF);
+    std::snprintf(out, sizeof out, format, word >> 24 & 0xFF, word >> 16 & 0xFF, word >> 8 & 0xFF,
+                  word & 0xFF);
 }
 
 // The sum of the file's whole 32-bit words, modulo 2^32.
@@ -156,7 +157,8 @@ int ShowSystemCp::checkITNVDATASignature(const uint8_t* buffer, uint32_t length,
             debugLog(3, "ShowSystemCp::checkITNVDATASignature - Found NVDATA EXT image type");
             uint64_t identity =
                 at + FW_NVDATA_IDENTITY_BASE + 4 * uint64_t{image.u16(at + FW_NVDATA_IDENTITY_SKIP)};
-            if (!image.holds(at, FW_NVDATA_IDENTITY_SKIP + 2) || !image.holds(identity, sizeof(FwNvdataIdentity)))
+            if (!image.holds(at, FW_NVDATA_IDENTITY_SKIP + 2) ||
+                !image.holds(identity, sizeof(FwNvdataIdentity)))
                 return true;
             version = image.u32(at + FW_NVDATA_VERSION);
             ids[0] = image.u16(identity + offsetof(FwNvdataIdentity, vendorId));

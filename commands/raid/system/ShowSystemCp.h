@@ -80,7 +80,8 @@ public:
                                uint32_t offset);
     static void buildImageStatus(int code, const std::string& text, const json::Object& object,
                                  json::Object& status);
-    bool isCompleteFlashImage(const uint8_t* image, uint32_t length, bool& isLayoutPresent, bool stopAtLayout);
+    bool isCompleteFlashImage(const uint8_t* image, uint32_t length, bool& isLayoutPresent,
+                              bool stopAtLayout);
     void readFWVersionFromFlash(const uint8_t* image, uint32_t length, uint32_t offset);
     void readNVDATAVersionFromFlash(const uint8_t* image, uint32_t length, uint32_t offset);
     void readBIOSVersionFromFlash(const uint8_t* image, uint32_t length, uint32_t offset, uint32_t size);

@@ -153,7 +153,8 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     if (!made.levels)
         return fail(kLevelNotPossible, "Invalid RAID level");
     if (!listed(made.levels, raidLevel))
-        return fail(kResourcesInUse, "some of the CFG resources conflict with each other or the current config.");
+        return fail(kResourcesInUse,
+                    "some of the CFG resources conflict with each other or the current config.");
     request->setFreeSpace(region);
 
     uint8_t secure = 0;
@@ -162,8 +163,8 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
         return fail(-1, "Encryption type mismatch");
     request->setRaidLevel(raidLevel);
     // Two blanks: the text of this path.
-    if ((rc = applyDriveOptions(target, adapter, request, cmd, "Controller does not support ForceEmulation  on Drives ")) !=
-        0)
+    if ((rc = applyDriveOptions(target, adapter, request, cmd,
+                                "Controller does not support ForceEmulation  on Drives ")) != 0)
         return rc;
     if (stripSizeStatus != 0)
         return fail(stripSizeStatus, "Invalid strip size");

@@ -186,8 +186,8 @@ int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObjec
              static_cast<int>(valid));
     request->setSize(valid);
 
-    if ((rc = applyDriveOptions(target, adapter, request, cmd, "Controller does not support ForceEmulation on Drives ")) !=
-        0)
+    if ((rc = applyDriveOptions(target, adapter, request, cmd,
+                                "Controller does not support ForceEmulation on Drives ")) != 0)
         return rc;
     if ((rc = applySparesAndReuse(controller, adapter, request, cmd, vb)) != 0)
         return rc;

@@ -50,8 +50,8 @@ bool AddVDCp::isSscLevelAllowed(uint8_t level, uint8_t writeBack, uint8_t raid5)
     return level == 0 || level == 1 || (level == 5 && raid5 == 1);
 }
 
-int AddVDCp::sscSize(uint64_t maxVdSize, uint64_t maxSsc, bool extended, uint16_t currentGb, uint64_t configured,
-                     uint64_t* size)
+int AddVDCp::sscSize(uint64_t maxVdSize, uint64_t maxSsc, bool extended, uint16_t currentGb,
+                     uint64_t configured, uint64_t* size)
 {
     if (!extended) {
         *size = maxVdSize;

@@ -67,7 +67,8 @@ CommandProcessor* BbmtCp::create(unsigned short kind)
 
 ArrayList<unsigned short>* BbmtCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_BBMT}); }
 
-bool BbmtCp::entryOf(const uint8_t* record, size_t length, uint8_t t, uint64_t* corrected, uint64_t* uncorrected)
+bool BbmtCp::entryOf(const uint8_t* record, size_t length, uint8_t t, uint64_t* corrected,
+                     uint64_t* uncorrected)
 {
     size_t at = kZrBbmLogListHeader + size_t{t} * sizeof(ZR_LD_BBM_LOG_INFO);
     if (!record || at + sizeof(ZR_LD_BBM_LOG_INFO) > length)
@@ -97,14 +98,15 @@ void BbmtCp::addStatusRow(uint8_t t, const std::string& message)
     detailedStatus->Insert(row);
 }
 
-int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bool all, int count,
-                 bool* failed, bool* invalid, std::string* text)
+int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bool all,
+                 int count, bool* failed, bool* invalid, std::string* text)
 {
     debugLog(4, "Processing SHOW suboption");
     if (all) {
         std::vector<uint8_t> record(kZrBbmLogListSize, 0);
         DcmdMfiDpParams params(ZR_DCMD_LD_BBM_LOG_LIST_GET, 0u, 0u, 0u, record.data(),
-                               static_cast<uint32_t>(record.size()), static_cast<uint32_t>(record.size()), 0, 0);
+                               static_cast<uint32_t>(record.size()), static_cast<uint32_t>(record.size()), 0,
+                               0);
         int rc = domain->execute(&params);
         debugLog(4, "BBMLogGet returns %d", rc);
         if (rc == kStatusNotEnabled) {
@@ -185,8 +187,8 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
 
 // Every drive is tried and reported; the success text stands only when
 // every log asked for was cleared.
-int BbmtCp::remove(ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bool all, int count, bool* failed,
-                   bool* cleared)
+int BbmtCp::remove(ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bool all, int count,
+                   bool* failed, bool* cleared)
 {
     debugLog(4, "Processing DELETE suboption");
     Adapter* adapter = nullptr;

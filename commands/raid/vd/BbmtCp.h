@@ -25,8 +25,8 @@ public:
                         uint64_t* uncorrected);
 
 private:
-    int show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bool all, int count,
-             bool* failed, bool* invalid, std::string* text);
+    int show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bool all,
+             int count, bool* failed, bool* invalid, std::string* text);
     int remove(ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bool all, int count, bool* failed,
                bool* cleared);
     void addLogRow(VirtualDisk* vd, uint8_t t, uint64_t corrected, uint64_t uncorrected);

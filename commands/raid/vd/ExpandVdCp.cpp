@@ -30,7 +30,10 @@ const char* const kExpandLegend =
     "expansion\nReqSize - Requested Size | %FreSpc - Requested expansion size in % of available free "
     "space\nAbsUsrSz - User size rounded to nearest % | NoArrExp - Without Array Expansion\n";
 
-uint8_t targetOf(VirtualDisk* vd) { return static_cast<uint8_t>(static_cast<VdId*>(vd->getId())->getTargetId()); }
+uint8_t targetOf(VirtualDisk* vd)
+{
+    return static_cast<uint8_t>(static_cast<VdId*>(vd->getId())->getTargetId());
+}
 
 struct SpanMeasure {
     bool skip = false;
@@ -286,7 +289,8 @@ int ExpandVdCp::process_show(KeyValueListHandle& options)
     notFoundRows(options, all);
     if (table.Size() > 0) {
         (*responseData)["EXPANSION INFORMATION"] = table;
-        (*responseData)["Legacy Message"] = json::String(commandSettings().ctrlMode3 ? kShowLegendAlt : kShowLegend);
+        (*responseData)["Legacy Message"] =
+            json::String(commandSettings().ctrlMode3 ? kShowLegendAlt : kShowLegend);
     }
     if (failed)
         return setExpansionStatus(-1, "None");

@@ -91,8 +91,8 @@ int MirrorCp::process(CpController* controller, CmdObject* cmd)
     int count = all ? eligible.getCount() : options.countKey(cur::TOKEN_OBJ_DG);
     char message[200];
     if (all && count == 0) {
-        std::snprintf(message, sizeof message, "No %s are present on the %s", resource->getWord(Resource::kDgsObj),
-                      resource->getWord(Resource::kCtrlObj));
+        std::snprintf(message, sizeof message, "No %s are present on the %s",
+                      resource->getWord(Resource::kDgsObj), resource->getWord(Resource::kCtrlObj));
         return setResultStatus(-1, message);
     }
 
@@ -101,7 +101,8 @@ int MirrorCp::process(CpController* controller, CmdObject* cmd)
     int last = 0;
     json::Object row;
     for (int j = 0; j < count; ++j) {
-        unsigned number = all ? static_cast<unsigned>(j) : keyValueToUInt(options.getKeyValue(cur::TOKEN_OBJ_DG, j));
+        unsigned number =
+            all ? static_cast<unsigned>(j) : keyValueToUInt(options.getKeyValue(cur::TOKEN_OBJ_DG, j));
         if (number >= eligible.getCount()) {
             std::snprintf(message, sizeof message, "%s not Found", resource->getWord(Resource::kDgObj));
             text = message;

@@ -54,7 +54,8 @@ bool blocked(VirtualDisk* vd)
     uint8_t status = 0;
     vd->getCurrentAccessPolicy(&policy);
     vd->getAccessPolicyStatus(&status);
-    debugLog(4, "PreservedCacheCp::process processing delete for CurrentAccessPolicy=%d, AcessPolicyStatus=%d",
+    debugLog(4,
+             "PreservedCacheCp::process processing delete for CurrentAccessPolicy=%d, AcessPolicyStatus=%d",
              policy, status);
     return policy == kBlockedPolicy || status == 1;
 }
@@ -195,7 +196,8 @@ int PreservedCacheCp::remove(KeyValueListHandle& options)
     int result = 0;
     std::string lastSuccess;
     for (uint32_t k = 0; k < n; ++k) {
-        uint32_t given = allIds ? k : keyValueToUInt(options.getKeyValue(cur::TOKEN_OBJ_VD, static_cast<int>(k)));
+        uint32_t given =
+            allIds ? k : keyValueToUInt(options.getKeyValue(cur::TOKEN_OBJ_VD, static_cast<int>(k)));
         auto t = static_cast<uint8_t>(given);
         if (!isLDinBitMap(given)) {
             if (!allIds)
@@ -234,7 +236,8 @@ int PreservedCacheCp::remove(KeyValueListHandle& options)
             continue;
         uint8_t state = 0;
         vd->getState(&state);
-        debugLog(4, "PreservedCacheCp::process processing delete for clearPrsrvdCache=%d, VdState=%d", 1, state);
+        debugLog(4, "PreservedCacheCp::process processing delete for clearPrsrvdCache=%d, VdState=%d", 1,
+                 state);
         if (state != 0)
             continue;
         int s = manager->deleteVd(vd, vd->isVdSSCD() ? 1 : 0, 0, 0);
@@ -254,7 +257,8 @@ int PreservedCacheCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering PreservedCacheCp::process");
     vdWord = Resource::getInstance()->getWord(Resource::kVdObj);
     vdDetWord = Resource::getInstance()->getWord(Resource::kVdDetObj);
-    RaidManager* manager = controller && cmd ? RaidManager::getInstance(controller->getController()) : nullptr;
+    RaidManager* manager =
+        controller && cmd ? RaidManager::getInstance(controller->getController()) : nullptr;
     rootRaidManager = manager;
     if (!manager) {
         handleOuput(-1, "Memory Allocation Failed.");

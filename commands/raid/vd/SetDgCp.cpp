@@ -22,7 +22,6 @@ PROCESSOR_BINDING(SetDgCp);
 
 namespace {
 
-
 const char* dgWord() { return Resource::getInstance()->getWord(Resource::kDgObj); }
 
 std::string withDgWord(const char* format)
@@ -53,8 +52,8 @@ CommandProcessor* SetDgCp::create(unsigned short kind)
 
 ArrayList<unsigned short>* SetDgCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SET_DG_PROPERTY}); }
 
-void SetDgCp::fillDgPropertyRow(uint8_t group, const std::string& property, const std::string& value, int status,
-                                const std::string& message, json::Object& row)
+void SetDgCp::fillDgPropertyRow(uint8_t group, const std::string& property, const std::string& value,
+                                int status, const std::string& message, json::Object& row)
 {
     row.Clear();
     row["DG"] = json::Signed(group);
@@ -71,8 +70,8 @@ int SetDgCp::setResultStatus(int status, const std::string& text)
 
 std::string SetDgCp::getDgLegend() { return ctrlMode3 ? "DG=Arrays\n" : "DG=Drive Group\n"; }
 
-bool SetDgCp::transportOptions(bool edhspGiven, bool edhspOn, bool sdhspGiven, bool sdhspOn, bool hasExclusive,
-                               uint8_t* options)
+bool SetDgCp::transportOptions(bool edhspGiven, bool edhspOn, bool sdhspGiven, bool sdhspOn,
+                               bool hasExclusive, uint8_t* options)
 {
     bool exclusive = true;
     bool shared = true;
@@ -126,12 +125,12 @@ int SetDgCp::process(CpController* controller, CmdObject* cmd)
     DiskGroup::getShownList(manager, &eligible);
     debugLog(4, "SetDgCp::process total DG's=%d", eligible.getCount());
 
-    int property = options.countKey(cur::TOKEN_SECURITY) > 0   ? cur::TOKEN_SECURITY
+    int property = options.countKey(cur::TOKEN_SECURITY) > 0    ? cur::TOKEN_SECURITY
                    : options.countKey(cur::TOKEN_HIDE) > 0      ? cur::TOKEN_HIDE
                    : options.countKey(cur::TOKEN_TRANSPORT) > 0 ? cur::TOKEN_TRANSPORT
                                                                 : 0;
-    const char* propertyWord = property == cur::TOKEN_SECURITY ? "Security"
-                               : property == cur::TOKEN_HIDE   ? "Hidden"
+    const char* propertyWord = property == cur::TOKEN_SECURITY    ? "Security"
+                               : property == cur::TOKEN_HIDE      ? "Hidden"
                                : property == cur::TOKEN_TRANSPORT ? "Transport"
                                                                   : "-";
     bool on = property != 0 && isOn(options, property);
@@ -144,7 +143,8 @@ int SetDgCp::process(CpController* controller, CmdObject* cmd)
     json::Object row;
 
     for (int j = 0; j < count; ++j) {
-        unsigned number = all ? static_cast<unsigned>(j) : keyValueToUInt(options.getKeyValue(cur::TOKEN_OBJ_DG, j));
+        unsigned number =
+            all ? static_cast<unsigned>(j) : keyValueToUInt(options.getKeyValue(cur::TOKEN_OBJ_DG, j));
         auto group = static_cast<uint8_t>(number);
         if (number >= eligible.getCount()) {
             text = withDgWord("%s does not exist");
@@ -184,13 +184,16 @@ int SetDgCp::process(CpController* controller, CmdObject* cmd)
             }
         } else if (property == cur::TOKEN_HIDE) {
             if (!adapter || !adapter->isLDHideSupported()) {
-                out = {on ? "on" : "off", -1, withDgWord(on ? "Hide %s not Supported" : "UnHide %s not Supported")};
+                out = {on ? "on" : "off", -1,
+                       withDgWord(on ? "Hide %s not Supported" : "UnHide %s not Supported")};
             } else {
                 int rc = on ? vd->hideDg() : vd->unhideDg();
-                debugLog(4, on ? "SetDgCp::process processing HideDG returned with %d"
-                               : "SetDgCp::process processing UnHideDG returned with %d",
+                debugLog(4,
+                         on ? "SetDgCp::process processing HideDG returned with %d"
+                            : "SetDgCp::process processing UnHideDG returned with %d",
                          rc);
-                out = {on ? "On" : "Off", rc, rc == 0 ? (on ? "hide success" : "unhide success") : std::string()};
+                out = {on ? "On" : "Off", rc,
+                       rc == 0 ? (on ? "hide success" : "unhide success") : std::string()};
                 if (rc != 0) {
                     out.message = getfwerrordescription(rc);
                     if (out.message.empty())
@@ -201,10 +204,11 @@ int SetDgCp::process(CpController* controller, CmdObject* cmd)
             uint8_t transport = 0;
             if (!adapter || !adapter->isTransportReadySupported()) {
                 out = {"-", -1, withDgWord("Transport %s is not Supported")};
-            } else if (on && !transportOptions(options.countKey(cur::TOKEN_EXCLUSIVE_DHSP) > 0,
-                                               isOn(options, cur::TOKEN_EXCLUSIVE_DHSP),
-                                               options.countKey(cur::TOKEN_SHARED_DHSP) > 0,
-                                               isOn(options, cur::TOKEN_SHARED_DHSP), exclusive, &transport)) {
+            } else if (on &&
+                       !transportOptions(options.countKey(cur::TOKEN_EXCLUSIVE_DHSP) > 0,
+                                         isOn(options, cur::TOKEN_EXCLUSIVE_DHSP),
+                                         options.countKey(cur::TOKEN_SHARED_DHSP) > 0,
+                                         isOn(options, cur::TOKEN_SHARED_DHSP), exclusive, &transport)) {
                 out = {"ON", -1, "Invalid option given, Exclusive hotspares present."};
             } else if (on) {
                 int rc = vd->transportDg(transport);

@@ -83,7 +83,10 @@ uint8_t SetVdPropCp::powerPolicyFor(int value, bool maxWithCache)
     return 6;
 }
 
-const char* SetVdPropCp::rowStatus(int code) { return code == kRebootNeeded || code == 0 ? "Success" : "Failed"; }
+const char* SetVdPropCp::rowStatus(int code)
+{
+    return code == kRebootNeeded || code == 0 ? "Success" : "Failed";
+}
 
 std::string SetVdPropCp::word() const
 {
@@ -99,8 +102,8 @@ std::string SetVdPropCp::withWord(int resource) const
     return text;
 }
 
-void SetVdPropCp::addVdPropResultRow(int targetId, const std::string& property, const std::string& value, int code,
-                                     const std::string& message, json::Object& target)
+void SetVdPropCp::addVdPropResultRow(int targetId, const std::string& property, const std::string& value,
+                                     int code, const std::string& message, json::Object& target)
 {
     target[isVd ? "VD" : isEpd ? "EPD" : "JBOD"] = json::Signed(targetId & 0xFF);
     target["Property"] = json::String(property.empty() ? "-" : property);
@@ -119,7 +122,9 @@ int SetVdPropCp::validateIsVDorEPD(VirtualDisk* vd, bool vdForm, const std::stri
     if (!epd == vdForm)
         return 0;
     if (!allDrives) {
-        const char* kind = epd ? Resource::getInstance()->getWord(Resource::kVdObj) : epdForm ? "EPD" : "JBOD";
+        const char* kind = epd       ? Resource::getInstance()->getWord(Resource::kVdObj)
+                           : epdForm ? "EPD"
+                                     : "JBOD";
         char text[64];
         std::snprintf(text, sizeof text, "Invalid %s number", kind);
         json::Object r;
@@ -198,8 +203,9 @@ int SetVdPropCp::process(CpController* controller, CmdObject* cmd)
             cacheVdId = static_cast<uint8_t>(static_cast<VdId*>(vds->get(i)->getId())->getTargetId());
             break;
         }
-    uint32_t first = static_cast<uint32_t>(handle.countKey(cur::TOKEN_OBJ_CONTROLLER) + handle.countKey(cur::TOKEN_OBJ_VD) +
-                                           handle.countKey(cur::TOKEN_OBJ_EPD) + handle.countKey(cur::TOKEN_OBJ_JBOD));
+    uint32_t first = static_cast<uint32_t>(
+        handle.countKey(cur::TOKEN_OBJ_CONTROLLER) + handle.countKey(cur::TOKEN_OBJ_VD) +
+        handle.countKey(cur::TOKEN_OBJ_EPD) + handle.countKey(cur::TOKEN_OBJ_JBOD));
     for (uint32_t j = 0; j < count; ++j) {
         json::Object driveRow;
         row = &driveRow;
@@ -303,7 +309,8 @@ SetVdPropCp::Next SetVdPropCp::runOption(VirtualDisk* vd, int t, uint32_t index)
         return Next::Option;
     case cur::TOKEN_AUTOBGI:
         if (value == cur::TOKEN_ON)
-            commit(t, "AutoBGI", "On", noted(vd->setNoBgi(0)), "Failed to enable AutoBGI", "Failed to enable AutoBGI");
+            commit(t, "AutoBGI", "On", noted(vd->setNoBgi(0)), "Failed to enable AutoBGI",
+                   "Failed to enable AutoBGI");
         else if (value == cur::TOKEN_OFF)
             commit(t, "AutoBGI", "Off", noted(vd->setNoBgi(1)), "Failed to disable AutoBGI",
                    "Failed to disable AutoBGI");

@@ -68,8 +68,8 @@ void SetVdPropCp::setWriteCache(int t, int value, uint8_t policy)
         if (failed && lastStatus != 0)
             return;
         ZR_LD_PROPERTIES now{};
-        DcmdMfiDpParams read(ZR_DCMD_LD_GET_PROPERTIES, static_cast<uint32_t>(t & 0xFF), 0u, 0u, &now, sizeof now,
-                             sizeof now, 0, 0);
+        DcmdMfiDpParams read(ZR_DCMD_LD_GET_PROPERTIES, static_cast<uint32_t>(t & 0xFF), 0u, 0u, &now,
+                             sizeof now, sizeof now, 0, 0);
         if (cpController->getController()->execute(&read) == 0 && (now.currentCachePolicy & 0x01) == 0)
             writeThroughNotice = true;
         return;
@@ -306,7 +306,8 @@ SetVdPropCp::Next SetVdPropCp::setUnmap(int t, int value)
     uint8_t enabled = 0;
     e = noted(adapter->getScsiUnmap(&enabled));
     if (e != 0) {
-        failRow(t, "SCSI Unmap", label, e, formatted("Failed to get %s Unmap Configuration.", controllerWord()));
+        failRow(t, "SCSI Unmap", label, e,
+                formatted("Failed to get %s Unmap Configuration.", controllerWord()));
         return Next::Option;
     }
     if (enabled == 0) {

@@ -4,9 +4,9 @@
 
 #include "base/DebugLog.h"
 #include "base/Resource.h"
+#include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
-#include "cli/CpController.h"
 #include "model/Adapter.h"
 #include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"
@@ -137,7 +137,10 @@ void StartVdOpCp::startCc(VirtualDisk* vd, int number, KeyValueListHandle& optio
     if (rc != 0)
         return failStatus(number, rc, "Failed to start CC", isEpd, rc);
     if (consistent == 0 && options.countKey(cur::TOKEN_FORCE) == 0)
-        return fail(number, -1, isVd ? "VD not Initialized" : isEpd ? "EPD not Initialized" : "JBOD not Initialized",
+        return fail(number, -1,
+                    isVd    ? "VD not Initialized"
+                    : isEpd ? "EPD not Initialized"
+                            : "JBOD not Initialized",
                     isEpd);
     rc = noted(vd->startCC());
     if (rc != 0)
@@ -261,8 +264,10 @@ int StartVdOpCp::SpinUpDrives(CpController* controller, ArrayList<ArrayList<Phys
     uint32_t spunUp = 0;
     uint32_t total = 0;
     int rc = rm->SpinUpPds(lists, &spunUp, &total);
-    debugLog(4, "StartVdOpCp::SpinUpDrives called rmPtr->SpinUpPds with totalDriveCnt=%d DrvSpunUpCnt=%d retCode=%d",
-             total, spunUp, rc);
+    debugLog(
+        4,
+        "StartVdOpCp::SpinUpDrives called rmPtr->SpinUpPds with totalDriveCnt=%d DrvSpunUpCnt=%d retCode=%d",
+        total, spunUp, rc);
     if (rc == 0 && total == 0)
         return 0;
     if (rc != 0)
@@ -314,7 +319,8 @@ int StartVdOpCp::startMigrate(VirtualDisk* vd, int number, KeyValueListHandle& o
         int given = drivesGiven ? keyValueToNumber(options.getKeyValue(cur::TOKEN_DG)) : 0;
         for (int n = 0; n < given; ++n) {
             auto slot = static_cast<uint16_t>(keyValueToInt(options.getKeyValue(cur::TOKEN_OBJ_PD, n)));
-            auto enclosure = static_cast<uint16_t>(keyValueToNumber(options.getKeyValue(cur::TOKEN_OBJ_ENCLOSURE, n)));
+            auto enclosure =
+                static_cast<uint16_t>(keyValueToNumber(options.getKeyValue(cur::TOKEN_OBJ_ENCLOSURE, n)));
             EnclSlotId place(enclosure, slot);
             PhysicalDevice* pd = manager->getPd(&place);
             if (!pd) {

@@ -49,27 +49,31 @@ CommandProcessor* StopVdOpCp::create(unsigned short kind)
     return createForKinds<StopVdOpCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* StopVdOpCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_STOP_VD_OPERATION}); }
+ArrayList<unsigned short>* StopVdOpCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_STOP_VD_OPERATION});
+}
 
 namespace {
 
 const StopVdOpCp::Branch kBranches[] = {
-    {cur::TOKEN_INIT, "INIT", &VirtualDisk::isFGIInProgress, "StopVdOpCp::process isFGIInProgress prog=%d retVal=%d",
-     "Failed to stop Init", "Init not in progress", &VirtualDisk::isVdValidToStopInit,
-     "StopVdOpCp::process validToStopFGI=%d retVal=%d", "Failed to stop INIT", "Stop Init not possible",
-     &VirtualDisk::stopInit, "Failed to stop Init"},
-    {cur::TOKEN_CC, "CC", &VirtualDisk::isCCInProgress, "StopVdOpCp::process isCCInProgress prog=%d retVal=%d",
-     "Failed to stop CC", "CC not in progress", &VirtualDisk::isVdValidToStopCC,
-     "StopVdOpCp::process validToStopCC=%d retVal=%d", "Failed to stop CC", "Stop CC not possible",
-     &VirtualDisk::stopCC, "Failed to stop CC"},
+    {cur::TOKEN_INIT, "INIT", &VirtualDisk::isFGIInProgress,
+     "StopVdOpCp::process isFGIInProgress prog=%d retVal=%d", "Failed to stop Init", "Init not in progress",
+     &VirtualDisk::isVdValidToStopInit, "StopVdOpCp::process validToStopFGI=%d retVal=%d",
+     "Failed to stop INIT", "Stop Init not possible", &VirtualDisk::stopInit, "Failed to stop Init"},
+    {cur::TOKEN_CC, "CC", &VirtualDisk::isCCInProgress,
+     "StopVdOpCp::process isCCInProgress prog=%d retVal=%d", "Failed to stop CC", "CC not in progress",
+     &VirtualDisk::isVdValidToStopCC, "StopVdOpCp::process validToStopCC=%d retVal=%d", "Failed to stop CC",
+     "Stop CC not possible", &VirtualDisk::stopCC, "Failed to stop CC"},
     // A background initialisation stops through the consistency check's
     // abort.
-    {cur::TOKEN_BGI, "BGI", &VirtualDisk::isBGIInProgress, "StopVdOpCp::process isBGIInProgress prog=%d retVal=%d",
-     "Failed to stop BGI", "BGI not in progress", nullptr, nullptr, nullptr, nullptr, &VirtualDisk::stopCC,
-     "Failed to stop BGI"},
+    {cur::TOKEN_BGI, "BGI", &VirtualDisk::isBGIInProgress,
+     "StopVdOpCp::process isBGIInProgress prog=%d retVal=%d", "Failed to stop BGI", "BGI not in progress",
+     nullptr, nullptr, nullptr, nullptr, &VirtualDisk::stopCC, "Failed to stop BGI"},
     {cur::TOKEN_ERASE, "ERASE", &VirtualDisk::isERASEInProgress,
-     "StopVdOpCp::process isERASEInProgress prog=%d retVal=%d", "Failed to stop ERASE", "ERASE not in progress",
-     nullptr, nullptr, nullptr, "Stop ERASE not possible", &VirtualDisk::stopSecureErase, "Failed to stop ERASE"},
+     "StopVdOpCp::process isERASEInProgress prog=%d retVal=%d", "Failed to stop ERASE",
+     "ERASE not in progress", nullptr, nullptr, nullptr, "Stop ERASE not possible",
+     &VirtualDisk::stopSecureErase, "Failed to stop ERASE"},
 };
 
 const StopVdOpCp::Branch* branchOf(KeyValueListHandle& options)

@@ -286,8 +286,9 @@ TEST_F(PsocOnBoard, BrisaImageProgramsApplicationOneOfTheSimulatedBoard)
     nlohmann::json boot = {{"siliconId", 0x2E123069},
                            {"siliconRevision", 0},
                            {"startFailures", 1},
-                           {"applications", {{{"valid", true}, {"active", true}, {"rows", 4}},
-                                             {{"valid", true}, {"active", false}, {"rows", 4}}}}};
+                           {"applications",
+                            {{{"valid", true}, {"active", true}, {"rows", 4}},
+                             {{"valid", true}, {"active", false}, {"rows", 4}}}}};
     useTopology(topologyOf({hbaController({{"psocBoot", boot}})}));
     ASSERT_NE(getHostlinkItDp(15), nullptr);
     PSOCHandler::setWaitForTests([](unsigned) {});
@@ -311,8 +312,9 @@ TEST_F(PsocOnBoard, WrongSiliconOrFailedVerifyFailsAndKeepsTheActiveApplication)
     nlohmann::json boot = {{"siliconId", 0x11111111},
                            {"siliconRevision", 0},
                            {"verifyFails", 1},
-                           {"applications", {{{"valid", true}, {"active", true}, {"rows", 4}},
-                                             {{"valid", true}, {"active", false}, {"rows", 4}}}}};
+                           {"applications",
+                            {{{"valid", true}, {"active", true}, {"rows", 4}},
+                             {{"valid", true}, {"active", false}, {"rows", 4}}}}};
     useTopology(topologyOf({hbaController({{"psocBoot", boot}})}));
     ASSERT_NE(getHostlinkItDp(15), nullptr);
     PSOCHandler::setWaitForTests([](unsigned) {});

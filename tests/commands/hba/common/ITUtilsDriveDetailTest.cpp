@@ -131,9 +131,10 @@ TEST_F(DriveDetail, StateRowsWithTheBadBlockCounterOnlyWhenSupported)
     drive(1, 0xFFFF, 1, 2).bbmErrorCount = 5u << 1 | 1;
     drive(2, 0xFFFF, 2, 2).bbmErrorCount = 5u << 1;
     ASSERT_EQ(report(1), 0);
-    EXPECT_EQ(DocText::of(section("Drive /c0/s1 State")),
-              R"({"Shield Counter":"N/A","Media Error Count":"N/A","Other Error Count":"N/A",)"
-              R"("BBM Error Count":5,"Predictive Failure Count":"N/A","S.M.A.R.T alert flagged by drive":"N/A"})");
+    EXPECT_EQ(
+        DocText::of(section("Drive /c0/s1 State")),
+        R"({"Shield Counter":"N/A","Media Error Count":"N/A","Other Error Count":"N/A",)"
+        R"("BBM Error Count":5,"Predictive Failure Count":"N/A","S.M.A.R.T alert flagged by drive":"N/A"})");
     ASSERT_EQ(report(2), 0);
     EXPECT_EQ(section("Drive /c0/s2 State").Size(), 5u);
     EXPECT_EQ(cellOf(section("Drive /c0/s2 State"), "BBM Error Count"), "<absent>");
@@ -142,9 +143,15 @@ TEST_F(DriveDetail, StateRowsWithTheBadBlockCounterOnlyWhenSupported)
 TEST_F(DriveDetail, ModelSerialAndFirmwareBySource)
 {
     std::vector<uint8_t> identify(4096, 0);
-    std::memcpy(identify.data() + 4, "NVMESERIAL\x01" "42       ", 20);
+    std::memcpy(identify.data() + 4,
+                "NVMESERIAL\x01"
+                "42       ",
+                20);
     std::memcpy(identify.data() + 24, "ZN960NVME MODEL\x02                        ", 40);
-    std::memcpy(identify.data() + 64, "NV01\x7f" "FW ", 8);
+    std::memcpy(identify.data() + 64,
+                "NV01\x7f"
+                "FW ",
+                8);
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -159,8 +166,8 @@ TEST_F(DriveDetail, ModelSerialAndFirmwareBySource)
              serials[1] = "Z1A10001";
          },
          "ZD2000SAS       ", "Z1A10001", "A1B2"},
-        {"SAS without a serial page: INQUIRY bytes 36-55", [&] { drive(1, 0xFFFF, 1, 2); }, "ZD2000SAS       ",
-         "INQSERIAL01         ", "A1B2"},
+        {"SAS without a serial page: INQUIRY bytes 36-55", [&] { drive(1, 0xFFFF, 1, 2); },
+         "ZD2000SAS       ", "INQSERIAL01         ", "A1B2"},
         {"SATA: the ATA strings, the model trimmed",
          [&] {
              drive(1, 0xFFFF, 1, 3);
@@ -168,8 +175,8 @@ TEST_F(DriveDetail, ModelSerialAndFirmwareBySource)
              serials[1] = "Z2B10001";
          },
          "ATA MODEL S1", "Z2B10001", "FW1.2   "},
-        {"SATA whose ATA strings fail", [&] { drive(1, 0xFFFF, 1, 3); }, "ZD2000SAS       ", "INQSERIAL01         ",
-         "A1B2"},
+        {"SATA whose ATA strings fail", [&] { drive(1, 0xFFFF, 1, 3); }, "ZD2000SAS       ",
+         "INQSERIAL01         ", "A1B2"},
         {"SATA behind a bridge: no ATA strings asked",
          [&] {
              drive(1, 0xFFFF, 1, 3).satBridgeExists = 1;
@@ -189,8 +196,8 @@ TEST_F(DriveDetail, ModelSerialAndFirmwareBySource)
              serials[1] = "VPDSERIAL";
          },
          "ZD2000SAS       ", "VPDSERIAL", "A1B2"},
-        {"another interface: no model row", [&] { drive(1, 0xFFFF, 1, 0); }, "<absent>", "INQSERIAL01         ",
-         "A1B2"},
+        {"another interface: no model row", [&] { drive(1, 0xFFFF, 1, 0); }, "<absent>",
+         "INQSERIAL01         ", "A1B2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,9 +267,9 @@ TEST_F(DriveDetail, SizesSectorsSpeedsAndBlocks)
     EXPECT_EQ(DocText::of(attributes["Number of Blocks"]), "2000000u");
 
     const std::pair<uint8_t, const char*> speeds[] = {
-        {0, "Unknown"},    {1, "1.5Gb/s"},   {2, "3.0Gb/s"},   {3, "6.0Gb/s"},   {4, "12.0Gb/s"}, {5, "22.5Gb/s"},
-        {6, "Unknown"},    {0x80, "2.5GT/s"}, {0x81, "5.0GT/s"}, {0x82, "8.0GT/s"}, {0x83, "16.0GT/s"},
-        {0x84, "Unknown"},
+        {0, "Unknown"},    {1, "1.5Gb/s"},    {2, "3.0Gb/s"},     {3, "6.0Gb/s"},
+        {4, "12.0Gb/s"},   {5, "22.5Gb/s"},   {6, "Unknown"},     {0x80, "2.5GT/s"},
+        {0x81, "5.0GT/s"}, {0x82, "8.0GT/s"}, {0x83, "16.0GT/s"}, {0x84, "Unknown"},
     };
     for (const auto& [code, text] : speeds) {
         _ZR_PD_INFO& pd = drive(1, 0xFFFF, 1, 2);
@@ -297,7 +304,12 @@ TEST_F(DriveDetail, PositionPortsDiagnosticsAndSecurity)
     };
     const Ports ports[] = {
         {"more than 16 ports, path 1 absent", 2027, 0, {20, 21}, {0x5000C500, 0}, "20(path0) "},
-        {"per-path numbers in the bitmap's halves", 1506, 0x31, {0, 0}, {0x5000C500, 0x5000C501}, "1(path0) 3(path1) "},
+        {"per-path numbers in the bitmap's halves",
+         1506,
+         0x31,
+         {0, 0},
+         {0x5000C500, 0x5000C501},
+         "1(path0) 3(path1) "},
         {"a bitmap of connected ports", -1, 0x05, {0, 0}, {0x5000C500, 0}, "0 2 "},
         {"no path", 2027, 0, {20, 21}, {0, 0}, ""},
     };
@@ -330,14 +342,16 @@ TEST_F(DriveDetail, PositionPortsDiagnosticsAndSecurity)
         uint16_t word;
         const char* rows;
     };
-    const char* unknown = R"("SED Capable":"N/A","SED Enabled":"N/A","Secured":"N/A","Needs EKM Attention":"N/A")";
+    const char* unknown =
+        R"("SED Capable":"N/A","SED Enabled":"N/A","Secured":"N/A","Needs EKM Attention":"N/A")";
     const Security security[] = {
         {false, 0x040B, unknown},
         {true, 0x000B, unknown},
         {true, 0x040B | 1u << 6,
          R"("FDE Type":"TCG Enterprise","SED Capable":"Yes","SED Enabled":"Yes","Locked":"Yes")"},
         {true, 0x0401, R"("FDE Type":"None","SED Capable":"Yes","SED Enabled":"No","Locked":"No")"},
-        {true, 0x0400 | 3u << 6, R"("FDE Type":"TCG Ruby","SED Capable":"No","SED Enabled":"No","Locked":"No")"},
+        {true, 0x0400 | 3u << 6,
+         R"("FDE Type":"TCG Ruby","SED Capable":"No","SED Enabled":"No","Locked":"No")"},
     };
     for (const Security& s : security) {
         info[1507] = s.supported ? 0x04 : 0;
@@ -348,12 +362,11 @@ TEST_F(DriveDetail, PositionPortsDiagnosticsAndSecurity)
             << s.word << " " << all;
     }
     EXPECT_EQ(names(section("Drive /c0/e8/s1 Policies/Settings")),
-              (std::vector<std::string>{"Enclosure position", "Connected Port Number", "Sequence Number",
-                                        "Commissioned Spare", "Emergency Spare",
-                                        "Last Predictive Failure Event Sequence Number",
-                                        "Successful diagnostics completion on", "FDE Type", "SED Capable",
-                                        "SED Enabled", "Locked", "PI Eligible", "Certified", "Wide Port Capable",
-                                        "Multipath", "Port Information"}));
+              (std::vector<std::string>{
+                  "Enclosure position", "Connected Port Number", "Sequence Number", "Commissioned Spare",
+                  "Emergency Spare", "Last Predictive Failure Event Sequence Number",
+                  "Successful diagnostics completion on", "FDE Type", "SED Capable", "SED Enabled", "Locked",
+                  "PI Eligible", "Certified", "Wide Port Capable", "Multipath", "Port Information"}));
     pd.properties = 0x80;
     pd.properties2 = 0x01;
     pd.seqNum = 7;

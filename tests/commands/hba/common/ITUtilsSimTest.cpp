@@ -220,4 +220,3 @@ TEST_F(ITUtilsSim, Page19HeaderLengthAtByte32ThenTheRead)
 }
 
 }  // namespace
-

@@ -124,7 +124,8 @@ private:
         }
         if (cmd.cmdType == HL_CTRL_CMD_TYPE && cmd.cmd == 4)
             return pdList(data, cmd);
-        if (cmd.cmdType == HL_CTRL_CMD_TYPE && (cmd.cmd == HL_GET_PCI_INFO || cmd.cmd == HL_GET_DRIVER_INFO)) {
+        if (cmd.cmdType == HL_CTRL_CMD_TYPE &&
+            (cmd.cmd == HL_GET_PCI_INFO || cmd.cmd == HL_GET_DRIVER_INFO)) {
             const std::vector<uint8_t>& answer = cmd.cmd == HL_GET_PCI_INFO ? pciInfo : driverInfo;
             std::memcpy(data, answer.data(), std::min<size_t>(answer.size(), cmd.dataSize));
             return status(cmd, 0);

@@ -129,7 +129,8 @@ TEST(ITCtFlshCp, ImageTypePrecedence)
 TEST(ITCtFlshCp, ResultRows)
 {
     bool ok = true;
-    EXPECT_EQ(ITCtFlshCp::resultText(nullptr, 0x4002, &ok), "Controller is busy. Please retry after sometime");
+    EXPECT_EQ(ITCtFlshCp::resultText(nullptr, 0x4002, &ok),
+              "Controller is busy. Please retry after sometime");
     EXPECT_FALSE(ok);
     EXPECT_EQ(ITCtFlshCp::resultText(nullptr, 17, &ok), "Corrupt Image\n");
     EXPECT_EQ(ITCtFlshCp::resultText(nullptr, 0x1234, &ok), "Flash failed.");

@@ -14,9 +14,9 @@ namespace {
 
 TEST(ITCtPhyCp, LinkRateTexts)
 {
-    const std::pair<uint8_t, const char*> rates[] = {{0, "Unknown"},   {1, "Phy disabled"}, {2, "Link Down"},
-                                                     {8, "1.5 Gbps"},  {9, "3.0 Gbps"},     {10, "6.0 Gbps"},
-                                                     {11, "12.0 Gbps"}, {12, "N/A"},        {3, "N/A"}};
+    const std::pair<uint8_t, const char*> rates[] = {{0, "Unknown"},    {1, "Phy disabled"}, {2, "Link Down"},
+                                                     {8, "1.5 Gbps"},   {9, "3.0 Gbps"},     {10, "6.0 Gbps"},
+                                                     {11, "12.0 Gbps"}, {12, "N/A"},         {3, "N/A"}};
     for (const auto& [rate, text] : rates)
         EXPECT_EQ(ITCtPhyCp::GetSASPhyLinkSpeed(rate), text) << int{rate};
 }
@@ -75,7 +75,8 @@ TEST(ITCtPhyCp, LinkEventsPassOverEmptyEntries)
     std::vector<uint8_t> page = eventPage({0x00, 0x12}, 2);
     EXPECT_EQ(cp.addLinkEvents(4, page.data(), page.size()), 0);
     ASSERT_EQ(cp.pcieEventRowList().Size(), 1u);
-    EXPECT_EQ(cellOf(static_cast<const json::Object&>(cp.pcieEventRowList()[0]), "Event Data"), "Disparity error");
+    EXPECT_EQ(cellOf(static_cast<const json::Object&>(cp.pcieEventRowList()[0]), "Event Data"),
+              "Disparity error");
     EXPECT_EQ(cellOf(static_cast<const json::Object&>(cp.pcieEventRowList()[0]), "Event Info"), "0x00000112");
 }
 

@@ -92,11 +92,11 @@ TEST_F(HbaShowAll, SectionsInOrderOnAHealthyHba)
     EXPECT_EQ(block["Command Status"]["Status"], "Success");
     EXPECT_FALSE(block["Command Status"].contains("Detailed Status"));
     const ordered& data = block["Response Data"];
-    EXPECT_EQ(keys(data), (std::vector<std::string>{"Basics", "Version", "PCI Version", "Pending Images in Flash",
-                                                    "Status", "Supported Adapter Operations", "HwCfg", "Policies",
-                                                    "Boot", "Defaults", "Capabilities", "Scheduled Tasks",
-                                                    "Security Protocol properties",
-                                                    "Physical Device Information"}));
+    EXPECT_EQ(keys(data),
+              (std::vector<std::string>{"Basics", "Version", "PCI Version", "Pending Images in Flash",
+                                        "Status", "Supported Adapter Operations", "HwCfg", "Policies", "Boot",
+                                        "Defaults", "Capabilities", "Scheduled Tasks",
+                                        "Security Protocol properties", "Physical Device Information"}));
     EXPECT_EQ(keys(data["Basics"])[0], "Controller");
     EXPECT_EQ(data["Basics"]["Adapter Type"], "  ZR5608(B0)");
     EXPECT_EQ(data["Scheduled Tasks"], "NA");
@@ -155,7 +155,8 @@ TEST_F(HbaShowAll, AFailedPciRequestPrintsNoBlockOfItsOwn)
     statuses.clear();
     statuses["1/19"] = 0x800C;
     run(kOutputText);
-    EXPECT_NE(text.find("\nError executing command _GET_DRIVER_VER.\nReturn Code: 0x800c \n"), std::string::npos)
+    EXPECT_NE(text.find("\nError executing command _GET_DRIVER_VER.\nReturn Code: 0x800c \n"),
+              std::string::npos)
         << text;
 }
 
@@ -166,7 +167,8 @@ TEST_F(HbaShowAll, StripSizesAndTheSecuritySections)
         const char* minText;
         const char* maxText;
     };
-    const Case cases[] = {{0, 0, "512Bytes", "512Bytes"}, {1, 11, "1 KB", "1.000 MB"}, {4, 32, "8 KB", "Unknown"}};
+    const Case cases[] = {
+        {0, 0, "512Bytes", "512Bytes"}, {1, 11, "1 KB", "1.000 MB"}, {4, 32, "8 KB", "Unknown"}};
     for (const Case& c : cases) {
         info[1512] = c.min;
         info[1513] = c.max;
@@ -184,7 +186,8 @@ TEST_F(HbaShowAll, StripSizesAndTheSecuritySections)
     EXPECT_EQ(block["Response Data"]["Secure Boot"]["Secure Boot Enabled"], "Yes");
     EXPECT_EQ(block["Response Data"]["Secure Boot"]["Remaining Secure Boot Key Slots"], 3);
     EXPECT_FALSE(block["Response Data"].contains("Security Protocol properties"));
-    EXPECT_EQ(block["Command Status"]["Detailed Status"][0]["ErrMsg"], "Failed to get Security Protocol details");
+    EXPECT_EQ(block["Command Status"]["Detailed Status"][0]["ErrMsg"],
+              "Failed to get Security Protocol details");
 }
 
 TEST_F(HbaShowAll, StatusRowsAndAdapterOperations)
@@ -287,7 +290,8 @@ TEST_F(HbaShowAll, CapabilitiesBySupportBits)
         bool nvme;
         const char* drives;
     };
-    const Case cases[] = {{0, false, "NONE"}, {2, false, "SATA"}, {1, true, "SAS, NVMe"}, {3, true, "SAS, SATA, NVMe"}};
+    const Case cases[] = {
+        {0, false, "NONE"}, {2, false, "SATA"}, {1, true, "SAS, NVMe"}, {3, true, "SAS, SATA, NVMe"}};
     for (const Case& c : cases) {
         info[1520] = c.interfaces;
         info[2120] = c.nvme ? 0x10 : 0;
@@ -357,14 +361,16 @@ TEST_F(HbaShowAll, EnclosureRowsAndTheDriveOrder)
     ITSwCtAlCp processor;
     json::Object target;
     ASSERT_EQ(processor.getEnclosureInfo(kKind, kCtrl, target), 0);
-    EXPECT_EQ(DocText::of(target),
-              R"({"Enclosure Information":[{"EID":8,"State":"Fault","Slots":0,"PD":0,"PS":0,"Fans":0,"TSs":0,)"
-              R"("Alms":0,"SIM":0,"ProdID":"ZE-SES-8","VendorSpecific":"INQSERIAL01"},)"
-              R"({"EID":2,"State":"OK","Slots":0,"PD":0,"PS":0,"Fans":0,"TSs":0,"Alms":0,"SIM":0,)"
-              R"("ProdID":"-","VendorSpecific":"-"}]})");
+    EXPECT_EQ(
+        DocText::of(target),
+        R"({"Enclosure Information":[{"EID":8,"State":"Fault","Slots":0,"PD":0,"PS":0,"Fans":0,"TSs":0,)"
+        R"("Alms":0,"SIM":0,"ProdID":"ZE-SES-8","VendorSpecific":"INQSERIAL01"},)"
+        R"({"EID":2,"State":"OK","Slots":0,"PD":0,"PS":0,"Fans":0,"TSs":0,"Alms":0,"SIM":0,)"
+        R"("ProdID":"-","VendorSpecific":"-"}]})");
 
     std::vector<uint8_t> list(ITUtils::kPdListSize, 0);
-    const std::vector<std::array<uint16_t, 3>> entries = {{10, 8, 3}, {11, 0xFFFF, 0}, {12, 8, 1}, {13, 2, 5}};
+    const std::vector<std::array<uint16_t, 3>> entries = {
+        {10, 8, 3}, {11, 0xFFFF, 0}, {12, 8, 1}, {13, 2, 5}};
     const uint32_t count = static_cast<uint32_t>(entries.size());
     std::memcpy(list.data() + 4, &count, 4);
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -342,7 +342,8 @@ TEST_F(HbaCtrlShow, DriveTableInEnclosureAndSlotOrder)
     // JSON leaves the legend out; the text writer prints it under the table.
     EXPECT_FALSE(data.contains("Legacy Message"));
     run<ITSwCtPrCp>(kOutputText);
-    EXPECT_NE(text.find("EID-Enclosure Device ID|Slt-Slot No|DID-Device ID|DG-DriveGroup\n"), std::string::npos);
+    EXPECT_NE(text.find("EID-Enclosure Device ID|Slt-Slot No|DID-Device ID|DG-DriveGroup\n"),
+              std::string::npos);
 }
 
 TEST_F(HbaCtrlShow, RequestedBootDriveByFormFiveOrSix)
@@ -428,9 +429,9 @@ TEST_F(HbaCtrlShow, PcieFlagTexts)
         const char* expected;
     };
     const Case cases[] = {
-        {cur::TOKEN_PERST, 0x1000, "Enabled"}, {cur::TOKEN_PERST, 0x2000, "Disabled"},
-        {cur::TOKEN_PERST, 0x3000, "Unknown"}, {cur::TOKEN_PERST, 0x0000, "Default"},
-        {cur::TOKEN_REFCLOCK, 0x0200, "Enable"}, {cur::TOKEN_REFCLOCK, 0x0400, "Disable"},
+        {cur::TOKEN_PERST, 0x1000, "Enabled"},    {cur::TOKEN_PERST, 0x2000, "Disabled"},
+        {cur::TOKEN_PERST, 0x3000, "Unknown"},    {cur::TOKEN_PERST, 0x0000, "Default"},
+        {cur::TOKEN_REFCLOCK, 0x0200, "Enable"},  {cur::TOKEN_REFCLOCK, 0x0400, "Disable"},
         {cur::TOKEN_REFCLOCK, 0x1600, "Unknown"}, {cur::TOKEN_REFCLOCK, 0x1000, "Default"},
     };
     option(cur::TOKEN_PERST);
@@ -460,10 +461,10 @@ TEST_F(HbaCtrlShow, HostTraceBufferRows)
     putAt<uint16_t>(p11, 80, 4096);
     putAt<uint16_t>(p11, 82, 128);
     page(kMfg11, p11);
-    EXPECT_EQ(propertyRows(run<ITSwCtPrCp>()),
-              (std::vector<std::pair<std::string, std::string>>{{"Host Trace Buffer Maximum Size", "4096 KB"},
-                                                                {"Host Trace Buffer Minimum Size", "128 KB"},
-                                                                {"Host Trace Buffer Decrement Size", "2 KB"}}));
+    EXPECT_EQ(propertyRows(run<ITSwCtPrCp>()), (std::vector<std::pair<std::string, std::string>>{
+                                                   {"Host Trace Buffer Maximum Size", "4096 KB"},
+                                                   {"Host Trace Buffer Minimum Size", "128 KB"},
+                                                   {"Host Trace Buffer Decrement Size", "2 KB"}}));
 }
 
 TEST_F(HbaCtrlShow, TemperatureRowsOrNoSensor)
@@ -498,10 +499,11 @@ TEST_F(HbaCtrlShow, BoardPropertiesInTypedOrder)
     std::memcpy(mfg0.data() + 60, "TRACER", 6);
     page(kMfg0, mfg0);
     nlohmann::json block = run<ITSwCtPrCp>();
-    EXPECT_EQ(propertyRows(block), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Tracer Number", "TRACER"},
-                                       {"Assembly Number", "Assembly Number is not programmed on this controller."},
-                                       {"Board Name", "BOARD-NAME-16CHR"}}));
+    EXPECT_EQ(propertyRows(block),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Tracer Number", "TRACER"},
+                  {"Assembly Number", "Assembly Number is not programmed on this controller."},
+                  {"Board Name", "BOARD-NAME-16CHR"}}));
     EXPECT_EQ(block["Command Status"]["Status"], "Success");
 }
 

@@ -70,7 +70,10 @@ protected:
     {
         return block["Command Status"]["Description"];
     }
-    static nlohmann::ordered_json details() { return nlohmann::ordered_json::parse(jsonOf(sharedResultParts().detailedStatus)); }
+    static nlohmann::ordered_json details()
+    {
+        return nlohmann::ordered_json::parse(jsonOf(sharedResultParts().detailedStatus));
+    }
     static std::string jsonOf(const json::Array& array)
     {
         std::string out = "[";
@@ -138,18 +141,46 @@ TEST_F(HbaDriveShow, SelectionOutcomesAndTheExitCodeTheyLeave)
         const char* description;
     };
     const Case cases[] = {
-        {"no drive list", [&] { statuses["1/4"] = 0x800C; select(kNone, {kAll}); }, -1,
-         "Failed to get drive information"},
-        {"no enclosure list", [&] { statuses["1/5"] = 0x800C; select(kNone, {kAll}); }, -1,
-         "Failed to get enclosure information"},
+        {"no drive list",
+         [&] {
+             statuses["1/4"] = 0x800C;
+             select(kNone, {kAll});
+         },
+         -1, "Failed to get drive information"},
+        {"no enclosure list",
+         [&] {
+             statuses["1/5"] = 0x800C;
+             select(kNone, {kAll});
+         },
+         -1, "Failed to get enclosure information"},
         // The selection printed its own block: its status is the result.
         {"a missing slot", [&] { select(kNone, {7}); }, 1, "No drive found!"},
-        {"no enclosure for eall", [&] { enclosures.clear(); select(kAll, {kAll}); }, 1, "No Enclosure found."},
+        {"no enclosure for eall",
+         [&] {
+             enclosures.clear();
+             select(kAll, {kAll});
+         },
+         1, "No Enclosure found."},
         {"an empty enclosure slot", [&] { select(8, {0}); }, -1, "No drive found!"},
         // The selection printed nothing: an HBA without drives.
-        {"no drives, /cN/eall/sall", [&] { listed.clear(); select(kAll, {kAll}); }, 0, "No drive found!"},
-        {"no drives, /cN/sall", [&] { listed.clear(); select(kNone, {kAll}); }, 255, "No drive found!"},
-        {"no drives, /cN/e8/s0", [&] { listed.clear(); select(8, {0}); }, 255, "No drive found!"},
+        {"no drives, /cN/eall/sall",
+         [&] {
+             listed.clear();
+             select(kAll, {kAll});
+         },
+         0, "No drive found!"},
+        {"no drives, /cN/sall",
+         [&] {
+             listed.clear();
+             select(kNone, {kAll});
+         },
+         255, "No drive found!"},
+        {"no drives, /cN/e8/s0",
+         [&] {
+             listed.clear();
+             select(8, {0});
+         },
+         255, "No drive found!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,7 +76,8 @@ protected:
             auto it = counterPages.find(b[6]);
             if (it == counterPages.end())
                 return 0x8111;
-            std::memcpy(b + 31, it->second.data(), std::min<size_t>(descriptorLength(c) - 31, it->second.size()));
+            std::memcpy(b + 31, it->second.data(),
+                        std::min<size_t>(descriptorLength(c) - 31, it->second.size()));
             return 0;
         }
         return 0x800E;
@@ -91,7 +92,8 @@ protected:
     }
     void counters(uint8_t ext, uint16_t valid, std::vector<uint32_t> values)
     {
-        std::vector<uint8_t> page(ext == 16 ? MPI_SAS_IO_UNIT_PAGE250_SIZE : MPI_PCIE_IO_UNIT_PAGE250_SIZE, 0);
+        std::vector<uint8_t> page(ext == 16 ? MPI_SAS_IO_UNIT_PAGE250_SIZE : MPI_PCIE_IO_UNIT_PAGE250_SIZE,
+                                  0);
         std::memcpy(page.data() + 8, &valid, 2);
         for (size_t n = 0; n < values.size(); ++n)
             std::memcpy(page.data() + 12 + 4 * n, &values[n], 4);
@@ -207,9 +209,10 @@ TEST_F(HbaEvents, EventBlock)
     testing::internal::CaptureStdout();
     ITUtils::printEventDetail(r);
     text = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(text, "\n\nseqNum: 0x0000002a\nSeconds since last reboot: 5\nCode: 0x00000015\nClass: -2\n"
-                    "Locale: 0x20\nEvent Description: xxx?" + std::string(123, 'x') +
-                        "\nEvent Data:\n===========\n");
+    EXPECT_EQ(text,
+              "\n\nseqNum: 0x0000002a\nSeconds since last reboot: 5\nCode: 0x00000015\nClass: -2\n"
+              "Locale: 0x20\nEvent Description: xxx?" +
+                  std::string(123, 'x') + "\nEvent Data:\n===========\n");
 }
 
 // A stamp reads the same in a zone with summer time as in UTC, in summer and
@@ -283,9 +286,10 @@ TEST_F(HbaEvents, DeleteEvents)
     cmd.setCommandId(cur::TOKEN_DELETE);
     option(cur::TOKEN_EVENTS);
     nlohmann::json block = run<ITSwEvtCp>();
-    EXPECT_EQ(block["Response Data"]["Controller Properties"],
-              nlohmann::json::parse(
-                  R"([{"Ctrl": 1, "Status": "Success", "Method": "Delete Events", "Value": "Delete Events"}])"));
+    EXPECT_EQ(
+        block["Response Data"]["Controller Properties"],
+        nlohmann::json::parse(
+            R"([{"Ctrl": 1, "Status": "Success", "Method": "Delete Events", "Value": "Delete Events"}])"));
     EXPECT_EQ(of(HL_EVENT_CMD_TYPE, 2).size(), 1u);
 
     clearStatus = 0x8111;

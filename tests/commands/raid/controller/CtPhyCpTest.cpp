@@ -1,6 +1,6 @@
-#include "commands/raid/controller/CtPhyCp.h"
-
 #include <gtest/gtest.h>
+
+#include "commands/raid/controller/CtPhyCp.h"
 
 namespace {
 
@@ -11,10 +11,11 @@ TEST(CtPhyCpTest, NormalisesTypedSpeeds)
         const char* normalised;
         int code;
     } cases[] = {
-        {"0", "0.0", 0},        {"3", "3.0", 2},        {"1.5", "1.5", 1},    {"1.50", "1.5", 1},
-        {"12", "12.0", 8},      {"12.00", "12.0", 8},   {"12.009", "12.0", 8}, {"22.5", "22.5", 16},
-        {"12.01", "Not_Valid", -1}, {"1.55", "Not_Valid", -1}, {"3.", "Not_Valid", -1},
-        {"22", "22.0", -1},     {"2.5", "2.5", -1},
+        {"0", "0.0", 0},           {"3", "3.0", 2},         {"1.5", "1.5", 1},
+        {"1.50", "1.5", 1},        {"12", "12.0", 8},       {"12.00", "12.0", 8},
+        {"12.009", "12.0", 8},     {"22.5", "22.5", 16},    {"12.01", "Not_Valid", -1},
+        {"1.55", "Not_Valid", -1}, {"3.", "Not_Valid", -1}, {"22", "22.0", -1},
+        {"2.5", "2.5", -1},
     };
     for (const Case& c : cases) {
         std::string normalised = CtPhyCp::normaliseLinkSpeed(c.typed);

@@ -26,9 +26,9 @@ TEST(CtLaneCpTest, LaneSpeedsNormaliseAndMapToOneBit)
         const char* normalised;
         uint8_t bit;
     } cases[] = {
-        {"8", "8.0", 4},         {"2.5", "2.5", 1},       {"2.50", "2.5", 1}, {"2.505", "2.5", 1},
-        {"16", "16.0", 8},       {"5.00", "5.0", 2},      {"2.55", "Not_Valid", 0},
-        {"3", "3.0", 0},         {"5.", "5.", 0},
+        {"8", "8.0", 4},          {"2.5", "2.5", 1}, {"2.50", "2.5", 1},
+        {"2.505", "2.5", 1},      {"16", "16.0", 8}, {"5.00", "5.0", 2},
+        {"2.55", "Not_Valid", 0}, {"3", "3.0", 0},   {"5.", "5.", 0},
     };
     for (const Case& c : cases) {
         std::string normalised = CtLaneCp::normaliseSpeed(c.typed);
@@ -124,13 +124,20 @@ TEST(SetPersonalityCpTest, EachOptionReachesItsBits)
         unsigned byte;
         uint8_t expected;
     } cases[] = {
-        {cur::TOKEN_LOW_LATENCY, "LOW", 8, 0x01},       {cur::TOKEN_LOW_LATENCY, "OFF", 8, 0x00},
-        {cur::TOKEN_SESMGMT, "ON", 12, 0x00},           {cur::TOKEN_SESMGMT, "OFF", 12, 0x04},
-        {cur::TOKEN_SECURE_SED, "ON", 12, 0x02},        {cur::TOKEN_MULTIPATH, "ON", 9, 0x01},
-        {cur::TOKEN_MULTI_INIT, "ON", 9, 0x04},         {cur::TOKEN_FAILPDONREADME, "ON", 9, 0x08},
-        {cur::TOKEN_AUTOPINNEDCACHEDISCARD, "5", 9, 0x10}, {cur::TOKEN_AUTOPINNEDCACHEDISCARD, "3", 9, 0x30},
-        {cur::TOKEN_PINNED_CACHE, "ON", 8, 0x00},       {cur::TOKEN_PINNED_CACHE, "OFF", 8, 0x80},
-        {cur::TOKEN_ZRIE_MODE, "6", 8, 0x40},           {cur::TOKEN_XCOPY, "ON", 9, 0x02},
+        {cur::TOKEN_LOW_LATENCY, "LOW", 8, 0x01},
+        {cur::TOKEN_LOW_LATENCY, "OFF", 8, 0x00},
+        {cur::TOKEN_SESMGMT, "ON", 12, 0x00},
+        {cur::TOKEN_SESMGMT, "OFF", 12, 0x04},
+        {cur::TOKEN_SECURE_SED, "ON", 12, 0x02},
+        {cur::TOKEN_MULTIPATH, "ON", 9, 0x01},
+        {cur::TOKEN_MULTI_INIT, "ON", 9, 0x04},
+        {cur::TOKEN_FAILPDONREADME, "ON", 9, 0x08},
+        {cur::TOKEN_AUTOPINNEDCACHEDISCARD, "5", 9, 0x10},
+        {cur::TOKEN_AUTOPINNEDCACHEDISCARD, "3", 9, 0x30},
+        {cur::TOKEN_PINNED_CACHE, "ON", 8, 0x00},
+        {cur::TOKEN_PINNED_CACHE, "OFF", 8, 0x80},
+        {cur::TOKEN_ZRIE_MODE, "6", 8, 0x40},
+        {cur::TOKEN_XCOPY, "ON", 9, 0x02},
     };
     for (const Case& c : cases) {
         const SetPersonalityCp::Option* option = SetPersonalityCp::optionOf(c.key);
@@ -144,7 +151,8 @@ TEST(SetPersonalityCpTest, EachOptionReachesItsBits)
     record[9] = 0xC6;
     SetPersonalityCp::apply(*SetPersonalityCp::optionOf(cur::TOKEN_MULTIPATH), "ON", record);
     EXPECT_EQ(record[9], 0xC7);
-    EXPECT_STREQ(SetPersonalityCp::optionOf(cur::TOKEN_AUTOPINNEDCACHEDISCARD)->label, "Discard PinnedCache ");
+    EXPECT_STREQ(SetPersonalityCp::optionOf(cur::TOKEN_AUTOPINNEDCACHEDISCARD)->label,
+                 "Discard PinnedCache ");
     EXPECT_EQ(SetPersonalityCp::optionOf(cur::TOKEN_BEHAVIOR), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
 #include <nlohmann/json.hpp>
+
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
 #include "base/HostClock.h"

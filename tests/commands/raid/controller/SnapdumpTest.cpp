@@ -144,8 +144,8 @@ TEST_F(Snapdump, ALargeDumpIsReadInPiecesOfTheRoom)
 TEST_F(Snapdump, AShortPieceIsTakenAsToldAndNothingEndsTheDump)
 {
     // Pieces of 1000 bytes: 3 reads for 2500.
-    SimRaid sim(withDumps(json::array({{{"id", 1}, {"size", 2500}, {"pieceLimit", 1000}},
-                                       {{"id", 2}, {"size", 10}, {"pieceLimit", 0}}})));
+    SimRaid sim(withDumps(json::array(
+        {{{"id", 1}, {"size", 2500}, {"pieceLimit", 1000}}, {{"id", 2}, {"size", 10}, {"pieceLimit", 0}}})));
     writeFile("snapdump_c0_id2_2000_01_01_00_00_00.zip", "an older dump");
     json block;
     EXPECT_EQ(run(sim, cur::TOKEN_GET, {{cur::TOKEN_ALL, ""}}, &block), -1);

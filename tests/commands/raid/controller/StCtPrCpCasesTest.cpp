@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SetPropertiesFixture.h"
 #include "base/CmdObject.h"
 #include "commands/raid/controller/AutoConfigRows.h"
 #include "commands/raid/controller/LinkConfigRows.h"
@@ -18,7 +19,6 @@
 #include "mfi/SimRaid.h"
 #include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrSasTopology.h"
-#include "SetPropertiesFixture.h"
 
 namespace {
 
@@ -552,9 +552,8 @@ TEST_F(SetProperties, AutoConfigurationSettings)
     EXPECT_EQ(out.controller["autoConfig"]["behaviourFlagsB"], 0x21);
 
     // A refused write fails every row it carries.
-    out = run(
-        {{TOKEN_NONSSCR, ""}, {TOKEN_SECURE_SED, "on"}, {TOKEN_AUTOPDCACHE, ""}}, {},
-        json::array({{{"request", "dcmd"}, {"opcode", "0x04070100"}, {"status", 200}}}));
+    out = run({{TOKEN_NONSSCR, ""}, {TOKEN_SECURE_SED, "on"}, {TOKEN_AUTOPDCACHE, ""}}, {},
+              json::array({{{"request", "dcmd"}, {"opcode", "0x04070100"}, {"status", 200}}}));
     EXPECT_EQ(out.failures(), (Rows{{"AutoPDCache", "getautoconfig failed"}}));
 }
 

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SetPropertiesFixture.h"
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
 #include "base/HostClock.h"
@@ -28,7 +29,6 @@
 #include "grammar/Tokens.h"
 #include "json/PrintDocument.h"
 #include "mfi/SimRaid.h"
-#include "SetPropertiesFixture.h"
 
 namespace {
 

@@ -14,9 +14,9 @@ TEST(DpmStat, ControllerTimesAsDates)
     };
     const Case cases[] = {
         {0, {2000, 1, 1, 0, 0, 0}},
-        {86400u * 366, {2001, 1, 1, 0, 0, 0}},     // all of the leap year 2000
+        {86400u * 366, {2001, 1, 1, 0, 0, 0}},  // all of the leap year 2000
         {86400u * 59, {2000, 2, 29, 0, 0, 0}},
-        {86400u * 365, {2000, 12, 31, 0, 0, 0}},   // the leap day's year is not left early
+        {86400u * 365, {2000, 12, 31, 0, 0, 0}},  // the leap day's year is not left early
         {773152200, {2024, 7, 1, 12, 30, 0}},
         {86400u * 366 + 86400u * 59 + 3661, {2001, 3, 1, 1, 1, 1}},
     };

@@ -19,9 +19,13 @@ TEST(DriveErase, PatternsFoldMostSignificantFirst)
         Pattern result;
         uint8_t value;
     } cases[] = {
-        {"11111111", Pattern::Ok, 0xFF}, {"11110000", Pattern::Ok, 0xF0}, {"1", Pattern::Ok, 1},
-        {"", Pattern::Ok, 0},            {"101010101", Pattern::TooLong, 0x77},
-        {"12", Pattern::NotBinary, 0x77}, {"99999999", Pattern::NotBinary, 0x77},
+        {"11111111", Pattern::Ok, 0xFF},
+        {"11110000", Pattern::Ok, 0xF0},
+        {"1", Pattern::Ok, 1},
+        {"", Pattern::Ok, 0},
+        {"101010101", Pattern::TooLong, 0x77},
+        {"12", Pattern::NotBinary, 0x77},
+        {"99999999", Pattern::NotBinary, 0x77},
     };
     for (const Case& c : cases) {
         uint8_t value = 0x77;
@@ -37,8 +41,8 @@ TEST(DriveErase, TypesByOptionAndMedia)
         bool ssd;
         uint8_t type;
     } cases[] = {
-        {cur::TOKEN_SIMPLE, false, 0x00},   {cur::TOKEN_NORMAL, true, 0x01},
-        {cur::TOKEN_THOROUGH, false, 0x02}, {cur::TOKEN_STANDARD, false, 0x80},
+        {cur::TOKEN_SIMPLE, false, 0x00},    {cur::TOKEN_NORMAL, true, 0x01},
+        {cur::TOKEN_THOROUGH, false, 0x02},  {cur::TOKEN_STANDARD, false, 0x80},
         {cur::TOKEN_THREE_PASS, true, 0x81}, {cur::TOKEN_CRYPTO, false, 0x03},
         {cur::TOKEN_CRYPTO, true, 0x82},
     };

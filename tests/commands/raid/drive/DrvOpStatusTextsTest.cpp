@@ -23,16 +23,16 @@ struct TimeCase {
 // 13107 and 52428 are exactly 20 % and 80 % of 65535, so the single
 // precision arithmetic gives whole seconds.
 const TimeCase kTimes[] = {
-    {0, 10, true, "16 Minutes"},                  // 1000 s
-    {0, 36, true, "1 Hours 0 Minutes"},           // 3600 s
-    {0, 900, true, "1 Days 1 Hours 0 Minutes"},   // 90000 s
+    {0, 10, true, "16 Minutes"},                 // 1000 s
+    {0, 36, true, "1 Hours 0 Minutes"},          // 3600 s
+    {0, 900, true, "1 Days 1 Hours 0 Minutes"},  // 90000 s
     {0, 0, true, "0 Seconds"},
-    {52428, 3, true, "1 Minutes"},                // 3 x 20
-    {0, 600, false, "0 Seconds"},                 // no progress, no estimate
-    {52428, 236, false, "59 Seconds"},            // 236 / 80 x 20
+    {52428, 3, true, "1 Minutes"},      // 3 x 20
+    {0, 600, false, "0 Seconds"},       // no progress, no estimate
+    {52428, 236, false, "59 Seconds"},  // 236 / 80 x 20
     {52428, 240, false, "1 Minutes"},
-    {13107, 900, false, "1 Hours 0 Minutes"},     // 900 / 20 x 80
-    {13107, 250, false, "16 Minutes"},            // 1000 s
+    {13107, 900, false, "1 Hours 0 Minutes"},  // 900 / 20 x 80
+    {13107, 250, false, "16 Minutes"},         // 1000 s
     {13107, 22500, false, "1 Days 1 Hours 0 Minutes"},
     {0xFFFF, 500, true, "0 Seconds"},
     // Barely started: more seconds than 32 bits hold are held at the most.
@@ -61,10 +61,12 @@ TEST(DrvOpTimeLeft, PercentagesAreCutNotRounded)
 
 TEST(DrvOpSataEvents, NamesByTheLowTwelveBits)
 {
-    EXPECT_STREQ(ShowDrvOpStatus::getSataPhyEventName(0x009), "Transition from drive PHYRDY to drive PHYRDYn");
+    EXPECT_STREQ(ShowDrvOpStatus::getSataPhyEventName(0x009),
+                 "Transition from drive PHYRDY to drive PHYRDYn");
     EXPECT_STREQ(ShowDrvOpStatus::getSataPhyEventName(0x100A),
                  "Signature device-to-host register FISes due to COMRESET");
-    EXPECT_STREQ(ShowDrvOpStatus::getSataPhyEventName(0xC02), "PM: corrupts CRC propagation of device-to-host FISes");
+    EXPECT_STREQ(ShowDrvOpStatus::getSataPhyEventName(0xC02),
+                 "PM: corrupts CRC propagation of device-to-host FISes");
     EXPECT_EQ(ShowDrvOpStatus::getSataPhyEventName(0x00E), nullptr);
     EXPECT_EQ(ShowDrvOpStatus::getSataPhyEventName(0x001), nullptr);
     EXPECT_EQ(ShowDrvOpStatus::getSataPhyEventName(0), nullptr);
@@ -132,8 +134,8 @@ TEST(DrvOpSataEvents, AnEntryRunningPastThePageEndsTheWalk)
     last.sataEntry(0x0003, 0);
     last.bytes[510] = 0x0B;
     last.bytes[511] = 0x10;
-    EXPECT_EQ(sataWalk(last), (OrderedJson{{"Response for data FIS", "1"},
-                                           {"Response for device-to-host data FIS", "0"}}));
+    EXPECT_EQ(sataWalk(last),
+              (OrderedJson{{"Response for data FIS", "1"}, {"Response for device-to-host data FIS", "0"}}));
 }
 
 // A port log page of one parameter with the given PHYs, each descriptor of
@@ -172,8 +174,8 @@ OrderedJson sasWalk(const Page& page, bool* known = nullptr)
 
 OrderedJson phyRow(int port, int phy, uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
-    return {{"Drive-ID", "/c0/e252/s0"}, {"PortNum", port},       {"PhyNo", phy},         {"InvalDwdCnt", a},
-            {"RungDispartyErrCnt", b},    {"LosOfDwrdSynCnt", c}, {"PhyResetPrbCnt", d}};
+    return {{"Drive-ID", "/c0/e252/s0"}, {"PortNum", port},      {"PhyNo", phy},       {"InvalDwdCnt", a},
+            {"RungDispartyErrCnt", b},   {"LosOfDwrdSynCnt", c}, {"PhyResetPrbCnt", d}};
 }
 
 TEST(DrvOpSasPortLog, OneRowPerPhy)

@@ -56,11 +56,15 @@ protected:
 
 const std::string kSas = "500605b012345678";
 const std::string kHeader =
-    "SeqNum,EventTime,Vendor,Model,SerialNo,Capacity,GB/TB,NumBadMedia,Region0,Err0,Region1,Err1,Region2,Err2,"
-    "Region3,Err3,Region4,Err4,Region5,Err5,Region6,Err6,Region7,Err7,Region8,Err8,Region9,Err9,Region10,Err10,"
-    "Region11,Err11,Region12,Err12,Region13,Err13,Region14,Err14,Region15,Err15,Device ID,Enclosure ID,Slot Number";
+    "SeqNum,EventTime,Vendor,Model,SerialNo,Capacity,GB/"
+    "TB,NumBadMedia,Region0,Err0,Region1,Err1,Region2,Err2,"
+    "Region3,Err3,Region4,Err4,Region5,Err5,Region6,Err6,Region7,Err7,Region8,Err8,Region9,Err9,Region10,"
+    "Err10,"
+    "Region11,Err11,Region12,Err12,Region13,Err13,Region14,Err14,Region15,Err15,Device ID,Enclosure ID,Slot "
+    "Number";
 
-ZR_EVT_RECORD report(uint32_t seq, uint32_t stamp, const char* model = "ZS960SATA", uint16_t capacity = 894 << 1)
+ZR_EVT_RECORD report(uint32_t seq, uint32_t stamp, const char* model = "ZS960SATA",
+                     uint16_t capacity = 894 << 1)
 {
     ZR_EVT_RECORD e{};
     e.seqNum = seq;
@@ -88,10 +92,12 @@ TEST_F(PdFailExport, CsvLine)
 {
     setenv("TZ", "UTC", 1);
     tzset();
-    EXPECT_EQ(SwEvtCp::csvLine(report(0x7d1, 0xFF000078)),
-              "0x000007d1,120,ZEPH,ZS960SATA,Z2B20004,894,0,5,0.00 GB,0,55.88 GB,0,111.75 GB,3,167.62 GB,0,223.50 GB,0,"
-              "279.38 GB,0,335.25 GB,0,391.12 GB,0,447.00 GB,0,502.88 GB,0,558.75 GB,0,614.62 GB,0,670.50 GB,0,"
-              "726.38 GB,0,782.25 GB,0,838.12 GB,255,3,1,4\n");
+    EXPECT_EQ(
+        SwEvtCp::csvLine(report(0x7d1, 0xFF000078)),
+        "0x000007d1,120,ZEPH,ZS960SATA,Z2B20004,894,0,5,0.00 GB,0,55.88 GB,0,111.75 GB,3,167.62 GB,0,223.50 "
+        "GB,0,"
+        "279.38 GB,0,335.25 GB,0,391.12 GB,0,447.00 GB,0,502.88 GB,0,558.75 GB,0,614.62 GB,0,670.50 GB,0,"
+        "726.38 GB,0,782.25 GB,0,838.12 GB,255,3,1,4\n");
     struct tm may = {};
     may.tm_year = 124;
     may.tm_mon = 4;
@@ -120,7 +126,9 @@ TEST_F(PdFailExport, DeviceTextsAreQuotedOnlyWhereTheyWouldBreakTheLine)
         {"-1", "\"-1\""},
         {"@SUM(A1)", "\"@SUM(A1)\""},
         {"A-1", "A-1"},
-        {"ZS\x01\x1b" "960", "ZS??960"},
+        {"ZS\x01\x1b"
+         "960",
+         "ZS??960"},
         {"ZS\n960", "\"ZS?960\""},
         {"ZS\r960", "\"ZS?960\""},
         {"0123456789ABCDEFGH", "0123456789ABCDEF"},
@@ -179,7 +187,8 @@ TEST_F(PdFailExport, ResumeAfterTheFilesLastReport)
         {"a report and the no-errors line", head + line(0x7d1) + none, 0, true, 0x7d1, false},
         {"sequence numbers above 2^31", head + line(0xFFFFFFF0), 0, true, 0xFFFFFFF0, false},
         {"a file longer than 1 KiB", large, 0, true, 0x11F, false},
-        {"leading blanks and a CRLF", "  " + kSas + "\r\n\t" + kHeader + "\r\n" + line(0x42), 0, true, 0x42, false},
+        {"leading blanks and a CRLF", "  " + kSas + "\r\n\t" + kHeader + "\r\n" + line(0x42), 0, true, 0x42,
+         false},
         {"another controller's file", "500605b0000a0000\n" + kHeader + "\n", -4, false, 0, false},
         {"no SAS address line", none, -4, false, 0, true},
         {"no header", kSas + "\nsome text\n", -1, false, 0, true},
@@ -230,7 +239,8 @@ TEST_F(PdFailExport, AFileWhoseLastLineARunCutShortGetsItsLineEndAndTheReportWho
     const Case cases[] = {
         {"a few characters of a report", head + line(0x7d1) + "0x000007d2,12", true, "\n" + line(0x7d2)},
         {"most of a report", head + line(0x7d1) + cutReport, true, "\n" + line(0x7d2)},
-        {"nothing to write", head + line(0x7d1) + cutReport, false, "\nThere are no Drive Media errors logged. \n\n"},
+        {"nothing to write", head + line(0x7d1) + cutReport, false,
+         "\nThere are no Drive Media errors logged. \n\n"},
         {"a whole last line", head + line(0x7d1), true, line(0x7d2)},
     };
     for (const Case& c : cases) {
@@ -275,8 +285,8 @@ TEST_F(PdFailExport, Last24Hours)
         bool kept;
     };
     const Case cases[] = {
-        {800000000 - 3600, true},  {800000000 - 86400, true}, {800000000 - 86401, false},
-        {0, false},               {0xFF000000, true},        {0xFFFFFFFF, true},
+        {800000000 - 3600, true}, {800000000 - 86400, true}, {800000000 - 86401, false}, {0, false},
+        {0xFF000000, true},       {0xFFFFFFFF, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cp.isEventInLast24Hours(report(1, c.stamp)), c.kept) << std::hex << c.stamp;
@@ -324,7 +334,9 @@ TEST_F(PdFailExport, AnEventPageAddsNoMoreThanAsked)
     EXPECT_EQ(events.back().seqNum, 349u);
 
     // A failed read ends the collection with its status.
-    EXPECT_EQ(SwEvtCp::collectEvents(0, 10, [](uint32_t, std::vector<uint8_t>&) { return 0x2D; }, events), 0x2D);
+    EXPECT_EQ(SwEvtCp::collectEvents(
+                  0, 10, [](uint32_t, std::vector<uint8_t>&) { return 0x2D; }, events),
+              0x2D);
 }
 
 }  // namespace

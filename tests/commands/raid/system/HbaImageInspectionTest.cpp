@@ -18,7 +18,8 @@ namespace {
 class HbaImageInspection : public ImageInspectionTest {};
 
 constexpr uint32_t kFlashSize = 0x80000;
-const Rows kAllRows = {"Firmware=16.00.01.00", "FW Package=16.00.02.00", "NVDATA=0e.00.03.00", "PnP ID=1000_e6_1000_4050"};
+const Rows kAllRows = {"Firmware=16.00.01.00", "FW Package=16.00.02.00", "NVDATA=0e.00.03.00",
+                       "PnP ID=1000_e6_1000_4050"};
 
 ExtImageSpec nvdata() { return ExtImageSpec{}; }
 
@@ -47,7 +48,10 @@ MpiImageSpec firmware(std::vector<ExtImageSpec> ext = {nvdata()})
     return spec;
 }
 
-void put32(std::vector<uint8_t>& bytes, uint64_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+void put32(std::vector<uint8_t>& bytes, uint64_t at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
 
 // The boot header's checksum made to bring the word sum back to 0.
 std::vector<uint8_t> resummed(std::vector<uint8_t> bytes)
@@ -83,11 +87,13 @@ std::vector<FlashLayoutSpec> matchingLayout(uint32_t size = kFlashSize)
 
 // A whole flash: boot block, firmware (its layout given) at 256 KiB, ROMs at
 // 384 KiB.
-std::vector<uint8_t> flash(std::vector<FlashLayoutSpec> layouts, const std::vector<RomSpec>& roms = threeRoms(),
-                           MpiImageSpec fw = firmware())
+std::vector<uint8_t> flash(std::vector<FlashLayoutSpec> layouts,
+                           const std::vector<RomSpec>& roms = threeRoms(), MpiImageSpec fw = firmware())
 {
     fw.ext = {nvdata(), layout(std::move(layouts))};
-    return buildFlash(kFlashSize, 0xFF, {{0, mpiBootHeader(0x800)}, {0x40000, buildMpiImage(fw)}, {0x60000, buildOptionRom(roms)}});
+    return buildFlash(
+        kFlashSize, 0xFF,
+        {{0, mpiBootHeader(0x800)}, {0x40000, buildMpiImage(fw)}, {0x60000, buildOptionRom(roms)}});
 }
 
 struct Case {
@@ -143,20 +149,35 @@ TEST_F(HbaImageInspection, FirmwareImages)
 
     const Case cases[] = {
         {"with NVDATA", buildMpiImage(firmware()), "File is a IT Firmware image with NVDATA", kAllRows},
-        {"without NVDATA", buildMpiImage(firmware({})), "File is a IT Firmware image without NVDATA",
+        {"without NVDATA",
+         buildMpiImage(firmware({})),
+         "File is a IT Firmware image without NVDATA",
          {"Firmware=16.00.01.00", "FW Package=16.00.02.00"}},
-        {"package 0", buildMpiImage(noPackage), "File is a IT Firmware image with NVDATA",
+        {"package 0",
+         buildMpiImage(noPackage),
+         "File is a IT Firmware image with NVDATA",
          {"Firmware=16.00.01.00", "NVDATA=0e.00.03.00", "PnP ID=1000_e6_1000_4050"}},
-        {"word sum not 0", buildMpiImage(badSum), "Unknown file", {"NVDATA=0e.00.03.00", "PnP ID=1000_e6_1000_4050"}},
+        {"word sum not 0",
+         buildMpiImage(badSum),
+         "Unknown file",
+         {"NVDATA=0e.00.03.00", "PnP ID=1000_e6_1000_4050"}},
         {"NVDATA behind another extended image", buildMpiImage(firmware({other(), nvdata()})),
          "File is a IT Firmware image with NVDATA", kAllRows},
-        {"a chain back to itself", buildMpiImage(firmware({other(kFirstExt - 0x800)})),
-         "File is a IT Firmware image without NVDATA", {"Firmware=16.00.01.00", "FW Package=16.00.02.00"}},
-        {"a chain out of the file", buildMpiImage(firmware({other(0x7FFFFFF0)})),
-         "File is a IT Firmware image without NVDATA", {"Firmware=16.00.01.00", "FW Package=16.00.02.00"}},
-        {"NVDATA after 70 steps", buildMpiImage(firmware(many)), "File is a IT Firmware image without NVDATA",
+        {"a chain back to itself",
+         buildMpiImage(firmware({other(kFirstExt - 0x800)})),
+         "File is a IT Firmware image without NVDATA",
          {"Firmware=16.00.01.00", "FW Package=16.00.02.00"}},
-        {"NVDATA ids past the file", resummed(farIds), "File is a IT Firmware image without NVDATA",
+        {"a chain out of the file",
+         buildMpiImage(firmware({other(0x7FFFFFF0)})),
+         "File is a IT Firmware image without NVDATA",
+         {"Firmware=16.00.01.00", "FW Package=16.00.02.00"}},
+        {"NVDATA after 70 steps",
+         buildMpiImage(firmware(many)),
+         "File is a IT Firmware image without NVDATA",
+         {"Firmware=16.00.01.00", "FW Package=16.00.02.00"}},
+        {"NVDATA ids past the file",
+         resummed(farIds),
+         "File is a IT Firmware image without NVDATA",
          {"Firmware=16.00.01.00", "FW Package=16.00.02.00"}},
         {"a firmware header past the file", resummed(farFirmware), "Unknown file", {}},
         {"a firmware header failing the IT test", buildMpiImage(notIt), "Unknown file", {}},
@@ -179,7 +200,8 @@ TEST_F(HbaImageInspection, SignedImages)
     const Rows signedRows = {"Firmware=17.00.01.00", "FW Package=17.00.02.00", "NVDATA=0e.00.03.00",
                              "PnP ID=1000_e6_1000_4050"};
     // A layout for another flash marks an IT image; the file is no flash.
-    SignedImageSpec withLayout{{part("CBB ", 0, {nvdata()}), part("APP ", 0x20000, {layout({{999, {}}})})}, 0x30000};
+    SignedImageSpec withLayout{{part("CBB ", 0, {nvdata()}), part("APP ", 0x20000, {layout({{999, {}}})})},
+                               0x30000};
     SignedImageSpec noNvdata = withLayout;
     noNvdata.parts[0].ext.clear();
     SignedImageSpec noLayout{{part("CBB ", 0, {nvdata()}), part("APP ", 0x20000, {})}, 0x30000};
@@ -192,16 +214,24 @@ TEST_F(HbaImageInspection, SignedImages)
     efi.codeType = ROM_CODE_EFI;
     efi.version = 0x00100200;
     bios.raw = buildOptionRom({efi});
-    SignedImageSpec big{{part("CBB ", 0, {nvdata()}),
-                         part("APP ", 0x20000, {layout({{kBig, {{1, 0, 0x20000}, {5, 0x20000, 0x20000}, {2, 0x40000, kBig - 0x40000}}}})}),
-                         bios},
-                        kBig};
+    SignedImageSpec big{
+        {part("CBB ", 0, {nvdata()}),
+         part("APP ", 0x20000,
+              {layout({{kBig, {{1, 0, 0x20000}, {5, 0x20000, 0x20000}, {2, 0x40000, kBig - 0x40000}}}})}),
+         bios},
+        kBig};
 
     const Case cases[] = {
-        {"a signed firmware image", buildSignedImage(withLayout), "File is a IT Firmware image with NVDATA", signedRows},
-        {"without NVDATA", buildSignedImage(noNvdata), "File is a IT Firmware image without NVDATA",
+        {"a signed firmware image", buildSignedImage(withLayout), "File is a IT Firmware image with NVDATA",
+         signedRows},
+        {"without NVDATA",
+         buildSignedImage(noNvdata),
+         "File is a IT Firmware image without NVDATA",
          {"Firmware=17.00.01.00", "FW Package=17.00.02.00"}},
-        {"of 8,192,000 bytes", buildSignedImage(big), "File is a IT Complete flash image", signedRows,
+        {"of 8,192,000 bytes",
+         buildSignedImage(big),
+         "File is a IT Complete flash image",
+         signedRows,
          {"Legacy BIOS=No", "EFI BIOS=Yes 00.16.02.00", "FCODE=No"}},
     };
     for (const Case& c : cases)
@@ -234,25 +264,35 @@ TEST_F(HbaImageInspection, CompleteFlashImages)
     std::vector<FlashLayoutSpec> biosPastTheFile = {{kFlashSize, {{2, 0x60000, 0xFFFFFFF0}}}};
     std::vector<FlashLayoutSpec> biosOutside = {{kFlashSize, {{2, 0xFFFFFF00, 0x20000}}}};
     // Every layout holds as many regions as the header says.
-    std::vector<FlashLayoutSpec> addsUpFirst = {{0x100000, {{1, 0, 0x80000}, {2, 0x80000, 0x40000}, {3, 0xC0000, 0x40000}}},
-                                                matchingLayout()[0]};
-    std::vector<FlashLayoutSpec> gapFirst = {{0x100000, {{1, 0, 0x80000}, {2, 0x90000, 0x30000}, {3, 0xC0000, 0x40000}}},
-                                             matchingLayout()[0]};
-    std::vector<FlashLayoutSpec> shortFirst = {{0x100000, {{1, 0, 0x80000}, {2, 0x80000, 0x10000}, {3, 0x90000, 0x10000}}},
-                                               matchingLayout()[0]};
+    std::vector<FlashLayoutSpec> addsUpFirst = {
+        {0x100000, {{1, 0, 0x80000}, {2, 0x80000, 0x40000}, {3, 0xC0000, 0x40000}}}, matchingLayout()[0]};
+    std::vector<FlashLayoutSpec> gapFirst = {
+        {0x100000, {{1, 0, 0x80000}, {2, 0x90000, 0x30000}, {3, 0xC0000, 0x40000}}}, matchingLayout()[0]};
+    std::vector<FlashLayoutSpec> shortFirst = {
+        {0x100000, {{1, 0, 0x80000}, {2, 0x80000, 0x10000}, {3, 0x90000, 0x10000}}}, matchingLayout()[0]};
     const Rows threeRows = {"Legacy BIOS=Yes 00.08.12.00", "EFI BIOS=Yes 00.16.02.00", "FCODE=Yes 04110800"};
     const Rows noRoms = {"Legacy BIOS=No", "EFI BIOS=No", "FCODE=No"};
     const char* complete = "File is a IT Complete flash image";
 
     const Case cases[] = {
         {"three option ROMs", flash(matchingLayout()), complete, kAllRows, threeRows},
-        {"legacy and EFI", flash(matchingLayout(), {legacy1, efi}), complete, kAllRows,
+        {"legacy and EFI",
+         flash(matchingLayout(), {legacy1, efi}),
+         complete,
+         kAllRows,
          {"Legacy BIOS=Yes 00.07.01.00", "EFI BIOS=Yes 00.16.02.00", "FCODE=No"}},
-        {"a later image of a type wins, 0x55 0xBB read", flash(matchingLayout(), {legacy1, legacy2}), complete,
-         kAllRows, {"Legacy BIOS=Yes 00.08.12.00", "EFI BIOS=No", "FCODE=No"}},
-        {"an image without PCIR passed by 512 bytes", flash(matchingLayout(), {noPcir, efi}), complete, kAllRows,
+        {"a later image of a type wins, 0x55 0xBB read",
+         flash(matchingLayout(), {legacy1, legacy2}),
+         complete,
+         kAllRows,
+         {"Legacy BIOS=Yes 00.08.12.00", "EFI BIOS=No", "FCODE=No"}},
+        {"an image without PCIR passed by 512 bytes",
+         flash(matchingLayout(), {noPcir, efi}),
+         complete,
+         kAllRows,
          {"Legacy BIOS=No", "EFI BIOS=Yes 00.16.02.00", "FCODE=No"}},
-        {"an image length of 0 ends the walk", flash(matchingLayout(), {endless, efi}), complete, kAllRows, noRoms},
+        {"an image length of 0 ends the walk", flash(matchingLayout(), {endless, efi}), complete, kAllRows,
+         noRoms},
         {"a FIRMWARE region failing the IT test", flash(erasedFirmware), complete, {}, threeRows},
         {"a BIOS region past the file's end", flash(biosPastTheFile), complete, {}, threeRows},
         {"a BIOS region outside the file", flash(biosOutside), complete, {}, noRoms},
@@ -316,7 +356,8 @@ TEST_F(HbaImageInspection, ImageKinds)
         {"signed without FEXP", buildSignedImage({{noFexp}, 0}), -1},
     };
     for (const Kind& k : kinds)
-        EXPECT_EQ(ShowSystemCp::getImageHeaderType(k.bytes.data(), static_cast<uint32_t>(k.bytes.size())), k.headerType)
+        EXPECT_EQ(ShowSystemCp::getImageHeaderType(k.bytes.data(), static_cast<uint32_t>(k.bytes.size())),
+                  k.headerType)
             << k.name;
 
     // One BOOT header over the SAS3 set is an IT image, whose signature the

@@ -33,8 +33,9 @@ struct Inspection {
     }
     std::string package() const
     {
-        return response.contains("Firmware Package Version") ? response["Firmware Package Version"]["Version"].get<std::string>()
-                                                             : "(none)";
+        return response.contains("Firmware Package Version")
+                   ? response["Firmware Package Version"]["Version"].get<std::string>()
+                   : "(none)";
     }
 };
 

@@ -27,7 +27,10 @@ FirmwareImageSpec image(std::vector<ImageComponentSpec> components, uint32_t che
     return spec;
 }
 
-void put32(std::vector<uint8_t>& bytes, uint64_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+void put32(std::vector<uint8_t>& bytes, uint64_t at, uint32_t value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
 
 TEST_F(ImageInspection, RowsByTag)
 {
@@ -51,9 +54,9 @@ TEST_F(ImageInspection, RowsByTag)
     Inspection r = inspect(buildFirmwareImage(image(components)));
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.description(), "None");
-    EXPECT_EQ(r.rows(), (Rows{"SBR=2.01", "PnP ID=1000_0016_1028_9460", "APP =5.400.01-4100", "CTLR=ctlr 1", "BCON",
-                              "BIOS=7.40.00.0", "HIIM=hiim 1  ", "PCLI=pcli 1", "BOOT", "NVDT=nvdt 1", "BTBL=btbl 1",
-                              "PSIC", "CBB =cbb 1", "PBLP=pblp 1"}));
+    EXPECT_EQ(r.rows(), (Rows{"SBR=2.01", "PnP ID=1000_0016_1028_9460", "APP =5.400.01-4100", "CTLR=ctlr 1",
+                              "BCON", "BIOS=7.40.00.0", "HIIM=hiim 1  ", "PCLI=pcli 1", "BOOT", "NVDT=nvdt 1",
+                              "BTBL=btbl 1", "PSIC", "CBB =cbb 1", "PBLP=pblp 1"}));
     EXPECT_EQ(r.package(), "52.40.0-5300");
     // The package version comes before the rows.
     EXPECT_EQ(r.response.begin().key(), "Firmware Package Version");
@@ -70,13 +73,13 @@ TEST_F(ImageInspection, PackageVersion)
         {"two headers, no PACKAGE", image({imageComponent("APP ", "1"), imageComponent("BIOS", "2")}), "NA"},
         {"the search stops at an empty text",
          image({imageComponent("APP ", "1", {"A=1", "", "PACKAGE=9"}), imageComponent("BIOS", "2")}), "NA"},
-        {"a name that only begins like it", image({imageComponent("APP ", "1", {"PACKAGES=8", "PACKAGE=9"}),
-                                                   imageComponent("BIOS", "2")}),
-         "9"},
-        {"the last application wins", image({imageComponent("APP ", "1", {"PACKAGE=1"}), imageComponent("APP ", "2", {"PACKAGE=2"})}),
+        {"a name that only begins like it",
+         image({imageComponent("APP ", "1", {"PACKAGES=8", "PACKAGE=9"}), imageComponent("BIOS", "2")}), "9"},
+        {"the last application wins",
+         image({imageComponent("APP ", "1", {"PACKAGE=1"}), imageComponent("APP ", "2", {"PACKAGE=2"})}),
          "2"},
-        {"one signed application header only", image({imageComponent("APP ", "1", {"PACKAGE=1"})}, kSignedImageMarker),
-         "(none)"},
+        {"one signed application header only",
+         image({imageComponent("APP ", "1", {"PACKAGE=1"})}, kSignedImageMarker), "(none)"},
     };
     for (const Case& c : cases) {
         Inspection r = inspect(buildFirmwareImage(c.spec));
@@ -88,13 +91,14 @@ TEST_F(ImageInspection, PackageVersion)
 TEST_F(ImageInspection, HeaderScan)
 {
     // A second board's header after the first board's is not found.
-    FirmwareImageSpec boards = image({imageComponent("APP ", "1"), imageComponent("BIOS", "2"), imageComponent("NVDT", "3")});
+    FirmwareImageSpec boards =
+        image({imageComponent("APP ", "1"), imageComponent("BIOS", "2"), imageComponent("NVDT", "3")});
     boards.components[1].checkWord = flashWord("ZRA0");
     EXPECT_EQ(inspect(buildFirmwareImage(boards)).rows(), (Rows{"APP =1", "NVDT=3"}));
 
     // An unknown tag is skipped by a header and fixes no board.
-    FirmwareImageSpec unknown = image({imageComponent("XXXX", "0", {}, 1084), imageComponent("APP ", "1"),
-                                       imageComponent("BIOS", "2")});
+    FirmwareImageSpec unknown = image(
+        {imageComponent("XXXX", "0", {}, 1084), imageComponent("APP ", "1"), imageComponent("BIOS", "2")});
     unknown.components[0].checkWord = flashWord("ZRA0");
     EXPECT_EQ(inspect(buildFirmwareImage(unknown)).rows(), (Rows{"APP =1", "BIOS=2"}));
 
@@ -108,7 +112,8 @@ TEST_F(ImageInspection, HeaderScan)
 
     // A header that the end of the file cuts ends the scan; so does a file
     // whose length is no multiple of four.
-    std::vector<uint8_t> cut = buildFirmwareImage(image({imageComponent("APP ", "1"), imageComponent("BIOS", "2")}));
+    std::vector<uint8_t> cut =
+        buildFirmwareImage(image({imageComponent("APP ", "1"), imageComponent("BIOS", "2")}));
     std::vector<uint8_t> tail = {0x5A, 0x52, 0x43, 0x31, 'B', 'I'};
     cut.insert(cut.end(), tail.begin(), tail.end());
     EXPECT_EQ(inspect(cut).rows(), (Rows{"APP =1", "BIOS=2"}));
@@ -147,7 +152,9 @@ TEST_F(ImageInspection, SbrPnpIds)
     const Case cases[] = {
         {"both indexes", {{0, 0x00161000}, {11, 0x94601028}}, "1000_0016_1028_9460"},
         {"no index 11", {{0, 0x00161000}}, "1000_0016_0000_0000"},
-        {"a later entry wins", {{0, 0x00161000}, {0, 0x00171000}, {0x400 | 11, 0x11112222}}, "1000_0017_2222_1111"},
+        {"a later entry wins",
+         {{0, 0x00161000}, {0, 0x00171000}, {0x400 | 11, 0x11112222}},
+         "1000_0017_2222_1111"},
         {"index bits 8-9", {{0x100, 0x00161000}, {0x30B, 0x94601028}}, "0000_0000_0000_0000"},
     };
     for (const Case& c : cases) {
@@ -161,7 +168,8 @@ TEST_F(ImageInspection, SbrPnpIds)
     wide.sbrPnp = sbrPnpBlock({});
     put32(wide.sbrPnp, kSbrPnpTableStartAt, 1278 - kSbrPnpTableBias);
     put32(wide.sbrPnp, kSbrPnpTableEndAt, kSbrPnpTableBias + 2 * kSbrPnpEntrySize);
-    EXPECT_EQ(inspect(buildFirmwareImage(image({wide, imageComponent("APP ", "1")}))).rows().at(1), "PnP ID=0000_0000_0000_0000");
+    EXPECT_EQ(inspect(buildFirmwareImage(image({wide, imageComponent("APP ", "1")}))).rows().at(1),
+              "PnP ID=0000_0000_0000_0000");
 }
 
 TEST_F(ImageInspection, Failures)
@@ -181,7 +189,8 @@ TEST_F(ImageInspection, Failures)
     biosWithRegion.env = {"FlashRegion=2"};
     const Case cases[] = {
         {"a text file", std::vector<uint8_t>(text.begin(), text.end()), "Invalid image"},
-        {"one unsigned application header", buildFirmwareImage(image({imageComponent("APP ", "1")})), "Invalid image"},
+        {"one unsigned application header", buildFirmwareImage(image({imageComponent("APP ", "1")})),
+         "Invalid image"},
         {"a signed BIOS without FlashRegion", buildSignedImage({{bios}, 4096}), "Invalid image"},
         {"a signed BIOS with FlashRegion", buildSignedImage({{biosWithRegion}, 4096}), "None"},
         {"an IT image of the SAS3 set", buildMpiImage(sas3), "Invalid image"},

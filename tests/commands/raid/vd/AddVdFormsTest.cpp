@@ -63,8 +63,8 @@ TEST(AddVdTierLyn, LevelRule)
         bool allowed;
     };
     const Level levels[] = {
-        {0, 1, 0, true},  {1, 1, 0, true},  {5, 1, 0, false}, {5, 1, 1, true},  {6, 1, 1, false},
-        {0, 0, 1, true},  {1, 0, 1, false}, {5, 0, 1, false}, {32, 1, 1, false},
+        {0, 1, 0, true}, {1, 1, 0, true},  {5, 1, 0, false}, {5, 1, 1, true},   {6, 1, 1, false},
+        {0, 0, 1, true}, {1, 0, 1, false}, {5, 0, 1, false}, {32, 1, 1, false},
     };
     for (const Level& l : levels)
         EXPECT_EQ(AddVDCp::isSscLevelAllowed(l.level, l.writeBack, l.raid5), l.allowed)
@@ -171,7 +171,8 @@ TEST_F(EachAddVd, WorkListsAreTheNamedDrivesElseEveryUnconfiguredOne)
     std::vector<std::string> all = {"252:0", "252:1", "252:2", "252:3", "252:4", "252:5", "252:7"};
     EXPECT_EQ(workList("add vd each r0"), all);
     EXPECT_EQ(workList("add vd each r0 drives=all"), all);
-    EXPECT_EQ(workList("add vd each r0 drives=252:5,2,6"), (std::vector<std::string>{"252:5", "252:2", "252:6"}));
+    EXPECT_EQ(workList("add vd each r0 drives=252:5,2,6"),
+              (std::vector<std::string>{"252:5", "252:2", "252:6"}));
     EXPECT_EQ(workList("add jbod drives=252:3-4"), (std::vector<std::string>{"252:3", "252:4"}));
 }
 
@@ -284,9 +285,10 @@ TEST_F(TierLynAddVd, EveryDriveOfASpanMustCarryProtectionInformation)
 TEST_F(TierLynAddVd, AllCachesEveryDriveButTheCacheDrives)
 {
     ASSERT_EQ(sim.status, 0);
-    EXPECT_EQ(run("add vd tierlyn r1 drives=252:3,4",
-                  {{cur::TOKEN_OBJ_VD, std::to_string(cur::TOKEN_OBJ_ALL)}, {cur::TOKEN_ASSIGNVD, "assignvds"}}),
-              0)
+    EXPECT_EQ(
+        run("add vd tierlyn r1 drives=252:3,4",
+            {{cur::TOKEN_OBJ_VD, std::to_string(cur::TOKEN_OBJ_ALL)}, {cur::TOKEN_ASSIGNVD, "assignvds"}}),
+        0)
         << Result::text();
     nlohmann::json vds = sim.read()["controllers"][0]["virtualDrives"];
     ASSERT_EQ(vds.size(), 3u);

@@ -24,19 +24,20 @@ TEST(SetDgCp, TransportOptionsFromTheSpareSwitches)
     const TransportCase cases[] = {
         {false, false, false, false, false, true, 0},  // neither given: all spares
         {false, false, false, false, true, true, 0},
-        {true, false, false, false, false, true, 1},   // EDHSP=off alone: none
-        {true, true, false, false, true, true, 2},     // EDHSP=on alone: the exclusive ones
-        {true, true, true, true, true, true, 0},       // both on
-        {true, false, true, false, true, true, 1},     // both off
-        {false, false, true, true, false, true, 0},    // SDHSP=on alone, no exclusive spare
-        {false, false, true, true, true, false, 0},    // ... refused with one
+        {true, false, false, false, false, true, 1},  // EDHSP=off alone: none
+        {true, true, false, false, true, true, 2},    // EDHSP=on alone: the exclusive ones
+        {true, true, true, true, true, true, 0},      // both on
+        {true, false, true, false, true, true, 1},    // both off
+        {false, false, true, true, false, true, 0},   // SDHSP=on alone, no exclusive spare
+        {false, false, true, true, true, false, 0},   // ... refused with one
         {true, false, true, true, true, false, 0},
     };
     for (const TransportCase& c : cases) {
         uint8_t options = 0xEE;
-        bool accepted = SetDgCp::transportOptions(c.edhspGiven, c.edhspOn, c.sdhspGiven, c.sdhspOn, c.exclusive,
-                                                  &options);
-        EXPECT_EQ(accepted, c.accepted) << c.edhspGiven << c.edhspOn << c.sdhspGiven << c.sdhspOn << c.exclusive;
+        bool accepted = SetDgCp::transportOptions(c.edhspGiven, c.edhspOn, c.sdhspGiven, c.sdhspOn,
+                                                  c.exclusive, &options);
+        EXPECT_EQ(accepted, c.accepted)
+            << c.edhspGiven << c.edhspOn << c.sdhspGiven << c.sdhspOn << c.exclusive;
         if (accepted) {
             EXPECT_EQ(options, c.options) << c.edhspGiven << c.edhspOn << c.sdhspGiven << c.sdhspOn;
         }
@@ -62,7 +63,8 @@ TEST(SetDgCp, ResultStatusTexts)
     EXPECT_EQ(cp.setResultStatus(0, "Success"), 0);
     EXPECT_EQ(cp.text(), "Success");
     // A status without a firmware text keeps the given one, or the fallback.
-    EXPECT_EQ(cp.setResultStatus(-1, "Some of the mentioned drive groups doesn't support specified property"), -1);
+    EXPECT_EQ(cp.setResultStatus(-1, "Some of the mentioned drive groups doesn't support specified property"),
+              -1);
     EXPECT_EQ(cp.text(), "Some of the mentioned drive groups doesn't support specified property");
     NXCliRootCp::rootErrorCode = 0;
     EXPECT_EQ(cp.setResultStatus(255, ""), 255);

@@ -19,15 +19,9 @@ struct LevelCase {
 };
 
 const LevelCase kLevels[] = {
-    {false, 1, 1, 3, true, 1},
-    {false, 0x11, 10, 4, true, 10},
-    {true, 0x11, 10, 4, true, 0x11},
-    {true, 0x11, 1, 4, true, 1},
-    {true, 0x11, 5, 4, false, 5},
-    {true, 1, 1, 3, false, 1},
-    {true, 1, 1, 2, true, 1},
-    {true, 1, 5, 3, true, 5},
-    {true, 5, 6, 4, true, 6},
+    {false, 1, 1, 3, true, 1},   {false, 0x11, 10, 4, true, 10}, {true, 0x11, 10, 4, true, 0x11},
+    {true, 0x11, 1, 4, true, 1}, {true, 0x11, 5, 4, false, 5},   {true, 1, 1, 3, false, 1},
+    {true, 1, 1, 2, true, 1},    {true, 1, 5, 3, true, 5},       {true, 5, 6, 4, true, 6},
 };
 
 TEST(MigrationLevel, EnhancedRaid1eRule)

@@ -25,7 +25,8 @@ class MigrateOnVd0 {
 public:
     MigrateOnVd0()
     {
-        for (auto [key, value] : {std::pair<int, std::string>{cur::TOKEN_OBJ_VD, "0"}, {cur::TOKEN_MIGRATE, ""}}) {
+        for (auto [key, value] :
+             {std::pair<int, std::string>{cur::TOKEN_OBJ_VD, "0"}, {cur::TOKEN_MIGRATE, ""}}) {
             options.push_back(std::make_unique<KeyValue>(key, value));
             cmd.getKeyValueList()->pushBack(options.back().get());
         }
