@@ -82,6 +82,22 @@ bool ExpandVdCp::arrayGrowth(uint8_t level, uint32_t drives, uint64_t smallest, 
     return true;
 }
 
+int ExpandVdCp::spanGrowth(VirtualDisk* vd, Array* array, uint64_t* growth)
+{
+    *growth = 0;
+    uint64_t perDrive = 0;
+    uint64_t smallest = 0;
+    array->getSize(&perDrive);
+    array->getSmallestPdSize(&smallest);
+    if (perDrive >= smallest)
+        return 0;
+    uint8_t level = 0;
+    uint8_t drives = 0;
+    vd->getPrl(&level);
+    vd->getNumDrivesPerSpan(&drives);
+    return arrayGrowth(level, drives, smallest, perDrive, growth) ? 1 : -1;
+}
+
 uint8_t ExpandVdCp::percentage(uint64_t q, uint64_t a)
 {
     uint64_t p = q * 100 / a;
@@ -268,18 +284,11 @@ int ExpandVdCp::process_show(KeyValueListHandle& options)
             deleteArrSpInfoList(regions);
             if (!usable)
                 continue;
-            uint64_t perDrive = 0;
-            uint64_t smallest = 0;
-            array->getSize(&perDrive);
-            array->getSmallestPdSize(&smallest);
-            if (perDrive < smallest) {
-                uint8_t level = 0;
-                uint8_t drives = 0;
-                vd->getPrl(&level);
-                vd->getNumDrivesPerSpan(&drives);
-                uint64_t growth = 0;
-                if (!arrayGrowth(level, drives, smallest, perDrive, &growth))
-                    return -1;
+            uint64_t growth = 0;
+            int room = spanGrowth(vd, array, &growth);
+            if (room < 0)
+                return -1;
+            if (room > 0) {
                 row["WithArrExp"] = json::String(sizeText(KB(last + growth, bs)));
                 row["OCE"] = json::String("Y");
             }
@@ -387,18 +396,8 @@ int ExpandVdCp::process_expand(KeyValueListHandle& options)
             if (!usable)
                 continue;
             uint64_t growth = 0;
-            uint64_t perDrive = 0;
-            uint64_t smallest = 0;
-            array->getSize(&perDrive);
-            array->getSmallestPdSize(&smallest);
-            if (perDrive < smallest) {
-                uint8_t level = 0;
-                uint8_t drives = 0;
-                vd->getPrl(&level);
-                vd->getNumDrivesPerSpan(&drives);
-                if (!arrayGrowth(level, drives, smallest, perDrive, &growth))
-                    return -1;
-            }
+            if (spanGrowth(vd, array, &growth) < 0)
+                return -1;
             uint64_t q = bs != 0 ? r0 / (bs / 512) : r0;
             if (q > last) {
                 if (!growArray && q <= last + growth) {

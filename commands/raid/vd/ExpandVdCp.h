@@ -37,6 +37,10 @@ private:
     bool selected(VirtualDisk* vd, KeyValueListHandle& options, bool all);
     void errorRow(json::Object& row, const std::string& status);
     void notFoundRows(KeyValueListHandle& options, bool all);
+    // Whether the span's smallest drive has room beyond the array's share:
+    // 1 with *growth the array expansion's growth, 0 without room, -1 when
+    // the growth has no rule.
+    static int spanGrowth(VirtualDisk* vd, Array* array, uint64_t* growth);
 
     RaidManager* manager = nullptr;
     Adapter* adapter = nullptr;
