@@ -6,12 +6,16 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "base/CmdObject.h"
+#include "base/CommandSettings.h"
 #include "cli/CpController.h"
 #include "cli/NXCliRootCp.h"
 #include "cli/OsCtPrint.h"
 #include "grammar/ParseDriver.h"
 #include "grammar/Token.h"
+#include "json/PrintDocument.h"
 #include "tests/mfi/SimRaid.h"
 
 struct SimCommand : NXCliRootCp {
@@ -37,6 +41,20 @@ struct SimCommand : NXCliRootCp {
         printed() = testing::internal::GetCapturedStdout();
         rootCpController = nullptr;
         return status;
+    }
+    // The same under J, the shared result parts emptied first: the printed
+    // controller block, parsed (null when nothing was printed).
+    template <typename Processor>
+    static nlohmann::json block(SimRaid& sim, CmdObject* cmd, int* status)
+    {
+        rootOutputDone = false;
+        SharedResultParts& parts = sharedResultParts();
+        parts.detailedStatus.Clear();
+        parts.responseData.Clear();
+        parts.description.clear();
+        setOutputFormat(kOutputJson);
+        *status = run<Processor>(sim, cmd);
+        return printed().empty() ? nlohmann::json() : nlohmann::json::parse(printed())["Controllers"][0];
     }
     static std::string& printed()
     {

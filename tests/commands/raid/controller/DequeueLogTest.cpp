@@ -19,6 +19,7 @@
 #include "json/PrintDocument.h"
 #include "mfi/SimRaid.h"
 #include "tests/TempDir.h"
+#include "tests/commands/raid/SimCommand.h"
 
 namespace {
 
@@ -51,19 +52,8 @@ protected:
         cmd.setCommandId(cur::TOKEN_SHOW);
         KeyValue file(cur::TOKEN_FILEPATH, "dq.bin");
         cmd.getKeyValueList()->pushBack(&file);
-        NXCliRootCp::rootRaidManager = sim.manager;
-        NXCliRootCp::rootOutputDone = false;
-        SharedResultParts& parts = sharedResultParts();
-        parts.detailedStatus.Clear();
-        parts.responseData.Clear();
-        parts.description.clear();
-        setOutputFormat(kOutputJson);
-        CpController controller(sim.controller(0), nullptr);
-        DeqLgCp processor;
-        testing::internal::CaptureStdout();
-        int result = processor.process(&controller, &cmd);
-        std::string printed = testing::internal::GetCapturedStdout();
-        *block = printed.empty() ? json() : json::parse(printed)["Controllers"][0];
+        int result = 0;
+        *block = SimCommand::block<DeqLgCp>(sim, &cmd, &result);
         return result;
     }
 };

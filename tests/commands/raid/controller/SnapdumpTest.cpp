@@ -21,6 +21,7 @@
 #include "mfi/SimRaid.h"
 #include "records/mfi/ZrBbu.h"
 #include "tests/TempDir.h"
+#include "tests/commands/raid/SimCommand.h"
 
 namespace {
 
@@ -51,21 +52,8 @@ protected:
             values.emplace_back(key, value);
         for (KeyValue& kv : values)
             cmd.getKeyValueList()->pushBack(&kv);
-        NXCliRootCp::rootRaidManager = sim.manager;
-        NXCliRootCp::rootOutputDone = false;
-        SharedResultParts& parts = sharedResultParts();
-        parts.detailedStatus.Clear();
-        parts.responseData.Clear();
-        parts.description.clear();
-        setOutputFormat(kOutputJson);
-        CpController controller(sim.controller(0), nullptr);
-        NXCliRootCp::rootCpController = &controller;
-        SnapdumpCp processor;
-        testing::internal::CaptureStdout();
-        int result = processor.process(&controller, &cmd);
-        std::string printed = testing::internal::GetCapturedStdout();
-        *block = printed.empty() ? json() : json::parse(printed)["Controllers"][0];
-        NXCliRootCp::rootCpController = nullptr;
+        int result = 0;
+        *block = SimCommand::block<SnapdumpCp>(sim, &cmd, &result);
         return result;
     }
 };

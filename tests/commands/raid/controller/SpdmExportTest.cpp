@@ -17,6 +17,7 @@
 #include "json/PrintDocument.h"
 #include "mfi/SimRaid.h"
 #include "tests/TempDir.h"
+#include "tests/commands/raid/SimCommand.h"
 
 namespace {
 
@@ -48,19 +49,8 @@ protected:
         KeyValue file(cur::TOKEN_FILEPATH, "csr.pem");
         for (KeyValue* kv : {&group, &slot, &subject, &file})
             cmd.getKeyValueList()->pushBack(kv);
-        NXCliRootCp::rootRaidManager = sim.manager;
-        NXCliRootCp::rootOutputDone = false;
-        SharedResultParts& parts = sharedResultParts();
-        parts.detailedStatus.Clear();
-        parts.responseData.Clear();
-        parts.description.clear();
-        setOutputFormat(kOutputJson);
-        CpController controller(sim.controller(0), nullptr);
-        SpdmSecurityCp processor;
-        testing::internal::CaptureStdout();
-        int result = processor.process(&controller, &cmd);
-        std::string printed = testing::internal::GetCapturedStdout();
-        *block = printed.empty() ? json() : json::parse(printed)["Controllers"][0];
+        int result = 0;
+        *block = SimCommand::block<SpdmSecurityCp>(sim, &cmd, &result);
         return result;
     }
 };
