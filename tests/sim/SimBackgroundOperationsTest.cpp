@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DefaultSimTest.h"
 #include "HostlinkLibrary.h"
 #include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrLists.h"
@@ -17,38 +18,20 @@
 namespace {
 
 using nlohmann::json;
-using Edit = std::function<void(json& controller)>;
+using Edit = DefaultSimTest::Edit;
 
 constexpr uint32_t kCtrl = 0;
 constexpr uint32_t kOk = 0;
 constexpr uint32_t kWrongState = 0x32;
 
-// The default topology: VD 0 RAID 5 on array 0 (drives 0-2), VD 1 RAID 1 on
-// array 1 (drives 3, 4), global spare 5, drives 6 and 7 unconfigured.
-class SimBackgroundOperations : public testing::Test {
+class SimBackgroundOperations : public DefaultSimTest {
 protected:
-    void TearDown() override
-    {
-        if (started) {
-            EXPECT_EQ(lib.close(), 0u);
-        }
-    }
-    void start(const Edit& edit = {})
-    {
-        json state = dir.read();
-        if (edit)
-            edit(state["controllers"][0]);
-        dir.write(state);
-        ASSERT_EQ(lib.init(), 0u);
-        started = true;
-    }
     // The next run of the program: its start moves the operations on.
     void nextRun()
     {
         ASSERT_EQ(lib.close(), 0u);
         ASSERT_EQ(lib.init(), 0u);
     }
-    json controller() const { return dir.read()["controllers"][0]; }
     json drive(int id) const
     {
         json c = controller();
@@ -90,10 +73,6 @@ protected:
         return record;
     }
     static uint16_t u16(const std::vector<uint8_t>& r, size_t at) { return uint16_t(r[at] | r[at + 1] << 8); }
-
-    StateDir dir{SIM_DEFAULT_TOPOLOGY};
-    HostlinkLibrary lib;
-    bool started = false;
 };
 
 TEST_F(SimBackgroundOperations, ARebuildRunsFourStepsAndBringsTheMemberBack)

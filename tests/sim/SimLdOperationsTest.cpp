@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DefaultSimTest.h"
 #include "HostlinkLibrary.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLdRequests.h"
@@ -16,33 +17,15 @@
 namespace {
 
 using nlohmann::json;
-using Edit = std::function<void(json& controller)>;
+using Edit = DefaultSimTest::Edit;
 using Check = std::function<void(const json& controller)>;
 
 constexpr uint32_t kCtrl = 0;
 constexpr uint32_t kOk = 0;
 constexpr uint32_t kWrongState = 0x32;
 
-// The default topology: VD 0 RAID 5 on array 0 (drives 0-2), VD 1 RAID 1 on
-// array 1 (drives 3, 4), global spare 5, drives 6 and 7 unconfigured.
-class SimLdOperations : public testing::Test {
+class SimLdOperations : public DefaultSimTest {
 protected:
-    void TearDown() override
-    {
-        if (started) {
-            EXPECT_EQ(lib.close(), 0u);
-        }
-    }
-    void start(const Edit& edit = {})
-    {
-        json state = dir.read();
-        if (edit)
-            edit(state["controllers"][0]);
-        dir.write(state);
-        ASSERT_EQ(lib.init(), 0u);
-        started = true;
-    }
-    json controller() const { return dir.read()["controllers"][0]; }
     // A request with the LD reference of the target id and its sequence
     // number in word 0.
     uint32_t onLd(uint32_t opcode, uint8_t targetId, uint16_t seqNum = 2, uint32_t word1 = 0,
@@ -55,10 +38,6 @@ protected:
         std::memcpy(mailbox.data() + 4, &word1, sizeof word1);
         return lib.dcmd(kCtrl, opcode, data, length, data ? HL_DIR_WRITE : HL_DIR_NONE, mailbox);
     }
-
-    StateDir dir{SIM_DEFAULT_TOPOLOGY};
-    HostlinkLibrary lib;
-    bool started = false;
 };
 
 const json* entryOf(const json& list, const char* key, int value)

@@ -1,0 +1,39 @@
+// A test over the built simulator on the default topology: VD 0 RAID 5 on
+// array 0 (drives 0-2), VD 1 RAID 1 on array 1 (drives 3, 4), global spare
+// 5, drives 6 and 7 unconfigured. Each test edits controller 0 as it needs,
+// then starts the library.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HostlinkLibrary.h"
+
+class DefaultSimTest : public testing::Test {
+protected:
+public:
+    using Edit = std::function<void(nlohmann::json& controller)>;
+
+protected:
+    void TearDown() override
+    {
+        if (started) {
+            EXPECT_EQ(lib.close(), 0u);
+        }
+    }
+    void start(const Edit& edit = {})
+    {
+        nlohmann::json state = dir.read();
+        if (edit)
+            edit(state["controllers"][0]);
+        dir.write(state);
+        ASSERT_EQ(lib.init(), 0u);
+        started = true;
+    }
+    nlohmann::json controller() const { return dir.read()["controllers"][0]; }
+
+    StateDir dir{SIM_DEFAULT_TOPOLOGY};
+    HostlinkLibrary lib;
+    bool started = false;
+};
