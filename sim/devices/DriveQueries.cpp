@@ -168,6 +168,28 @@ bool blockCharacteristicsPage(DeviceCommand& c)
     return true;
 }
 
+// SET TIMESTAMP of an enclosure's device: twelve bytes of parameter data,
+// the time stamp in bytes 4 to 9; the enclosure keeps it in "timestamp" and
+// counts the sets in "timestampsSet".
+bool setTimestamp(DeviceCommand& c)
+{
+    if (!c.enclosure)
+        return false;
+    if (c.cdbLength < 12 || be32(c.cdb + 6) != 12 || c.dataLength < 12 || !c.data) {
+        setSense(c, 5, 0x24, 0);
+        return true;
+    }
+    uint64_t stamp = 0;
+    for (int i = 4; i < 10; ++i)
+        stamp = stamp << 8 | c.data[i];
+    c.device["timestamp"] = stamp;
+    c.device["timestampsSet"] = numberAt(c.device, "timestampsSet", 0) + 1;
+    c.changed = true;
+    c.returned = 0;
+    c.scsiStatus = kGood;
+    return true;
+}
+
 }  // namespace
 
 std::vector<DriveLun> driveLuns(const json& drive)
@@ -202,6 +224,8 @@ bool answerDriveQuery(DeviceCommand& c)
         return (c.cdb[2] & 0x3F) == kPhyControlPage && c.cdb[3] == 1 && phyControlPage(c);
     case 0xA2:
         return securityProtocolIn(c);
+    case 0xA4:
+        return (c.cdb[1] & 0x1F) == 0x0F && setTimestamp(c);
     case 0x12:
         if ((c.cdb[1] & 1) == 0)
             return false;

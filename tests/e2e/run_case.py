@@ -54,7 +54,7 @@ followed by .thenN for step N, and then by .json for the J run of `formats: both
 Under J the whole standard output (inside the esxcli envelope, unescaped)
 must parse as one JSON document, unless the case says `text-output: yes`.
 Texts are compared after masking the host's name, operating system and clock
-("System Time") and the working directory. UPDATE_GOLDEN=1 rewrites the expected files.
+("System Time", an enclosure's set time) and the working directory. UPDATE_GOLDEN=1 rewrites the expected files.
 """
 import json
 import os
@@ -75,6 +75,8 @@ MASKS = [
     (re.compile(r"(Host Name(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<HOST>"),
     (re.compile(r"(System Time(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<DATE>"),
     (re.compile(r"(System Date/time(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<DATE>"),
+    # the host time an enclosure clock was set to
+    (re.compile(r"(Encl(?:soure|osure) Time\W+(?:Value\W+)?)\d{4}/\d\d/\d\d \d\d:\d\d:\d\d"), r"\1<DATE>"),
 ]
 
 

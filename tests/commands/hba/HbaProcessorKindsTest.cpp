@@ -14,6 +14,7 @@
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "commands/hba/controller/ITSwCtPrCp.h"
 #include "commands/hba/drive/ITShwDrvCp.h"
+#include "commands/hba/enclosure/ITStEncCp.h"
 #include "commands/hba/events/ITSwEvtCp.h"
 
 namespace {
@@ -38,6 +39,7 @@ TEST(HbaProcessorKinds, EachIsMadeForItsKindsAndAnswersItsSubToken)
         {"ITCtLaneCp", ITCtLaneCp::create, ITCtLaneCp::getSubTokenIds, {15}, {111}},
         {"ITGetImageCp", ITGetImageCp::create, ITGetImageCp::getSubTokenIds, {15, 16}, {74}},
         {"ITRestartCp", ITRestartCp::create, ITRestartCp::getSubTokenIds, {15, 16}, {50}},
+        {"ITStEncCp", ITStEncCp::create, ITStEncCp::getSubTokenIds, {15, 16}, {104}},
     };
     for (const Processor& p : processors) {
         SCOPED_TRACE(p.name);

@@ -1,0 +1,230 @@
+#include "commands/hba/enclosure/ITStEncCp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <ctime>
+#include <vector>
+
+#include "base/CmdObject.h"
+#include "base/DebugLog.h"
+#include "base/HostClock.h"
+#include "cli/CpController.h"
+#include "cli/CpRegistry.h"
+#include "cli/ProcessorCatalogue.h"
+#include "commands/hba/common/ITUtils.h"
+#include "commands/hba/common/ItRequest.h"
+#include "grammar/Tokens.h"
+#include "mfi/ExtEnclList.h"
+#include "records/hostlink/HlRecords.h"
+
+PROCESSOR_BINDING(ITStEncCp);
+
+using it_request::put;
+
+namespace {
+
+constexpr uint8_t kMaintenanceOut = 0xA4;
+constexpr uint8_t kSetTimestamp = 0x0F;
+// The library's out-of-memory status.
+constexpr int kNoMemory = 0x8015;
+
+}  // namespace
+
+ITStEncCp::~ITStEncCp() { delete[] enclosures; }
+
+CommandProcessor* ITStEncCp::create(unsigned short kind)
+{
+    static ArrayList<unsigned short> kinds(2);
+    return createForKinds<ITStEncCp>(kind, kinds, {15, 16});
+}
+
+ArrayList<unsigned short>* ITStEncCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SET_ENCL_INFO}); }
+
+void ITStEncCp::buildTimeStampFrame(uint16_t deviceId, uint64_t timestamp, uint8_t* frame)
+{
+    put<uint16_t>(frame + offsetof(HlScsiRecord, targetId), deviceId);
+    frame[offsetof(HlScsiRecord, isPhysical)] = 1;
+    frame[offsetof(HlScsiRecord, lun)] = 0;
+    frame[offsetof(HlScsiRecord, direction)] = HL_DIR_WRITE;
+    put<uint16_t>(frame + offsetof(HlScsiRecord, timeout), 0);
+    frame[offsetof(HlScsiRecord, cdbLength)] = 12;
+    uint8_t* cdb = frame + offsetof(HlScsiRecord, cdb);
+    cdb[0] = kMaintenanceOut;
+    cdb[1] = kSetTimestamp;
+    cdb[6] = static_cast<uint8_t>(kParameterLength >> 24);
+    cdb[7] = static_cast<uint8_t>(kParameterLength >> 16);
+    cdb[8] = static_cast<uint8_t>(kParameterLength >> 8);
+    cdb[9] = static_cast<uint8_t>(kParameterLength);
+    put<uint32_t>(frame + offsetof(HlScsiRecord, dataLength), kParameterLength);
+    // Bytes 4 to 9 of the parameter data: the 48-bit time stamp, most
+    // significant first.
+    uint8_t* parameters = frame + sizeof(HlScsiRecord);
+    for (int i = 0; i < 6; ++i)
+        parameters[4 + i] = static_cast<uint8_t>(timestamp >> (8 * (5 - i)));
+}
+
+std::string ITStEncCp::scsiStatusName(uint8_t status)
+{
+    switch (status) {
+    case 0x00:
+        return "Success";
+    case 0x02:
+        return "Check condition";
+    case 0x04:
+        return "Condition met";
+    case 0x08:
+        return "Busy";
+    case 0x10:
+        return "Intermediate";
+    case 0x14:
+        return "Intermediate condition met";
+    case 0x18:
+        return "Reservation conflict";
+    case 0x22:
+        return "Command terminated";
+    case 0x28:
+        return "Task set full";
+    case 0x30:
+        return "ACA active";
+    default: {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%X (Not Defined)", status);
+        return text;
+    }
+    }
+}
+
+int ITStEncCp::IssueSCSIPassthroughCmd(LibCommand& command, uint8_t kind)
+{
+    debugLog(3, "Entering ITStEncCp::IssueSCSIPassthroughCmd");
+    int rc = it_request::send(kind, command);
+    if (rc != 0)
+        return rc;
+    const auto* frame = static_cast<const uint8_t*>(command.data);
+    uint8_t status = frame[offsetof(HlScsiRecord, scsiStatus)];
+    debugLog(3, "Returned SCSI status for the command : %s", scsiStatusName(status).c_str());
+    return status;
+}
+
+int ITStEncCp::setEnclosureTimeStamp(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, uint64_t timestamp)
+{
+    debugLog(3, "Entering ITStEncCp::setEnclosureTimestamp");
+    std::vector<uint8_t> frame;
+    try {
+        frame.assign(sizeof(HlScsiRecord) + kParameterLength, 0);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    buildTimeStampFrame(deviceId, timestamp, frame.data());
+    debugLog(3, "ITStEncCp::setEnclosureTimeStamp : timestamp:%lu", static_cast<unsigned long>(timestamp));
+    LibCommand command = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, ctrlId, frame.data(),
+                                              static_cast<uint32_t>(frame.size()));
+    put<uint16_t>(command.cmdFields, deviceId);
+    int rc = IssueSCSIPassthroughCmd(command, kind);
+    debugLog(3, "ITStEncCp::setEnclosureTimeStamp : result:%d SCSI status:%u", rc,
+             frame[offsetof(HlScsiRecord, scsiStatus)]);
+    return rc;
+}
+
+void ITStEncCp::addEnclStatusRow(uint8_t controller, uint16_t deviceId, int status, const std::string& message,
+                                 json::Object& row)
+{
+    row["Ctrl"] = json::Signed(controller);
+    row["EID"] = json::Signed(deviceId);
+    row["Status"] = json::String(status != 0 ? "Failed" : "Success");
+    if (status != 0) {
+        row["ErrCd"] = json::Signed(status);
+        row["ErrMsg"] = json::String(message);
+    } else {
+        row["ErrCd"] = json::String("-");
+        row["ErrMsg"] = json::String("-");
+    }
+}
+
+void ITStEncCp::addEnclPropRow(uint8_t controller, uint16_t deviceId, const std::string& name,
+                               const std::string& value, json::Object& row)
+{
+    row["Ctrl"] = json::Signed(controller);
+    row["EID"] = json::Signed(deviceId);
+    row["Prop"] = json::String(name);
+    row["Value"] = json::String(value);
+}
+
+int ITStEncCp::process(CpController* controller, CmdObject* cmd)
+{
+    debugLog(3, "Entering ITStEncCp::process");
+    uint8_t kind = 0;
+    uint32_t ctrlId = 0;
+    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
+    if (!it_request::hasProvider(kind))
+        return handleOuput(-1, it_request::kNoProviderText);
+    const auto number = static_cast<uint8_t>(getControllerNumber());
+    KeyValueListHandle options(cmd);
+    std::vector<uint16_t> given;
+    for (int i = 0, n = options.countKey(cur::TOKEN_OBJ_ENCLOSURE); i < n; ++i)
+        given.push_back(static_cast<uint16_t>(
+            std::strtoul(options.getKeyValue(cur::TOKEN_OBJ_ENCLOSURE, i)->getValueCStr(), nullptr, 10)));
+    const bool all = !given.empty() && given.front() == cur::TOKEN_OBJ_ALL;
+    if (all)
+        debugLog(4, "ITStEncCp::process  processing all enclosures");
+
+    uint32_t count = 0;
+    int rc = ITUtils::GetCLIEnclListFunc(kind, ctrlId, &enclosures, &count, 0);
+    if (rc != 0)
+        return handleOuput(rc, "Failed to get enclosure information");
+
+    json::Array failures;
+    json::Array properties;
+    bool failed = false;
+    if (count == 0) {
+        json::Object row;
+        addEnclStatusRow(number, 0, -1, "Enclosure not found", row);
+        detailedStatus->Insert(row);
+        return -1;
+    }
+    auto setOne = [&](uint16_t deviceId, const char* label) {
+        const std::time_t now = hostNow();
+        std::tm local{};
+        localtime_r(&now, &local);
+        int result = setEnclosureTimeStamp(kind, ctrlId, deviceId, static_cast<uint64_t>(now) * 1000u);
+        json::Object row;
+        if (result != 0) {
+            addEnclStatusRow(number, deviceId, result, "", row);
+            failures.Insert(row);
+            failed = true;
+            return;
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        addEnclPropRow(number, deviceId, label, text, row);
+        properties.Insert(row);
+    };
+    if (all) {
+        for (uint32_t i = 0; i < count; ++i)
+            setOne(enclosures[i].deviceId, "Enclsoure Time");
+    } else {
+        for (uint16_t id : given) {
+            const ExtEnclEntry* entry = nullptr;
+            for (uint32_t i = 0; i < count && !entry; ++i)
+                if (enclosures[i].deviceId == id)
+                    entry = &enclosures[i];
+            if (!entry) {
+                json::Object row;
+                addEnclStatusRow(number, id, -1, "Enclosure  not found", row);
+                failures.Insert(row);
+                failed = true;
+                continue;
+            }
+            debugLog(4, "ITStEncCp::process processing show for enclosure ID=%d ", id);
+            setOne(id, "Enclosure Time");
+        }
+    }
+    if (!failures.Empty())
+        *detailedStatus = failures;
+    if (!properties.Empty())
+        (*responseData)["Properties"] = properties;
+    debugLog(3, "Exiting ITStEncCp::process");
+    return failed ? -1 : 0;
+}
