@@ -63,6 +63,10 @@ uint8_t patternByte(const json& buffer, const std::vector<uint8_t>& pattern, uin
     return static_cast<uint8_t>(k + k / 256);
 }
 
+constexpr uint16_t kRegisteredFlags = 0x7;
+constexpr uint16_t kFirmwareAccess = 0x4;
+constexpr uint16_t kDynamicBuffers = 0x8;
+
 template <typename Payload>
 bool payloadOf(uint8_t* request, uint64_t length, Payload* payload)
 {
@@ -109,7 +113,10 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         entry["uniqueId"] = r.uniqueId;
         entry["size"] = r.requestedSize;
         entry["diagnosticFlags"] = r.diagnosticFlags;
-        entry["applicationFlags"] = r.applicationFlags;
+        // Owned by the application, holding valid data, written by the
+        // firmware; dynamic allocation as the driver offers it.
+        entry["applicationFlags"] = r.applicationFlags | kRegisteredFlags |
+                                    (adapter.topology().value("dynamicBuffers", false) ? kDynamicBuffers : 0);
         entry["releasedCondition"] = 0;
         state.markDirty();
         return true;
@@ -125,8 +132,10 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
             return false;
         if (callback == IT_CB_DIAG_UNREGISTER)
             adapter.topology()["diagBuffers"].erase(kTypeNames[type]);
-        else
+        else {
             (*b)["releasedCondition"] = numberAt(*b, "releasedCondition", 0) | IT_DIAG_RELEASED_BY_USER;
+            (*b)["applicationFlags"] = numberAt<uint16_t>(*b, "applicationFlags", 0) & ~kFirmwareAccess;
+        }
         state.markDirty();
         return true;
     }

@@ -9,6 +9,7 @@
 #include "commands/hba/controller/ITCtFlshCp.h"
 #include "commands/hba/controller/ITCtLaneCp.h"
 #include "commands/hba/controller/ITCtPhyCp.h"
+#include "commands/hba/controller/ITDiagBuf.h"
 #include "commands/hba/controller/ITGetImageCp.h"
 #include "commands/hba/controller/ITRestartCp.h"
 #include "commands/hba/controller/ITSwCtAlCp.h"
@@ -39,6 +40,7 @@ TEST(HbaProcessorKinds, EachIsMadeForItsKindsAndAnswersItsSubToken)
         {"ITCtLaneCp", ITCtLaneCp::create, ITCtLaneCp::getSubTokenIds, {15}, {111}},
         {"ITGetImageCp", ITGetImageCp::create, ITGetImageCp::getSubTokenIds, {15, 16}, {74}},
         {"ITRestartCp", ITRestartCp::create, ITRestartCp::getSubTokenIds, {15, 16}, {50}},
+        {"ITDiagBuf", ITDiagBuf::create, ITDiagBuf::getSubTokenIds, {15, 16}, {115}},
         {"ITStEncCp", ITStEncCp::create, ITStEncCp::getSubTokenIds, {15, 16}, {104}},
     };
     for (const Processor& p : processors) {
