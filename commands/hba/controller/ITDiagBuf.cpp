@@ -35,13 +35,8 @@ constexpr uint16_t kReleased = 0x1;
 
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    uint8_t d = ITUtils::hexCharValue(c, 16);
+    return d == 255 ? -1 : d;
 }
 
 int convHex(const std::string& text, unsigned digits, uint32_t* value)
