@@ -9,6 +9,7 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "commands/common/LaneTexts.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/controller/ITCtPhyCp.h"
@@ -35,24 +36,6 @@ constexpr size_t kIoUnitHandle = 8;
 constexpr uint8_t kExtPcieDevice = 29;
 constexpr uint32_t kHandleForm = 0x20000000;
 
-const char* const kClockModes[] = {"Unknown", "Common Clocking", "SRIS", "SRNS"};
-
-std::string deviceTypeText(uint8_t type)
-{
-    switch (type) {
-    case 1:
-        return "Switch";
-    case 3:
-        return "NVMe End Device";
-    case 4:
-        return "SCSI Device";
-    default:
-        return "-";
-    }
-}
-
-std::string withUnit(const std::string& speed) { return speed.empty() ? "NA" : speed + "GT/s"; }
-
 }  // namespace
 
 CommandProcessor* ITCtLaneCp::create(unsigned short kind)
@@ -68,15 +51,7 @@ ArrayList<unsigned short>* ITCtLaneCp::getSubTokenIds()
 
 std::string ITCtLaneCp::mapSpeed(uint8_t speeds)
 {
-    static const char* const kSpeeds[] = {"2.5", "5", "8", "16"};
-    std::string text;
-    for (unsigned bit = 0; bit < 4; ++bit) {
-        if (!(speeds & (1u << bit)))
-            continue;
-        if (!text.empty())
-            text += ",";
-        text += kSpeeds[bit];
-    }
+    std::string text = laneSpeedList(speeds);
     debugLog(4, "ITCtLaneCp::mapSpeed - Speed=%s", text.c_str());
     return text;
 }
@@ -121,14 +96,14 @@ void ITCtLaneCp::addLaneRow(uint32_t lane, const uint8_t* entry, const DeviceTex
         laneRow["Link"] = json::Signed((entry[13] >> 1) & 0x3F);
     else
         laneRow["Link"] = json::String("--");
-    laneRow["CurrSpeed"] = json::String(withUnit(current));
+    laneRow["CurrSpeed"] = json::String(laneSpeedWithUnit(current));
     laneRow["Wwid"] = json::String(wwid);
     laneRow["SupSpeed"] = json::String(mapSpeed(entry[12]));
     if (extendedLaneData) {
-        laneRow["MaxSpeed"] = json::String(withUnit(mapSpeed(entry[14])));
-        laneRow["ClockMode"] = json::String(kClockModes[entry[10] & 0x03]);
+        laneRow["MaxSpeed"] = json::String(laneSpeedWithUnit(mapSpeed(entry[14])));
+        laneRow["ClockMode"] = json::String(laneClockMode(entry[10]));
     }
-    laneRow["Device_Type"] = json::String(deviceTypeText((entry[10] >> 2) & 0x0F));
+    laneRow["Device_Type"] = json::String(laneDeviceType((entry[10] >> 2) & 0x0F));
     laneRow["Attach_PhyID"] = json::String(device.phyId);
     laneRow["Attach_DevHndl"] = json::String(device.devHandle);
     laneRow["Port"] = json::String(device.port);

@@ -12,6 +12,7 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "commands/common/LaneTexts.h"
 #include "commands/raid/controller/CtPhyCp.h"
 #include "grammar/Tokens.h"
 #include "mfi/DcmdRequest.h"
@@ -34,36 +35,6 @@ const char* const kLegend =
     "in "
     "GT/s\n"
     "ClockMode-Current Clock Mode|Device_Type-PCIE Device Type\n";
-
-const char* clockText(unsigned mode)
-{
-    switch (mode) {
-    case 1:
-        return "Common Clocking";
-    case 2:
-        return "SRIS";
-    case 3:
-        return "SRNS";
-    default:
-        return "Unknown";
-    }
-}
-
-const char* deviceText(unsigned type)
-{
-    switch (type) {
-    case 1:
-        return "Switch";
-    case 3:
-        return "NVMe End Device";
-    case 4:
-        return "SCSI Device";
-    default:
-        return "-";
-    }
-}
-
-std::string withUnit(const std::string& speeds) { return speeds.empty() ? "NA" : speeds + "GT/s"; }
 
 json::UnknownElement laneNumber(unsigned lane)
 {
@@ -91,14 +62,7 @@ ArrayList<unsigned short>* CtLaneCp::getSubTokenIds() { return makeIdList({cur::
 std::string CtLaneCp::mapSpeed(uint8_t mask)
 {
     debugLog(3, "Entering CtLaneCp::mapSpeed");
-    static const char* const kSpeeds[] = {"2.5", "5", "8", "16"};
-    std::string text;
-    for (unsigned bit = 0; bit < 4; ++bit)
-        if (mask & (1u << bit)) {
-            if (!text.empty())
-                text += ",";
-            text += kSpeeds[bit];
-        }
+    std::string text = laneSpeedList(mask);
     debugLog(4, "CtLaneCp::mapSpeed - Speed=%s", text.c_str());
     debugLog(3, "Exiting CtLaneCp::mapSpeed");
     return text;
@@ -141,14 +105,14 @@ void CtLaneCp::laneRow(unsigned lane, const ZR_PCIE_LANE_CONNECTION& entry, bool
         row["Link"] = json::Signed(entry.link >> 1 & 0x3F);
     else
         row["Link"] = json::String("--");
-    row["CurrSpeed"] = json::String(withUnit(mapSpeed(current)));
+    row["CurrSpeed"] = json::String(laneSpeedWithUnit(mapSpeed(current)));
     row["Wwid"] = json::String(wwid);
     row["SupSpeed"] = json::String(mapSpeed(entry.supportedSpeeds));
     if (extended) {
-        row["MaxSpeed"] = json::String(withUnit(mapSpeed(entry.maxSpeed)));
-        row["ClockMode"] = json::String(clockText(entry.clockAndType & 0x03));
+        row["MaxSpeed"] = json::String(laneSpeedWithUnit(mapSpeed(entry.maxSpeed)));
+        row["ClockMode"] = json::String(laneClockMode(entry.clockAndType & 0x03));
     }
-    row["Device_Type"] = json::String(deviceText(entry.clockAndType >> 2 & 0x0F));
+    row["Device_Type"] = json::String(laneDeviceType(entry.clockAndType >> 2 & 0x0F));
 }
 
 int CtLaneCp::fetchAdapter(CpController* controller)
