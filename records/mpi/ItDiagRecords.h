@@ -35,6 +35,11 @@ constexpr uint32_t IT_TRIGGER_EVENT = 2;
 constexpr uint32_t IT_TRIGGER_SCSI_SENSE = 3;
 constexpr uint32_t IT_TRIGGER_MPI = 4;
 constexpr uint32_t IT_TRIGGER_DATA_MAX = 164;
+constexpr uint32_t IT_TRIGGER_MAX_ENTRIES = 20;
+// What 1/58 does with a trigger table.
+constexpr uint32_t IT_TRIGGER_SET = 0;
+constexpr uint32_t IT_TRIGGER_GET = 1;
+constexpr uint32_t IT_TRIGGER_CLEAR = 2;
 
 #pragma pack(push, 1)
 
@@ -144,6 +149,28 @@ struct HlDiagTriggerRecord {
     uint64_t data;
 };
 
+// The trigger tables 1/58 carries: a count of valid entries, then 20 entries.
+struct HlEventTrigger {
+    uint16_t eventValue;
+    uint16_t logQualifier;
+};
+struct HlMpiTrigger {
+    uint16_t iocStatus;
+    uint16_t reserved;
+    uint32_t iocLogInfo;
+};
+struct HlScsiTrigger {
+    uint8_t ascq;
+    uint8_t asc;
+    uint8_t senseKey;
+    uint8_t reserved;
+};
+template <typename Entry>
+struct HlTriggerTable {
+    uint32_t count;
+    Entry entry[IT_TRIGGER_MAX_ENTRIES];
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(ItDiagDescriptor) == 16);
@@ -186,3 +213,6 @@ static_assert(offsetof(HlDiagReadRecord, destination) == 12);
 static_assert(sizeof(HlDiagIdRecord) == 8);
 static_assert(sizeof(HlDiagTriggerRecord) == 20);
 static_assert(offsetof(HlDiagTriggerRecord, data) == 12);
+static_assert(sizeof(HlTriggerTable<HlEventTrigger>) == 84);
+static_assert(sizeof(HlTriggerTable<HlMpiTrigger>) == 164);
+static_assert(sizeof(HlTriggerTable<HlScsiTrigger>) == 84);

@@ -188,12 +188,16 @@ bool triggerRequest(const Adapter& adapter, StateFile& state, uint8_t* request, 
     if (t.triggerType < IT_TRIGGER_MASTER || t.triggerType > IT_TRIGGER_MPI)
         return false;
     const char* name = kTriggerNames[t.triggerType - 1];
-    if (t.direction == 0) {
+    if (t.direction == IT_TRIGGER_SET || t.direction == IT_TRIGGER_CLEAR) {
         json& table = objectIn(adapter.topology(), "diagTriggers");
+        if (t.direction == IT_TRIGGER_CLEAR)
+            std::memset(t.data, 0, sizeof t.data);
         table[name] = toHex(std::vector<uint8_t>(t.data, t.data + sizeof t.data));
         state.markDirty();
         return true;
     }
+    if (t.direction != IT_TRIGGER_GET)
+        return false;
     const json& table = adapter.topology().value("diagTriggers", json::object());
     std::vector<uint8_t> data = fromHex(textAt(table, name));
     std::memset(t.data, 0, sizeof t.data);

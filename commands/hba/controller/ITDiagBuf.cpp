@@ -155,6 +155,8 @@ int ITDiagBuf::parseArguements(CmdObject* cmd)
         if (diagFileName.empty())
             return handleOuput(-1, "File Name is not valid");
     }
+    if (options.countKey(cur::TOKEN_SET) > 0)
+        return parseTriggers(cmd);
     return 0;
 }
 
@@ -363,6 +365,17 @@ int ITDiagBuf::process(CpController* controller, CmdObject* cmd)
         status = queryDiagBuff(ctrlId, kind, false);
         if (status == 0 && (status = unregisterDiagBuff(ctrlId, kind)) == 0)
             text = "Buffer successfully unregistered.";
+    } else if (has(cur::TOKEN_GET)) {
+        text = "Get Trigger";
+        status = getDiagTriggers(cmd, ctrlId, kind);
+        if (responseData->Empty())
+            text = "No valid values found for Get Trigger";
+    } else if (has(cur::TOKEN_DELETE)) {
+        text = "Delete Trigger";
+        status = clearDiagTriggers(cmd, ctrlId, kind);
+    } else if (has(cur::TOKEN_SET)) {
+        text = "Set Trigger";
+        status = setDiagTriggers(cmd, ctrlId, kind);
     }
     if (status != 0 && status != -1)
         text = ITUtils::retrieveHLErrorString(status);
