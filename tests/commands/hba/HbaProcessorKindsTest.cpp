@@ -15,6 +15,7 @@
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "commands/hba/controller/ITSwCtPrCp.h"
 #include "commands/hba/drive/ITShwDrvCp.h"
+#include "commands/hba/enclosure/ITShwEncCp.h"
 #include "commands/hba/enclosure/ITStEncCp.h"
 #include "commands/hba/events/ITSwEvtCp.h"
 
@@ -42,6 +43,7 @@ TEST(HbaProcessorKinds, EachIsMadeForItsKindsAndAnswersItsSubToken)
         {"ITRestartCp", ITRestartCp::create, ITRestartCp::getSubTokenIds, {15, 16}, {50}},
         {"ITDiagBuf", ITDiagBuf::create, ITDiagBuf::getSubTokenIds, {15, 16}, {115}},
         {"ITStEncCp", ITStEncCp::create, ITStEncCp::getSubTokenIds, {15, 16}, {104}},
+        {"ITShwEncCp", ITShwEncCp::create, ITShwEncCp::getSubTokenIds, {15, 16}, {25}},
     };
     for (const Processor& p : processors) {
         SCOPED_TRACE(p.name);
