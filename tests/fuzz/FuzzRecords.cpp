@@ -1,20 +1,26 @@
-// Bytes as the answers of a RAID controller's firmware: every request the
-// program's readers send gets its status and the first bytes of its buffer
-// from the input, in turn, and the rest of the buffer zeroed; once the input
-// is used up, every request answers the invalid-command status. Walks what
-// the read commands read: the controller information and its sections, the
-// drive and VD lists and records, the configuration record, the enclosure
-// lists, the event log, the pass-through answers of drives.
+// Bytes as one record or one short exchange: the input's first byte chooses
+// a decoder, the rest is what it reads. Decoders that read through a
+// controller get their answers from the input in turn (a status and the
+// first bytes of the buffer, the rest zeroed); once the input is used up,
+// every request answers the invalid-command status. Each input decodes one
+// thing, so that a run covers many inputs; the whole-snapshot walk is
+// fuzz_snapshot's.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "cli/CpController.h"
+#include "commands/hba/common/ITUtils.h"
+#include "commands/raid/enclosure/ShowEncInfoCp.h"
+#include "commands/raid/events/EventPrinter.h"
 #include "json/Object.h"
 #include "mfi/ConfigView.h"
 #include "mfi/ExtEnclList.h"
@@ -22,51 +28,41 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
-#include "tests/transport/CaptureDp.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mfi/ZrEvent.h"
+#include "tests/fuzz/FuzzAnswers.h"
+#include "tests/transport/CaptureDp.h"
 
 namespace {
 
-FuzzedDataProvider* input = nullptr;
+using namespace fuzz;
 
-// The answer area of a request: the DCMD's buffer, or the request's data.
-void answerArea(LibCommand& cmd, uint8_t** area, uint32_t* length)
-{
-    *area = static_cast<uint8_t*>(cmd.data);
-    *length = cmd.data ? cmd.dataSize : 0;
-    if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_DCMD && cmd.data &&
-        cmd.dataSize >= sizeof(HlDcmdRecord)) {
-        HlDcmdRecord dcmd{};
-        std::memcpy(&dcmd, cmd.data, sizeof dcmd);
-        uint64_t address = 0;
-        std::memcpy(&address, &dcmd.buffer, sizeof address);
-        *area = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
-        *length = address ? dcmd.dataLength : 0;
+// A RAID controller whose firmware answers from the input, with its
+// manager started.
+struct RaidRig {
+    CaptureController rig;
+    RaidManager* manager = nullptr;
+    RaidRig()
+    {
+        CaptureDp::answer() = &answer;
+        manager = RaidManager::getInstance(&rig.controller);
+        if (manager && manager->initialize() != 0)
+            manager = nullptr;
     }
-}
-
-uint32_t answer(LibCommand& cmd)
-{
-    if (!input || input->remaining_bytes() == 0)
-        return 0x02;
-    // Mostly success; now and then a status the readers tell apart.
-    static const uint32_t kStatuses[] = {0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x0C, 0x8046};
-    uint32_t status = kStatuses[input->ConsumeIntegral<uint8_t>() % 8];
-    uint8_t* area = nullptr;
-    uint32_t length = 0;
-    answerArea(cmd, &area, &length);
-    if (area && length) {
-        std::vector<uint8_t> bytes =
-            input->ConsumeBytes<uint8_t>(input->ConsumeIntegralInRange<uint32_t>(0, length));
-        std::memset(area, 0, length);
-        if (!bytes.empty())
-            std::memcpy(area, bytes.data(), bytes.size());
+    ~RaidRig()
+    {
+        RaidManager::releaseAll();
+        CaptureDp::answer() = nullptr;
+        CaptureDp::calls().clear();
     }
-    return status;
-}
+};
 
-void walkAdapter(Adapter* adapter)
+void controllerInformation()
 {
+    RaidRig r;
+    Adapter* adapter = nullptr;
+    if (!r.manager || r.manager->getAdapter(&adapter) != 0 || !adapter)
+        return;
     using Section = int (Adapter::*)(json::Object&);
     static const Section kSections[] = {
         &Adapter::getShowBasic,
@@ -93,20 +89,43 @@ void walkAdapter(Adapter* adapter)
         json::Object out;
         (adapter->*section)(out);
     }
-    ZR_EVT_LOG_INFO* info = nullptr;
-    adapter->getEventLogInfo(&info);
-    uint32_t count = 0;
-    adapter->getEventCnt(&count, 0, 0xFFFF0000u);
-    std::vector<uint8_t> events(4096);
-    adapter->getEventList(0, events.data(), static_cast<uint32_t>(events.size()), 0xFFFF0000u);
 }
 
-void walkVds(RaidManager* manager)
+void configurationRecord(const uint8_t* data, size_t size, bool extended)
 {
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (manager->getVdList(&vds) != 0 || !vds)
+    std::vector<uint8_t> record(data, data + size);
+    ConfigView view(record.data(), static_cast<uint32_t>(record.size()), extended);
+    for (uint32_t i = 0; i < view.arrayCount(); ++i)
+        for (uint32_t k = 0; k < view.driveCount(i); ++k)
+            view.driveDeviceId(i, k);
+    for (uint32_t k = 0; k < view.ldCount(); ++k)
+        view.ld(k);
+    for (uint32_t s = 0; s < view.spareCount(); ++s)
+        view.spare(s);
+}
+
+void driveRecords()
+{
+    RaidRig r;
+    ArrayList<PhysicalDevice*>* pds = nullptr;
+    if (!r.manager || r.manager->getPdList(&pds) != 0 || !pds)
         return;
-    for (uint16_t i = 0; i < vds->getCount(); ++i) {
+    for (uint16_t i = 0; i < std::min<uint16_t>(pds->getCount(), kListed); ++i) {
+        PhysicalDevice* pd = pds->get(i);
+        json::Object a, b, c;
+        pd->PdInfo(a);
+        pd->PdInfoBrief(b);
+        pd->PdInfoDetail(c);
+    }
+}
+
+void vdRecords()
+{
+    RaidRig r;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (!r.manager || r.manager->getVdList(&vds) != 0 || !vds)
+        return;
+    for (uint16_t i = 0; i < std::min<uint16_t>(vds->getCount(), kListed); ++i) {
         VirtualDisk* vd = vds->get(i);
         json::Object a, b, c, d;
         vd->VdInfo(a);
@@ -116,25 +135,37 @@ void walkVds(RaidManager* manager)
     }
 }
 
-void walkPds(RaidManager* manager)
+void eventRecords(FuzzedDataProvider& in)
 {
-    ArrayList<PhysicalDevice*>* pds = nullptr;
-    if (manager->getPdList(&pds) != 0 || !pds)
-        return;
-    for (uint16_t i = 0; i < pds->getCount(); ++i) {
-        PhysicalDevice* pd = pds->get(i);
-        json::Object a, b, c;
-        pd->PdInfo(a);
-        pd->PdInfoBrief(b);
-        pd->PdInfoDetail(c);
+    // Records as the printers get them, of both controller kinds.
+    for (int i = 0; i < 4 && in.remaining_bytes() > 0; ++i) {
+        ZR_EVT_RECORD event = recordOf<ZR_EVT_RECORD>(in);
+        printEventDetail(event);
+        ITUtils::printEventDetail(event);
     }
 }
 
-void walkEnclosures(Controller* controller)
+void eventLog()
 {
-    ExtEnclList* list = ExtEnclList::create(controller);
-    if (list->load(controller) == 0) {
-        list->extractEnclosureList(controller, 1);
+    RaidRig r;
+    Adapter* adapter = nullptr;
+    if (!r.manager || r.manager->getAdapter(&adapter) != 0 || !adapter)
+        return;
+    ZR_EVT_LOG_INFO* info = nullptr;
+    adapter->getEventLogInfo(&info);
+    uint32_t count = 0;
+    adapter->getEventCnt(&count, 0, 0xFFFF0000u);
+    std::vector<uint8_t> events(4096);
+    adapter->getEventList(0, events.data(), static_cast<uint32_t>(events.size()), 0xFFFF0000u);
+}
+
+void enclosureList()
+{
+    CaptureController rig;
+    CaptureDp::answer() = &answer;
+    ExtEnclList* list = ExtEnclList::create(&rig.controller);
+    if (list->load(&rig.controller) == 0) {
+        list->extractEnclosureList(&rig.controller, 1);
         for (uint8_t i = 0; i < list->getCount(); ++i) {
             uint16_t value = 0;
             list->getEnclDeviceId(i, &value);
@@ -143,6 +174,30 @@ void walkEnclosures(Controller* controller)
         }
     }
     delete list;
+    CaptureDp::answer() = nullptr;
+    CaptureDp::calls().clear();
+}
+
+// The configuration and status pages of a RAID controller's enclosure,
+// both summaries, printed.
+void enclosurePages(FuzzedDataProvider& in)
+{
+    uint32_t size = in.ConsumeIntegralInRange<uint32_t>(0, 4096);
+    CaptureController rig;
+    CaptureDp::answer() = &answer;
+    {
+        CpController cp{&rig.controller, nullptr};
+        ShowEncInfoCp processor;
+        std::vector<uint8_t> summary(size);
+        json::Object basic, extended;
+        if (processor.GetEnclStatusFunc(0, 2, size, summary.data(), &cp) == 0)
+            ShowEncInfoCp::PrintEnclStatus(summary.data(), basic, size);
+        std::fill(summary.begin(), summary.end(), 0);
+        if (processor.GetEnclStatusExFunc(0, 2, size, summary.data(), &cp) == 0)
+            ShowEncInfoCp::PrintEnclStatusEx(summary.data(), extended, size);
+    }
+    CaptureDp::answer() = nullptr;
+    CaptureDp::calls().clear();
 }
 
 }  // namespace
@@ -161,38 +216,46 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The configuration record read as it stands, in both layouts.
-    {
-        std::vector<uint8_t> record(data, data + size);
-        for (bool extended : {false, true}) {
-            ConfigView view(record.data(), static_cast<uint32_t>(record.size()), extended);
-            for (uint32_t i = 0; i < view.arrayCount(); ++i)
-                for (uint32_t k = 0; k < view.driveCount(i); ++k)
-                    view.driveDeviceId(i, k);
-            for (uint32_t k = 0; k < view.ldCount(); ++k)
-                view.ld(k);
-            for (uint32_t s = 0; s < view.spareCount(); ++s)
-                view.spare(s);
-        }
-    }
-
-    FuzzedDataProvider provider(data, size);
+    if (size == 0)
+        return 0;
+    FuzzedDataProvider provider(data + 1, size - 1);
     input = &provider;
-    {
-        CaptureController rig;
-        CaptureDp::answer() = &answer;
-        RaidManager* manager = RaidManager::getInstance(&rig.controller);
-        if (manager && manager->initialize() == 0) {
-            Adapter* adapter = nullptr;
-            if (manager->getAdapter(&adapter) == 0 && adapter)
-                walkAdapter(adapter);
-            walkVds(manager);
-            walkPds(manager);
-        }
-        walkEnclosures(&rig.controller);
-        RaidManager::releaseAll();
-        CaptureDp::answer() = nullptr;
-        CaptureDp::calls().clear();
+    answered = 0;
+    switch (data[0] % 12) {
+    case 0:
+        controllerInformation();
+        break;
+    case 1:
+    case 2:
+        configurationRecord(data + 1, size - 1, data[0] % 12 == 2);
+        break;
+    case 3:
+        driveRecords();
+        break;
+    case 4:
+        vdRecords();
+        break;
+    case 5:
+        eventRecords(provider);
+        break;
+    case 6:
+        eventLog();
+        break;
+    case 7:
+        enclosureList();
+        break;
+    case 8:
+        enclosurePages(provider);
+        break;
+    case 9:
+        hbaLibraryPages(provider);
+        break;
+    case 10:
+        hbaDeviceRecords();
+        break;
+    default:
+        hbaControllerRecords();
+        break;
     }
     input = nullptr;
     return 0;

@@ -32,6 +32,10 @@ constexpr int kUnknownDevice = 0x820C;
 constexpr int kDeviceNotFound = 12;
 constexpr int kInvalidController = 0x800A;
 constexpr int kInvalidInput = 0x8019;
+// The largest extended enclosure list a library can make: 256 devices, each
+// entry its 30 bytes and two per slot of a 16-bit slot count.
+constexpr uint32_t kExtEnclListLargest =
+    sizeof(ZR_EXT_ENCL_LIST_HEAD) + 256 * (sizeof(ZR_EXT_ENCL_ENTRY) + 2 * 0xFFFF);
 
 // Process-wide, shared by every controller.
 uint8_t ctrlInfoStaging[ITUtils::kCtrlInfoSize];
@@ -200,6 +204,11 @@ int ITUtils::GetEnclListFuncExt(uint8_t kind, uint8_t** out, uint32_t ctrlId)
     if (total <= kExtEnclListFirstRead) {
         *out = first.release();
         return 0;
+    }
+    // A broken answer must not make the program claim gigabytes.
+    if (total > kExtEnclListLargest) {
+        debugLog(3, "ITUtils::GetEnclListFuncExt - list size 0x%x is beyond any list", total);
+        return -1;
     }
     auto whole = std::make_unique<uint8_t[]>(total);
     std::memset(whole.get(), 0, total);

@@ -181,6 +181,23 @@ TEST_F(ITUtilsRequests, ExtendedEnclosureListAsksAgainForItsSize)
     EXPECT_EQ(untouched, reinterpret_cast<uint8_t*>(1));
 }
 
+// A first answer claiming more than any list of 256 enclosures can hold is
+// broken: it is refused without a second request, not allocated.
+TEST_F(ITUtilsRequests, ExtendedEnclosureListBeyondAnyListIsRefused)
+{
+    for (uint32_t total : {33561609u, 0x82000000u, 0xFFFFFFF0u}) {
+        requests().clear();
+        answer() = [total](LibCommand& cmd) {
+            std::memcpy(cmd.data, &total, 4);
+            return 0u;
+        };
+        uint8_t* untouched = reinterpret_cast<uint8_t*>(1);
+        EXPECT_EQ(ITUtils::GetEnclListFuncExt(kKind, &untouched, kCtrl), -1) << total;
+        EXPECT_EQ(untouched, reinterpret_cast<uint8_t*>(1));
+        EXPECT_EQ(sent().size(), 1u);
+    }
+}
+
 TEST_F(ITUtilsRequests, EnclosureDriveCountAddsToTheCounter)
 {
     answer() = [](LibCommand& cmd) {
