@@ -1,6 +1,8 @@
 #include "transport/SystemVmware.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <dlfcn.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "base/CommandSettings.h"
@@ -190,4 +193,87 @@ int32_t SystemVmware::getDriverName(char* out, size_t outSize, uint8_t ctrlId)
     if (status == 0 && out)
         driverNameOf(answer, out, outSize);
     return status;
+}
+
+int SystemVmware::readHostFile(const char* path, size_t limit, std::string* out)
+{
+    if (!path || !out)
+        return -1;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    std::string text(limit, '\0');
+    size_t got = 0;
+    while (got < limit) {
+        ssize_t n = ::read(fd, text.data() + got, limit - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    *out = std::move(text);
+    return 0;
+}
+
+int SystemVmware::runHostProgram(const std::vector<std::string>& argv, size_t maxOutput, std::string* out)
+{
+    if (argv.empty() || argv[0].empty() || argv[0][0] != '/' || !out)
+        return -1;
+    if (::access(argv[0].c_str(), X_OK) != 0)
+        return -1;
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        // The child: its output into the pipe, nothing to read, no messages.
+        int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        // Read to the end so the program never blocks on a full pipe; keep
+        // only what fits.
+        size_t room = maxOutput > text.size() ? maxOutput - text.size() : 0;
+        text.append(chunk, std::min(room, static_cast<size_t>(n)));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    *out = std::move(text);
+    if (!WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
 }

@@ -26,6 +26,8 @@ public:
     int getOsName(char* out, size_t outSize) override;
     int32_t getDriverVersion(char* out, size_t outSize, uint8_t ctrlId) override;
     int32_t getDriverName(char* out, size_t outSize, uint8_t ctrlId) override;
+    int readHostFile(const char* path, size_t limit, std::string* out) override;
+    int runHostProgram(const std::vector<std::string>& argv, size_t maxOutput, std::string* out) override;
 
     // The whole driver information answer of one controller, and the name
     // and version texts of such an answer (what getDriverName and

@@ -251,6 +251,22 @@ uint32_t ataPassThrough16(ScsiExchange& x)
     return reply(x, sector, sizeof sector, kAtaSectorSize);
 }
 
+// READ DEFECT DATA(10): the header alone, its list length 8 bytes for each
+// of the drive's defects {primary, grown}; SATA and NVMe drives have none.
+uint32_t readDefectData10(ScsiExchange& x)
+{
+    uint8_t code = driveFacts(x.controller, x.device).interfaceCode;
+    if (code == kIntfSata || code == kIntfNvme)
+        return refuse(x, kStatusScsiError);
+    // Byte 2: 0x10 asks for the primary list, 0x08 for the grown one.
+    bool grown = (x.cdb[2] & 0x18) == 0x08;
+    json defects = x.device.value("defects", json::object());
+    uint32_t entries = defects.is_object() ? numberAt<uint32_t>(defects, grown ? "grown" : "primary", 0) : 0;
+    uint32_t length = std::min<uint32_t>(entries * 8, 0xFFF8);
+    uint8_t header[4] = {0, x.cdb[2], static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    return reply(x, header, sizeof header, be16(x.cdb + 7));
+}
+
 struct ScsiRoute {
     uint8_t opcode;
     bool forDrives;
@@ -262,7 +278,8 @@ constexpr ScsiRoute kRoutes[] = {
     {0x03, true, true, requestSense},      {0x12, true, true, inquiry},
     {0x1A, true, false, modeSense},        {0x1C, false, true, receiveDiagnostic},
     {0x1D, true, false, sendDiagnostic},   {0x1D, false, true, sesControl},
-    {0x28, true, false, read10},           {0x3C, false, true, readBuffer},
+    {0x28, true, false, read10},           {0x37, true, false, readDefectData10},
+    {0x3C, false, true, readBuffer},
     {0x4C, true, false, logSelect},        {0x4D, true, false, logSense},
     {0x85, true, false, ataPassThrough16}, {0xA1, true, false, ataPassThrough12},
 };

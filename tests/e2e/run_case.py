@@ -75,6 +75,9 @@ MASKS = [
     (re.compile(r"(Host Name(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<HOST>"),
     (re.compile(r"(System Time(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<DATE>"),
     (re.compile(r"(System Date/time(?:&quot;|[\s\"=:])+)[^\n\"<&]*"), r"\1<DATE>"),
+    # the support log's host release and clock
+    (re.compile(r"(Operating Version:\s*)[^\n]*"), r"\1<OS>"),
+    (re.compile(r"(Date/Time:\s*)[^\n]*"), r"\1<DATE>"),
     # the host time an enclosure clock was set to
     (re.compile(r"(Encl(?:soure|osure) Time\W+(?:Value\W+)?)\d{4}/\d\d/\d\d \d\d:\d\d:\d\d"), r"\1<DATE>"),
 ]

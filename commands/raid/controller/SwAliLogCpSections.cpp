@@ -1,0 +1,723 @@
+// The support log's drive, virtual-drive and event sections.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "base/CtMessage.h"
+#include "base/DebugLog.h"
+#include "base/PrintableText.h"
+#include "cli/CpController.h"
+#include "commands/raid/controller/AliLogPrint.h"
+#include "commands/raid/controller/SwAliLogCp.h"
+#include "mfi/DcmdRequest.h"
+#include "mfi/ExtEnclList.h"
+#include "model/Adapter.h"
+#include "model/Array.h"
+#include "model/DiskGroup.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
+#include "model/VirtualDisk.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
+#include "transport/Controller.h"
+#include "transport/DcdbMfiDpParams.h"
+#include "transport/HostlinkMfiDp.h"
+#include "transport/MfiDpParams.h"
+
+using namespace alilog;
+
+namespace {
+
+constexpr uint32_t kPdListFirstPass = 32;
+constexpr uint32_t kPdListHeader = 8;
+constexpr uint32_t kPdAddressSize = 24;
+// More drives than any controller reports: a larger count is cut to it.
+constexpr uint32_t kMaxPdListEntries = 1024;
+constexpr uint32_t kMaxLdEntries = 256;
+constexpr uint32_t kLdEntriesAt = 8;
+constexpr uint32_t kLdEntrySize = 16;
+constexpr uint32_t kMaxSpans = 8;
+constexpr uint32_t kEventsPerRead = 256;
+constexpr uint32_t kEventSize = 256;
+constexpr uint32_t kEventListHeader = 8;
+// The sense bytes of an event run from byte 56 to its description at 128.
+constexpr size_t kSenseAt = 56;
+constexpr size_t kMaxSense = 72;
+constexpr size_t kSenseLengthAt = 37;
+constexpr uint8_t kArgCdbSense = 1;
+constexpr uint32_t kAllEvents = 0xFE00FFFF;
+constexpr uint16_t kMaxScsiTarget = 255;
+constexpr uint8_t kDeviceIdsPerLine = 16;
+
+uint32_t le32(const uint8_t* record, size_t offset) { return leAt<uint32_t>(record, offset); }
+uint64_t le64(const uint8_t* record, size_t offset) { return leAt<uint64_t>(record, offset); }
+
+// An INQUIRY text: its bytes as they are, the unprintable ones blanks.
+std::string inquiryText(const uint8_t* inquiry, size_t from, size_t length)
+{
+    std::string text;
+    for (size_t i = from; i < from + length; ++i)
+        text += std::isprint(inquiry[i]) ? static_cast<char>(inquiry[i]) : ' ';
+    return text;
+}
+
+const char* stateText(uint16_t state, uint8_t power)
+{
+    switch (state) {
+    case 0x00:
+        return power == 0 ? "Unconfigured(good), Spun Up" : "Unconfigured(good), Spun down";
+    case 0x01:
+        return "Unconfigured(bad)";
+    case 0x02:
+        return "Hotspare";
+    case 0x10:
+        return "Offline";
+    case 0x11:
+        return "Failed";
+    case 0x14:
+        return "Rebuild";
+    case 0x18:
+        return "Online";
+    case 0x20:
+        return "Copyback";
+    case 0x80:
+        return "UGShld";
+    case 0x82:
+        return "HSPShld";
+    case 0x90:
+        return "CFShld";
+    default:
+        return "Unknown";
+    }
+}
+
+const char* speedText(uint8_t code)
+{
+    switch (code) {
+    case 1:
+        return "1.5Gb/s";
+    case 2:
+        return "3.0Gb/s";
+    case 3:
+        return "6.0Gb/s";
+    case 4:
+        return "12.0Gb/s";
+    case 5:
+        return "22.5Gb/s";
+    case 0x80:
+        return "2.5GT/s";
+    case 0x81:
+        return "5.0GT/s";
+    case 0x82:
+        return "8.0GT/s";
+    case 0x83:
+        return "16.0GT/s";
+    default:
+        return "Unknown";
+    }
+}
+
+const char* interfaceText(uint8_t code)
+{
+    static const char* const kTexts[] = {"Unknown", "Parallel SCSI", "SAS", "SATA", "FC", "NVMe", "AHCI"};
+    return code < 7 ? kTexts[code] : "Unknown";
+}
+
+const char* classText(int8_t eventClass)
+{
+    switch (eventClass) {
+    case -2:
+        return "DEBUG";
+    case -1:
+        return "BG Work";
+    case 0:
+        return "Info";
+    case 1:
+        return "WARNING";
+    case 2:
+        return "CRITICAL";
+    case 3:
+        return "FATAL";
+    case 4:
+        return "DEAD";
+    default:
+        return nullptr;
+    }
+}
+
+const char* readText(uint8_t policy, const char* none)
+{
+    if ((policy & 0x0C) == 0x0C)
+        return "Adaptive Read Ahead";
+    return (policy & 0x04) ? "Read Ahead" : none;
+}
+
+const char* cacheText(uint8_t policy) { return (policy & 0x60) == 0x60 ? "Cached IO" : "Direct IO"; }
+
+uint16_t firstDriveBlockSize(RaidManager* manager, uint8_t targetId)
+{
+    ArrayList<PhysicalDevice*> drives(32);
+    uint16_t size = 0;
+    if (manager && manager->getPdListInLd(&drives, targetId) == 0 && drives.getCount() > 0 && drives.get(0))
+        drives.get(0)->getBlockSize(&size);
+    return size;
+}
+
+uint8_t targetIdOf(VirtualDisk* vd)
+{
+    auto* id = vd ? static_cast<VdId*>(vd->getId()) : nullptr;
+    return id ? static_cast<uint8_t>(id->getTargetId()) : 0;
+}
+
+}  // namespace
+
+uint64_t SwAliLogCp::blocksToMb(uint64_t blocks, uint16_t blockSize)
+{
+    uint64_t kb = (blockSize == 0 || blockSize == 512) ? blocks / 2 : blocks * (blockSize / 1024u);
+    return kb / 1024;
+}
+
+unsigned SwAliLogCp::progressPercent(uint16_t progress) { return progress * 100u / 65535u; }
+
+unsigned SwAliLogCp::defectCount(const uint8_t* header)
+{
+    return static_cast<unsigned>(header[2] << 8 | header[3]) / 8;
+}
+
+bool SwAliLogCp::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int SwAliLogCp::formatEventTime(uint32_t stamp, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return 0;
+    if ((stamp >> 24) == 0xFF) {
+        uint32_t seconds = stamp & 0x00FFFFFF;
+        std::snprintf(out, size, "%d-days %d:%d:%d", static_cast<int>(seconds / 86400),
+                      static_cast<int>(seconds % 86400 / 3600), static_cast<int>(seconds % 3600 / 60),
+                      static_cast<int>(seconds % 60));
+        return 0;
+    }
+    uint32_t days = stamp / 86400;
+    uint32_t rest = stamp % 86400;
+    int year = 2000;
+    while (days > 364 && !(days == 365 && isLeapYear(year))) {
+        days -= isLeapYear(year) ? 366 : 365;
+        ++year;
+    }
+    int monthDays[12] = {31, isLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    while (month < 11 && days >= static_cast<uint32_t>(monthDays[month]))
+        days -= static_cast<uint32_t>(monthDays[month++]);
+    std::snprintf(out, size, "%02d-%02d-%02d,%02d:%02d:%02d ", year - 2000, month + 1, static_cast<int>(days) + 1,
+                  static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60));
+    return 0;
+}
+
+std::string SwAliLogCp::eventLine(uint32_t sequence, const ZR_EVT_RECORD& event)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&event);
+    char time[100] = {};
+    formatEventTime(event.timeStamp, time, sizeof time);
+    std::string line = textf("%u: ", sequence) + time;
+    const char* cls = classText(event.eventClass);
+    line += cls ? std::string(cls) + ":" : textf("%s %-2X:", "UNDEF-", static_cast<unsigned>(event.eventClass));
+    std::string description = printableText(event.description, sizeof event.description);
+    if (event.argType != kArgCdbSense)
+        return line + description + "\n";
+    size_t at = description.find("Sense:");
+    if (at != std::string::npos)
+        description.resize(std::min(description.size(), at + 7));
+    line += description;
+    size_t senseLength = std::min<size_t>(bytes[kSenseLengthAt], kMaxSense);
+    for (size_t i = 0; i < senseLength; ++i)
+        line += textf("%.2X ", bytes[kSenseAt + i]);
+    return line + "\n";
+}
+
+std::string SwAliLogCp::deviceIdLines(const std::vector<uint16_t>& ids)
+{
+    std::string text;
+    for (size_t j = 0; j < ids.size(); ++j) {
+        if (j % kDeviceIdsPerLine != 0)
+            text += "\n";
+        text += textf("Device IDs:     %d ", ids[j]);
+    }
+    return text;
+}
+
+int SwAliLogCp::PrintPDInfo(CpController* controller, uint8_t number)
+{
+    debugLog(3, "Entering SwAliLogCp::PrintPDInfo ");
+    Controller* domain = controller ? controller->getController() : nullptr;
+    Adapter* adapter = nullptr;
+    if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
+        return 0;
+    uint8_t expander = 0;
+    if (adapter->isExpanderPresent(&expander) != 0)
+        expander = 0;
+    ExtEnclList* enclosures = ExtEnclList::getInstance(domain);
+    if (enclosures)
+        enclosures->load(domain);
+
+    uint8_t first[kPdListFirstPass] = {};
+    int rc = sendDcmd(domain, ZR_DCMD_PD_GET_LIST, DcmdMailbox::zero(), first, sizeof first, sizeof first);
+    if (rc != 0)
+        return rc;
+    uint32_t count = std::min(le32(first, 4), kMaxPdListEntries);
+    uint32_t size = kPdListHeader + count * kPdAddressSize;
+    std::vector<uint8_t> list;
+    try {
+        list.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    rc = sendDcmd(domain, ZR_DCMD_PD_GET_LIST, DcmdMailbox::zero(), list.data(), size, size);
+    if (rc != 0)
+        return rc;
+    // No more drives than the buffer holds, whatever the second answer says.
+    count = std::min(le32(list.data(), 4), count);
+    debugLog(4, "SwAliLogCp::process total PD's=%d", count);
+
+    put("\n                              Device Information");
+    put("\n                              ==================");
+    newline();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t deviceId = le16(list.data(), kPdListHeader + i * kPdAddressSize);
+        _ZR_PD_INFO info = {};
+        rc = sendDcmd(domain, ZR_DCMD_PD_GET_INFO, DcmdMailbox::zero().set16(0, deviceId), &info, sizeof info,
+                      sizeof info);
+        if (rc != 0)
+            return rc;
+        printDrive(controller, reinterpret_cast<const uint8_t*>(&info), number, expander != 0);
+        newline();
+        newline();
+    }
+    return 0;
+}
+
+void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t number, bool expander)
+{
+    const uint8_t* inquiry = pd + 4;
+    uint16_t deviceId = le16(pd, 0);
+    uint8_t type = pd[165];
+    uint8_t paths = pd[192];
+    uint16_t enclosure = le16(pd, 256);
+    put("\nDevice Name:       ");
+    putAs(kLeft25, inquiryText(inquiry, 8, 8));
+    put("Product Id:          ");
+    put(inquiryText(inquiry, 16, 16));
+    put("\nRev:               ");
+    putAs(kLeft25, inquiryText(inquiry, 32, 4));
+    put("Vendor Specific:     ");
+    put(inquiryText(inquiry, 36, 20));
+
+    auto sasLines = [&] {
+        if (paths < 1)
+            return;
+        put(textf("\n%s %d%s0x%-23llx", "SAS Address", 0, ":     ",
+                  static_cast<unsigned long long>(le64(pd, 200))));
+        put(textf("%s %d%s0x%llx", "SAS Address", 1, ":       ", static_cast<unsigned long long>(le64(pd, 208))));
+    };
+    if (type != 0) {
+        put(textf("%-s%-25d", "\nDevice ID:         ", deviceId));
+        put(textf("%s%d\n", "Sequence Number:     ", le16(pd, 2)));
+        put(textf("%s%-25d", "Enclosure's ID:    ", enclosure));
+        put(textf("%s%d", "Enclosure index:     ", pd[258]));
+        put("\nDevice Type:       ");
+        std::string kind = "UNKNOWN";
+        if (type == 1)
+            kind = "TAPE";
+        else if (type == 3)
+            kind = "PROCESSOR";
+        else if (type == 5)
+            kind = "CDROM";
+        else if (type == 13) {
+            kind = "SES ENCLOSURE";
+            ExtEnclList* list = ExtEnclList::getInstance(controller ? controller->getController() : nullptr);
+            ExtEnclEntry* found = nullptr;
+            for (uint8_t i = 0; list && i < list->getCompleteCount(); ++i) {
+                ExtEnclEntry* entry = nullptr;
+                if (list->getCompleteEncl(i, &entry) == 0 && entry && entry->deviceId == enclosure)
+                    found = entry;
+            }
+            if (found && expander && found->powerSupplyCount == 0 && found->fanCount == 0 &&
+                found->connectorIndex != 0xFF)
+                kind = "Expander";
+            else if (found && found->connectorIndex == 0xFF)
+                kind = ctrlMode3 ? "SES ENCLOSURE" : "Backplane";
+        }
+        putAs(kLeft25, kind);
+        put(textf("%s%d\n", "Path Count:          ", paths));
+        sasLines();
+        return;
+    }
+
+    put("\nDevice Type:       ");
+    putAs(kLeft25, "DISK");
+    put("Device ID:           ");
+    putNumber(deviceId);
+    sasLines();
+    put(textf("%-s%-25d", "\nMedia Error:       ", le32(pd, 168)));
+    put(textf("%-s%d", "Other Error:         ", le32(pd, 172)));
+    put(textf("%-s%-25d", "\nPredictiveFail:    ", le32(pd, 176)));
+    put("Firmware State:      ");
+    put(stateText(le16(pd, 184), pd[358]));
+    put("\nSpeed:             ");
+    putAs(kLeft25, speedText(pd[167]));
+    put("DDF State:           ");
+    put(interfaceText(pd[189] >> 4));
+    SCSIReadDefect(controller, deviceId, number);
+    uint16_t blockSize = le16(pd, 404);
+    put("\nRaw size:          ");
+    putAs(kLeft25, textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 232), blockSize))));
+    put("Non-coerced size:    ");
+    put(textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 240), blockSize))));
+    put("\nCoerced size:      ");
+    putAs(kLeft25, textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 248), blockSize))));
+    put("Enclosure index:     ");
+    putNumber(pd[258]);
+    put(textf("\n%s%-25d", "Path Count:        ", paths));
+    put("Slot Number          ");
+    putNumber(pd[259]);
+    uint8_t operations = pd[260];
+    if (operations & 0x07) {
+        put(textf("\n%-35s :", "Drive Progress Information"));
+        static const char* const kOperations[] = {"Rebuild in progress", "Patrol Read in progress",
+                                                  "Clear in progress"};
+        for (unsigned k = 0; k < 3; ++k)
+            if (operations & (1u << k))
+                put(textf("%-35s : Progress = %d; Elapsed Seconds = %d\n", kOperations[k],
+                          progressPercent(le16(pd, 264 + 4 * k)), le16(pd, 266 + 4 * k)));
+    }
+    if (pd[409] & 0x80)
+        put("\nType:              JBOD");
+}
+
+int SwAliLogCp::SCSIReadDefect(CpController* controller, uint16_t deviceId, uint8_t number)
+{
+    debugLog(3, "Entering SwAliLogCp::SCSIReadDefect ");
+    Controller* domain = controller ? controller->getController() : nullptr;
+    if (!domain || !getMfiDataProvider(255)) {
+        printMessage(0x36016, number);
+        return -1;
+    }
+    auto readList = [&](uint8_t list, unsigned* count) {
+        // A larger id would reach another device through the 8-bit field.
+        if (deviceId > kMaxScsiTarget)
+            return -1;
+        uint8_t cdb[10] = {0x37, 0x00, list, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00};
+        uint8_t data[512] = {};
+        uint8_t sense[32] = {};
+        DcdbMfiDpParams params(MFI_CMD_PD_SCSI_IO, static_cast<uint8_t>(deviceId), 0, sizeof cdb, cdb, sizeof data,
+                               data, 2, sizeof sense, sense, 32, 0);
+        int rc = domain->execute(&params);
+        if (rc == 0)
+            *count = defectCount(data);
+        return rc;
+    };
+    unsigned count = 0;
+    int rc = readList(0x15, &count);
+    if (rc != 0) {
+        put(textf("\n%-19s%-25s%-21s---", "Primary Defect:", "---", "Grown Defect:"));
+        return rc;
+    }
+    put(textf("\n%-19s%-25d", "Primary Defect:", count));
+    rc = readList(0x0D, &count);
+    if (rc != 0)
+        put(textf("%-21s---", "Grown Defect:"));
+    else
+        put(textf("%-21s%-25d", "Grown Defect:", count));
+    return rc;
+}
+
+int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
+{
+    debugLog(3, "Entering SwAliLogCp::PrintLDInfo ");
+    Controller* domain = controller ? controller->getController() : nullptr;
+    std::vector<uint8_t> list(sizeof(ZR_LD_LIST), 0);
+    int rc = sendDcmd(domain, ZR_DCMD_LD_GET_LIST, DcmdMailbox::zero(), list.data(), sizeof(ZR_LD_LIST),
+                      sizeof(ZR_LD_LIST));
+    if (rc != 0)
+        return rc;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    rc = manager ? manager->getVdList(&vds) : -1;
+    if (rc != 0)
+        return rc;
+    int plain = 0;
+    for (uint16_t i = 0; vds && i < vds->getCount(); ++i)
+        if (vds->get(i) && vds->get(i)->isVolumeEPD() != 1)
+            ++plain;
+    debugLog(4, "SwAliLogCp::PrintLDInfo vdCount=%d", plain);
+    put("\n\n# of Logical Drives :");
+    putNumber(plain);
+    newline();
+
+    uint32_t count = std::min(le32(list.data(), 0), kMaxLdEntries);
+    int n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = list.data() + kLdEntriesAt + i * kLdEntrySize;
+        uint8_t targetId = entry[0];
+        std::vector<uint8_t> info(sizeof(ZR_LD_INFO), 0);
+        rc = sendDcmd(domain, ZR_DCMD_LD_GET_INFO, DcmdMailbox::zero().set32(0, targetId), info.data(),
+                      sizeof(ZR_LD_INFO), sizeof(ZR_LD_INFO));
+        if (rc != 0)
+            return rc;
+        const uint8_t* ld = info.data();
+        if (ld[52] & 0x04)
+            continue;
+        uint16_t blockSize = firstDriveBlockSize(manager, targetId);
+        auto mb = [blockSize](uint64_t blocks) {
+            return static_cast<unsigned long long>(blocksToMb(blocks, blockSize));
+        };
+        put("\nLogical Drive# ");
+        putNumber(n++);
+        put("\n================");
+        put("\n        Target ID            : ");
+        putNumber(targetId);
+        put("\n        Sequence Number      : ");
+        putNumber(le16(entry, 2));
+        put(textf("\n        Size                 : %llu MB", mb(le64(entry, 8))));
+        put("\n\nDetail Logical Drive Information");
+        put("\n--------------------------------");
+        newline();
+        put("\nTarget ID                      : ");
+        putNumber(ld[0]);
+        put("\nSequence Number                : ");
+        putNumber(le16(ld, 2));
+        put("\nLogical Drive name             : ");
+        put(printableText(reinterpret_cast<const char*>(ld + 4), 16));
+        PrintLDDataReduSpaceInfo(ld, blockSize);
+
+        uint8_t defaults = ld[20];
+        uint8_t current = ld[23];
+        std::string text;
+        text += textf("\nDefault Read Policy            : %s", readText(defaults, "No Read Ahead"));
+        text += textf("\nDefault Write Policy           : %s",
+                      (defaults & 0x11) == 0x11 ? "Write caching ok if bad BBU"
+                      : (defaults & 0x01)       ? "WriteBack "
+                                                : "Write through");
+        text += textf("\nDefault Cache Policy           : %s", cacheText(defaults));
+        text += textf("\nCurrent Read Policy            : %s", readText(current, "No Read Ahead "));
+        text += textf("\nCurrent Write Policy           : %s",
+                      (current & 0x11) == 0x11 ? "Write caching ok if bad BBU\n"
+                      : (current & 0x01)       ? "Write Back"
+                                               : "Write through");
+        text += textf("\nCurrent Cache Policy           : %s", cacheText(current));
+        text += textf("\nPD Cache Policy                : %s",
+                      ld[22] == 0 ? "UNCHANGED" : ld[22] == 1 ? "ENABLED" : "DISABLED");
+        text += textf("\nAccess Policy                  : %s",
+                      ld[21] == 3 ? "Blocked" : ld[21] == 2 ? "Read Only" : "Read/Write");
+        put(text);
+
+        text = textf("\nBackground Initialization      : %s", ld[24] ? "Disabled" : "Enabled");
+        text += textf("\nPrimary RAID Level             : %d", ld[32]);
+        text += textf("\nRAID Level Qualifier           : %d", ld[33]);
+        text += textf("\nSecondary RAID Level           : %d", ld[34]);
+        text += textf("\nStrip Size per DDF            : %d (%dK)", ld[35], (1 << (ld[35] % 32)) / 2);
+        text += textf("\n# of drivers per span          : %d", ld[36]);
+        text += textf("\n# of spans                     : %d", ld[37]);
+        if (ld[43])
+            text += "\nPreserved Cache Data\t\t   : Yes";
+        static const char* const kInit[] = {"No init in progress", "Quick init in progress",
+                                            "Full init in progress"};
+        text += "\nInit Progress State            : ";
+        text += ld[39] <= 2 ? kInit[ld[39]] : textf("Unknown Init State : %d", ld[39]);
+        static const char* const kStates[] = {"OFFLINE", "PARTIALLY DEGRADED", "DEGRADED", "OPTIMAL"};
+        text += "\nState                          : ";
+        text += ld[38] <= 3 ? kStates[ld[38]] : textf("Undefined; val = 0x%X\n", ld[38]);
+        text += "\nConsistentcy                   : ";
+        text += ld[40] == 0   ? "Not Consistent or Not Applicable"
+                : ld[40] == 1 ? "Consistent"
+                              : textf("Unknown State : %d", ld[40]);
+        put(text);
+
+        uint32_t spans = std::min<uint32_t>(ld[37], kMaxSpans);
+        for (uint32_t k = 0; k < spans; ++k) {
+            const uint8_t* span = ld + 64 + 24 * k;
+            put(textf("\nSpan# %d                        :", k) +
+                textf("\n Start Block     : %lluMB", mb(le64(span, 0))) +
+                textf("\n # blocks        : %lluMB", mb(le64(span, 8))) +
+                textf("\n Array Index     : %d", le16(span, 16)));
+        }
+        put(textf("\n\nTotal size of the logical drive: %lluMB", mb(le64(ld, 256))));
+        uint8_t operations = ld[264];
+        if (operations & 0x0F) {
+            std::string progress = "Progress Information\n";
+            static const char* const kOperations[] = {"Check Consistency", "Background Initialization",
+                                                      "Foreground Initialization", "Reconstruction"};
+            for (unsigned k = 0; k < 4; ++k)
+                if (operations & (1u << k))
+                    progress += textf("\t%s in progress : Progress = %d; Elapsed Secs = %d\n", kOperations[k],
+                                      progressPercent(le16(ld, 268 + 4 * k)), le16(ld, 270 + 4 * k));
+            put(progress);
+        }
+        put(textf("\n%-30s: %d\n", "Logical Drive owner's Device ID", le16(ld, 300)));
+        rc = PrintPdInLdInfo(controller, ld[0]);
+        if (rc != 0)
+            return rc;
+        newline();
+        newline();
+    }
+    return 0;
+}
+
+int SwAliLogCp::PrintLDDataReduSpaceInfo(const uint8_t* ld, uint16_t blockSize)
+{
+    debugLog(3, "Entering SwAliLogCp::PrintLDDataReduSpaceInfo ");
+    uint64_t size = le64(ld, 256);
+    uint64_t spans = ld[37];
+    uint64_t perSpan = ld[36];
+    uint64_t blocks = 0;
+    switch (ld[32]) {
+    case 1:
+    case 17:
+        blocks = size * spans;
+        break;
+    case 5:
+        blocks = perSpan > 1 ? size / (perSpan - 1) * spans : 0;
+        break;
+    case 6:
+        blocks = perSpan > 2 ? size / (perSpan - 2) * spans * 2 : 0;
+        break;
+    default:
+        break;
+    }
+    put(textf("\n%s %llu\n", "Total Redundant space(MB)       :",
+              static_cast<unsigned long long>(blocksToMb(blocks, blockSize))));
+    return 0;
+}
+
+int SwAliLogCp::PrintPdInLdInfo(CpController*, uint8_t targetId)
+{
+    debugLog(3, "Entering SwAliLogCp::PrintPdInLdInfo ");
+    if (!manager || manager->initialize() != 0)
+        return -1;
+    ArrayList<DiskGroup*>* groups = nullptr;
+    int rc = manager->getDiskGroupList(&groups);
+    if (rc != 0 || !groups) {
+        printMessage(0x30024);
+        return rc != 0 ? rc : -1;
+    }
+    debugLog(4, "SwAliLogCp::PrintPdInLdInfo total DG's=%d", groups->getCount());
+    for (uint16_t g = 0; g < groups->getCount(); ++g) {
+        DiskGroup* group = groups->get(g);
+        ArrayList<Array*>* arrays = nullptr;
+        rc = group ? group->getArrayList(&arrays) : -1;
+        if (rc != 0 || !arrays) {
+            printMessage(0x35017, "Array List");
+            return rc != 0 ? rc : -1;
+        }
+        for (uint16_t a = 0; a < arrays->getCount(); ++a) {
+            Array* array = arrays->get(a);
+            if (!array) {
+                printMessage(0x35017, "Array");
+                return -1;
+            }
+            ArrayList<VirtualDisk*>* vds = nullptr;
+            rc = array->getVdList(&vds);
+            if (rc != 0 || !vds) {
+                printMessage(0x35017, "VD");
+                return rc != 0 ? rc : -1;
+            }
+            bool found = false;
+            for (uint16_t v = 0; v < vds->getCount() && !found; ++v)
+                found = vds->get(v) && targetIdOf(vds->get(v)) == targetId;
+            if (!found)
+                continue;
+            ArrayList<PhysicalDevice*>* drives = nullptr;
+            rc = array->getPdList(&drives);
+            if (rc != 0 || !drives) {
+                printMessage(0x35017, "PD");
+                return rc != 0 ? rc : -1;
+            }
+            put("Number of Physical Devices  : ");
+            putNumber(drives->getCount());
+            newline();
+            std::vector<uint16_t> ids;
+            for (uint16_t j = 0; j < drives->getCount(); ++j) {
+                PhysicalDevice* pd = drives->get(j);
+                uint8_t missing = 0;
+                if (!pd || (pd->isPdMissing(&missing) == 0 && missing == 1))
+                    continue;
+                uint16_t id = 0;
+                pd->getDeviceId(&id);
+                ids.push_back(id);
+            }
+            put(deviceIdLines(ids));
+        }
+    }
+    return 0;
+}
+
+int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
+{
+    debugLog(3, "Entering SwAliLogCp::PrintEventDetails ");
+    if (!manager || manager->initialize() != 0) {
+        printMessage(0x30022, number);
+        return -1;
+    }
+    Adapter* adapter = nullptr;
+    if (manager->getAdapter(&adapter) != 0 || !adapter) {
+        printMessage(0x30023, number);
+        return -1;
+    }
+    ZR_EVT_LOG_INFO* log = nullptr;
+    int rc = adapter->getEventLogInfo(&log);
+    if (rc != 0 || !log)
+        return rc != 0 ? rc : -1;
+    ZR_EVT_LOG_INFO info = *log;
+    debugLog(4, "SwAliLogCp::PrintEventDetails eventLogPtr_->oldestSeqNum=0x%X, eventLogPtr_->newestSeqNum=0x%X",
+             info.oldestSeqNum, info.newestSeqNum);
+    put("                            NVRAM Event History");
+    put("\n                           ===================");
+    newline();
+    newline();
+    put("EVENT SEQUENCE INFORMATION");
+    put("\n--------------------------");
+    auto sequenceLine = [](const char* name, uint32_t value) {
+        put(textf("\n%-40s : %lu", name, static_cast<unsigned long>(value)));
+    };
+    sequenceLine("Sequence # of newest event in the log", info.newestSeqNum);
+    sequenceLine("Sequence # of oldest event in the log", info.oldestSeqNum);
+    sequenceLine("Sequence # of last log clear", info.clearSeqNum);
+    sequenceLine("Sequence # of last clean shutdown", info.shutdownSeqNum);
+    sequenceLine("Sequence # of this session boot", info.bootSeqNum);
+    newline();
+    put("EVENT DETAILS");
+    put("\n------------\n");
+
+    uint32_t start = info.oldestSeqNum;
+    // Sequence numbers wrap: the distance is taken modulo 2^32.
+    uint64_t remaining = static_cast<uint64_t>(static_cast<uint32_t>(info.newestSeqNum - info.oldestSeqNum)) + 1;
+    while (remaining > 0) {
+        uint32_t wanted = remaining <= kEventsPerRead ? static_cast<uint32_t>(remaining) : kEventsPerRead;
+        uint32_t size = wanted * kEventSize + kEventListHeader;
+        std::vector<uint8_t> buffer;
+        try {
+            buffer.assign(size, 0);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        rc = adapter->getEventList(start, buffer.data(), size, kAllEvents);
+        if (rc != 0)
+            return rc;
+        // No more events than the answer holds.
+        uint32_t count = std::min(le32(buffer.data(), 0), (size - kEventListHeader) / kEventSize);
+        debugLog(4, "SwAliLogCp::PrintEventDetails numEvents=%d", count);
+        uint32_t firstSequence = le32(buffer.data(), kEventListHeader);
+        for (uint32_t p = 0; p < count; ++p) {
+            ZR_EVT_RECORD event;
+            std::memcpy(&event, buffer.data() + kEventListHeader + p * kEventSize, sizeof event);
+            put(eventLine(firstSequence + p, event));
+        }
+        if (count < kEventsPerRead)
+            break;
+        remaining -= std::min<uint64_t>(remaining, count);
+        start += count;
+    }
+    return 0;
+}
