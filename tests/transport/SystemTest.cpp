@@ -89,4 +89,27 @@ TEST(System, LoaderErrorStaysOutOfJsonOutput)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("libhostlink.so"), std::string::npos);
 }
 
+// A host program runs by its argument vector: no shell reads its arguments.
+TEST(System, HostProgramRunsWithoutShell)
+{
+    System* system = SystemVmware::getInstance();
+    std::string out;
+    ASSERT_EQ(system->runHostProgram({"/bin/echo", "a;b", "$(id)", "|c"}, 100, &out), 0);
+    EXPECT_EQ(out, "a;b $(id) |c\n");
+    ASSERT_EQ(system->runHostProgram({"/bin/echo", "0123456789"}, 4, &out), 0);
+    EXPECT_EQ(out, "0123");
+    EXPECT_EQ(system->runHostProgram({"/nonexistent/vim-cmd", "x"}, 100, &out), -1);
+    EXPECT_EQ(system->runHostProgram({"echo", "relative"}, 100, &out), -1);
+    ASSERT_EQ(system->runHostProgram({"/bin/false"}, 100, &out), 1);
+}
+
+TEST(System, HostFileReadsAtMostTheLimit)
+{
+    System* system = SystemVmware::getInstance();
+    std::string text;
+    ASSERT_EQ(system->readHostFile("/proc/version", 5, &text), 0);
+    EXPECT_EQ(text.size(), 5u);
+    EXPECT_EQ(system->readHostFile("/nonexistent/version", 5, &text), -1);
+}
+
 }  // namespace
