@@ -176,6 +176,17 @@ void toolBoxClean(MpiCall& call)
                 page.contains("default"))
                 page["nvram"] = page["default"];
     }
+    if (frame.flags & MPI_CLEAN_PERSISTENT_PAGES) {
+        // Every other persistent page's NVRAM copy goes back to its default;
+        // the current copies follow at the next hard reset.
+        json& pages = call.adapter.topology()["pages"];
+        if (!pages.is_array())
+            pages = json::array();
+        for (json& page : pages)
+            if (page.is_object() && numberAt(page, "type") != MPI_PAGE_TYPE_MANUFACTURING &&
+                (numberAt(page, "attribute", 0) & 0xF0) == MPI_PAGE_ATTR_PERSISTENT && page.contains("default"))
+                page["nvram"] = page["default"];
+    }
     json& cleans = call.adapter.topology()["flashCleans"];
     if (!cleans.is_array())
         cleans = json::array();
