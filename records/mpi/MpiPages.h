@@ -319,6 +319,18 @@ static_assert(offsetof(MpiBiosPage2, reqAltBootDeviceForm) == 0x38);
 static_assert(offsetof(MpiBiosPage2, requestedAltBootDevice) == 0x3C);
 static_assert(offsetof(MpiBiosPage2, currentBootDeviceForm) == 0x54);
 static_assert(offsetof(MpiBiosPage2, currentBootDevice) == 0x58);
+// IOC Page 8: bits 1-3 of the flags hold the persistent device mapping
+// mode (0 by SAS address, 1 by enclosure and slot).
+struct MpiIocPage8 {
+    MpiPageHeader header;
+    uint8_t reserved4[8];
+    uint16_t flags;
+    uint8_t reserved14[10];
+};
+static_assert(sizeof(MpiIocPage8) == 24);
+static_assert(offsetof(MpiIocPage8, flags) == 12);
+constexpr uint16_t MPI_IOC8_MAPPING_MODE_SHIFT = 1;
+constexpr uint16_t MPI_IOC8_MAPPING_MODE_MASK = 0x0E;
 // Boot device forms: none, by SAS address, by enclosure and slot.
 constexpr uint8_t MPI_BIOS_BOOT_FORM_NONE = 0;
 constexpr uint8_t MPI_BIOS_BOOT_FORM_SAS_WWID = 5;

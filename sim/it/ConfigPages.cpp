@@ -203,14 +203,30 @@ std::vector<uint8_t> ekmHelperPage(const Adapter& a)
     return bytesOf(page);
 }
 
-// The requested boot device of `bootDevices`: {form, id, slot}.
+// A boot device of `bootDevices`: {form, id, slot}.
+uint8_t bootDevice(const json& entry, MpiBootDevice* device)
+{
+    device->id = numberAt(entry, "id", 0);
+    device->slot = static_cast<uint16_t>(numberAt(entry, "slot", 0));
+    return static_cast<uint8_t>(numberAt(entry, "form", MPI_BIOS_BOOT_FORM_NONE));
+}
+
+// The requested, alternate and current boot devices of `bootDevices`.
 std::vector<uint8_t> biosPage2(const Adapter& a)
 {
     MpiBiosPage2 page{};
-    const json& requested = objectAt(objectAt(a.topology(), "bootDevices"), "requested");
-    page.reqBootDeviceForm = static_cast<uint8_t>(numberAt(requested, "form", MPI_BIOS_BOOT_FORM_NONE));
-    page.requestedBootDevice.id = numberAt(requested, "id", 0);
-    page.requestedBootDevice.slot = static_cast<uint16_t>(numberAt(requested, "slot", 0));
+    const json& devices = objectAt(a.topology(), "bootDevices");
+    page.reqBootDeviceForm = bootDevice(objectAt(devices, "requested"), &page.requestedBootDevice);
+    page.reqAltBootDeviceForm = bootDevice(objectAt(devices, "alternate"), &page.requestedAltBootDevice);
+    page.currentBootDeviceForm = bootDevice(objectAt(devices, "current"), &page.currentBootDevice);
+    return bytesOf(page);
+}
+
+std::vector<uint8_t> iocPage8(const Adapter& a)
+{
+    MpiIocPage8 page{};
+    page.flags = static_cast<uint16_t>(numberAt(a.topology(), "mappingMode", 0) << MPI_IOC8_MAPPING_MODE_SHIFT &
+                                       MPI_IOC8_MAPPING_MODE_MASK);
     return bytesOf(page);
 }
 
@@ -253,6 +269,7 @@ struct BuiltPage {
 
 const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_IOC, 0, 0, 0}, 0x00, iocPage0},
+    {{MPI_PAGE_TYPE_IOC, 0, 8, 0}, 0x00, iocPage8},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 0, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage0},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage5},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 7, 0}, 0x00, manufacturingPage7},
@@ -355,6 +372,9 @@ std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool head
             std::vector<uint8_t> bytes = built.build(adapter);
             page = Page{bytes, bytes, bytes, built.attribute};
         }
+    // BIOS Page 2's factory default names no boot device.
+    if (page && sameId(id, PageId{MPI_PAGE_TYPE_BIOS, 0, 2, 0}))
+        page->defaults = bytesOf(MpiBiosPage2{});
     if (const json* entry = storedEntry(adapter.topology(), id)) {
         // A page given only raw serves its current copy for all three.
         bool built = page.has_value();

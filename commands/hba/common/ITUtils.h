@@ -124,6 +124,9 @@ public:
     static int printEthernetInfo(const uint8_t* page);
     // The first 120 bytes of BIOS page 2's current copy, header included.
     static int getBiosPage2(uint8_t kind, uint32_t ctrlId, uint8_t* out);
+    // The 24 bytes of IOC page 8's current copy, header included.
+    static int getIocPage8(uint8_t kind, uint32_t ctrlId, uint8_t* out);
+    static constexpr uint32_t kIocPage8Size = 24;
 
     // Platform security.
     static int isPlatformSecSupported(uint8_t kind, uint32_t ctrlId);

@@ -175,6 +175,17 @@ int ITUtils::getBiosPage2(uint8_t kind, uint32_t ctrlId, uint8_t* out)
     return rc;
 }
 
+int ITUtils::getIocPage8(uint8_t kind, uint32_t ctrlId, uint8_t* out)
+{
+    constexpr uint8_t kIocPage = 1;
+    PageRequest read(PageRequest::kHead + kIocPage8Size);
+    read.set(kReadCurrent, kIocPage, 0, 8, kIocPage8Size / 4, 0, 0, 1);
+    int rc = sendPage(kind, ctrlId, read);
+    if (rc == 0 && out)
+        copyPage(read, out, kIocPage8Size);
+    return rc;
+}
+
 int ITUtils::GetManufacturingPage5(uint8_t kind, uint32_t ctrlId, uint8_t* out)
 {
     debugLog(3, "Entering ITUtils::GetManufacturingPage5");
