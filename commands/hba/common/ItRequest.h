@@ -20,6 +20,15 @@ int send(uint8_t kind, LibCommand& command);
 bool hasProvider(uint8_t kind);
 inline constexpr const char* kNoProviderText = "\nFailed to get HostLinkIt data provider";
 
+// 1/44, the upload of a flash image of the given type: without data the
+// library answers the image's length in dataSize.
+inline LibCommand imageUploadCommand(uint32_t ctrlId, uint8_t imageType, void* data, uint32_t size)
+{
+    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, 44, ctrlId, data, size);
+    command.cmdFields[8] = imageType;
+    return command;
+}
+
 // 6/3 with the 36-byte descriptor naming buffer.
 int sendDescriptor(uint8_t kind, uint32_t ctrlId, uint32_t opcode, uint8_t direction, void* buffer,
                    uint32_t length, uint8_t parameter);

@@ -21,7 +21,6 @@ PROCESSOR_BINDING(ITGetImageCp);
 
 namespace {
 
-constexpr uint8_t kUploadImage = 44;
 
 struct Region {
     int key;
@@ -47,13 +46,6 @@ const Region kRegions[] = {
      "Upload Flash Failed."},
 };
 
-LibCommand uploadCommand(uint32_t ctrlId, uint8_t imageType, void* data, uint32_t size)
-{
-    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kUploadImage, ctrlId, data, size);
-    command.cmdFields[8] = imageType;
-    return command;
-}
-
 }  // namespace
 
 CommandProcessor* ITGetImageCp::create(unsigned short kind)
@@ -69,7 +61,7 @@ int ITGetImageCp::uploadToFile(CpController* controller, uint8_t imageType, File
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
     ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    LibCommand lengthRequest = uploadCommand(ctrlId, imageType, nullptr, 0);
+    LibCommand lengthRequest = it_request::imageUploadCommand(ctrlId, imageType, nullptr, 0);
     int rc = it_request::send(kind, lengthRequest);
     uint32_t length = lengthRequest.dataSize;
     // The library answers a region the flash does not hold with length 0.
@@ -84,7 +76,7 @@ int ITGetImageCp::uploadToFile(CpController* controller, uint8_t imageType, File
         handleOuput(-1, "Failed to Allocate memory.\n");
         return -1;
     }
-    LibCommand dataRequest = uploadCommand(ctrlId, imageType, image.data(), length);
+    LibCommand dataRequest = it_request::imageUploadCommand(ctrlId, imageType, image.data(), length);
     rc = it_request::send(kind, dataRequest);
     if (rc != 0) {
         handleOuput(-1, "Failed to upload the image \n");

@@ -22,7 +22,6 @@ PROCESSOR_BINDING(ITtestCp);
 
 namespace {
 
-constexpr uint8_t kUploadImage = 44;
 constexpr uint8_t kFirmwareImage = 0;
 // The product id field of the firmware image header.
 constexpr size_t kProductIdOffset = 34;
@@ -43,13 +42,6 @@ bool componentVersion(const ZR_CTRL_INFO& info, const char* prefix, std::string&
         found = true;
     }
     return found;
-}
-
-LibCommand uploadCommand(uint32_t ctrlId, void* data, uint32_t size)
-{
-    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kUploadImage, ctrlId, data, size);
-    command.cmdFields[8] = kFirmwareImage;
-    return command;
 }
 
 }  // namespace
@@ -109,7 +101,7 @@ int ITtestCp::compareProductId(uint8_t kind, uint32_t ctrlId, const char* given)
     debugLog(4, "ITtestCp::process - Testing Firmware product ID");
     if (kind != 16)
         return handleOuput(-1, "Un-supported Command");
-    LibCommand lengthRequest = uploadCommand(ctrlId, nullptr, 0);
+    LibCommand lengthRequest = it_request::imageUploadCommand(ctrlId, kFirmwareImage, nullptr, 0);
     if (it_request::send(kind, lengthRequest) != 0 || lengthRequest.dataSize == 0)
         return handleOuput(-1, "Failed to Get the Length of Image.\n");
     const uint32_t length = lengthRequest.dataSize;
@@ -119,7 +111,7 @@ int ITtestCp::compareProductId(uint8_t kind, uint32_t ctrlId, const char* given)
     } catch (const std::bad_alloc&) {
         return handleOuput(-1, "Failed to Allocate memory.\n");
     }
-    LibCommand dataRequest = uploadCommand(ctrlId, image.data(), length);
+    LibCommand dataRequest = it_request::imageUploadCommand(ctrlId, kFirmwareImage, image.data(), length);
     int rc = it_request::send(kind, dataRequest);
     if (rc != 0) {
         handleOuput(-1, "Failed to upload the image \n");
