@@ -48,8 +48,8 @@ TEST(ITStBootDevCp, RemoveBootDevice)
         MpiBiosPage2 page = c.page;
         const uint8_t form = page.reqBootDeviceForm;
         EXPECT_EQ(ITStBootDevCp::removeBootDevice(reinterpret_cast<uint8_t*>(&page), c.drive), c.removed);
-        EXPECT_EQ(page.requestedBootDevice.id, c.idLeft);
-        EXPECT_EQ(page.currentBootDevice.id, c.idLeft);
+        EXPECT_EQ(uint64_t{page.requestedBootDevice.id}, c.idLeft);
+        EXPECT_EQ(uint64_t{page.currentBootDevice.id}, c.idLeft);
         EXPECT_EQ(page.reqBootDeviceForm, c.removed ? 0 : form);
         EXPECT_EQ(page.currentBootDeviceForm, c.removed ? 0 : form);
         if (c.removed) {
@@ -68,10 +68,10 @@ TEST(ITStBootDevCp, OnSetsTheModesFormAndLeavesTheAlternate)
     auto* bytes = reinterpret_cast<uint8_t*>(&page);
     ITStBootDevCp::removeAlternate(bytes, drive);
     EXPECT_EQ(page.reqAltBootDeviceForm, 0);
-    EXPECT_EQ(page.requestedAltBootDevice.id, 0u);
+    EXPECT_EQ(uint64_t{page.requestedAltBootDevice.id}, 0u);
     ASSERT_TRUE(ITStBootDevCp::setBootDevice(bytes, drive, 0));
     EXPECT_EQ(page.reqBootDeviceForm, 5);
-    EXPECT_EQ(page.requestedBootDevice.id, drive.sasAddress);
+    EXPECT_EQ(uint64_t{page.requestedBootDevice.id}, drive.sasAddress);
 
     page = MpiBiosPage2{};
     page.reqAltBootDeviceForm = 6;
@@ -80,11 +80,11 @@ TEST(ITStBootDevCp, OnSetsTheModesFormAndLeavesTheAlternate)
     ITStBootDevCp::removeAlternate(bytes, drive);
     // The form of an enclosure-and-slot alternate stays.
     EXPECT_EQ(page.reqAltBootDeviceForm, 6);
-    EXPECT_EQ(page.requestedAltBootDevice.id, 0u);
+    EXPECT_EQ(uint64_t{page.requestedAltBootDevice.id}, 0u);
     EXPECT_EQ(page.requestedAltBootDevice.slot, 0);
     ASSERT_TRUE(ITStBootDevCp::setBootDevice(bytes, drive, 1));
     EXPECT_EQ(page.reqBootDeviceForm, 6);
-    EXPECT_EQ(page.requestedBootDevice.id, drive.enclosureId);
+    EXPECT_EQ(uint64_t{page.requestedBootDevice.id}, drive.enclosureId);
     EXPECT_EQ(page.requestedBootDevice.slot, 3);
 
     // Another drive's alternate entry stays.
