@@ -110,6 +110,25 @@ std::vector<uint8_t> manufacturingPage19(const Adapter& a)
     return bytesOf(page);
 }
 
+// The serial boot ROM settings of `sbr` {nvram, current: hex of the bytes
+// after the header}; the current copy is the NVRAM one unless given.
+constexpr const char* kDefaultSbr = "00100097000000000000000000000000";
+
+std::vector<uint8_t> sbrBytes(const json& sbr, const char* key)
+{
+    auto it = sbr.find(key);
+    std::vector<uint8_t> bytes(sizeof(MpiPageHeader), 0);
+    std::vector<uint8_t> body =
+        fromHex(it != sbr.end() && it->is_string() ? it->get<std::string>() : kDefaultSbr);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+std::vector<uint8_t> manufacturingPage2(const Adapter& a)
+{
+    return sbrBytes(objectAt(a.topology(), "sbr"), "nvram");
+}
+
 // The host trace buffer sizes of `htb` {decrement, maximum, minimum}, in KB.
 std::vector<uint8_t> manufacturingPage11(const Adapter& a)
 {
@@ -225,8 +244,8 @@ std::vector<uint8_t> biosPage2(const Adapter& a)
 std::vector<uint8_t> iocPage8(const Adapter& a)
 {
     MpiIocPage8 page{};
-    page.flags = static_cast<uint16_t>(numberAt(a.topology(), "mappingMode", 0) << MPI_IOC8_MAPPING_MODE_SHIFT &
-                                       MPI_IOC8_MAPPING_MODE_MASK);
+    page.flags = static_cast<uint16_t>(
+        numberAt(a.topology(), "mappingMode", 0) << MPI_IOC8_MAPPING_MODE_SHIFT & MPI_IOC8_MAPPING_MODE_MASK);
     return bytesOf(page);
 }
 
@@ -271,6 +290,7 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_IOC, 0, 0, 0}, 0x00, iocPage0},
     {{MPI_PAGE_TYPE_IOC, 0, 8, 0}, 0x00, iocPage8},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 0, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage0},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 2, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage2},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage5},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 7, 0}, 0x00, manufacturingPage7},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 9, 0}, 0x00, manufacturingPage9},
@@ -375,6 +395,11 @@ std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool head
     // BIOS Page 2's factory default names no boot device.
     if (page && sameId(id, PageId{MPI_PAGE_TYPE_BIOS, 0, 2, 0}))
         page->defaults = bytesOf(MpiBiosPage2{});
+    if (page && sameId(id, PageId{MPI_PAGE_TYPE_MANUFACTURING, 0, 2, 0})) {
+        const json& sbr = objectAt(adapter.topology(), "sbr");
+        if (sbr.contains("current"))
+            page->current = sbrBytes(sbr, "current");
+    }
     if (const json* entry = storedEntry(adapter.topology(), id)) {
         // A page given only raw serves its current copy for all three.
         bool built = page.has_value();
@@ -408,6 +433,66 @@ void storePage(const Adapter& adapter, const PageId& id, const Page& page)
     (*entry)["default"] = toHex(page.defaults);
 }
 
+namespace {
+
+std::string textOf(const std::vector<uint8_t>& bytes, size_t offset, size_t width)
+{
+    std::string text;
+    for (size_t n = offset; n < offset + width && n < bytes.size() && bytes[n] != 0; ++n)
+        text.push_back(static_cast<char>(bytes[n]));
+    return text;
+}
+
+template <typename T>
+T valueAt(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    T value{};
+    if (offset + sizeof value <= bytes.size())
+        std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+json bootDeviceKeys(const std::vector<uint8_t>& page, size_t formAt, size_t deviceAt)
+{
+    return {{"form", formAt < page.size() ? page[formAt] : 0},
+            {"id", valueAt<uint64_t>(page, deviceAt + offsetof(MpiBootDevice, id))},
+            {"slot", valueAt<uint16_t>(page, deviceAt + offsetof(MpiBootDevice, slot))}};
+}
+
+}  // namespace
+
+void mirrorNvramKeys(const Adapter& adapter, const PageId& id, const std::vector<uint8_t>& nvram)
+{
+    json& topology = adapter.topology();
+    if (sameId(id, PageId{MPI_PAGE_TYPE_MANUFACTURING, 0, 0, 0})) {
+        topology["assembly"] = textOf(nvram, offsetof(MpiManufacturingPage0, boardAssembly), 16);
+        topology["serialNo"] = textOf(nvram, offsetof(MpiManufacturingPage0, boardTracerNumber), 16);
+    } else if (sameId(id, PageId{MPI_PAGE_TYPE_MANUFACTURING, 0, 2, 0})) {
+        json& sbr = topology["sbr"];
+        if (!sbr.is_object())
+            sbr = json::object();
+        sbr["nvram"] = toHex(
+            std::vector<uint8_t>(nvram.begin() + std::min(nvram.size(), sizeof(MpiPageHeader)), nvram.end()));
+    } else if (sameId(id, PageId{MPI_PAGE_TYPE_MANUFACTURING, 0, 11, 0})) {
+        topology["htb"] = {
+            {"decrement",
+             valueAt<uint8_t>(nvram, offsetof(MpiManufacturingPage11, hostTraceBufferDecrementSizeKB))},
+            {"maximum", valueAt<uint16_t>(nvram, offsetof(MpiManufacturingPage11, hostTraceBufferMaxSizeKB))},
+            {"minimum",
+             valueAt<uint16_t>(nvram, offsetof(MpiManufacturingPage11, hostTraceBufferMinSizeKB))}};
+    } else if (sameId(id, PageId{MPI_PAGE_TYPE_BIOS, 0, 2, 0})) {
+        topology["bootDevices"] = {
+            {"requested", bootDeviceKeys(nvram, offsetof(MpiBiosPage2, reqBootDeviceForm),
+                                         offsetof(MpiBiosPage2, requestedBootDevice))},
+            {"alternate", bootDeviceKeys(nvram, offsetof(MpiBiosPage2, reqAltBootDeviceForm),
+                                         offsetof(MpiBiosPage2, requestedAltBootDevice))},
+            {"current", bootDeviceKeys(nvram, offsetof(MpiBiosPage2, currentBootDeviceForm),
+                                       offsetof(MpiBiosPage2, currentBootDevice))}};
+    } else if (sameId(id, PageId{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_PCIE_IO_UNIT, 1, 0})) {
+        topology["pcieControlFlags"] = valueAt<uint16_t>(nvram, offsetof(MpiPcieIoUnitPage1, controlFlags));
+    }
+}
+
 void applyPhyFlags(const Adapter& adapter, const std::vector<uint8_t>& page1)
 {
     const size_t count = adapter.phys().size();
@@ -429,10 +514,14 @@ void applyPhyFlags(const Adapter& adapter, const std::vector<uint8_t>& page1)
 
 bool applyNvramCopies(const Adapter& adapter)
 {
+    bool changed = false;
+    // A current SBR copy given apart gives way to the NVRAM one.
+    auto sbr = adapter.topology().find("sbr");
+    if (sbr != adapter.topology().end() && sbr->is_object() && sbr->erase("current") > 0)
+        changed = true;
     auto list = adapter.topology().find("pages");
     if (list == adapter.topology().end() || !list->is_array())
-        return false;
-    bool changed = false;
+        return changed;
     for (json& entry : *list) {
         if (!entry.is_object() || (numberAt(entry, "attribute", 0) & 0xF0) != MPI_PAGE_ATTR_PERSISTENT)
             continue;

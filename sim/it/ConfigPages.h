@@ -41,6 +41,10 @@ std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool head
 // Keeps the page's copies in the topology, so the next run reads them.
 void storePage(const Adapter& adapter, const PageId& id, const Page& page);
 
+// The keys that build a persistent page (board numbers, SBR, trace buffer
+// sizes, boot devices, PCIe control flags) follow a new NVRAM copy.
+void mirrorNvramKeys(const Adapter& adapter, const PageId& id, const std::vector<uint8_t>& nvram);
+
 // A hard reset: the NVRAM copy of every persistent page becomes its current
 // one. True when a page changed.
 bool applyNvramCopies(const Adapter& adapter);

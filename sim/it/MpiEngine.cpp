@@ -139,6 +139,8 @@ void config(MpiCall& call, const MpiConfigRequest& frame, Page page)
             storeLogPage0(call.adapter, page.current);
         else
             storePage(call.adapter, id, page);
+        if (frame.action == MPI_CONFIG_ACTION_WRITE_NVRAM && page.attribute == MPI_PAGE_ATTR_PERSISTENT)
+            mirrorNvramKeys(call.adapter, id, page.nvram);
         // The PHYs run as the current copy of SAS IO Unit Page 1 says.
         if (frame.action == MPI_CONFIG_ACTION_WRITE_CURRENT && id.extended() &&
             id.extType == MPI_EXT_PAGE_SAS_IO_UNIT && id.number == 1)

@@ -81,8 +81,12 @@ TEST_F(ITUtilsSim, HostTraceBufferWriteChangesOnlyItsNvramFields)
     EXPECT_EQ(changed, (std::vector<size_t>{78, 81, 82, 83}));
     EXPECT_EQ(nvram.substr(156, 2), "08");
     EXPECT_EQ(nvram.substr(160, 8), "00100002");
+    // The keys follow the NVRAM copy.
+    EXPECT_EQ(after["controllers"][0]["htb"],
+              (nlohmann::json{{"decrement", 8}, {"maximum", 4096}, {"minimum", 512}}));
     nlohmann::json rest = after;
     rest["controllers"][0].erase("pages");
+    rest["controllers"][0].erase("htb");
     EXPECT_EQ(rest, before);
     // The NVRAM copy is what the next read finds; the current one waits for
     // a reset.
