@@ -92,6 +92,12 @@ struct PageRequest {
 };
 
 constexpr uint32_t kConfigPageOpcode = 0x07040000;
+
+// The configuration page request through the descriptor pass-through.
+inline int sendConfigPage(uint8_t kind, uint32_t ctrlId, PageRequest& request)
+{
+    return sendDescriptor(kind, ctrlId, kConfigPageOpcode, 3, request.data(), request.size(), 1);
+}
 constexpr uint32_t kSecurityPageOpcode = 0x01400100;
 constexpr uint8_t kManufacturing = 9;
 constexpr uint8_t kExtended = 15;

@@ -37,8 +37,7 @@ constexpr const char* kReboot = "Please reboot the system for the changes to tak
 int sendBiosPage2(uint8_t kind, uint32_t ctrlId, PageRequest& request, uint8_t action)
 {
     request.set(action, kBiosPage, 0, 2, kBiosPage2Bytes / 4, 0, 0, 1);
-    return it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, 3, request.data(),
-                                      request.size(), 1);
+    return it_request::sendConfigPage(kind, ctrlId, request);
 }
 
 }  // namespace
@@ -49,7 +48,10 @@ CommandProcessor* ITStBootDevCp::create(unsigned short kind)
     return createForKinds<ITStBootDevCp>(kind, kinds, {15, 16});
 }
 
-ArrayList<unsigned short>* ITStBootDevCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SET_DRV_STATE}); }
+ArrayList<unsigned short>* ITStBootDevCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SET_DRV_STATE});
+}
 
 bool ITStBootDevCp::removeBootDevice(uint8_t* page, const Drive& drive)
 {
@@ -84,7 +86,8 @@ void ITStBootDevCp::removeAlternate(uint8_t* page, const Drive& drive)
     if (form == MPI_BIOS_BOOT_FORM_SAS_WWID && get<uint64_t>(page + kAlternate) == drive.sasAddress) {
         put<uint64_t>(page + kAlternate, 0);
         page[kAlternateForm] = MPI_BIOS_BOOT_FORM_NONE;
-    } else if (form == MPI_BIOS_BOOT_FORM_ENCLOSURE_SLOT && get<uint64_t>(page + kAlternate) == drive.enclosureId &&
+    } else if (form == MPI_BIOS_BOOT_FORM_ENCLOSURE_SLOT &&
+               get<uint64_t>(page + kAlternate) == drive.enclosureId &&
                get<uint16_t>(page + kAlternate + kSlot) == drive.slot) {
         put<uint64_t>(page + kAlternate, 0);
         put<uint16_t>(page + kAlternate + kSlot, 0);
