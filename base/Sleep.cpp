@@ -20,6 +20,11 @@ double sleepScale()
 
 }  // namespace
 
+uint64_t scaledMicroseconds(uint64_t milliseconds)
+{
+    return static_cast<uint64_t>(static_cast<double>(milliseconds) * sleepScale() * 1000.0);
+}
+
 uint64_t sleepMilliseconds(uint64_t milliseconds)
 {
     double total = static_cast<double>(milliseconds) * sleepScale() / 1000.0;

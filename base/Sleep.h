@@ -7,3 +7,5 @@
 
 // The milliseconds left unslept (0 normally).
 uint64_t sleepMilliseconds(uint64_t milliseconds);
+// The time such a sleep would take, for a wait that ends early on a signal.
+uint64_t scaledMicroseconds(uint64_t milliseconds);

@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -21,13 +23,24 @@
 
 namespace {
 
-constexpr uint64_t kSlice = 50;
+// The shortest wait between two polls whatever the sleep scale, so that a
+// scale of 0 does not turn the monitor into a loop polling its controllers.
+constexpr uint64_t kFloorMicroseconds = 100000;
 
 std::mutex monitorLock;
+// The library's waits end early when a stop flag is raised under it.
+std::mutex sleepLock;
+std::condition_variable sleepWake;
 bool running = false;
 pthread_t thread;
 
-bool stopped() { return gHLSystemIT.enclosureMonitorStop || gHLSystemIT.params.enclosurePolling == 0; }
+// The driver's stop ends every wait, and the clean-up that raises it stops
+// this thread next: polling on without waits until then would spin.
+bool stopped()
+{
+    return gHLSystemIT.enclosureMonitorStop || gHLSystemIT.driverMonitorStop ||
+           gHLSystemIT.params.enclosurePolling == 0;
+}
 
 void* monitorEnclosureFault(void*)
 {
@@ -48,11 +61,23 @@ void* monitorEnclosureFault(void*)
 
 void HlLibrarySleep(uint64_t milliseconds)
 {
-    while (milliseconds > 0 && !gHLSystemIT.enclosureMonitorStop && !gHLSystemIT.driverMonitorStop) {
-        uint64_t step = milliseconds < kSlice ? milliseconds : kSlice;
-        sleepMilliseconds(step);
-        milliseconds -= step;
+    if (milliseconds == 0)
+        return;
+    auto limit = std::chrono::microseconds(std::max(scaledMicroseconds(milliseconds), kFloorMicroseconds));
+    std::unique_lock<std::mutex> hold(sleepLock);
+    sleepWake.wait_for(hold, limit,
+                       [] { return gHLSystemIT.enclosureMonitorStop || gHLSystemIT.driverMonitorStop; });
+}
+
+void HlRaiseStop(bool* flag, bool* also)
+{
+    {
+        std::lock_guard<std::mutex> hold(sleepLock);
+        *flag = true;
+        if (also)
+            *also = true;
     }
+    sleepWake.notify_all();
 }
 
 void HlEnclosureMonitorPass()
@@ -123,7 +148,7 @@ uint32_t setupEnclosureFaultMonitor()
 void HlStopEnclosureFaultMonitor()
 {
     std::lock_guard<std::mutex> hold(monitorLock);
-    gHLSystemIT.enclosureMonitorStop = true;
+    HlRaiseStop(&gHLSystemIT.enclosureMonitorStop);
     if (!running)
         return;
     CHLDebug_Log(HL_LOG_INFO, "%s: Calling pthread_join", "CleanupAenHandler");

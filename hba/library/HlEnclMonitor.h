@@ -11,5 +11,8 @@ void HlStopEnclosureFaultMonitor();
 bool HlEnclosureMonitorRunning();
 // One polling pass over every controller.
 void HlEnclosureMonitorPass();
-// Sleeps at most that long, ending early once the library stops its threads.
+// Waits the scaled time, at least a floor that keeps a scale of 0 from
+// spinning, and ends early once a stop flag is raised.
 void HlLibrarySleep(uint64_t milliseconds);
+// Sets the library's stop flags named and wakes every wait on them.
+void HlRaiseStop(bool* flag, bool* also = nullptr);

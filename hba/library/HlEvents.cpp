@@ -186,8 +186,7 @@ void* monitorThread(void*)
 void stopThreadsAtExit()
 {
     libraryExit = true;
-    gHLSystemIT.enclosureMonitorStop = true;
-    gHLSystemIT.driverMonitorStop = true;
+    HlRaiseStop(&gHLSystemIT.enclosureMonitorStop, &gHLSystemIT.driverMonitorStop);
     {
         std::unique_lock<std::mutex> hold(threadsLock);
         threadsDone.wait(hold, [] { return runningThreads == 0; });
@@ -672,7 +671,7 @@ void HlMgmtEventCallback() { RetrieveNewAens(); }
 void CleanupAenHandler()
 {
     const char* self = "CleanupAenHandler";
-    gHLSystemIT.driverMonitorStop = true;
+    HlRaiseStop(&gHLSystemIT.driverMonitorStop);
     HlStopEnclosureFaultMonitor();
     if (!monitor.running) {
         gHLSystemIT.driverMonitorStop = false;

@@ -411,8 +411,7 @@ void HlTeardown()
 
 uint32_t HlCloseLib(LibCommand*)
 {
-    gHLSystemIT.driverMonitorStop = true;
-    gHLSystemIT.enclosureMonitorStop = true;
+    HlRaiseStop(&gHLSystemIT.driverMonitorStop, &gHLSystemIT.enclosureMonitorStop);
     HlTeardown();
     return HL_SUCCESS;
 }

@@ -13,6 +13,7 @@
 #include "hba/library/HlEventAddress.h"
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlEvents.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"
 
@@ -720,4 +721,29 @@ TEST_F(HbaEvents, TheEnclosureMonitorDeliversEnclosureEventsAndStopsAtClose)
         }
     EXPECT_EQ(close(), 0u);
     EXPECT_EQ(HlRunningEventThreads(), 0u);
+}
+
+// With a sleep scale of 0 the monitor still waits between its polls: during a
+// command of a second it reads the driver's events a few times, not in a loop.
+TEST_F(HbaEvents, TheEnclosureMonitorWaitsBetweenPollsAtAScaleOfZero)
+{
+    writeIni("ENCLOSUREPOLLING=10\n");
+    startWith(nullptr);
+    HL_REG_AEN_OUTPUT_S out{};
+    ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
+    auto begin = std::chrono::steady_clock::now();
+    size_t requests = 0;
+    while (std::chrono::steady_clock::now() - begin < std::chrono::seconds(1)) {
+        ZR_CTRL_INFO info{};
+        ASSERT_EQ(send(HL_CTRL_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
+        ++requests;
+    }
+    auto stopAt = std::chrono::steady_clock::now();
+    EXPECT_EQ(close(), 0u);
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - begin).count();
+    // A round is a poll, a wait for events and a wait for the next poll, each
+    // wait at least a tenth of a second.
+    size_t rounds = traced("call=cb21");
+    EXPECT_GE(rounds, 1u);
+    EXPECT_LE(rounds, static_cast<size_t>(2 + elapsed / 200)) << requests << " requests in " << elapsed << " ms";
 }
