@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "records/hostlink/HlPdFwDownload.h"
 #include "records/hostlink/LibCommand.h"
 
 uint32_t SendSCSIPassthru(LibCommand* plcp);
@@ -38,7 +39,7 @@ constexpr uint32_t HL_NVME_MAX_ERR_RSP_LENGTH = 32;
 // DCMD opcodes the library answers.
 constexpr uint32_t HL_DCMD_UNSUPPORTED_READ = 0x010E0201;
 constexpr uint32_t HL_DCMD_PHY_LOOPBACK = 0x01120600;
-constexpr uint32_t HL_DCMD_PREPARE_PD_DOWNLOAD = 0x01130200;
+constexpr uint32_t HL_DCMD_PREPARE_PD_DOWNLOAD = HL_PD_FW_DOWNLOAD_PREPARE;
 constexpr uint32_t HL_DCMD_SPDM_EXPORT_CSR = 0x01300100;
 constexpr uint32_t HL_DCMD_SPDM_IMPORT_CHAIN = 0x01300200;
 constexpr uint32_t HL_DCMD_SPDM_SLOT = 0x01300300;

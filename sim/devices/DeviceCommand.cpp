@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/devices/DeviceFacts.h"
+#include "sim/devices/DeviceFirmware.h"
 #include "sim/devices/DriveQueries.h"
 #include "sim/devices/ScsiAnswers.h"
 #include "sim/hostlink/SimStatus.h"
@@ -128,6 +129,8 @@ void runDeviceCommand(DeviceCommand& c)
         return;
     }
     if (plannedAnswer(c))
+        return;
+    if (c.microcode && serveDeviceMicrocode(c))
         return;
     runDriveCommand(c);
 }

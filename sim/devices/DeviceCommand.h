@@ -34,6 +34,10 @@ struct DeviceCommand {
     uint8_t* data;
     uint32_t dataLength;
     uint8_t lun = 0;
+    // The controller hands download commands (WRITE BUFFER, ATA DOWNLOAD
+    // MICROCODE) to the device as they come, with no prepared download: an
+    // IT controller.
+    bool microcode = false;
     // The answer.
     uint32_t returned = 0;
     uint8_t scsiStatus = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "records/mfi/ZrFwDownload.h"
+#include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
@@ -106,15 +107,17 @@ void refuse(uint8_t* scsiStatus, uint32_t* status)
 }
 
 // The length an image announces, else what the prepare said.
-uint64_t expectedLength(const json& controller, const std::vector<uint8_t>& held)
+uint64_t expectedLength(const json* raid, const std::vector<uint8_t>& held)
 {
     if (held.size() >= sizeof(ZR_DEVICE_FW_HEADER) && std::memcmp(held.data(), "ZFW1", 4) == 0) {
         uint32_t length = 0;
         std::memcpy(&length, held.data() + 8, sizeof length);
         return length;
     }
-    auto download = controller.find("fwDownload");
-    if (download != controller.end() && download->is_object())
+    if (!raid)
+        return UINT64_MAX;
+    auto download = raid->find("fwDownload");
+    if (download != raid->end() && download->is_object())
         return numberAt(*download, "size", UINT64_MAX);
     return UINT64_MAX;
 }
@@ -137,66 +140,79 @@ bool acceptsImage(const json& device, bool enclosure, const std::vector<uint8_t>
     return trimmed(model) == wanted;
 }
 
-bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const uint8_t* cdb,
-                           uint8_t cdbLength, const uint8_t* data, uint32_t length, uint8_t* scsiStatus,
-                           uint32_t* status, bool* changed)
+namespace {
+
+bool isDownloadCommand(const uint8_t* cdb, uint8_t cdbLength, bool* ata)
 {
     bool writeBuffer = cdbLength >= 10 && cdb[0] == ZR_SCSI_WRITE_BUFFER;
-    bool ata = cdbLength >= 12 && cdb[0] == ZR_ATA_PASS_THROUGH_12 && cdb[9] == ZR_ATA_DOWNLOAD_MICROCODE;
-    if (!writeBuffer && !ata)
+    *ata = cdbLength >= 12 && cdb[0] == ZR_ATA_PASS_THROUGH_12 && cdb[9] == ZR_ATA_DOWNLOAD_MICROCODE;
+    return writeBuffer || *ata;
+}
+
+// Whether the device's `modes` (all when absent) hold the WRITE BUFFER mode.
+bool takesMode(const json& device, uint8_t mode)
+{
+    auto modes = device.find("modes");
+    if (modes == device.end() || !modes->is_array())
+        return true;
+    for (const json& m : *modes) {
+        uint64_t v = 0;
+        if (toNumber(m, &v) && v == mode)
+            return true;
+    }
+    return false;
+}
+
+// One download command the device was handed. raid: the RAID controller
+// whose prepared download the command belongs to, null behind an IT
+// controller. False when the device refuses it.
+bool takeTransfer(const json& facts, json* raid, json& device, bool enclosure, const uint8_t* cdb, bool ata,
+                  const uint8_t* data, uint32_t length, bool* changed)
+{
+    if (ata && (enclosure || driveFacts(facts, device).interfaceCode != kIntfSata))
         return false;
-    *scsiStatus = 0;
-    *status = kStatusOk;
-    if (ata && (enclosure || driveFacts(controller, device).interfaceCode != kIntfSata)) {
-        refuse(scsiStatus, status);
-        return true;
-    }
-    if (!controller.value("offlineMode", false) && !prepared(controller, deviceIdOf(device))) {
-        refuse(scsiStatus, status);
-        return true;
-    }
     *changed = true;
     uint8_t mode = 0;
     uint32_t offset = 0;
     uint32_t bytes = length;
-    if (writeBuffer) {
+    if (!ata) {
         mode = cdb[1] & 0x1F;
         offset = uint32_t{cdb[3]} << 16 | uint32_t{cdb[4]} << 8 | cdb[5];
         bytes = uint32_t{cdb[6]} << 16 | uint32_t{cdb[7]} << 8 | cdb[8];
     } else {
+        // The 16-bit block count in the count and LBA low, the block
+        // offset in LBA mid and high.
         mode = cdb[3] == ZR_ATA_DM_SAVE ? ZR_WB_MODE_SAVE : ZR_WB_MODE_OFFSETS_SAVE;
-        uint32_t sectors = cdb[3] == ZR_ATA_DM_SAVE ? (cdb[4] | uint32_t{cdb[5]} << 8) : cdb[4];
+        uint32_t sectors = cdb[4] | uint32_t{cdb[5]} << 8;
         offset = cdb[3] == ZR_ATA_DM_SAVE ? 0 : (cdb[6] | uint32_t{cdb[7]} << 8) * kSector;
         bytes = sectors * kSector;
     }
-    if (bytes > length || (bytes && !data)) {
-        refuse(scsiStatus, status);
-        return true;
-    }
+    if (bytes > length || (bytes && !data) || !takesMode(device, mode))
+        return false;
+    auto run = [&](const std::vector<uint8_t>& image) {
+        if (raid)
+            return activate(*raid, device, enclosure, image);
+        device.erase("fwIncoming");
+        device.erase("fwDeferred");
+        bool accepted = acceptsImage(device, enclosure, image);
+        if (accepted)
+            runImage(device, enclosure, image);
+        return accepted;
+    };
     if (mode == ZR_WB_MODE_ACTIVATE) {
         std::vector<uint8_t> deferred = bytesOf(device, "fwDeferred");
-        if (deferred.empty() || !activate(controller, device, enclosure, deferred))
-            refuse(scsiStatus, status);
-        return true;
+        return !deferred.empty() && run(deferred);
     }
-    if (mode == ZR_WB_MODE_SAVE) {
-        std::vector<uint8_t> whole(data, data + bytes);
-        if (!activate(controller, device, enclosure, whole))
-            refuse(scsiStatus, status);
-        return true;
-    }
-    if (mode != ZR_WB_MODE_OFFSETS_SAVE && mode != ZR_WB_MODE_OFFSETS_DEFER) {
-        refuse(scsiStatus, status);
-        return true;
-    }
+    if (mode == ZR_WB_MODE_SAVE)
+        return run(std::vector<uint8_t>(data, data + bytes));
+    if (mode != ZR_WB_MODE_OFFSETS_SAVE && mode != ZR_WB_MODE_OFFSETS_DEFER)
+        return false;
     // Each offset continues what arrived.
     std::vector<uint8_t> held = bytesOf(device, "fwIncoming");
-    if (offset != held.size()) {
-        refuse(scsiStatus, status);
-        return true;
-    }
+    if (offset != held.size())
+        return false;
     held.insert(held.end(), data, data + bytes);
-    if (held.size() < expectedLength(controller, held)) {
+    if (held.size() < expectedLength(raid, held)) {
         device["fwIncoming"] = hexOf(held);
         return true;
     }
@@ -205,8 +221,35 @@ bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const
         device["fwDeferred"] = hexOf(held);
         return true;
     }
-    if (!activate(controller, device, enclosure, held))
+    return run(held);
+}
+
+}  // namespace
+
+bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const uint8_t* cdb,
+                           uint8_t cdbLength, const uint8_t* data, uint32_t length, uint8_t* scsiStatus,
+                           uint32_t* status, bool* changed)
+{
+    bool ata = false;
+    if (!isDownloadCommand(cdb, cdbLength, &ata))
+        return false;
+    *scsiStatus = 0;
+    *status = kStatusOk;
+    bool gated = !controller.value("offlineMode", false) && !prepared(controller, deviceIdOf(device));
+    if (gated || !takeTransfer(controller, &controller, device, enclosure, cdb, ata, data, length, changed))
         refuse(scsiStatus, status);
+    return true;
+}
+
+bool serveDeviceMicrocode(DeviceCommand& c)
+{
+    bool ata = false;
+    if (!isDownloadCommand(c.cdb, c.cdbLength, &ata))
+        return false;
+    if (!takeTransfer(c.controller, nullptr, c.device, c.enclosure, c.cdb, ata, c.data, c.dataLength,
+                      &c.changed))
+        // Illegal request: invalid field in parameter list.
+        setSense(c, 5, 0x26, 0);
     return true;
 }
 

@@ -23,6 +23,7 @@ constexpr uint32_t kNvmeCommandOffset = 32;
 constexpr uint32_t kNvmeCommandSize = 64;
 constexpr uint32_t kCompletionSize = 16;
 constexpr uint32_t kSmpReplyHead = 24;
+constexpr uint8_t kAtaDownloadMicrocode = 0x92;
 
 std::string detailOf(const char* format, unsigned a, unsigned b)
 {
@@ -59,6 +60,7 @@ void scsiIo(MpiCall& call)
                           data.data(),
                           length};
     command.lun = frame.lun[1];
+    command.microcode = true;
     runDeviceCommand(command);
     if (command.changed)
         call.state.markDirty();
@@ -115,6 +117,27 @@ bool isSata(const ItDevice& d)
     return d.kind == DeviceKind::Drive && !d.pcie && textAt(*d.entry, "interface", "SAS") == "SATA";
 }
 
+// DOWNLOAD MICROCODE in a register FIS, served as the ATA PASS-THROUGH
+// command that carries it: subcommand in the features, the block count in
+// the count and LBA low, the block offset in LBA mid and high.
+void downloadMicrocode(MpiCall& call, const ItDevice& device, const uint8_t* fis, std::vector<uint8_t>& data,
+                       MpiSataPassthroughReply* answer)
+{
+    uint8_t cdb[12] = {0xA1, 0x0A, 0x06, fis[3], fis[12], fis[4], fis[5], fis[6], 0xA0, kAtaDownloadMicrocode};
+    DeviceCommand command{call.adapter.topology(), *device.entry, false, cdb, sizeof cdb, data.data(),
+                          static_cast<uint32_t>(data.size())};
+    command.microcode = true;
+    runDeviceCommand(command);
+    if (command.changed)
+        call.state.markDirty();
+    // Aborted: error bit in the status, abort in the error register.
+    answer->statusFis[0] = 0x34;
+    answer->statusFis[2] = command.scsiStatus == 0 ? 0x50 : 0x51;
+    answer->statusFis[3] = command.scsiStatus == 0 ? 0x00 : 0x04;
+    answer->transferCount = command.scsiStatus == 0 ? static_cast<uint32_t>(data.size()) : 0;
+    reply(call, *answer, MPI_IOCSTATUS_SUCCESS);
+}
+
 void sataPassthrough(MpiCall& call)
 {
     auto frame = frameOf<MpiSataPassthroughRequest>(call.request);
@@ -132,6 +155,10 @@ void sataPassthrough(MpiCall& call)
     std::vector<uint8_t> data(length, 0);
     if (r.dataWrite)
         std::memcpy(data.data(), r.dataWrite, std::min(length, r.dataWriteSize));
+    if (frame.commandFis[2] == kAtaDownloadMicrocode) {
+        downloadMicrocode(call, *device, frame.commandFis, data, &answer);
+        return;
+    }
     AtaCommand command{call.adapter.topology(), *device->entry, frame.commandFis, data.data(), length};
     runAtaCommand(command);
     if (r.dataRead)

@@ -1,0 +1,373 @@
+// The transfers of one drive or enclosure: the preparation request, WRITE
+// BUFFER in modes 5, 7 (0Eh with forced activation), E and F, and ATA
+// DOWNLOAD MICROCODE on SATA drives, each step one SCSI pass-through.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "base/CtMessage.h"
+#include "base/DebugLog.h"
+#include "base/FileIO.h"
+#include "commands/hba/common/ItRequest.h"
+#include "commands/hba/drive/ITDrEnFwCp.h"
+#include "records/hostlink/HlRecords.h"
+
+namespace {
+
+using it_request::put;
+
+constexpr uint32_t kBlock = 512;
+constexpr uint64_t kMax24 = 0xFFFFFF;
+constexpr uint64_t kMax16 = 0xFFFF;
+constexpr uint32_t kModeFData = 32;
+constexpr uint32_t kMeasurePiece = 65536;
+constexpr int kNoMemory = 0x8015;
+constexpr uint8_t kWriteBuffer = 0x3B;
+constexpr uint8_t kAtaPassThrough12 = 0xA1;
+constexpr uint8_t kDownloadMicrocode = 0x92;
+
+uint64_t padded(uint64_t size) { return (size + kBlock - 1) / kBlock * kBlock; }
+
+void put24(uint8_t* at, uint32_t value)
+{
+    at[0] = static_cast<uint8_t>(value >> 16);
+    at[1] = static_cast<uint8_t>(value >> 8);
+    at[2] = static_cast<uint8_t>(value);
+}
+
+// ATA PASS-THROUGH (12), PIO data out, the length a block count: DOWNLOAD
+// MICROCODE with its subcommand, 16-bit block count and block offset.
+void ataCdb(uint8_t* cdb, uint8_t protocol, uint8_t subcommand, uint32_t blocks, uint32_t blockOffset)
+{
+    cdb[0] = kAtaPassThrough12;
+    cdb[1] = 0x0A;
+    cdb[2] = protocol;
+    cdb[3] = subcommand;
+    cdb[4] = static_cast<uint8_t>(blocks);
+    cdb[5] = static_cast<uint8_t>(blocks >> 8);
+    cdb[6] = static_cast<uint8_t>(blockOffset);
+    cdb[7] = static_cast<uint8_t>(blockOffset >> 8);
+    cdb[8] = 0xA0;
+    cdb[9] = kDownloadMicrocode;
+}
+
+// The pass-through record, 64-byte head and data area, zeroed; false when
+// it cannot be had.
+bool allocate(std::vector<uint8_t>* record, uint64_t dataArea)
+{
+    try {
+        record->assign(sizeof(HlScsiRecord) + dataArea, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void fillHead(std::vector<uint8_t>& record, uint16_t deviceId, uint8_t lun, uint16_t timeout)
+{
+    uint8_t* head = record.data();
+    put<uint16_t>(head + offsetof(HlScsiRecord, targetId), deviceId);
+    head[offsetof(HlScsiRecord, isPhysical)] = 1;
+    head[offsetof(HlScsiRecord, lun)] = lun;
+    head[offsetof(HlScsiRecord, direction)] = HL_DIR_WRITE;
+    put<uint16_t>(head + offsetof(HlScsiRecord, timeout), timeout);
+}
+
+void setCdb(std::vector<uint8_t>& record, const uint8_t* cdb, uint8_t length)
+{
+    record[offsetof(HlScsiRecord, cdbLength)] = length;
+    std::memcpy(record.data() + offsetof(HlScsiRecord, cdb), cdb, length);
+}
+
+LibCommand passThrough(std::vector<uint8_t>& record, uint32_t ctrlId, uint16_t deviceId, uint32_t dataLength)
+{
+    put<uint32_t>(record.data() + offsetof(HlScsiRecord, dataLength), dataLength);
+    LibCommand command = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, ctrlId, record.data(),
+                                              static_cast<uint32_t>(sizeof(HlScsiRecord) + dataLength));
+    put<uint16_t>(command.cmdFields, deviceId);
+    return command;
+}
+
+uint8_t statusOf(const std::vector<uint8_t>& record) { return record[offsetof(HlScsiRecord, scsiStatus)]; }
+
+}  // namespace
+
+std::string ITDrEnFwCp::scsiStatusName(uint8_t status)
+{
+    switch (status) {
+    case 0x00:
+        return "Success";
+    case 0x02:
+        return "Check condition";
+    case 0x04:
+        return "Condition met";
+    case 0x08:
+        return "Busy";
+    case 0x10:
+        return "Intermediate";
+    case 0x14:
+        return "Intermediate condition met";
+    case 0x18:
+        return "Reservation conflict";
+    case 0x22:
+        return "Command terminated";
+    case 0x28:
+        return "Task set full";
+    case 0x30:
+        return "ACA active";
+    default: {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%X (Not Defined)", status);
+        return text;
+    }
+    }
+}
+
+bool ITDrEnFwCp::fitsTransferFields(uint64_t imageSize, uint32_t chunk, uint8_t mode, bool sata)
+{
+    if (mode == kModeF)
+        return true;
+    if (!sata)
+        return imageSize <= kMax24 && (mode == 5 || chunk <= kMax24);
+    if (mode == 5)
+        return padded(imageSize) / kBlock <= kMax16;
+    if (chunk == 0 || padded(chunk) / kBlock > kMax16)
+        return false;
+    uint64_t lastOffset = imageSize == 0 ? 0 : (imageSize - 1) / chunk * chunk;
+    return lastOffset / kBlock <= kMax16;
+}
+
+int ITDrEnFwCp::IssueSCSIPassthroughCmd(LibCommand* command)
+{
+    debugLog(3, "Entering ITDrEnFwCp::IssueSCSIPassthroughCmd");
+    int rc = it_request::send(static_cast<uint8_t>(getCtrlType()), *command);
+    if (rc != 0)
+        return rc;
+    uint8_t status = static_cast<uint8_t*>(command->data)[offsetof(HlScsiRecord, scsiStatus)];
+    debugLog(4, "Returned SCSI status for the command : %s", scsiStatusName(status).c_str());
+    return status;
+}
+
+int ITDrEnFwCp::PrepareForPDFirmwareDownload(int type, uint32_t ctrlId, uint16_t deviceId, uint8_t m,
+                                             PdFwDownloadInfo* record, const std::string& image)
+{
+    debugLog(3, "Entering ITDrEnFwCp::PrepareForPDFirmwareDownload ");
+    record->timeout = 0;
+    if (m != kModeF) {
+        FileIO* io = FileIO::getInstance();
+        FileHandle* file = io->open(image.c_str(), "rb");
+        if (!file)
+            return -2;
+        if (io->seek(file, 0, SEEK_END) != 0) {
+            io->close(file);
+            return -2;
+        }
+        long length = io->tell(file);
+        if (length < 1) {
+            io->close(file);
+            return -3;
+        }
+        // The bytes the file yields from its start, at most its length,
+        // counted piece by piece.
+        uint64_t read = 0;
+        if (io->seek(file, 0, SEEK_SET) == 0) {
+            std::vector<uint8_t> piece(kMeasurePiece);
+            while (read < static_cast<uint64_t>(length)) {
+                auto want = static_cast<uint32_t>(std::min<uint64_t>(piece.size(), length - read));
+                uint32_t got = io->read(piece.data(), 1, want, file);
+                read += got;
+                if (got < want)
+                    break;
+            }
+        }
+        record->imageSize = static_cast<uint32_t>(std::min<uint64_t>(read, UINT32_MAX));
+        record->measured = 1;
+        io->seek(file, 0, SEEK_SET);
+        io->close(file);
+        if (record->imageSize == 0)
+            return -3;
+    }
+    uint8_t descriptor[sizeof(HlDcmdRecord)] = {};
+    put<uint32_t>(descriptor + offsetof(HlDcmdRecord, dataLength), sizeof *record);
+    put<uint32_t>(descriptor + offsetof(HlDcmdRecord, opcode), HL_PD_FW_DOWNLOAD_PREPARE);
+    descriptor[offsetof(HlDcmdRecord, direction)] = 1;
+    put<uint16_t>(descriptor + offsetof(HlDcmdRecord, mbox), deviceId);
+    put<uint64_t>(descriptor + offsetof(HlDcmdRecord, buffer), reinterpret_cast<uintptr_t>(record));
+    LibCommand command =
+        libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, descriptor, sizeof descriptor);
+    int rc = it_request::send(static_cast<uint8_t>(type), command);
+    debugLog(3, "Exiting ITDrEnFwCp::PrepareForPDFirmwareDownload  rval=%d", rc);
+    return rc;
+}
+
+int ITDrEnFwCp::DoPDFirmwareDownload(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, uint8_t m,
+                                     const std::string& image, PdFwDownloadInfo record)
+{
+    debugLog(3, "Entering ITDrEnFwCp::DoPDFirmwareDownload ");
+    if (!fitsTransferFields(record.imageSize, chunkSize, m == 7 ? 7 : 5, intf == kIntfSata)) {
+        debugLog(4, "ITDrEnFwCp::DoPDFirmwareDownload - image of %u bytes does not fit the transfer fields",
+                 record.imageSize);
+        return -1;
+    }
+    FileIO* io = FileIO::getInstance();
+    FileHandle* file = io->open(image.c_str(), "rb");
+    if (!file) {
+        printMessage(0x30009, image.c_str());
+        return -1;
+    }
+    io->seek(file, 0, SEEK_SET);
+    int result = 0;
+    if (m == 7) {
+        uint32_t offset = 0;
+        uint32_t length = chunkSize;
+        do {
+            result = DoPDFirmwareDownloadMode7(deviceId, ctrlId, intf, file, offset, record, length);
+            if (result != 0)
+                break;
+            offset += length;
+            if (offset < record.imageSize && record.imageSize - offset < length)
+                length = record.imageSize - offset;
+        } while (offset < record.imageSize);
+    } else {
+        result = DoPDFirmwareDownloadMode5(deviceId, ctrlId, intf, file, record.imageSize);
+    }
+    io->seek(file, 0, SEEK_SET);
+    io->close(file);
+    debugLog(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownload rval=%d", result);
+    return result;
+}
+
+int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, FileHandle* file,
+                                          uint32_t imageSize)
+{
+    debugLog(3, "Entering ITDrEnFwCp::DoPDFirmwareDownloadMode5");
+    auto area = static_cast<uint32_t>(padded(imageSize));
+    std::vector<uint8_t> record;
+    if (!allocate(&record, area))
+        return kNoMemory;
+    fillHead(record, deviceId, lun, 0);
+    uint32_t n = FileIO::getInstance()->read(record.data() + sizeof(HlScsiRecord), 1, imageSize, file);
+    uint8_t cdb[16] = {};
+    if (intf == kIntfSata) {
+        ataCdb(cdb, 0x06, 0x07, area / kBlock, 0);
+        setCdb(record, cdb, 12);
+    } else {
+        cdb[0] = kWriteBuffer;
+        cdb[1] = 0x05;
+        cdb[2] = bufferId;
+        put24(cdb + 6, n);
+        setCdb(record, cdb, 16);
+    }
+    LibCommand command = passThrough(record, ctrlId, deviceId, area);
+    int result = IssueSCSIPassthroughCmd(&command);
+    debugLog(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownloadMode5 rval=%d scsistat=%d", result, statusOf(record));
+    return result;
+}
+
+int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, FileHandle* file,
+                                          uint32_t offset, PdFwDownloadInfo record, uint32_t length)
+{
+    debugLog(3, "Entering ITDrEnFwCp::DoPDFirmwareDownloadMode7 dataOffset=%lX dataLength=%ld",
+             static_cast<unsigned long>(offset), static_cast<long>(length));
+    bool sata = intf == kIntfSata;
+    // SATA chunks go as whole blocks, the tail padded with zeros.
+    std::vector<uint8_t> frame;
+    if (!allocate(&frame, sata ? padded(length) : length))
+        return kNoMemory;
+    fillHead(frame, deviceId, lun, record.timeout);
+    uint32_t n = FileIO::getInstance()->read(frame.data() + sizeof(HlScsiRecord), 1, length, file);
+    uint32_t sent = n;
+    uint8_t cdb[16] = {};
+    if (sata) {
+        sent = static_cast<uint32_t>(padded(n));
+        ataCdb(cdb, 0xC6, 0x03, sent / kBlock, offset / kBlock);
+        setCdb(frame, cdb, 12);
+    } else {
+        cdb[0] = kWriteBuffer;
+        cdb[1] = forceActivate ? 0x0E : 0x07;
+        cdb[2] = bufferId;
+        put24(cdb + 3, offset);
+        put24(cdb + 6, n);
+        setCdb(frame, cdb, 10);
+    }
+    debugLog(4, "DoPDFirmwareDownloadMode7 cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%lX",
+             cdb[0], cdb[1], cdb[2], cdb[3], cdb[4], cdb[5], cdb[6], cdb[7], cdb[8], cdb[9],
+             static_cast<unsigned long>(n));
+    LibCommand command = passThrough(frame, ctrlId, deviceId, sent);
+    int result = IssueSCSIPassthroughCmd(&command);
+    debugLog(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownloadMode7 rval=%d scsistat=%d", result, statusOf(frame));
+    return result;
+}
+
+int ITDrEnFwCp::ModeEPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t, const std::string& image,
+                                  PdFwDownloadInfo record)
+{
+    debugLog(3, "Entering ITDrEnFwCp::ModeEPdFwdownLoad");
+    uint32_t length = chunkSize;
+    uint32_t offset = 0;
+    FileIO* io = FileIO::getInstance();
+    FileHandle* file = io->open(image.c_str(), "rb");
+    if (!file) {
+        printMessage(0x30009, image.c_str());
+        return -1;
+    }
+    long measured = io->seek(file, 0, SEEK_END) == 0 ? io->tell(file) : -1;
+    if (measured < 0 || io->seek(file, 0, SEEK_SET) != 0 ||
+        !fitsTransferFields(static_cast<uint64_t>(measured), chunkSize, kModeE, false)) {
+        io->close(file);
+        return -1;
+    }
+    auto size = static_cast<uint32_t>(measured);
+    do {
+        std::vector<uint8_t> frame;
+        if (!allocate(&frame, length)) {
+            io->close(file);
+            return -1;
+        }
+        fillHead(frame, deviceId, lun, record.timeout);
+        uint32_t n = io->read(frame.data() + sizeof(HlScsiRecord), 1, length, file);
+        // A file that ends before its measured size ends the download.
+        if (n == 0) {
+            debugLog(4, "ITDrEnFwCp::ModeEPdFwdownLoad - nothing read at offset %u of %u", offset, size);
+            io->close(file);
+            return -1;
+        }
+        length = n;
+        uint8_t cdb[10] = {kWriteBuffer, 0x0E, bufferId};
+        put24(cdb + 3, offset);
+        put24(cdb + 6, n);
+        setCdb(frame, cdb, sizeof cdb);
+        LibCommand command = passThrough(frame, ctrlId, deviceId, n);
+        int result = IssueSCSIPassthroughCmd(&command);
+        if (result != 0) {
+            debugLog(3, "Exiting ITDrEnFwCp::ModeEPdFwdownLoad rval=%d scsistat=%d", result, statusOf(frame));
+            io->close(file);
+            return result;
+        }
+        offset += n;
+        if (offset < size && size - offset < length)
+            length = size - offset;
+    } while (offset < size);
+    io->close(file);
+    debugLog(3, "Exiting ITDrEnFwCp::ModeEPdFwdownLoad rval=%d ", 0);
+    return 0;
+}
+
+int ITDrEnFwCp::ModeFPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t)
+{
+    debugLog(3, "Entering ITDrEnFwCp::ModeFPdFwdownLoad");
+    std::vector<uint8_t> frame;
+    if (!allocate(&frame, kModeFData))
+        return -1;
+    fillHead(frame, deviceId, lun, 0);
+    uint8_t cdb[10] = {kWriteBuffer, 0x0F, bufferId};
+    setCdb(frame, cdb, sizeof cdb);
+    LibCommand command = passThrough(frame, ctrlId, deviceId, 0);
+    // The record carries its 32 data bytes whatever the data length says.
+    command.dataSize = static_cast<uint32_t>(frame.size());
+    int result = IssueSCSIPassthroughCmd(&command);
+    debugLog(3, "Exiting ITDrEnFwCp::ModeFPdFwdownLoad rval=%d", result);
+    return result;
+}
