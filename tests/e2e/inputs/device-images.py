@@ -23,3 +23,10 @@ write("fw.dlp", image("B3C7", "", 1000))
 write("fw-sata.bin", image("S2D3", "ZS960SATA", 70000))
 import os
 os.makedirs("imgdir", exist_ok=True)
+# Behind an HBA: the SES fixture's SAS HDD, SAS SSD and SATA SSD, another
+# model, and its eight-slot enclosure.
+write("mc.bin", image("B2C3", "ZD2000SAS", 70000))
+write("mc-ssd.bin", image("B2C4", "ZS960SAS", 40000))
+write("mc-sata.bin", image("B2C5", "ZS960SATA", 70000))
+write("mc-other.bin", image("B2C6", "ZX9999", 40000))
+write("enc.bin", image("0200", "ZE-SES-8", 5000))
