@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/DebugLog.h"
+#include "base/ScsiStatusNames.h"
 #include "transport/ControllerId.h"
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -21,33 +22,9 @@ namespace {
 // the command side's 250.
 constexpr int32_t kBusyIntermediate = 249;
 
-struct ScsiStatusText {
-    uint8_t status;
-    const char* text;
-};
-
-constexpr ScsiStatusText kScsiStatusTexts[] = {
-    {0, "Success"},
-    {2, "Check condition"},
-    {4, "Condition met"},
-    {8, "Busy"},
-    {16, "Intermediate"},
-    {20, "Intermediate condition met"},
-    {24, "Reservation conflict"},
-    {34, "Command terminated"},
-    {40, "Task set full"},
-    {48, "ACA active"},
-};
-
 void logScsiStatus(uint8_t status)
 {
-    for (const ScsiStatusText& s : kScsiStatusTexts) {
-        if (s.status == status) {
-            debugLog(1, "Returned SCSI status for the command : %s\n", s.text);
-            return;
-        }
-    }
-    debugLog(1, "Returned SCSI status for the command : 0x%X (Not Defined)\n", status);
+    debugLog(1, "Returned SCSI status for the command : %s\n", scsiStatusName(status).c_str());
 }
 
 // The library id of a RAID controller; false for any other id.

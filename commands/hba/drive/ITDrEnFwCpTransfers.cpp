@@ -10,6 +10,7 @@
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
 #include "base/FileIO.h"
+#include "base/ScsiStatusNames.h"
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/drive/ITDrEnFwCp.h"
 #include "records/hostlink/HlRecords.h"
@@ -94,36 +95,7 @@ uint8_t statusOf(const std::vector<uint8_t>& record) { return record[offsetof(Hl
 
 }  // namespace
 
-std::string ITDrEnFwCp::scsiStatusName(uint8_t status)
-{
-    switch (status) {
-    case 0x00:
-        return "Success";
-    case 0x02:
-        return "Check condition";
-    case 0x04:
-        return "Condition met";
-    case 0x08:
-        return "Busy";
-    case 0x10:
-        return "Intermediate";
-    case 0x14:
-        return "Intermediate condition met";
-    case 0x18:
-        return "Reservation conflict";
-    case 0x22:
-        return "Command terminated";
-    case 0x28:
-        return "Task set full";
-    case 0x30:
-        return "ACA active";
-    default: {
-        char text[32];
-        std::snprintf(text, sizeof text, "0x%X (Not Defined)", status);
-        return text;
-    }
-    }
-}
+std::string ITDrEnFwCp::scsiStatusName(uint8_t status) { return ::scsiStatusName(status); }
 
 bool ITDrEnFwCp::fitsTransferFields(uint64_t imageSize, uint32_t chunk, uint8_t mode, bool sata)
 {

@@ -9,6 +9,7 @@
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
 #include "base/HostClock.h"
+#include "base/ScsiStatusNames.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
@@ -64,36 +65,7 @@ void ITStEncCp::buildTimeStampFrame(uint16_t deviceId, uint64_t timestamp, uint8
         parameters[4 + i] = static_cast<uint8_t>(timestamp >> (8 * (5 - i)));
 }
 
-std::string ITStEncCp::scsiStatusName(uint8_t status)
-{
-    switch (status) {
-    case 0x00:
-        return "Success";
-    case 0x02:
-        return "Check condition";
-    case 0x04:
-        return "Condition met";
-    case 0x08:
-        return "Busy";
-    case 0x10:
-        return "Intermediate";
-    case 0x14:
-        return "Intermediate condition met";
-    case 0x18:
-        return "Reservation conflict";
-    case 0x22:
-        return "Command terminated";
-    case 0x28:
-        return "Task set full";
-    case 0x30:
-        return "ACA active";
-    default: {
-        char text[32];
-        std::snprintf(text, sizeof text, "0x%X (Not Defined)", status);
-        return text;
-    }
-    }
-}
+std::string ITStEncCp::scsiStatusName(uint8_t status) { return ::scsiStatusName(status); }
 
 int ITStEncCp::IssueSCSIPassthroughCmd(LibCommand& command, uint8_t kind)
 {
