@@ -10,21 +10,12 @@
 
 #pragma pack(push, 1)
 
-struct ZR_LD_INFO {
-    ZR_LD_PROPERTIES properties;
-    ZR_LD_PARAMETERS parameters;
-    uint8_t reserved64[192];
-    // Blocks.
-    uint64_t size;
-    uint8_t reserved264[39];
-    // Bit 0 the size is valid, bit 2 exclusive to the peer, bit 3 the peer
-    // has no access.
-    uint8_t flags;
-    uint8_t reserved304[8];
-    // Bytes 8-11 hold the creation time, big-endian, in seconds since
-    // 2000-01-01 00:00:00.
-    uint8_t scsiNaaId[16];
-    uint8_t reserved328[56];
+// Where one span of a logical drive lies on its array, in blocks.
+struct ZR_LD_SPAN_INFO {
+    uint64_t startBlock;
+    uint64_t blocks;
+    uint16_t arrayRef;
+    uint8_t reserved18[6];
 };
 
 struct ZR_LD_PROGRESS {
@@ -46,6 +37,28 @@ struct ZR_LD_PROGRESS {
     // The same bits as active.
     uint8_t paused;
     uint8_t reserved25[11];
+};
+
+struct ZR_LD_INFO {
+    ZR_LD_PROPERTIES properties;
+    ZR_LD_PARAMETERS parameters;
+    // One entry a span, up to the record's eight.
+    ZR_LD_SPAN_INFO spans[8];
+    // Blocks.
+    uint64_t size;
+    // The operations running, as ZR_DCMD_LD_GET_PROGRESS answers them.
+    ZR_LD_PROGRESS progress;
+    // The device id of the controller that owns the drive.
+    uint16_t ownerDeviceId;
+    uint8_t reserved302;
+    // Bit 0 the size is valid, bit 2 exclusive to the peer, bit 3 the peer
+    // has no access.
+    uint8_t flags;
+    uint8_t reserved304[8];
+    // Bytes 8-11 hold the creation time, big-endian, in seconds since
+    // 2000-01-01 00:00:00.
+    uint8_t scsiNaaId[16];
+    uint8_t reserved328[56];
 };
 
 // The answer of ZR_DCMD_LD_LIST_QUERY: the GUIDs of the logical drives.
@@ -72,7 +85,12 @@ struct ZR_LD_ALLOWED_OPS {
 
 static_assert(sizeof(ZR_LD_INFO) == 384);
 static_assert(offsetof(ZR_LD_INFO, parameters) == 32);
+static_assert(offsetof(ZR_LD_INFO, spans) == 64);
+static_assert(sizeof(ZR_LD_SPAN_INFO) == 24);
 static_assert(offsetof(ZR_LD_INFO, size) == 256);
+static_assert(offsetof(ZR_LD_INFO, progress) == 264);
+static_assert(offsetof(ZR_LD_INFO, progress.ccProgress) == 268);
+static_assert(offsetof(ZR_LD_INFO, ownerDeviceId) == 300);
 static_assert(offsetof(ZR_LD_INFO, flags) == 303);
 static_assert(offsetof(ZR_LD_INFO, scsiNaaId) == 312);
 static_assert(sizeof(ZR_LD_PROGRESS) == 36);

@@ -132,6 +132,8 @@ uint32_t ldListQuery(const DcmdCall& call)
     return answerWith(call, list.data(), list.size());
 }
 
+void fillLdProgress(const json& vd, ZR_LD_PROGRESS* progress);
+
 uint32_t ldGetInfo(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
@@ -141,6 +143,13 @@ uint32_t ldGetInfo(const DcmdCall& call)
     fillLdProperties(*vd, &info.properties);
     fillLdParameters(call.controller, *vd, &info.parameters);
     info.size = vdSizeBlocks(call.controller, *vd);
+    std::vector<SpanPlace> spans = vdSpans(call.controller, *vd);
+    for (size_t k = 0; k < spans.size() && k < 8; ++k) {
+        info.spans[k].startBlock = spans[k].startBlock;
+        info.spans[k].blocks = spans[k].blocks;
+        info.spans[k].arrayRef = spans[k].arrayRef;
+    }
+    fillLdProgress(*vd, &info.progress);
     info.flags = numberAt<uint8_t>(*vd, "infoFlags", 0x01);
     // An NAA 6 name: the controller's SAS address, the creation time, then
     // the drive's reference.
@@ -202,18 +211,15 @@ uint32_t ldGetProperties(const DcmdCall& call)
 // "progress": {"cc": ..., ...} marks the operations running, "paused" the
 // names of those paused; a paused name without its own entry is paused and
 // not running.
-uint32_t ldGetProgress(const DcmdCall& call)
+void fillLdProgress(const json& vd, ZR_LD_PROGRESS* progress)
 {
-    const json* vd = vdOf(call);
-    if (!vd)
-        return kStatusNoSuchDevice;
-    ZR_LD_PROGRESS progress{};
-    const json& running = vd->value("progress", json::object());
+    *progress = ZR_LD_PROGRESS{};
+    const json& running = vd.value("progress", json::object());
     for (const ProgressKind& kind : kProgress) {
         if (!running.is_object() || !running.contains(kind.key))
             continue;
-        progress.active |= kind.bit;
-        fillProgress(running[kind.key], kind, &progress);
+        progress->active |= kind.bit;
+        fillProgress(running[kind.key], kind, progress);
     }
     // A paused operation is no longer active; it keeps its progress. An
     // entry marked stillActive keeps both bits, the record the show all
@@ -221,11 +227,20 @@ uint32_t ldGetProgress(const DcmdCall& call)
     for (const json& name : listAt(running, "paused"))
         for (const ProgressKind& kind : kProgress)
             if (name == kind.key) {
-                progress.paused |= kind.bit;
+                progress->paused |= kind.bit;
                 const json& entry = running.value(kind.key, json());
                 if (!(entry.is_object() && entry.value("stillActive", false)))
-                    progress.active &= static_cast<uint8_t>(~kind.bit);
+                    progress->active &= static_cast<uint8_t>(~kind.bit);
             }
+}
+
+uint32_t ldGetProgress(const DcmdCall& call)
+{
+    const json* vd = vdOf(call);
+    if (!vd)
+        return kStatusNoSuchDevice;
+    ZR_LD_PROGRESS progress{};
+    fillLdProgress(*vd, &progress);
     return answerWith(call, &progress, sizeof progress);
 }
 

@@ -1,6 +1,7 @@
 // The support log's drive, virtual-drive and event sections.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -535,27 +536,35 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
                               : textf("Unknown State : %d", ld[40]);
         put(text);
 
+        ZR_LD_INFO record;
+        std::memcpy(&record, ld, sizeof record);
         uint32_t spans = std::min<uint32_t>(ld[37], kMaxSpans);
         for (uint32_t k = 0; k < spans; ++k) {
-            const uint8_t* span = ld + 64 + 24 * k;
+            const ZR_LD_SPAN_INFO& span = record.spans[k];
             put(textf("\nSpan# %d                        :", k) +
-                textf("\n Start Block     : %lluMB", mb(le64(span, 0))) +
-                textf("\n # blocks        : %lluMB", mb(le64(span, 8))) +
-                textf("\n Array Index     : %d", le16(span, 16)));
+                textf("\n Start Block     : %lluMB", mb(span.startBlock)) +
+                textf("\n # blocks        : %lluMB", mb(span.blocks)) +
+                textf("\n Array Index     : %d", span.arrayRef));
         }
-        put(textf("\n\nTotal size of the logical drive: %lluMB", mb(le64(ld, 256))));
-        uint8_t operations = ld[264];
-        if (operations & 0x0F) {
+        put(textf("\n\nTotal size of the logical drive: %lluMB", mb(record.size)));
+        const ZR_LD_PROGRESS& running = record.progress;
+        if (running.active & 0x0F) {
             std::string progress = "Progress Information\n";
-            static const char* const kOperations[] = {"Check Consistency", "Background Initialization",
-                                                      "Foreground Initialization", "Reconstruction"};
+            const struct {
+                const char* name;
+                uint16_t progress;
+                uint16_t seconds;
+            } operations[] = {{"Check Consistency", running.ccProgress, running.ccSeconds},
+                              {"Background Initialization", running.bgiProgress, running.bgiSeconds},
+                              {"Foreground Initialization", running.initProgress, running.initSeconds},
+                              {"Reconstruction", running.reconProgress, running.reconSeconds}};
             for (unsigned k = 0; k < 4; ++k)
-                if (operations & (1u << k))
-                    progress += textf("\t%s in progress : Progress = %d; Elapsed Secs = %d\n", kOperations[k],
-                                      progressPercent(le16(ld, 268 + 4 * k)), le16(ld, 270 + 4 * k));
+                if (running.active & (1u << k))
+                    progress += textf("\t%s in progress : Progress = %d; Elapsed Secs = %d\n", operations[k].name,
+                                      progressPercent(operations[k].progress), operations[k].seconds);
             put(progress);
         }
-        put(textf("\n%-30s: %d\n", "Logical Drive owner's Device ID", le16(ld, 300)));
+        put(textf("\n%-30s: %d\n", "Logical Drive owner's Device ID", record.ownerDeviceId));
         rc = PrintPdInLdInfo(controller, ld[0]);
         if (rc != 0)
             return rc;
@@ -691,10 +700,10 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
     put("\n------------\n");
 
     uint32_t start = info.oldestSeqNum;
-    // Sequence numbers wrap: the distance is taken modulo 2^32.
-    uint64_t remaining = static_cast<uint64_t>(static_cast<uint32_t>(info.newestSeqNum - info.oldestSeqNum)) + 1;
+    // A log whose newest event is older than its oldest holds none.
+    int64_t remaining = int64_t{info.newestSeqNum} - int64_t{info.oldestSeqNum} + 1;
     while (remaining > 0) {
-        uint32_t wanted = remaining <= kEventsPerRead ? static_cast<uint32_t>(remaining) : kEventsPerRead;
+        uint32_t wanted = remaining <= int64_t{kEventsPerRead} ? static_cast<uint32_t>(remaining) : kEventsPerRead;
         uint32_t size = wanted * kEventSize + kEventListHeader;
         std::vector<uint8_t> buffer;
         try {
@@ -716,7 +725,12 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
         }
         if (count < kEventsPerRead)
             break;
-        remaining -= std::min<uint64_t>(remaining, count);
+        // Sequence numbers only go up: an answer that ends before it began
+        // is the end.
+        uint32_t last = le32(buffer.data(), kEventListHeader + (count - 1) * kEventSize);
+        if (last < firstSequence || last == UINT32_MAX)
+            break;
+        remaining -= count;
         start += count;
     }
     return 0;

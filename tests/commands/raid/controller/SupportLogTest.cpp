@@ -225,3 +225,21 @@ TEST(SupportLog, TwoHundredFiftySevenEventsInTwoReads) { readsEvents(257, 2); }
 TEST(SupportLog, TwoHundredFiftySixEventsInOneRead) { readsEvents(256, 1); }
 
 }  // namespace
+
+namespace {
+
+// Firmware that answers any of the report's reads with random bytes: the
+// counts and lengths in them are cut to the buffers, and the report ends.
+TEST(SupportLog, GarbledAnswersStayInTheirBuffers)
+{
+    SimRaid sim;
+    ASSERT_EQ(sim.status, 0);
+    for (const char* opcode : {"0x02010000", "0x02020000", "0x03010000", "0x03020000", "0x01040100", "0x01040300",
+                               "0x01090200", "0x05010000", "0x05030000"})
+        sim.addFault({{"request", "dcmd"}, {"opcode", opcode}, {"garbage", 7}});
+    sim.addFault({{"request", "scsi"}, {"garbage", 7}});
+    SimCommand::line<SwAliLogCp>(sim, "show alilog");
+    EXPECT_NE(SimCommand::printed().find("SAS RAID Management Tool"), std::string::npos);
+}
+
+}  // namespace
