@@ -63,6 +63,14 @@ static_assert(sizeof(MpiManufacturingPage5) == 32);
 static_assert(offsetof(MpiManufacturingPage5, numPhys) == 4);
 static_assert(offsetof(MpiManufacturingPage5, phy) == 16);
 
+// Manufacturing Page 1: the board's vital product data, in the PCI VPD
+// resource layout.
+struct MpiManufacturingPage1 {
+    MpiPageHeader header;
+    uint8_t vpd[256];
+};
+static_assert(sizeof(MpiManufacturingPage1) == 260);
+
 // Manufacturing Page 7: this head, then one 28-byte connector entry per PHY.
 struct MpiManufacturing7Connector {
     uint32_t pinout;

@@ -7,6 +7,7 @@
 #include "records/mpi/MpiPages.h"
 #include "sim/it/DevicePages.h"
 #include "sim/it/ItEvents.h"
+#include "sim/it/KeyedPages.h"
 #include "sim/it/SecurityTool.h"
 #include "sim/shared/JsonValues.h"
 
@@ -68,8 +69,8 @@ std::vector<uint8_t> manufacturingPage5(const Adapter& a)
     head.numPhys = static_cast<uint8_t>(phys.size());
     std::vector<uint8_t> bytes = bytesOf(head);
     bytes.resize(offsetof(MpiManufacturingPage5, phy));
-    for (const ItPhy& phy : phys)
-        put(bytes, bytes.size(), MpiManufacturing5Phy{phy.sasAddress, phy.sasAddress});
+    for (size_t n = 0; n < phys.size(); ++n)
+        put(bytes, bytes.size(), MpiManufacturing5Phy{phys[n].sasAddress, phyDeviceName(a, n)});
     return bytes;
 }
 
@@ -201,10 +202,13 @@ std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
     const size_t first = bytes.size();
     bytes.resize(first + MPI_SAS_IO_UNIT1_PHY_SIZE * a.phys().size(), 0);
     const json& list = listAt(a.topology(), "phys");
-    for (size_t n = 0; n < a.phys().size() && n < list.size(); ++n)
-        if (list[n].is_object() && list[n].value("disabled", false))
-            bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS] =
-                MPI_PHYFLAGS_PHY_DISABLED;
+    for (size_t n = 0; n < a.phys().size() && n < list.size(); ++n) {
+        if (!list[n].is_object())
+            continue;
+        if (list[n].value("disabled", false))
+            bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS] = MPI_PHYFLAGS_PHY_DISABLED;
+        bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n] = numberAt<uint8_t>(list[n], "port", 0);
+    }
     return bytes;
 }
 
@@ -296,6 +300,7 @@ const BuiltPage kBuiltPages[] = {
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 9, 0}, 0x00, manufacturingPage9},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage11},
     {{MPI_PAGE_TYPE_MANUFACTURING, 0, 19, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage19},
+    {{MPI_PAGE_TYPE_MANUFACTURING, 0, 1, 0}, MPI_PAGE_ATTR_PERSISTENT, manufacturingPage1},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 0, 0}, 0x00, ioUnitPage0},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 7, 0}, 0x00, ioUnitPage7},
     {{MPI_PAGE_TYPE_IO_UNIT, 0, 11, 0}, MPI_PAGE_ATTR_PERSISTENT, ioUnitPage11},
@@ -416,17 +421,23 @@ std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool head
     return page;
 }
 
-void storePage(const Adapter& adapter, const PageId& id, const Page& page)
+json& pageEntry(const Adapter& adapter, const PageId& id)
 {
     json& topology = adapter.topology();
-    json* entry = storedEntry(topology, id);
-    if (!entry) {
-        if (!topology.contains("pages") || !topology["pages"].is_array())
-            topology["pages"] = json::array();
-        topology["pages"].push_back(
-            {{"type", id.type}, {"ext", id.extType}, {"number", id.number}, {"address", id.address}});
-        entry = &topology["pages"].back();
-    }
+    if (json* entry = storedEntry(topology, id))
+        return *entry;
+    if (!topology.contains("pages") || !topology["pages"].is_array())
+        topology["pages"] = json::array();
+    topology["pages"].push_back(
+        {{"type", id.type}, {"ext", id.extType}, {"number", id.number}, {"address", id.address}});
+    return topology["pages"].back();
+}
+
+void storePage(const Adapter& adapter, const PageId& id, const Page& page)
+{
+    if (storeKeyedPage(adapter, id, page))
+        return;
+    json* entry = &pageEntry(adapter, id);
     (*entry)["attribute"] = page.attribute;
     (*entry)["current"] = toHex(page.current);
     (*entry)["nvram"] = toHex(page.nvram);
@@ -514,7 +525,7 @@ void applyPhyFlags(const Adapter& adapter, const std::vector<uint8_t>& page1)
 
 bool applyNvramCopies(const Adapter& adapter)
 {
-    bool changed = false;
+    bool changed = applyKeyedCopies(adapter);
     // A current SBR copy given apart gives way to the NVRAM one.
     auto sbr = adapter.topology().find("sbr");
     if (sbr != adapter.topology().end() && sbr->is_object() && sbr->erase("current") > 0)

@@ -40,6 +40,8 @@ struct Page {
 std::optional<Page> findPage(const Adapter& adapter, const PageId& id, bool headerOnly = false);
 // Keeps the page's copies in the topology, so the next run reads them.
 void storePage(const Adapter& adapter, const PageId& id, const Page& page);
+// The page's entry under "pages", added when it has none.
+json& pageEntry(const Adapter& adapter, const PageId& id);
 
 // The keys that build a persistent page (board numbers, SBR, trace buffer
 // sizes, boot devices, PCIe control flags) follow a new NVRAM copy.

@@ -4,6 +4,7 @@
 
 #include "records/mpi/MpiDevicePages.h"
 #include "sim/it/ItDevices.h"
+#include "sim/it/KeyedPages.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -222,7 +223,7 @@ std::optional<std::vector<uint8_t>> controllerPhyDevicePage(const Adapter& adapt
     if (handle == 0 || handle > phys.size())
         return std::nullopt;
     MpiSasDevicePage0 p{};
-    p.sasAddress = phys[handle - 1].sasAddress;
+    p.sasAddress = runningPhyAddress(adapter, handle - 1u);
     p.devHandle = handle;
     p.phyNum = static_cast<uint8_t>(handle - 1);
     p.deviceInfo = MPI_SAS_DEVICE_INITIATORS | MPI_SAS_DEVICE_END_DEVICE;

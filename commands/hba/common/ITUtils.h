@@ -98,7 +98,9 @@ public:
                                       uint8_t pageNumber, uint8_t** page, uint16_t* size, uint32_t address);
     static int GetManufacturingPage0(uint8_t kind, uint32_t ctrlId, uint8_t* out);
     static int GetManufacturingPage5(uint8_t kind, uint32_t ctrlId, uint8_t* out);
-    static int GetSasIoUnit1(uint8_t kind, uint32_t ctrlId, uint8_t* out);
+    // Copies the first size bytes of the page (32 by default); the bytes the
+    // page does not hold stay as the caller had them.
+    static int GetSasIoUnit1(uint8_t kind, uint32_t ctrlId, uint8_t* out, uint32_t size = 32);
     // *page receives new[] bytes, 4 x the extended length, that the caller releases.
     static int GetSasIoUnitPage0(Controller* controller, uint8_t** page);
     static int GetPcieIoUnitPage0(Controller* controller, uint8_t** page);

@@ -205,7 +205,7 @@ int ITUtils::GetManufacturingPage5(uint8_t kind, uint32_t ctrlId, uint8_t* out)
     return 0;
 }
 
-int ITUtils::GetSasIoUnit1(uint8_t kind, uint32_t ctrlId, uint8_t* out)
+int ITUtils::GetSasIoUnit1(uint8_t kind, uint32_t ctrlId, uint8_t* out, uint32_t size)
 {
     debugLog(3, "Entering ITUtils::GetSasIoUnit1");
     PageRequest header(63);
@@ -219,7 +219,7 @@ int ITUtils::GetSasIoUnit1(uint8_t kind, uint32_t ctrlId, uint8_t* out)
     if (rc != 0)
         return rc;
     if (out)
-        copyPage(read, out, 32);
+        copyPage(read, out, size);
     debugLog(3, "Exiting ITUtils::GetSasIoUnit1");
     return 0;
 }

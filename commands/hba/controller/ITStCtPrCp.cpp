@@ -389,7 +389,7 @@ int ITStCtPrCp::process(CpController* controller, CmdObject* cmd)
         } else if (options.countKey(cur::TOKEN_SBR) > 0) {
             pass = setSbrBranch(controller, cmd, &result);
         } else if (options.countKey(cur::TOKEN_SASADD) > 0 || options.countKey(cur::TOKEN_SASADDHI) > 0) {
-            return handleOuput(-1, "Un-supported Command");
+            pass = setSasAddress(controller, cmd, &result);
         } else if (options.countKey(cur::TOKEN_HTB) > 0) {
             if (kind == kSecondHbaKind)
                 return handleOuput(-1, "Un-supported Command");

@@ -1,9 +1,11 @@
 // /cx set <property> on an HBA: board assembly and tracer numbers, the SBR
-// copy, the host trace buffer sizes, the PCIe reference clock and PERST,
-// each a read-modify-write of a persistent configuration page's NVRAM copy
-// that takes effect at the next reset.
+// copy, the SAS address, the host trace buffer sizes, the PCIe reference
+// clock and PERST, each a read-modify-write of a persistent configuration
+// page's NVRAM copy that takes effect at the next reset, which a SAS address
+// change makes at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +52,25 @@ public:
     static uint16_t withPcieField(uint16_t flags, unsigned shift, uint16_t value);
     static uint16_t pcieField(uint16_t flags, unsigned shift);
 
+    // A hexadecimal address text into two 32-bit halves: with up to 8
+    // characters (a "0x" prefix counted) all digits form low and high stays
+    // as it was; with 9 to 16 the first 8 digits form high and the digits
+    // after them low, read as a number of their own. 0 for a missing text,
+    // more than 16 characters or a character that is no digit.
+    static int ConvertHex(const char* text, uint32_t* low, uint32_t* high);
+
+    // How the PHYs of Manufacturing Page 5 get their addresses.
+    struct AddressMethod {
+        bool deviceName = false;
+        bool byPort = false;
+    };
+    // Gives PHYs 0 to count - 1 of the page's entries (16 bytes each from
+    // page offset 16, WWID then DeviceName) their addresses from the base
+    // halves; ports holds each PHY's port number when byPort is set. PHYs
+    // whose entry lies past size are left alone.
+    static void programPhyAddresses(uint8_t* page, size_t size, uint32_t count, uint32_t high, uint32_t low,
+                                    AddressMethod method, const uint8_t* ports);
+
     // The first failing host trace buffer check, or null: its row name and
     // message.
     struct HtbFailure {
@@ -69,6 +90,12 @@ private:
 
     Pass setBoardNumber(CpController* controller, CmdObject* cmd, int* result);
     Pass setSbrBranch(CpController* controller, CmdObject* cmd, int* result);
+    // The SAS address: the page written, then the controller reset.
+    Pass setSasAddress(CpController* controller, CmdObject* cmd, int* result);
+    // The address text: the high part when partialSasAddress is set, else the
+    // full address.
+    std::string getSASaddress(CmdObject* cmd);
+    int SetManufacturingPage5(CpController* controller, CmdObject* cmd, uint32_t ctrlId);
     Pass setHtb(KeyValueListHandle& options, int* result);
     Pass setPcieSetting(KeyValueListHandle& options, int key, int* result);
     void addRow(json::Array& rows, int status, const std::string& property, const std::string& text);
