@@ -36,3 +36,10 @@ bool isEditionEnabled(uint8_t id, const EditionDescriptor& d)
 bool isEditionEnabled(uint8_t id) { return isEditionEnabled(id, *inUse); }
 
 bool secondaryEditionFlag() { return false; }
+
+const char* getProgramName(bool capitalised)
+{
+    if (isEditionEnabled(EDITION_DEFAULT))
+        return capitalised ? "ArcAdm" : "arcadm";
+    return capitalised ? "BayAdm" : "bayadm";
+}

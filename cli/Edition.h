@@ -22,3 +22,5 @@ bool isEditionEnabled(uint8_t id);
 // editions; null restores the build's.
 void useEditionDescriptor(const EditionDescriptor* descriptor);
 bool secondaryEditionFlag();
+// The program's name for this edition, as help texts and messages carry it.
+const char* getProgramName(bool capitalised);

@@ -5,13 +5,6 @@
 #include "cli/Edition.h"
 #include "json/PrintDocument.h"
 
-const char* getProgramName(bool capitalised)
-{
-    if (isEditionEnabled(EDITION_DEFAULT))
-        return capitalised ? "ArcAdm" : "arcadm";
-    return capitalised ? "BayAdm" : "bayadm";
-}
-
 void printHelpText(const char* text)
 {
     if (!text)

@@ -1,8 +1,5 @@
-// The program's name for this edition, and the writing of a help text with
-// that name in place of each "%s".
+// The writing of a help text with the program's name in place of each "%s".
 #pragma once
-
-const char* getProgramName(bool capitalised);
 
 // Writes the text literally through the output writer: "%s" is its only
 // placeholder, and no other character of it is interpreted.
