@@ -44,11 +44,6 @@ std::string format(const char* text, ...)
 
 void print(const std::string& text) { printMessage(1, text.c_str()); }
 
-int sendPage(uint8_t kind, uint32_t ctrlId, PageRequest& request)
-{
-    return sendDescriptor(kind, ctrlId, kConfigPageOpcode, 3, request.data(), request.size(), 1);
-}
-
 }  // namespace
 
 CommandProcessor* ITStVpdCp::create(unsigned short kind)
@@ -75,7 +70,7 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
 
     PageRequest request(kBufferSize);
     request.set(kReadNvram, kManufacturing, 0, kVpdPage, 0, 0, 0, 1);
-    int rc = sendPage(kind, ctrlId, request);
+    int rc = sendConfigPage(kind, ctrlId, request);
     if (rc != 0) {
         print(rc == kInvalidController ? std::string("GetConfigPageInfo: Invalid controller\n")
                                        : format("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x%X\n",
@@ -124,7 +119,7 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
     request.bytes[PageRequest::kType] = kManufacturing;
     request.bytes[PageRequest::kNumber] = kVpdPage;
     put<uint32_t>(request.data() + PageRequest::kAddress, 0);
-    if (sendPage(kind, ctrlId, request) != 0) {
+    if (sendConfigPage(kind, ctrlId, request) != 0) {
         handleOuput(-1, "VPD write failed.\n");
         return -1;
     }
@@ -228,35 +223,32 @@ uint8_t ITStVpdCp::calcVPDChecksum(const uint8_t* bytes, size_t count)
     return static_cast<uint8_t>(0x100 - sum);
 }
 
+bool ITStVpdCp::numberRecord(const char* name, size_t bytes, const char* notNumber)
+{
+    if (!GetVPDString()) {
+        report(format("Failed to find the value of %s", name));
+        return false;
+    }
+    uint32_t value = 0;
+    if (!tokenNumber(&value)) {
+        report(std::string(notNumber) + (token + std::min<size_t>(2, std::strlen(token))) + "\n");
+        return false;
+    }
+    appendNumber(value, bytes);
+    return true;
+}
+
 bool ITStVpdCp::GetIDStringInfo()
 {
     int state = 0;
     while (GetVPDString()) {
-        uint32_t value = 0;
         if (state == 0 && tokenIs("LR_ID_STRING_TAG")) {
-            if (!GetVPDString()) {
-                report("Failed to find the value of LR_ID_STRING_TAG");
-                return false;
-            }
-            if (!tokenNumber(&value)) {
-                report(format("Failed to convert LR_ID_STRING_TAG value to a number %s\n",
-                              token + std::min<size_t>(2, std::strlen(token))));
-                continue;
-            }
-            appendNumber(value, 1);
-            state = 1;
+            // A value that is no number leaves the state for the next one.
+            if (numberRecord("LR_ID_STRING_TAG", 1, "Failed to convert LR_ID_STRING_TAG value to a number "))
+                state = 1;
         } else if (state == 1 && tokenIs("LR_ID_STRING_LENGTH")) {
-            if (!GetVPDString()) {
-                report("Failed to find the value of LR_ID_STRING_LENGTH");
-                return false;
-            }
-            if (!tokenNumber(&value)) {
-                report(format("Failed to convert LR_ID_STRING_LENGTH value to a number%s\n",
-                              token + std::min<size_t>(2, std::strlen(token))));
-                continue;
-            }
-            appendNumber(value, 2);
-            state = 2;
+            if (numberRecord("LR_ID_STRING_LENGTH", 2, "Failed to convert LR_ID_STRING_LENGTH value to a number"))
+                state = 2;
         } else if (state == 2 && tokenIs("LR_ID_STRING")) {
             if (!GetVPDString()) {
                 report("Failed to find the value of LR_ID_STRING");

@@ -43,6 +43,10 @@ public:
 
 private:
     bool GetIDStringInfo();
+    // The value token of a numeric record, appended in bytes bytes; false
+    // with its message when there is none or it is no number (notNumber
+    // followed by the value from its third character).
+    bool numberRecord(const char* name, size_t bytes, const char* notNumber);
     bool GetVPDTagInfo();
     bool LoadVPDKeywordInfo();
     void CopyVPDString();
