@@ -94,6 +94,8 @@ TEST(ITStVpdCp, RefusedFiles)
         "VPD_KEYWORD = PN\nVPD_LENGTH = 0x08\nVPD_DATA = ZX-1234\n",
         // A number without "0x" loses two characters: 12 reads as 0.
         "VPD_KEYWORD = PN\nVPD_LENGTH = 12\nVPD_DATA = ZX-1234-ABCD\n",
+        // A number of one character reads as 0 too, nothing past it.
+        "VPD_KEYWORD = PN\nVPD_LENGTH = 5\nVPD_DATA = ZX-12\n",
         // A failed record refuses the file even when later ones parse.
         "VPD_KEYWORD = PN\nVPD_LENGTH = 0x02\nVPD_DATA = ABC\nVPD_KEYWORD = SN\nVPD_LENGTH = 0x01\nVPD_DATA = S\n",
         // More than the 256 bytes of the VPD area.
