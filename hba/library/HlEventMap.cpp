@@ -787,19 +787,9 @@ uint32_t ClearLogPage0(uint32_t ctrlId)
         if (status != HL_SUCCESS)
             return status;
     }
-    CAenRegistration& reg = HlRegistration();
-    HLAcquireMutex(CAenRegistration_GetMutex());
-    for (uint32_t i = 0; i < reg.m_count; ++i) {
-        CAenProcessor* p = reg.processors[i];
-        if (!p) {
-            CHLDebug_Log(HL_LOG_ERROR, "%s: pAenProcessor NULL!!, rno %d", "ClearLogPage0", i);
-            continue;
-        }
-        for (uint32_t e = 0; e < p->m_regAenInput.count; ++e)
-            if (p->m_regAenInput.entries[e].ctrlId == ctrlId)
-                p->m_regAenInput.entries[e].nextFirmwareSequence = 0;
-    }
-    HLReleaseMutex(CAenRegistration_GetMutex());
+    // Not the registrations' mutex here: the request holds the controller's,
+    // and an event thread takes the two the other way round.
+    HlNoteLogCleared(ctrlId);
     return HL_SUCCESS;
 }
 

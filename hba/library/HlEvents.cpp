@@ -217,6 +217,47 @@ void HlStopThreadsAtExit()
 }
 uint16_t HlMaxDriverEvents() { return maxDriverEvents.load(); }
 pthread_mutex_t* CAenRegistration_GetMutex() { return &registrationMutex; }
+
+namespace {
+
+// Controllers, by index, whose firmware log was cleared since the
+// registrations were last looked at.
+std::atomic<uint64_t> clearedLogs{0};
+
+// With the registration mutex held: every registration of a cleared log
+// starts again at its first entry.
+void applyClearedLogs()
+{
+    uint64_t cleared = clearedLogs.exchange(0);
+    if (cleared == 0)
+        return;
+    for (uint32_t p = 0; p < registration.m_count; ++p) {
+        CAenProcessor* proc = registration.processors[p];
+        if (!proc)
+            continue;
+        for (uint32_t e = 0; e < proc->m_regAenInput.count; ++e) {
+            HlAenEntry& entry = proc->m_regAenInput.entries[e];
+            uint32_t x = HlIndexOfCtrl(entry.ctrlId);
+            if (x < 64 && (cleared >> x & 1))
+                entry.nextFirmwareSequence = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void HlNoteLogCleared(uint32_t ctrlId)
+{
+    uint32_t x = HlIndexOfCtrl(ctrlId);
+    if (x < 64)
+        clearedLogs.fetch_or(uint64_t{1} << x);
+    // At once when no event thread holds the registrations; else that
+    // thread's next look does it.
+    if (registrationMutexCreated && pthread_mutex_trylock(&registrationMutex) == 0) {
+        applyClearedLogs();
+        pthread_mutex_unlock(&registrationMutex);
+    }
+}
 bool* CAenRegistration_MutexCreated() { return &registrationMutexCreated; }
 
 void CAenRegistration_Clear()
@@ -703,6 +744,7 @@ void RetrieveNewAens()
                      status);
         return;
     }
+    applyClearedLogs();
     uint32_t bufferSize = uint32_t{HlMaxDriverEvents()} * IT_DRIVER_EVENT_SIZE;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
     bool looked[64] = {};
@@ -826,6 +868,10 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
     }
     for (;;) {
         proc->m_newEventFound = 0;
+        if (HLAcquireMutex(&registrationMutex) == HL_SUCCESS) {
+            applyClearedLogs();
+            HLReleaseMutex(&registrationMutex);
+        }
         for (uint32_t i = 0; i < proc->m_regAenInput.count; ++i) {
             if (libraryExit.load())
                 return;

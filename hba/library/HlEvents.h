@@ -87,6 +87,11 @@ uint16_t HlMaxDriverEvents();
 
 // The registration mutex, created by InitLib.
 pthread_mutex_t* CAenRegistration_GetMutex();
+// A cleared firmware log: its registrations start again at its first entry,
+// at once or, while an event thread holds them, at that thread's next look.
+// Safe under a controller's mutex, which the event threads take while they
+// hold the registrations'.
+void HlNoteLogCleared(uint32_t ctrlId);
 bool* CAenRegistration_MutexCreated();
 void CAenRegistration_Clear();
 uint32_t CAenRegistration_Register(CAenRegistration* reg, const HL_REG_AEN_INPUT_S* input,

@@ -3,6 +3,7 @@
 // the library's own threads, against simulated IT controllers.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "hba/library/HlEventAddress.h"
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlEvents.h"
+#include "hba/library/HlMutex.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"
@@ -342,6 +344,47 @@ TEST_F(HbaEvents, ClearingTheLogEmptiesItAndRestartsTheRegistrations)
     ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
     EXPECT_EQ(info.newestSeqNum, 0u);
     EXPECT_EQ(HlRegistration().processors[0]->m_regAenInput.entries[0].nextFirmwareSequence, 0u);
+}
+
+// A request holds its controller's mutex; an event thread holds the
+// registrations' while it takes a controller's. Clearing the log must not
+// wait for the registrations, or the two wait for each other for good.
+TEST_F(HbaEvents, ClearingTheLogWhileAnEventThreadHoldsTheRegistrationsEnds)
+{
+    startWith({{"events", logOf({{100, 1, 2}, {101, 2, 4}})}});
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false;
+    bool release = false;
+    std::thread holder([&] {
+        HLAcquireMutex(CAenRegistration_GetMutex());
+        {
+            std::unique_lock<std::mutex> lock(m);
+            held = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+        }
+        HLReleaseMutex(CAenRegistration_GetMutex());
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return held; });
+    }
+    std::atomic<bool> cleared{false};
+    std::thread clearer([&] {
+        EXPECT_EQ(send(HL_EVENT_CMD_TYPE, 2, kFirst), 0u);
+        cleared = true;
+    });
+    for (int i = 0; i < 1000 && !cleared; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(cleared.load());
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    clearer.join();
 }
 
 TEST_F(HbaEvents, TopologyEntriesOfAnAddedTargetGiveInsertedAndItsAddress)
