@@ -115,6 +115,17 @@ uint32_t GetConfigPageSize(ConfigPageRequest* icp)
         HL_LOG(HL_LOG_ERROR, "%s: Error: maskedIOCStatus = 0x%x", masked);
         return hlIocStatus(masked);
     }
+    // The header of a page other than the one asked for is a broken answer:
+    // nothing read or written after it may rest on it.
+    const MpiPageHeader& asked = icp->request.header;
+    bool extendedAsked = (asked.pageType & MPI_PAGE_TYPE_MASK) == MPI_PAGE_TYPE_EXTENDED;
+    if ((answer.header.pageType & MPI_PAGE_TYPE_MASK) != (asked.pageType & MPI_PAGE_TYPE_MASK) ||
+        answer.header.pageNumber != asked.pageNumber ||
+        (extendedAsked && answer.extPageType != icp->request.extPageType)) {
+        HL_LOG(HL_LOG_ERROR, "%s: Error: header of page type 0x%x number 0x%x for type 0x%x number 0x%x",
+               answer.header.pageType, answer.header.pageNumber, asked.pageType, asked.pageNumber);
+        return hlIocStatus(MPI_IOCSTATUS_CONFIG_INVALID_PAGE);
+    }
     icp->request.header = answer.header;
     if ((answer.header.pageType & MPI_PAGE_TYPE_MASK) == MPI_PAGE_TYPE_EXTENDED) {
         icp->dataLen = uint32_t{answer.extPageLength} * 4;

@@ -2,18 +2,24 @@
 """Runs every read command against the default topology whose controller
 answers every request with pseudo-random bytes, for the seeds given.
 
-usage: garbage_answers.py ARCADM64 [--narrow | --hba] SEED...
+usage: garbage_answers.py ARCADM64 [--narrow | --hba | --writes] SEED...
 
 Each command runs as text and as J with garbage in every answer, and with
 --narrow also as J with garbage in one kind of answer at a time. With --hba
-the commands that start the HBA library run with garbage in every MPI
-answer of the IT controller, and in every answer of its driver. Each run must end by itself within its bound, on no signal and without a
-sanitizer report; a failure it reports must come with a non-zero exit; and
-under J its standard output must be one JSON document (but for the few
-outputs that are text even under J).
+the commands that start the HBA library, the HBA show commands among them,
+run with garbage in every MPI answer of the IT controller, and in every
+answer of its driver. With --writes every command that changes a
+controller runs with garbage in every answer of the controller it changes:
+it must send no change after answers it cannot read, so its trace holds no
+change request and the state file is left as it was. Each run must end by
+itself within its bound, on no signal and without a sanitizer report; a
+failure it reports must come with a non-zero exit; and under J its standard
+output must be one JSON document (but for the few outputs that are text
+even under J).
 """
 import json
 import os
+import re
 import sys
 import tempfile
 
@@ -75,7 +81,68 @@ HBA_COMMANDS = [
     ("show", False), ("show all", False), ("/call show", False), ("/c1 show", False),
     ("/c1 show all", False), ("/c1/sall show all", False), ("/c0 show", False),
 ]
-HBA_FAULTS = [{"request": "mpi"}, {"request": "platform"}]
+HBA_COMMANDS += [
+    ("/c1 show events", True), ("/c1 show eventcounters", False), ("/c1 show rebuildrate", False),
+    ("/c1 show temperature refClk perst htbparams assemblynumber bootdrive sasadd boardname tracernumber",
+     False),
+    ("/c1/eall show", False), ("/c1/eall show all", False), ("/c1/eall/sall show", False),
+    ("/c1/sall show", False), ("/c1/s0 show all", False), ("/c1/s3 show all", False),
+    ("/c1/pall show", False), ("/c1/pall show phyerrorcounters", False), ("/c1/p0,1,2 show phyevents", False),
+    ("/c1/lnall show", False), ("/call show all", False),
+]
+# Garbage in every MPI answer ends at the first page header, which names no
+# page asked for; garbage in the pages' bodies alone and in the devices'
+# answers alone reaches the readers behind them.
+HBA_FAULTS = [{"request": "mpi"}, {"request": "platform"}, {"request": "mpi", "action": 1},
+              {"request": "mpi", "function": 0}]
+
+# The commands that change a controller, on the default topology: the RAID
+# controller's (c0) and the HBA's (c1). Their reads come first; with garbage
+# in every answer none of them may go on to its change.
+WRITE_COMMANDS = [
+    "/c0 add vd r0 drives=252:6", "/c0 add vd r0 drives=252:7 name=garbage wb ra",
+    "/c0/v0 del", "/c0/v1 del force", "/c0/vall del force", "/c0/v0 set wrcache=wt", "/c0/v0 set name=garbage",
+    "/c0/v1 set rdcache=nora", "/c0/v0 start cc", "/c0/v0 start init", "/c0/v0 start init full",
+    "/c0/v1 start migrate type=raid0", "/c0/v0 delete preservedcache", "/c0 set bgirate=45",
+    "/c0 set rebuildrate=30", "/c0 set ccrate=20", "/c0 set prrate=10", "/c0 set patrolread=off",
+    "/c0 set cc=off", "/c0 set jbod=on", "/c0 set time=systemtime", "/c0 set bios mode=soe",
+    "/c0 delete events", "/c0 delete eventcounters", "/c0 flushcache", "/c0 start pr",
+    "/c0/e252/s6 add hotsparedrive", "/c0/e252/s5 delete hotsparedrive", "/c0/e252/s6 set jbod",
+    "/c0/e252/s0 set offline", "/c0/e252/s6 start locate", "/c0/e252/s6 spindown",
+    "/c0/e252/s6 start erase simple", "/c0/e252/s6 reset phyerrorcounters", "/c0/p0 set linkspeed=6",
+    "/c0/fall delete", "/c0/fall import",
+    "/c1 delete events", "/c1 delete eventcounters", "/c1/p0 reset", "/c1/p1 set state=off",
+    "/c1/pall set state=off", "/c1/p0,1,2 compare linkspeed=3",
+]
+
+# Trace lines of requests that change a controller. RAID: a DCMD that only
+# sends (direction 1) or carries nothing (0), but for the reads that send a
+# record; any SCSI command that writes. IT: configuration page writes,
+# image downloads, SAS IO Unit Control, SEP writes, SEND DIAGNOSTIC, the
+# hard reset, and writes to host files.
+READS_THAT_SEND = {"0x01150800"}
+CHANGE_LINES = [
+    re.compile(r"^type=6 cmd=3 .*opcode=(?P<op>0x[0-9A-F]+) len=\d+ dir=[01] "),
+    re.compile(r"^it call=cb27 .*func=0x04 action=[245] "),
+    re.compile(r"^it call=cb27 .*func=0x(09|1B|18) "),
+    re.compile(r"^it call=cb27 .*cdb=0x(1D|2A|8A|3B|55|15|04|48|42|93) "),
+    re.compile(r"^it call=(cb22|cb30|cb31|cb32|host:write) "),
+]
+
+
+def change_requests(trace):
+    """The trace's lines of change requests."""
+    if not os.path.exists(trace):
+        return []
+    found = []
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            for pattern in CHANGE_LINES:
+                m = pattern.search(line)
+                if m and not ("op" in pattern.groupindex and m.group("op") in READS_THAT_SEND):
+                    found.append(line.strip())
+                    break
+    return found
 
 
 def statuses(document):
@@ -102,19 +169,31 @@ NARROW = [
 ]
 
 
-def run(binary, seed, line, json_run, text_output, fault, work, failures):
+def run(binary, seed, line, json_run, text_output, fault, work, failures, write=False):
     state = os.path.join(work, "arcadm-sim.json")
+    trace = os.path.join(work, "trace.txt")
     with open(DEFAULT, encoding="utf-8") as f:
         topology = json.load(f)
     topology.setdefault("faults", []).append(dict(fault, garbage=seed))
     with open(state, "w", encoding="utf-8") as f:
         json.dump(topology, f)
+    with open(state, "rb") as f:
+        before = f.read()
     words = line.split() + (["J"] if json_run else [])
     env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="Europe/Berlin", LC_ALL="C")
+    if write:
+        env["ARCADM_SIM_TRACE"] = trace
     label = f"seed {seed}, {fault}: {' '.join(words)}"
     proc = run_bounded([binary] + words, BOUND, label, failures, cwd=work, env=env)
     if not proc:
         return
+    if write:
+        changes = change_requests(trace)
+        if changes:
+            failures.append(f"{label}: a change sent after garbage answers:\n" + "\n".join(changes[:5]))
+        with open(state, "rb") as f:
+            if f.read() != before:
+                failures.append(f"{label}: the state file changed")
     out = proc.stdout.decode("utf-8", "replace")
     err = proc.stderr.decode("utf-8", "replace")
     # A line the grammar does not know is answered with the help, as text.
@@ -138,6 +217,7 @@ def main():
     options = [a for a in sys.argv[2:] if a.startswith("--")]
     narrow = "--narrow" in options
     hba = "--hba" in options
+    writes = "--writes" in options
     # --shard=K/N: only every Nth command from the Kth, so that ctest can run
     # the slow narrow runs side by side.
     shard, shards = 0, 1
@@ -147,15 +227,22 @@ def main():
     failures = []
     for seed in (int(s, 0) for s in sys.argv[2:] if not s.startswith("--")):
         commands = HBA_COMMANDS if hba else COMMANDS
+        if writes:
+            commands = [(line, False) for line in WRITE_COMMANDS]
         for line, text_output in commands[shard::shards]:
-            if hba:
+            if writes:
+                # Garbage in every answer: with some answers served a change
+                # may rest on them.
+                faults = HBA_FAULTS[:2] if line.startswith("/c1") else [{"request": "any"}]
+                runs = [(fault, json_run) for fault in faults for json_run in (False, True)]
+            elif hba:
                 runs = [(fault, json_run) for fault in HBA_FAULTS for json_run in (False, True)]
             else:
                 runs = [({"request": "any"}, False), ({"request": "any"}, True)]
                 runs += [(fault, True) for fault in NARROW] if narrow else []
             for fault, json_run in runs:
                 with tempfile.TemporaryDirectory(prefix="arcadm-garbage-") as work:
-                    run(binary, seed, line, json_run, text_output, fault, work, failures)
+                    run(binary, seed, line, json_run, text_output, fault, work, failures, writes)
     return report(failures, f"{len(failures)} failing runs")
 
 
