@@ -114,3 +114,64 @@ def generate(drives_per_controller=240, controllers=8, seed=31):
 def write(path, **options):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(generate(**options), f)
+
+
+HBA_SLOTS = 24
+
+
+def _hba(base, index, drives_count, rng):
+    """An IT controller with its drives in enclosures of 24 slots, each
+    behind an expander of its own, the expanders behind one root expander
+    on the controller's first wide port."""
+    c = copy.deepcopy(base)
+    c["id"] = index
+    c["pci"]["bus"] = 0x40 + index
+    c["serialNo"] = f"ZH5C{index:07d}"
+    c["sasAddress"] = f"0x500605B0{index:02X}000000"
+    c["iocFacts"] = {"maxDevHandle": 0x1000}
+    enclosures = max(1, math.ceil(drives_count / HBA_SLOTS))
+    root = 0x600
+    expanders = [{"handle": root, "sasAddress": f"0x500605B1{index:02X}FF0000", "phys": enclosures + 4,
+                  "phy": 0, "width": 4, "parentHandle": 1, "type": "fanout"}]
+    c["enclosures"] = []
+    for e in range(enclosures):
+        handle = root + 1 + e
+        expanders.append({"handle": handle, "sasAddress": f"0x500605B1{index:02X}{e:06X}",
+                          "phys": HBA_SLOTS + 1, "phy": 4 + e, "parentHandle": root, "enclosureHandle": 1 + e})
+        c["enclosures"].append({"handle": 1 + e, "method": 1, "slots": HBA_SLOTS,
+                                "logicalId": f"0x5000CCA{index:01X}{e:08X}",
+                                "sasAddress": f"0x5000CCA{index:01X}{e:06X}F1",
+                                "sep": {"handle": 0x500 + e, "phy": HBA_SLOTS, "parentHandle": handle},
+                                "vendor": "ZEPHENCL", "product": "ZE-SES-24"})
+    c["expanders"] = expanders
+    drives = []
+    for d in range(drives_count):
+        interface, media, blocks, model = DRIVE_KINDS[rng.randrange(len(DRIVE_KINDS))]
+        e = d // HBA_SLOTS
+        drives.append({"deviceId": d, "handle": 0x100 + d, "slot": d % HBA_SLOTS, "enclosureHandle": 1 + e,
+                       "parentHandle": root + 1 + e, "phy": d % HBA_SLOTS, "interface": interface,
+                       "media": media, "sizeBlocks": blocks, "blockSize": 512, "state": "JBOD",
+                       "sasAddress": f"0x5000C6{index:02X}{d * 4:08X}", "vendor": "ZEPHDISK", "model": model,
+                       "serial": f"ZH{index}{d:06d}", "firmware": "A1B2",
+                       "smart": {"temperature": 25 + rng.randrange(20), "predictiveFailure": 0},
+                       "errors": {"media": rng.randrange(3), "other": 0}})
+    c["drives"] = drives
+    return c
+
+
+def _base_hba():
+    with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
+        default = json.load(f)
+    return next(c for c in default["controllers"] if c["kind"] == "it")
+
+
+def generate_hba(drives_per_hba=1000, hbas=2, seed=31):
+    """HBAs only: the RAID side has no controller."""
+    rng = random.Random(seed)
+    base = _base_hba()
+    return {"schema": 1, "faults": [], "controllers": [_hba(base, i, drives_per_hba, rng) for i in range(hbas)]}
+
+
+def write_hba(path, **options):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(generate_hba(**options), f)

@@ -64,8 +64,12 @@ std::string connectorOf(const Adapter& adapter, const json& entry, uint8_t phy, 
 {
     if (entry.contains("connector"))
         return textAt(entry, "connector");
+    // The PHYs are built only for a device that sits on one: every request
+    // walks every device.
+    if (parent != kControllerHandle)
+        return "";
     std::vector<ItPhy> phys = adapter.phys();
-    if (parent == kControllerHandle && phy < phys.size())
+    if (phy < phys.size())
         return phys[phy].connector.substr(0, 4);
     return "";
 }
@@ -83,7 +87,8 @@ ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t 
     d.entry = &drive;
     d.pcie = onPcie(drive);
     d.handle = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index);
-    d.enclosureHandle = numberAt<uint16_t>(drive, "enclosureHandle", defaultEnclosureHandle(adapter));
+    d.enclosureHandle = drive.contains("enclosureHandle") ? numberAt<uint16_t>(drive, "enclosureHandle", 0)
+                                                          : defaultEnclosureHandle(adapter);
     d.slot = numberAt<uint16_t>(drive, "slot", index);
     d.parentHandle = numberAt<uint16_t>(drive, "parentHandle", kControllerHandle);
     d.accessStatus = numberAt<uint8_t>(drive, "accessStatus", 0);

@@ -1,7 +1,8 @@
 // arcadm-replay: the benchmark's floor. "arcadm-replay LIBRARY TRACE" sends
 // the RAID library requests of TRACE again through LIBRARY and does nothing
 // else; "arcadm-replay --count TRACE" prints the requests, the distinct ones
-// and the repeated ones with their counts.
+// and the repeated ones with their counts, then the same of the HBA
+// platform's calls, each line prefixed "it-".
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -19,12 +20,18 @@ int usage()
     return 2;
 }
 
+void print(const char* prefix, const sim::RequestCounts& counts)
+{
+    std::printf("%srequests %zu\n%sdistinct %zu\n", prefix, counts.requests, prefix, counts.distinct);
+    for (const auto& [key, times] : counts.repeated)
+        std::printf("%srepeated %zu %s\n", prefix, times, key.c_str());
+}
+
 int count(std::istream& trace)
 {
-    sim::RequestCounts counts = sim::countRequests(trace);
-    std::printf("requests %zu\ndistinct %zu\n", counts.requests, counts.distinct);
-    for (const auto& [key, times] : counts.repeated)
-        std::printf("repeated %zu %s\n", times, key.c_str());
+    sim::TraceCounts counts = sim::countTrace(trace);
+    print("", counts.raid);
+    print("it-", counts.platform);
     return 0;
 }
 

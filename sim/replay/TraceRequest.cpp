@@ -96,27 +96,54 @@ std::optional<TracedRequest> parseTraceLine(const std::string& line)
     return request;
 }
 
-RequestCounts countRequests(std::istream& trace)
-{
-    RequestCounts counts;
+namespace {
+
+// Counts keys in first-sent order.
+class Tally {
+public:
+    void add(const std::string& key)
+    {
+        ++requests;
+        if (seen[key]++ == 0)
+            order.push_back(key);
+    }
+    RequestCounts counts() const
+    {
+        RequestCounts counts;
+        counts.requests = requests;
+        counts.distinct = order.size();
+        for (const auto& key : order)
+            if (seen.at(key) > 1)
+                counts.repeated.emplace_back(key, seen.at(key));
+        std::stable_sort(counts.repeated.begin(), counts.repeated.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        return counts;
+    }
+
+private:
+    size_t requests = 0;
     std::unordered_map<std::string, size_t> seen;
     std::vector<std::string> order;
+};
+
+}  // namespace
+
+TraceCounts countTrace(std::istream& trace)
+{
+    Tally raid;
+    Tally platform;
     std::string line;
     while (std::getline(trace, line)) {
-        auto request = parseTraceLine(line);
-        if (!request)
+        if (line.rfind("it call=", 0) == 0) {
+            platform.add(line.substr(0, line.find(" rc=")));
             continue;
-        ++counts.requests;
-        if (seen[request->key]++ == 0)
-            order.push_back(request->key);
+        }
+        if (auto request = parseTraceLine(line))
+            raid.add(request->key);
     }
-    counts.distinct = order.size();
-    for (const auto& key : order)
-        if (seen[key] > 1)
-            counts.repeated.emplace_back(key, seen[key]);
-    std::stable_sort(counts.repeated.begin(), counts.repeated.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    return counts;
+    return {raid.counts(), platform.counts()};
 }
+
+RequestCounts countRequests(std::istream& trace) { return countTrace(trace).raid; }
 
 }  // namespace sim

@@ -42,4 +42,13 @@ struct RequestCounts {
 
 RequestCounts countRequests(std::istream& trace);
 
+// The RAID library's requests and the HBA platform's calls ("it" lines,
+// keyed by the line without its result) of one trace, counted apart.
+struct TraceCounts {
+    RequestCounts raid;
+    RequestCounts platform;
+};
+
+TraceCounts countTrace(std::istream& trace);
+
 }  // namespace sim

@@ -88,6 +88,26 @@ TEST(TraceRequest, CountsDistinctRequestsWhateverTheirStatus)
     EXPECT_EQ(counts.repeated[1].second, 2u);
 }
 
+TEST(TraceRequest, CountsThePlatformCallsApartWhateverTheirResult)
+{
+    std::istringstream trace(
+        "type=0 cmd=0 ctrl=0 status=0x0\n"
+        "it call=cb16 adapter=0 rc=0\n"
+        "it call=cb27 adapter=0 func=0x04 action=1 page=0/0/0 addr=0x00000000 rc=0 ioc=0x0000\n"
+        "it call=cb16 adapter=0 rc=-1 errno=5\n"
+        "it call=cb16 adapter=1 rc=0\n"
+        "it call=cb27 adapter=0 func=0x04 action=1 page=0/0/0 addr=0x00000000 rc=0 ioc=0x0022\n"
+        "it call=cb16 adapter=0 rc=0\n");
+    sim::TraceCounts counts = sim::countTrace(trace);
+    EXPECT_EQ(counts.raid.requests, 1u);
+    EXPECT_EQ(counts.platform.requests, 6u);
+    EXPECT_EQ(counts.platform.distinct, 3u);
+    ASSERT_EQ(counts.platform.repeated.size(), 2u);
+    EXPECT_EQ(counts.platform.repeated[0].first, "it call=cb16 adapter=0");
+    EXPECT_EQ(counts.platform.repeated[0].second, 3u);
+    EXPECT_EQ(counts.platform.repeated[1].second, 2u);
+}
+
 // A simulated library started with its trace in the state directory.
 class TracedLibrary : public ::testing::Test {
 protected:
