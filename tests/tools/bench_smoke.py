@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""The benchmark runs through on a small configuration: every part prints its
+rows and their bounds, and every write row finds the change its command made.
+It measures nothing: the numbers of so small a run say nothing."""
+
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def main():
+    build = sys.argv[1]
+    run = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "bench"), "--build", build,
+                          "--controllers", "1", "--runs", "1", "--growth", "none", "--hba-drives", "8",
+                          "--hbas", "2", "--hba-growth", "4,8", "--command", "/call show"],
+                         capture_output=True, text=True, timeout=600)
+    out = run.stdout
+    failures = []
+    if run.returncode != 0:
+        failures.append(f"exit {run.returncode}: {run.stderr[-2000:]}")
+    for text in ("write rows", "HBA rows", "HBA growth", "start-up:", "/c0 add vd r5", "/c1 show events"):
+        if text not in out:
+            failures.append(f"no {text!r} in the output")
+    if "UNCHANGED" in out:
+        failures.append("a write row left the state unchanged")
+    if out.count("<=1.05") != 3:
+        failures.append("not every part printed its bounds")
+    if failures:
+        print(out)
+        for f in failures:
+            print("FAIL:", f)
+        return 1
+    print("bench smoke: 1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
