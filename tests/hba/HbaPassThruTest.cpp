@@ -237,4 +237,56 @@ TEST_F(HbaPassThru, ANonZeroSasStatusIsAnsweredAndKept)
     EXPECT_EQ(extended[24], 0);
 }
 
+// Download commands reach the simulated devices with nothing prepared: a
+// WRITE BUFFER of CDB length 16 runs the image, a refused one ends in CHECK
+// CONDITION with sense (0x404C), a drive's modes limit what it takes, and
+// DOWNLOAD MICROCODE in a register FIS reaches the SATA drive.
+TEST_F(HbaPassThru, MicrocodeReachesTheDevicesAsItComes)
+{
+    auto image = [](const char* revision, const char* model, uint32_t length) {
+        std::vector<uint8_t> bytes(length, 0x5A);
+        std::memcpy(bytes.data(), "ZFW1", 4);
+        std::memcpy(bytes.data() + 4, revision, 4);
+        std::memcpy(bytes.data() + 8, &length, 4);
+        std::memset(bytes.data() + 12, ' ', 16);
+        std::memcpy(bytes.data() + 12, model, std::strlen(model));
+        return bytes;
+    };
+    auto writeBuffer = [this](uint16_t device, uint8_t mode, const std::vector<uint8_t>& data) {
+        auto n = static_cast<uint32_t>(data.size());
+        std::vector<uint8_t> cdb = {0x3B, mode, 0, 0, 0, 0, static_cast<uint8_t>(n >> 16),
+                                    static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0, 0, 0, 0, 0, 0, 0};
+        std::vector<uint8_t> frame = scsiFrame(device, cdb, n, HL_DIR_WRITE);
+        std::memcpy(frame.data() + sizeof(HlScsiRecord), data.data(), n);
+        return passThru(HL_PASSTHRU_SCSI, frame);
+    };
+    json attachments = defaultAttachments();
+    attachments["drives"][1]["modes"] = json::array({5});
+    start(attachments);
+    EXPECT_EQ(writeBuffer(0, 0x05, image("C1D2", "", 1024)), 0u);
+    EXPECT_EQ(state()["controllers"][0]["drives"][0]["firmware"], "C1D2");
+    EXPECT_EQ(writeBuffer(0, 0x05, image("C1D3", "ZX9999", 1024)), 0x404Cu);
+    EXPECT_EQ(state()["controllers"][0]["drives"][0]["firmware"], "C1D2");
+    EXPECT_EQ(writeBuffer(1, 0x07, image("C1D4", "", 1024)), 0x404Cu);
+    EXPECT_EQ(writeBuffer(1, 0x05, image("C1D4", "", 1024)), 0u);
+    EXPECT_EQ(state()["controllers"][0]["drives"][1]["firmware"], "C1D4");
+
+    std::vector<uint8_t> whole = image("C1D5", "", 1024);
+    std::vector<uint8_t> record = stpRecord(2, HL_DIR_WRITE, 0x92, 20, 1024);
+    record[offsetof(HlStpRecord, fis) + 3] = 0x07;
+    record[offsetof(HlStpRecord, fis) + 12] = 2;
+    std::memcpy(record.data() + sizeof(HlStpRecord) + 20, whole.data(), whole.size());
+    ASSERT_EQ(passThru(HL_PASSTHRU_STP, record), 0u);
+    EXPECT_EQ(record[sizeof(HlStpRecord) + 2], 0x50);
+    EXPECT_EQ(state()["controllers"][0]["drives"][2]["firmware"], "C1D5");
+    // Another model's image is aborted. The library wrote the target into
+    // the record.
+    record[0] = 2;
+    std::vector<uint8_t> other = image("C1D6", "ZX9999", 1024);
+    std::memcpy(record.data() + sizeof(HlStpRecord) + 20, other.data(), other.size());
+    ASSERT_EQ(passThru(HL_PASSTHRU_STP, record), 0u);
+    EXPECT_EQ(record[sizeof(HlStpRecord) + 2], 0x51);
+    EXPECT_EQ(state()["controllers"][0]["drives"][2]["firmware"], "C1D5");
+}
+
 }  // namespace
