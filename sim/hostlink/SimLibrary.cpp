@@ -1,9 +1,11 @@
 #include "sim/hostlink/SimLibrary.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/BackgroundOperations.h"
@@ -76,6 +78,7 @@ uint32_t Library::serve(LibCommand* cmd)
     bool isDcmd = false;
     std::string frame = passThruFrame(*cmd);
     uint32_t status = kStatusStateUnavailable;
+    delayAfterChange = 0;
     try {
         status = handle(*cmd, &dcmd, &isDcmd);
     } catch (const std::exception& e) {
@@ -98,6 +101,12 @@ uint32_t Library::serve(LibCommand* cmd)
         state.release();
     }
     traceRequest(*cmd, isDcmd ? &dcmd : nullptr, frame, status);
+    // The change is in the file and the lock free; the caller waits for
+    // the answer, so that a test can stop it at this point.
+    if (delayAfterChange) {
+        flushTrace();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayAfterChange));
+    }
     if (cmd->cmdType == HL_SYSTEM_CMD_TYPE && cmd->cmd == HL_LIB_CLOSE)
         flushTrace();
     return status;
@@ -228,8 +237,10 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
         return kStatusInvalidCtrl;
     uint32_t status = serveOnController(cmd, dcmd, *isDcmd, *controller);
     // A served fault lets the request take effect and answers its status.
-    if (fault && fault->value("served", false))
+    if (fault && fault->value("served", false)) {
+        delayAfterChange = numberAt<uint32_t>(*fault, "delayMs", 0);
         return numberAt<uint32_t>(*fault, "status", 0x02);
+    }
     return status;
 }
 

@@ -35,6 +35,8 @@ private:
     bool initialized = false;
     // The last initialisation failed and no close has followed it yet.
     bool initFailed = false;
+    // A served fault's wait after its change reached the file, in ms.
+    uint32_t delayAfterChange = 0;
     // The state generation last found sound.
     uint64_t checkedGeneration = 0;
 };
