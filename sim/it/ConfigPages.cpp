@@ -317,8 +317,9 @@ const BuiltPage kBuiltPages[] = {
 // PCIe IO Unit Page 1 keeps the lane settings across resets.
 uint8_t devicePageAttribute(const PageId& id)
 {
-    return id.extended() && id.extType == MPI_EXT_PAGE_PCIE_IO_UNIT && id.number == 1 ? MPI_PAGE_ATTR_PERSISTENT
-                                                                                      : 0x00;
+    return id.extended() && id.extType == MPI_EXT_PAGE_PCIE_IO_UNIT && id.number == 1
+               ? MPI_PAGE_ATTR_PERSISTENT
+               : 0x00;
 }
 
 bool sameId(const PageId& a, const PageId& b)
@@ -501,6 +502,34 @@ void mirrorNvramKeys(const Adapter& adapter, const PageId& id, const std::vector
                                        offsetof(MpiBiosPage2, currentBootDevice))}};
     } else if (sameId(id, PageId{MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_PCIE_IO_UNIT, 1, 0})) {
         topology["pcieControlFlags"] = valueAt<uint16_t>(nvram, offsetof(MpiPcieIoUnitPage1, controlFlags));
+    }
+}
+
+void cleanNvramCopies(const Adapter& adapter, bool manufacturing, bool others)
+{
+    auto cleaned = [&](uint8_t type, uint8_t attribute) {
+        return type == MPI_PAGE_TYPE_MANUFACTURING ? manufacturing
+                                                   : others && (attribute & 0xF0) == MPI_PAGE_ATTR_PERSISTENT;
+    };
+    // A built page never written whose NVRAM copy is not its default (BIOS
+    // Page 2 naming a boot device) is kept first, so the clean can reach it.
+    for (const BuiltPage& built : kBuiltPages) {
+        if (built.attribute != MPI_PAGE_ATTR_PERSISTENT || !cleaned(built.id.type, built.attribute) ||
+            storedEntry(adapter.topology(), built.id))
+            continue;
+        std::optional<Page> page = findPage(adapter, built.id);
+        if (page && page->nvram != page->defaults)
+            storePage(adapter, built.id, *page);
+    }
+    json& pages = adapter.topology()["pages"];
+    if (!pages.is_array())
+        pages = json::array();
+    for (json& page : pages) {
+        if (!page.is_object() || !page.contains("default") ||
+            !cleaned(numberAt<uint8_t>(page, "type") & 0x0F, numberAt<uint8_t>(page, "attribute", 0)))
+            continue;
+        page["nvram"] = page["default"];
+        mirrorNvramKeys(adapter, idOf(page), fromHex(page["default"].get<std::string>()));
     }
 }
 

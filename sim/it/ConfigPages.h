@@ -47,6 +47,11 @@ json& pageEntry(const Adapter& adapter, const PageId& id);
 // sizes, boot devices, PCIe control flags) follow a new NVRAM copy.
 void mirrorNvramKeys(const Adapter& adapter, const PageId& id, const std::vector<uint8_t>& nvram);
 
+// A clean: the NVRAM copies of the manufacturing pages, or of the other
+// persistent pages, go back to their defaults; the current copies follow at
+// the next hard reset.
+void cleanNvramCopies(const Adapter& adapter, bool manufacturing, bool others);
+
 // A hard reset: the NVRAM copy of every persistent page becomes its current
 // one. True when a page changed.
 bool applyNvramCopies(const Adapter& adapter);

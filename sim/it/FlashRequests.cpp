@@ -166,28 +166,8 @@ void toolBoxClean(MpiCall& call)
     call.outcome.detail = detail;
     MpiDefaultReply answer{};
     answer.reserved0[3] = MPI_FUNCTION_TOOLBOX;
-    // The manufacturing pages' NVRAM copies go back to their defaults with
-    // one flag, every other persistent page's with the other; the current
-    // copies follow at the next hard reset.
-    json& pages = call.adapter.topology()["pages"];
-    if (!pages.is_array())
-        pages = json::array();
-    for (json& page : pages) {
-        if (!page.is_object() || !page.contains("default"))
-            continue;
-        const bool manufacturing = numberAt(page, "type") == MPI_PAGE_TYPE_MANUFACTURING;
-        const bool cleaned = manufacturing
-                                 ? (frame.flags & MPI_CLEAN_MANUFACTURING) != 0
-                                 : (frame.flags & MPI_CLEAN_PERSISTENT_PAGES) != 0 &&
-                                       (numberAt(page, "attribute", 0) & 0xF0) == MPI_PAGE_ATTR_PERSISTENT;
-        if (!cleaned)
-            continue;
-        page["nvram"] = page["default"];
-        const PageId id{
-            static_cast<uint8_t>(numberAt(page, "type") & 0x0F), static_cast<uint8_t>(numberAt(page, "ext")),
-            static_cast<uint8_t>(numberAt(page, "number")), static_cast<uint32_t>(numberAt(page, "address"))};
-        mirrorNvramKeys(call.adapter, id, fromHex(page["default"].get<std::string>()));
-    }
+    cleanNvramCopies(call.adapter, (frame.flags & MPI_CLEAN_MANUFACTURING) != 0,
+                     (frame.flags & MPI_CLEAN_PERSISTENT_PAGES) != 0);
     json& cleans = call.adapter.topology()["flashCleans"];
     if (!cleans.is_array())
         cleans = json::array();
