@@ -60,7 +60,7 @@ std::vector<uint8_t> manufacturingPage1(const Adapter& a)
 {
     MpiManufacturingPage1 page{};
     std::vector<uint8_t> vpd = fromHex(textAt(a.topology(), "vpd"));
-    std::memcpy(page.vpd, vpd.data(), std::min(vpd.size(), sizeof page.vpd));
+    std::copy_n(vpd.begin(), std::min(vpd.size(), sizeof page.vpd), page.vpd);
     return bytesOf(page);
 }
 

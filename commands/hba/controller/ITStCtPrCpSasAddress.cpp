@@ -2,6 +2,7 @@
 // two halves, every PHY's WWID (and with devicename its DeviceName) in
 // Manufacturing Page 5's NVRAM copy derived from it, then the controller
 // reset that brings the page into force.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -183,7 +184,7 @@ int ITStCtPrCp::SetManufacturingPage5(CpController*, CmdObject* cmd, uint32_t id
                         ports.empty() ? nullptr : ports.data());
 
     page.set(kWriteNvram, kManufacturing, 0, kMfgPage5, length, 0, 0, 1);
-    std::memcpy(page.page(), copy.data(), copy.size());
+    std::copy(copy.begin(), copy.end(), page.page());
     int rc = sendConfigPage(kind, id, page);
     if (rc != 0)
         return rc;

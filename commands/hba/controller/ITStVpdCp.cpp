@@ -114,7 +114,7 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
         return -1;
     }
     // The image goes over the start of the VPD area; the rest stays as read.
-    std::memcpy(request.page() + 4, vpd.data(), vpd.size());
+    std::copy(vpd.begin(), vpd.end(), request.page() + 4);
     request.bytes[PageRequest::kAction] = kWriteNvram;
     request.bytes[PageRequest::kType] = kManufacturing;
     request.bytes[PageRequest::kNumber] = kVpdPage;
