@@ -243,3 +243,26 @@ TEST(SupportLog, GarbledAnswersStayInTheirBuffers)
 }
 
 }  // namespace
+
+namespace {
+
+// A drive whose device id does not fit the pass-through's 8-bit target gets
+// no defect read, which would reach another drive; its counts read "---".
+TEST(SupportLog, DefectReadRefusesWideDeviceIds)
+{
+    SimRaid sim([](nlohmann::json& c) {
+        for (auto& drive : c["drives"])
+            if (drive["deviceId"] == 6)
+                drive["deviceId"] = 300;
+    });
+    ASSERT_EQ(sim.status, 0);
+    EXPECT_EQ(SimCommand::line<SwAliLogCp>(sim, "show alilog"), 0);
+    const std::string& text = SimCommand::printed();
+    size_t drive = text.find("Device ID:           300 ");
+    ASSERT_NE(drive, std::string::npos);
+    EXPECT_EQ(text.compare(text.find("Primary Defect:", drive), 22, "Primary Defect:    ---"), 0);
+    EXPECT_EQ(sim.requests("frame=2c00"), 0);
+    EXPECT_EQ(sim.requests("frame=0000010002000000200000"), 2);
+}
+
+}  // namespace
