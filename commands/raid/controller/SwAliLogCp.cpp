@@ -49,14 +49,6 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string hardwareQuery(System& system)
-{
-    std::string output;
-    if (system.runHostProgram({kHardwareQuery, "hostsvc/hosthardware"}, kQueryOutputLimit, &output) < 0)
-        return std::string();
-    return output;
-}
-
 // The part of a line from offset, at most length characters, cut at stop.
 std::string cutField(const std::string& line, size_t offset, size_t length, char stop)
 {
@@ -109,20 +101,28 @@ std::string SwAliLogCp::osVersionLine(System& system, const char* label)
     return textf("%-20s%s\n", label, text.c_str());
 }
 
-std::string SwAliLogCp::memoryLine(System& system)
+std::string SwAliLogCp::hardwareQuery(System& system)
+{
+    std::string output;
+    if (system.runHostProgram({kHardwareQuery, "hostsvc/hosthardware"}, kQueryOutputLimit, &output) < 0)
+        return std::string();
+    return output;
+}
+
+std::string SwAliLogCp::memoryLine(const std::string& query)
 {
     debugLog(3, "Entering SwAliLogCp::GetMemInfo ");
     std::string line;
-    if (!queryLine(hardwareQuery(system), "memorySize", true, &line))
+    if (!queryLine(query, "memorySize", true, &line))
         return std::string();
     return textf("%-20s%s KB\n", "Physical Memory:", cutField(line, kMemoryOffset, kMemoryLength, ',').c_str());
 }
 
-std::string SwAliLogCp::processorLine(System& system)
+std::string SwAliLogCp::processorLine(const std::string& query)
 {
     debugLog(3, "Entering SwAliLogCp::GetProcessorInfo ");
     std::string line;
-    if (!queryLine(hardwareQuery(system), "description", false, &line))
+    if (!queryLine(query, "description", false, &line))
         return std::string();
     return textf("%-20s%s", "Processor:", cutField(line, kProcessorOffset, kLineLimit, '"').c_str());
 }
@@ -259,12 +259,13 @@ int SwAliLogCp::process(CpController* controller, CmdObject* cmd)
 void SwAliLogCp::printHostFacts()
 {
     System& system = *SystemVmware::getInstance();
+    std::string query = hardwareQuery(system);
     put(osVersionLine(system, "Operating System:"));
-    put(memoryLine(system));
+    put(memoryLine(query));
     put(osVersionLine(system, "Operating Version:"));
     put(driverLines(system));
     newline();
-    put(processorLine(system));
+    put(processorLine(query));
     newline();
     newline();
 }

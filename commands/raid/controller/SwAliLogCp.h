@@ -27,8 +27,11 @@ public:
 
     // The host-fact lines, each empty when the host cannot tell.
     static std::string osVersionLine(System& system, const char* label);
-    static std::string memoryLine(System& system);
-    static std::string processorLine(System& system);
+    // The hardware query's output, run once for both of its lines; empty
+    // when the host has no such program.
+    static std::string hardwareQuery(System& system);
+    static std::string memoryLine(const std::string& query);
+    static std::string processorLine(const std::string& query);
     static std::string driverLines(System& system);
     // The first line of a query's output that holds the needle (in any
     // case when anyCase), without its line end; false when none does.

@@ -176,22 +176,23 @@ TEST(SupportLog, HostFactsFromFixtures)
     EXPECT_EQ(SwAliLogCp::osVersionLine(host, "Operating Version:"),
               "Operating Version:  VMkernel release 7.0.3 \n");
     // The first memorySize line in any case, 15 bytes from byte 16, cut at ",".
-    EXPECT_EQ(SwAliLogCp::memoryLine(host), "Physical Memory:    274877906944 KB\n");
+    std::string query = SwAliLogCp::hardwareQuery(host);
+    EXPECT_EQ(SwAliLogCp::memoryLine(query), "Physical Memory:    274877906944 KB\n");
     // The first description line, from byte 24, cut at the quote.
-    EXPECT_EQ(SwAliLogCp::processorLine(host), "Processor:          Model 7 CPU @ 2.10GHz");
+    EXPECT_EQ(SwAliLogCp::processorLine(query), "Processor:          Model 7 CPU @ 2.10GHz");
     EXPECT_EQ(SwAliLogCp::driverLines(host), "Driver Name:        zephraid_sas\nDriver Version:     7.730.01.00-1");
-    ASSERT_FALSE(host.runs.empty());
+    ASSERT_EQ(host.runs.size(), 1u);
     EXPECT_EQ(host.runs[0], (std::vector<std::string>{"/bin/vim-cmd", "hostsvc/hosthardware"}));
 
     // No program, no file, no matching line: no line at all.
     FixtureSystem bare;
     EXPECT_EQ(SwAliLogCp::osVersionLine(bare, "Operating System:"), "");
-    EXPECT_EQ(SwAliLogCp::memoryLine(bare), "");
-    EXPECT_EQ(SwAliLogCp::processorLine(bare), "");
+    EXPECT_EQ(SwAliLogCp::hardwareQuery(bare), "");
+    EXPECT_EQ(SwAliLogCp::memoryLine(""), "");
+    EXPECT_EQ(SwAliLogCp::processorLine(""), "");
     EXPECT_EQ(SwAliLogCp::driverLines(bare), "");
-    bare.programs["/bin/vim-cmd"] = "nothing here\n";
-    EXPECT_EQ(SwAliLogCp::memoryLine(bare), "");
-    EXPECT_EQ(SwAliLogCp::processorLine(bare), "");
+    EXPECT_EQ(SwAliLogCp::memoryLine("nothing here\n"), "");
+    EXPECT_EQ(SwAliLogCp::processorLine("nothing here\n"), "");
 }
 
 TEST(SupportLog, QueryLineMatching)
