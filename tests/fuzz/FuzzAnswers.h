@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "base/DebugLog.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 
@@ -22,6 +25,9 @@ inline FuzzedDataProvider* input = nullptr;
 // invalid-command status.
 constexpr uint32_t kAnswered = 48;
 inline uint32_t answered = 0;
+// fuzz_snapshot's whole walk: every request answered, lists as long as the
+// input makes them.
+inline bool wholeLists = false;
 
 // Objects of a list the drive and VD decoders read: enough to reach every
 // record reader, few enough to keep an input short.
@@ -72,7 +78,7 @@ inline void shortenList(LibCommand& cmd, uint8_t* area, uint32_t length)
 
 inline uint32_t answer(LibCommand& cmd)
 {
-    if (!input || input->remaining_bytes() == 0 || ++answered > kAnswered)
+    if (!input || input->remaining_bytes() == 0 || (!wholeLists && ++answered > kAnswered))
         return 0x02;
     // Mostly success; now and then a status the readers tell apart.
     static const uint32_t kStatuses[] = {0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x0C, 0x8046};
@@ -86,7 +92,8 @@ inline uint32_t answer(LibCommand& cmd)
         std::memset(area, 0, length);
         if (!bytes.empty())
             std::memcpy(area, bytes.data(), bytes.size());
-        shortenList(cmd, area, length);
+        if (!wholeLists)
+            shortenList(cmd, area, length);
     }
     return status;
 }
@@ -115,6 +122,18 @@ inline Record recordOf(FuzzedDataProvider& in)
     std::vector<uint8_t> bytes = block(in, sizeof r);
     std::memcpy(&r, bytes.data(), sizeof r);
     return r;
+}
+
+// What every target does first: waits return at once (a busy answer is
+// retried after one), no debug log file in the working directory (as with
+// nolog), the printed reports go nowhere. 0, or 1 when output cannot be
+// put away.
+inline int quietStart()
+{
+    setenv("ARCADM_SLEEP_SCALE", "0", 1);
+    debugLogSettings().level = 0;
+    DebugLog::getInstance(true);
+    return std::freopen("/dev/null", "w", stdout) ? 0 : 1;
 }
 
 // The HBA decoders, apart for their records' names.

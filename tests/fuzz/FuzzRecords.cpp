@@ -10,27 +10,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "base/DebugLog.h"
 #include "cli/CpController.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
 #include "commands/raid/events/EventPrinter.h"
 #include "json/Object.h"
 #include "mfi/ConfigView.h"
-#include "mfi/ExtEnclList.h"
 #include "model/Adapter.h"
-#include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
-#include "model/VirtualDisk.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrEvent.h"
 #include "tests/fuzz/FuzzAnswers.h"
+#include "tests/fuzz/FuzzRaidWalks.h"
 #include "tests/transport/CaptureDp.h"
 
 namespace {
@@ -61,34 +56,8 @@ void controllerInformation()
 {
     RaidRig r;
     Adapter* adapter = nullptr;
-    if (!r.manager || r.manager->getAdapter(&adapter) != 0 || !adapter)
-        return;
-    using Section = int (Adapter::*)(json::Object&);
-    static const Section kSections[] = {
-        &Adapter::getShowBasic,
-        &Adapter::getShowVersion,
-        &Adapter::getShowBus,
-        &Adapter::getShowPendingImages,
-        &Adapter::getShowStatus,
-        &Adapter::getShowSupportedAdpOperations,
-        &Adapter::getShowSupportedPDOperations,
-        &Adapter::getSecureEKMSDetails,
-        &Adapter::getShowSupportedVDOperations,
-        &Adapter::getShowHwConfig,
-        &Adapter::getShowPolicies,
-        &Adapter::getShowBoot,
-        &Adapter::getShowClusterInfo,
-        &Adapter::getShowDefaults,
-        &Adapter::getShowCapabilities,
-        &Adapter::getShowNextSchdTask,
-        &Adapter::getBasicCtrlInfo,
-        &Adapter::getDualImagesInfo,
-        &Adapter::getSecureBootDetails,
-    };
-    for (Section section : kSections) {
-        json::Object out;
-        (adapter->*section)(out);
-    }
+    if (r.manager && r.manager->getAdapter(&adapter) == 0 && adapter)
+        walkAdapterSections(adapter);
 }
 
 void configurationRecord(const uint8_t* data, size_t size, bool extended)
@@ -107,32 +76,15 @@ void configurationRecord(const uint8_t* data, size_t size, bool extended)
 void driveRecords()
 {
     RaidRig r;
-    ArrayList<PhysicalDevice*>* pds = nullptr;
-    if (!r.manager || r.manager->getPdList(&pds) != 0 || !pds)
-        return;
-    for (uint16_t i = 0; i < std::min<uint16_t>(pds->getCount(), kListed); ++i) {
-        PhysicalDevice* pd = pds->get(i);
-        json::Object a, b, c;
-        pd->PdInfo(a);
-        pd->PdInfoBrief(b);
-        pd->PdInfoDetail(c);
-    }
+    if (r.manager)
+        walkPds(r.manager, kListed);
 }
 
 void vdRecords()
 {
     RaidRig r;
-    ArrayList<VirtualDisk*>* vds = nullptr;
-    if (!r.manager || r.manager->getVdList(&vds) != 0 || !vds)
-        return;
-    for (uint16_t i = 0; i < std::min<uint16_t>(vds->getCount(), kListed); ++i) {
-        VirtualDisk* vd = vds->get(i);
-        json::Object a, b, c, d;
-        vd->VdInfo(a);
-        vd->getVdInfo(b);
-        vd->getVdDetldInfo(c);
-        vd->getJbodDetldInfo(d);
-    }
+    if (r.manager)
+        walkVds(r.manager, kListed);
 }
 
 void eventRecords(FuzzedDataProvider& in)
@@ -149,31 +101,15 @@ void eventLog()
 {
     RaidRig r;
     Adapter* adapter = nullptr;
-    if (!r.manager || r.manager->getAdapter(&adapter) != 0 || !adapter)
-        return;
-    ZR_EVT_LOG_INFO* info = nullptr;
-    adapter->getEventLogInfo(&info);
-    uint32_t count = 0;
-    adapter->getEventCnt(&count, 0, 0xFFFF0000u);
-    std::vector<uint8_t> events(4096);
-    adapter->getEventList(0, events.data(), static_cast<uint32_t>(events.size()), 0xFFFF0000u);
+    if (r.manager && r.manager->getAdapter(&adapter) == 0 && adapter)
+        walkEventLog(adapter);
 }
 
 void enclosureList()
 {
     CaptureController rig;
     CaptureDp::answer() = &answer;
-    ExtEnclList* list = ExtEnclList::create(&rig.controller);
-    if (list->load(&rig.controller) == 0) {
-        list->extractEnclosureList(&rig.controller, 1);
-        for (uint8_t i = 0; i < list->getCount(); ++i) {
-            uint16_t value = 0;
-            list->getEnclDeviceId(i, &value);
-            list->getEnclConnectorIndex(i, &value);
-            list->getEnclType(i, &value);
-        }
-    }
-    delete list;
+    walkEnclosures(&rig.controller);
     CaptureDp::answer() = nullptr;
     CaptureDp::calls().clear();
 }
@@ -202,17 +138,7 @@ void enclosurePages(FuzzedDataProvider& in)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // A busy answer is retried after a wait: waits return at once here.
-    setenv("ARCADM_SLEEP_SCALE", "0", 1);
-    // As with nolog: no debug log file in the working directory.
-    debugLogSettings().level = 0;
-    DebugLog::getInstance(true);
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 1;
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return quietStart(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
