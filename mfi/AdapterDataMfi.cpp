@@ -39,6 +39,58 @@ int commitRecord(Controller* controller, const char* name, uint8_t& dirty, Recor
     return sendDcmd(controller, opcode, mailbox, record, sizeof(Record), sizeof(Record));
 }
 
+// The firmware's answer to a property record whose sequence number another
+// write has moved on since it was read.
+constexpr int kStaleSequence = 0x04;
+// Writes of a property record that another writer keeps overtaking.
+constexpr int kPropertyCommitTries = 4;
+
+// Sends a held property record whose flag is set. A record read before
+// another writer's change would undo that change: the firmware refuses it
+// as stale, and the record is read again with this run's changes (the bytes
+// that differ from what was read) put on it, and sent again. asRead follows
+// what the controller holds; both sequence numbers move on with a taken
+// write, as the firmware's does.
+template <typename Record>
+int commitProperties(Controller* controller, const char* name, uint8_t& dirty, Record* record,
+                     std::unique_ptr<Record>& asRead, const DcmdMailbox& mailbox)
+{
+    debugLog(3, "Entering AdapterDataMfi::%s", name);
+    if (!dirty)
+        return 0;
+    dirty = 0;
+    if (!record)
+        return -1;
+    int rc = -1;
+    for (int attempt = 0; attempt < kPropertyCommitTries; ++attempt) {
+        rc = sendDcmd(controller, ZR_DCMD_CTRL_SET_PROPERTIES, mailbox, record, sizeof(Record), sizeof(Record));
+        if (rc != kStaleSequence || !asRead)
+            break;
+        Record fresh{};
+        if (sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, mailbox, &fresh, sizeof fresh, sizeof fresh) != 0)
+            break;
+        Record merged = fresh;
+        auto* mine = reinterpret_cast<const uint8_t*>(record);
+        auto* before = reinterpret_cast<const uint8_t*>(asRead.get());
+        auto* out = reinterpret_cast<uint8_t*>(&merged);
+        for (size_t i = sizeof(uint16_t); i < sizeof(Record); ++i)
+            if (mine[i] != before[i])
+                out[i] = mine[i];
+        *asRead = fresh;
+        *record = merged;
+    }
+    if (rc == 0) {
+        uint16_t seqNum = 0;
+        std::memcpy(&seqNum, record, sizeof seqNum);
+        seqNum = static_cast<uint16_t>(seqNum + 1);
+        std::memcpy(record, &seqNum, sizeof seqNum);
+        if (asRead)
+            *asRead = *record;
+    }
+    debugLog(3, "Exiting AdapterDataMfi::%s", name);
+    return rc;
+}
+
 }  // namespace
 
 AdapterDataMfi::AdapterDataMfi(Controller* controller, RaidElementId* id) : AdapterDataUnbuilt(controller, id) {}
@@ -111,9 +163,10 @@ int AdapterDataMfi::getZrCtlrProp()
     auto record = std::make_unique<ZR_CTLR_PROP>();
     int rc = sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, DcmdMailbox::zero(), record.get(),
                       sizeof *record, sizeof *record);
-    if (rc == 0)
+    if (rc == 0) {
+        ctlrPropRead = std::make_unique<ZR_CTLR_PROP>(*record);
         ctlrProp = std::move(record);
-    else
+    } else
         debugLog(2, "Entering AdapterDataMfi::getZrCtlrProp - Get controller property failed");
     // The extended form is asked for whether or not the first read worked;
     // its failure only loses the extended record.
@@ -125,6 +178,8 @@ int AdapterDataMfi::getZrCtlrProp()
         if (extRc != 0) {
             debugLog(2, "Entering AdapterDataMfi::getZrCtlrProp - Get controller property failed");
             ctlrPropExt.reset();
+        } else {
+            ctlrPropExtRead = std::make_unique<ZR_CTLR_PROP_EXT>(*ctlrPropExt);
         }
     }
     debugLog(3, "Exiting AdapterDataMfi::getZrCtlrProp retCode = %d", rc);
@@ -209,14 +264,25 @@ int AdapterDataMfi::beginBIOSDataUpdate() { return getBIOSData(); }
 
 int AdapterDataMfi::endCtlrPropUpdate()
 {
-    return commitRecord(controller, "endCtlrPropUpdate", ctlrPropDirty, ctlrProp.get(),
-                        ZR_DCMD_CTRL_SET_PROPERTIES, DcmdMailbox::zero());
+    int rc = commitProperties(controller, "endCtlrPropUpdate", ctlrPropDirty, ctlrProp.get(), ctlrPropRead,
+                              DcmdMailbox::zero());
+    // The extended form holds the same sequence number.
+    if (rc == 0 && ctlrProp && ctlrPropExt)
+        ctlrPropExt->base.seqNum = ctlrProp->seqNum;
+    if (rc == 0 && ctlrProp && ctlrPropExtRead)
+        ctlrPropExtRead->base.seqNum = ctlrProp->seqNum;
+    return rc;
 }
 
 int AdapterDataMfi::endCtlrPropExtUpdate()
 {
-    return commitRecord(controller, "endCtlrPropExtUpdate", ctlrPropExtDirty, ctlrPropExt.get(),
-                        ZR_DCMD_CTRL_SET_PROPERTIES, DcmdMailbox::byte0(ZR_CTLR_PROP_EXT_FORM));
+    int rc = commitProperties(controller, "endCtlrPropExtUpdate", ctlrPropExtDirty, ctlrPropExt.get(),
+                              ctlrPropExtRead, DcmdMailbox::byte0(ZR_CTLR_PROP_EXT_FORM));
+    if (rc == 0 && ctlrPropExt && ctlrProp)
+        ctlrProp->seqNum = ctlrPropExt->base.seqNum;
+    if (rc == 0 && ctlrPropExt && ctlrPropRead)
+        ctlrPropRead->seqNum = ctlrPropExt->base.seqNum;
+    return rc;
 }
 
 int AdapterDataMfi::endBIOSDataUpdate()

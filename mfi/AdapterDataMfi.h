@@ -498,6 +498,10 @@ private:
 
     std::unique_ptr<ZR_CTLR_PROP> ctlrProp;
     std::unique_ptr<ZR_CTLR_PROP_EXT> ctlrPropExt;
+    // The property records as the controller last gave or took them: what
+    // a commit changes is what differs from these.
+    std::unique_ptr<ZR_CTLR_PROP> ctlrPropRead;
+    std::unique_ptr<ZR_CTLR_PROP_EXT> ctlrPropExtRead;
     std::unique_ptr<ZR_EVT_LOG_INFO> evtLogInfo;
     std::unique_ptr<ZR_BIOS_DATA> biosData;
     ImageList imageComponents;

@@ -34,8 +34,13 @@ uint32_t setProperties(const DcmdCall& call)
         return kStatusInvalidCommand;
     ZR_CTLR_PROP_EXT record;
     buildProperties(call.controller, &record);
+    const uint16_t current = record.base.seqNum;
     if (!receive(call, &record, extendedForm(call) ? sizeof record : sizeof record.base))
         return kStatusInvalidParameter;
+    // A record read before another write took effect would undo it.
+    if (record.base.seqNum != current)
+        return kStatusStaleReference;
+    record.base.seqNum = static_cast<uint16_t>(current + 1);
     storeProperties(call.controller, record);
     call.changed();
     return kStatusOk;

@@ -10,8 +10,8 @@ property each (a different one each). Two of them, one of each kind, are
 killed with SIGKILL at random moments. Afterwards the state file must
 parse, at most one add may have succeeded (exactly one when no add was
 killed), every other finished add must have been refused, the controller
-must hold one VD at most, a finished set must be in the state file, and
-no drive may belong to two configurations; the VD is there whole or
+must hold one VD at most, every finished set must be in the state file,
+and no drive may belong to two configurations; the VD is there whole or
 not at all. Then four runs delete the VD at once, one killed: at most one
 succeeds, and again the VD is there whole or not at all.
 """
@@ -69,12 +69,10 @@ def check(state, label, finished_sets, ok_adds, killed_add, killed_set, failures
         failures.append(f"{label}: {len(vds)} VDs after {ok_adds} successful adds")
     if not killed_add and ok_adds != 1:
         failures.append(f"{label}: {ok_adds} adds succeeded, none killed")
-    # The last set of the round is in the file, when it finished. (Each set
-    # reads the whole property record and writes it back: two sets at once
-    # can still undo each other's change.)
     props = c.get("properties", {})
-    if finished_sets and not killed_set and not any(props.get(key) == value for key, value in finished_sets):
-        failures.append(f"{label}: none of the finished sets {finished_sets} is in the state file")
+    for key, value in finished_sets:
+        if props.get(key) != value:
+            failures.append(f"{label}: {key} is {props.get(key)}, a finished run set {value}")
     owners = {}
     for a in c.get("arrays", []):
         for d in a["drives"]:

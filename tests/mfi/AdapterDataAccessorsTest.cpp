@@ -446,3 +446,36 @@ TEST_F(AdapterDataAccessors, BootDeviceIsAVirtualDriveOrADrive)
 }
 
 }  // namespace
+
+// Another writer's change between this run's read of the properties and its
+// write: the firmware refuses the record as stale; it is read again with
+// this run's change put on it, and both changes stay.
+TEST_F(AdapterDataAccessors, AStalePropertyWriteIsReadAgainAndKeepsTheOtherWritersChange)
+{
+    prop.seqNum = 7;
+    firmware.on(ZR_DCMD_CTRL_SET_PROPERTIES, [this](const DcmdCall& call, uint8_t*) -> uint32_t {
+        ZR_CTLR_PROP sent;
+        std::memcpy(&sent, call.sent.data(), sizeof sent);
+        if (sent.seqNum != prop.seqNum)
+            return 0x04;
+        prop = sent;
+        ++prop.seqNum;
+        return 0;
+    });
+    ASSERT_EQ(data.setSpinUpEncDelay(9), 0);
+    prop.seqNum = 8;
+    prop.rebuildRate = 99;
+    ASSERT_EQ(data.endCtlrPropUpdate(), 0);
+    EXPECT_EQ(prop.spinUpEncDelay, 9);
+    EXPECT_EQ(prop.rebuildRate, 99);
+    EXPECT_EQ(prop.seqNum, 9);
+    EXPECT_EQ(firmware.count(ZR_DCMD_CTRL_SET_PROPERTIES), 2u);
+    // The held record follows the controller: a second change needs no
+    // second read.
+    ASSERT_EQ(data.setSpinUpEncDelay(3), 0);
+    ASSERT_EQ(data.endCtlrPropUpdate(), 0);
+    EXPECT_EQ(prop.spinUpEncDelay, 3);
+    EXPECT_EQ(prop.rebuildRate, 99);
+    EXPECT_EQ(firmware.count(ZR_DCMD_CTRL_SET_PROPERTIES), 3u);
+    EXPECT_EQ(firmware.count(ZR_DCMD_CTRL_GET_PROPERTIES), 3u);
+}

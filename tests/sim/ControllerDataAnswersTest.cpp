@@ -69,6 +69,9 @@ TEST_F(ControllerData, WrittenPropertiesSurviveANewSessionAndReachTheInformation
     newSession();
     ZR_CTLR_PROP again;
     ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &again), 0u);
+    // Each taken write moves the sequence number on.
+    EXPECT_EQ(again.seqNum, prop.seqNum + 2);
+    again.seqNum = prop.seqNum;
     EXPECT_EQ(std::memcmp(&again, &prop, sizeof prop), 0);
     ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &ext, ZR_CTLR_PROP_EXT_FORM), 0u);
     EXPECT_EQ(ext.predFailDAInterval, 0x0102);
@@ -78,6 +81,24 @@ TEST_F(ControllerData, WrittenPropertiesSurviveANewSessionAndReachTheInformation
     // A record shorter than the properties is refused.
     uint8_t small[32] = {};
     EXPECT_EQ(dcmd(kFull, ZR_DCMD_CTRL_SET_PROPERTIES, small, sizeof small, HL_DIR_WRITE), kInvalidParameter);
+}
+
+// A record read before another write took effect would undo that write:
+// it is refused as stale and changes nothing.
+TEST_F(ControllerData, APropertyRecordOfAnOlderSequenceNumberIsRefused)
+{
+    ZR_CTLR_PROP first;
+    ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &first), 0u);
+    ZR_CTLR_PROP second = first;
+    first.ccRate = 44;
+    ASSERT_EQ(write(kFull, ZR_DCMD_CTRL_SET_PROPERTIES, first), 0u);
+    second.bgiRate = 45;
+    EXPECT_EQ(write(kFull, ZR_DCMD_CTRL_SET_PROPERTIES, second), 0x04u);
+    ZR_CTLR_PROP now;
+    ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &now), 0u);
+    EXPECT_EQ(now.ccRate, 44);
+    EXPECT_NE(now.bgiRate, 45);
+    EXPECT_EQ(now.seqNum, first.seqNum + 1);
 }
 
 TEST_F(ControllerData, BiosSettingsWithACorrectChecksumOnly)
