@@ -63,6 +63,9 @@ public:
     // The kind (the family's low byte) and the library's id of an HBA;
     // false for a controller the HBA library does not know.
     static bool getKindAndCtrlId(Controller* controller, uint8_t* kind, uint32_t* ctrlId);
+    // The same, false also when the kind has no HBA data provider, which a
+    // processor reports before any request.
+    static bool providerFor(Controller* controller, uint8_t* kind, uint32_t* ctrlId);
 
     // Request layer.
     static int getHlCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out);

@@ -57,6 +57,12 @@ bool ITUtils::getKindAndCtrlId(Controller* controller, uint8_t* kind, uint32_t* 
     return id != nullptr;
 }
 
+bool ITUtils::providerFor(Controller* controller, uint8_t* kind, uint32_t* ctrlId)
+{
+    getKindAndCtrlId(controller, kind, ctrlId);
+    return it_request::hasProvider(*kind);
+}
+
 void ITUtils::resetPdInfoCache() { pdCache = std::make_unique<ArrayList<_ZR_PD_INFO>>(4); }
 
 ArrayList<_ZR_PD_INFO>* ITUtils::pdInfoCache()

@@ -357,8 +357,7 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering ITCtFlshCp::process");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     KeyValueListHandle options(cmd);
     auto has = [&](int key) { return options.countKey(key) > 0; };

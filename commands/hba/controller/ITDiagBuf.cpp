@@ -326,8 +326,7 @@ int ITDiagBuf::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering ITDiagBuf::process");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     uint32_t maxKB = 0;
     uint32_t minKB = 0;

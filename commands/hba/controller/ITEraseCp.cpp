@@ -34,8 +34,7 @@ int ITEraseCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering ITEraseCp::process");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind)) {
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId)) {
         handleOuput(-1, "Failed to get HostLINK data provider");
         return -1;
     }

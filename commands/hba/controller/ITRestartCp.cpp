@@ -44,8 +44,7 @@ int ITRestartCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering ITRestartCp::process");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     std::string text;
     int rc = ResetController(controller, cmd, ctrlId);

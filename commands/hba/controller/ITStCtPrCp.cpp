@@ -373,8 +373,7 @@ int ITStCtPrCp::process(CpController* controller, CmdObject* cmd)
     statusText.clear();
     checkRows.Clear();
     programDeviceName = false;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     KeyValueListHandle options(cmd);
 

@@ -62,8 +62,7 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering ITStVpdCp::process");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, kNoProviderText);
     KeyValueListHandle options(cmd);
     const bool set = options.countKey(cur::TOKEN_SET) > 0;

@@ -114,8 +114,7 @@ int ITDrEnFwCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(-1, "Un-supported command");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     std::vector<uint8_t> ctrlInfo(ITUtils::kCtrlInfoSize, 0);
     if (int rc = ITUtils::getHlCtrlInfo(kind, ctrlId, ctrlInfo.data())) {

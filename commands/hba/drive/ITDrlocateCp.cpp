@@ -60,8 +60,7 @@ int ITDrlocateCp::locateDrives(CpController* controller, CmdObject* cmd, const T
     debugLog(3, "Entering %s::process", texts.self);
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     KeyValueListHandle options(cmd);
     if (options.countKey(cur::TOKEN_LOCATE) == 0)

@@ -115,8 +115,7 @@ int ITStBootDevCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering ITStBootDevCp::process");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     KeyValueListHandle options(cmd);
     if (options.countKey(cur::TOKEN_BOOTDRIVE) == 0)

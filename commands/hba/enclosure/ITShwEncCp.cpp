@@ -241,8 +241,7 @@ int ITShwEncCp::process(CpController* controller, CmdObject* cmd)
     }
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     const bool detailed = options.countKey(cur::TOKEN_ALL) > 0;
     std::vector<uint16_t> given;

@@ -128,8 +128,7 @@ int ITStEncCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering ITStEncCp::process");
     uint8_t kind = 0;
     uint32_t ctrlId = 0;
-    ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
-    if (!it_request::hasProvider(kind))
+    if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
     const auto number = static_cast<uint8_t>(getControllerNumber());
     KeyValueListHandle options(cmd);
