@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/mpi/ItDriverRecords.h"
+#include "sim/it/CallInput.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/it/FlashRequests.h"
 #include "sim/it/ItAdapter.h"
@@ -51,6 +52,10 @@ int errnoOf(const json& fault)
     return toNumber(*it, &value) ? value : EIO;
 }
 
+// The input of the call being served, for its own line only (an
+// announcement's line has none); the calls' lock guards it.
+std::string pendingInput;
+
 // What one call writes into the trace.
 struct TraceLine {
     std::string call;
@@ -86,8 +91,11 @@ void trace(const TraceLine& line, const ItPlatformCall& call)
     }
     if (n > static_cast<int>(sizeof text) - 2)
         n = sizeof text - 2;
-    text[n++] = '\n';
-    writeTraceLine(std::string(text, static_cast<size_t>(n)));
+    std::string written(text, static_cast<size_t>(n));
+    written += pendingInput;
+    pendingInput.clear();
+    written += '\n';
+    writeTraceLine(written);
 }
 
 // An adapter's pending announcements ("announce") ride on its answers, one
@@ -224,6 +232,11 @@ bool Simulator::serve(ItPlatformCall* call)
         fail(call, ENODEV);
         return true;
     }
+    pendingInput.clear();
+    if (tracingInputs()) {
+        auto descriptor = descriptors.find(call->handle);
+        pendingInput = callInput(*call, descriptor != descriptors.end() && descriptor->second.controlDevice);
+    }
     try {
         route(call, file);
     } catch (const std::exception& e) {
@@ -233,8 +246,10 @@ bool Simulator::serve(ItPlatformCall* call)
         fail(call, EIO);
         file.markDirty();
         file.release();
+        pendingInput.clear();
         return true;
     }
+    pendingInput.clear();
     if (!file.saveIfDirty(&error)) {
         std::fprintf(stderr, "IT controller simulator: %s\n", error.c_str());
         fail(call, EIO);

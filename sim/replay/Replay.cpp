@@ -1,5 +1,6 @@
 #include "sim/replay/Replay.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "records/mfi/ZrCtrlInfo.h"
+#include "records/mpi/ItDriverRecords.h"
 #include "sim/replay/TraceRequest.h"
 #include "records/hostlink/HlRecords.h"
 
@@ -85,14 +87,102 @@ uint32_t send(const TracedRequest& request, LibEntry entry, std::vector<uint8_t>
     return entry(&cmd);
 }
 
+// The buffers of one platform call, its MPI records pointing into them.
+struct PlatformBuffers {
+    std::vector<uint8_t> params[2];
+    std::vector<uint8_t> out;
+    std::string path;
+    std::vector<std::string> arguments;
+    std::vector<const char*> argv;
+    std::vector<uint8_t> frame, write, reply, read, sense;
+};
+
+void fill(std::vector<uint8_t>& buffer, uint64_t size, const std::string& bytes)
+{
+    buffer.assign(std::max<uint64_t>(size, bytes.size()), 0);
+    std::memcpy(buffer.data(), bytes.data(), bytes.size());
+}
+
+uint64_t addressOf(std::vector<uint8_t>& buffer)
+{
+    return buffer.empty() ? 0 : reinterpret_cast<uintptr_t>(buffer.data());
+}
+
+template <typename Record>
+void pointInto(std::vector<uint8_t>& param, const TracedCall& traced, PlatformBuffers& b)
+{
+    if (param.size() < sizeof(Record))
+        return;
+    Record command;
+    std::memcpy(&command, param.data(), sizeof command);
+    if constexpr (requires { command.messageFrame; }) {
+        fill(b.frame, uint64_t{command.frameWords} * 4, traced.frame);
+        command.messageFrame = addressOf(b.frame);
+    }
+    fill(b.write, command.dataWriteSize, traced.write);
+    b.reply.assign(command.replyFrameSize, 0);
+    b.read.assign(command.dataReadSize, 0);
+    b.sense.assign(command.senseDataSize, 0);
+    command.dataWrite = command.dataWrite ? addressOf(b.write) : 0;
+    command.replyFrame = command.replyFrame ? addressOf(b.reply) : 0;
+    command.dataRead = command.dataRead ? addressOf(b.read) : 0;
+    command.senseData = command.senseData ? addressOf(b.sense) : 0;
+    std::memcpy(param.data(), &command, sizeof command);
+}
+
+int64_t sendPlatform(const TracedCall& traced, ItSimEntry platform, PlatformBuffers& b)
+{
+    ItPlatformCall call{};
+    call.kind = static_cast<ItCallKind>(traced.kind);
+    call.id = traced.id;
+    call.handle = traced.handle;
+    call.instance = traced.instance;
+    call.paramCount = traced.paramCount;
+    for (int i = 0; i < 2; ++i) {
+        fill(b.params[i], traced.sizes[i], traced.params[i]);
+        call.params[i] = traced.sizes[i] || !traced.params[i].empty() ? b.params[i].data() : nullptr;
+        call.paramSizes[i] = call.kind == ItCallKind::Ioctl ? 0 : traced.sizes[i];
+    }
+    if (call.kind == ItCallKind::MgmtInvoke && call.id == IT_CB_MPI_COMMAND)
+        pointInto<ItMgmtMpiCommand>(b.params[0], traced, b);
+    else if (call.kind == ItCallKind::Ioctl && call.id == IT_IOCTL_COMMAND)
+        pointInto<ItIoctlMpiCommand>(b.params[0], traced, b);
+    if (traced.hasPath) {
+        b.path = traced.path;
+        call.path = b.path.c_str();
+    }
+    if (traced.hasArgv) {
+        b.arguments = traced.argv;
+        b.argv.clear();
+        for (const std::string& arg : b.arguments)
+            b.argv.push_back(arg.c_str());
+        b.argv.push_back(nullptr);
+        call.argv = b.argv.data();
+    }
+    b.out.assign(traced.outSize, 0);
+    call.out = b.out.empty() ? nullptr : b.out.data();
+    call.outSize = traced.outSize;
+    platform(&call);
+    return call.result;
+}
+
 }  // namespace
 
-ReplayResult replayTrace(std::istream& trace, LibEntry entry)
+ReplayResult replayTrace(std::istream& trace, LibEntry entry, ItSimEntry platform)
 {
     ReplayResult result;
     std::vector<uint8_t> buffer;
+    PlatformBuffers platformBuffers;
     std::string line;
     while (std::getline(trace, line)) {
+        if (platform) {
+            if (auto call = parsePlatformLine(line)) {
+                ++result.platformSent;
+                if (sendPlatform(*call, platform, platformBuffers) != call->result)
+                    ++result.platformDiffering;
+                continue;
+            }
+        }
         auto request = parseTraceLine(line);
         if (!request)
             continue;

@@ -6,6 +6,7 @@
 #include <istream>
 
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/ItPlatformCall.h"
 
 namespace sim {
 
@@ -13,8 +14,14 @@ struct ReplayResult {
     size_t sent = 0;
     // Requests whose status differs from the traced one.
     size_t differing = 0;
+    // The HBA platform's calls sent again (lines traced with their input),
+    // and those whose result differs from the traced one.
+    size_t platformSent = 0;
+    size_t platformDiffering = 0;
 };
 
-ReplayResult replayTrace(std::istream& trace, LibEntry entry);
+// The platform's lines go through platform, in their place among the RAID
+// requests; without one they are passed over.
+ReplayResult replayTrace(std::istream& trace, LibEntry entry, ItSimEntry platform = nullptr);
 
 }  // namespace sim

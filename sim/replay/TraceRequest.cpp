@@ -96,6 +96,79 @@ std::optional<TracedRequest> parseTraceLine(const std::string& line)
     return request;
 }
 
+std::optional<TracedCall> parsePlatformLine(const std::string& line)
+{
+    if (line.rfind("it call=", 0) != 0)
+        return std::nullopt;
+    auto in = line.find(" in=");
+    auto rc = line.find(" rc=");
+    if (in == std::string::npos || rc == std::string::npos || rc > in)
+        return std::nullopt;
+    TracedCall call;
+    errno = 0;
+    char* end = nullptr;
+    call.result = std::strtoll(line.c_str() + rc + 4, &end, 10);
+    if (errno != 0 || end == line.c_str() + rc + 4)
+        return std::nullopt;
+    std::map<std::string, std::string> fields;
+    std::istringstream words(line.substr(in));
+    std::string word;
+    while (words >> word) {
+        auto eq = word.find('=');
+        if (eq == std::string::npos || !fields.emplace(word.substr(0, eq), word.substr(eq + 1)).second)
+            return std::nullopt;
+    }
+    std::vector<uint64_t> head;
+    std::istringstream parts(fields["in"]);
+    for (std::string part; std::getline(parts, part, ',');) {
+        uint64_t value = 0;
+        // The handle may be negative: it is read as its two's complement.
+        if (!part.empty() && part[0] == '-' && number(part.substr(1), ~uint64_t{0}, &value))
+            value = ~value + 1;
+        else if (!number(part, ~uint64_t{0}, &value))
+            return std::nullopt;
+        head.push_back(value);
+    }
+    if (head.size() != 8 || head[0] > 0xFFFFFFFF || head[1] > 0xFFFFFFFF || head[4] > 2)
+        return std::nullopt;
+    call.kind = static_cast<uint32_t>(head[0]);
+    call.id = static_cast<uint32_t>(head[1]);
+    call.handle = static_cast<int64_t>(head[2]);
+    call.instance = head[3];
+    call.paramCount = static_cast<uint32_t>(head[4]);
+    call.sizes[0] = head[5];
+    call.sizes[1] = head[6];
+    call.outSize = head[7];
+    // The replay's buffers are no larger than the traced call's.
+    constexpr uint64_t kLargest = 16u << 20;
+    if (call.sizes[0] > kLargest || call.sizes[1] > kLargest || call.outSize > kLargest)
+        return std::nullopt;
+    auto bytes = [&](const char* name, std::string* out) {
+        auto found = fields.find(name);
+        return found == fields.end() || hexBytes(found->second, out);
+    };
+    std::string argv;
+    if (!bytes("in0", &call.params[0]) || !bytes("in1", &call.params[1]) || !bytes("inpath", &call.path) ||
+        !bytes("inargv", &argv) || !bytes("inframe", &call.frame) || !bytes("inwrite", &call.write))
+        return std::nullopt;
+    call.hasPath = fields.count("inpath") > 0;
+    call.path = call.path.c_str();
+    call.hasArgv = fields.count("inargv") > 0;
+    if (call.hasArgv) {
+        if (argv.empty() || argv.back() != '\x01')
+            return std::nullopt;
+        argv.pop_back();
+        for (size_t at = 0; at < argv.size();) {
+            size_t stop = argv.find('\0', at);
+            if (stop == std::string::npos)
+                stop = argv.size();
+            call.argv.push_back(argv.substr(at, stop - at));
+            at = stop + 1;
+        }
+    }
+    return call;
+}
+
 namespace {
 
 // Counts keys in first-sent order.

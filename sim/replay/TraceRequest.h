@@ -33,6 +33,31 @@ struct TracedRequest {
 // side's lines among them).
 std::optional<TracedRequest> parseTraceLine(const std::string& line);
 
+// One HBA platform call read back from an "it" line traced with its input
+// (ARCADM_SIM_TRACE_CALLS).
+struct TracedCall {
+    uint32_t kind = 0;
+    uint32_t id = 0;
+    int64_t handle = 0;
+    uint64_t instance = 0;
+    uint32_t paramCount = 0;
+    uint64_t sizes[2] = {};
+    uint64_t outSize = 0;
+    std::string params[2];
+    bool hasPath = false;
+    std::string path;
+    bool hasArgv = false;
+    std::vector<std::string> argv;
+    // An MPI command's frame and the data it writes.
+    std::string frame;
+    std::string write;
+    // The traced rc.
+    int64_t result = 0;
+};
+
+// Null for a line that is no platform call or carries no input.
+std::optional<TracedCall> parsePlatformLine(const std::string& line);
+
 struct RequestCounts {
     size_t requests = 0;
     size_t distinct = 0;

@@ -108,6 +108,41 @@ TEST(TraceRequest, CountsThePlatformCallsApartWhateverTheirResult)
     EXPECT_EQ(counts.platform.repeated[1].second, 2u);
 }
 
+TEST(TraceRequest, ReadsAPlatformCallWithItsInput)
+{
+    auto call = sim::parsePlatformLine(
+        "it call=cb27 adapter=1 func=0x04 action=1 page=1/0/0 addr=0x00000000 rc=0 ioc=0x0000 "
+        "in=4,27,-2,0,1,96,0,0 in0=0a00ff inframe=0400 inwrite=01");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->kind, 4u);
+    EXPECT_EQ(call->id, 27u);
+    EXPECT_EQ(call->handle, -2);
+    EXPECT_EQ(call->sizes[0], 96u);
+    EXPECT_EQ(call->params[0], std::string("\x0a\x00\xff", 3));
+    EXPECT_EQ(call->frame, std::string("\x04\x00", 2));
+    EXPECT_EQ(call->write, "\x01");
+    EXPECT_FALSE(call->hasPath);
+
+    auto run = sim::parsePlatformLine("it call=host:run path=/bin/x rc=-1 errno=2 in=12,0,0,0,0,0,0,64 "
+                                      "inpath=2f62696e2f78 inargv=2f62696e2f7800610000" "01");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->result, -1);
+    EXPECT_EQ(run->path, "/bin/x");
+    EXPECT_EQ(run->argv, (std::vector<std::string>{"/bin/x", "a", ""}));
+
+    for (const char* line : {
+             "it call=cb16 adapter=0 rc=0",
+             "type=0 cmd=0 ctrl=0 status=0x0 in=1,0,0,0,0,0,0,0",
+             "it call=cb16 adapter=0 rc=0 in=4,16,1,0,1,8,0",
+             "it call=cb16 adapter=0 rc=0 in=4,16,1,0,3,8,0,0",
+             "it call=cb16 adapter=0 rc=0 in=4,16,1,0,1,99999999999,0,0",
+             "it call=cb16 adapter=0 rc=0 in=4,16,1,0,1,8,0,0 in0=abc",
+             "it call=cb16 adapter=0 rc=0 in=4,16,1,0,1,8,0,0 inargv=00",
+             "it call=cb16 adapter=0 rc=x in=4,16,1,0,1,8,0,0",
+         })
+        EXPECT_FALSE(sim::parsePlatformLine(line)) << line;
+}
+
 // A simulated library started with its trace in the state directory.
 class TracedLibrary : public ::testing::Test {
 protected:

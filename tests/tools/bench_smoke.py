@@ -23,6 +23,8 @@ def main():
     for text in ("write rows", "HBA rows", "HBA growth", "start-up:", "/c0 add vd r5", "/c1 show events"):
         if text not in out:
             failures.append(f"no {text!r} in the output")
+    if "no floor" in out:
+        failures.append("a row has no replay floor")
     if "UNCHANGED" in out:
         failures.append("a write row left the state unchanged")
     if out.count("<=1.05") != 3:
