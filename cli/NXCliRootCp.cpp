@@ -36,8 +36,8 @@ ROOT_PROCESSOR_BINDING(NXCliRootCp);
 
 NXCliRootCp::NXCliRootCp()
 {
-    // The HBA drive information serves one processor's work at most.
-    ITUtils::resetPdInfoCache();
+    // The HBA answers kept for a command serve one processor's work at most.
+    ITUtils::resetCommandCaches();
     SharedResultParts& parts = sharedResultParts();
     detailedStatus = &parts.detailedStatus;
     responseArray = &parts.responseArray;

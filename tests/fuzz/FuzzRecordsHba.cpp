@@ -111,7 +111,7 @@ struct HbaRig {
     HbaRig()
     {
         id.setFamily(kKind);
-        ITUtils::resetPdInfoCache();
+        ITUtils::resetCommandCaches();
         setHbaLibraryEntryForTests(&hbaEntry);
     }
     ~HbaRig() { setHbaLibraryEntryForTests(nullptr); }

@@ -188,7 +188,7 @@ int ITUtils::hlPdInfoDetail(Controller* controller, json::Object& out, uint16_t 
     ctx.controller = controller;
     getKindAndCtrlId(controller, &ctx.kind, &ctx.ctrlId);
     uint8_t ctrlInfo[kCtrlInfoSize] = {};
-    int rc = getHlCtrlInfo(ctx.kind, ctx.ctrlId, ctrlInfo);
+    int rc = commandCtrlInfo(ctx.kind, ctx.ctrlId, ctrlInfo);
     if (rc != 0)
         return rc;
     ctx.ctrlInfo = ctrlInfo;

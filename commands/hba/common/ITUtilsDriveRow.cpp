@@ -136,7 +136,7 @@ int diskRow(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool flag, boo
     else if (pd.mediaType == 0)
         row["Med"] = json::String("HDD");
     uint8_t info[ITUtils::kCtrlInfoSize] = {};
-    int rc = ITUtils::getHlCtrlInfo(kind, ctrlId, info);
+    int rc = ITUtils::commandCtrlInfo(kind, ctrlId, info);
     if (rc != 0)
         return rc;
     const bool security = (info[kSupportSecurityByte] & kSupportSecurityBit) && (pd.security & kSecurityInfoValid);

@@ -100,16 +100,12 @@ int readList(uint8_t kind, uint32_t ctrlId, bool extended, std::vector<ExtEnclEn
     return 0;
 }
 
-}  // namespace
-
-int ITUtils::GetCLIEnclListFunc(uint8_t kind, uint32_t ctrlId, ExtEnclEntry** list, uint32_t* count,
-                                uint8_t removePartner)
+// The entries of the list, partners folded on request; 0 or the first
+// failing request's status.
+int buildList(uint8_t kind, uint32_t ctrlId, uint8_t removePartner, std::vector<ExtEnclEntry>* out)
 {
-    debugLog(3, "Entering GetCLIEnclListFunc removePartner=%d", removePartner);
-    if (count)
-        *count = 0;
-    uint8_t info[kCtrlInfoSize] = {};
-    int rc = getHlCtrlInfo(kind, ctrlId, info);
+    uint8_t info[ITUtils::kCtrlInfoSize] = {};
+    int rc = ITUtils::commandCtrlInfo(kind, ctrlId, info);
     if (rc != 0)
         return rc;
     const bool partners = (info[kPartnerIdsByte] & kPartnerIdsBit) != 0;
@@ -128,7 +124,7 @@ int ITUtils::GetCLIEnclListFunc(uint8_t kind, uint32_t ctrlId, ExtEnclEntry** li
                 continue;
             }
             _ZR_PD_INFO pd{};
-            rc = getPdInfo(kind, ctrlId, e.deviceId, &pd, true);
+            rc = ITUtils::getPdInfo(kind, ctrlId, e.deviceId, &pd, true);
             if (rc != 0) {
                 if (extended)
                     debugLog(3, "failed getting pdinfo, Exiting GetCLIEnclListFunc retCode=%d", rc);
@@ -154,13 +150,47 @@ int ITUtils::GetCLIEnclListFunc(uint8_t kind, uint32_t ctrlId, ExtEnclEntry** li
             }
         }
     }
-    const auto remaining = static_cast<uint32_t>(
-        std::count_if(entries.begin(), entries.end(), [](const ExtEnclEntry& e) { return e.deviceId != kFolded; }));
-    auto* out = new ExtEnclEntry[remaining + 1]();
-    uint32_t next = 0;
     for (const ExtEnclEntry& e : entries)
         if (e.deviceId != kFolded)
-            out[next++] = e;
+            out->push_back(e);
+    return 0;
+}
+
+struct EnclListAnswer {
+    uint8_t kind;
+    uint32_t ctrlId;
+    uint8_t removePartner;
+    std::vector<ExtEnclEntry> entries;
+};
+// Each list read makes the library read every enclosure's pages, and each
+// drive's report asks for the list: one read per processor serves them all.
+std::vector<EnclListAnswer> enclListAnswers;
+
+}  // namespace
+
+void ITUtils::forgetEnclLists() { enclListAnswers.clear(); }
+
+int ITUtils::GetCLIEnclListFunc(uint8_t kind, uint32_t ctrlId, ExtEnclEntry** list, uint32_t* count,
+                                uint8_t removePartner)
+{
+    debugLog(3, "Entering GetCLIEnclListFunc removePartner=%d", removePartner);
+    if (count)
+        *count = 0;
+    const EnclListAnswer* answer = nullptr;
+    for (const EnclListAnswer& a : enclListAnswers)
+        if (a.kind == kind && a.ctrlId == ctrlId && a.removePartner == removePartner)
+            answer = &a;
+    if (!answer) {
+        std::vector<ExtEnclEntry> entries;
+        int rc = buildList(kind, ctrlId, removePartner, &entries);
+        if (rc != 0)
+            return rc;
+        enclListAnswers.push_back({kind, ctrlId, removePartner, std::move(entries)});
+        answer = &enclListAnswers.back();
+    }
+    const auto remaining = static_cast<uint32_t>(answer->entries.size());
+    auto* out = new ExtEnclEntry[remaining + 1]();
+    std::copy(answer->entries.begin(), answer->entries.end(), out);
     if (list)
         *list = out;
     else

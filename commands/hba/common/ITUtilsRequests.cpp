@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
@@ -45,6 +46,13 @@ bool ctrlPropValid = false;
 uint8_t pdListBuffer[ITUtils::kPdListSize];
 std::unique_ptr<ArrayList<_ZR_PD_INFO>> pdCache;
 
+struct CtrlInfoAnswer {
+    uint8_t kind;
+    uint32_t ctrlId;
+    std::vector<uint8_t> bytes;
+};
+std::vector<CtrlInfoAnswer> ctrlInfoAnswers;
+
 }  // namespace
 
 bool ITUtils::getKindAndCtrlId(Controller* controller, uint8_t* kind, uint32_t* ctrlId)
@@ -70,6 +78,30 @@ ArrayList<_ZR_PD_INFO>* ITUtils::pdInfoCache()
     if (!pdCache)
         resetPdInfoCache();
     return pdCache.get();
+}
+
+void ITUtils::resetCommandCaches()
+{
+    resetPdInfoCache();
+    ctrlInfoAnswers.clear();
+    forgetEnclLists();
+}
+
+int ITUtils::commandCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out)
+{
+    for (const CtrlInfoAnswer& answer : ctrlInfoAnswers)
+        if (answer.kind == kind && answer.ctrlId == ctrlId) {
+            if (out)
+                std::memcpy(out, answer.bytes.data(), answer.bytes.size());
+            return 0;
+        }
+    std::vector<uint8_t> bytes(kCtrlInfoSize, 0);
+    int rc = getHlCtrlInfo(kind, ctrlId, bytes.data());
+    if (out)
+        std::memcpy(out, bytes.data(), bytes.size());
+    if (rc == 0)
+        ctrlInfoAnswers.push_back({kind, ctrlId, std::move(bytes)});
+    return rc;
 }
 
 int ITUtils::getHlCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/hba/common/ITUtils.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "transport/HostlinkItDp.h"
@@ -61,6 +62,7 @@ protected:
     {
         requests().clear();
         answer() = nullptr;
+        ITUtils::resetCommandCaches();
         setHbaLibraryEntryForTests(&entry);
     }
     void TearDown() override

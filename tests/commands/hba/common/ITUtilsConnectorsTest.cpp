@@ -216,17 +216,20 @@ TEST_F(ITUtilsConnectors, DrivePathsAreNamedAndJoined)
     pd.pathSasAddr[1] = 0x5000C50000000002;
     char out[40] = {};
     // A drive of a listed SES enclosure with connector indexes gets no width.
+    ITUtils::resetCommandCaches();
     EXPECT_EQ(ITUtils::getPDConnectorName(&hba, out, sizeof out, info, pd), 0);
     EXPECT_STREQ(out, "Port 0-3  & Port 4-7 ");
     // Only path 0, and an enclosure outside the list: the width is added.
     pd.pathSasAddr[1] = 0;
     pd.enclDeviceId = 9;
     std::memset(out, 0, sizeof out);
+    ITUtils::resetCommandCaches();
     EXPECT_EQ(ITUtils::getPDConnectorName(&hba, out, sizeof out, info, pd), 0);
     EXPECT_STREQ(out, "Port 4-7 x4");
     // No enclosure at all: no name and -1.
     enclosures.clear();
     std::memset(out, 0, sizeof out);
+    ITUtils::resetCommandCaches();
     EXPECT_EQ(ITUtils::getPDConnectorName(&hba, out, sizeof out, info, pd), -1);
     EXPECT_STREQ(out, "");
 }

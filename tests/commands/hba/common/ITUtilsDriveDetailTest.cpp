@@ -21,6 +21,7 @@ protected:
     int report(uint16_t device)
     {
         out.Clear();
+        ITUtils::resetCommandCaches();
         return ITUtils::hlPdInfoDetail(&hba, out, device);
     }
     static std::vector<std::string> names(const json::Object& object)

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         HbaScript::SetUp();
-        ITUtils::resetPdInfoCache();
+        ITUtils::resetCommandCaches();
         answer() = [this](LibCommand& cmd) -> uint32_t {
             auto* data = static_cast<uint8_t*>(cmd.data);
             if (cmd.cmdType == 2) {
@@ -152,7 +152,7 @@ TEST_F(ITUtilsDriveRow, ModelsByInterface)
     };
     for (const Case& c : cases) {
         requests().clear();
-        ITUtils::resetPdInfoCache();
+        ITUtils::resetCommandCaches();
         drive(5, 8, 2, c.intf).satBridgeExists = c.bridged;
         identifyStatus = c.identify;
         std::string r = row(5);
@@ -170,7 +170,7 @@ TEST_F(ITUtilsDriveRow, SelfEncryptingNeedsBothFlags)
     };
     for (const Case& c : {Case{false, 0x0401, "-"}, Case{true, 0x0001, "-"}, Case{true, 0x0400, "N"},
                           Case{true, 0x0401, "Y"}}) {
-        ITUtils::resetPdInfoCache();
+        ITUtils::resetCommandCaches();
         security = c.controller;
         drive(6, 8, 3, 2).security = c.word;
         EXPECT_NE(row(6).find(std::string("\"SED\":\"") + c.sed + "\""), std::string::npos) << c.word;
@@ -202,7 +202,7 @@ TEST_F(ITUtilsDriveRow, FailuresAndOtherDeviceTypes)
                                R"("Intf":"SAS","Med":"HDD"})");
     EXPECT_EQ(status, 0x800A);
     ctrlStatus = 0;
-    ITUtils::resetPdInfoCache();
+    ITUtils::resetCommandCaches();
     // An enclosure's own device of type 0x0D builds no row, but is flagged.
     drive(9, 9, 0, 2).deviceType = 0x0D;
     bool enclosure = false;

@@ -90,6 +90,7 @@ protected:
     }
     std::vector<ExtEnclEntry> read(uint8_t fold, int* status = nullptr)
     {
+        ITUtils::resetCommandCaches();
         ExtEnclEntry* out = nullptr;
         uint32_t count = 99;
         int rc = ITUtils::GetCLIEnclListFunc(kKind, kCtrl, &out, &count, fold);
@@ -193,9 +194,49 @@ TEST_F(ITUtilsEnclosures, NoEnclosureAndFailures)
     answer() = [](LibCommand&) { return 0x800Au; };
     ExtEnclEntry* out = nullptr;
     uint32_t count = 5;
+    ITUtils::resetCommandCaches();
     EXPECT_EQ(ITUtils::GetCLIEnclListFunc(kKind, kCtrl, &out, &count, 1), 0x800A);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(out, nullptr);
+}
+
+// One processor's reports of many drives ask for the list again and again:
+// the HBA is asked once per form, a failed read is asked again, and the
+// next processor asks afresh.
+TEST_F(ITUtilsEnclosures, AProcessorReadsEachFormOnce)
+{
+    list = {{2, 1, 3, 3}, {3, 0, 4, 2}};
+    auto listReads = [this] {
+        size_t n = 0;
+        for (const HbaRequest& r : sent())
+            n += r.cmd.cmdType == 1 && r.cmd.cmd == 5;
+        return n;
+    };
+    auto get = [](uint8_t fold) {
+        ExtEnclEntry* out = nullptr;
+        uint32_t count = 0;
+        int rc = ITUtils::GetCLIEnclListFunc(kKind, kCtrl, &out, &count, fold);
+        std::unique_ptr<ExtEnclEntry[]> owned(out);
+        return rc == 0 ? count : 99u;
+    };
+    ITUtils::resetCommandCaches();
+    requests().clear();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(get(1), 1u);
+        EXPECT_EQ(get(0), 2u);
+    }
+    EXPECT_EQ(listReads(), 2u);
+    // Every read after the first is answered in full, into its own array.
+    EXPECT_EQ(read(1).size(), 2u);
+    std::function<uint32_t(LibCommand&)> good = answer();
+    answer() = [good](LibCommand& cmd) { return cmd.cmdType == 1 && cmd.cmd == 5 ? 0x800Au : good(cmd); };
+    ITUtils::resetCommandCaches();
+    requests().clear();
+    EXPECT_EQ(get(0), 99u);
+    answer() = good;
+    EXPECT_EQ(get(0), 2u);
+    EXPECT_EQ(get(0), 2u);
+    EXPECT_EQ(listReads(), 2u);
 }
 
 TEST_F(ITUtilsEnclosures, PsocVersionAndSerialNumber)
