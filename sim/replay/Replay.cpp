@@ -100,7 +100,8 @@ struct PlatformBuffers {
 void fill(std::vector<uint8_t>& buffer, uint64_t size, const std::string& bytes)
 {
     buffer.assign(std::max<uint64_t>(size, bytes.size()), 0);
-    std::memcpy(buffer.data(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(buffer.data(), bytes.data(), bytes.size());
 }
 
 uint64_t addressOf(std::vector<uint8_t>& buffer)
