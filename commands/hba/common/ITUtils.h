@@ -96,13 +96,13 @@ public:
     static ArrayList<_ZR_PD_INFO>* pdInfoCache();
     // Answers that hold for one command processor's work, forgotten at every
     // processor's construction with the drive-information cache: the
-    // controller information that each drive's report reads and the
-    // enclosure lists. A report of many drives then asks the HBA once.
+    // controller information that each drive's report reads, the enclosure
+    // lists and the connector, PHY and lane tables. A report of many drives
+    // then asks the HBA once.
     static void resetCommandCaches();
     // getHlCtrlInfo, answered from this processor's first successful read of
     // the controller; a failed read is not kept.
     static int commandCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out);
-    static void forgetEnclLists();
 
     // Configuration pages.
     // *page receives size new[] bytes that the caller releases with delete[].

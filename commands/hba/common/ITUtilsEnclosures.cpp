@@ -168,7 +168,7 @@ std::vector<EnclListAnswer> enclListAnswers;
 
 }  // namespace
 
-void ITUtils::forgetEnclLists() { enclListAnswers.clear(); }
+void it_request::forgetEnclLists() { enclListAnswers.clear(); }
 
 int ITUtils::GetCLIEnclListFunc(uint8_t kind, uint32_t ctrlId, ExtEnclEntry** list, uint32_t* count,
                                 uint8_t removePartner)

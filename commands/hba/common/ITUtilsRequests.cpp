@@ -85,6 +85,7 @@ void ITUtils::resetCommandCaches()
     resetPdInfoCache();
     ctrlInfoAnswers.clear();
     forgetEnclLists();
+    forgetConnectorTables();
 }
 
 int ITUtils::commandCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out)

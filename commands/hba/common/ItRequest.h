@@ -29,6 +29,10 @@ inline LibCommand imageUploadCommand(uint32_t ctrlId, uint8_t imageType, void* d
     return command;
 }
 
+// The command-long answers that ITUtils::resetCommandCaches forgets.
+void forgetEnclLists();
+void forgetConnectorTables();
+
 // 6/3 with the 36-byte descriptor naming buffer.
 int sendDescriptor(uint8_t kind, uint32_t ctrlId, uint32_t opcode, uint8_t direction, void* buffer,
                    uint32_t length, uint8_t parameter);

@@ -104,6 +104,7 @@ protected:
     std::string name(uint8_t port, uint8_t noWidth, const _ZR_PD_INFO& pd)
     {
         char out[50] = {};
+        ITUtils::resetCommandCaches();
         EXPECT_EQ(ITUtils::getConnectorName(kKind, kCtrl, port, out, sizeof out, noWidth, info, pd), 0);
         return out;
     }
@@ -122,7 +123,11 @@ TEST_F(ITUtilsConnectors, TablesAreReadWithTheirDescriptors)
     uint32_t count = 0;
     EXPECT_EQ(ITUtils::getConnectorCount(kKind, kCtrl, &count), 0);
     EXPECT_EQ(count, 4u);
+    // One processor reads each table once; the next reads it afresh.
+    EXPECT_EQ(ITUtils::getConnectorCount(kKind, kCtrl, &count), 0);
+    EXPECT_EQ(sent().size(), 2u);
     names = {"C0", "C1", "C2", "C3", "C4", "C5", "C6", "ABCDEFGHIJKLMNOP"};
+    ITUtils::resetCommandCaches();
     std::string n;
     EXPECT_EQ(ITUtils::getConnectorNameStr(kKind, kCtrl, 7, &n), 0);
     EXPECT_EQ(n, "ABCDEFGHIJKLMNOP");
