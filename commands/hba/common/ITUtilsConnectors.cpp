@@ -38,34 +38,25 @@ constexpr size_t kMoreThan16PortsByte = 2027;
 constexpr size_t kNvmeWidthsByte = 2123;
 constexpr uint8_t kBit2 = 1u << 2;
 
-struct TableAnswer {
-    uint8_t kind;
-    uint32_t ctrlId;
-    uint32_t opcode;
-    std::vector<uint8_t> bytes;
-};
 // Every drive's connector name reads the tables, each time anew in the
 // library: the processor's first successful reads serve the rest.
-std::vector<TableAnswer> tableAnswers;
+CommandAnswers<std::vector<uint8_t>> tableAnswers;
 
 int readTable(uint8_t kind, uint32_t ctrlId, uint8_t** table, uint32_t opcode, uint32_t size, const char* name)
 {
     debugLog(4, "ITUtils::%s Entering", name);
     auto buffer = std::make_unique<uint8_t[]>(size);
     std::memset(buffer.get(), 0, size);
-    const TableAnswer* answer = nullptr;
-    for (const TableAnswer& a : tableAnswers)
-        if (a.kind == kind && a.ctrlId == ctrlId && a.opcode == opcode && a.bytes.size() == size)
-            answer = &a;
-    if (answer) {
-        std::memcpy(buffer.get(), answer->bytes.data(), size);
+    const std::vector<uint8_t>* kept = tableAnswers.find(kind, ctrlId, opcode);
+    if (kept && kept->size() == size) {
+        std::memcpy(buffer.get(), kept->data(), size);
     } else {
         debugLog(4, "ITUtils::%s - Sending request to HL", name);
         int rc = sendDescriptor(kind, ctrlId, opcode, kDirection, buffer.get(), size, 0);
         debugLog(4, "ITUtils::%s - HL returned:%d", name, rc);
         if (rc != 0)
             return rc;
-        tableAnswers.push_back({kind, ctrlId, opcode, std::vector<uint8_t>(buffer.get(), buffer.get() + size)});
+        tableAnswers.keep(kind, ctrlId, opcode, std::vector<uint8_t>(buffer.get(), buffer.get() + size));
     }
     if (table)
         *table = buffer.release();

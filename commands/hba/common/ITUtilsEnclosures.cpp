@@ -156,15 +156,9 @@ int buildList(uint8_t kind, uint32_t ctrlId, uint8_t removePartner, std::vector<
     return 0;
 }
 
-struct EnclListAnswer {
-    uint8_t kind;
-    uint32_t ctrlId;
-    uint8_t removePartner;
-    std::vector<ExtEnclEntry> entries;
-};
 // Each list read makes the library read every enclosure's pages, and each
 // drive's report asks for the list: one read per processor serves them all.
-std::vector<EnclListAnswer> enclListAnswers;
+CommandAnswers<std::vector<ExtEnclEntry>> enclListAnswers;
 
 }  // namespace
 
@@ -176,21 +170,17 @@ int ITUtils::GetCLIEnclListFunc(uint8_t kind, uint32_t ctrlId, ExtEnclEntry** li
     debugLog(3, "Entering GetCLIEnclListFunc removePartner=%d", removePartner);
     if (count)
         *count = 0;
-    const EnclListAnswer* answer = nullptr;
-    for (const EnclListAnswer& a : enclListAnswers)
-        if (a.kind == kind && a.ctrlId == ctrlId && a.removePartner == removePartner)
-            answer = &a;
-    if (!answer) {
-        std::vector<ExtEnclEntry> entries;
-        int rc = buildList(kind, ctrlId, removePartner, &entries);
+    const std::vector<ExtEnclEntry>* entries = enclListAnswers.find(kind, ctrlId, removePartner);
+    if (!entries) {
+        std::vector<ExtEnclEntry> read;
+        int rc = buildList(kind, ctrlId, removePartner, &read);
         if (rc != 0)
             return rc;
-        enclListAnswers.push_back({kind, ctrlId, removePartner, std::move(entries)});
-        answer = &enclListAnswers.back();
+        entries = &enclListAnswers.keep(kind, ctrlId, removePartner, std::move(read));
     }
-    const auto remaining = static_cast<uint32_t>(answer->entries.size());
+    const auto remaining = static_cast<uint32_t>(entries->size());
     auto* out = new ExtEnclEntry[remaining + 1]();
-    std::copy(answer->entries.begin(), answer->entries.end(), out);
+    std::copy(entries->begin(), entries->end(), out);
     if (list)
         *list = out;
     else

@@ -46,12 +46,7 @@ bool ctrlPropValid = false;
 uint8_t pdListBuffer[ITUtils::kPdListSize];
 std::unique_ptr<ArrayList<_ZR_PD_INFO>> pdCache;
 
-struct CtrlInfoAnswer {
-    uint8_t kind;
-    uint32_t ctrlId;
-    std::vector<uint8_t> bytes;
-};
-std::vector<CtrlInfoAnswer> ctrlInfoAnswers;
+CommandAnswers<std::vector<uint8_t>> ctrlInfoAnswers;
 
 }  // namespace
 
@@ -90,18 +85,17 @@ void ITUtils::resetCommandCaches()
 
 int ITUtils::commandCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out)
 {
-    for (const CtrlInfoAnswer& answer : ctrlInfoAnswers)
-        if (answer.kind == kind && answer.ctrlId == ctrlId) {
-            if (out)
-                std::memcpy(out, answer.bytes.data(), answer.bytes.size());
-            return 0;
-        }
+    if (const std::vector<uint8_t>* kept = ctrlInfoAnswers.find(kind, ctrlId, 0)) {
+        if (out)
+            std::memcpy(out, kept->data(), kept->size());
+        return 0;
+    }
     std::vector<uint8_t> bytes(kCtrlInfoSize, 0);
     int rc = getHlCtrlInfo(kind, ctrlId, bytes.data());
     if (out)
         std::memcpy(out, bytes.data(), bytes.size());
     if (rc == 0)
-        ctrlInfoAnswers.push_back({kind, ctrlId, std::move(bytes)});
+        ctrlInfoAnswers.keep(kind, ctrlId, 0, std::move(bytes));
     return rc;
 }
 

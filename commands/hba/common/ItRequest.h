@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "records/hostlink/HlRecords.h"
@@ -29,7 +30,34 @@ inline LibCommand imageUploadCommand(uint32_t ctrlId, uint8_t imageType, void* d
     return command;
 }
 
-// The command-long answers that ITUtils::resetCommandCaches forgets.
+// Answers kept for one command processor's work, by controller and a key
+// of their own; ITUtils::resetCommandCaches forgets them.
+template <typename Value>
+class CommandAnswers {
+public:
+    const Value* find(uint8_t kind, uint32_t ctrlId, uint32_t key) const
+    {
+        for (const Answer& a : answers)
+            if (a.kind == kind && a.ctrlId == ctrlId && a.key == key)
+                return &a.value;
+        return nullptr;
+    }
+    const Value& keep(uint8_t kind, uint32_t ctrlId, uint32_t key, Value value)
+    {
+        answers.push_back({kind, ctrlId, key, std::move(value)});
+        return answers.back().value;
+    }
+    void clear() { answers.clear(); }
+
+private:
+    struct Answer {
+        uint8_t kind;
+        uint32_t ctrlId;
+        uint32_t key;
+        Value value;
+    };
+    std::vector<Answer> answers;
+};
 void forgetEnclLists();
 void forgetConnectorTables();
 
