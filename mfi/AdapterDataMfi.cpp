@@ -63,11 +63,13 @@ int commitProperties(Controller* controller, const char* name, uint8_t& dirty, R
         return -1;
     int rc = -1;
     for (int attempt = 0; attempt < kPropertyCommitTries; ++attempt) {
-        rc = sendDcmd(controller, ZR_DCMD_CTRL_SET_PROPERTIES, mailbox, record, sizeof(Record), sizeof(Record));
+        rc = sendDcmd(controller, ZR_DCMD_CTRL_SET_PROPERTIES, mailbox, record, sizeof(Record),
+                      sizeof(Record));
         if (rc != kStaleSequence || !asRead)
             break;
         Record fresh{};
-        if (sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, mailbox, &fresh, sizeof fresh, sizeof fresh) != 0)
+        if (sendDcmd(controller, ZR_DCMD_CTRL_GET_PROPERTIES, mailbox, &fresh, sizeof fresh, sizeof fresh) !=
+            0)
             break;
         Record merged = fresh;
         auto* mine = reinterpret_cast<const uint8_t*>(record);

@@ -6,11 +6,11 @@
 
 #include "base/DebugLog.h"
 #include "base/ScsiStatusNames.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/ControllerId.h"
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/DriverMfiDPParams.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/NvmeMfiDpParams.h"
 #include "transport/SMPMfiDpParams.h"
 #include "transport/StpMfiDpParams.h"

@@ -1,27 +1,27 @@
 #include "transport/SystemVmware.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 #include "base/CommandSettings.h"
 #include "base/ProgramDirectory.h"
 #include "base/Sleep.h"
 #include "records/hostlink/HlRecords.h"
-#include "transport/HostlinkMfiDp.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/HostlinkMfiDp.h"
 
 namespace {
 

@@ -279,9 +279,9 @@ constexpr ScsiRoute kRoutes[] = {
     {0x1A, true, false, modeSense},        {0x1C, false, true, receiveDiagnostic},
     {0x1D, true, false, sendDiagnostic},   {0x1D, false, true, sesControl},
     {0x28, true, false, read10},           {0x37, true, false, readDefectData10},
-    {0x3C, false, true, readBuffer},
-    {0x4C, true, false, logSelect},        {0x4D, true, false, logSense},
-    {0x85, true, false, ataPassThrough16}, {0xA1, true, false, ataPassThrough12},
+    {0x3C, false, true, readBuffer},       {0x4C, true, false, logSelect},
+    {0x4D, true, false, logSense},         {0x85, true, false, ataPassThrough16},
+    {0xA1, true, false, ataPassThrough12},
 };
 
 }  // namespace

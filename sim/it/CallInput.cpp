@@ -86,10 +86,11 @@ std::string callInput(const ItPlatformCall& call, bool controlDevice)
     if (sizes[0] > kLargest || sizes[1] > kLargest || call.outSize > kLargest || call.paramCount > 2)
         return "";
     char head[160];
-    std::snprintf(head, sizeof head, " in=%u,%u,%lld,%llu,%u,%llu,%llu,%llu", static_cast<unsigned>(call.kind),
-                  call.id, static_cast<long long>(call.handle), static_cast<unsigned long long>(call.instance),
-                  call.paramCount, static_cast<unsigned long long>(sizes[0]),
-                  static_cast<unsigned long long>(sizes[1]), static_cast<unsigned long long>(call.outSize));
+    std::snprintf(head, sizeof head, " in=%u,%u,%lld,%llu,%u,%llu,%llu,%llu",
+                  static_cast<unsigned>(call.kind), call.id, static_cast<long long>(call.handle),
+                  static_cast<unsigned long long>(call.instance), call.paramCount,
+                  static_cast<unsigned long long>(sizes[0]), static_cast<unsigned long long>(sizes[1]),
+                  static_cast<unsigned long long>(call.outSize));
     std::string out = head;
     hex(&out, "in0", first, sizes[0]);
     hex(&out, "in1", call.params[1], sizes[1]);

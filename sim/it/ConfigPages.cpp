@@ -206,7 +206,8 @@ std::vector<uint8_t> sasIoUnitPage1(const Adapter& a)
         if (!list[n].is_object())
             continue;
         if (list[n].value("disabled", false))
-            bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS] = MPI_PHYFLAGS_PHY_DISABLED;
+            bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n + MPI_SAS_IO_UNIT1_PHY_FLAGS] =
+                MPI_PHYFLAGS_PHY_DISABLED;
         bytes[first + MPI_SAS_IO_UNIT1_PHY_SIZE * n] = numberAt<uint8_t>(list[n], "port", 0);
     }
     return bytes;

@@ -123,9 +123,11 @@ bool isSata(const ItDevice& d)
 void downloadMicrocode(MpiCall& call, const ItDevice& device, const uint8_t* fis, std::vector<uint8_t>& data,
                        MpiSataPassthroughReply* answer)
 {
-    uint8_t cdb[12] = {0xA1, 0x0A, 0x06, fis[3], fis[12], fis[4], fis[5], fis[6], 0xA0, kAtaDownloadMicrocode};
-    DeviceCommand command{call.adapter.topology(), *device.entry, false, cdb, sizeof cdb, data.data(),
-                          static_cast<uint32_t>(data.size())};
+    uint8_t cdb[12] = {0xA1,   0x0A,   0x06,   fis[3], fis[12],
+                       fis[4], fis[5], fis[6], 0xA0,   kAtaDownloadMicrocode};
+    DeviceCommand command{
+        call.adapter.topology(),           *device.entry, false, cdb, sizeof cdb, data.data(),
+        static_cast<uint32_t>(data.size())};
     command.microcode = true;
     runDeviceCommand(command);
     if (command.changed)

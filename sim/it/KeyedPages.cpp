@@ -22,8 +22,9 @@ bool isKeyed(const PageId& id)
 
 bool isKeyedEntry(const json& entry)
 {
-    return entry.is_object() && isKeyed({static_cast<uint8_t>(numberAt<uint8_t>(entry, "type") & 0x0F), 0,
-                                         numberAt<uint8_t>(entry, "number"), numberAt<uint32_t>(entry, "address")});
+    return entry.is_object() &&
+           isKeyed({static_cast<uint8_t>(numberAt<uint8_t>(entry, "type") & 0x0F), 0,
+                    numberAt<uint8_t>(entry, "number"), numberAt<uint32_t>(entry, "address")});
 }
 
 std::string addressText(uint64_t address)
@@ -90,11 +91,13 @@ bool storeKeyedPage(const Adapter& adapter, const PageId& id, const Page& page)
         const size_t from = offsetof(MpiManufacturingPage1, vpd);
         std::vector<uint8_t> vpd(sizeof(MpiManufacturingPage1::vpd), 0);
         if (page.nvram.size() > from)
-            std::copy_n(page.nvram.begin() + from, std::min(vpd.size(), page.nvram.size() - from), vpd.begin());
+            std::copy_n(page.nvram.begin() + from, std::min(vpd.size(), page.nvram.size() - from),
+                        vpd.begin());
         topology["vpd"] = toHex(vpd);
     } else {
         const size_t count = adapter.phys().size();
-        for (size_t n = 0; n < count && phyEntry(n) + sizeof(MpiManufacturing5Phy) <= page.nvram.size(); ++n) {
+        for (size_t n = 0; n < count && phyEntry(n) + sizeof(MpiManufacturing5Phy) <= page.nvram.size();
+             ++n) {
             json* phy = adapter.phyState(n);
             if (!phy)
                 break;

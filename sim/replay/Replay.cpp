@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "sim/replay/TraceRequest.h"
-#include "records/hostlink/HlRecords.h"
 
 namespace sim {
 

@@ -788,5 +788,6 @@ TEST_F(HbaEvents, TheEnclosureMonitorWaitsBetweenPollsAtAScaleOfZero)
     // wait at least a tenth of a second.
     size_t rounds = traced("call=cb21");
     EXPECT_GE(rounds, 1u);
-    EXPECT_LE(rounds, static_cast<size_t>(2 + elapsed / 200)) << requests << " requests in " << elapsed << " ms";
+    EXPECT_LE(rounds, static_cast<size_t>(2 + elapsed / 200))
+        << requests << " requests in " << elapsed << " ms";
 }

@@ -254,8 +254,22 @@ TEST_F(HbaPassThru, MicrocodeReachesTheDevicesAsItComes)
     };
     auto writeBuffer = [this](uint16_t device, uint8_t mode, const std::vector<uint8_t>& data) {
         auto n = static_cast<uint32_t>(data.size());
-        std::vector<uint8_t> cdb = {0x3B, mode, 0, 0, 0, 0, static_cast<uint8_t>(n >> 16),
-                                    static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0, 0, 0, 0, 0, 0, 0};
+        std::vector<uint8_t> cdb = {0x3B,
+                                    mode,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    static_cast<uint8_t>(n >> 16),
+                                    static_cast<uint8_t>(n >> 8),
+                                    static_cast<uint8_t>(n),
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0};
         std::vector<uint8_t> frame = scsiFrame(device, cdb, n, HL_DIR_WRITE);
         std::memcpy(frame.data() + sizeof(HlScsiRecord), data.data(), n);
         return passThru(HL_PASSTHRU_SCSI, frame);

@@ -123,8 +123,10 @@ TEST(TraceRequest, ReadsAPlatformCallWithItsInput)
     EXPECT_EQ(call->write, "\x01");
     EXPECT_FALSE(call->hasPath);
 
-    auto run = sim::parsePlatformLine("it call=host:run path=/bin/x rc=-1 errno=2 in=12,0,0,0,0,0,0,64 "
-                                      "inpath=2f62696e2f78 inargv=2f62696e2f7800610000" "01");
+    auto run = sim::parsePlatformLine(
+        "it call=host:run path=/bin/x rc=-1 errno=2 in=12,0,0,0,0,0,0,64 "
+        "inpath=2f62696e2f78 inargv=2f62696e2f7800610000"
+        "01");
     ASSERT_TRUE(run);
     EXPECT_EQ(run->result, -1);
     EXPECT_EQ(run->path, "/bin/x");

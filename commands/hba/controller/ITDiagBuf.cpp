@@ -130,7 +130,8 @@ int ITDiagBuf::parseArguements(CmdObject* cmd)
         if (diagBufSize % 4 != 0)
             return handleOuput(-1, "Size provided by user is not proper");
         if (diagType == IT_DIAG_TRACE && diagBufSize < kMinTraceSize)
-            return handleOuput(-1, "Invalid size specified for Trace Buffer. Size should be greater than 128KB");
+            return handleOuput(-1,
+                               "Invalid size specified for Trace Buffer. Size should be greater than 128KB");
         if (diagType == IT_DIAG_SNAPSHOT && diagBufSize < kMinSnapshotSize)
             return handleOuput(-1,
                                "Invalid size specified for Snapshot Buffer. Size should be greater than 2MB");
@@ -148,7 +149,8 @@ int ITDiagBuf::parseArguements(CmdObject* cmd)
     if (options.countKey(cur::TOKEN_IR_MASK) > 0 &&
         convStr2U32s(text(cur::TOKEN_IR_MASK), &IRMask[0], &IRMask[1]) != 0)
         return handleOuput(-1, "User specified IR Mask is invalid");
-    debugLog(3, "ITDiagBuf::parseArguements prodMask:0x%x PLMask:0x%x:0x%x IOPMask:0x%x:0x%x IRMask:0x%x:0x%x",
+    debugLog(3,
+             "ITDiagBuf::parseArguements prodMask:0x%x PLMask:0x%x:0x%x IOPMask:0x%x:0x%x IRMask:0x%x:0x%x",
              prodMask, PLMask[0], PLMask[1], IOPMask[0], IOPMask[1], IRMask[0], IRMask[1]);
     if (options.countKey(cur::TOKEN_FILEPATH) > 0) {
         diagFileName = text(cur::TOKEN_FILEPATH);
@@ -193,9 +195,10 @@ int ITDiagBuf::queryDiagBuff(uint32_t ctrlId, uint8_t kind, bool quiet)
     if (!(diagQryFlags & kValidData))
         return handleOuput(-1, "No buffer registered.");
     const char* kLabel = "DB Query";
-    addPropValueRow(kLabel, format(diagType == IT_DIAG_TRACE ? "A %d KB trace buffer is currently registered"
-                                                             : "A %d KB snap shot buffer is currently registered \n",
-                                   query.totalSize / 1024));
+    addPropValueRow(kLabel,
+                    format(diagType == IT_DIAG_TRACE ? "A %d KB trace buffer is currently registered"
+                                                     : "A %d KB snap shot buffer is currently registered \n",
+                           query.totalSize / 1024));
     if (diagQryFlags & kOwnedByApplication)
         addPropValueRow(kLabel, "Buffer owned by an application.");
     addPropValueRow(kLabel, "Buffer contains valid data.");
@@ -216,7 +219,8 @@ int ITDiagBuf::queryDiagBuff(uint32_t ctrlId, uint8_t kind, bool quiet)
         ext.uniqueId = uniqID;
         int extRc = sendSized(ctrlId, kind, kExtendedQuery, &ext, sizeof ext);
         if (extRc != 0 && extRc != kQueryDone) {
-            debugLog(3, "Unable to issue extended query ioctl - Error Code %x.", static_cast<unsigned>(extRc));
+            debugLog(3, "Unable to issue extended query ioctl - Error Code %x.",
+                     static_cast<unsigned>(extRc));
             status = extRc;
         } else if (extRc == 0 && (ext.releasedCondition & kReleased)) {
             const uint16_t c = ext.releasedCondition;

@@ -53,7 +53,8 @@ int ITEraseCp::process(CpController* controller, CmdObject* cmd)
         handleOuput(rc, "Erase operation Failed");
         return -1;
     }
-    handleOuput(0, "PERCONFPAGE Erase Successful. Please reset the controller for the changes to take effect.");
+    handleOuput(0,
+                "PERCONFPAGE Erase Successful. Please reset the controller for the changes to take effect.");
     debugLog(3, "Exiting ITEraseCp::process");
     return 0;
 }

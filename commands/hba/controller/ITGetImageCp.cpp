@@ -21,7 +21,6 @@ PROCESSOR_BINDING(ITGetImageCp);
 
 namespace {
 
-
 struct Region {
     int key;
     uint8_t imageType;

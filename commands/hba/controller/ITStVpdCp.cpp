@@ -71,9 +71,10 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
     request.set(kReadNvram, kManufacturing, 0, kVpdPage, 0, 0, 0, 1);
     int rc = sendConfigPage(kind, ctrlId, request);
     if (rc != 0) {
-        print(rc == kInvalidController ? std::string("GetConfigPageInfo: Invalid controller\n")
-                                       : format("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x%X\n",
-                                                static_cast<unsigned>(rc)));
+        print(rc == kInvalidController
+                  ? std::string("GetConfigPageInfo: Invalid controller\n")
+                  : format("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x%X\n",
+                           static_cast<unsigned>(rc)));
         // Nothing is shown or written from a page that could not be read:
         // a write would put zeros over the VPD.
         handleOuput(-1, set ? "VPD write failed.\n" : ITUtils::retrieveHLErrorString(rc));
@@ -246,7 +247,8 @@ bool ITStVpdCp::GetIDStringInfo()
             if (numberRecord("LR_ID_STRING_TAG", 1, "Failed to convert LR_ID_STRING_TAG value to a number "))
                 state = 1;
         } else if (state == 1 && tokenIs("LR_ID_STRING_LENGTH")) {
-            if (numberRecord("LR_ID_STRING_LENGTH", 2, "Failed to convert LR_ID_STRING_LENGTH value to a number"))
+            if (numberRecord("LR_ID_STRING_LENGTH", 2,
+                             "Failed to convert LR_ID_STRING_LENGTH value to a number"))
                 state = 2;
         } else if (state == 2 && tokenIs("LR_ID_STRING")) {
             if (!GetVPDString()) {
@@ -334,8 +336,9 @@ bool ITStVpdCp::LoadVPDKeywordInfo()
             } else {
                 const size_t length = std::strlen(token);
                 if (length != keywordLength) {
-                    report(format("Mismatch in length for VPD Value %s Expected Length %X Actual Length %X\n", token,
-                                  static_cast<unsigned>(keywordLength), static_cast<unsigned>(length)));
+                    report(format("Mismatch in length for VPD Value %s Expected Length %X Actual Length %X\n",
+                                  token, static_cast<unsigned>(keywordLength),
+                                  static_cast<unsigned>(length)));
                     return false;
                 }
                 CopyVPDString();

@@ -120,8 +120,7 @@ int ITtestCp::compareProductId(uint8_t kind, uint32_t ctrlId, const char* given)
     uint64_t wanted = 0;
     parseHexVersion(given, &wanted);
     // An image too short to hold the header's product id matches nothing.
-    if (length < kProductIdOffset + 2 ||
-        wanted != it_request::get<uint16_t>(image.data() + kProductIdOffset))
+    if (length < kProductIdOffset + 2 || wanted != it_request::get<uint16_t>(image.data() + kProductIdOffset))
         return handleOuput(-1, "Firmware Product ID Version check FAILED.");
     return handleOuput(0, "Firmware Product ID Version check SUCCESSFUL.");
 }

@@ -44,7 +44,10 @@ CommandProcessor* ITDrEnFwCp::create(unsigned short kind)
     return createForKinds<ITDrEnFwCp>(kind, kinds, {15, 16});
 }
 
-ArrayList<unsigned short>* ITDrEnFwCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_PD_FW_DOWNLOAD}); }
+ArrayList<unsigned short>* ITDrEnFwCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_PD_FW_DOWNLOAD});
+}
 
 std::string ITDrEnFwCp::prepareText(int result)
 {
@@ -155,9 +158,10 @@ int ITDrEnFwCp::drivePath(CpController* controller, CmdObject* cmd, uint32_t ctr
         auto intf = static_cast<uint8_t>(pd.intfType >> 4);
         if (intf == kIntfSas)
             ITUtils::GetPDLunInfo(kind, static_cast<int>(ctrlId), intf, deviceId, &lun);
-        std::string name = pd.enclDeviceId == kNoEnclosure
-                               ? objectName("/c%d/s%d", getControllerNumber(), pd.slotNumber)
-                               : objectName("/c%d/e%d/s%d", getControllerNumber(), pd.enclDeviceId, pd.slotNumber);
+        std::string name =
+            pd.enclDeviceId == kNoEnclosure
+                ? objectName("/c%d/s%d", getControllerNumber(), pd.slotNumber)
+                : objectName("/c%d/e%d/s%d", getControllerNumber(), pd.enclDeviceId, pd.slotNumber);
         if (intf != kIntfSas && intf != kIntfSata && intf != kIntfNvme) {
             failRow(name, "Device type should be either SAS or SATA or NVMe", -1);
             continue;
@@ -169,7 +173,8 @@ int ITDrEnFwCp::drivePath(CpController* controller, CmdObject* cmd, uint32_t ctr
         if (mode == kModeE || mode == kModeF) {
             const char* letter = mode == kModeE ? "E" : "F";
             if (intf == kIntfSata) {
-                std::string text = std::string("Mode") + letter + " PD FW Flash is not supported on SATA Drives.";
+                std::string text =
+                    std::string("Mode") + letter + " PD FW Flash is not supported on SATA Drives.";
                 debugLog(4, "%s type=%d", text.c_str(), intf);
                 failRow(name, text, -1);
                 continue;
@@ -213,7 +218,8 @@ int ITDrEnFwCp::drivePath(CpController* controller, CmdObject* cmd, uint32_t ctr
 int ITDrEnFwCp::enclosurePath(KeyValueListHandle& options, uint32_t ctrlId)
 {
     int count = options.countKey(cur::TOKEN_OBJ_ENCLOSURE);
-    debugLog(4, "ITDrEnFwCp::process processing enclosure FW download kValHelper(TOKEN_OBJ_ENCLOSURE)=%d ", count);
+    debugLog(4, "ITDrEnFwCp::process processing enclosure FW download kValHelper(TOKEN_OBJ_ENCLOSURE)=%d ",
+             count);
     lun = 0;
     if (KeyValue* value = options.getKeyValue(cur::TOKEN_BUFFERID))
         bufferId = static_cast<uint8_t>(keyValueToInt(value));

@@ -234,7 +234,8 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, ui
     }
     LibCommand command = passThrough(record, ctrlId, deviceId, area);
     int result = IssueSCSIPassthroughCmd(&command);
-    debugLog(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownloadMode5 rval=%d scsistat=%d", result, statusOf(record));
+    debugLog(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownloadMode5 rval=%d scsistat=%d", result,
+             statusOf(record));
     return result;
 }
 
@@ -264,7 +265,8 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, ui
         put24(cdb + 6, n);
         setCdb(frame, cdb, 10);
     }
-    debugLog(4, "DoPDFirmwareDownloadMode7 cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%lX",
+    debugLog(4,
+             "DoPDFirmwareDownloadMode7 cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%lX",
              cdb[0], cdb[1], cdb[2], cdb[3], cdb[4], cdb[5], cdb[6], cdb[7], cdb[8], cdb[9],
              static_cast<unsigned long>(n));
     LibCommand command = passThrough(frame, ctrlId, deviceId, sent);

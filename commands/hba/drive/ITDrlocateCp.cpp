@@ -35,7 +35,10 @@ ArrayList<unsigned short>* ITDrlocateCp::getSubTokenIds()
     return makeIdList({cur::TOKEN_CPID_START_DRV_OPERATION, cur::TOKEN_CPID_STOP_DRV_OPERATION});
 }
 
-int ITDrlocateCp::process(CpController* controller, CmdObject* cmd) { return locateDrives(controller, cmd, kStart); }
+int ITDrlocateCp::process(CpController* controller, CmdObject* cmd)
+{
+    return locateDrives(controller, cmd, kStart);
+}
 
 int ITDrlocateCp::pdlocate(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, uint8_t)
 {

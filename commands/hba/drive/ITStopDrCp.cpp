@@ -18,9 +18,15 @@ CommandProcessor* ITStopDrCp::create(unsigned short kind)
     return createForKinds<ITStopDrCp>(kind, kinds, {15, 16});
 }
 
-ArrayList<unsigned short>* ITStopDrCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_STOP_DRV_OPERATION}); }
+ArrayList<unsigned short>* ITStopDrCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_STOP_DRV_OPERATION});
+}
 
-int ITStopDrCp::process(CpController* controller, CmdObject* cmd) { return locateDrives(controller, cmd, kStop); }
+int ITStopDrCp::process(CpController* controller, CmdObject* cmd)
+{
+    return locateDrives(controller, cmd, kStop);
+}
 
 int ITStopDrCp::pdlocate(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, uint8_t)
 {

@@ -78,7 +78,10 @@ CommandProcessor* ITShwEncCp::create(unsigned short kind)
     return createForKinds<ITShwEncCp>(kind, kinds, {15, 16});
 }
 
-ArrayList<unsigned short>* ITShwEncCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SHOW_ENCL_INFO}); }
+ArrayList<unsigned short>* ITShwEncCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_SHOW_ENCL_INFO});
+}
 
 std::string ITShwEncCp::getLegend()
 {
@@ -131,9 +134,9 @@ json::Object ITShwEncCp::informationPart(const ExtEnclEntry& entry, const _ZR_PD
     json::Object info;
     info["Device ID"] = json::Signed(entry.deviceId);
     const char* positionName = entry.subType == kSubTypeChassisSlot ? "Chassis slot ID" : "Position";
-    info[positionName] = json::String(ctrlInfo[kEnumerationByte] & kEnumerationSupported
-                                          ? std::to_string(entry.position)
-                                          : std::string("Unavailable"));
+    info[positionName] =
+        json::String(ctrlInfo[kEnumerationByte] & kEnumerationSupported ? std::to_string(entry.position)
+                                                                        : std::string("Unavailable"));
     info["Enclosure Type"] = json::String(typeName(entry.type));
     info["Status"] = json::String(entry.fault ? "Faulty" : "OK");
     info["FRU Part Number"] = json::String("N/A");
@@ -202,7 +205,8 @@ void ITShwEncCp::addEnclosureRow(uint8_t kind, uint32_t ctrlId, uint32_t index, 
     row["VendorSpecific"] = json::String(fixed(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific));
 }
 
-int ITShwEncCp::formEnclosureInformation(uint8_t kind, uint32_t ctrlId, uint32_t index, json::Object& enclosure)
+int ITShwEncCp::formEnclosureInformation(uint8_t kind, uint32_t ctrlId, uint32_t index,
+                                         json::Object& enclosure)
 {
     const ExtEnclEntry& e = enclosures[index];
     std::vector<uint8_t> ctrlInfo(ITUtils::kCtrlInfoSize, 0);
@@ -223,7 +227,8 @@ int ITShwEncCp::formEnclosureInformation(uint8_t kind, uint32_t ctrlId, uint32_t
         showPsoc = ITUtils::getExpanderPsocVersion(ctrlId, kind, e.deviceId, block) == 0 &&
                    psocVersionText(block, &psoc);
     }
-    enclosure["Information"] = informationPart(e, device, ctrlInfo.data(), serial, showPsoc ? &psoc : nullptr);
+    enclosure["Information"] =
+        informationPart(e, device, ctrlInfo.data(), serial, showPsoc ? &psoc : nullptr);
     enclosure["Inquiry Data"] = inquiryPart(device);
     json::Array paths = sasAddressPart(device);
     if (!paths.Empty())
@@ -301,7 +306,8 @@ int ITShwEncCp::process(CpController* controller, CmdObject* cmd)
         properties.Insert(row);
         enclosure["Properties"] = properties;
         char name[48];
-        std::snprintf(name, sizeof name, "Enclosure /c%d/e%d ", getControllerNumber(), enclosures[i].deviceId);
+        std::snprintf(name, sizeof name, "Enclosure /c%d/e%d ", getControllerNumber(),
+                      enclosures[i].deviceId);
         (*responseData)[name] = enclosure;
     }
     if (!summary.Empty())

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #include "base/CmdObject.h"
@@ -99,8 +99,8 @@ int ITStEncCp::setEnclosureTimeStamp(uint8_t kind, uint32_t ctrlId, uint16_t dev
     return rc;
 }
 
-void ITStEncCp::addEnclStatusRow(uint8_t controller, uint16_t deviceId, int status, const std::string& message,
-                                 json::Object& row)
+void ITStEncCp::addEnclStatusRow(uint8_t controller, uint16_t deviceId, int status,
+                                 const std::string& message, json::Object& row)
 {
     row["Ctrl"] = json::Signed(controller);
     row["EID"] = json::Signed(deviceId);
@@ -167,8 +167,8 @@ int ITStEncCp::process(CpController* controller, CmdObject* cmd)
             return;
         }
         char text[64];
-        std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         addEnclPropRow(number, deviceId, label, text, row);
         properties.Insert(row);
     };

@@ -28,8 +28,8 @@ public:
     static int setEnclosureTimeStamp(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, uint64_t timestamp);
     static int IssueSCSIPassthroughCmd(LibCommand& command, uint8_t kind);
     static std::string scsiStatusName(uint8_t status);
-    static void addEnclStatusRow(uint8_t controller, uint16_t deviceId, int status, const std::string& message,
-                                 json::Object& row);
+    static void addEnclStatusRow(uint8_t controller, uint16_t deviceId, int status,
+                                 const std::string& message, json::Object& row);
     static void addEnclPropRow(uint8_t controller, uint16_t deviceId, const std::string& name,
                                const std::string& value, json::Object& row);
 

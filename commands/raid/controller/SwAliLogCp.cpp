@@ -67,7 +67,10 @@ CommandProcessor* SwAliLogCp::create(unsigned short kind)
     return createForKinds<SwAliLogCp>(kind, served, {7});
 }
 
-ArrayList<unsigned short>* SwAliLogCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_NX_ALILOG}); }
+ArrayList<unsigned short>* SwAliLogCp::getSubTokenIds()
+{
+    return makeIdList({cur::TOKEN_CPID_CTRL_NX_ALILOG});
+}
 
 bool SwAliLogCp::queryLine(const std::string& output, const char* needle, bool anyCase, std::string* line)
 {
@@ -115,7 +118,8 @@ std::string SwAliLogCp::memoryLine(const std::string& query)
     std::string line;
     if (!queryLine(query, "memorySize", true, &line))
         return std::string();
-    return textf("%-20s%s KB\n", "Physical Memory:", cutField(line, kMemoryOffset, kMemoryLength, ',').c_str());
+    return textf("%-20s%s KB\n",
+                 "Physical Memory:", cutField(line, kMemoryOffset, kMemoryLength, ',').c_str());
 }
 
 std::string SwAliLogCp::processorLine(const std::string& query)
@@ -154,9 +158,9 @@ std::string SwAliLogCp::dateTimeLine(const std::tm& local)
         hour -= 12;
     else if (hour == 0)
         hour = 12;
-    std::string stamp = textf("%.3s %.3s%3d %.2d:%.2d:%.2d", kDays[(local.tm_wday % 7 + 7) % 7],
-                              kMonths[(local.tm_mon % 12 + 12) % 12], local.tm_mday, hour, local.tm_min,
-                              local.tm_sec);
+    std::string stamp =
+        textf("%.3s %.3s%3d %.2d:%.2d:%.2d", kDays[(local.tm_wday % 7 + 7) % 7],
+              kMonths[(local.tm_mon % 12 + 12) % 12], local.tm_mday, hour, local.tm_min, local.tm_sec);
     return textf("%-20s%.19s %s\n", "Date/Time:", stamp.c_str(), marker);
 }
 
@@ -213,7 +217,7 @@ std::string SwAliLogCp::deviceInterfaceText(const ZR_CTRL_INFO& info)
     static const struct {
         uint8_t bit;
         const char* text;
-    } kInterfaces[] = {{0x80, "SAS-22.5G"}, {0x20, "SAS-12G"},  {0x10, "SAS-6G"},    {0x02, "SAS-3G"},
+    } kInterfaces[] = {{0x80, "SAS-22.5G"}, {0x20, "SAS-12G"}, {0x10, "SAS-6G"},    {0x02, "SAS-3G"},
                        {0x40, "SATA-6G"},   {0x08, "SATA-3G"}, {0x04, "SATA-1-5G"}, {0x01, "SPI"}};
     for (const auto& row : kInterfaces)
         if (info.deviceInterface & row.bit)
@@ -273,8 +277,9 @@ void SwAliLogCp::printHostFacts()
 int SwAliLogCp::print(CpController* controller, uint8_t number)
 {
     debugLog(3, "Entering SwAliLogCp::print ");
-    printText("\n      SAS RAID Management Tool Command Line Utilities \n"
-              "     ===================================================");
+    printText(
+        "\n      SAS RAID Management Tool Command Line Utilities \n"
+        "     ===================================================");
     newline();
     newline();
     printMessage(0x12, number);
@@ -352,12 +357,12 @@ void SwAliLogCp::printSummary()
     putAs(kLeft20, "Serial #");
     putAs(kLeftAny, printableText(info.serialNo, sizeof info.serialNo));
     uint32_t components = info.imageComponentCount < ZR_MAX_IMAGE_COMPONENTS ? info.imageComponentCount
-                                                                            : ZR_MAX_IMAGE_COMPONENTS;
+                                                                             : ZR_MAX_IMAGE_COMPONENTS;
     for (uint32_t i = 0; i < components; ++i) {
         const ZR_IMAGE_COMPONENT& c = info.imageComponent[i];
         newline();
-        putAs(kLeft25, textf("%-4s %-15s%-25s", printableText(c.name, sizeof c.name).c_str(), "Version:",
-                             printableText(c.version, sizeof c.version).c_str()));
+        putAs(kLeft25, textf("%-4s %-15s%-25s", printableText(c.name, sizeof c.name).c_str(),
+                             "Version:", printableText(c.version, sizeof c.version).c_str()));
     }
     newline();
     putAs(kLeft20, "NVRAM Size:");
@@ -518,9 +523,8 @@ void SwAliLogCp::printTermLog(CpController* controller, uint8_t number)
     printMessage(0x36007, number);
     newline();
     Controller* domain = controller ? controller->getController() : nullptr;
-    int rc = readTermLog(domain, [](const char* chunk) {
-        put(printableLines(chunk, sizeof(ZR_TTY_LOG_CHUNK::text)));
-    });
+    int rc = readTermLog(
+        domain, [](const char* chunk) { put(printableLines(chunk, sizeof(ZR_TTY_LOG_CHUNK::text))); });
     if (rc != 0)
         printMessage(0x36006);
 }

@@ -213,8 +213,9 @@ int SwAliLogCp::formatEventTime(uint32_t stamp, char* out, size_t size)
     int month = 0;
     while (month < 11 && days >= static_cast<uint32_t>(monthDays[month]))
         days -= static_cast<uint32_t>(monthDays[month++]);
-    std::snprintf(out, size, "%02d-%02d-%02d,%02d:%02d:%02d ", year - 2000, month + 1, static_cast<int>(days) + 1,
-                  static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60));
+    std::snprintf(out, size, "%02d-%02d-%02d,%02d:%02d:%02d ", year - 2000, month + 1,
+                  static_cast<int>(days) + 1, static_cast<int>(rest / 3600),
+                  static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60));
     return 0;
 }
 
@@ -225,7 +226,8 @@ std::string SwAliLogCp::eventLine(uint32_t sequence, const ZR_EVT_RECORD& event)
     formatEventTime(event.timeStamp, time, sizeof time);
     std::string line = textf("%u: ", sequence) + time;
     const char* cls = classText(event.eventClass);
-    line += cls ? std::string(cls) + ":" : textf("%s %-2X:", "UNDEF-", static_cast<unsigned>(event.eventClass));
+    line +=
+        cls ? std::string(cls) + ":" : textf("%s %-2X:", "UNDEF-", static_cast<unsigned>(event.eventClass));
     std::string description = printableText(event.description, sizeof event.description);
     if (event.argType != kArgCdbSense)
         return line + description + "\n";
@@ -321,7 +323,8 @@ void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t
             return;
         put(textf("\n%s %d%s0x%-23llx", "SAS Address", 0, ":     ",
                   static_cast<unsigned long long>(le64(pd, 200))));
-        put(textf("%s %d%s0x%llx", "SAS Address", 1, ":       ", static_cast<unsigned long long>(le64(pd, 208))));
+        put(textf("%s %d%s0x%llx", "SAS Address", 1, ":       ",
+                  static_cast<unsigned long long>(le64(pd, 208))));
     };
     if (type != 0) {
         put(textf("%-s%-25d", "\nDevice ID:         ", deviceId));
@@ -413,8 +416,8 @@ int SwAliLogCp::SCSIReadDefect(CpController* controller, uint16_t deviceId, uint
         uint8_t cdb[10] = {0x37, 0x00, list, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00};
         uint8_t data[512] = {};
         uint8_t sense[32] = {};
-        DcdbMfiDpParams params(MFI_CMD_PD_SCSI_IO, static_cast<uint8_t>(deviceId), 0, sizeof cdb, cdb, sizeof data,
-                               data, 2, sizeof sense, sense, 32, 0);
+        DcdbMfiDpParams params(MFI_CMD_PD_SCSI_IO, static_cast<uint8_t>(deviceId), 0, sizeof cdb, cdb,
+                               sizeof data, data, 2, sizeof sense, sense, 32, 0);
         int rc = domain->execute(&params);
         if (rc == 0)
             *count = defectCount(data);
@@ -497,21 +500,23 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
         uint8_t current = ld[23];
         std::string text;
         text += textf("\nDefault Read Policy            : %s", readText(defaults, "No Read Ahead"));
-        text += textf("\nDefault Write Policy           : %s",
-                      (defaults & 0x11) == 0x11 ? "Write caching ok if bad BBU"
-                      : (defaults & 0x01)       ? "WriteBack "
-                                                : "Write through");
+        text += textf("\nDefault Write Policy           : %s", (defaults & 0x11) == 0x11
+                                                                   ? "Write caching ok if bad BBU"
+                                                               : (defaults & 0x01) ? "WriteBack "
+                                                                                   : "Write through");
         text += textf("\nDefault Cache Policy           : %s", cacheText(defaults));
         text += textf("\nCurrent Read Policy            : %s", readText(current, "No Read Ahead "));
-        text += textf("\nCurrent Write Policy           : %s",
-                      (current & 0x11) == 0x11 ? "Write caching ok if bad BBU\n"
-                      : (current & 0x01)       ? "Write Back"
-                                               : "Write through");
+        text += textf("\nCurrent Write Policy           : %s", (current & 0x11) == 0x11
+                                                                   ? "Write caching ok if bad BBU\n"
+                                                               : (current & 0x01) ? "Write Back"
+                                                                                  : "Write through");
         text += textf("\nCurrent Cache Policy           : %s", cacheText(current));
-        text += textf("\nPD Cache Policy                : %s",
-                      ld[22] == 0 ? "UNCHANGED" : ld[22] == 1 ? "ENABLED" : "DISABLED");
-        text += textf("\nAccess Policy                  : %s",
-                      ld[21] == 3 ? "Blocked" : ld[21] == 2 ? "Read Only" : "Read/Write");
+        text += textf("\nPD Cache Policy                : %s", ld[22] == 0   ? "UNCHANGED"
+                                                               : ld[22] == 1 ? "ENABLED"
+                                                                             : "DISABLED");
+        text += textf("\nAccess Policy                  : %s", ld[21] == 3   ? "Blocked"
+                                                               : ld[21] == 2 ? "Read Only"
+                                                                             : "Read/Write");
         put(text);
 
         text = textf("\nBackground Initialization      : %s", ld[24] ? "Disabled" : "Enabled");
@@ -560,8 +565,9 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
                               {"Reconstruction", running.reconProgress, running.reconSeconds}};
             for (unsigned k = 0; k < 4; ++k)
                 if (running.active & (1u << k))
-                    progress += textf("\t%s in progress : Progress = %d; Elapsed Secs = %d\n", operations[k].name,
-                                      progressPercent(operations[k].progress), operations[k].seconds);
+                    progress +=
+                        textf("\t%s in progress : Progress = %d; Elapsed Secs = %d\n", operations[k].name,
+                              progressPercent(operations[k].progress), operations[k].seconds);
             put(progress);
         }
         put(textf("\n%-30s: %d\n", "Logical Drive owner's Device ID", record.ownerDeviceId));
@@ -679,7 +685,8 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
     if (rc != 0 || !log)
         return rc != 0 ? rc : -1;
     ZR_EVT_LOG_INFO info = *log;
-    debugLog(4, "SwAliLogCp::PrintEventDetails eventLogPtr_->oldestSeqNum=0x%X, eventLogPtr_->newestSeqNum=0x%X",
+    debugLog(4,
+             "SwAliLogCp::PrintEventDetails eventLogPtr_->oldestSeqNum=0x%X, eventLogPtr_->newestSeqNum=0x%X",
              info.oldestSeqNum, info.newestSeqNum);
     put("                            NVRAM Event History");
     put("\n                           ===================");
@@ -703,7 +710,8 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
     // A log whose newest event is older than its oldest holds none.
     int64_t remaining = int64_t{info.newestSeqNum} - int64_t{info.oldestSeqNum} + 1;
     while (remaining > 0) {
-        uint32_t wanted = remaining <= int64_t{kEventsPerRead} ? static_cast<uint32_t>(remaining) : kEventsPerRead;
+        uint32_t wanted =
+            remaining <= int64_t{kEventsPerRead} ? static_cast<uint32_t>(remaining) : kEventsPerRead;
         uint32_t size = wanted * kEventSize + kEventListHeader;
         std::vector<uint8_t> buffer;
         try {

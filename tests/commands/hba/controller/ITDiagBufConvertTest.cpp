@@ -16,10 +16,10 @@ TEST(ITDiagBufConvert, SingleValuesByWidth)
         int rc;
         uint32_t value;
     } cases[] = {
-        {"10", 32, 0, 0x10},         {"0x10", 32, 0, 0x10},     {"0XfF", 8, 0, 0xFF},
-        {"", 32, 0, 0},              {"0x", 16, 0, 0},          {"FFFFFFFF", 32, 0, 0xFFFFFFFF},
-        {"1FFFFFFFF", 32, 1, 0},     {"123", 8, 1, 0},          {"12345", 16, 1, 0},
-        {"12G", 32, 2, 0},           {"-1", 16, 2, 0},          {"0x1 ", 8, 2, 0},
+        {"10", 32, 0, 0x10},     {"0x10", 32, 0, 0x10}, {"0XfF", 8, 0, 0xFF},
+        {"", 32, 0, 0},          {"0x", 16, 0, 0},      {"FFFFFFFF", 32, 0, 0xFFFFFFFF},
+        {"1FFFFFFFF", 32, 1, 0}, {"123", 8, 1, 0},      {"12345", 16, 1, 0},
+        {"12G", 32, 2, 0},       {"-1", 16, 2, 0},      {"0x1 ", 8, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -82,9 +82,13 @@ TEST(ITStCtPrCp, PhyAddressesCarryIntoTheHighHalfsLowDigit)
     };
     const Case cases[] = {
         {0x500605B0, 0xF8, {0x500605B0000000F8, 0x500605B0000000F9, 0x500605B0000000FA, 0x500605B0000000FB}},
-        {0x500605B0, 0xFFFFFFFE, {0x500605B0FFFFFFFE, 0x500605B0FFFFFFFF, 0x500605B100000000, 0x500605B100000001}},
+        {0x500605B0,
+         0xFFFFFFFE,
+         {0x500605B0FFFFFFFE, 0x500605B0FFFFFFFF, 0x500605B100000000, 0x500605B100000001}},
         // A high half ending in F wraps that digit alone.
-        {0x500605BF, 0xFFFFFFFE, {0x500605BFFFFFFFFE, 0x500605BFFFFFFFFF, 0x500605B000000000, 0x500605B000000001}},
+        {0x500605BF,
+         0xFFFFFFFE,
+         {0x500605BFFFFFFFFE, 0x500605BFFFFFFFFF, 0x500605B000000000, 0x500605B000000001}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> page = page5(4);
@@ -111,7 +115,8 @@ TEST(ITStCtPrCp, MethodPortGivesPhysOfOnePortOneAddress)
 {
     std::vector<uint8_t> page = page5(4);
     const uint8_t ports[4] = {0, 0, 1, 1};
-    ITStCtPrCp::programPhyAddresses(page.data(), page.size(), 4, 0x500605B0, 0xFFFFFFFF, {false, true}, ports);
+    ITStCtPrCp::programPhyAddresses(page.data(), page.size(), 4, 0x500605B0, 0xFFFFFFFF, {false, true},
+                                    ports);
     // The port is added to the low half alone, without a carry.
     EXPECT_EQ(phyOf(page, 0).wwid, 0x500605B0FFFFFFFFull);
     EXPECT_EQ(phyOf(page, 1).wwid, 0x500605B0FFFFFFFFull);

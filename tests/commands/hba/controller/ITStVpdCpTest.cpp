@@ -43,7 +43,8 @@ TEST(ITStVpdCp, QuotedTextIsCutAndALongUnquotedTokenStopsTheText)
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], std::string(99, 'q'));
     EXPECT_EQ(got[1], "next");
-    EXPECT_EQ(tokens(std::string(99, 'u') + " next"), (std::vector<std::string>{std::string(99, 'u'), "next"}));
+    EXPECT_EQ(tokens(std::string(99, 'u') + " next"),
+              (std::vector<std::string>{std::string(99, 'u'), "next"}));
     EXPECT_TRUE(tokens(std::string(100, 'u') + " next").empty());
 }
 
@@ -65,8 +66,8 @@ TEST(ITStVpdCp, Records)
                              "sr_end_tag\n";
     std::vector<uint8_t> image;
     ASSERT_TRUE(parse(file, &image));
-    const std::vector<uint8_t> head = {0x82, 0x03, 0x00, 'H', 'B', 'A', 0x90, 0x0E, 0x00,
-                                       'P', 'N', 0x03, 'A', ' ', 'B', 'V', '1', 0x02, 0x00, 0x00, 'R', 'V', 0x01};
+    const std::vector<uint8_t> head = {0x82, 0x03, 0x00, 'H', 'B', 'A',  0x90, 0x0E, 0x00, 'P', 'N', 0x03,
+                                       'A',  ' ',  'B',  'V', '1', 0x02, 0x00, 0x00, 'R',  'V', 0x01};
     ASSERT_EQ(image.size(), head.size() + 2);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), image.begin()));
     EXPECT_EQ(image.back(), 0x78);
@@ -97,7 +98,8 @@ TEST(ITStVpdCp, RefusedFiles)
         // A number of one character reads as 0 too, nothing past it.
         "VPD_KEYWORD = PN\nVPD_LENGTH = 5\nVPD_DATA = ZX-12\n",
         // A failed record refuses the file even when later ones parse.
-        "VPD_KEYWORD = PN\nVPD_LENGTH = 0x02\nVPD_DATA = ABC\nVPD_KEYWORD = SN\nVPD_LENGTH = 0x01\nVPD_DATA = S\n",
+        "VPD_KEYWORD = PN\nVPD_LENGTH = 0x02\nVPD_DATA = ABC\nVPD_KEYWORD = SN\nVPD_LENGTH = 0x01\nVPD_DATA "
+        "= S\n",
         // More than the 256 bytes of the VPD area.
         "VPD_KEYWORD = V1\nVPD_LENGTH = 0xF8\nVPD_DATA = RESERVED\n",
         "VPD_KEYWORD = V1\nVPD_LENGTH = 0xF4\nVPD_DATA = RESERVED\nVPD_KEYWORD = V2\nVPD_LENGTH = 0x01\n"

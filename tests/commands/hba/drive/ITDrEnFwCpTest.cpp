@@ -91,15 +91,33 @@ TEST_F(HbaMicrocode, CdbsByModeAndInterface)
         Bytes cdb;
         uint32_t dataLength;
     } cases[] = {
-        {"mode 5 SAS", 5, ITDrEnFwCp::kIntfSas, false,
-         {0x3B, 0x05, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0, 0, 0, 0, 0, 0, 0}, 1024},
-        {"mode 5 NVMe", 5, ITDrEnFwCp::kIntfNvme, false,
-         {0x3B, 0x05, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0, 0, 0, 0, 0, 0, 0}, 1024},
-        {"mode 5 SATA", 5, ITDrEnFwCp::kIntfSata, false, {0xA1, 0x0A, 0x06, 0x07, 2, 0, 0, 0, 0xA0, 0x92, 0, 0}, 1024},
+        {"mode 5 SAS",
+         5,
+         ITDrEnFwCp::kIntfSas,
+         false,
+         {0x3B, 0x05, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0, 0, 0, 0, 0, 0, 0},
+         1024},
+        {"mode 5 NVMe",
+         5,
+         ITDrEnFwCp::kIntfNvme,
+         false,
+         {0x3B, 0x05, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0, 0, 0, 0, 0, 0, 0},
+         1024},
+        {"mode 5 SATA",
+         5,
+         ITDrEnFwCp::kIntfSata,
+         false,
+         {0xA1, 0x0A, 0x06, 0x07, 2, 0, 0, 0, 0xA0, 0x92, 0, 0},
+         1024},
         {"mode 7 SAS", 7, ITDrEnFwCp::kIntfSas, false, {0x3B, 0x07, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0}, 1000},
         {"mode 7 forced", 7, ITDrEnFwCp::kIntfSas, true, {0x3B, 0x0E, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0}, 1000},
         // The tail goes as whole blocks.
-        {"mode 7 SATA", 7, ITDrEnFwCp::kIntfSata, true, {0xA1, 0x0A, 0xC6, 0x03, 2, 0, 0, 0, 0xA0, 0x92, 0, 0}, 1024},
+        {"mode 7 SATA",
+         7,
+         ITDrEnFwCp::kIntfSata,
+         true,
+         {0xA1, 0x0A, 0xC6, 0x03, 2, 0, 0, 0, 0xA0, 0x92, 0, 0},
+         1024},
     };
     for (const Case& c : cases) {
         requests().clear();
@@ -136,19 +154,26 @@ TEST_F(HbaMicrocode, ChunksOfAnImage)
         // (offset, WRITE BUFFER length or block count, data length) per request.
         std::vector<std::vector<uint32_t>> steps;
     } cases[] = {
-        {"70000 bytes in mode 7", 70000, 7, ITDrEnFwCp::kIntfSas,
+        {"70000 bytes in mode 7",
+         70000,
+         7,
+         ITDrEnFwCp::kIntfSas,
          {{0, 32768, 32768}, {32768, 32768, 32768}, {65536, 4464, 4464}}},
         {"an exact multiple", 65536, 7, ITDrEnFwCp::kIntfSas, {{0, 32768, 32768}, {32768, 32768, 32768}}},
         {"70000 bytes in mode 5", 70000, 5, ITDrEnFwCp::kIntfSas, {{0, 70000, 70144}}},
         {"1 byte in mode 5", 1, 5, ITDrEnFwCp::kIntfSas, {{0, 1, 512}}},
-        {"70000 bytes to SATA in mode 7", 70000, 7, ITDrEnFwCp::kIntfSata,
+        {"70000 bytes to SATA in mode 7",
+         70000,
+         7,
+         ITDrEnFwCp::kIntfSata,
          {{0, 64, 32768}, {64, 64, 32768}, {128, 9, 4608}}},
     };
     for (const Case& c : cases) {
         requests().clear();
         std::string file = image("img.bin", c.size);
-        EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, c.intf, c.mode, file, measured(static_cast<uint32_t>(c.size))),
-                  0)
+        EXPECT_EQ(
+            cp.DoPDFirmwareDownload(4, kCtrl, c.intf, c.mode, file, measured(static_cast<uint32_t>(c.size))),
+            0)
             << c.name;
         std::vector<HbaRequest> steps = passThroughs();
         ASSERT_EQ(steps.size(), c.steps.size()) << c.name;
@@ -284,18 +309,25 @@ TEST_F(HbaMicrocode, OptionRefusalsInOrder)
     } cases[] = {
         {{{cur::TOKEN_STATUS, ""}, {cur::TOKEN_CHUNK_SIZE, "0"}}, "Un-supported command", 0},
         {{{cur::TOKEN_CHUNK_SIZE, "0"}}, "Chunksize given is invalid", 1},
-        {{{cur::TOKEN_CHUNK_SIZE, "16384"}, {cur::TOKEN_SOURCE_PATH, "mc.bin"}}, "Chunksize given is invalid", 1},
+        {{{cur::TOKEN_CHUNK_SIZE, "16384"}, {cur::TOKEN_SOURCE_PATH, "mc.bin"}},
+         "Chunksize given is invalid",
+         1},
         {{{cur::TOKEN_SOURCE_PATH, ""}}, "source file name is missing", 1},
         {{{cur::TOKEN_MODE, "7"}}, "File option is missing", 1},
         {{{cur::TOKEN_SOURCE_PATH, "mc.bin"}, {cur::TOKEN_DELAY, "30"}, {cur::TOKEN_MODE, "6"}},
-         "Unsupported command for IT controller", 1},
-        {{{cur::TOKEN_SOURCE_PATH, "mc.bin"}, {cur::TOKEN_PARALLEL, ""}}, "Unsupported command for IT controller", 1},
+         "Unsupported command for IT controller",
+         1},
+        {{{cur::TOKEN_SOURCE_PATH, "mc.bin"}, {cur::TOKEN_PARALLEL, ""}},
+         "Unsupported command for IT controller",
+         1},
         {{{cur::TOKEN_SOURCE_PATH, "mc.bin"}, {cur::TOKEN_MODE, "6"}}, "Unsupported mode.", 1},
         {{{cur::TOKEN_SOURCE_PATH, "mc.bin"}, {cur::TOKEN_MODE, ""}}, "Unsupported mode.", 1},
         {{{cur::TOKEN_SOURCE_PATH, "mc.bin"}, {cur::TOKEN_MODE, "5"}, {cur::TOKEN_CHUNK_SIZE, "64"}},
-         "Chunksize is not supported for this Mode.", 1},
+         "Chunksize is not supported for this Mode.",
+         1},
         {{{cur::TOKEN_SOURCE_PATH, "mc.bin"}, {cur::TOKEN_MODE, "5"}, {cur::TOKEN_FORCEACTIVATE, ""}},
-         "Unsupported mode with forceactivate.", 1},
+         "Unsupported mode with forceactivate.",
+         1},
     };
     for (const Case& c : cases) {
         requests().clear();

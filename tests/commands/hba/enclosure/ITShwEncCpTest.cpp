@@ -77,9 +77,11 @@ TEST(ITShwEncCp, InformationByEntry)
 
 TEST(ITShwEncCp, SasAddressesOfTwoPathsAtMost)
 {
-    EXPECT_EQ(DocText::of(ITShwEncCp::sasAddressPart(device(1))), R"([{"Index":0,"SAS address":"0x5000CCAB000001F1"}])");
-    EXPECT_EQ(DocText::of(ITShwEncCp::sasAddressPart(device(3))),
-              R"([{"Index":0,"SAS address":"0x5000CCAB000001F1"},{"Index":1,"SAS address":"0x5000CCAB000001F2"}])");
+    EXPECT_EQ(DocText::of(ITShwEncCp::sasAddressPart(device(1))),
+              R"([{"Index":0,"SAS address":"0x5000CCAB000001F1"}])");
+    EXPECT_EQ(
+        DocText::of(ITShwEncCp::sasAddressPart(device(3))),
+        R"([{"Index":0,"SAS address":"0x5000CCAB000001F1"},{"Index":1,"SAS address":"0x5000CCAB000001F2"}])");
     EXPECT_EQ(DocText::of(ITShwEncCp::sasAddressPart(device(0))), "[]");
 }
 

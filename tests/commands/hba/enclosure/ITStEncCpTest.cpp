@@ -36,10 +36,14 @@ TEST(ITStEncCp, TimeStampFrameCarriesTheMillisecondsMostSignificantFirst)
 TEST(ITStEncCp, ScsiStatusNames)
 {
     const std::pair<uint8_t, const char*> cases[] = {
-        {0x00, "Success"},           {0x02, "Check condition"},
-        {0x08, "Busy"},              {0x14, "Intermediate condition met"},
-        {0x18, "Reservation conflict"}, {0x30, "ACA active"},
-        {0x01, "0x1 (Not Defined)"}, {0xFF, "0xFF (Not Defined)"},
+        {0x00, "Success"},
+        {0x02, "Check condition"},
+        {0x08, "Busy"},
+        {0x14, "Intermediate condition met"},
+        {0x18, "Reservation conflict"},
+        {0x30, "ACA active"},
+        {0x01, "0x1 (Not Defined)"},
+        {0xFF, "0xFF (Not Defined)"},
     };
     for (const auto& [status, name] : cases)
         EXPECT_EQ(ITStEncCp::scsiStatusName(status), name) << int{status};

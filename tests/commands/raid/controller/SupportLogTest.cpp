@@ -159,10 +159,12 @@ TEST(SupportLog, EventLines)
     event.args.cdbSense.sense[0] = 0x70;
     event.args.cdbSense.sense[1] = 0x0a;
     event.args.cdbSense.sense[2] = 0xff;
-    EXPECT_EQ(SwAliLogCp::eventLine(5, event), "5: 0-days 1:0:0WARNING:Unexpected sense: PD 03, Sense: 70 0A FF \n");
+    EXPECT_EQ(SwAliLogCp::eventLine(5, event),
+              "5: 0-days 1:0:0WARNING:Unexpected sense: PD 03, Sense: 70 0A FF \n");
     event.args.cdbSense.senseLength = 255;
     std::string line = SwAliLogCp::eventLine(5, event);
-    EXPECT_EQ(line.size(), std::string("5: 0-days 1:0:0WARNING:Unexpected sense: PD 03, Sense: \n").size() + 72 * 3);
+    EXPECT_EQ(line.size(),
+              std::string("5: 0-days 1:0:0WARNING:Unexpected sense: PD 03, Sense: \n").size() + 72 * 3);
 }
 
 TEST(SupportLog, HostFactsFromFixtures)
@@ -180,7 +182,8 @@ TEST(SupportLog, HostFactsFromFixtures)
     EXPECT_EQ(SwAliLogCp::memoryLine(query), "Physical Memory:    274877906944 KB\n");
     // The first description line, from byte 24, cut at the quote.
     EXPECT_EQ(SwAliLogCp::processorLine(query), "Processor:          Model 7 CPU @ 2.10GHz");
-    EXPECT_EQ(SwAliLogCp::driverLines(host), "Driver Name:        zephraid_sas\nDriver Version:     7.730.01.00-1");
+    EXPECT_EQ(SwAliLogCp::driverLines(host),
+              "Driver Name:        zephraid_sas\nDriver Version:     7.730.01.00-1");
     ASSERT_EQ(host.runs.size(), 1u);
     EXPECT_EQ(host.runs[0], (std::vector<std::string>{"/bin/vim-cmd", "hostsvc/hosthardware"}));
 
@@ -235,8 +238,8 @@ TEST(SupportLog, GarbledAnswersStayInTheirBuffers)
 {
     SimRaid sim;
     ASSERT_EQ(sim.status, 0);
-    for (const char* opcode : {"0x02010000", "0x02020000", "0x03010000", "0x03020000", "0x01040100", "0x01040300",
-                               "0x01090200", "0x05010000", "0x05030000"})
+    for (const char* opcode : {"0x02010000", "0x02020000", "0x03010000", "0x03020000", "0x01040100",
+                               "0x01040300", "0x01090200", "0x05010000", "0x05030000"})
         sim.addFault({{"request", "dcmd"}, {"opcode", opcode}, {"garbage", 7}});
     sim.addFault({{"request", "scsi"}, {"garbage", 7}});
     SimCommand::line<SwAliLogCp>(sim, "show alilog");
