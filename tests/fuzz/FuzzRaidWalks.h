@@ -3,10 +3,12 @@
 // the enclosure list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "json/Object.h"
+#include "mfi/ConfigView.h"
 #include "mfi/ExtEnclList.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
@@ -14,6 +16,21 @@
 #include "model/VirtualDisk.h"
 
 namespace fuzz {
+
+// Every array, drive, LD and spare of a configuration record, read as it
+// stands in the given layout.
+inline void walkConfiguration(const uint8_t* data, size_t size, bool extended)
+{
+    std::vector<uint8_t> record(data, data + size);
+    ConfigView view(record.data(), static_cast<uint32_t>(record.size()), extended);
+    for (uint32_t i = 0; i < view.arrayCount(); ++i)
+        for (uint32_t k = 0; k < view.driveCount(i); ++k)
+            view.driveDeviceId(i, k);
+    for (uint32_t k = 0; k < view.ldCount(); ++k)
+        view.ld(k);
+    for (uint32_t s = 0; s < view.spareCount(); ++s)
+        view.spare(s);
+}
 
 inline void walkAdapterSections(Adapter* adapter)
 {

@@ -19,7 +19,6 @@
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
 #include "commands/raid/events/EventPrinter.h"
 #include "json/Object.h"
-#include "mfi/ConfigView.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/hostlink/HlRecords.h"
@@ -58,19 +57,6 @@ void controllerInformation()
     Adapter* adapter = nullptr;
     if (r.manager && r.manager->getAdapter(&adapter) == 0 && adapter)
         walkAdapterSections(adapter);
-}
-
-void configurationRecord(const uint8_t* data, size_t size, bool extended)
-{
-    std::vector<uint8_t> record(data, data + size);
-    ConfigView view(record.data(), static_cast<uint32_t>(record.size()), extended);
-    for (uint32_t i = 0; i < view.arrayCount(); ++i)
-        for (uint32_t k = 0; k < view.driveCount(i); ++k)
-            view.driveDeviceId(i, k);
-    for (uint32_t k = 0; k < view.ldCount(); ++k)
-        view.ld(k);
-    for (uint32_t s = 0; s < view.spareCount(); ++s)
-        view.spare(s);
 }
 
 void driveRecords()
@@ -153,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 1:
     case 2:
-        configurationRecord(data + 1, size - 1, data[0] % 12 == 2);
+        walkConfiguration(data + 1, size - 1, data[0] % 12 == 2);
         break;
     case 3:
         driveRecords();

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "mfi/ConfigView.h"
 #include "model/RaidManager.h"
 #include "tests/fuzz/FuzzAnswers.h"
 #include "tests/fuzz/FuzzRaidWalks.h"
@@ -30,19 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The configuration record read as it stands, in both layouts.
-    {
-        std::vector<uint8_t> record(data, data + size);
-        for (bool extended : {false, true}) {
-            ConfigView view(record.data(), static_cast<uint32_t>(record.size()), extended);
-            for (uint32_t i = 0; i < view.arrayCount(); ++i)
-                for (uint32_t k = 0; k < view.driveCount(i); ++k)
-                    view.driveDeviceId(i, k);
-            for (uint32_t k = 0; k < view.ldCount(); ++k)
-                view.ld(k);
-            for (uint32_t s = 0; s < view.spareCount(); ++s)
-                view.spare(s);
-        }
-    }
+    for (bool extended : {false, true})
+        walkConfiguration(data, size, extended);
 
     FuzzedDataProvider provider(data, size);
     input = &provider;
