@@ -32,6 +32,26 @@ std::string detailOf(const char* format, unsigned a, unsigned b)
     return text;
 }
 
+// A device command's bytes as one hex word, so that two requests reading
+// different things (an INQUIRY of another page, a log of another number)
+// never share a trace key. Trailing zero bytes past the first are left out
+// when asked, to keep lines short.
+std::string bytesOf(const uint8_t* bytes, size_t size, bool trimZeros)
+{
+    if (trimZeros)
+        while (size > 1 && bytes[size - 1] == 0)
+            --size;
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    if (size == 0)
+        return text + "00";
+    for (size_t i = 0; i < size; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
 void scsiIo(MpiCall& call)
 {
     auto frame = frameOf<MpiScsiIoRequest>(call.request);
@@ -296,7 +316,10 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
     switch (outcome->function) {
     case MPI_FUNCTION_SCSI_IO_REQUEST: {
         auto f = frameOf<MpiScsiIoRequest>(r);
-        outcome->detail = detailOf(" dev=0x%04X cdb=0x%02X", f.devHandle, f.cdb[0]);
+        size_t length = std::min<size_t>(f.ioFlags & 0xFF, sizeof f.cdb);
+        outcome->detail = detailOf(" dev=0x%04X cdb=", f.devHandle, 0) + bytesOf(f.cdb, length, false);
+        if (f.lun[1] != 0)
+            outcome->detail += detailOf(" lun=%u", f.lun[1], 0);
         break;
     }
     case MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR: {
@@ -305,22 +328,35 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
         break;
     }
     case MPI_FUNCTION_SATA_PASSTHROUGH: {
+        // From the command through the counts: features and LBA choose a
+        // SMART or log read.
         auto f = frameOf<MpiSataPassthroughRequest>(r);
-        outcome->detail = detailOf(" dev=0x%04X ata=0x%02X", f.devHandle, f.commandFis[2]);
+        outcome->detail = detailOf(" dev=0x%04X ata=", f.devHandle, 0) + bytesOf(f.commandFis + 2, 12, true);
         break;
     }
     case MPI_FUNCTION_NVME_ENCAPSULATED: {
+        // The opcode, the namespace and command dwords 10 to 15.
         auto f = frameOf<MpiNvmeEncapsulatedRequest>(r);
-        uint8_t opcode = r.frameSize > kNvmeCommandOffset ? r.frame[kNvmeCommandOffset] : 0;
-        outcome->detail = detailOf(" dev=0x%04X nvme=0x%02X", f.devHandle, opcode);
+        uint8_t command[kNvmeCommandSize] = {};
+        if (r.frameSize > kNvmeCommandOffset)
+            std::memcpy(command, r.frame + kNvmeCommandOffset,
+                        std::min<size_t>(r.frameSize - kNvmeCommandOffset, sizeof command));
+        uint8_t key[29];
+        key[0] = command[0];
+        std::memcpy(key + 1, command + 4, 4);
+        std::memcpy(key + 5, command + 40, 24);
+        outcome->detail = detailOf(" dev=0x%04X nvme=", f.devHandle, 0) + bytesOf(key, sizeof key, true);
         break;
     }
     case MPI_FUNCTION_SMP_PASSTHROUGH: {
+        // The request from its function on (a DISCOVER names its PHY).
         auto f = frameOf<MpiSmpPassthroughRequest>(r);
-        uint32_t head = sizeof f;
+        size_t head = sizeof f;
+        size_t length =
+            r.frameSize > head + 1 ? std::min<size_t>(r.frameSize - head, f.requestDataLength) : 0;
         outcome->detail =
-            detailOf(" sas=0x%08X smp=0x%02X", static_cast<unsigned>(f.sasAddress),
-                     r.frameSize > head + 1 && f.requestDataLength > 1 ? r.frame[head + 1] : 0u);
+            detailOf(" sas=0x%08X smp=", static_cast<unsigned>(f.sasAddress), 0) +
+            (length > 1 ? bytesOf(r.frame + head + 1, length - 1, true) : bytesOf(nullptr, 0, true));
         break;
     }
     case MPI_FUNCTION_SAS_IO_UNIT_CONTROL: {

@@ -125,7 +125,7 @@ CHANGE_LINES = [
     re.compile(r"^type=6 cmd=3 .*opcode=(?P<op>0x[0-9A-F]+) len=\d+ dir=[01] "),
     re.compile(r"^it call=cb27 .*func=0x04 action=[245] "),
     re.compile(r"^it call=cb27 .*func=0x(09|1B|18) "),
-    re.compile(r"^it call=cb27 .*cdb=0x(1D|2A|8A|3B|55|15|04|48|42|93) "),
+    re.compile(r"^it call=cb27 .*cdb=0x(1D|2A|8A|3B|55|15|04|48|42|93)[0-9A-F]* "),
     re.compile(r"^it call=(cb22|cb30|cb31|cb32|host:write) "),
 ]
 

@@ -3,6 +3,7 @@
 // the target's handle, and the STP, NVMe and SMP records' answers.
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlPassThru.h"
+#include "sim/replay/TraceRequest.h"
 
 namespace {
 
@@ -124,6 +125,34 @@ TEST_F(HbaPassThru, TheDeviceIdBecomesTheTargetAndAnUnknownOneLeavesTheFrame)
     EXPECT_EQ(unknown, before);
     std::vector<uint8_t> both = scsiFrame(0, {0x12, 0, 0, 0, 96, 0}, 96, HL_DIR_BOTH);
     EXPECT_EQ(passThru(HL_PASSTHRU_SCSI, both), 0x8104u);
+}
+
+// The benchmark counts distinct requests by their trace key: a read of
+// another page or length is another request, the same read twice a repeat.
+TEST_F(HbaPassThru, TheTraceKeysACommandByWhatItReads)
+{
+    start(defaultAttachments());
+    clearTrace();
+    std::vector<std::vector<uint8_t>> cdbs = {
+        {0x12, 1, 0x00, 0, 96, 0},
+        {0x12, 1, 0x83, 0, 96, 0},
+        {0x12, 1, 0x83, 0, 96, 0},
+        {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0},
+        {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 96, 0, 0},
+    };
+    for (const auto& cdb : cdbs) {
+        std::vector<uint8_t> frame = scsiFrame(1, cdb, 96);
+        passThru(HL_PASSTHRU_SCSI, frame);
+    }
+    EXPECT_EQ(traced(" cdb=0x120100006000 "), 1u);
+    EXPECT_EQ(traced(" cdb=0x120183006000 "), 2u);
+    std::istringstream in(readFile(dir + "/trace.txt"));
+    sim::RequestCounts counts = sim::countTrace(in).platform;
+    EXPECT_EQ(counts.requests, 5u);
+    EXPECT_EQ(counts.distinct, 4u);
+    ASSERT_EQ(counts.repeated.size(), 1u);
+    EXPECT_EQ(counts.repeated[0].second, 2u);
+    EXPECT_NE(counts.repeated[0].first.find("cdb=0x120183006000"), std::string::npos);
 }
 
 TEST_F(HbaPassThru, AnAtaCommandReachesTheSataDrive)
