@@ -119,6 +119,11 @@ def write(path, **options):
 HBA_SLOTS = 24
 
 
+def hba_enclosures(drives_count):
+    """The enclosures of one HBA of so many drives: each holds HBA_SLOTS."""
+    return max(1, math.ceil(drives_count / HBA_SLOTS))
+
+
 def _hba(base, index, drives_count, rng):
     """An IT controller with its drives in enclosures of 24 slots, each
     behind an expander of its own, the expanders behind one root expander
@@ -129,7 +134,7 @@ def _hba(base, index, drives_count, rng):
     c["serialNo"] = f"ZH5C{index:07d}"
     c["sasAddress"] = f"0x500605B0{index:02X}000000"
     c["iocFacts"] = {"maxDevHandle": 0x1000}
-    enclosures = max(1, math.ceil(drives_count / HBA_SLOTS))
+    enclosures = hba_enclosures(drives_count)
     root = 0x600
     expanders = [{"handle": root, "sasAddress": f"0x500605B1{index:02X}FF0000", "phys": enclosures + 4,
                   "phy": 0, "width": 4, "parentHandle": 1, "type": "fanout"}]

@@ -10,6 +10,22 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
+def growth_failures(out):
+    """Every HBA growth row has a floor at each size: five numbers a size,
+    the floor's microseconds per drive the third."""
+    _, _, growth = out.partition("HBA growth")
+    rows = [line for line in growth.splitlines() if line.startswith("/c") and " exit " not in line]
+    if len(rows) != 3:
+        return [f"{len(rows)} HBA growth rows, not 3"]
+    failures = []
+    for row in rows:
+        cells = row.split()[-10:]
+        floors = [float(cells[i]) for i in (2, 7)]
+        if not all(f > 0 for f in floors):
+            failures.append(f"an HBA growth row has no floor: {row}")
+    return failures
+
+
 def main():
     build = sys.argv[1]
     run = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "bench"), "--build", build,
@@ -25,6 +41,9 @@ def main():
             failures.append(f"no {text!r} in the output")
     if "no floor" in out:
         failures.append("a row has no replay floor")
+    if "device table holds" not in out:
+        failures.append("the HBA rows do not say how many devices the library holds")
+    failures += growth_failures(out)
     if "UNCHANGED" in out:
         failures.append("a write row left the state unchanged")
     if out.count("<=1.05") != 3:
