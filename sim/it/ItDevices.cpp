@@ -80,7 +80,8 @@ uint16_t defaultEnclosureHandle(const Adapter& adapter)
     return enclosures.empty() ? 0 : enclosures.front().handle;
 }
 
-ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t sasIndex)
+ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t sasIndex,
+                   uint16_t defaultEnclosure)
 {
     ItDevice d{};
     d.kind = DeviceKind::Drive;
@@ -88,7 +89,7 @@ ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t 
     d.pcie = onPcie(drive);
     d.handle = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index);
     d.enclosureHandle = drive.contains("enclosureHandle") ? numberAt<uint16_t>(drive, "enclosureHandle", 0)
-                                                          : defaultEnclosureHandle(adapter);
+                                                          : defaultEnclosure;
     d.slot = numberAt<uint16_t>(drive, "slot", index);
     d.parentHandle = numberAt<uint16_t>(drive, "parentHandle", kControllerHandle);
     d.accessStatus = numberAt<uint8_t>(drive, "accessStatus", 0);
@@ -189,13 +190,13 @@ ItDevice switchView(json& enclosure, const ItEnclosure& e)
     return d;
 }
 
-ItDevice expanderView(const Adapter& adapter, json& expander, uint32_t index)
+ItDevice expanderView(json& expander, uint32_t index, uint16_t defaultEnclosure)
 {
     ItDevice d{};
     d.kind = DeviceKind::Expander;
     d.entry = &expander;
     d.handle = numberAt<uint16_t>(expander, "handle", kFirstExpanderHandle + index);
-    d.enclosureHandle = numberAt<uint16_t>(expander, "enclosureHandle", defaultEnclosureHandle(adapter));
+    d.enclosureHandle = numberAt<uint16_t>(expander, "enclosureHandle", defaultEnclosure);
     d.address = numberAt(expander, "sasAddress", 0x500605B000EE0000ull | uint64_t{d.handle} << 4);
     d.parentHandle = numberAt<uint16_t>(expander, "parentHandle", kControllerHandle);
     d.phy = numberAt<uint8_t>(expander, "phy", 0);
@@ -207,22 +208,11 @@ ItDevice expanderView(const Adapter& adapter, json& expander, uint32_t index)
     return d;
 }
 
-std::vector<ItDevice> allDevices(const Adapter& adapter)
+// The enclosures' SEP devices and managed switches, then the expanders, in
+// the topology's order.
+std::vector<ItDevice> otherDevices(const Adapter& adapter)
 {
     std::vector<ItDevice> devices;
-    json& topology = adapter.topology();
-    uint32_t index = 0;
-    uint8_t sasIndex = 0;
-    for (json& drive : listOf(topology, "drives")) {
-        if (!drive.is_object())
-            continue;
-        ItDevice d = driveView(adapter, drive, index++, sasIndex);
-        if (!d.pcie)
-            ++sasIndex;
-        devices.push_back(d);
-        if (!d.pcie && drive.contains("secondPath"))
-            devices.push_back(secondView(adapter, d));
-    }
     std::vector<ItEnclosure> enclosures = enclosuresOf(adapter);
     for (const ItEnclosure& e : enclosures) {
         if (e.sepHandle != 0)
@@ -230,10 +220,11 @@ std::vector<ItDevice> allDevices(const Adapter& adapter)
         if (switchHandle(*e.entry, e) != 0)
             devices.push_back(switchView(*e.entry, e));
     }
+    uint16_t defaultEnclosure = enclosures.empty() ? 0 : enclosures.front().handle;
     uint32_t n = 0;
-    for (json& expander : listOf(topology, "expanders"))
+    for (json& expander : listOf(adapter.topology(), "expanders"))
         if (expander.is_object())
-            devices.push_back(expanderView(adapter, expander, n++));
+            devices.push_back(expanderView(expander, n++, defaultEnclosure));
     // An expander behind another is reached through its parent's port.
     for (ItDevice& d : devices) {
         if (d.kind != DeviceKind::Expander || d.entry->contains("port"))
@@ -249,6 +240,28 @@ std::vector<ItDevice> allDevices(const Adapter& adapter)
             parent = it->parentHandle;
         }
     }
+    return devices;
+}
+
+std::vector<ItDevice> allDevices(const Adapter& adapter)
+{
+    std::vector<ItDevice> devices;
+    json& topology = adapter.topology();
+    uint16_t defaultEnclosure = defaultEnclosureHandle(adapter);
+    uint32_t index = 0;
+    uint8_t sasIndex = 0;
+    for (json& drive : listOf(topology, "drives")) {
+        if (!drive.is_object())
+            continue;
+        ItDevice d = driveView(adapter, drive, index++, sasIndex, defaultEnclosure);
+        if (!d.pcie)
+            ++sasIndex;
+        devices.push_back(d);
+        if (!d.pcie && drive.contains("secondPath"))
+            devices.push_back(secondView(adapter, d));
+    }
+    std::vector<ItDevice> others = otherDevices(adapter);
+    devices.insert(devices.end(), others.begin(), others.end());
     std::stable_sort(devices.begin(), devices.end(),
                      [](const ItDevice& a, const ItDevice& b) { return a.handle < b.handle; });
     return devices;
@@ -322,7 +335,27 @@ std::vector<ItDevice> pcieDevicesOf(const Adapter& adapter)
 
 std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
 {
-    for (const ItDevice& d : allDevices(adapter))
+    // The first of the handle in the list allDevices sorts: drives (each
+    // followed by its second path) come before the other devices. Only the
+    // device found is viewed whole: every request to a device looks it up.
+    uint32_t index = 0;
+    uint8_t sasIndex = 0;
+    for (json& drive : listOf(adapter.topology(), "drives")) {
+        if (!drive.is_object())
+            continue;
+        uint32_t at = index++;
+        bool pcie = onPcie(drive);
+        uint16_t own = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + at);
+        bool twoPaths = !pcie && drive.contains("secondPath");
+        if (own == handle || (twoPaths && numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle",
+                                                             own + 0x100) == handle)) {
+            ItDevice d = driveView(adapter, drive, at, sasIndex, defaultEnclosureHandle(adapter));
+            return own == handle ? d : secondView(adapter, d);
+        }
+        if (!pcie)
+            ++sasIndex;
+    }
+    for (const ItDevice& d : otherDevices(adapter))
         if (d.handle == handle)
             return d;
     return std::nullopt;
