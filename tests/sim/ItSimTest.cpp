@@ -13,10 +13,11 @@
 
 #include "HostlinkLibrary.h"
 #include "ItSimLibrary.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiPages.h"
-#include "records/mfi/ZrCtrlInfo.h"
 
 namespace {
 
@@ -249,6 +250,52 @@ TEST_F(ItSim, FactsAndUnknownFunctionsAnswerWithAnIocStatus)
     EXPECT_EQ(unknown.iocStatus, MPI_IOCSTATUS_INVALID_FUNCTION);
 }
 
+// A request to a device finds it by its handle, whichever kind it is: a
+// drive, a drive's second path, an enclosure's SEP; an expander or an
+// unknown handle is no device to send to.
+TEST_F(ItSim, ADeviceRequestReachesTheDeviceOfItsHandle)
+{
+    json state = twoAdapters();
+    json& it = state["controllers"][0];
+    it["enclosures"] = {{{"handle", 1}, {"slots", 8}, {"sep", {{"handle", 0x50}}}}};
+    it["expanders"] = {{{"handle", 0x60}}};
+    it["drives"] = {
+        {{"deviceId", 0}, {"handle", 0x20}, {"serial", "ZFIRST"}, {"enclosureHandle", 1}},
+        {{"deviceId", 1},
+         {"handle", 0x21},
+         {"serial", "ZSECOND"},
+         {"enclosureHandle", 1},
+         {"secondPath", {{"handle", 0x40}}}},
+    };
+    use(state);
+    int64_t mgmt = lib.init(0);
+    struct Answer {
+        uint16_t ioc;
+        std::string data;
+    };
+    auto inquiry = [&](uint16_t handle, uint8_t page) {
+        MpiScsiIoRequest frame{};
+        frame.devHandle = handle;
+        frame.function = MPI_FUNCTION_SCSI_IO_REQUEST;
+        frame.dataLength = 96;
+        frame.ioFlags = 6;
+        frame.control = MPI_SCSIIO_CONTROL_READ;
+        uint8_t cdb[6] = {0x12, static_cast<uint8_t>(page ? 1 : 0), page, 0, 96, 0};
+        std::memcpy(frame.cdb, cdb, sizeof cdb);
+        MpiScsiIoReply reply{};
+        std::vector<uint8_t> data(96, 0);
+        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, data.data(), 96);
+        return Answer{reply.iocStatus, std::string(data.begin(), data.end())};
+    };
+    EXPECT_NE(inquiry(0x20, 0x80).data.find("ZFIRST"), std::string::npos);
+    EXPECT_NE(inquiry(0x21, 0x80).data.find("ZSECOND"), std::string::npos);
+    EXPECT_NE(inquiry(0x40, 0x80).data.find("ZSECOND"), std::string::npos);
+    // A SEP answers as an enclosure services device.
+    EXPECT_EQ(inquiry(0x50, 0).data[0] & 0x1F, 0x0D);
+    EXPECT_EQ(inquiry(0x60, 0).ioc, MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+    EXPECT_EQ(inquiry(0x77, 0).ioc, MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+}
+
 TEST_F(ItSim, ConfigPagesServeTheirCopiesAndKeepWrites)
 {
     int64_t mgmt = lib.init(0);
@@ -275,7 +322,8 @@ TEST_F(ItSim, ConfigPagesServeTheirCopiesAndKeepWrites)
     EXPECT_EQ(ext.header.pageType & MPI_PAGE_ATTR_MASK, MPI_PAGE_ATTR_PERSISTENT);
     auto write = [&](uint8_t action, uint8_t delay) {
         unit[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)] = delay;
-        EXPECT_EQ(config(mgmt, action, MPI_PAGE_TYPE_EXTENDED, 1, nullptr, MPI_EXT_PAGE_SAS_IO_UNIT, &unit).iocStatus,
+        EXPECT_EQ(config(mgmt, action, MPI_PAGE_TYPE_EXTENDED, 1, nullptr, MPI_EXT_PAGE_SAS_IO_UNIT, &unit)
+                      .iocStatus,
                   0);
     };
     auto expectCopies = [&](int current, int nvram, const char* when) {
