@@ -6,6 +6,7 @@
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
 #include "mfi/ConfigView.h"
+#include "mfi/HeldRecords.h"
 #include "mfi/VdIdMfi.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -377,10 +378,7 @@ int MfiData::getPdBlkSzMask(uint8_t stripCode, uint64_t* mask)
 int MfiData::readCtrlInfo(std::vector<uint8_t>& info)
 {
     info.assign(ZR_DCMD_CTRL_GET_INFO_SIZE, 0);
-    if (!controller)
-        return -1;
-    DcmdMfiDpParams read(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, info.data(), ZR_DCMD_CTRL_GET_INFO_SIZE, 0, 0, 0);
-    return controller->execute(&read);
+    return heldCtrlInfo(controller, reinterpret_cast<ZR_CTRL_INFO*>(info.data()));
 }
 
 int MfiData::getAvailableTargetId(uint8_t* targetId)

@@ -9,6 +9,7 @@
 #include "base/DebugLog.h"
 #include "mfi/ConfigRecordSizes.h"
 #include "mfi/ConfigView.h"
+#include "mfi/HeldRecords.h"
 #include "mfi/MfiData.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
@@ -255,9 +256,7 @@ int RmDataMfi::getCachePolicy(UnConfiguredVd* request, uint8_t* out)
         return -1;
     // A failed read leaves the record zero: no cache memory.
     ZR_CTRL_INFO info{};
-    DcmdMfiDpParams read(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, &info, sizeof info, sizeof info, 0, 0);
-    if (controller)
-        controller->execute(&read);
+    heldCtrlInfo(controller, &info);
     bool memory = testFlag(info, zr_ctrl_info::cacheMemoryPresent);
     uint8_t readPolicy = 0, writePolicy = 0, io = 0, badBbu = 0;
     int rc = request->getReadPolicy(&readPolicy);
@@ -723,8 +722,7 @@ int RmDataMfi::SpinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* spans, uint32_t
     RmDataTrace trace("SpinUpPds");
     if (pendingSpinUp_.empty()) {
         ZR_CTRL_INFO info{};
-        DcmdMfiDpParams read(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, &info, sizeof info, sizeof info, 0, 0);
-        int rc = controller ? controller->execute(&read) : -1;
+        int rc = heldCtrlInfo(controller, &info);
         if (rc != 0)
             return rc;
         if (!testFlag(info, zr_ctrl_info::spinUpBeforeConfig))

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/CommandSettings.h"
-#include "mfi/AdapterDataMfi.h"
 #include "mfi/ConfigView.h"
 #include "mfi/ExtEnclList.h"
+#include "mfi/HeldRecords.h"
 #include "mfi/MfiData.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
@@ -64,14 +64,7 @@ int RmDataMfi::getControllerStatus()
     // The adapter's record: read once per command, and again where a change
     // of this run made the adapter drop it.
     ZR_CTRL_INFO info;
-    int rc = 0;
-    if (auto* data = dynamic_cast<AdapterDataMfi*>(adapter->getData())) {
-        rc = data->getCtlrInfo();
-        if (rc == 0)
-            std::memcpy(&info, data->ctrlInfoRecord(), sizeof info);
-    } else {
-        rc = adapter->getControllerInfo(&info);
-    }
+    int rc = heldCtrlInfo(controller, &info);
     if (rc != 0)
         return unknown("ZR_DCMD_CTRL_GET_INFO", rc);
     const uint8_t flash = info.adapterStatusExt >> 5 & 3;

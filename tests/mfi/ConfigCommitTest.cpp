@@ -471,6 +471,10 @@ TEST_F(CommitRig, TheCachePolicyByteOfARequest)
     };
     for (const PolicyCase& c : cases) {
         setFlag(rig.ctrlInfo, zr_ctrl_info::cacheMemoryPresent, c.memory);
+        // The snapshot's adapter holds the information: a new snapshot reads
+        // it again (the rig's configuration makes no graph, whose status this
+        // leaves aside).
+        manager()->initialize();
         UnCfgdVdOnFreshPd request(rig.controller(), 7, c.io, c.write, c.read, c.badBbu, 0);
         uint8_t policy = 0xFF;
         ASSERT_EQ(rm()->getCachePolicy(&request, &policy), 0);
@@ -492,6 +496,8 @@ TEST_F(CommitRig, SpinUpSendsTheSpunDownDrivesAgainAfterARefusal)
     EXPECT_EQ(rig.count(kSpinUp), 0u);
 
     rig.flag(zr_ctrl_info::spinUpBeforeConfig);
+    manager()->initialize();  // a new adapter, which reads the flag
+    request = fresh(kRaid5, {{0, 1, 2}}, 4096);
     rig.onDcmd(kSpinUp, [](const DcmdCall&, uint8_t*) { return 0u; });
     rig.failDcmd(kSpinUp, 86);
     EXPECT_EQ(manager()->SpinUpPds(lists, &spun, &total), 86);

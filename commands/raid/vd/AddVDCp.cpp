@@ -13,6 +13,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
+#include "mfi/HeldRecords.h"
 #include "mfi/VdIdMfi.h"
 #include "model/Adapter.h"
 #include "model/DiskGroup.h"
@@ -24,7 +25,6 @@
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
-#include "transport/DcmdMfiDpParams.h"
 
 PROCESSOR_BINDING(AddVDCp);
 
@@ -94,10 +94,7 @@ bool AddVDCp::isWrPolicyListChecked(CpController* controller)
 {
     // A failed read leaves the record zero: checked.
     ZR_CTRL_INFO info{};
-    Controller* target = controller ? controller->getController() : nullptr;
-    DcmdMfiDpParams read(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, &info, sizeof info, sizeof info, 0, 0);
-    if (target)
-        target->execute(&read);
+    heldCtrlInfo(controller ? controller->getController() : nullptr, &info);
     return !((info.deviceId == 0x005B || info.deviceId == 0x002F) && info.subVendorId == 0xBA7A);
 }
 

@@ -8,13 +8,13 @@
 #include "base/Resource.h"
 #include "commands/raid/vd/AddVDCp.h"
 #include "grammar/Tokens.h"
+#include "mfi/HeldRecords.h"
 #include "model/Adapter.h"
 #include "model/UnConfiguredVd.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrMfcData.h"
 #include "transport/Controller.h"
-#include "transport/DcmdMfiDpParams.h"
 
 namespace {
 
@@ -30,13 +30,11 @@ int AddVDCp::applyDriveOptions(Controller* target, Adapter* adapter, UnConfigure
     KeyValueListHandle options(cmd);
     auto has = [&options](int key) { return options.countKey(key) > 0; };
     ZR_MFC_DATA mfc{};
-    DcmdMfiDpParams readMfc(ZR_DCMD_CTRL_MFC_DATA_GET, 0, 0, 0, &mfc, sizeof mfc, sizeof mfc, 0, 0);
-    if (target->execute(&readMfc) != 0)
+    if (heldMfcData(target, &mfc) != 0)
         return fail(-1, "Failed to read MFC default data from Controller");
     // The power-saving and unmap checks read it: a failed read stops here.
     ZR_CTRL_INFO info{};
-    DcmdMfiDpParams readInfo(ZR_DCMD_CTRL_GET_INFO, 0, 0, 0, &info, sizeof info, sizeof info, 0, 0);
-    if (int rc = target->execute(&readInfo); rc != 0)
+    if (int rc = heldCtrlInfo(target, &info); rc != 0)
         return fail(rc, "");
 
     uint8_t p = powerSavePolicy;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,6 +240,35 @@ TEST_F(AddVd, StatusTexts)
     NXCliRootCp::rootErrorCode = 0;
     processor.updateStatus(12, "", true, false);
     EXPECT_EQ(description(), "device does not exist");
+}
+
+// Beside the snapshot it builds again and the fresh copy of the write-policy
+// check, the add takes the controller information and the manufacturing
+// defaults from the snapshot's adapter and the record sizes from its
+// configuration.
+TEST_F(AddVd, ReadsEachControllerRecordOnceBesideTheRebuiltSnapshot)
+{
+    ASSERT_EQ(sim.status, 0);
+    struct Read {
+        const char* key;
+        int sends;
+    };
+    const Read reads[] = {
+        {"opcode=0x01010000 ", 2},  // the rebuilt snapshot's adapter, the write-policy check
+        {"opcode=0x010E0201 ", 1},  // the rebuilt snapshot's adapter
+        {"opcode=0x04010000 ", 1},  // the rebuilt snapshot
+    };
+    std::vector<int> before;
+    for (const Read& r : reads)
+        before.push_back(sim.requests(r.key));
+    Line line("add vd r5 drives=252:0-2");
+    NXCliRootCp::rootErrorCode = 0;
+    AddVDCp processor;
+    ASSERT_EQ(processor.process(&cp, line.get()), 0);
+    EXPECT_EQ(description(), "Add VD Succeeded.");
+    for (size_t i = 0; i < std::size(reads); ++i)
+        EXPECT_EQ(sim.requests(reads[i].key) - before[i], reads[i].sends) << reads[i].key;
+    EXPECT_EQ(sim.requests("opcode=0x04020000 "), 1);
 }
 
 TEST_F(AddVd, DriveListsFollowTheTypedOrderAndTheSsds)
