@@ -38,6 +38,18 @@ std::optional<Device> addressed(const std::vector<Device>& devices, uint32_t add
     return std::nullopt;
 }
 
+// A SAS device by the page address. By handle, the device of the handle
+// needs no list of all: discovery and every drive's report ask so.
+std::optional<ItDevice> sasDeviceAt(const Adapter& adapter, uint32_t address)
+{
+    if ((address & MPI_PGAD_FORM_MASK) == MPI_DEVICE_PGAD_FORM_HANDLE) {
+        std::optional<ItDevice> d = deviceByHandle(adapter, static_cast<uint16_t>(address & 0xFFFF));
+        if (!d || !d->pcie)
+            return d;
+    }
+    return addressed(sasDevicesOf(adapter), address, MPI_DEVICE_PGAD_FORM_HANDLE);
+}
+
 const json& phyEntry(const Adapter& adapter, uint8_t phy)
 {
     static const json empty = json::object();
@@ -395,7 +407,7 @@ std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const Pag
     case MPI_EXT_PAGE_SAS_DEVICE:
         if (id.number != 0)
             break;
-        if (auto d = addressed(sasDevicesOf(adapter), id.address, MPI_DEVICE_PGAD_FORM_HANDLE))
+        if (auto d = sasDeviceAt(adapter, id.address))
             page = sasDevicePage(*d);
         else if (auto own = controllerPhyDevicePage(adapter, id.address))
             page = own;

@@ -338,22 +338,27 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
     // The first of the handle in the list allDevices sorts: drives (each
     // followed by its second path) come before the other devices. Only the
     // device found is viewed whole: every request to a device looks it up.
+    json& drives = listOf(adapter.topology(), "drives");
     uint32_t index = 0;
-    uint8_t sasIndex = 0;
-    for (json& drive : listOf(adapter.topology(), "drives")) {
+    for (size_t i = 0; i < drives.size(); ++i) {
+        json& drive = drives[i];
         if (!drive.is_object())
             continue;
         uint32_t at = index++;
-        bool pcie = onPcie(drive);
         uint16_t own = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + at);
-        bool twoPaths = !pcie && drive.contains("secondPath");
-        if (own == handle || (twoPaths && numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle",
-                                                             own + 0x100) == handle)) {
-            ItDevice d = driveView(adapter, drive, at, sasIndex, defaultEnclosureHandle(adapter));
-            return own == handle ? d : secondView(adapter, d);
-        }
-        if (!pcie)
-            ++sasIndex;
+        bool second = own != handle && drive.contains("secondPath") && !onPcie(drive) &&
+                      numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle", own + 0x100) == handle;
+        if (own != handle && !second)
+            continue;
+        // The SAS drives before it number a PHY it does not name.
+        uint8_t sasIndex = 0;
+        auto phy = drive.find("phy");
+        if (phy == drive.end() || phy->is_null())
+            for (size_t j = 0; j < i; ++j)
+                if (drives[j].is_object() && !onPcie(drives[j]))
+                    ++sasIndex;
+        ItDevice d = driveView(adapter, drive, at, sasIndex, defaultEnclosureHandle(adapter));
+        return second ? secondView(adapter, d) : d;
     }
     for (const ItDevice& d : otherDevices(adapter))
         if (d.handle == handle)
