@@ -10,6 +10,7 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
+#include "hba/library/HlReadCache.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiDevicePages.h"
 
@@ -444,6 +445,8 @@ uint32_t UpdateCtrlCache(HlController* ctrl)
         sleepMilliseconds(kUpdateWaitMs);
     }
     access.updateDone = 0;
+    // The devices changed: what was read of them before may no longer hold.
+    HlReadCacheDrop();
     DeviceCache* cache = &ctrl->deviceCache;
     if (cache->m_pdRmvdCount >= HL_MAX_DEVICES) {
         HL_LOG(HL_LOG_INFO, "%s: Remove Count 0x%x >= Max Count 0x%x", cache->m_pdRmvdCount, HL_MAX_DEVICES);

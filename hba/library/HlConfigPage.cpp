@@ -9,6 +9,7 @@
 
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
+#include "hba/library/HlReadCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/HlLibRecords.h"
@@ -99,9 +100,7 @@ void boundOwnLength(ConfigPageRequest* icp, bool extended)
     }
 }
 
-}  // namespace
-
-uint32_t GetConfigPageSize(ConfigPageRequest* icp)
+uint32_t askPageSize(ConfigPageRequest* icp)
 {
     MpiConfigRequest frame = frameOf(icp, MPI_CONFIG_ACTION_PAGE_HEADER);
     uint8_t reply[MPI_CONFIG_REPLY_FRAME_SIZE] = {};
@@ -140,7 +139,7 @@ uint32_t GetConfigPageSize(ConfigPageRequest* icp)
     return HL_SUCCESS;
 }
 
-uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
+uint32_t readPage(ConfigPageRequest* icp, uint8_t action)
 {
     uint32_t offered = icp->dataLen;
     // As asked: the size step takes the header the firmware answers.
@@ -212,6 +211,94 @@ uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
            "0x%x",
            pageType, pageNumber, icp->dataLen, HL_SUCCESS);
     return HL_SUCCESS;
+}
+
+// A page's header and answer are kept for the next reader of the same
+// address, except the firmware log's, which grows while the library reads.
+bool keptPage(const MpiConfigRequest& request) { return !isLogPage0(request); }
+
+// The page as its caller asks for it, before the header request fills in
+// the learned version and length.
+HlReadKey pageKey(const ConfigPageRequest& icp, uint8_t action)
+{
+    const MpiConfigRequest& r = icp.request;
+    HlReadKey key(HlReadKind::ConfigPage, icp.ctrlId);
+    key.add(action).add(r.header.pageType).add(r.header.pageNumber).add(r.extPageType).add(r.pageAddress);
+    key.add(r.header.pageVersion);
+    return key;
+}
+
+// What a read leaves behind: the request image with the learned header,
+// the page's size and, for a page read, its bytes.
+std::vector<uint8_t> keptImage(const ConfigPageRequest& icp, bool withData)
+{
+    std::vector<uint8_t> image(sizeof icp.request + sizeof icp.dataLen + (withData ? icp.dataLen : 0));
+    std::memcpy(image.data(), &icp.request, sizeof icp.request);
+    std::memcpy(image.data() + sizeof icp.request, &icp.dataLen, sizeof icp.dataLen);
+    if (withData && icp.dataLen)
+        std::memcpy(image.data() + sizeof icp.request + sizeof icp.dataLen, icp.pData, icp.dataLen);
+    return image;
+}
+
+// The kept image back into the caller's record, the page's bytes into its
+// buffer, grown as a read from the firmware grows it.
+uint32_t served(ConfigPageRequest* icp, const std::vector<uint8_t>& image, bool withData)
+{
+    constexpr size_t head = sizeof icp->request + sizeof icp->dataLen;
+    uint32_t size = 0;
+    std::memcpy(&size, image.data() + sizeof icp->request, sizeof size);
+    if (withData && size > icp->dataLen) {
+        auto* larger = static_cast<uint8_t*>(std::realloc(icp->pData, size));
+        if (!larger) {
+            HL_LOG(HL_LOG_ERROR, "%s: [tmp] Memory alloc failed");
+            return HL_ERR_NO_MEMORY;
+        }
+        icp->pData = larger;
+    }
+    std::memcpy(&icp->request, image.data(), sizeof icp->request);
+    icp->dataLen = size;
+    if (withData && size)
+        std::memcpy(icp->pData, image.data() + head, size);
+    return HL_SUCCESS;
+}
+
+}  // namespace
+
+uint32_t GetConfigPageSize(ConfigPageRequest* icp)
+{
+    if (!keptPage(icp->request))
+        return askPageSize(icp);
+    HlReadKey key = pageKey(*icp, MPI_CONFIG_ACTION_PAGE_HEADER);
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    if (HlReadCacheFind(key, &kept, &generation))
+        return served(icp, kept, false);
+    uint32_t status = askPageSize(icp);
+    if (status == HL_SUCCESS) {
+        std::vector<uint8_t> image = keptImage(*icp, false);
+        HlReadCacheKeep(key, image.data(), image.size(), generation);
+    }
+    return status;
+}
+
+uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
+{
+    // The header and default actions are not reads of a page's bytes.
+    bool keep = keptPage(icp->request) && action != MPI_CONFIG_ACTION_PAGE_HEADER &&
+                action != MPI_CONFIG_ACTION_PAGE_DEFAULT && readAction(action);
+    if (!keep)
+        return readPage(icp, action);
+    HlReadKey key = pageKey(*icp, action);
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    if (HlReadCacheFind(key, &kept, &generation))
+        return served(icp, kept, true);
+    uint32_t status = readPage(icp, action);
+    if (status == HL_SUCCESS) {
+        std::vector<uint8_t> image = keptImage(*icp, true);
+        HlReadCacheKeep(key, image.data(), image.size(), generation);
+    }
+    return status;
 }
 
 uint32_t WriteConfigPage(ConfigPageRequest* icp, uint8_t action)

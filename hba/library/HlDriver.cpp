@@ -14,6 +14,7 @@
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlMutex.h"
+#include "hba/library/HlReadCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
@@ -164,6 +165,26 @@ Command commandOf(const MpiIoctl& request, uint32_t iocNumber)
     return command;
 }
 
+
+uint32_t sendToDriver(MpiIoctl* request);
+uint32_t resetController(uint32_t ctrlId);
+
+// Driver requests that change nothing a kept answer holds.
+bool driverRequestReads(uint32_t request)
+{
+    switch (request) {
+    case IT_CB_ADAPTER_INFO:
+    case IT_CB_PCI_CONFIG:
+    case IT_CB_DEVICE_MAPPING:
+    case IT_CB_EVENT_QUERY:
+    case IT_CB_EVENT_ENABLE:
+    case IT_CB_EVENT_PAGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 vmk_MgmtApiSignature HlMgmtSignature(uint32_t probe)
@@ -240,7 +261,13 @@ uint32_t DriverPassThru(uint32_t ctrlId, uint32_t request, void* buffer, uint32_
         HL_LOG(HL_LOG_ERROR, "%s: Invalid device handle for Gen2 controller scan.");
         return HL_ERR_INVALID_CTRL;
     }
-    return vmwareDriverPassThru(gHLSystemIT.controlDevice, ctrlId, request, buffer, length, out);
+    bool reads = driverRequestReads(request);
+    if (!reads)
+        HlReadCacheDrop();
+    uint32_t status = vmwareDriverPassThru(gHLSystemIT.controlDevice, ctrlId, request, buffer, length, out);
+    if (!reads)
+        HlReadCacheDrop();
+    return status;
 }
 
 uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, uint32_t request, void* buffer,
@@ -302,6 +329,21 @@ uint32_t SendMsgptIoctl(MpiIoctl* request)
 
 uint32_t SendMpiIoctl(MpiIoctl* request)
 {
+    // Kept answers go before and after a change: a read running meanwhile
+    // on another thread keeps nothing it read before the change.
+    bool reads = HlRequestOnlyReads(*request);
+    if (!reads)
+        HlReadCacheDrop();
+    uint32_t status = sendToDriver(request);
+    if (!reads)
+        HlReadCacheDrop();
+    return status;
+}
+
+namespace {
+
+uint32_t sendToDriver(MpiIoctl* request)
+{
     if (gHLSystemIT.nativeDriver)
         return SendMsgptIoctl(request);
     int rc = 0;
@@ -331,6 +373,8 @@ uint32_t SendMpiIoctl(MpiIoctl* request)
     }
     return static_cast<uint32_t>(rc);
 }
+
+}  // namespace
 
 void HlReleaseMpiContext(MpiIoctl* request)
 {
@@ -381,6 +425,16 @@ uint32_t HlSendMpi(MpiIoctl* request, const char* caller, bool* noReply)
 
 uint32_t ResetControllerFunc(uint32_t ctrlId)
 {
+    HlReadCacheDrop();
+    uint32_t rc = resetController(ctrlId);
+    HlReadCacheDrop();
+    return rc;
+}
+
+namespace {
+
+uint32_t resetController(uint32_t ctrlId)
+{
     HlController* ctrl = GetCtrl(ctrlId);
     ItHardResetRequest record{};
     int rc;
@@ -399,6 +453,8 @@ uint32_t ResetControllerFunc(uint32_t ctrlId)
     }
     return static_cast<uint32_t>(rc);
 }
+
+}  // namespace
 
 int GetNativeDriverParameters(uint32_t ctrlId, void* buffer)
 {

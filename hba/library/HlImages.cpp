@@ -10,6 +10,7 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPages.h"
+#include "hba/library/HlReadCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/FirmwareImage.h"
@@ -108,6 +109,24 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32
     do {
         uint32_t piece = std::min(remaining, MPI_FW_UPLOAD_PIECE);
         HL_LOG(HL_LOG_INFO, "%s: fwUpload.ImageSize 0x%x", piece);
+        // A piece read before comes from what was kept of it: its size
+        // word and its bytes.
+        HlReadKey key(HlReadKind::ImageUpload, ctrlId);
+        key.add(imageType).add(offset).add(piece);
+        std::vector<uint8_t> kept;
+        uint64_t generation = 0;
+        if (HlReadCacheFind(key, &kept, &generation)) {
+            uint32_t actual = 0;
+            std::memcpy(&actual, kept.data(), sizeof actual);
+            if (piece)
+                std::memcpy(buffer + position, kept.data() + sizeof actual, piece);
+            if (actualImageSize)
+                *actualImageSize = actual;
+            position += piece;
+            offset += piece;
+            remaining -= piece;
+            continue;
+        }
         MpiFwUploadRequest request{};
         request.imageType = imageType;
         request.function = MPI_FUNCTION_FW_UPLOAD;
@@ -154,6 +173,11 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32
         HL_LOG(HL_LOG_INFO,
                "%s: uploaded image of length currentChunkSize 0x%x, pFwUploadReply->ActualImageSize 0x%x",
                piece, reply.actualImageSize);
+        std::vector<uint8_t> image(sizeof reply.actualImageSize + piece);
+        std::memcpy(image.data(), &reply.actualImageSize, sizeof reply.actualImageSize);
+        if (piece)
+            std::memcpy(image.data() + sizeof reply.actualImageSize, buffer + position, piece);
+        HlReadCacheKeep(key, image.data(), image.size(), generation);
         position += piece;
         offset += piece;
         remaining -= piece;

@@ -23,6 +23,7 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlStatus.h"
+#include "hba/library/HlReadCache.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"
@@ -314,6 +315,7 @@ uint32_t InitLib(LibCommand* plcp)
         HlFillCtrlList(list);
         return HL_SUCCESS;
     }
+    HlReadCacheDrop();
     uint32_t status = CHLDebug_Reset();
     if (status != HL_SUCCESS)
         return status;
@@ -405,6 +407,7 @@ void HlTeardown()
         DestroyMgmtHandles();
     HlFreeAllControllers();
     HlCloseControlDevice();
+    HlReadCacheDrop();
     CHLDebug_Release();
     gHLSystemIT.closed = true;
 }

@@ -138,6 +138,12 @@ bool linkRateByte(uint32_t ctrlId, const ItPdInfo& e, const MpiSasDevicePage0& d
                   uint8_t* rate)
 {
     if (method == MPI_ENCLOSURE_MGMT_SES && !HlPdIsEnclosure(e)) {
+        // The controller has no PHY of that number (a drive behind an
+        // expander names the expander's): the firmware refuses the page,
+        // and each such drive would ask for it again.
+        HlController* ctrl = GetCtrl(ctrlId);
+        if (ctrl && ctrl->portCount && dev.phyNum >= ctrl->portCount)
+            return false;
         DevSel sel = HlSelector(ctrlId, 0, 0);
         sel.phyNumber = dev.phyNum;
         PageBuffer phy(HL_SAS_PHY_PAGE0_SIZE);

@@ -82,6 +82,11 @@ TEST_F(HbaConfigPage, FirstReadAsksTheHeaderAndTheCacheServesTheNext)
     EXPECT_EQ(read(9, 11, 48), 0u);
     EXPECT_EQ(read(9, 11, 48), 0u);
     EXPECT_EQ(traced("action=0 page=9/0/11"), 1u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 1u);
+    // Once the kept answer is gone the page size is still known.
+    HlReadCacheDrop();
+    EXPECT_EQ(read(9, 11, 48), 0u);
+    EXPECT_EQ(traced("action=0 page=9/0/11"), 1u);
     EXPECT_EQ(traced("action=1 page=9/0/11"), 2u);
 }
 
@@ -92,6 +97,7 @@ TEST_F(HbaConfigPage, PagesOutsideTheCacheAndLogPageZeroAskTheHeaderEveryTime)
         EXPECT_EQ(read(9, 30, 40), 0u);
         EXPECT_EQ(read(15, 1, 16, 1, 0xE1), 0u);
         EXPECT_EQ(read(15, 0, 68, 1, 0x14), 0u);
+        HlReadCacheDrop();
     }
     EXPECT_EQ(traced("action=0 page=9/0/30"), 2u);
     EXPECT_EQ(traced("action=0 page=15/225/1"), 2u);

@@ -246,11 +246,12 @@ TEST_F(HbaCtrlInfo, IocPageZeroIsReadOncePerRun)
 TEST_F(HbaCtrlInfo, IocPageZeroThePreparationMissedIsReadByTheRecord)
 {
     start(json::object(), {json{{"request", "mpi"}, {"page", "1/0/0"}, {"iocStatus", "0x22"}, {"count", 1}}});
-    const size_t reads = traced("page=1/0/0 ");
     ZR_CTRL_INFO r{};
     ASSERT_EQ(info(&r), 0u);
     EXPECT_EQ(r.deviceId, 0xE6);
-    EXPECT_GT(traced("page=1/0/0 "), reads);
+    // The refused read was asked again, and answered this time.
+    EXPECT_EQ(traced("page=1/0/0 addr=0x00000000 rc=0 ioc=0x0022"), 1u);
+    EXPECT_GE(traced("action=1 page=1/0/0 addr=0x00000000 rc=0 ioc=0x0000"), 1u);
 }
 
 struct BiosCase {

@@ -16,6 +16,7 @@
 
 #include "TempDir.h"
 #include "hba/library/HlEvents.h"
+#include "hba/library/HlReadCache.h"
 #include "hba/library/ProcessLibCommandIT.h"
 #include "hba/platform/Host.h"
 #include "records/hostlink/HlRecords.h"
@@ -79,8 +80,11 @@ protected:
         writeFile("hostlinkconfit.ini", text);
         chmod("hostlinkconfit.ini", 0600);
     }
+    // A topology written behind the library's back is a controller that
+    // changed between two commands: what the library kept of it is gone.
     void useTopology(const nlohmann::json& topology)
     {
+        HlReadCacheDrop();
         writeFile(dir + "/state.json", topology.dump(2));
         setenv("ARCADM_SIM_STATE", (dir + "/state.json").c_str(), 1);
         setenv("ARCADM_SIM_TRACE", (dir + "/trace.txt").c_str(), 1);

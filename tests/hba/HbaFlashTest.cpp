@@ -197,7 +197,7 @@ TEST_F(HbaFlash, PagesThatWouldNotFitTheSaveStopTheDowngrade)
     // Given after the discovery, which reads some of these pages.
     json topology = state();
     topology["controllers"][0]["pages"] = pages;
-    writeFile(dir + "/state.json", topology.dump());
+    useTopology(topology);
     clearTrace();
     EXPECT_EQ(flash(image, 0, 1), 0x8003u);
     EXPECT_EQ(traced("tool=0"), 0u);

@@ -171,6 +171,8 @@ TEST_F(HbaBrokenDevices, AGarbageFaultAnswersSuccessWithBytesOfItsOwnForEachRequ
     std::vector<uint8_t> first;
     std::vector<uint8_t> second;
     ASSERT_EQ(configPage(MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 32, &first), 0u);
+    // Not the answer kept from the first read: the fault's own next one.
+    HlReadCacheDrop();
     ASSERT_EQ(configPage(MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 32, &second), 0u);
     EXPECT_NE(first, second);
     EXPECT_GE(traced("page=9/0/5 addr=0x00000000 rc=0 ioc=0x0000"), 2u);

@@ -439,6 +439,7 @@ TEST_F(HbaImage, UploadPiecesAreAtMost64KiB)
         Bytes buffer(c.size);
         uint32_t actual = 0;
         clearTrace();
+        HlReadCacheDrop();
         EXPECT_EQ(UploadImage(kFirst, MPI_FW_IMAGE_COMPLETE, buffer.data(), c.size, 0, &actual), 0u);
         EXPECT_EQ(traced("func=0x12"), c.pieces.size());
         for (const std::string& piece : c.pieces)
