@@ -7,6 +7,7 @@
 #include "HbaFixture.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlPages.h"
+#include "hba/library/HlSystem.h"
 #include "records/mpi/HlLibRecords.h"
 #include "records/mpi/MpiPages.h"
 
@@ -117,6 +118,75 @@ TEST_F(HbaConfigPage, LongerPageArrivesInALargerBuffer)
     EXPECT_EQ(size, 36u + 4 * 28);
     EXPECT_EQ(page.get()[offsetof(MpiManufacturingPage7, numPhys)], 4);
     EXPECT_STREQ(reinterpret_cast<const char*>(page.get()) + 36 + 3 * 28 + 4, "C3");
+}
+
+// One command reads a page once: what was read is kept until a change.
+TEST_F(HbaConfigPage, APageWrittenThenReadGivesTheNewAnswer)
+{
+    start({rawPage(9, 11, 48)});
+    std::vector<uint8_t> before = record(1, 9, 11, 12, 80);
+    ASSERT_EQ(dcmd(before, 80), 0u);
+    ASSERT_EQ(dcmd(before, 80), 0u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 1u);
+    EXPECT_EQ(before[31 + 8], 8);
+    // The write's own read of the current copy is the one kept.
+    std::vector<uint8_t> change = record(2, 9, 11, 12, 80);
+    for (int i = 8; i < 48; ++i)
+        change[31 + i] = 0x5A;
+    ASSERT_EQ(dcmd(change, 80), 0u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 1u);
+    std::vector<uint8_t> after = record(1, 9, 11, 12, 80);
+    ASSERT_EQ(dcmd(after, 80), 0u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 2u);
+    EXPECT_EQ(after[31 + 8], 0x5A);
+    EXPECT_EQ(after[31 + 47], 0x5A);
+}
+
+TEST_F(HbaConfigPage, AFailedReadIsAskedAgainAndItsAnswerKept)
+{
+    start({rawPage(9, 11, 48)},
+          {json{{"request", "mpi"}, {"page", "9/0/11"}, {"action", 1}, {"iocStatus", "0x22"}, {"count", 1}}});
+    EXPECT_EQ(read(9, 11, 48), 0x4022u);
+    EXPECT_EQ(read(9, 11, 48), 0u);
+    EXPECT_EQ(read(9, 11, 48), 0u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 2u);
+}
+
+TEST_F(HbaConfigPage, CloseAndInitStartWithNothingKept)
+{
+    start({rawPage(9, 11, 48)});
+    EXPECT_EQ(read(9, 11, 48), 0u);
+    ASSERT_EQ(close(), 0u);
+    gHLSystemIT = HLSystemIT{};
+    ASSERT_EQ(init(), 0u);
+    clearTrace();
+    EXPECT_EQ(read(9, 11, 48), 0u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 1u);
+}
+
+TEST_F(HbaConfigPage, KeptAnswersAreOfTheirOwnAddressAndTheLogPageIsReadEveryTime)
+{
+    start({rawPage(9, 11, 48), rawPage(15, 0, 68, "0x10", 0x14)});
+    EXPECT_EQ(read(9, 11, 48), 0u);
+    EXPECT_EQ(read(9, 11, 48, MPI_CONFIG_ACTION_READ_NVRAM), 0u);
+    EXPECT_EQ(read(9, 11, 48, MPI_CONFIG_ACTION_READ_NVRAM), 0u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 1u);
+    EXPECT_EQ(traced("action=6 page=9/0/11"), 1u);
+    // The firmware log grows while the library reads it.
+    EXPECT_EQ(read(15, 0, 68, 1, 0x14), 0u);
+    EXPECT_EQ(read(15, 0, 68, 1, 0x14), 0u);
+    EXPECT_EQ(traced("action=1 page=15/20/0"), 2u);
+}
+
+// A page the kept answer serves arrives in a grown buffer as a read does.
+TEST_F(HbaConfigPage, AKeptPageGrowsTheCallersBuffer)
+{
+    start({rawPage(9, 11, 48)});
+    uint32_t learned = 0;
+    EXPECT_EQ(read(9, 11, 48), 0u);
+    EXPECT_EQ(read(9, 11, 8, 1, 0, &learned), 0u);
+    EXPECT_EQ(learned, 48u);
+    EXPECT_EQ(traced("action=1 page=9/0/11"), 1u);
 }
 
 struct StatusCase {

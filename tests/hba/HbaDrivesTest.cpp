@@ -3,7 +3,11 @@
 // LUNs, locate, allowed operations, partitions, the drive list and the
 // map to the host's devices.
 #include "HbaDevicesFixture.h"
+#include <map>
+
+#include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDriveMap.h"
+#include "hba/library/HlPages.h"
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlScsi.h"
 #include "records/mfi/ZrLists.h"
@@ -318,6 +322,38 @@ TEST_F(HbaDrives, SecurityBitsFollowTheDrivesDiscovery)
     ASSERT_EQ(pdInfo(0, &r), 0u);
     EXPECT_EQ(r.security, 0);
     EXPECT_EQ(traced("cdb=0xA2"), 0u);
+}
+
+// The drive records of one command share the controller's and the
+// enclosure's pages: each page is read once for all of them, and again
+// only after a change.
+TEST_F(HbaDrives, TheDriveRecordsOfOneCommandReadEachPageOnce)
+{
+    start(defaultAttachments());
+    // Not what the start kept: the pages as the records read them.
+    HlReadCacheDrop();
+    clearTrace();
+    for (uint16_t id = 0; id < 4; ++id) {
+        _ZR_PD_INFO r{};
+        ASSERT_EQ(pdInfo(id, &r), 0u) << id;
+    }
+    std::map<std::string, int> sends;
+    for (const std::string& line : trace())
+        if (line.find("func=0x04") != std::string::npos || line.find("func=0x12") != std::string::npos)
+            ++sends[line.substr(0, line.find(" rc="))];
+    EXPECT_GT(sends.size(), 4u);
+    for (const auto& [key, n] : sends)
+        EXPECT_EQ(n, 1) << key;
+    EXPECT_EQ(traced("action=1 page=9/0/7 "), 1u);
+    // A change sent makes the next record read anew.
+    _ZR_PD_INFO r{};
+    DevSel address{};
+    address.ctrlId = kFirst;
+    PageBuffer page(HL_SAS_IO_UNIT_PAGE1_SIZE);
+    ASSERT_EQ(GetSasIOUnitPage1(&address, page.slot()), 0u);
+    ASSERT_EQ(SetIOUnitPage1(&address, page.get()), 0u);
+    ASSERT_EQ(pdInfo(0, &r), 0u);
+    EXPECT_EQ(traced("action=1 page=9/0/7 "), 2u);
 }
 
 TEST_F(HbaDrives, TheSedWalkStaysInsideTheAnswer)
