@@ -9,8 +9,8 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlMutex.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlReadCache.h"
+#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiDevicePages.h"
 
@@ -445,8 +445,11 @@ uint32_t UpdateCtrlCache(HlController* ctrl)
         sleepMilliseconds(kUpdateWaitMs);
     }
     access.updateDone = 0;
-    // The devices changed: what was read of them before may no longer hold.
-    HlReadCacheDrop();
+    // After the discovery a rebuild means the devices changed: what was
+    // read of them before may no longer hold. The discovery's own build
+    // reads them for the first time.
+    if (gHLSystemIT.initialized)
+        HlReadCacheDrop(ctrl->ctrlId);
     DeviceCache* cache = &ctrl->deviceCache;
     if (cache->m_pdRmvdCount >= HL_MAX_DEVICES) {
         HL_LOG(HL_LOG_INFO, "%s: Remove Count 0x%x >= Max Count 0x%x", cache->m_pdRmvdCount, HL_MAX_DEVICES);

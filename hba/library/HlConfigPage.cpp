@@ -218,13 +218,17 @@ uint32_t readPage(ConfigPageRequest* icp, uint8_t action)
 bool keptPage(const MpiConfigRequest& request) { return !isLogPage0(request); }
 
 // The page as its caller asks for it, before the header request fills in
-// the learned version and length.
+// the learned version and length. The attribute bits of the type are the
+// answer's, not the address's; a header request answers the page's
+// version whatever version it names.
 HlReadKey pageKey(const ConfigPageRequest& icp, uint8_t action)
 {
     const MpiConfigRequest& r = icp.request;
     HlReadKey key(HlReadKind::ConfigPage, icp.ctrlId);
-    key.add(action).add(r.header.pageType).add(r.header.pageNumber).add(r.extPageType).add(r.pageAddress);
-    key.add(r.header.pageVersion);
+    auto type = static_cast<uint8_t>(r.header.pageType & MPI_PAGE_TYPE_MASK);
+    key.add(action).add(type).add(r.header.pageNumber).add(r.extPageType).add(r.pageAddress);
+    if (action != MPI_CONFIG_ACTION_PAGE_HEADER)
+        key.add(r.header.pageVersion);
     return key;
 }
 

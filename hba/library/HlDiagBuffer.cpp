@@ -138,12 +138,13 @@ uint32_t SendDiagnosticIoctl(uint32_t ctrlId, uint32_t operation, void* data, ui
     ItDiagDescriptor descriptor{callback == IT_CB_DIAG_READ ? IT_DIAG_READ_DESCRIPTOR : total,
                                 reinterpret_cast<uintptr_t>(request.get())};
     uint64_t driverStatus = 1;
-    bool changes = callback != IT_CB_DIAG_QUERY && callback != IT_CB_DIAG_READ && callback != IT_CB_DIAG_EXT_QUERY;
+    bool changes =
+        callback != IT_CB_DIAG_QUERY && callback != IT_CB_DIAG_READ && callback != IT_CB_DIAG_EXT_QUERY;
     if (changes)
-        HlReadCacheDrop();
+        HlReadCacheDrop(ctrlId);
     int rc = vmk_MgmtUserCallbackInvokeInt(handle, 0, callback, 2, &descriptor, &driverStatus);
     if (changes)
-        HlReadCacheDrop();
+        HlReadCacheDrop(ctrlId);
     CHLDebug_Log(HL_LOG_INFO, "%s: VMware IOCTL Status %x-%x", self, rc, static_cast<uint32_t>(driverStatus));
     if (rc < 0) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Exit [retVal:status] [0x%x:0x%x]", self, rc,
@@ -186,11 +187,11 @@ uint32_t SendDiagnosticTriggerIoctl(uint32_t ctrlId, uint32_t triggerType, uint3
     ItDiagDescriptor descriptor{sizeof *record, reinterpret_cast<uintptr_t>(record.get())};
     uint64_t driverStatus = 1;
     if (direction == 0)
-        HlReadCacheDrop();
+        HlReadCacheDrop(ctrlId);
     int rc = vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrlId), 0, IT_CB_DIAG_TRIGGER, 2, &descriptor,
                                            &driverStatus);
     if (direction == 0)
-        HlReadCacheDrop();
+        HlReadCacheDrop(ctrlId);
     if (driverStatus != 0) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Exit retVal 0x%x", self, HL_ERR_IOCTL_FAILED);
         return HL_ERR_IOCTL_FAILED;

@@ -263,10 +263,10 @@ uint32_t DriverPassThru(uint32_t ctrlId, uint32_t request, void* buffer, uint32_
     }
     bool reads = driverRequestReads(request);
     if (!reads)
-        HlReadCacheDrop();
+        HlReadCacheDrop(ctrlId);
     uint32_t status = vmwareDriverPassThru(gHLSystemIT.controlDevice, ctrlId, request, buffer, length, out);
     if (!reads)
-        HlReadCacheDrop();
+        HlReadCacheDrop(ctrlId);
     return status;
 }
 
@@ -333,10 +333,10 @@ uint32_t SendMpiIoctl(MpiIoctl* request)
     // on another thread keeps nothing it read before the change.
     bool reads = HlRequestOnlyReads(*request);
     if (!reads)
-        HlReadCacheDrop();
+        HlReadCacheDrop(request->ctrlId);
     uint32_t status = sendToDriver(request);
     if (!reads)
-        HlReadCacheDrop();
+        HlReadCacheDrop(request->ctrlId);
     return status;
 }
 
@@ -425,9 +425,9 @@ uint32_t HlSendMpi(MpiIoctl* request, const char* caller, bool* noReply)
 
 uint32_t ResetControllerFunc(uint32_t ctrlId)
 {
-    HlReadCacheDrop();
+    HlReadCacheDrop(ctrlId);
     uint32_t rc = resetController(ctrlId);
-    HlReadCacheDrop();
+    HlReadCacheDrop(ctrlId);
     return rc;
 }
 

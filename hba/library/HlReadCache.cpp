@@ -1,5 +1,7 @@
 #include "hba/library/HlReadCache.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -12,7 +14,12 @@ namespace {
 // The event and enclosure-monitor threads read and send too.
 std::mutex cacheLock;
 std::map<std::vector<uint8_t>, std::vector<uint8_t>> answers;
-uint64_t generationNow = 0;
+// Drops of everything, and of each controller's answers: both only grow,
+// so their sum for a controller changes with every drop that touches it.
+uint64_t dropsOfAll = 0;
+std::map<uint32_t, uint64_t> dropsOf;
+
+uint64_t generationOf(uint32_t ctrlId) { return dropsOfAll + dropsOf[ctrlId]; }
 
 constexpr size_t kFunctionByte = 3;
 constexpr size_t kScsiCdb = 64;
@@ -80,7 +87,7 @@ bool scsiReads(const uint8_t* cdb)
 
 }  // namespace
 
-HlReadKey::HlReadKey(HlReadKind kind, uint32_t ctrlId)
+HlReadKey::HlReadKey(HlReadKind kind, uint32_t ctrlId) : ctrlId(ctrlId)
 {
     bytes.push_back(static_cast<uint8_t>(kind));
     add(ctrlId);
@@ -89,7 +96,7 @@ HlReadKey::HlReadKey(HlReadKind kind, uint32_t ctrlId)
 bool HlReadCacheFind(const HlReadKey& key, std::vector<uint8_t>* answer, uint64_t* generation)
 {
     std::lock_guard<std::mutex> hold(cacheLock);
-    *generation = generationNow;
+    *generation = generationOf(key.controller());
     auto found = answers.find(key.data());
     if (found == answers.end())
         return false;
@@ -102,7 +109,7 @@ void HlReadCacheKeep(const HlReadKey& key, const void* answer, size_t size, uint
     const auto* bytes = static_cast<const uint8_t*>(answer);
     std::vector<uint8_t> kept(bytes, bytes + size);
     std::lock_guard<std::mutex> hold(cacheLock);
-    if (generation == generationNow)
+    if (generation == generationOf(key.controller()))
         answers[key.data()] = std::move(kept);
 }
 
@@ -110,7 +117,19 @@ void HlReadCacheDrop()
 {
     std::lock_guard<std::mutex> hold(cacheLock);
     answers.clear();
-    ++generationNow;
+    ++dropsOfAll;
+}
+
+void HlReadCacheDrop(uint32_t ctrlId)
+{
+    std::lock_guard<std::mutex> hold(cacheLock);
+    HlReadKey probe(HlReadKind::ConfigPage, ctrlId);
+    for (auto at = answers.begin(); at != answers.end();) {
+        // The controller's id follows the kind byte in every key.
+        bool its = std::equal(probe.data().begin() + 1, probe.data().end(), at->first.begin() + 1);
+        at = its ? answers.erase(at) : std::next(at);
+    }
+    ++dropsOf[ctrlId];
 }
 
 bool HlRequestOnlyReads(const MpiIoctl& request)

@@ -31,8 +31,10 @@ public:
         return *this;
     }
     const std::vector<uint8_t>& data() const { return bytes; }
+    uint32_t controller() const { return ctrlId; }
 
 private:
+    uint32_t ctrlId;
     std::vector<uint8_t> bytes;
 };
 
@@ -44,6 +46,9 @@ bool HlReadCacheFind(const HlReadKey& key, std::vector<uint8_t>* answer, uint64_
 void HlReadCacheKeep(const HlReadKey& key, const void* answer, size_t size, uint64_t generation);
 // Forgets every kept answer: a change was sent, or may have happened.
 void HlReadCacheDrop();
+// Forgets the kept answers of one controller: a change was sent to it, or
+// its devices changed.
+void HlReadCacheDrop(uint32_t ctrlId);
 
 // True for a request that only reads: a configuration page read or header,
 // an image upload, the facts, a SCSI command that reads, a SEP status read,

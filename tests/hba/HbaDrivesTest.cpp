@@ -2,9 +2,9 @@
 // busy retries, the drive records of each kind of device, capacity and
 // LUNs, locate, allowed operations, partitions, the drive list and the
 // map to the host's devices.
-#include "HbaDevicesFixture.h"
 #include <map>
 
+#include "HbaDevicesFixture.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDriveMap.h"
 #include "hba/library/HlPages.h"
