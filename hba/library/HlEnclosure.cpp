@@ -12,6 +12,7 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlPdInfo.h"
+#include "hba/library/HlScsiCache.h"
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
@@ -488,6 +489,8 @@ uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDevId, uint8_t pageCode
     if (pageCode != SES_PAGE_CONFIGURATION && IsEnclHavingMultipleScdnrySubEncl(ctrlId, enclDevId) == 1) {
         CHLDebug_Log(HL_LOG_INFO, "%s: inside multiple secondary subenclosure scenario", self);
         if (needsRetry(frame, self)) {
+            // The enclosure asks for its configuration to be read anew.
+            HlFreshReads fresh;
             CHLDebug_Log(HL_LOG_INFO, "%s: refiring SCSI cmd page code 0x1 inside OEM enclosure scenario",
                          self);
             uint32_t first = receive(ctrlId, frame, target, SES_PAGE_CONFIGURATION, buffLen);
@@ -525,6 +528,7 @@ uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t enclDevId, uint32_t buffLen
     uint16_t target = e->targetId;
     uint32_t status = send(ctrlId, frame, target, buffLen, page);
     if (IsEnclHavingMultipleScdnrySubEncl(ctrlId, enclDevId) == 1 && needsRetry(frame, self)) {
+        HlFreshReads fresh;
         ScsiFrame config(0, buffLen, HL_SES_TIMEOUT);
         if (!config.ok())
             return HL_ERR_NO_MEMORY;

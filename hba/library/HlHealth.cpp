@@ -14,6 +14,7 @@
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
 #include "hba/library/HlEventTable.h"
+#include "hba/library/HlScsiCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/HlEnclPages.h"
@@ -407,6 +408,8 @@ uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDevId, uint16_t enclInd
             return status;
         slot = first.release();
     }
+    // Each pass reads the enclosure's status anew to see what changed.
+    HlFreshReads fresh(SES_PAGE_STATUS);
     uint32_t status = GetEnclStatusExFunc(ctrlId, enclDevId, HL_ENCL_STATUS_EX_SNAPSHOT, current.bytes);
     if (status != HL_SUCCESS)
         std::memset(current.bytes, 0, HL_ENCL_STATUS_EX_SNAPSHOT);

@@ -16,7 +16,7 @@ struct MpiIoctl;
 
 // The kind of request a key belongs to, its first byte, so that readers of
 // different requests never meet on one key.
-enum class HlReadKind : uint8_t { ConfigPage = 1, ImageUpload = 2 };
+enum class HlReadKind : uint8_t { ConfigPage = 1, ImageUpload = 2, ScsiAnswer = 3 };
 
 // A key: the kind, the controller, then the request's own fields.
 class HlReadKey {

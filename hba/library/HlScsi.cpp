@@ -11,6 +11,7 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDeviceCache.h"
 #include "hba/library/HlDriver.h"
+#include "hba/library/HlScsiCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 
@@ -279,6 +280,9 @@ SenseCodes HlDecodeSense(const uint8_t* sense)
 
 uint32_t FireScsiCmd(uint32_t ctrlId, uint8_t* frame)
 {
+    HlCachedRead cached(ctrlId, frame);
+    if (cached.served())
+        return HL_SUCCESS;
     ScsiExchange exchange(ctrlId, frame);
     uint32_t status = exchange.build();
     if (status != HL_SUCCESS)
@@ -292,6 +296,7 @@ uint32_t FireScsiCmd(uint32_t ctrlId, uint8_t* frame)
             break;
         ++exchange.retries;
     }
+    cached.keep(last.result);
     return last.result;
 }
 

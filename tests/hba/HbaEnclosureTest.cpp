@@ -7,6 +7,7 @@
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
+#include "hba/library/HlScsiCache.h"
 #include "records/mpi/HlEnclPages.h"
 #include "records/mfi/ZrEnclList.h"
 
@@ -358,6 +359,7 @@ TEST_F(HbaEnclosure, ElementStatesMoveOnWithEachRead)
         json::array({group(0x02, 1, json::array({json::array({"03000000", "01000000", "02000040"})}))});
     startOne({{"elements", elements}});
     auto psCode = [&] {
+        HlFreshReads fresh(SES_PAGE_STATUS);
         std::vector<uint8_t> ex(4096, 0);
         EXPECT_EQ(enclRequest(5, encl(), ex.data(), 4096), 0u);
         EnclStatusEntry e;

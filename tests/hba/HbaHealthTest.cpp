@@ -6,6 +6,7 @@
 
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlHealth.h"
+#include "hba/library/HlScsiCache.h"
 #include "records/mpi/HlEnclPages.h"
 
 using nlohmann::json;
@@ -157,6 +158,8 @@ TEST_F(HbaHealth, AnEnclosureSwitchedOffShowsItsElementsAsUnknown)
     json off = enclosureWith(elements, {{"commandFaults", {{{"opcode", 0x1C}, {"page", 2}, {"skip", 2}}}}});
     start({{"enclosures", {off}}, {"drives", twoDrives()}});
     HL_CTRL_HEALTH_S h{};
+    // Within one request the list's answer would serve the status read.
+    HlFreshReads fresh(SES_PAGE_STATUS);
     ASSERT_EQ(GetCtrlHealthwithId(kFirst, &h), 0u);
     EXPECT_EQ(h.enclosureCount, 1);
     EXPECT_EQ(h.enclosure[0][0].byCode[5], 2);

@@ -3,6 +3,8 @@
 // the target's handle, and the STP, NVMe and SMP records' answers.
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlPassThru.h"
+#include "hba/library/HlReadCache.h"
+#include "hba/library/HlScsiCache.h"
 #include "sim/replay/TraceRequest.h"
 
 namespace {
@@ -112,6 +114,8 @@ TEST_F(HbaPassThru, EachRecordNeedsItsSizeAndRoomForItsLengths)
 TEST_F(HbaPassThru, TheDeviceIdBecomesTheTargetAndAnUnknownOneLeavesTheFrame)
 {
     start(defaultAttachments());
+    // Discovery read the same INQUIRY: the device is asked anew.
+    HlReadCacheDrop();
     clearTrace();
     std::vector<uint8_t> frame = scsiFrame(1, {0x12, 0, 0, 0, 96, 0}, 96);
     ASSERT_EQ(passThru(HL_PASSTHRU_SCSI, frame), 0u);
@@ -140,6 +144,8 @@ TEST_F(HbaPassThru, TheTraceKeysACommandByWhatItReads)
         {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0},
         {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 96, 0, 0},
     };
+    // Every read goes to the device, the same one twice too.
+    HlFreshReads fresh;
     for (const auto& cdb : cdbs) {
         std::vector<uint8_t> frame = scsiFrame(1, cdb, 96);
         passThru(HL_PASSTHRU_SCSI, frame);

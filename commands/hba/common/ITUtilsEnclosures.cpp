@@ -100,6 +100,10 @@ int readList(uint8_t kind, uint32_t ctrlId, bool extended, std::vector<ExtEnclEn
     return 0;
 }
 
+// The library builds the list anew for each request, reading every
+// enclosure's pages: the lists with and without partners start from one read.
+CommandAnswers<std::vector<ExtEnclEntry>> readLists;
+
 // The entries of the list, partners folded on request; 0 or the first
 // failing request's status.
 int buildList(uint8_t kind, uint32_t ctrlId, uint8_t removePartner, std::vector<ExtEnclEntry>* out)
@@ -110,10 +114,15 @@ int buildList(uint8_t kind, uint32_t ctrlId, uint8_t removePartner, std::vector<
         return rc;
     const bool partners = (info[kPartnerIdsByte] & kPartnerIdsBit) != 0;
     const bool extended = (info[kExtendedListByte] & kExtendedListBit) != 0;
-    std::vector<ExtEnclEntry> entries;
-    rc = readList(kind, ctrlId, extended, &entries);
-    if (rc != 0)
-        return rc;
+    const std::vector<ExtEnclEntry>* read = readLists.find(kind, ctrlId, extended);
+    if (!read) {
+        std::vector<ExtEnclEntry> fresh;
+        rc = readList(kind, ctrlId, extended, &fresh);
+        if (rc != 0)
+            return rc;
+        read = &readLists.keep(kind, ctrlId, extended, std::move(fresh));
+    }
+    std::vector<ExtEnclEntry> entries = *read;
     if (removePartner == 1) {
         for (size_t i = 0; i < entries.size(); ++i) {
             ExtEnclEntry& e = entries[i];
@@ -162,7 +171,11 @@ CommandAnswers<std::vector<ExtEnclEntry>> enclListAnswers;
 
 }  // namespace
 
-void it_request::forgetEnclLists() { enclListAnswers.clear(); }
+void it_request::forgetEnclLists()
+{
+    enclListAnswers.clear();
+    readLists.clear();
+}
 
 int ITUtils::GetCLIEnclListFunc(uint8_t kind, uint32_t ctrlId, ExtEnclEntry** list, uint32_t* count,
                                 uint8_t removePartner)

@@ -201,8 +201,8 @@ TEST_F(ITUtilsEnclosures, NoEnclosureAndFailures)
 }
 
 // One processor's reports of many drives ask for the list again and again:
-// the HBA is asked once per form, a failed read is asked again, and the
-// next processor asks afresh.
+// the HBA is asked once for both forms, a failed read is asked again, and
+// the next processor asks afresh.
 TEST_F(ITUtilsEnclosures, AProcessorReadsEachFormOnce)
 {
     list = {{2, 1, 3, 3}, {3, 0, 4, 2}};
@@ -225,7 +225,7 @@ TEST_F(ITUtilsEnclosures, AProcessorReadsEachFormOnce)
         EXPECT_EQ(get(1), 1u);
         EXPECT_EQ(get(0), 2u);
     }
-    EXPECT_EQ(listReads(), 2u);
+    EXPECT_EQ(listReads(), 1u);
     // Every read after the first is answered in full, into its own array.
     EXPECT_EQ(read(1).size(), 2u);
     std::function<uint32_t(LibCommand&)> good = answer();
@@ -235,7 +235,7 @@ TEST_F(ITUtilsEnclosures, AProcessorReadsEachFormOnce)
     EXPECT_EQ(get(0), 99u);
     answer() = good;
     EXPECT_EQ(get(0), 2u);
-    EXPECT_EQ(get(0), 2u);
+    EXPECT_EQ(get(1), 1u);
     EXPECT_EQ(listReads(), 2u);
 }
 
