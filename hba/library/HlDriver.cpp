@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/Sleep.h"
 #include "hba/library/HlDebug.h"
@@ -138,8 +139,12 @@ bool probeAdapter(uint32_t probe, ItAdapterInfoRequest* answer, bool* firstAdapt
     if (isSwitchController(ctrl->ctrlId, &isSwitch) == HL_SUCCESS && isSwitch) {
         uint32_t id = ctrl->ctrlId;
         HlRemoveController(id);
+        // The next controller found takes the id.
+        HlReadCacheDrop(id);
         CHLDebug_Log(HL_LOG_ERROR, "%s: Switch id 0x%x removed", "vmwareNativeDriverDiscovery", id);
+        return true;
     }
+    HlKeepAdapterInfo(ctrl->ctrlId, answer->info);
     return true;
 }
 
@@ -170,6 +175,14 @@ uint32_t sendToDriver(MpiIoctl* request);
 uint32_t resetController(uint32_t ctrlId);
 
 // Driver requests that change nothing a kept answer holds.
+// A driver request's key: what it asks and the bytes it sends.
+HlReadKey driverAnswerKey(uint32_t ctrlId, uint32_t request, const void* input, uint32_t length)
+{
+    HlReadKey key(HlReadKind::DriverAnswer, ctrlId);
+    key.add(request).add(length).addBytes(input, length);
+    return key;
+}
+
 bool driverRequestReads(uint32_t request)
 {
     switch (request) {
@@ -252,6 +265,28 @@ void HlCloseControlDevice()
     gHLSystemIT.controlDevice = -1;
 }
 
+bool HlKeptAdapterInfo(uint32_t ctrlId, ItAdapterInfo* info)
+{
+    ItAdapterInfo asked{};
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    if (!HlReadCacheFind(driverAnswerKey(ctrlId, IT_CB_ADAPTER_INFO, &asked, sizeof asked), &kept, &generation) ||
+        kept.size() != sizeof *info)
+        return false;
+    std::memcpy(static_cast<void*>(info), kept.data(), sizeof *info);
+    return true;
+}
+
+void HlKeepAdapterInfo(uint32_t ctrlId, const ItAdapterInfo& info)
+{
+    ItAdapterInfo asked{};
+    HlReadKey key = driverAnswerKey(ctrlId, IT_CB_ADAPTER_INFO, &asked, sizeof asked);
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    HlReadCacheFind(key, &kept, &generation);
+    HlReadCacheKeep(key, &info, sizeof info, generation);
+}
+
 uint32_t DriverPassThru(uint32_t ctrlId, uint32_t request, void* buffer, uint32_t length, uint32_t* out)
 {
     HlController* ctrl = GetCtrl(ctrlId);
@@ -264,9 +299,24 @@ uint32_t DriverPassThru(uint32_t ctrlId, uint32_t request, void* buffer, uint32_
     bool reads = driverRequestReads(request);
     if (!reads)
         HlReadCacheDrop(ctrlId);
+    // The adapter information and the PCI configuration space are asked by
+    // the discovery, the version log and the program's controller rows;
+    // the driver answers them alike until something changes the controller.
+    bool keeps = (request == IT_CB_ADAPTER_INFO || request == IT_CB_PCI_CONFIG) && buffer && !out;
+    HlReadKey key = driverAnswerKey(ctrlId, request, keeps ? buffer : nullptr, keeps ? length : 0);
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    if (keeps) {
+        if (HlReadCacheFind(key, &kept, &generation) && kept.size() == length) {
+            std::memcpy(buffer, kept.data(), length);
+            return HL_SUCCESS;
+        }
+    }
     uint32_t status = vmwareDriverPassThru(gHLSystemIT.controlDevice, ctrlId, request, buffer, length, out);
     if (!reads)
         HlReadCacheDrop(ctrlId);
+    if (keeps && status == HL_SUCCESS)
+        HlReadCacheKeep(key, buffer, length, generation);
     return status;
 }
 

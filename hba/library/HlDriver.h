@@ -9,6 +9,7 @@
 #include "hba/platform/VmkMgmt.h"
 
 struct HlController;
+struct ItAdapterInfo;
 
 #pragma pack(push, 1)
 // One MPI request as the library's callers fill it.
@@ -52,6 +53,10 @@ uint32_t vmwareNativeDriverDiscovery();
 uint32_t OSSpecificInit();
 uint32_t init_ioctl_handler();
 uint32_t DriverPassThru(uint32_t ctrlId, uint32_t request, void* buffer, uint32_t length, uint32_t* out);
+// The adapter information the driver gave for the controller, kept as
+// DriverPassThru keeps it: the discovery's own requests share it.
+bool HlKeptAdapterInfo(uint32_t ctrlId, ItAdapterInfo* info);
+void HlKeepAdapterInfo(uint32_t ctrlId, const ItAdapterInfo& info);
 uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, uint32_t request, void* buffer,
                               uint32_t length, uint32_t* out);
 uint32_t SendMpiIoctl(MpiIoctl* request);

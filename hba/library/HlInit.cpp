@@ -86,10 +86,15 @@ void dropEarlierAttempt()
 void adapterInfoNative(HlController* ctrl)
 {
     ItAdapterInfoRequest answer{};
-    answer.header.iocNumber = ctrl->instanceNumber;
-    answer.header.totalSize = sizeof answer;
-    int rc =
-        vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrl->ctrlId), 0, IT_CB_ADAPTER_INFO, 1, &answer, nullptr);
+    int rc = 0;
+    if (!HlKeptAdapterInfo(ctrl->ctrlId, &answer.info)) {
+        answer.header.iocNumber = ctrl->instanceNumber;
+        answer.header.totalSize = sizeof answer;
+        rc = vmk_MgmtUserCallbackInvokeInt(HlMgmtHandle(ctrl->ctrlId), 0, IT_CB_ADAPTER_INFO, 1, &answer,
+                                           nullptr);
+        if (rc == 0)
+            HlKeepAdapterInfo(ctrl->ctrlId, answer.info);
+    }
     const ItAdapterInfo& info = answer.info;
     if (rc != 0 || info.adapterType != IT_ADAPTER_TYPE_SAS3) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetAdapterInfo failed rval 0x%x; pCtrl 0x%x", "DiscoverCtrl", rc,

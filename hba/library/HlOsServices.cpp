@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +17,52 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlInit.h"
 #include "hba/library/HlMutex.h"
+#include "hba/library/HlReadCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
 
 namespace {
+
+// The kernel's name and release and whether the process runs in a console
+// system do not change while the library runs: each is asked once, and a
+// failed answer again.
+enum class HostQuestion : uint8_t { Uname = 1, InCos = 2 };
+
+int keptUname(host::Uname* name)
+{
+    HlReadKey key(HlReadKind::HostAnswer, kHlHostAnswers);
+    key.add(HostQuestion::Uname);
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    if (HlReadCacheFind(key, &kept, &generation)) {
+        auto middle = std::find(kept.begin(), kept.end(), uint8_t{0});
+        name->sysname.assign(kept.begin(), middle);
+        name->release.assign(middle == kept.end() ? middle : middle + 1, kept.end());
+        return 0;
+    }
+    if (host::uname(name) != 0)
+        return -1;
+    std::string both = name->sysname + '\0' + name->release;
+    HlReadCacheKeep(key, both.data(), both.size(), generation);
+    return 0;
+}
+
+int keptInCos(int* inCos)
+{
+    HlReadKey key(HlReadKind::HostAnswer, kHlHostAnswers);
+    key.add(HostQuestion::InCos);
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    if (HlReadCacheFind(key, &kept, &generation) && kept.size() == sizeof *inCos) {
+        std::memcpy(inCos, kept.data(), sizeof *inCos);
+        return 0;
+    }
+    int rc = VmkuserCompat_InCOS(inCos);
+    if (rc == 0)
+        HlReadCacheKeep(key, inCos, sizeof *inCos, generation);
+    return rc;
+}
 
 constexpr uint32_t kScsiPorts = 128;
 constexpr size_t kProcRead = 256;
@@ -195,7 +237,7 @@ uint32_t GetPCIInfoFunc(uint32_t ctrlId, uint8_t* destination, uint32_t length)
 int hl_get_kernel_version(int* major, int* minor)
 {
     host::Uname name;
-    if (host::uname(&name) != 0) {
+    if (keptUname(&name) != 0) {
         std::perror("hl_get_kernel_version: uname failed\n");
         return -1;
     }
@@ -212,7 +254,7 @@ int hl_get_kernel_version(int* major, int* minor)
 int GetOSVersion(HlDriverInfo* record)
 {
     host::Uname name;
-    if (host::uname(&name) != 0)
+    if (keptUname(&name) != 0)
         HL_LOG(HL_LOG_ERROR, "%s: uname failed, errno 0x%x", errno);
     else
         std::snprintf(record->osName, sizeof record->osName, "%s", name.sysname.c_str());
@@ -250,7 +292,7 @@ void HLSleepMilliseconds(uint32_t milliseconds) { sleepMilliseconds(milliseconds
 bool HlConsoleCheck(const char* caller)
 {
     int inCos = 0;
-    if (VmkuserCompat_InCOS(&inCos) != 0) {
+    if (keptInCos(&inCos) != 0) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: VmkuserCompat_InCOS failed!", caller);
         return false;
     }

@@ -16,7 +16,18 @@ struct MpiIoctl;
 
 // The kind of request a key belongs to, its first byte, so that readers of
 // different requests never meet on one key.
-enum class HlReadKind : uint8_t { ConfigPage = 1, ImageUpload = 2, ScsiAnswer = 3 };
+enum class HlReadKind : uint8_t {
+    ConfigPage = 1,
+    ImageUpload = 2,
+    ScsiAnswer = 3,
+    DriverAnswer = 4,
+    HostAnswer = 5,
+};
+
+// The controller id of answers that belong to the host, not to a
+// controller (the kernel's name and release, the console check): no
+// controller's drop touches them, only a drop of everything.
+constexpr uint32_t kHlHostAnswers = 0xFFFFFFFF;
 
 // A key: the kind, the controller, then the request's own fields.
 class HlReadKey {
@@ -28,6 +39,12 @@ public:
         size_t at = bytes.size();
         bytes.resize(at + sizeof value);
         std::memcpy(bytes.data() + at, &value, sizeof value);
+        return *this;
+    }
+    HlReadKey& addBytes(const void* from, size_t size)
+    {
+        const auto* first = static_cast<const uint8_t*>(from);
+        bytes.insert(bytes.end(), first, first + size);
         return *this;
     }
     const std::vector<uint8_t>& data() const { return bytes; }

@@ -364,6 +364,16 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
         outcome->detail = detailOf(" op=0x%02X phy=%u", f.operation, f.phyNum);
         break;
     }
+    case MPI_FUNCTION_TOOLBOX: {
+        // A serial-bus reserve, read and release of one device are three
+        // requests: the action and the device selector tell them apart.
+        auto f = frameOf<MpiIstwiRequest>(r);
+        outcome->detail = detailOf(" tool=%u", f.tool, 0);
+        if (f.tool == MPI_TOOLBOX_ISTWI)
+            outcome->detail += detailOf(" action=0x%02X sel=", f.action, 0) +
+                               bytesOf(f.deviceSelector, sizeof f.deviceSelector, false);
+        break;
+    }
     default:
         break;
     }
