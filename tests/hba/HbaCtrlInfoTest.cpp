@@ -200,6 +200,11 @@ TEST_F(HbaCtrlInfo, PsocVersionBecomesComponentPartNumberAndFirmwareVersion)
     EXPECT_TRUE(bit(r, 2121, 3));
     EXPECT_TRUE(bit(r, 2125, 2));
     EXPECT_TRUE(bit(r, 2125, 5));
+    // The bus is reserved, read and released: three requests, told apart
+    // by their action in the trace.
+    EXPECT_EQ(traced("func=0x17 tool=3 action=0x10 sel=0xE1016E00 "), 1u);
+    EXPECT_EQ(traced("func=0x17 tool=3 action=0x01 sel=0xE1016000 "), 1u);
+    EXPECT_EQ(traced("func=0x17 tool=3 action=0x11 sel=0xE1016E00 "), 1u);
     // Read once: the next answer uses the kept bytes.
     size_t reads = traced("func=0x17");
     ASSERT_EQ(info(&r), 0u);

@@ -6,6 +6,7 @@
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlImages.h"
+#include "hba/library/HlOsServices.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiMessages.h"
@@ -138,6 +139,63 @@ TEST_F(HbaKeptUploads, AnImagePieceIsUploadedOnceUntilAChangeIsSent)
     WriteConfigPage(&icp, MPI_CONFIG_ACTION_WRITE_CURRENT);
     ASSERT_EQ(UploadImage(kFirst, MPI_FW_IMAGE_FIRMWARE, again.data(), 256, 0, nullptr), 0u);
     EXPECT_EQ(traced("func=0x12 image=1 offset=0x0 size=0x100"), 2u);
+}
+
+class HbaKeptDriverAnswers : public HbaTest {};
+
+TEST_F(HbaKeptDriverAnswers, AdapterInformationAndPciSpaceAreAskedOnceUntilAChange)
+{
+    ASSERT_EQ(init(), 0u);
+    HlDriverInfo driver{};
+    HlPciInfo pci{};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(send(HL_CTRL_CMD_TYPE, HL_GET_DRIVER_INFO, kFirst, &driver, sizeof driver), 0u);
+        ASSERT_EQ(send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, kFirst, &pci, sizeof pci), 0u);
+    }
+    // The discovery, the version log and both requests share one answer.
+    EXPECT_EQ(traced("call=cb16 adapter=0 "), 1u);
+    EXPECT_EQ(traced("call=cb17 adapter=0 "), 1u);
+    EXPECT_STREQ(driver.osName, "VMkernel");
+    EXPECT_STREQ(driver.osVersion, "7.0");
+    // A reset may bring other firmware: both are asked anew.
+    ASSERT_EQ(ResetControllerFunc(kFirst), 0u);
+    ASSERT_EQ(send(HL_CTRL_CMD_TYPE, HL_GET_DRIVER_INFO, kFirst, &driver, sizeof driver), 0u);
+    ASSERT_EQ(send(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, kFirst, &pci, sizeof pci), 0u);
+    EXPECT_EQ(traced("call=cb16 adapter=0 "), 2u);
+    EXPECT_EQ(traced("call=cb17 adapter=0 "), 2u);
+}
+
+TEST_F(HbaKeptDriverAnswers, TheHostIsAskedOnceForItsKernelAndConsole)
+{
+    ASSERT_EQ(init(), 0u);
+    HlDriverInfo driver{};
+    ASSERT_EQ(send(HL_CTRL_CMD_TYPE, HL_GET_DRIVER_INFO, kFirst, &driver, sizeof driver), 0u);
+    EXPECT_EQ(close(), 0u);
+    // The version log and the request read the name and the release; the
+    // event monitor's start and the close check the console.
+    EXPECT_EQ(traced("call=host:uname"), 1u);
+    EXPECT_EQ(traced("call=host:incos"), 1u);
+}
+
+TEST_F(HbaKeptDriverAnswers, AFailedHostAnswerIsAskedAgain)
+{
+    useTopology([&] {
+        nlohmann::json t = topologyOf({hbaController()});
+        t["faults"] = {{{"request", "platform"}, {"call", "host:uname"}, {"count", 1}},
+                       {{"request", "platform"}, {"call", "host:incos"}, {"count", 1}}};
+        return t;
+    }());
+    int major = 0;
+    int minor = 0;
+    EXPECT_EQ(hl_get_kernel_version(&major, &minor), -1);
+    EXPECT_EQ(hl_get_kernel_version(&major, &minor), 0);
+    EXPECT_EQ(hl_get_kernel_version(&major, &minor), 0);
+    EXPECT_EQ(major, 7);
+    EXPECT_FALSE(HlConsoleCheck("test"));
+    EXPECT_TRUE(HlConsoleCheck("test"));
+    EXPECT_TRUE(HlConsoleCheck("test"));
+    EXPECT_EQ(traced("call=host:uname"), 2u);
+    EXPECT_EQ(traced("call=host:incos"), 2u);
 }
 
 }  // namespace
