@@ -14,15 +14,15 @@
 #include "mfi/MfiData.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
+#include "model/Adapter.h"
+#include "model/PhysicalDevice.h"
+#include "model/RaidManager.h"
+#include "model/VirtualDisk.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrEnclList.h"
-#include "model/Adapter.h"
-#include "model/PhysicalDevice.h"
-#include "model/RaidManager.h"
-#include "model/VirtualDisk.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "hba/library/HlReadCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/HlLibRecords.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mpi/HlLibRecords.h"
 
 namespace {
 

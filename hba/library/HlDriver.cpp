@@ -170,7 +170,6 @@ Command commandOf(const MpiIoctl& request, uint32_t iocNumber)
     return command;
 }
 
-
 uint32_t sendToDriver(MpiIoctl* request);
 uint32_t resetController(uint32_t ctrlId);
 
@@ -270,7 +269,8 @@ bool HlKeptAdapterInfo(uint32_t ctrlId, ItAdapterInfo* info)
     ItAdapterInfo asked{};
     std::vector<uint8_t> kept;
     uint64_t generation = 0;
-    if (!HlReadCacheFind(driverAnswerKey(ctrlId, IT_CB_ADAPTER_INFO, &asked, sizeof asked), &kept, &generation) ||
+    if (!HlReadCacheFind(driverAnswerKey(ctrlId, IT_CB_ADAPTER_INFO, &asked, sizeof asked), &kept,
+                         &generation) ||
         kept.size() != sizeof *info)
         return false;
     std::memcpy(static_cast<void*>(info), kept.data(), sizeof *info);

@@ -12,14 +12,14 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlPdInfo.h"
-#include "hba/library/HlScsiCache.h"
 #include "hba/library/HlScsi.h"
+#include "hba/library/HlScsiCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/MpiDevicePages.h"
-#include "records/mpi/MpiPages.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

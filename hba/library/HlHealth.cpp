@@ -17,9 +17,9 @@
 #include "hba/library/HlScsiCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/HlEnclPages.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrEnclList.h"
+#include "records/mpi/HlEnclPages.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPhyLanes.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlReadCache.h"
+#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"
-#include "records/mfi/ZrCtrlInfo.h"
 
 namespace {
 

@@ -113,7 +113,8 @@ HlCachedRead::HlCachedRead(uint32_t ctrlId, uint8_t* frame) : ctrlId(ctrlId), fr
 {
     HlScsiRecord h = headerOf(frame);
     uint32_t allocation = 0;
-    cacheable = h.direction == HL_DIR_READ && h.dataLength > 0 && ::cacheable(h.cdb, cdbLengthOf(h), &allocation);
+    cacheable =
+        h.direction == HL_DIR_READ && h.dataLength > 0 && ::cacheable(h.cdb, cdbLengthOf(h), &allocation);
     if (!cacheable)
         return;
     asked = h.dataLength;

@@ -8,8 +8,8 @@
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
 #include "hba/library/HlScsiCache.h"
-#include "records/mpi/HlEnclPages.h"
 #include "records/mfi/ZrEnclList.h"
+#include "records/mpi/HlEnclPages.h"
 
 using nlohmann::json;
 
