@@ -266,23 +266,30 @@ uint32_t served(ConfigPageRequest* icp, const std::vector<uint8_t>& image, bool 
     return HL_SUCCESS;
 }
 
+// The kept answer under the key, else the firmware's by ask(), kept when good.
+template <typename Ask>
+uint32_t keptOrAsked(ConfigPageRequest* icp, const HlReadKey& key, bool withData, Ask ask)
+{
+    std::vector<uint8_t> kept;
+    uint64_t generation = 0;
+    if (HlReadCacheFind(key, &kept, &generation))
+        return served(icp, kept, withData);
+    uint32_t status = ask();
+    if (status == HL_SUCCESS) {
+        std::vector<uint8_t> image = keptImage(*icp, withData);
+        HlReadCacheKeep(key, image.data(), image.size(), generation);
+    }
+    return status;
+}
+
 }  // namespace
 
 uint32_t GetConfigPageSize(ConfigPageRequest* icp)
 {
     if (!keptPage(icp->request))
         return askPageSize(icp);
-    HlReadKey key = pageKey(*icp, MPI_CONFIG_ACTION_PAGE_HEADER);
-    std::vector<uint8_t> kept;
-    uint64_t generation = 0;
-    if (HlReadCacheFind(key, &kept, &generation))
-        return served(icp, kept, false);
-    uint32_t status = askPageSize(icp);
-    if (status == HL_SUCCESS) {
-        std::vector<uint8_t> image = keptImage(*icp, false);
-        HlReadCacheKeep(key, image.data(), image.size(), generation);
-    }
-    return status;
+    return keptOrAsked(icp, pageKey(*icp, MPI_CONFIG_ACTION_PAGE_HEADER), false,
+                       [icp] { return askPageSize(icp); });
 }
 
 uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
@@ -292,17 +299,7 @@ uint32_t GetConfigPage(ConfigPageRequest* icp, uint8_t action)
                 action != MPI_CONFIG_ACTION_PAGE_DEFAULT && readAction(action);
     if (!keep)
         return readPage(icp, action);
-    HlReadKey key = pageKey(*icp, action);
-    std::vector<uint8_t> kept;
-    uint64_t generation = 0;
-    if (HlReadCacheFind(key, &kept, &generation))
-        return served(icp, kept, true);
-    uint32_t status = readPage(icp, action);
-    if (status == HL_SUCCESS) {
-        std::vector<uint8_t> image = keptImage(*icp, true);
-        HlReadCacheKeep(key, image.data(), image.size(), generation);
-    }
-    return status;
+    return keptOrAsked(icp, pageKey(*icp, action), true, [icp, action] { return readPage(icp, action); });
 }
 
 uint32_t WriteConfigPage(ConfigPageRequest* icp, uint8_t action)

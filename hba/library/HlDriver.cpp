@@ -173,7 +173,6 @@ Command commandOf(const MpiIoctl& request, uint32_t iocNumber)
 uint32_t sendToDriver(MpiIoctl* request);
 uint32_t resetController(uint32_t ctrlId);
 
-// Driver requests that change nothing a kept answer holds.
 // A driver request's key: what it asks and the bytes it sends.
 HlReadKey driverAnswerKey(uint32_t ctrlId, uint32_t request, const void* input, uint32_t length)
 {
@@ -182,6 +181,7 @@ HlReadKey driverAnswerKey(uint32_t ctrlId, uint32_t request, const void* input, 
     return key;
 }
 
+// Driver requests that change nothing a kept answer holds.
 bool driverRequestReads(uint32_t request)
 {
     switch (request) {

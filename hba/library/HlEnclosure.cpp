@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDevicePages.h"
@@ -38,8 +39,6 @@ constexpr uint8_t kTypeUnknown = 0;
 constexpr uint8_t kTypeSafTe = 1;
 constexpr uint8_t kTypeSes = 2;
 constexpr uint8_t kTypeSgpio = 3;
-
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
 struct HeapBuffer {
     explicit HeapBuffer(size_t size)
@@ -285,7 +284,7 @@ uint16_t slotsFromAdditionalStatus(uint32_t ctrlId, uint16_t enclDevId, uint16_t
         CHLDebug_Log(HL_LOG_ERROR, "%s: Invalid page code 0x%x", self, buffer->bytes[0]);
         return numSlots;
     }
-    uint32_t length = be16(buffer->bytes + 2);
+    uint32_t length = bigEndianAt(buffer->bytes + 2, 2);
     CHLDebug_Log(HL_LOG_INFO, "%s: nPageLength is 0x%x", self, length);
     if (length + 4 > HL_SES_PAGE_SIZE) {
         CHLDebug_Log(HL_LOG_INFO, "%s: new nPageLength is 0x%x", self, length + 4);
@@ -303,7 +302,8 @@ uint16_t slotsFromAdditionalStatus(uint32_t ctrlId, uint16_t enclDevId, uint16_t
         }
         buffer = std::move(larger);
         // The page may have changed between the reads.
-        length = std::min<uint32_t>(be16(buffer->bytes + 2), static_cast<uint32_t>(buffer->size) - 4);
+        length =
+            std::min<uint32_t>(bigEndianAt(buffer->bytes + 2, 2), static_cast<uint32_t>(buffer->size) - 4);
     }
     CHLDebug_Log(HL_LOG_INFO, "%s: reset slotCount to 0 since we will be filling in from SES page A", self);
     const uint8_t* page = buffer->bytes;
@@ -424,7 +424,7 @@ uint16_t slotsFromConfiguration(uint32_t ctrlId, uint16_t enclDevId, const EnclC
 
 bool listsAdditionalStatus(const uint8_t* page)
 {
-    uint32_t length = std::min<uint32_t>(be16(page + 2), HL_SES_PAGE_SIZE - 4);
+    uint32_t length = std::min<uint32_t>(bigEndianAt(page + 2, 2), HL_SES_PAGE_SIZE - 4);
     for (uint32_t i = 0; i < length; ++i)
         if (page[4 + i] == SES_PAGE_ADDITIONAL_STATUS)
             return true;
@@ -458,7 +458,7 @@ uint32_t HlSesPageBytes(const uint8_t* page, uint32_t bufferSize)
 {
     if (bufferSize < 4)
         return bufferSize;
-    return std::min<uint32_t>(uint32_t{be16(page + 2)} + 4, bufferSize);
+    return std::min<uint32_t>(bigEndianAt(page + 2, 2) + 4, bufferSize);
 }
 
 uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDevId, uint8_t pageCode, uint32_t buffLen,

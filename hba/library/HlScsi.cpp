@@ -41,7 +41,6 @@ uint32_t be32(const uint8_t* p)
 {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 void putBe32(uint8_t* p, uint32_t v)
 {
     p[0] = static_cast<uint8_t>(v >> 24);
@@ -384,7 +383,7 @@ uint32_t FireReadCapacity(uint32_t ctrlId, uint16_t targetId, uint64_t* size, ui
         HL_LOG(HL_LOG_INFO, "%s: lbaHigh = 0x%x, lbaLow = 0x%x", high, low);
         *size = uint64_t{high} << 32 | low;
         HL_LOG(HL_LOG_INFO, "%s: *pSize = 0x%llx", static_cast<unsigned long long>(*size));
-        *blockLength = be16(d + 10);
+        *blockLength = static_cast<uint16_t>(bigEndianAt(d + 10, 2));
         *exponent = d[13] & 0xF;
         return HL_SUCCESS;
     }
@@ -403,7 +402,7 @@ uint32_t FireReadCapacity(uint32_t ctrlId, uint16_t targetId, uint64_t* size, ui
         return HL_SUCCESS;
     }
     *size = lba;
-    *blockLength = be16(ten.data() + 6);
+    *blockLength = static_cast<uint16_t>(bigEndianAt(ten.data() + 6, 2));
     return HL_SUCCESS;
 }
 

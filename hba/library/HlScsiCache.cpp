@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hba/library/HlBytes.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
@@ -26,14 +27,6 @@ constexpr uint8_t kUnitAttention = 6;
 constexpr int kNoFreshReads = -2;
 
 thread_local int freshPage = kNoFreshReads;
-
-uint32_t be(const uint8_t* p, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
 
 // An ATA PASS-THROUGH that reads the drive's identify data.
 bool ataIdentify(const uint8_t* cdb, uint8_t length)
@@ -59,16 +52,16 @@ bool cacheable(const uint8_t* cdb, uint8_t length, uint32_t* allocation)
     switch (cdb[0]) {
     case kInquiry:
     case kReceiveDiagnostic:
-        *allocation = be(cdb + 3, 2);
+        *allocation = bigEndianAt(cdb + 3, 2);
         return true;
     case kModeSense6:
         *allocation = cdb[4];
         return true;
     case kModeSense10:
-        *allocation = length >= 10 ? be(cdb + 7, 2) : 0;
+        *allocation = length >= 10 ? bigEndianAt(cdb + 7, 2) : 0;
         return length >= 10;
     case kReportLuns:
-        *allocation = length >= 12 ? be(cdb + 6, 4) : 0;
+        *allocation = length >= 12 ? bigEndianAt(cdb + 6, 4) : 0;
         return length >= 12;
     default:
         return ataIdentify(cdb, length);
