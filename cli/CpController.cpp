@@ -1,6 +1,7 @@
 #include "cli/CpController.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -168,6 +169,9 @@ unsigned long hexTextToNumber(const char* text)
     unsigned long value = 0;
     for (; std::isxdigit(static_cast<unsigned char>(*text)); ++text) {
         int c = std::tolower(static_cast<unsigned char>(*text));
+        // Too many digits stay too large instead of wrapping to a small value.
+        if (value > ULONG_MAX / 16)
+            return ULONG_MAX;
         value = value * 16 + static_cast<unsigned long>(std::isdigit(c) ? c - '0' : c - 'a' + 10);
     }
     return value;

@@ -474,9 +474,10 @@ int ITCtPhyCp::linkTest(bool all, const std::vector<uint32_t>& listed)
         return handleOuput(-1, "Unsupported Command.");
     }
     KeyValueListHandle options(command);
-    const uint8_t code = static_cast<uint8_t>(
-        std::strtoul(options.getKeyValue(cur::TOKEN_PHY_LINK_SPEED)->getValueCStr(), nullptr, 10));
-    debugLog(4, "ITCtPhyCp::process - Linkstate:%d", code);
+    // The leading digits as a whole number: 258 is no code 2.
+    const unsigned long code =
+        std::strtoul(options.getKeyValue(cur::TOKEN_PHY_LINK_SPEED)->getValueCStr(), nullptr, 10);
+    debugLog(4, "ITCtPhyCp::process - Linkstate:%lu", code);
     if (code > 3) {
         debugLog(1, "ITCtPhyCp::process - Incorrect link state provided. Link test failed.");
         return handleOuput(-1, "Test Link State Failed.");

@@ -105,16 +105,21 @@ int ITDiagBuf::convStr2U32s(const std::string& text, uint32_t* first, uint32_t* 
     debugLog(3, "ITDiagBuf::convStr2U32s : %s", text.c_str());
     uint32_t* current = first;
     *first = 0;
+    // Each half holds eight digits whole; a ninth would push the first out.
+    unsigned digits = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (i >= 17)
             return 1;
         if (text[i] == ':') {
             current = second;
+            digits = 0;
             continue;
         }
         int d = hexDigit(text[i]);
         if (d < 0)
             return 2;
+        if (++digits > 8)
+            return 1;
         *current = *current * 16 + static_cast<uint32_t>(d);
     }
     return 0;

@@ -330,8 +330,9 @@ ITStCtPrCp::Pass ITStCtPrCp::setHtb(KeyValueListHandle& options, int* result)
 ITStCtPrCp::Pass ITStCtPrCp::setPcieSetting(KeyValueListHandle& options, int key, int* result)
 {
     const PcieSetting& setting = key == cur::TOKEN_REFCLOCK ? kPcieSettings[0] : kPcieSettings[1];
-    const uint16_t value = static_cast<uint16_t>(keyValueToInt(options.getKeyValue(key)));
-    if (value >= 3) {
+    // The whole number: 65537 is no setting 1.
+    const int given = keyValueToInt(options.getKeyValue(key));
+    if (given < 0 || given >= 3) {
         *result = -1;
         addRow(checkRows, -1, setting.property, setting.range);
         failure = 1;
@@ -347,6 +348,7 @@ ITStCtPrCp::Pass ITStCtPrCp::setPcieSetting(KeyValueListHandle& options, int key
     }
     const uint16_t flags = get<uint16_t>(page.get() + kPcieControlFlags);
     debugLog(4, setting.readLog, flags);
+    const auto value = static_cast<uint16_t>(given);
     if (pcieField(flags, setting.shift) == value) {
         addRow(*detailedStatus, 0, setting.property, kAlreadySet);
         return Pass::Next;

@@ -12,6 +12,7 @@
 #include "cli/ProcessorCatalogue.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
 
@@ -86,7 +87,11 @@ int ITDrEnFwCp::checkOptions(KeyValueListHandle& options)
         return handleOuput(-1, "Unsupported command for IT controller");
     if (KeyValue* value = options.getKeyValue(cur::TOKEN_MODE)) {
         modeGiven = true;
-        mode = static_cast<uint8_t>(keyValueToInt(value));
+        // The whole number: 261 is no mode 5.
+        const int number = keyValueToInt(value);
+        if (number < 0 || number > 0xFF)
+            return handleOuput(-1, "Unsupported mode.");
+        mode = static_cast<uint8_t>(number);
         if (mode == 0) {
             if (given(options, cur::TOKEN_MODE_E))
                 mode = kModeE;
@@ -221,8 +226,13 @@ int ITDrEnFwCp::enclosurePath(KeyValueListHandle& options, uint32_t ctrlId)
     debugLog(4, "ITDrEnFwCp::process processing enclosure FW download kValHelper(TOKEN_OBJ_ENCLOSURE)=%d ",
              count);
     lun = 0;
-    if (KeyValue* value = options.getKeyValue(cur::TOKEN_BUFFERID))
-        bufferId = static_cast<uint8_t>(keyValueToInt(value));
+    if (KeyValue* value = options.getKeyValue(cur::TOKEN_BUFFERID)) {
+        // A buffer id past its byte names no other buffer.
+        const int number = keyValueToInt(value);
+        if (number < 0 || number > 0xFF)
+            return handleOuput(-1, kInvalidObjectRange);
+        bufferId = static_cast<uint8_t>(number);
+    }
     auto kind = static_cast<uint8_t>(getCtrlType());
     ExtEnclEntry* list = nullptr;
     uint32_t entries = 0;

@@ -150,6 +150,13 @@ void applySetting(ZR_AUTO_CONFIG_PARAMS& record, Behaviour id, const std::string
     field = static_cast<uint8_t>((field & ~row.mask) | bits);
 }
 
+bool settingFits(Behaviour id, const std::string& text)
+{
+    const Row& row = rowOf(id);
+    return row.shape != Shape::kNumber ||
+           std::strtoul(text.c_str(), nullptr, 10) <= static_cast<unsigned long>(row.mask >> row.shift);
+}
+
 void carryOver(const ZR_AUTO_CONFIG_PARAMS& saved, const ZR_AUTO_CONFIG_PARAMS& support,
                ZR_AUTO_CONFIG_PARAMS& target)
 {

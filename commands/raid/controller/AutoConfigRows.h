@@ -59,6 +59,8 @@ std::vector<SetRow> setRows();
 // Sets a behaviour's bits from its option's text as typed: on, off, low or
 // a number, as the behaviour takes it.
 void applySetting(ZR_AUTO_CONFIG_PARAMS& record, Behaviour id, const std::string& text);
+// False for a number the behaviour's bits cannot hold whole.
+bool settingFits(Behaviour id, const std::string& text);
 // Copies into target each setting of saved whose bits the support record
 // of target's behaviour marks.
 void carryOver(const ZR_AUTO_CONFIG_PARAMS& saved, const ZR_AUTO_CONFIG_PARAMS& support,

@@ -10,6 +10,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/CtrlResultRows.h"
 #include "cli/ProcessorCatalogue.h"
+#include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
@@ -142,6 +143,18 @@ int SetPersonalityCp::process(CpController* controller, CmdObject* cmd)
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
         handleOuput(-1, "Failed to communicate with the adapter.");
         return -1;
+    }
+    // A two-bit number is checked whole before anything is read or written:
+    // 5 is no 1.
+    KeyValueListHandle given(cmd);
+    for (uint32_t i = 0; i < given.size(); ++i) {
+        const KeyValue* kv = given.at(i);
+        const Option* option = kv ? optionOf(kv->getKey()) : nullptr;
+        if (option && option->encoding == Encoding::LowTwoBits &&
+            std::strtoul(kv->getValue().c_str(), nullptr, 10) > 3) {
+            handleOuput(-1, kInvalidObjectRange);
+            return -1;
+        }
     }
     uint8_t number = static_cast<uint8_t>(getControllerNumber());
     uint32_t oem = 0;

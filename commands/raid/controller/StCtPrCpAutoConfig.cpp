@@ -10,6 +10,7 @@
 #include "commands/common/CtrlStatusRows.h"
 #include "commands/raid/controller/AutoConfigRows.h"
 #include "commands/raid/controller/StCtPrCp.h"
+#include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "records/mfi/ZrAutoConfig.h"
@@ -108,6 +109,11 @@ void StCtPrCp::checkAutoConfig(KeyValueListHandle& options, const Option& option
         std::string text = getfwerrordescription(status);
         refuse(label, status, text.empty() ? "getautoconfig failed" : text);
     };
+    // A number is checked whole before anything is read: 5 is no 1.
+    for (const auto_config::SetRow& row : auto_config::setRows())
+        if (options.countKey(row.key) > 0 &&
+            !auto_config::settingFits(row.id, options.getKeyValue(row.key)->getValue()))
+            return refuse(row.label, -1, kInvalidObjectRange);
     ZR_AUTO_CONFIG_PARAMS record{};
     int status = adapter->getAutoConfigParam(bytesOf(record), 0, 0, 0);
     if (status != 0)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "commands/raid/drive/DriveOpLoop.h"
+#include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
 #include "model/Adapter.h"
@@ -178,8 +180,10 @@ int DrvOrEncFWDwnldCp::sendDcmd(uint32_t opcode, void* buffer, uint32_t length, 
 int DrvOrEncFWDwnldCp::checkOptions(KeyValueListHandle& options)
 {
     if (KeyValue* chunk = options.getKeyValue(cur::TOKEN_CHUNK_SIZE)) {
-        chunkSize = keyValueToUInt(chunk) * 1024u;
-        if (chunkSize == 0)
+        // Whole: a size whose bytes pass 32 bits is no smaller chunk.
+        const unsigned kb = keyValueToUInt(chunk);
+        chunkSize = kb * 1024u;
+        if (chunkSize == 0 || kb > UINT32_MAX / 1024u)
             return handleOuput(-1, "Chunksize given is invalid");
     }
     if (KeyValue* src = options.getKeyValue(cur::TOKEN_SOURCE_PATH)) {
@@ -193,7 +197,11 @@ int DrvOrEncFWDwnldCp::checkOptions(KeyValueListHandle& options)
             return handleOuput(-1, "Please enter a delay range between 1 and 300.");
     }
     if (KeyValue* given = options.getKeyValue(cur::TOKEN_MODE)) {
-        mode = static_cast<uint8_t>(keyValueToNumber(given));
+        // The whole number: 261 is no mode 5.
+        const int number = keyValueToNumber(given);
+        if (number < 0 || number > 0xFF)
+            return handleOuput(-1, "Unsupported mode.");
+        mode = static_cast<uint8_t>(number);
         defaultMode = false;
         if (mode == kModeLetter) {
             if (options.countKey(cur::TOKEN_MODE_E) > 0)
@@ -433,11 +441,16 @@ int DrvOrEncFWDwnldCp::sequentialDownload(CpController* cp, KeyValueListHandle& 
 int DrvOrEncFWDwnldCp::enclosureDownload(CpController* cp, KeyValueListHandle& options)
 {
     Controller* controller = cp->getController();
+    if (KeyValue* given = options.getKeyValue(cur::TOKEN_BUFFERID)) {
+        // A buffer id past its byte names no other buffer.
+        const unsigned number = keyValueToUInt(given);
+        if (number > 0xFF)
+            return handleOuput(-1, kInvalidObjectRange);
+        bufferId = static_cast<uint8_t>(number);
+    }
     ExtEnclList* list = ExtEnclList::getInstance(controller);
     if (list)
         list->load(controller);
-    if (KeyValue* given = options.getKeyValue(cur::TOKEN_BUFFERID))
-        bufferId = static_cast<uint8_t>(keyValueToUInt(given));
     bool activation = options.countKey(cur::TOKEN_FORCEACTIVATE) > 0;
     const char* inProgress = "Expander FW update is in progress. It takes several minutes to complete";
     int count = options.countKey(cur::TOKEN_OBJ_ENCLOSURE);

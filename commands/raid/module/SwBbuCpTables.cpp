@@ -9,6 +9,7 @@
 #include "cli/CpController.h"
 #include "commands/raid/module/BbuClock.h"
 #include "commands/raid/module/SwBbuCp.h"
+#include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "mfi/DcmdRequest.h"
 #include "model/Adapter.h"
@@ -195,7 +196,13 @@ int SwBbuCp::printGaugeEEPData(CpController* controller, CmdObject* cmd)
         message = "BBU GasGuage not supported.";
         return -1;
     }
-    auto offset = static_cast<uint16_t>(hexTextToNumber(offsetOption->valueRef().c_str()));
+    // An offset past 16 bits reads no other place of the EEPROM.
+    const unsigned long typed = hexTextToNumber(offsetOption->valueRef().c_str());
+    if (typed > 0xFFFF) {
+        message = kInvalidObjectRange;
+        return -1;
+    }
+    const auto offset = static_cast<uint16_t>(typed);
     uint32_t count = keyValueToUInt(countOption);
     DcmdMailbox mailbox;
     mailbox.set8(0, ZR_GG_EEPROM_BATTERY).set16(4, offset).set32(8, count);

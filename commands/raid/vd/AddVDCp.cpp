@@ -12,6 +12,7 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "mfi/HeldRecords.h"
 #include "mfi/VdIdMfi.h"
@@ -276,8 +277,13 @@ int AddVDCp::createVirtualDrives(CpController* controller, CmdObject* cmd)
         }
     }
     uint8_t afterVd = kNoVd;
-    if (options.countKey(cur::TOKEN_AFTERLD) > 0)
-        afterVd = static_cast<uint8_t>(keyValueToInt(options.getKeyValue(cur::TOKEN_AFTERLD)));
+    if (options.countKey(cur::TOKEN_AFTERLD) > 0) {
+        // A target id past its byte names no other virtual drive.
+        const int after = keyValueToInt(options.getKeyValue(cur::TOKEN_AFTERLD));
+        if (after < 0 || after > 0xFF)
+            return fail(-1, kInvalidObjectRange);
+        afterVd = static_cast<uint8_t>(after);
+    }
     VdIdMfi* newVdId = nullptr;
     int result = 0;
     int start = 0;

@@ -7,6 +7,7 @@
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "grammar/ObjectNumbers.h"
 #include "model/Adapter.h"
 #include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"
@@ -312,7 +313,13 @@ int StartVdOpCp::startMigrate(VirtualDisk* vd, int number, KeyValueListHandle& o
         return -1;
     }
     ArrayList<PhysicalDevice*> request(4);
-    uint8_t level = static_cast<uint8_t>(keyValueToInt(options.getKeyValue(cur::TOKEN_RAID_TYPE)));
+    // A level past its byte is no other level (256 is no RAID 0).
+    const int typed = keyValueToInt(options.getKeyValue(cur::TOKEN_RAID_TYPE));
+    if (typed < 0 || typed > 0xFF) {
+        handleOuput(-1, kInvalidObjectRange);
+        return -1;
+    }
+    uint8_t level = static_cast<uint8_t>(typed);
     bool adding = options.countKey(cur::TOKEN_ADD) > 0;
     bool removing = options.countKey(cur::TOKEN_REMOVE) > 0;
     if (adding || removing) {
@@ -351,7 +358,7 @@ int StartVdOpCp::startMigrate(VirtualDisk* vd, int number, KeyValueListHandle& o
             uint8_t enhanced = 0;
             adapter->isEnhancedRaid1Esupported(&enhanced);
             debugLog(4, "StartVdOpCp::process TOKEN_MIGRATE supportUnevenSpans=%d  ", enhanced);
-            uint8_t asked = static_cast<uint8_t>(keyValueToInt(options.getKeyValue(cur::TOKEN_RAID_TYPE)));
+            const auto asked = static_cast<uint8_t>(typed);
             if (!migrationLevel(enhanced != 0, primary, asked, total, &level)) {
                 handleOuput(-1, "Conversion to this Raid level is not possible.");
                 return -1;

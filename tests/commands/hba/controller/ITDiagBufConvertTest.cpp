@@ -58,6 +58,9 @@ TEST(ITDiagBufConvert, TwoWordMasks)
     EXPECT_EQ(ITDiagBuf::convStr2U32s("FFFFFFFF:FFFFFFFF", &first, &second), 0);
     EXPECT_EQ(ITDiagBuf::convStr2U32s("FFFFFFFF:FFFFFFFF0", &first, &second), 1);
     EXPECT_EQ(ITDiagBuf::convStr2U32s("0x1:2", &first, &second), 2);
+    // A half of nine digits is too long, not cut to its last eight.
+    EXPECT_EQ(ITDiagBuf::convStr2U32s("100000001:1", &first, &second), 1);
+    EXPECT_EQ(ITDiagBuf::convStr2U32s("1:100000001", &first, &second), 1);
 }
 
 }  // namespace
