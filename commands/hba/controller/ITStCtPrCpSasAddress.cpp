@@ -38,6 +38,11 @@ int hexDigit(char c)
     return d == 255 ? -1 : d;
 }
 
+bool allHexDigits(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return hexDigit(c) >= 0; });
+}
+
 std::string valueOf(CmdObject* cmd, int key)
 {
     KeyValue* option = KeyValueListHandle(cmd).getKeyValue(key);
@@ -123,7 +128,15 @@ ITStCtPrCp::Pass ITStCtPrCp::setSasAddress(CpController* controller, CmdObject* 
             *result = -1;
             return Pass::Return;
         }
-        address += valueOf(cmd, cur::TOKEN_SASADDLOW).substr(0, kLowLength);
+        // Only seven and nine hexadecimal digits make the sixteen of an
+        // address; a shorter or longer low part would program another one.
+        const std::string lowPart = valueOf(cmd, cur::TOKEN_SASADDLOW);
+        if (lowPart.size() != kLowLength || !allHexDigits(address) || !allHexDigits(lowPart)) {
+            handleOuput(-1, "Invalid SAS Address");
+            *result = -1;
+            return Pass::Return;
+        }
+        address += lowPart;
     } else {
         address = valueOf(cmd, cur::TOKEN_SASADD);
         if (address.size() != kFullLength) {
