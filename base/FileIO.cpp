@@ -110,6 +110,16 @@ bool FileIO::isRegularFile(const char* path, int64_t* size)
     return true;
 }
 
+bool FileIO::isInputFile(const char* path, int64_t* size)
+{
+    struct stat st;
+    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (size)
+        *size = st.st_size;
+    return true;
+}
+
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
 {
     if (!path || !*path)

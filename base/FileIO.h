@@ -58,6 +58,10 @@ public:
     // True when the path itself (not what a link names) is a regular file;
     // gives its size.
     static bool isRegularFile(const char* path, int64_t* size = nullptr);
+    // For files the program only reads (images, keyword, key, configuration
+    // and request files): true when the path, or the file a symbolic link at
+    // it names, is a regular file; gives its size.
+    static bool isInputFile(const char* path, int64_t* size = nullptr);
     // Opens a configuration file for reading only when it is a regular file
     // of the user or root that nobody else may change; null otherwise.
     FileHandle* openTrustedConfig(const char* path);

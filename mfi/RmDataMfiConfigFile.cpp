@@ -50,7 +50,7 @@ uint32_t ownSizeOf(const std::vector<uint8_t>& list)
 bool readWhole(const char* path, std::vector<uint8_t>& bytes)
 {
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = path ? io->open(path, "rb") : nullptr;
+    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
     if (!file)
         return false;
     bool ok = io->seek(file, 0, SEEK_END) == 0;

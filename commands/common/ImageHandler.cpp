@@ -17,7 +17,7 @@ uint8_t* ImageHandler::readFile2Buffer(const char* path)
 {
     debugLog(3, "Entering ImageHandler::readFile2Buffer");
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = path ? io->open(path, "rb") : nullptr;
+    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
     if (!file) {
         std::fprintf(noticeStream(), "Image file %s open failed \n\n", path ? path : "");
         return nullptr;

@@ -249,7 +249,7 @@ void CHLDebug_ReadIniFile()
     if (!file) {
         char path[HL_PATH_SIZE];
         OSSpecificIniPath(path, sizeof path, 1);
-        file = io->open(path, "r");
+        file = FileIO::isInputFile(path) ? io->open(path, "r") : nullptr;
     }
     char defaultDir[HL_PATH_SIZE];
     OSSpecificIniPath(defaultDir, sizeof defaultDir, 0);

@@ -76,6 +76,35 @@ TEST_F(FileIOTest, NoFollowRefusesSymlinkAndCreatesPrivateFile)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A file only read may be reached through a link, which must name a regular
+// file; the check of the files the program writes or rotates still takes
+// the link itself.
+TEST_F(FileIOTest, InputFilesFollowLinksToRegularFilesOnly)
+{
+    FileHandle* h = io->open(path("image").c_str(), "w");
+    ASSERT_NE(h, nullptr);
+    io->printf(h, "12345");
+    io->close(h);
+    ASSERT_EQ(mkdir(path("folder").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    for (const char* target : {"image", "folder", "pipe", "missing"})
+        ASSERT_EQ(symlink(target, path((std::string("to-") + target).c_str()).c_str()), 0);
+
+    int64_t size = 0;
+    EXPECT_TRUE(FileIO::isInputFile(path("image").c_str(), &size));
+    EXPECT_EQ(size, 5);
+    size = 0;
+    EXPECT_TRUE(FileIO::isInputFile(path("to-image").c_str(), &size));
+    EXPECT_EQ(size, 5);
+    for (const char* name : {"folder", "pipe", "to-folder", "to-pipe", "to-missing", "missing"})
+        EXPECT_FALSE(FileIO::isInputFile(path(name).c_str())) << name;
+    EXPECT_FALSE(FileIO::isInputFile(nullptr));
+    EXPECT_FALSE(FileIO::isInputFile("/dev/null"));
+
+    EXPECT_TRUE(FileIO::isRegularFile(path("image").c_str()));
+    EXPECT_FALSE(FileIO::isRegularFile(path("to-image").c_str()));
+}
+
 // A replacing write: the content appears whole at commit, a handle closed
 // without commit leaves what was there, a planted link is replaced.
 class ReplacingFile : public FileIOTest {

@@ -148,9 +148,10 @@ ArrayList<unsigned short>* ITCtFlshCp::getSubTokenIds() { return makeIdList({cur
 
 int ITCtFlshCp::getFileLength(const char* path, long* length)
 {
-    // A path that is no regular file (a directory, a device) is no image.
+    // A path that names no regular file, itself or through a link (a
+    // directory, a device), is no image.
     int64_t size = 0;
-    if (!FileIO::isRegularFile(path, &size))
+    if (!FileIO::isInputFile(path, &size))
         return -1;
     *length = static_cast<long>(size);
     debugLog(3, "Exiting ITCtFlshCp::getFileLength - File length:%ld", *length);

@@ -92,7 +92,7 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
     const std::string path = file ? file->getValue() : std::string();
     int64_t size = 0;
     FileIO* io = FileIO::getInstance();
-    FileHandle* in = FileIO::isRegularFile(path.c_str(), &size) ? io->open(path.c_str(), "rb") : nullptr;
+    FileHandle* in = FileIO::isInputFile(path.c_str(), &size) ? io->open(path.c_str(), "rb") : nullptr;
     if (!in) {
         print(format("\n%s: File does not exists or not a regular file. Name: %s.\n", getProgramName(false),
                      path.c_str()));

@@ -83,7 +83,7 @@ int ITtestCp::parseHexVersion(const char* text, uint64_t* value)
 int ITtestCp::getFileSize(const char* path, uint32_t* size)
 {
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "rb");
+    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
     if (!file)
         return -1;
     long end = -1;

@@ -129,7 +129,7 @@ int ITDrEnFwCp::PrepareForPDFirmwareDownload(int type, uint32_t ctrlId, uint16_t
     record->timeout = 0;
     if (m != kModeF) {
         FileIO* io = FileIO::getInstance();
-        FileHandle* file = io->open(image.c_str(), "rb");
+        FileHandle* file = FileIO::isInputFile(image.c_str()) ? io->open(image.c_str(), "rb") : nullptr;
         if (!file)
             return -2;
         if (io->seek(file, 0, SEEK_END) != 0) {
@@ -184,7 +184,7 @@ int ITDrEnFwCp::DoPDFirmwareDownload(uint16_t deviceId, uint32_t ctrlId, uint8_t
         return -1;
     }
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(image.c_str(), "rb");
+    FileHandle* file = FileIO::isInputFile(image.c_str()) ? io->open(image.c_str(), "rb") : nullptr;
     if (!file) {
         printMessage(0x30009, image.c_str());
         return -1;
@@ -282,7 +282,7 @@ int ITDrEnFwCp::ModeEPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t, c
     uint32_t length = chunkSize;
     uint32_t offset = 0;
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(image.c_str(), "rb");
+    FileHandle* file = FileIO::isInputFile(image.c_str()) ? io->open(image.c_str(), "rb") : nullptr;
     if (!file) {
         printMessage(0x30009, image.c_str());
         return -1;

@@ -72,7 +72,7 @@ uint32_t tagWord(const _FLASH_HDR& header)
 uint32_t CtFlshCp::getFileSize(const char* path)
 {
     FileIO* io = FileIO::getInstance();
-    FileHandle* file = path ? io->open(path, "rb") : nullptr;
+    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
     if (!file)
         return 0xFFFFFFFFu;
     long size = io->seek(file, 0, SEEK_END) == 0 ? io->tell(file) : -1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "base/FileIO.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ KeyFileResult parseKeyFile(const char* text, size_t length, bool compare, bool v
 KeyFileResult readKeyFile(const char* path, bool compare, bool volatileSupported, SecurityKeys& keys,
                           uint8_t* volatileFlag)
 {
-    int fd = path ? ::open(path, O_RDONLY | O_CLOEXEC) : -1;
+    int fd = FileIO::isInputFile(path) ? ::open(path, O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0)
         return KeyFileResult::kNotFound;
     WipedBytes file;

@@ -264,7 +264,7 @@ int SpdmSecurityCp::handleImportCSR()
     int64_t size = 0;
     FileIO* io = FileIO::getInstance();
     FileHandle* in =
-        FileIO::isRegularFile(filePath.c_str(), &size) ? io->open(filePath.c_str(), "rb") : nullptr;
+        FileIO::isInputFile(filePath.c_str(), &size) ? io->open(filePath.c_str(), "rb") : nullptr;
     if (!in)
         return handleOuput(-1, "Failed to open the file");
     if (size > kMaxChainFile) {
@@ -316,7 +316,7 @@ int SpdmSecurityCp::validateAndReadSubject()
     int64_t size = 0;
     FileIO* io = FileIO::getInstance();
     FileHandle* in =
-        FileIO::isRegularFile(subjectFile.c_str(), &size) ? io->open(subjectFile.c_str(), "r") : nullptr;
+        FileIO::isInputFile(subjectFile.c_str(), &size) ? io->open(subjectFile.c_str(), "r") : nullptr;
     if (!in)
         return handleOuput(-1, "Subject file not found");
     if (size > kMaxSubjectFile) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "commands/common/FlashSignatures.h"
 #include "commands/raid/controller/CtFlshCp.h"
 #include "tests/FirmwareImageBuilder.h"
+#include "tests/TempDir.h"
 
 namespace {
 
@@ -124,10 +127,24 @@ TEST(FlashImageFormat, EnvironmentBlocksCountFromTheBlockOfTheirHeader)
     }
 }
 
-TEST(FlashImageFormat, FileSize)
+class FlashImageFile : public TempDirTest {};
+
+TEST_F(FlashImageFile, SizeOfARegularFileItselfOrThroughALink)
 {
+    {
+        std::ofstream("app.rom", std::ios::binary) << std::string(70000, 'x');
+    }
+    std::ofstream("empty.rom").close();
+    ASSERT_EQ(symlink("app.rom", "link.rom"), 0);
+    ASSERT_EQ(symlink("/dev/null", "device.rom"), 0);
+    EXPECT_EQ(CtFlshCp::getFileSize("app.rom"), 70000u);
+    EXPECT_EQ(CtFlshCp::getFileSize("link.rom"), 70000u);
+    EXPECT_EQ(CtFlshCp::getFileSize("empty.rom"), 0u);
+    // No image: nothing there, a device, a link to one, a directory.
     EXPECT_EQ(CtFlshCp::getFileSize("/nonexistent/app.rom"), 0xFFFFFFFFu);
-    EXPECT_EQ(CtFlshCp::getFileSize("/dev/null"), 0u);
+    EXPECT_EQ(CtFlshCp::getFileSize("/dev/null"), 0xFFFFFFFFu);
+    EXPECT_EQ(CtFlshCp::getFileSize("device.rom"), 0xFFFFFFFFu);
+    EXPECT_EQ(CtFlshCp::getFileSize("."), 0xFFFFFFFFu);
 }
 
 TEST(FlashImageFormat, CompareVersionFirstDifferingFieldThenMoreFields)
