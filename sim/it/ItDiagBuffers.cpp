@@ -92,7 +92,18 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         if (!payloadOf(request, length, &q))
             return false;
         json* b = bufferOf(adapter, q.bufferType);
-        if (!b || (q.uniqueId && numberAt(*b, "uniqueId", 0) != q.uniqueId))
+        if (!b) {
+            // A type the driver knows but holds no buffer of: an answer
+            // without the valid-data bit, only the driver's own flag.
+            if (!supported(adapter, q.bufferType) || q.uniqueId != 0)
+                return false;
+            q.applicationFlags = adapter.topology().value("dynamicBuffers", false) ? kDynamicBuffers : 0;
+            q.totalSize = 0;
+            q.uniqueId = 0;
+            answer(request, q);
+            return true;
+        }
+        if (q.uniqueId && numberAt(*b, "uniqueId", 0) != q.uniqueId)
             return false;
         q.applicationFlags = numberAt<uint16_t>(*b, "applicationFlags", 0);
         q.totalSize = numberAt<uint32_t>(*b, "size", 0);

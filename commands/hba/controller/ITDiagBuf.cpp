@@ -194,7 +194,9 @@ int ITDiagBuf::queryDiagBuff(uint32_t ctrlId, uint8_t kind, bool quiet)
         return rc;
     diagQryFlags = query.applicationFlags;
     uniqID = query.uniqueId;
-    diagBufSize = query.totalSize;
+    // Without a registered buffer the command keeps the size it registers.
+    if (diagQryFlags & kValidData)
+        diagBufSize = query.totalSize;
     if (quiet)
         return 0;
     if (!(diagQryFlags & kValidData))
