@@ -456,6 +456,14 @@ uint32_t fillBoard(uint32_t ctrlId, HlController* ctrl, ZR_CTRL_INFO* info)
     std::memcpy(info->productName, p0 + offsetof(MpiManufacturingPage0, boardName), 16);
     std::memcpy(info->serialNo, p0 + offsetof(MpiManufacturingPage0, boardTracerNumber), 16);
     std::memcpy(ctrl->productName, info->productName, sizeof ctrl->productName);
+    // The stepping the controller names itself holds over the one the
+    // table makes of the PCI revision.
+    const char* stepping = reinterpret_cast<const char*>(p0 + offsetof(MpiManufacturingPage0, chipRevision));
+    if (stepping[0] != '\0') {
+        info->chipRevision[0] = stepping[0];
+        info->chipRevision[1] = stepping[1];
+        CHLDebug_Log(HL_LOG_INFO, "%s: pCtrlInfo->pci.chipRevision %.2s", kSelf, info->chipRevision);
+    }
 
     PageBuffer page5(HL_MFG_PAGE5_SIZE);
     if (!page5.ok()) {

@@ -53,7 +53,9 @@ TEST_F(HbaCtrlInfo, RecordOfTheDefaultHba)
     EXPECT_EQ(r.vendorId, 0x1000);
     EXPECT_EQ(r.deviceId, 0xE6);
     EXPECT_EQ(r.subDeviceId, 0x4050);
-    EXPECT_EQ(std::string(r.chipRevision, 2), "A1");
+    // The stepping the board names (Manufacturing Page 0), not the table's
+    // A1 of PCI revision 1.
+    EXPECT_EQ(std::string(r.chipRevision, 2), "B0");
     EXPECT_STREQ(r.productName, "ZephHBA 2400-8i");
     EXPECT_EQ(std::string(r.serialNo, 11), "ZH5C0004321");
     EXPECT_EQ(component(r, "APP "), "30.00.00.00");
@@ -100,6 +102,14 @@ TEST_F(HbaCtrlInfo, RecordOfTheDefaultHba)
     EXPECT_EQ(prop->onOffProperties[1] & 0x20, 0x20);
     EXPECT_NE(log().find("PrintVersions: ImageComponent[0x0] => Name : APP     Version : 30.00.00.00"),
               std::string::npos);
+}
+
+TEST_F(HbaCtrlInfo, SteppingFromThePciRevisionWhenTheBoardNamesNone)
+{
+    start({{"pci", {{"chipRevision", nullptr}, {"revisionId", 3}}}});
+    ZR_CTRL_INFO r{};
+    ASSERT_EQ(info(&r), 0u);
+    EXPECT_EQ(std::string(r.chipRevision, 2), "C0");
 }
 
 TEST_F(HbaCtrlInfo, CopyIsCutToTheBufferAndTheRestZeroed)
