@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint8_t kChannelSelector[4] = {0xE1, 0x01, 0x6E, 0x00};
 constexpr uint16_t kIocStatusInvalidState = 0x0008;
+constexpr size_t kVersionBytes = 8;
 
 // What one run holds of a board's bootloader between requests.
 struct Session {
@@ -40,6 +41,28 @@ json* applicationAt(json& boot, uint8_t index)
     return &(*it)[index];
 }
 
+// Out of the bootloader the board runs its active application, whose
+// version is then the one the board reports.
+void leaveBootloader(MpiCall& call, Session& session, json& boot)
+{
+    if (!session.entered)
+        return;
+    session.entered = false;
+    auto apps = boot.find("applications");
+    if (apps == boot.end() || !apps->is_array())
+        return;
+    for (const json& app : *apps) {
+        if (!app.value("active", false) || !app.value("valid", false) || !app.contains("version"))
+            continue;
+        json& board = call.adapter.topology();
+        if (!board.contains("psoc") || board["psoc"] != app["version"]) {
+            board["psoc"] = app["version"];
+            call.state.markDirty();
+        }
+        return;
+    }
+}
+
 // The status byte of the request, with the answer beside it.
 std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint8_t* request, size_t size)
 {
@@ -63,7 +86,7 @@ std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint
         return {kPsocBootNotEntered};
     switch (command) {
     case kPsocBootExit:
-        session.entered = false;
+        leaveBootloader(call, session, boot);
         return {};
     case kPsocBootAppStatus: {
         json* app = size >= 2 ? applicationAt(boot, request[1]) : nullptr;
@@ -89,7 +112,13 @@ std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint
         if (!session.restarted[request[1] & 1]) {
             session.restarted[request[1] & 1] = true;
             (*app)["rows"] = 0;
+            app->erase("version");
         }
+        session.row.insert(session.row.end(), request + kPsocBootProgramHead,
+                           request + kPsocBootProgramHead + request[5]);
+        // The last eight bytes of the last row are the version it reports.
+        if (session.row.size() >= kVersionBytes)
+            (*app)["version"] = std::vector<uint8_t>(session.row.end() - kVersionBytes, session.row.end());
         session.row.clear();
         (*app)["rows"] = numberAt(*app, "rows") + 1;
         (*app)["valid"] = true;
@@ -144,6 +173,7 @@ bool psocBootRequest(MpiCall& call, const MpiIstwiRequest& frame)
         session.reserved = true;
         break;
     case MPI_ISTWI_RELEASE_BUS:
+        leaveBootloader(call, session, boot);
         session = Session{};
         break;
     case MPI_ISTWI_WRITE:

@@ -131,6 +131,8 @@ constexpr KeyRange kItKeys[] = {
     {"phyErrors.lossOfSync", 0, k32},
     {"phyErrors.phyReset", 0, k32},
     {"psoc", 0, k8},
+    {"psocBoot.siliconRevision", 0, k8},
+    {"psocBoot.applications.version", 0, k8},
     {"oob.mode", 0, 3},
     {"oob.maxPayloadSize", 0, k16},
     {"oob.maxPacketSize", 0, k16},
