@@ -100,25 +100,25 @@ FileHandle* FileIO::openTrustedConfig(const char* path)
     return config;
 }
 
-bool FileIO::isRegularFile(const char* path, int64_t* size)
+namespace {
+
+// Whether the path is a regular file, as the given stat call sees it.
+bool regularFile(int (*statOf)(const char*, struct stat*), const char* path, int64_t* size)
 {
     struct stat st;
-    if (!path || lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+    if (!path || statOf(path, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (size)
         *size = st.st_size;
     return true;
 }
 
-bool FileIO::isInputFile(const char* path, int64_t* size)
-{
-    struct stat st;
-    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (size)
-        *size = st.st_size;
-    return true;
-}
+}  // namespace
+
+bool FileIO::isRegularFile(const char* path, int64_t* size) { return regularFile(lstat, path, size); }
+
+bool FileIO::isInputFile(const char* path, int64_t* size) { return regularFile(stat, path, size); }
+
 
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
 {
