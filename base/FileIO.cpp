@@ -119,7 +119,6 @@ bool FileIO::isRegularFile(const char* path, int64_t* size) { return regularFile
 
 bool FileIO::isInputFile(const char* path, int64_t* size) { return regularFile(stat, path, size); }
 
-
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
 {
     if (!path || !*path)
