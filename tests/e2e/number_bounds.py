@@ -42,6 +42,8 @@ CASES = [
     ("RAID autoconfig discardpinnedcache", None, "/c0 set autoconfig discardpinnedcache=4", RANGE),
     ("RAID personality discardpinnedcache", None, "/c0 set personality behavior=jbod discardpinnedcache=4",
      RANGE),
+    ("RAID snapdump id", "snapdump.json", "/c0 get snapdump id=259 file=dump.zip",
+     "User given ID is not found in the snapdump database."),
     ("RAID gasgauge offset", "bbu-type2.json", "/c0/bbu show gasgauge offset=0x10010 numbytes=2", RANGE),
 ]
 

@@ -151,7 +151,7 @@ int SnapdumpCp::handleGetSnapdump(CpController*, CmdObject* cmd)
         wanted = directory.entries;
     } else {
         auto it = std::find_if(directory.entries.begin(), directory.entries.end(),
-                               [&](const ZR_SNAPDUMP_HEADER& e) { return e.id == static_cast<uint8_t>(id); });
+                               [&](const ZR_SNAPDUMP_HEADER& e) { return e.id == id; });
         if (it == directory.entries.end()) {
             addRow(-1, operation, "User given ID is not found in the snapdump database.");
             return -1;
