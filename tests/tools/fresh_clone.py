@@ -2,7 +2,10 @@
 """A first run as a new user makes it: the git-tracked tree copied into a
 fresh directory, `tools/run show` there configures and builds from nothing
 and finds both controllers of the default topology, the RAID controller 0
-and the HBA 1.
+and the HBA 1. The first run, on a machine that seems to lack every
+package, says on standard error what it installs, that it builds and how
+far it got; its standard output is the program's alone, the same as the
+next run's, which has nothing to build and says nothing of its own.
 
 usage: fresh_clone.py SOURCE_ROOT [COMPILER_LAUNCHER]
 
@@ -11,6 +14,7 @@ the build up; the build tree is new all the same.
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -49,6 +53,38 @@ def environment(clone, launcher):
 def run(clone, env, words, timeout):
     return subprocess.run([os.path.join(clone, "tools", "run")] + words, cwd=clone, env=env,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+
+
+def without_packages(env, bin_dir):
+    """The environment of a machine where the package database knows none of
+    the build's packages and the installer does nothing."""
+    os.makedirs(bin_dir)
+    stubs = {"dpkg-query": "exit 1\n", "apt-get": "exit 0\n", "sudo": 'exec "$@"\n'}
+    for name, body in stubs.items():
+        path = os.path.join(bin_dir, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\n" + body)
+        os.chmod(path, 0o755)
+    return dict(env, PATH=bin_dir + os.pathsep + env.get("PATH", ""))
+
+
+def decoded(data):
+    return data.decode("utf-8", "replace")
+
+
+def check_first_run(first, again, failures):
+    """The build speaks on standard error only; standard output is the program's."""
+    err = decoded(first.stderr)
+    for wanted, what in ((r"(?m)^tools/deps: installing bison ", "the packages it installs"),
+                         (r"configuring and building arcadm64 and the simulated controllers", "that it builds"),
+                         (r"(?m)^\[\d+/\d+\] ", "the build's progress")):
+        if not re.search(wanted, err):
+            failures.append(f"first tools/run show: standard error does not show {what}\n{err[-3000:]}")
+    if first.stdout != again.stdout:
+        failures.append(f"first tools/run show: standard output differs from the next run's\n"
+                        f"first:\n{decoded(first.stdout)}\nnext:\n{decoded(again.stdout)}")
+    if again.stderr:
+        failures.append(f"tools/run show with nothing to build wrote to standard error:\n{decoded(again.stderr)}")
 
 
 def check_show(proc, failures):
@@ -91,7 +127,12 @@ def main():
         os.chmod(config, 0o600)
         env = environment(clone, launcher)
         failures = []
-        check_show(run(clone, env, ["show"], timeout=3000), failures)
+        first = run(clone, without_packages(env, os.path.join(work, "bin")), ["show"], timeout=3000)
+        check_show(first, failures)
+        if not failures:
+            again = run(clone, env, ["show"], timeout=120)
+            check_show(again, failures)
+            check_first_run(first, again, failures)
         if not failures:
             check_hba(run(clone, env, ["/c1", "show", "J"], timeout=120), failures)
         if not os.path.exists(os.path.join(clone, "arcadm-sim.json")):
