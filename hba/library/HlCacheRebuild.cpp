@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "base/Sleep.h"
 #include "hba/library/HlBytes.h"
@@ -178,7 +180,26 @@ bool reachable(HlController* ctrl, uint8_t accessStatus, uint16_t devHandle, uin
     return enclosureFor(ctrl, enclosureHandle, encl, self, pcie);
 }
 
-Visit visitSas(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
+// The devices a walk meets once the table is full: counted, not held. A
+// SAS device counts once per enclosure slot, as the table would hold it;
+// another path to a held device counts not at all.
+class LeftOut {
+public:
+    explicit LeftOut(DeviceCache* cache) : cache(cache) {}
+    bool full() const { return cache->m_count >= HL_MAX_DEVICES; }
+    void sas(uint64_t logicalId, uint16_t slot)
+    {
+        if (seen.insert({logicalId, slot}).second)
+            ++cache->m_leftOutCount;
+    }
+    void pcie() { ++cache->m_leftOutCount; }
+
+private:
+    DeviceCache* cache;
+    std::set<std::pair<uint64_t, uint16_t>> seen;
+};
+
+Visit visitSas(HlController* ctrl, PageBuffer& dev, PageBuffer& encl, LeftOut& leftOut)
 {
     const char* self = "CollectSasDevInfo";
     MpiSasDevicePage0 page = fieldAt<MpiSasDevicePage0>(dev.get(), 0);
@@ -191,14 +212,18 @@ Visit visitSas(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
     MpiSasEnclosurePage0 enclosure = fieldAt<MpiSasEnclosurePage0>(encl.get(), 0);
     ItPdInfo* existing =
         sameSlot(&ctrl->deviceCache, enclosure.enclosureLogicalId, static_cast<uint8_t>(page.slot));
-    if (!existing)
+    if (leftOut.full()) {
+        if (!existing)
+            leftOut.sas(enclosure.enclosureLogicalId, static_cast<uint8_t>(page.slot));
+    } else if (!existing) {
         AddPd(ctrl, dev.get(), encl.get());
-    else
+    } else {
         knownDevice(ctrl, existing, dev.get(), encl.get());
+    }
     return Visit::Next;
 }
 
-Visit visitPcie(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
+Visit visitPcie(HlController* ctrl, PageBuffer& dev, PageBuffer& encl, LeftOut& leftOut)
 {
     const char* self = "CollectPcieDevInfo";
     MpiPcieDevicePage0 page = fieldAt<MpiPcieDevicePage0>(dev.get(), 0);
@@ -209,6 +234,10 @@ Visit visitPcie(HlController* ctrl, PageBuffer& dev, PageBuffer& encl)
         return Visit::Next;
     if (!reachable(ctrl, page.accessStatus, page.devHandle, page.enclosureHandle, encl, self, true, &visit))
         return visit;
+    if (leftOut.full()) {
+        leftOut.pcie();
+        return Visit::Next;
+    }
     CHLDebug_Log(HL_LOG_INFO, "%s: No Mutipathing supported as of now ", self);
     AddPciePd(ctrl, dev.get(), encl.get());
     return Visit::Next;
@@ -245,14 +274,17 @@ uint32_t collect(HlController* ctrl, bool pcie)
     uint32_t status = first;
     uint16_t previous = MPI_HANDLE_START;
     DeviceCache* cache = &ctrl->deviceCache;
-    for (uint32_t loop = 0; status == HL_SUCCESS && cache->m_count < HL_MAX_DEVICES; ++loop) {
+    // A full table ends the adding, not the walk: the devices after it are
+    // counted, so that the table's answers can say they are incomplete.
+    LeftOut leftOut(cache);
+    for (uint32_t loop = 0; status == HL_SUCCESS; ++loop) {
         uint16_t handle = handleOf(dev, pcie);
         if (!advances(previous, handle, self))
             break;
         if (!pcie)
             CHLDebug_Log(HL_LOG_INFO, "%s: loop = 0x%x devHandle 0x%x devicetype = 0x%x", self, loop, handle,
                          fieldAt<MpiSasDevicePage0>(dev.get(), 0).deviceInfo);
-        if ((pcie ? visitPcie(ctrl, dev, encl) : visitSas(ctrl, dev, encl)) == Visit::Abort) {
+        if ((pcie ? visitPcie(ctrl, dev, encl, leftOut) : visitSas(ctrl, dev, encl, leftOut)) == Visit::Abort) {
             CHLDebug_Log(HL_LOG_ENTRY, "%s Exit rval 0x%x", self, HL_ERR_INVALID_CTRL);
             return HL_ERR_INVALID_CTRL;
         }
@@ -459,6 +491,9 @@ uint32_t UpdateCtrlCache(HlController* ctrl)
     HlResetDeviceCache(cache);
     CollectSasDevInfo(ctrl);
     CollectPcieDevInfo(ctrl);
+    if (cache->m_leftOutCount != 0)
+        HL_LOG(HL_LOG_WARNING, "%s: device table full: 0x%x devices held, 0x%x more found and left out",
+               cache->m_count, cache->m_leftOutCount);
     UpdateEnclInfo(ctrl);
     CleanRemovedPdInfo(ctrl);
     PrintDeviceList(ctrl);

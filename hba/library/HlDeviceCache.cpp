@@ -87,6 +87,7 @@ void HlResetDeviceCache(DeviceCache* cache)
     for (uint32_t i = 0; i < count; ++i)
         HlClearPdInfo(&cache->m_pdInfo[i]);
     cache->m_count = 0;
+    cache->m_leftOutCount = 0;
 }
 
 uint32_t HlDeviceCacheCount(const DeviceCache* cache) { return cache->m_count; }

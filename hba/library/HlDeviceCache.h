@@ -123,6 +123,9 @@ struct DeviceCache {
     uint32_t m_count;
     uint32_t m_pdRmvdCount;
     uint32_t fwRevCount;
+    // The devices the last build found after m_pdInfo was full: the HBA has
+    // m_count + this many, the table holds m_count.
+    uint32_t m_leftOutCount;
     ItPdInfo m_pdInfo[HL_MAX_DEVICES];
     ItPdInfo m_removed_pdInfo[HL_MAX_DEVICES];
     HlFwRevision fwRevList[HL_MAX_DEVICES];
@@ -159,7 +162,7 @@ void ReleaseReadAccess();
 // An entry back to the empty values: zeros, with the ids and handles
 // 0xFFFF.
 void HlClearPdInfo(ItPdInfo* entry);
-// Every used entry empty, m_count 0.
+// Every used entry empty, m_count and m_leftOutCount 0.
 void HlResetDeviceCache(DeviceCache* cache);
 uint32_t HlDeviceCacheCount(const DeviceCache* cache);
 

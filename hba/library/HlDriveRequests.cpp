@@ -144,8 +144,10 @@ uint32_t GetPDListIT(uint32_t ctrlId, void* buffer, uint32_t size)
     if (pageStatus == HL_ERR_NO_MEMORY)
         return pageStatus;
     std::vector<ZR_PD_ADDRESS> entries;
+    uint32_t leftOut = 0;
     {
         CacheReadAccess access;
+        leftOut = cache->m_leftOutCount;
         for (uint32_t i = 0; i < cache->m_count && i < HL_MAX_DEVICES; ++i) {
             const ItPdInfo& e = cache->m_pdInfo[i];
             if (!HlPdValid(e))
@@ -167,12 +169,15 @@ uint32_t GetPDListIT(uint32_t ctrlId, void* buffer, uint32_t size)
     }
     size_t answerSize = sizeof(ZR_PD_LIST) + (entries.size() + 1) * sizeof(ZR_PD_ADDRESS);
     std::vector<uint8_t> answer(answerSize, 0);
-    ZR_PD_LIST head{static_cast<uint32_t>(sizeof(ZR_PD_ADDRESS) * entries.size() + 32),
+    // The size is that of the list of every device the controller has: when
+    // the table had to leave devices out it is more than the count holds.
+    const size_t reported = entries.size() + leftOut;
+    ZR_PD_LIST head{static_cast<uint32_t>(sizeof(ZR_PD_ADDRESS) * reported + 32),
                     static_cast<uint32_t>(entries.size())};
     std::memcpy(answer.data(), &head, sizeof head);
     if (!entries.empty())
         std::memcpy(answer.data() + sizeof head, entries.data(), entries.size() * sizeof(ZR_PD_ADDRESS));
-    std::memcpy(buffer, answer.data(), std::min<size_t>(head.size, size));
+    std::memcpy(buffer, answer.data(), std::min<size_t>(answer.size(), size));
     return pageStatus;
 }
 

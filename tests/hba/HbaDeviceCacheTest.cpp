@@ -1,13 +1,18 @@
 // The device cache: what discovery's walks make of the controller's device
 // and enclosure pages (second paths, dual-ported and zoned enclosures,
-// blocked devices, a full table), the removed list across rebuilds, the
+// blocked devices, a full table and the devices it leaves out), the removed list across rebuilds, the
 // read access during a rebuild, and the event queue count.
 #include <atomic>
+#include <cstring>
 #include <thread>
+#include <utility>
 
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlDeviceCache.h"
+#include "hba/library/HlDriveRequests.h"
+#include "hba/library/HlEnclosure.h"
 #include "hba/library/HlEventQueue.h"
+#include "records/mfi/ZrLists.h"
 
 namespace {
 
@@ -189,19 +194,66 @@ TEST_F(HbaDeviceCache, EnclosureHandleZeroEndsTheWalkButNotTheRebuild)
               std::string::npos);
 }
 
-TEST_F(HbaDeviceCache, TheTableStopsAt256Devices)
+// The drive list's size and count after a build.
+std::pair<uint32_t, uint32_t> listHead(uint32_t ctrlId)
 {
+    std::vector<uint8_t> list(HL_PD_LIST_SIZE, 0);
+    EXPECT_EQ(GetPDListIT(ctrlId, list.data(), HL_PD_LIST_SIZE), 0u);
+    ZR_PD_LIST head;
+    std::memcpy(&head, list.data(), sizeof head);
+    return {head.size, head.count};
+}
+
+TEST_F(HbaDeviceCache, AFullTableHolds256DevicesAndCountsTheOthers)
+{
+    // 258 SAS drives and 2 NVMe drives in two backplanes of 200 and 60
+    // slots; a held drive and one left out each have a second path, met
+    // after the table is full.
     json drives = json::array();
-    for (int i = 0; i < 250; ++i)
-        drives.push_back(
-            hbaDrive(i, "SAS", {{"slot", i}, {"phy", 0}, {"sasAddress", 0x5000C50001000000ull + i}}));
-    for (int i = 250; i < 260; ++i)
-        drives.push_back(hbaDrive(i, "NVMe", {{"slot", i}, {"wwid", 0x0025380001000000ull + i}}));
-    start({{"enclosures", {{{"handle", 1}, {"method", 2}, {"slots", 260}}}}, {"drives", drives}});
+    for (int i = 0; i < 260; ++i) {
+        json keys = {{"slot", i % 200}, {"enclosureHandle", 1 + i / 200}};
+        if (i < 258)
+            keys.update({{"phy", 0}, {"sasAddress", 0x5000C50001000000ull + i}});
+        else
+            keys["wwid"] = 0x0025380001000000ull + i;
+        drives.push_back(hbaDrive(i, i < 258 ? "SAS" : "NVMe", keys));
+    }
+    drives[3]["secondPath"] = {{"handle", 0x800}, {"sasAddress", "0x5000C500020000F1"}};
+    drives[257]["secondPath"] = {{"handle", 0x801}, {"sasAddress", "0x5000C500020000F2"}};
+    json backplanes = {{{"handle", 1}, {"method", 2}, {"slots", 200}, {"logicalId", "0x5000CCA000000001"}},
+                       {{"handle", 2}, {"method", 2}, {"slots", 60}, {"logicalId", "0x5000CCA000000002"}}};
+    start({{"enclosures", backplanes}, {"drives", drives}});
     EXPECT_EQ(cache().m_count, 256u);
     EXPECT_EQ(HlValidDeviceCount(&cache()), 256u);
     EXPECT_EQ(cache().m_pdInfo[255].DevH, 9 + 255);
     EXPECT_EQ(GetPdInfoByDeviceHandle(&cache(), 9 + 256), nullptr);
+    // The held drive's second path came after the table was full: the
+    // entry stays as the walk up to the 256th device made it.
+    EXPECT_EQ(byHandle(9 + 3)->AltDevH, HL_INVALID_HANDLE);
+    // Drives 256 and 257 (with its second path) and both NVMe drives.
+    EXPECT_EQ(cache().m_leftOutCount, 4u);
+    // Both walks read on to the end.
+    EXPECT_EQ(traced("page=15/18/0 addr=0x00000801 rc=0 ioc=0x0022"), 1u);
+    EXPECT_EQ(traced("page=15/29/0 addr=0x0000010C rc=0 ioc=0x0022"), 1u);
+    // The drive list holds 256 and its size is that of all 260.
+    EXPECT_EQ(listHead(kFirst), std::make_pair(24u * 260 + 32, 256u));
+    const std::string full = "device table full: 0x100 devices held, 0x4 more found and left out";
+    auto times = [&] {
+        std::string text = log();
+        size_t n = 0;
+        for (size_t at = text.find(full); at != std::string::npos; at = text.find(full, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(times(), 1u);
+
+    // A rebuild that fits forgets the cut and says nothing of it.
+    drives.erase(drives.begin() + 250, drives.end());
+    rebuildWith({{"drives", drives}});
+    EXPECT_EQ(cache().m_count, 250u);
+    EXPECT_EQ(cache().m_leftOutCount, 0u);
+    EXPECT_EQ(listHead(kFirst), std::make_pair(24u * 250 + 32, 250u));
+    EXPECT_EQ(times(), 1u);
 }
 
 TEST_F(HbaDeviceCache, ALookUpDuringARebuildWaitsForIt)
