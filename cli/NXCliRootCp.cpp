@@ -30,6 +30,7 @@ int32_t NXCliRootCp::rootErrorCode = 0;
 bool NXCliRootCp::rootOutputDone = false;
 int32_t NXCliRootCp::rootPrintedStatus = 0;
 bool NXCliRootCp::rootShowDetails = false;
+uint32_t NXCliRootCp::rootListCut = 0;
 bool& NXCliRootCp::ctrlMode3 = commandSettings().ctrlMode3;
 
 ROOT_PROCESSOR_BINDING(NXCliRootCp);
@@ -70,6 +71,7 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
     rootErrorCode = 0;
     description->clear();
     rootShowDetails = false;
+    rootListCut = 0;
     // The previous controller's response, megabytes of small values for a
     // large one, is freed beside this controller's work.
     json::destroyLater(*detailedStatus);
@@ -96,6 +98,8 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
     debugLog(2, "NXCliRootCp::process processed for subtokenID=%d errorCode=%d", subTokenId, rootErrorCode);
     int result = handleOuput(rootErrorCode, *description);
     delete processor;
+    if (result == 0 && rootListCut != 0)
+        result = -1;
     return result < 0 ? 255 : result;
 }
 
@@ -172,6 +176,10 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
         outer["Command Status"] = inner;
         rootPrintedStatus = -1;
     } else {
+        if (rootListCut != 0) {
+            retCode = retCode != 0 ? retCode : -1;
+            text = ITUtils::incompleteListText(rootListCut);
+        }
         rootPrintedStatus = retCode;
         inner["Status"] = json::String(retCode != 0 ? "Failure" : "Success");
         std::string desc = text;

@@ -81,6 +81,11 @@ public:
     int hlExtractDriveList(CpController* controller, CmdObject* cmd, ArrayList<unsigned short>* drives);
     // The enclosure request 8/0: whether the HBA knows the enclosure.
     int GetEnclConfigInfo(uint8_t kind, uint16_t enclosure, uint32_t ctrlId);
+    // The answer lists or counts the devices of a drive list (or of the
+    // HBA's list, read for it): a cut list makes the command fail. Whether
+    // the command's answer is incomplete.
+    bool noteListCut(const uint8_t* list);
+    bool noteListCut(uint8_t kind, uint32_t ctrlId);
 
     // Per-command state, program-wide, reset by process().
     static uint8_t rootCtrlNumber;
@@ -93,6 +98,11 @@ public:
     // rootOutputDone is set.
     static int32_t rootPrintedStatus;
     static bool rootShowDetails;
+    // The devices the HBA has when the command's answer lists or counts
+    // devices and the HBA's device table had to leave some out: the answer
+    // shows what the table holds and the command fails with the
+    // incomplete-list text. 0: the answer is whole.
+    static uint32_t rootListCut;
     // A controller reported mode 3; never cleared during a run. The flag
     // itself is in the command settings, where the model reads it.
     static bool& ctrlMode3;

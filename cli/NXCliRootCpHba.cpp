@@ -55,6 +55,20 @@ int NXCliRootCp::GetEnclConfigInfo(uint8_t kind, uint16_t enclosure, uint32_t ct
     return static_cast<int>(provider->processLibCommand(&command));
 }
 
+bool NXCliRootCp::noteListCut(const uint8_t* list)
+{
+    if (uint32_t reported = ITUtils::reportedIfCut(list))
+        rootListCut = reported;
+    return rootListCut != 0;
+}
+
+bool NXCliRootCp::noteListCut(uint8_t kind, uint32_t ctrlId)
+{
+    if (uint32_t reported = ITUtils::reportedIfCut(kind, ctrlId))
+        rootListCut = reported;
+    return rootListCut != 0;
+}
+
 int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, ArrayList<unsigned short>* drives)
 {
     debugLog(3, "Entering NXCliRootCp::hlExtractDriveList");
@@ -78,6 +92,10 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
         return kEnclListFailed;
     std::unique_ptr<ExtEnclEntry[]> ownedEnclosures(enclosures);
     const std::vector<HbaDriveEntry> hbaDriveTable = sortedDriveTable(list.data());
+    // A selection of all drives or enclosures, or one that misses, may miss
+    // what a cut list left out: it then says that the list is incomplete
+    // instead of naming what it did not find.
+    auto leftOutMayHold = [&] { return noteListCut(list.data()); };
 
     KeyValueListHandle options(cmd);
     KeyValue* slotValue = options.getKeyValue(cur::TOKEN_OBJ_SLOT);
@@ -102,6 +120,7 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
                    d.device != static_cast<uint16_t>(enclosure);
         };
         if (allSlots) {
+            leftOutMayHold();
             for (const HbaDriveEntry& d : hbaDriveTable)
                 if (isDrive(d)) {
                     take(d.device);
@@ -117,7 +136,7 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
                     ++taken;
                     matched = true;
                 }
-            if (!matched) {
+            if (!matched && !leftOutMayHold()) {
                 const std::string path = enclosure == kNoEnclosure ? format("/c%d/s%d", ctrl, slot)
                                                                    : format("/c%d/e%d/s%d", ctrl, enclosure, slot);
                 addDriveStatus(path, "Drive not found", -1);
@@ -128,7 +147,7 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
     if (firstEnclosure == kNoEnclosure) {
         selectIn(kNoEnclosure);
         if (taken == 0) {
-            if (allSlots)
+            if (allSlots && !leftOutMayHold())
                 addDriveStatus(format("/c%d/sall", ctrl), "Drives not found", -1);
             handleOuput(1, "No drive found!");
             return -1;
@@ -136,6 +155,7 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
         return 0;
     }
     if (allEnclosures) {
+        leftOutMayHold();
         if (enclosureCount == 0) {
             handleOuput(1, "No Enclosure found.");
             return -1;
@@ -151,7 +171,8 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
             enclNotFound = 1;
             const std::string path = allSlots ? format("/c%d/e%d/sall", ctrl, enclosure)
                                               : format("/c%d/e%d/s%d", ctrl, enclosure, slots.empty() ? 0 : slots[0]);
-            addDriveStatus(path, format("Enclosure %d not found", enclosure), -1);
+            if (!leftOutMayHold())
+                addDriveStatus(path, format("Enclosure %d not found", enclosure), -1);
             continue;
         }
         selectIn(enclosure);

@@ -77,6 +77,14 @@ public:
     // *out receives a list of new[] bytes that the caller releases with delete[].
     static int GetEnclListFuncExt(uint8_t kind, uint8_t** out, uint32_t ctrlId);
     static int getEnclPdCount(uint8_t kind, uint32_t ctrlId, uint16_t enclDeviceId, uint64_t* counter);
+    // When the HBA's device table had to leave devices out, the number of
+    // devices the HBA has: the drive list's size counts them all, its count
+    // only those it holds. 0 for a whole list.
+    static uint32_t reportedIfCut(const uint8_t* list);
+    // The same of a drive list read for it; 0 when it cannot be read.
+    static uint32_t reportedIfCut(uint8_t kind, uint32_t ctrlId);
+    // The description of an answer that a cut list left incomplete.
+    static std::string incompleteListText(uint32_t reported);
     static int getCtrlPciIds(uint8_t kind, uint32_t ctrlId, void* out);
     static int hlResetCtrl(uint8_t kind, uint32_t ctrlId);
     static int issueRTTDumpRequest(uint8_t kind, uint32_t ctrlId, uint8_t parameter, uint8_t** buffer,

@@ -274,6 +274,31 @@ int ITUtils::getEnclPdCount(uint8_t kind, uint32_t ctrlId, uint16_t enclDeviceId
     return 0;
 }
 
+uint32_t ITUtils::reportedIfCut(const uint8_t* list)
+{
+    const uint32_t size = get<uint32_t>(list + offsetof(ZR_PD_LIST, size));
+    const uint32_t count = get<uint32_t>(list + offsetof(ZR_PD_LIST, count));
+    if (size < kPdListHead)
+        return 0;
+    const uint32_t reported = (size - kPdListHead) / kPdEntrySize;
+    return reported > count ? reported : 0;
+}
+
+uint32_t ITUtils::reportedIfCut(uint8_t kind, uint32_t ctrlId)
+{
+    std::vector<uint8_t> list(kPdListSize, 0);
+    return GetPdList(kind, ctrlId, list.data()) == 0 ? reportedIfCut(list.data()) : 0;
+}
+
+std::string ITUtils::incompleteListText(uint32_t reported)
+{
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "Incomplete device list: the HBA reported %u devices and the list holds only %u of them",
+                  reported, kPdListEntries);
+    return text;
+}
+
 int ITUtils::getCtrlPciIds(uint8_t kind, uint32_t ctrlId, void* out)
 {
     debugLog(3, "Entering ITUtils::getCtrlPciIds");

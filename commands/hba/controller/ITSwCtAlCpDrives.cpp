@@ -69,6 +69,8 @@ int ITSwCtAlCp::getDriveInfo(uint8_t family, uint32_t ctrlId, json::Object& driv
     int rc = ITUtils::GetPdList(family, ctrlId, list.data());
     if (rc != 0)
         return rc;
+    // The report lists the enclosures and the drives of this list.
+    noteListCut(list.data());
     uint32_t count = 0;
     std::memcpy(&count, list.data() + offsetof(ZR_PD_LIST, count), sizeof count);
     sortedPds.clear();

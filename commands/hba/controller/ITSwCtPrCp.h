@@ -63,6 +63,8 @@ public:
         explicit BootMatch(const uint8_t* biosPage2);
         // entry's enclosure logical id must be filled in.
         bool matches(const SortedPdEntry& entry) const;
+        // The page names a drive at all.
+        bool namesDrive() const;
 
     private:
         uint8_t form;

@@ -40,6 +40,11 @@ bool ITSwCtPrCp::BootMatch::matches(const SortedPdEntry& entry) const
     }
 }
 
+bool ITSwCtPrCp::BootMatch::namesDrive() const
+{
+    return form == MPI_BIOS_BOOT_FORM_SAS_WWID || form == MPI_BIOS_BOOT_FORM_ENCLOSURE_SLOT;
+}
+
 std::string ITSwCtPrCp::drivePath(const SortedPdEntry& entry) const
 {
     char path[48];
@@ -80,6 +85,7 @@ int ITSwCtPrCp::getPdInfoTable(uint8_t kind, uint32_t ctrlId)
     int rc = ITUtils::GetPdList(kind, ctrlId, list.data());
     if (rc != 0)
         return rc;
+    noteListCut(list.data());
     const uint32_t count = get<uint32_t>(list.data() + offsetof(ZR_PD_LIST, count));
     sortedPds.clear();
     if (count != 0)
@@ -176,6 +182,9 @@ int ITSwCtPrCp::findReqBootDrive(uint8_t kind, uint32_t ctrlId, std::string* pat
         }
     }
     sortedPds.clear();
+    // The boot drive may be one the list left out.
+    if (!*found && match.namesDrive())
+        noteListCut(list.data());
     debugLog(3, "Exiting ITSwCtPrCp::getPdInfoTable");
     return 0;
 }

@@ -138,7 +138,9 @@ int ITSwCtPrCp::showProperty(uint8_t kind, uint32_t ctrlId, int key)
         if (runningStatus != 0)
             addFailureRow(runningStatus,
                           bootFailureText.empty() ? "Failed to get boot device" : bootFailureText);
-        else
+        // A boot drive that a cut device list left out is not said to be
+        // missing: the command says the list is incomplete.
+        else if (found || rootListCut == 0)
             addPropertyRow("BootDrive", found ? path : "No Boot Drive");
         return kGoOn;
     }

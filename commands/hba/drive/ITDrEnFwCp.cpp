@@ -251,7 +251,9 @@ int ITDrEnFwCp::enclosurePath(KeyValueListHandle& options, uint32_t ctrlId)
             present = present || list[k].deviceId == id;
         if (!present) {
             debugLog(4, "ITDrEnFwCp::process - EnclId:%d not found", id);
-            failRow(name, "Invalid expander Device ID.", -1);
+            // The HBA's cut device list may have left the enclosure out.
+            if (!noteListCut(kind, ctrlId))
+                failRow(name, "Invalid expander Device ID.", -1);
             continue;
         }
         if (mode != kModeF) {

@@ -263,7 +263,12 @@ int ITShwEncCp::process(CpController* controller, CmdObject* cmd)
     if (rc != 0)
         return handleOuput(rc, "Failed to get enclosure information");
     const auto number = static_cast<uint8_t>(getControllerNumber());
+    // Every answer lists enclosures and counts their drives; one the list
+    // left out is not said to be missing.
+    const bool cut = noteListCut(kind, ctrlId);
     if (enclosureCount == 0) {
+        if (cut)
+            return -1;
         json::Object row;
         addCtrlObjStatusRow(number, 0, -1, "Enclosure not found", row, "EID");
         detailedStatus->Insert(row);
@@ -284,11 +289,13 @@ int ITShwEncCp::process(CpController* controller, CmdObject* cmd)
                 shown.push_back(i);
                 continue;
             }
+            missing = true;
+            if (cut)
+                continue;
             // The row keeps the id's low eight bits.
             json::Object row;
             addCtrlObjStatusRow(number, static_cast<uint8_t>(id), -1, "Enclosure  not found", row, "EID");
             detailedStatus->Insert(row);
-            missing = true;
         }
     }
     json::Array summary;

@@ -148,7 +148,14 @@ int ITStEncCp::process(CpController* controller, CmdObject* cmd)
     json::Array failures;
     json::Array properties;
     bool failed = false;
+    // All enclosures, or one not in the list, may be ones the HBA's cut
+    // device list left out: the command then says the list is incomplete.
+    auto leftOutMayHold = [&] { return noteListCut(kind, ctrlId); };
+    if (all)
+        leftOutMayHold();
     if (count == 0) {
+        if (leftOutMayHold())
+            return -1;
         json::Object row;
         addEnclStatusRow(number, 0, -1, "Enclosure not found", row);
         detailedStatus->Insert(row);
@@ -182,10 +189,12 @@ int ITStEncCp::process(CpController* controller, CmdObject* cmd)
                 if (enclosures[i].deviceId == id)
                     entry = &enclosures[i];
             if (!entry) {
+                failed = true;
+                if (leftOutMayHold())
+                    continue;
                 json::Object row;
                 addEnclStatusRow(number, id, -1, "Enclosure  not found", row);
                 failures.Insert(row);
-                failed = true;
                 continue;
             }
             debugLog(4, "ITStEncCp::process processing show for enclosure ID=%d ", id);
