@@ -7,12 +7,17 @@ A fixture is a whole simulator state, or the edit of another fixture:
 POINTERs are JSON pointers ("/controllers/0/battery/state"); the parent of
 each must exist, an array index must exist ("-" appends). An edit keeps a
 fixture to what it changes, so a change of the default reaches it.
+Instead of "extends", {"generate": "hba", "options": {...}} starts from the
+benchmark's HBA topology (tools/bench_topology.py generate_hba with those
+options), so a fixture of a thousand drives stays a few lines.
 """
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
+TOOLS = os.path.join(HERE, "..", "..", "tools")
 
 
 def _steps(pointer):
@@ -55,7 +60,15 @@ def is_edit(path):
             document = json.load(f)
     except ValueError:
         return False
-    return isinstance(document, dict) and "extends" in document
+    return isinstance(document, dict) and ("extends" in document or "generate" in document)
+
+
+def _generated(document):
+    if document["generate"] != "hba":
+        raise ValueError(f"no generator {document['generate']!r}")
+    sys.path.insert(0, TOOLS)
+    import bench_topology
+    return bench_topology.generate_hba(**document.get("options", {}))
 
 
 def resolve(path, seen=()):
@@ -65,11 +78,14 @@ def resolve(path, seen=()):
         raise ValueError(f"fixture extends itself: {path}")
     with open(path, encoding="utf-8") as f:
         document = json.load(f)
-    if not isinstance(document, dict) or "extends" not in document:
+    if not isinstance(document, dict) or ("extends" not in document and "generate" not in document):
         return document
-    base = document["extends"]
-    base = DEFAULT if base == "default" else os.path.join(os.path.dirname(path), base)
-    state = resolve(base, seen + (path,))
+    if "generate" in document:
+        state = _generated(document)
+    else:
+        base = document["extends"]
+        base = DEFAULT if base == "default" else os.path.join(os.path.dirname(path), base)
+        state = resolve(base, seen + (path,))
     for pointer in document.get("remove", []):
         _remove(state, pointer)
     for pointer, value in document.get("set", {}).items():

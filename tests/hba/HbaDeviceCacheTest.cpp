@@ -223,12 +223,13 @@ TEST_F(HbaDeviceCache, AFullTableHolds256DevicesAndCountsTheOthers)
     json backplanes = {{{"handle", 1}, {"method", 2}, {"slots", 200}, {"logicalId", "0x5000CCA000000001"}},
                        {{"handle", 2}, {"method", 2}, {"slots", 60}, {"logicalId", "0x5000CCA000000002"}}};
     start({{"enclosures", backplanes}, {"drives", drives}});
-    EXPECT_EQ(cache().m_count, 256u);
+    ASSERT_EQ(cache().m_count, 256u);
     EXPECT_EQ(HlValidDeviceCount(&cache()), 256u);
     EXPECT_EQ(cache().m_pdInfo[255].DevH, 9 + 255);
     EXPECT_EQ(GetPdInfoByDeviceHandle(&cache(), 9 + 256), nullptr);
     // The held drive's second path came after the table was full: the
     // entry stays as the walk up to the 256th device made it.
+    ASSERT_NE(byHandle(9 + 3), nullptr);
     EXPECT_EQ(byHandle(9 + 3)->AltDevH, HL_INVALID_HANDLE);
     // Drives 256 and 257 (with its second path) and both NVMe drives.
     EXPECT_EQ(cache().m_leftOutCount, 4u);

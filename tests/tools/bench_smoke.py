@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The benchmark runs through on a small configuration: every part prints its
-rows and their bounds, and every write row finds the change its command made.
+rows and their bounds, every write row finds the change its command made and
+the row past the HBA library's device table finds the cut reported.
 It measures nothing: the numbers of so small a run say nothing."""
 
 import os
@@ -30,7 +31,8 @@ def main():
     build = sys.argv[1]
     run = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "bench"), "--build", build,
                           "--controllers", "1", "--runs", "1", "--growth", "none", "--hba-drives", "8",
-                          "--hbas", "2", "--hba-growth", "4,8", "--command", "/call show"],
+                          "--hbas", "2", "--hba-growth", "4,8", "--hba-cut-drives", "300", "--command",
+                          "/call show"],
                          capture_output=True, text=True, timeout=600)
     out = run.stdout
     failures = []
@@ -43,6 +45,10 @@ def main():
         failures.append("a row has no replay floor")
     if "device table holds" not in out:
         failures.append("the HBA rows do not say how many devices the library holds")
+    if "nothing cut" not in out:
+        failures.append("the HBA rows do not say that nothing is cut")
+    if "cut reported" not in out:
+        failures.append("the row past the device table does not find the cut reported")
     failures += growth_failures(out)
     if "UNCHANGED" in out:
         failures.append("a write row left the state unchanged")
