@@ -284,7 +284,8 @@ uint32_t collect(HlController* ctrl, bool pcie)
         if (!pcie)
             CHLDebug_Log(HL_LOG_INFO, "%s: loop = 0x%x devHandle 0x%x devicetype = 0x%x", self, loop, handle,
                          fieldAt<MpiSasDevicePage0>(dev.get(), 0).deviceInfo);
-        if ((pcie ? visitPcie(ctrl, dev, encl, leftOut) : visitSas(ctrl, dev, encl, leftOut)) == Visit::Abort) {
+        if ((pcie ? visitPcie(ctrl, dev, encl, leftOut) : visitSas(ctrl, dev, encl, leftOut)) ==
+            Visit::Abort) {
             CHLDebug_Log(HL_LOG_ENTRY, "%s Exit rval 0x%x", self, HL_ERR_INVALID_CTRL);
             return HL_ERR_INVALID_CTRL;
         }
