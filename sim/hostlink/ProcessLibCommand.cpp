@@ -1,8 +1,23 @@
-// The one entry of the simulated RAID controller-access library.
+// The one entry of the simulated RAID controller-access library. Nothing
+// thrown inside reaches the caller: the request fails as a state that
+// cannot be served.
+#include <cstdio>
+#include <exception>
+
 #include "sim/hostlink/SimLibrary.h"
+#include "sim/hostlink/SimStatus.h"
+#include "sim/shared/SharedState.h"
 #include "records/hostlink/LibCommand.h"
 
 extern "C" __attribute__((visibility("default"))) uint32_t ProcessLibCommand(LibCommand* cmd)
 {
-    return sim::Library::instance().serve(cmd);
+    try {
+        return sim::Library::instance().serve(cmd);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hostlink simulator: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "hostlink simulator: the request failed\n");
+    }
+    sim::SharedState::instance().abandonCall();
+    return sim::kStatusStateUnavailable;
 }

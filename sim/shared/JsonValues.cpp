@@ -41,6 +41,40 @@ bool parseText(const std::string& text, Integer* out)
     return true;
 }
 
+std::string hexOf(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 0x0F];
+    }
+    return text;
+}
+
+// The bytes of {"hex": "..."}; false for any other value.
+bool rawText(const json& value, std::string* bytes)
+{
+    if (!value.is_object() || value.size() != 1)
+        return false;
+    auto it = value.find("hex");
+    if (it == value.end() || !it->is_string())
+        return false;
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text.size() % 2 != 0)
+        return false;
+    bytes->clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int high = digitValue(text[i], 16);
+        int low = digitValue(text[i + 1], 16);
+        if (high < 0 || low < 0)
+            return false;
+        *bytes += static_cast<char>(high << 4 | low);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parseInteger(const json& value, Integer* out)
@@ -136,7 +170,49 @@ std::string textAt(const json& object, const char* key, const std::string& fallb
     if (!object.is_object())
         return fallback;
     auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+    if (it == object.end())
+        return fallback;
+    if (it->is_string())
+        return it->get<std::string>();
+    std::string bytes;
+    return rawText(*it, &bytes) ? bytes : fallback;
+}
+
+bool isUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        if (more == 9 || (more == 1 && c < 0xC2) || i + more >= text.size() + (more == 0 ? 1 : 0))
+            return false;
+        uint32_t code = more == 0 ? c : c & (0x3F >> more);
+        for (size_t k = 1; k <= more; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        // No overlong form, no surrogate, nothing beyond U+10FFFF.
+        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+void keepRawTexts(json& document)
+{
+    if (document.is_string()) {
+        const std::string& text = document.get_ref<const std::string&>();
+        if (!isUtf8(text))
+            document = json{{"hex", hexOf(text)}};
+        return;
+    }
+    if (document.is_structured())
+        for (json& element : document)
+            keepRawTexts(element);
 }
 
 void copyText(char* field, size_t width, const std::string& text)

@@ -124,7 +124,17 @@ int64_t numberInRange(const json& object, const char* key, int64_t fallback, int
 
 // The array at key, or an empty one.
 const json& listAt(const json& object, const char* key);
+// The text at key, given as a string or as {"hex": "..."} (its bytes, for
+// text that is not UTF-8); fallback for anything else.
 std::string textAt(const json& object, const char* key, const std::string& fallback = "");
+
+// Whether the bytes are well-formed UTF-8.
+bool isUtf8(const std::string& text);
+// Turns every string of the document that is not UTF-8 (bytes the program
+// wrote: a name, a version text) into {"hex": "..."}, which textAt reads
+// back unchanged, so that the document can be written as JSON. Member
+// names are left as they are.
+void keepRawTexts(json& document);
 
 // Copies text into a fixed field, zero-filled, cut to the field's width.
 void copyText(char* field, size_t width, const std::string& text);

@@ -8,4 +8,13 @@ SharedState& SharedState::instance()
     return shared;
 }
 
+void SharedState::abandonCall()
+{
+    std::lock_guard<std::mutex> one(callMutex);
+    if (state.isLocked()) {
+        state.markDirty();
+        state.release();
+    }
+}
+
 }  // namespace sim

@@ -16,6 +16,9 @@ public:
     // Held for the whole of one call of either simulator.
     std::mutex& calls() { return callMutex; }
     StateFile& file() { return state; }
+    // After a call that ended in an exception: what it half changed is
+    // dropped (the file is read again) and the lock is let go.
+    void abandonCall();
 
 private:
     std::mutex callMutex;

@@ -12,10 +12,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
+#include "sim/shared/JsonValues.h"
 #include "sim/shared/TopologyCheck.h"
 #include "sim/shared/WriteAll.h"
 
@@ -309,7 +311,15 @@ bool StateFile::saveIfDirty(std::string* error)
 {
     if (!dirty)
         return true;
-    if (!writeAtomically(document.dump(2) + "\n", error))
+    std::string text;
+    try {
+        keepRawTexts(document);
+        text = document.dump(2) + "\n";
+    } catch (const std::exception& e) {
+        *error = std::string("cannot write ") + path + ": " + e.what();
+        return false;
+    }
+    if (!writeAtomically(text, error))
         return false;
     dirty = false;
     return true;
