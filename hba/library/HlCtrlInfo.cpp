@@ -100,7 +100,10 @@ void fillPorts(const HlController& ctrl, ZR_CTRL_INFO* info)
 // Step 10: the boot-image component.
 void fillBiosComponent(uint32_t ctrlId, HlController* ctrl, ZR_CTRL_INFO* info)
 {
-    if (ctrl->x86BiosVersion == 0) {
+    // Walked once: over a controller without an x86 BIOS, or one whose
+    // answers cannot be read, each information read would walk it again.
+    if (ctrl->x86BiosVersion == 0 && !ctrl->biosVersionsWalked) {
+        ctrl->biosVersionsWalked = true;
         HlBiosVersions versions{};
         uint32_t status = GetAllBiosVersions(ctrlId, &versions);
         if (status != HL_SUCCESS) {

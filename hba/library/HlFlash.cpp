@@ -447,6 +447,7 @@ uint32_t FlashCtrlFirmware(LibCommand* plcp)
             if (status != HL_SUCCESS)
                 return status;
             ctrl->x86BiosVersion = 0;
+            ctrl->biosVersionsWalked = false;
             std::memset(ctrl->packageVersion, 0, sizeof ctrl->packageVersion);
         } else if (kind == HL_FLASH_CPLD) {
             CHLDebug_Log(HL_LOG_INFO, "%s: Programming CPLD...", self);

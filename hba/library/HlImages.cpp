@@ -23,10 +23,6 @@ constexpr uint32_t kBiosWindow = 512;
 constexpr uint32_t kHeaderRead = 256;
 // The most of one option-ROM image read to find its version text.
 constexpr uint32_t kMaxRomImage = 0x100000;
-// The most of the option-ROM area the version walk looks at: a controller
-// that reports a larger area (up to 4 GiB) would otherwise be asked for
-// millions of 512-byte windows.
-constexpr uint32_t kMaxRomArea = 0x200000;
 
 bool isTerminator(uint8_t c) { return c == '\0' || c == '\n' || c == '"' || c == '>'; }
 
@@ -186,6 +182,15 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32
     return HL_SUCCESS;
 }
 
+uint32_t HlLargestImage(uint32_t ctrlId)
+{
+    uint32_t flash = 0;
+    if (UploadImage(ctrlId, MPI_FW_IMAGE_COMPLETE, nullptr, 0, 0, &flash) != HL_SUCCESS || flash == 0 ||
+        flash > HL_MAX_FLASH_SIZE)
+        return HL_MAX_FLASH_SIZE;
+    return flash;
+}
+
 uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions)
 {
     HL_LOG(HL_LOG_ENTRY, "%s: Entry");
@@ -195,9 +200,9 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, HlBiosVersions* versions)
     walk.status = UploadImage(ctrlId, MPI_FW_IMAGE_OPTION_ROM, nullptr, 0, 0, &maxImageSize);
     if (walk.status != HL_SUCCESS)
         HL_LOG(HL_LOG_ERROR, "%s: UploadImage failed. Return value = 0x%x", walk.status);
-    if (maxImageSize > kMaxRomArea) {
-        HL_LOG(HL_LOG_WARNING, "%s: option-ROM area 0x%x taken as 0x%x", maxImageSize, kMaxRomArea);
-        maxImageSize = kMaxRomArea;
+    if (maxImageSize > HL_MAX_ROM_AREA) {
+        HL_LOG(HL_LOG_WARNING, "%s: option-ROM area 0x%x taken as 0x%x", maxImageSize, HL_MAX_ROM_AREA);
+        maxImageSize = HL_MAX_ROM_AREA;
     }
     walk.lastActual = maxImageSize;
     uint32_t offset = 0;

@@ -10,6 +10,19 @@
 uint32_t UploadImage(uint32_t ctrlId, uint8_t imageType, uint8_t* buffer, uint32_t bufferSize,
                      uint32_t startOffset, uint32_t* actualImageSize);
 
+// Sizes a controller answers are bounded before anything is allocated or
+// walked by them. No IT controller's flash is larger than this; every image
+// is part of the flash.
+constexpr uint32_t HL_MAX_FLASH_SIZE = 32u << 20;
+// The most of the option-ROM area a walk looks at: a controller that reports
+// a larger area (up to 4 GiB) would otherwise be asked for millions of
+// windows.
+constexpr uint32_t HL_MAX_ROM_AREA = 0x200000;
+// The largest image the controller can hold: the size of its whole flash as
+// it reports it, when it reports one of at most HL_MAX_FLASH_SIZE, else
+// HL_MAX_FLASH_SIZE.
+uint32_t HlLargestImage(uint32_t ctrlId);
+
 // The x86 BIOS, FCode and EFI versions, in that order; 0 where there is none.
 struct HlBiosVersions {
     uint32_t x86;

@@ -72,10 +72,12 @@ struct HlController {
     // The ports' attached SAS addresses, set with the SAS addresses.
     uint8_t portCount;
     uint64_t sasAddress[HL_MAX_PORTS];
-    // Option-ROM versions, read once while the x86 BIOS version is 0.
+    // Option-ROM versions: the area is walked once (whatever the walk
+    // finds, a failure too) until a flash of an option-ROM image.
     uint32_t x86BiosVersion;
     uint32_t efiVersion;
     uint32_t fcodeVersion;
+    bool biosVersionsWalked;
     // "%.2d.%.2d.%.2d.%.2d" of the firmware's package version.
     char packageVersion[12];
     uint8_t psocVersion[8];

@@ -25,6 +25,15 @@ bool unsupportedType(uint8_t type)
            (type >= 241 && type <= 254);
 }
 
+// An image larger than the controller's flash is no answer to allocate by.
+bool beyondFlash(uint32_t ctrlId, uint32_t size)
+{
+    if (size == 0 || size <= HlLargestImage(ctrlId))
+        return false;
+    CHLDebug_Log(HL_LOG_ERROR, "%s: image size 0x%x is larger than the flash", "UploadCtrlImage", size);
+    return true;
+}
+
 // The whole image of a type into a buffer of its size.
 uint32_t uploadWhole(uint32_t ctrlId, uint8_t type, uint32_t size, std::vector<uint8_t>* image)
 {
@@ -57,6 +66,8 @@ uint32_t uploadNvdata(LibCommand* plcp)
     uint32_t size = 0;
     uint32_t status = UploadImage(plcp->ctrlId, MPI_FW_IMAGE_FIRMWARE, nullptr, 0, 0, &size);
     std::vector<uint8_t> firmware;
+    if (status == HL_SUCCESS && beyondFlash(plcp->ctrlId, size))
+        return HL_ERR_INCORRECT_DATA_SIZE;
     if (status == HL_SUCCESS)
         status = uploadWhole(plcp->ctrlId, MPI_FW_IMAGE_FIRMWARE, size, &firmware);
     if (status != HL_SUCCESS) {
@@ -75,6 +86,11 @@ uint32_t uploadNvdata(LibCommand* plcp)
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetFirmwareExtendedImage not present", self);
         return HL_ERR_IMAGE_NOT_PRESENT;
     }
+    // The NVDATA image may not reach past the firmware that holds it.
+    if (extSize > size - header) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: NVDATA size 0x%x reaches past the firmware", self, extSize);
+        return HL_ERR_INCORRECT_DATA_SIZE;
+    }
     if (plcp->dataSize == 0) {
         CHLDebug_Log(HL_LOG_INFO, "%s: GetFirmwareExtendedImage present", self);
         plcp->dataSize = extSize;
@@ -82,8 +98,7 @@ uint32_t uploadNvdata(LibCommand* plcp)
     }
     if (!plcp->data)
         return HL_ERR_NULL_POINTER;
-    // The NVDATA image may not reach past the firmware that holds it.
-    copyOut(plcp, firmware.data() + header, std::min(extSize, size - header));
+    copyOut(plcp, firmware.data() + header, extSize);
     return HL_SUCCESS;
 }
 
@@ -106,6 +121,9 @@ uint32_t UploadCtrlImage(LibCommand* plcp)
     uint32_t status = UploadImage(plcp->ctrlId, type, nullptr, 0, 0, &size);
     CHLDebug_Log(HL_LOG_INFO, "%s: imagetype = 0x%x imageLen 0x%x actualImageLen 0x%x", self, type,
                  plcp->dataSize, size);
+    // Refused in the length step too: the caller allocates what it is told.
+    if (beyondFlash(plcp->ctrlId, size))
+        return HL_ERR_INCORRECT_DATA_SIZE;
     if (!plcp->data) {
         plcp->dataSize = size;
         CHLDebug_Log(HL_LOG_INFO, "%s: pData is NULL: actualImageLen 0x%x retVal 0x%x", self, size, status);
