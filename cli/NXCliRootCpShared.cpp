@@ -139,7 +139,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
                                   ArrayList<EnclSlotId*>* missing)
 {
     debugLog(3, "Entering NXCliRootCp::extractDriveList");
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     if (!rootRaidManager || rootRaidManager->getPdList(&drives) != 0 || !drives || drives->getCount() == 0) {
         debugLog(4, "NXCliRootCp::extractDriveList Drives are not connected to controller");
         return -1;
@@ -156,7 +156,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
     auto idsAt = [&](uint32_t i) -> const DriveIds& {
         if (driveIds.empty())
             for (uint32_t k = 0; k < drives->getCount(); ++k)
-                driveIds.push_back(idsOf(at(drives, k)));
+                driveIds.push_back(idsOf(at(drives.get(), k)));
         return driveIds[i];
     };
 
@@ -171,7 +171,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
             for (uint32_t i = 0; i < drives->getCount(); ++i) {
                 const DriveIds& ids = idsAt(i);
                 if (ids.ok && ids.enclosure == kNoEnclosure && ids.device != kNoDevice)
-                    take(at(drives, i));
+                    take(at(drives.get(), i));
             }
         } else {
             for (int slot : valuesOf(options, cur::TOKEN_OBJ_SLOT)) {
@@ -180,7 +180,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
                     const DriveIds& ids = idsAt(i);
                     if (ids.ok && ids.enclosure == kNoEnclosure && ids.slot == static_cast<uint8_t>(slot) &&
                         ids.device != kNoDevice) {
-                        take(at(drives, i));
+                        take(at(drives.get(), i));
                         matched = true;
                     }
                 }
@@ -235,7 +235,7 @@ int NXCliRootCp::extractDriveList(CpController*, CmdObject* cmd, ArrayList<Physi
                 const DriveIds& ids = idsAt(i);
                 if (pds && ids.ok && ids.enclosure == static_cast<uint16_t>(enclosure) &&
                     ids.device != kNoDevice)
-                    pds->add(at(drives, i));
+                    pds->add(at(drives.get(), i));
             }
             continue;
         }
@@ -278,7 +278,7 @@ int NXCliRootCp::GivenPdsValid(KeyValueListHandle& options)
     debugLog(3, "Entering NXCliRootCp::GivenPdsValid");
     if (options.countKey(cur::TOKEN_OBJ_PD) == 0 || firstValueIsAll(options, cur::TOKEN_OBJ_PD))
         return 1;
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     if (rootRaidManager)
         rootRaidManager->getPdList(&drives);
     for (int i = 0; i < options.countKey(cur::TOKEN_OBJ_PD); ++i) {
@@ -291,7 +291,7 @@ int NXCliRootCp::GivenPdsValid(KeyValueListHandle& options)
         if (pd && pd->getDeviceId(&device) == 0)
             for (uint32_t k = 0; drives && k < drives->getCount() && !present; ++k) {
                 uint16_t other = 0;
-                present = at(drives, k)->getDeviceId(&other) == 0 && other == device;
+                present = at(drives.get(), k)->getDeviceId(&other) == 0 && other == device;
             }
         debugLog(4, "NXCliRootCp::GivenPdsValid ex:sx=E%d:S%d %s", enclosure, slot,
                  present ? "present" : "not-present");

@@ -2,7 +2,6 @@
 
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
-#include "model/SnapShotRaidManager.h"
 #include "model/VirtualDisk.h"
 
 Adapter::Adapter(RaidElementData* data, Controller* controller)
@@ -59,27 +58,23 @@ int Adapter::getBootPd(PhysicalDevice** out)
     if (bootDevice == 0xFFFF)
         return 0;
     RaidManager* manager = RaidManager::getInstance(controller);
-    ArrayList<PhysicalDevice*>* pds = nullptr;
+    HeldPdList pds;
     if (!manager || manager->getPdList(&pds) != 0)
         return -1;
-    // A list read afresh is ours with its drives: the drive handed out is
-    // then the manager's own object for the one found.
-    auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
-    bool fresh = snapshot && !snapshot->holdsConfiguration();
     for (uint32_t i = 0; pds && i < pds->getCount(); ++i) {
         PhysicalDevice* pd = pds->get(static_cast<uint16_t>(i));
         uint16_t id = 0x00FF;
         pd->getDeviceId(&id);
         if (id == bootDevice) {
-            if (!fresh)
+            // A list read afresh goes with its drives: the drive handed out
+            // is then the manager's own object for the one found.
+            if (!pds.owns())
                 *out = pd;
             else if (PhysicalDevice* kept = manager->getPd(bootDevice))
                 *out = kept;
             break;
         }
     }
-    if (fresh)
-        deleteWithElements(pds);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/ArrayList.h"
+#include "model/Held.h"
 
 struct tm;
 
@@ -29,6 +30,11 @@ class VirtualDisk;
 class UnCfgdVdOnFreshPd;
 class UnCfgdVdOnFreeSpOnPd;
 struct AddVdParams;
+
+// The drive lists and virtual drives the RAID manager lends from its
+// snapshot or makes anew when it has none.
+using HeldPdList = Held<ArrayList<PhysicalDevice*>>;
+using HeldVd = Held<VirtualDisk>;
 
 struct _ZR_PD_INFO;
 struct ZR_CONFIG_DATA;

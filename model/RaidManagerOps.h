@@ -16,15 +16,15 @@
     S(int, getRmCfg, (RmCfg** cfg), (cfg)) \
     S(int, getAdapter, (Adapter** adapter), (adapter)) \
     S(int, getDiskGroupList, (ArrayList<DiskGroup*>** list), (list)) \
-    S(int, getVd, (VdId* id, VirtualDisk** vd), (id, vd)) \
+    S(int, getVd, (VdId* id, HeldVd* vd), (id, vd)) \
     S(int, deleteVd, (VirtualDisk* vd, uint8_t skipExposureCheck, uint8_t force, uint8_t discardCache), (vd, skipExposureCheck, force, discardCache)) \
     F(int, getVdCount, (uint8_t* count), (count)) \
     S(int, getVdList, (ArrayList<VirtualDisk*>** list), (list)) \
     S(int, getArrayList, (ArrayList<Array*>** list), (list)) \
     S(int, getSpareList, (ArrayList<Spare*>** list), (list)) \
-    S(int, getPdList, (ArrayList<PhysicalDevice*>** list), (list)) \
-    S(int, getUncfgPdList, (ArrayList<PhysicalDevice*>** list), (list)) \
-    S(int, getSystemPdList, (ArrayList<PhysicalDevice*>** list), (list)) \
+    S(int, getPdList, (HeldPdList* list), (list)) \
+    S(int, getUncfgPdList, (HeldPdList* list), (list)) \
+    S(int, getSystemPdList, (HeldPdList* list), (list)) \
     S(int, getConfigurablePdList, (ArrayList<PhysicalDevice*>** list, uint8_t sataOnly), (list, sataOnly)) \
     S(int, getCurrentPdList, (ArrayList<PhysicalDevice*>** list), (list)) \
     F(int, getPdCount, (uint16_t* count), (count)) \

@@ -161,7 +161,7 @@ int SnapShotRaidManager::getDiskGroupList(ArrayList<DiskGroup*>** out)
     return 0;
 }
 
-int SnapShotRaidManager::getVd(VdId* id, VirtualDisk** out)
+int SnapShotRaidManager::getVd(VdId* id, HeldVd* out)
 {
     if (!id)
         return -1;
@@ -173,14 +173,14 @@ int SnapShotRaidManager::getVd(VdId* id, VirtualDisk** out)
             break;
         if (vdId->getTargetId() == id->getTargetId()) {
             int rc = data->getVd(id, &vd, 1);
-            *out = vd;
+            *out = HeldVd::lent(vd);
             return rc;
         }
     }
     VirtualDisk* made = nullptr;
     if (data->getVd(id, &made) != 0)
         return -1;
-    *out = made;
+    *out = HeldVd::made(made);
     return 0;
 }
 
@@ -217,28 +217,46 @@ int SnapShotRaidManager::getSpareList(ArrayList<Spare*>** out)
     return 0;
 }
 
-int SnapShotRaidManager::getPdList(ArrayList<PhysicalDevice*>** out)
+// Without a configuration the list is read afresh and goes with its holder:
+// the drives too for the whole list, only the list for the others, whose
+// drives stay in the data object's cache.
+int SnapShotRaidManager::getPdList(HeldPdList* out)
 {
-    if (!cfg)
-        return data->getPdList(out);
-    *out = allPds;
-    return 0;
+    if (cfg) {
+        *out = HeldPdList::lent(allPds);
+        return 0;
+    }
+    ArrayList<PhysicalDevice*>* fresh = nullptr;
+    int rc = data->getPdList(&fresh);
+    if (rc == 0)
+        *out = HeldPdList::madeWithElements(fresh);
+    return rc;
 }
 
-int SnapShotRaidManager::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
+int SnapShotRaidManager::getUncfgPdList(HeldPdList* out)
 {
-    if (!cfg)
-        return data->getUncfgPdList(out);
-    *out = uncfgPds;
-    return 0;
+    if (cfg) {
+        *out = HeldPdList::lent(uncfgPds);
+        return 0;
+    }
+    ArrayList<PhysicalDevice*>* fresh = nullptr;
+    int rc = data->getUncfgPdList(&fresh);
+    if (rc == 0)
+        *out = HeldPdList::made(fresh);
+    return rc;
 }
 
-int SnapShotRaidManager::getSystemPdList(ArrayList<PhysicalDevice*>** out)
+int SnapShotRaidManager::getSystemPdList(HeldPdList* out)
 {
-    if (!cfg)
-        return data->getSystemPdList(out);
-    *out = systemPds;
-    return 0;
+    if (cfg) {
+        *out = HeldPdList::lent(systemPds);
+        return 0;
+    }
+    ArrayList<PhysicalDevice*>* fresh = nullptr;
+    int rc = data->getSystemPdList(&fresh);
+    if (rc == 0)
+        *out = HeldPdList::made(fresh);
+    return rc;
 }
 
 int SnapShotRaidManager::getCurrentPdList(ArrayList<PhysicalDevice*>** out) { return data->getPdList(out); }
@@ -294,21 +312,15 @@ int SnapShotRaidManager::createRmCfgFor(ZR_CONFIG_DATA* record)
 
 int SnapShotRaidManager::getConfigurablePdList(ArrayList<PhysicalDevice*>** out, uint8_t sataOnly)
 {
-    ArrayList<PhysicalDevice*>* uncfg = nullptr;
-    bool ownsList = cfg == nullptr;
+    HeldPdList uncfg;
     int rc = getUncfgPdList(&uncfg);
     if (rc != 0)
         return rc;
-    auto release = [&] {
-        if (ownsList)
-            delete uncfg;
-    };
     auto* result = new ArrayList<PhysicalDevice*>(4);
     for (uint32_t i = 0; uncfg && i < uncfg->getCount(); ++i) {
-        PhysicalDevice* pd = at(uncfg, i);
+        PhysicalDevice* pd = at(uncfg.get(), i);
         if (!pd) {
             delete result;
-            release();
             return -1;
         }
         uint8_t configurable = 0;
@@ -319,7 +331,6 @@ int SnapShotRaidManager::getConfigurablePdList(ArrayList<PhysicalDevice*>** out,
             continue;
         result->add(pd);
     }
-    release();
     if (result->getCount() == 0) {
         delete result;
         return 12;
@@ -442,31 +453,25 @@ int SnapShotRaidManager::configAllowed(uint8_t* allowed, uint8_t* piIneligible)
         *allowed = 0;
         return 26;
     }
-    ArrayList<PhysicalDevice*>* uncfg = nullptr;
-    bool ownsList = cfg == nullptr;
+    HeldPdList uncfg;
     rc = getUncfgPdList(&uncfg);
     if (rc != 0)
         return rc;
     bool found = false;
     for (uint32_t i = 0; uncfg && i < uncfg->getCount() && !found; ++i) {
-        PhysicalDevice* pd = at(uncfg, i);
+        PhysicalDevice* pd = at(uncfg.get(), i);
         if (!pd)
             continue;
         uint8_t configurable = 0;
         rc = pd->isConfigurable(&configurable);
-        if (rc != 0) {
-            if (ownsList)
-                delete uncfg;
+        if (rc != 0)
             return rc;
-        }
         uint16_t eligible = 0;
         pd->isPDPIEligibile(&eligible);
         if (eligible == 0)
             *piIneligible = 1;
         found = configurable == 1;
     }
-    if (ownsList)
-        delete uncfg;
     if (!found) {
         *allowed = 0;
         return 11;

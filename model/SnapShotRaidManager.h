@@ -17,9 +17,6 @@ public:
     // This controller's mix rules; none before the first initialize that
     // made an adapter.
     const DriveMixMatrix* getDriveMixMatrix() const { return mixMatrix.isBuilt() ? &mixMatrix : nullptr; }
-    // Without a configuration the drive lists are read afresh, and each list
-    // then belongs to its caller.
-    bool holdsConfiguration() const { return cfg != nullptr; }
 
 private:
     void dropSnapshot();

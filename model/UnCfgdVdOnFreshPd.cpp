@@ -56,7 +56,7 @@ int UnCfgdVdOnFreshPd::getCandidatePdList(ArrayList<PhysicalDevice*>** out)
     RaidManager* manager = RaidManager::getInstance(controller);
     if (!manager)
         return -1;
-    ArrayList<PhysicalDevice*>* uncfg = nullptr;
+    HeldPdList uncfg;
     int rc = manager->getUncfgPdList(&uncfg);
     if (rc != 0)
         return rc;

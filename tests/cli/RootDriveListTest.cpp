@@ -129,7 +129,7 @@ TEST_F(RootDriveList, SelectedSlotsSortedWithAMissingOneReported)
     expectOneDriveRow("/c0/s4", "Drive not found");
 
     // The snapshot's own list is left in drive order.
-    ArrayList<PhysicalDevice*>* all = nullptr;
+    HeldPdList all;
     NXCliRootCp::rootRaidManager->getPdList(&all);
     EXPECT_EQ(idsOf(*all), (std::vector<uint16_t>{3, 5, 9}));
 }

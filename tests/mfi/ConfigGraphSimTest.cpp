@@ -84,8 +84,8 @@ TEST(ConfigGraphSim, TheSystemAndUnconfiguredDrivesAreListedApart)
     RaidManager* manager = RaidManager::getInstance(found.at(0));
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->initialize(), 0);
-    ArrayList<PhysicalDevice*>* uncfg = nullptr;
-    ArrayList<PhysicalDevice*>* system = nullptr;
+    HeldPdList uncfg;
+    HeldPdList system;
     ASSERT_EQ(manager->getUncfgPdList(&uncfg), 0);
     ASSERT_EQ(manager->getSystemPdList(&system), 0);
     std::string text;

@@ -109,8 +109,9 @@ TEST_F(RaidManagerTest, InitializeBuildsTheDriveListsInOrder)
     };
     RaidManager* manager = RaidManager::getInstance(&one.controller);
     ASSERT_EQ(manager->initialize(), 0);
-    ArrayList<PhysicalDevice*>* all = nullptr;
+    HeldPdList all;
     ASSERT_EQ(manager->getPdList(&all), 0);
+    EXPECT_FALSE(all.owns());
     ASSERT_EQ(all->getCount(), 3);
     uint16_t ids[3];
     for (int i = 0; i < 3; ++i)
@@ -151,11 +152,11 @@ TEST_F(RaidManagerTest, InitializeFailurePaths)
         EXPECT_EQ(manager->initialize(), c.expected) << c.name;
         EXPECT_EQ(manager->getDriveMixMatrix() != nullptr, c.matrix) << c.name;
         // Without a configuration the drive list is read afresh.
-        ArrayList<PhysicalDevice*>* list = nullptr;
+        HeldPdList list;
         int before = FakeRmDataCreator::last()->calls["getPdList"];
         EXPECT_EQ(manager->getPdList(&list), 0);
         EXPECT_EQ(FakeRmDataCreator::last()->calls["getPdList"], before + 1) << c.name;
-        deleteWithElements(list);
+        EXPECT_TRUE(list.owns()) << c.name;
         ArrayList<VirtualDisk*>* vds = nullptr;
         EXPECT_EQ(manager->getVdList(&vds), -1) << c.name;
         RaidManager::releaseAll();
@@ -209,17 +210,18 @@ TEST_F(RaidManagerTest, GetVdPrefersTheSnapshotsObject)
     EXPECT_EQ(manager->getVdList(&vds), -1);
     ASSERT_EQ(manager->initialize(), 0);
     FakeVdId three(3);
-    VirtualDisk* found = nullptr;
+    HeldVd found;
     EXPECT_EQ(manager->getVd(&three, &found), 0);
-    EXPECT_EQ(found, cached);
+    EXPECT_EQ(found.get(), cached);
+    EXPECT_FALSE(found.owns());
     EXPECT_EQ(FakeRmDataCreator::last()->calls["getVdRefresh"], 1);
     FakeVdId five(5);
-    VirtualDisk* made = nullptr;
+    HeldVd made;
     EXPECT_EQ(manager->getVd(&five, &made), 0);
-    ASSERT_NE(made, nullptr);
-    EXPECT_NE(made, cached);
+    ASSERT_TRUE(made);
+    EXPECT_NE(made.get(), cached);
+    EXPECT_TRUE(made.owns());
     EXPECT_EQ(FakeRmDataCreator::last()->calls["getVdNew"], 1);
-    delete made;
 }
 
 TEST_F(RaidManagerTest, ForeignCountIsAskedUntilOneIsRead)

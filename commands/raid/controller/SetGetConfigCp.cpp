@@ -68,7 +68,7 @@ int SetGetConfigCp::saveCFG(CpController* controller, KeyValueListHandle& option
         text = "Failed to initialize RM";
         return -1;
     }
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     if (manager->getPdList(&drives) != 0) {
         text = "Failed to get pdlist";
         return -1;

@@ -64,7 +64,7 @@ void StCtPrCp::checkJbod(KeyValueListHandle& options, const Option& option)
     if (!testFlag(ctrlInfo, zr_ctrl_info::jbodSupported))
         return refuse(label, -1, "Controller does not support JBOD");
     uint32_t on = option.on() ? 1 : 0;
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     if (!on && options.countKey(cur::TOKEN_FORCE) == 0 && manager->getPdList(&drives) == 0 && drives) {
         for (uint16_t i = 0; i < drives->getCount(); ++i) {
             PhysicalDevice* pd = drives->get(i);

@@ -89,7 +89,7 @@ int SwCtPrCp::showPatrolRead()
         addExcludedAndConcurrent();
         return status;
     }
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     int rowStatus = raidManager ? lowByte(raidManager->getPdList(&drives)) : -1;
     std::string stateText;
     if (rowStatus == 0 && drives && state >= 3 && state <= 254 && patrolReadPaused(*drives)) {

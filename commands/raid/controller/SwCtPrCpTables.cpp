@@ -30,7 +30,7 @@ constexpr uint16_t kMissingDrive = 0xFFFF;
 // A sorted copy of the manager's drive list, so its own order stays.
 int sortedDrives(RaidManager* manager, ArrayList<PhysicalDevice*>& sorted)
 {
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     int rc = manager->getPdList(&drives);
     if (rc != 0)
         return rc;

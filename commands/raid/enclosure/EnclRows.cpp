@@ -131,7 +131,7 @@ int ShowEncInfoCp::getEnclArrData(ExtEnclEntry* entry, json::Array* rows, RaidMa
             if (getEnclosurePortName(static_cast<uint8_t>(getControllerNumber()), id, port, controller) != 0)
                 port = "-";
         } else {
-            ArrayList<PhysicalDevice*>* pds = nullptr;
+            HeldPdList pds;
             int rc = manager->getPdList(&pds);
             if (rc != 0)
                 return rc;

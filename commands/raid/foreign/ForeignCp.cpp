@@ -53,7 +53,7 @@ int ForeignCp::setResult(int status, std::string text)
 
 void ForeignCp::verifySettings()
 {
-    ArrayList<PhysicalDevice*>* pds = nullptr;
+    HeldPdList pds;
     lockPDCnt = 0;
     frgnPdCount = 0;
     RaidManager* rm = manager();

@@ -111,7 +111,7 @@ template <typename Visit>
 void forEachLockedDrive(RaidManager* rm, Visit visit)
 {
     rm->initialize();
-    ArrayList<PhysicalDevice*>* pds = nullptr;
+    HeldPdList pds;
     if (rm->getPdList(&pds) != 0 || !pds)
         return;
     for (uint32_t i = 0; i < pds->getCount(); ++i) {

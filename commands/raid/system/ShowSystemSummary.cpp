@@ -447,7 +447,7 @@ int ShowSystemCp::getNAPdsOfController(CpController* controller, json::Array& ro
     RaidManager* manager = domain ? RaidManager::getInstance(domain) : nullptr;
     if (!manager)
         return -1;
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     int rc = manager->getPdList(&drives);
     if (rc != 0)
         return rc;

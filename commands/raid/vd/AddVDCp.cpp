@@ -314,7 +314,7 @@ int AddVDCp::createVirtualDrives(CpController* controller, CmdObject* cmd)
             debugLog(3, "Initializing RAID Manager");
             manager->initialize();
             if (newVdId && afterVd != kNoVd) {
-                VirtualDisk* made = nullptr;
+                HeldVd made;
                 if (manager->getVd(newVdId, &made) == 0 && made)
                     afterVd = static_cast<uint8_t>(static_cast<VdId*>(made->getId())->getTargetId());
             }

@@ -45,7 +45,7 @@ int AddVDCp::buildWorkList(CpController* controller, CmdObject* cmd, std::vector
     work->clear();
     int named = options.countKey(TOKEN_OBJ_PD);
     if (named == 0 || keyValueToNumber(options.getKeyValue(TOKEN_OBJ_PD)) == kAllDrives) {
-        ArrayList<PhysicalDevice*>* uncfg = nullptr;
+        HeldPdList uncfg;
         int rc = manager ? manager->getUncfgPdList(&uncfg) : -1;
         debugLog(4, "getUncfgPdList returns %d", rc);
         if (rc != 0 || !uncfg)

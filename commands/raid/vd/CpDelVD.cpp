@@ -152,7 +152,7 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
         bool known = number >= 0 && number <= kMaxTargetId &&
                      manager->isTargetIdUsed(static_cast<uint8_t>(number), 0) != 0;
         VdIdMfi vdId(static_cast<uint16_t>(number), 0xFFFF);
-        VirtualDisk* vd = nullptr;
+        HeldVd vd;
         if (known && (manager->getVd(&vdId, &vd) != 0 || !vd))
             known = false;
         if (!known) {
@@ -165,7 +165,7 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
             detailedStatus->Insert(row);
             continue;
         }
-        if (validateIsVDorEPD(vd, isVd, "Delete", isAll, number, isNotJbod) == -1) {
+        if (validateIsVDorEPD(vd.get(), isVd, "Delete", isAll, number, isNotJbod) == -1) {
             if (!isAll)
                 failed = true;
             continue;
@@ -233,9 +233,9 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
 
         int rc = 0;
         if (force)
-            rc = manager->deleteVd(vd, isSscd, 1, discard);
+            rc = manager->deleteVd(vd.get(), isSscd, 1, discard);
         else
-            rc = vd->isOsPresent() != 0 ? kOsPresent : manager->deleteVd(vd, isSscd, 0, discard);
+            rc = vd->isOsPresent() != 0 ? kOsPresent : manager->deleteVd(vd.get(), isSscd, 0, discard);
         debugLog(4, "deleteVd return value is %d", rc);
 
         std::string firmware = getfwerrordescription(rc);

@@ -155,7 +155,7 @@ void CpShowDgrp::addShowAllLists(RaidManager* manager, KeyValueListHandle& optio
         }
     }
 
-    ArrayList<PhysicalDevice*>* drives = nullptr;
+    HeldPdList drives;
     if (manager->getPdList(&drives) == 0 && drives && drives->getCount() > 0) {
         // A copy, so the manager's own list keeps its order.
         ArrayList<PhysicalDevice*> sorted(drives->getCount());
