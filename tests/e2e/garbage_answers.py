@@ -15,11 +15,14 @@ change request and the state file is left as it was. Each run must end by
 itself within its bound, on no signal and without a sanitizer report; a
 failure it reports must come with a non-zero exit; and under J its standard
 output must be one JSON document (but for the few outputs that are text
-even under J).
+even under J). No run may take more than 256 MB of resident memory (a
+device's answer bounds nothing beyond what the controller can hold); the
+sanitizers' own memory is not counted, so that bound holds without them.
 """
 import json
 import os
 import re
+import resource
 import sys
 import tempfile
 
@@ -31,6 +34,21 @@ DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 # HBA's whole report over garbage (every read of the controller information
 # walks the whole option-ROM area) takes several seconds.
 BOUND = 30
+
+# The most resident memory a run may take, in KB.
+PEAK_KB = 256 * 1024
+# The sanitizers keep freed memory aside and shadow the rest.
+SANITIZED = "ASAN_OPTIONS" in os.environ
+
+
+def over_peak(label, failures):
+    """A failure for the first run that took more than PEAK_KB: the children's
+    peak is the largest of any run so far."""
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    if SANITIZED or peak <= PEAK_KB or any("resident memory" in f for f in failures):
+        return
+    failures.append(f"{label}: {peak // 1024} MB of resident memory, more than {PEAK_KB // 1024} MB")
+
 
 # The read commands; those marked text print text even under J.
 COMMANDS = [
@@ -185,6 +203,7 @@ def run(binary, seed, line, json_run, text_output, fault, work, failures, write=
         env["ARCADM_SIM_TRACE"] = trace
     label = f"seed {seed}, {fault}: {' '.join(words)}"
     proc = run_bounded([binary] + words, BOUND, label, failures, cwd=work, env=env)
+    over_peak(label, failures)
     if not proc:
         return
     if write:

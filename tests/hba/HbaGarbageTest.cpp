@@ -2,6 +2,8 @@
 // request, or every driver request, answers success with pseudo-random
 // bytes. Initialisation and every read request of the library must end
 // with a status, within the bounds of their buffers, and leave no thread.
+#include <sys/resource.h>
+
 #include <cstring>
 #include <vector>
 
@@ -112,6 +114,12 @@ TEST_P(HbaGarbage, EveryReadRequestEndsWithAStatus)
         close();
         EXPECT_EQ(HlRunningEventThreads(), 0u);
     }
+#ifndef __SANITIZE_ADDRESS__
+    // Sizes the answers claim are bounded by what a controller can hold.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LE(usage.ru_maxrss, 256 * 1024) << "KB of resident memory at the peak";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HbaGarbage, ::testing::Values(1u, 2u, 3u, 24301u));
