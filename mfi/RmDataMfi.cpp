@@ -887,7 +887,17 @@ int RmDataMfi::getRmCfg(RmCfg** out)
     int rc = readConfig(0, &record, &length);
     if (rc != 0)
         return rc;
-    return createRmCfg(record, length, out, 0);
+    // The graph's objects read their own copy of the record: a read of the
+    // configuration made while they live replaces the cached one.
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[length]);
+    std::memcpy(copy.get(), record, length);
+    RmCfg* cfg = nullptr;
+    rc = createRmCfg(reinterpret_cast<ZR_CONFIG_DATA*>(copy.get()), length, &cfg, 0);
+    if (rc != 0)
+        return rc;
+    cfg->setConfigData(copy.release());
+    *out = cfg;
+    return 0;
 }
 
 int RmDataMfi::createRmCfgFor(ZR_CONFIG_DATA* record, RmCfg** out)

@@ -70,27 +70,7 @@ int SnapShotRaidManager::initialize()
     int rc = data->createAdapter(&adapter);
     if (rc != 0)
         return rc;
-    int result = data->getUncfgPdList(&uncfgPds);
-    if (result == 0) {
-        allPds = new ArrayList<PhysicalDevice*>(4);
-        for (uint32_t i = 0; uncfgPds && i < uncfgPds->getCount(); ++i)
-            allPds->add(at(uncfgPds, i));
-        if (data->getSystemPdList(&systemPds) == 0)
-            for (uint32_t i = 0; systemPds && i < systemPds->getCount(); ++i)
-                allPds->add(at(systemPds, i));
-        result = data->getRmCfg(&cfg);
-        if (result == 0 && cfg && cfg->getArrayList()) {
-            ArrayList<Array*>* arrays = cfg->getArrayList();
-            for (uint32_t a = 0; a < arrays->getCount(); ++a) {
-                ArrayList<PhysicalDevice*>* members = nullptr;
-                result = at(arrays, a)->getPdList(&members);
-                if (result != 0)
-                    continue;
-                for (uint32_t i = 0; i < members->getCount(); ++i)
-                    allPds->add(at(members, i));
-            }
-        }
-    }
+    int result = readDrivesAndGraph();
     // Each controller's own mix rules, rebuilt from its flags.
     mixMatrix.reset();
     if (adapter) {
@@ -101,6 +81,32 @@ int SnapShotRaidManager::initialize()
         adapter->isAllowSSDMixInLd(&ssd);
         adapter->isAllowMixInLd(&hdd);
         mixMatrix.init(hddSsd, ssd, hdd);
+    }
+    return result;
+}
+
+int SnapShotRaidManager::readDrivesAndGraph()
+{
+    int result = data->getUncfgPdList(&uncfgPds);
+    if (result != 0)
+        return result;
+    allPds = new ArrayList<PhysicalDevice*>(4);
+    for (uint32_t i = 0; uncfgPds && i < uncfgPds->getCount(); ++i)
+        allPds->add(at(uncfgPds, i));
+    if (data->getSystemPdList(&systemPds) == 0)
+        for (uint32_t i = 0; systemPds && i < systemPds->getCount(); ++i)
+            allPds->add(at(systemPds, i));
+    result = data->getRmCfg(&cfg);
+    if (result == 0 && cfg && cfg->getArrayList()) {
+        ArrayList<Array*>* arrays = cfg->getArrayList();
+        for (uint32_t a = 0; a < arrays->getCount(); ++a) {
+            ArrayList<PhysicalDevice*>* members = nullptr;
+            result = at(arrays, a)->getPdList(&members);
+            if (result != 0)
+                continue;
+            for (uint32_t i = 0; i < members->getCount(); ++i)
+                allPds->add(at(members, i));
+        }
     }
     return result;
 }
@@ -153,8 +159,22 @@ int SnapShotRaidManager::getAdapter(Adapter** out)
 
 int SnapShotRaidManager::getDiskGroupList(ArrayList<DiskGroup*>** out)
 {
-    if (!cfg)
+    // A snapshot whose graph could not be read reads its lists and graph
+    // again over the drive objects it has: a whole rebuild would delete
+    // them, the one whose own operation may be asking among them. Without a
+    // graph no list was lent. Only a manager that has built nothing yet is
+    // initialised.
+    if (!cfg && adapter) {
+        delete allPds;
+        allPds = nullptr;
+        delete uncfgPds;
+        uncfgPds = nullptr;
+        delete systemPds;
+        systemPds = nullptr;
+        readDrivesAndGraph();
+    } else if (!cfg) {
         initialize();
+    }
     if (!cfg)
         return -1;
     *out = cfg->getDiskGroupList();

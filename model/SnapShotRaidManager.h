@@ -20,6 +20,9 @@ public:
 
 private:
     void dropSnapshot();
+    // Reads the drive lists and the configuration graph over the data
+    // object's drive objects; the status of the last step.
+    int readDrivesAndGraph();
 
     DriveMixMatrix mixMatrix;
     Adapter* adapter = nullptr;
