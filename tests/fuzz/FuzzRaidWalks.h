@@ -89,7 +89,7 @@ inline void walkVds(RaidManager* manager, uint16_t limit)
 
 inline void walkPds(RaidManager* manager, uint16_t limit)
 {
-    ArrayList<PhysicalDevice*>* pds = nullptr;
+    HeldPdList pds;
     if (manager->getPdList(&pds) != 0 || !pds)
         return;
     for (uint16_t i = 0; i < pds->getCount() && i < limit; ++i) {
