@@ -2,7 +2,19 @@
 
 #include <cstdlib>
 
+#include "base/SecretText.h"
+
+KeyValue::~KeyValue() { wipeText(value); }
+
 int KeyValue::getIntValue() const { return std::atoi(value.c_str()); }
+
+void KeyValue::setValue(const std::string& text)
+{
+    wipeText(value);
+    value = text;
+}
+
+void KeyValue::wipe() { wipeText(value); }
 
 CmdObject::CmdObject() : options(new KeyValueList) {}
 

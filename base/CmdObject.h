@@ -5,14 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/LinkedList.h"
 
-// One option: a token code and its text.
+// One option: a token code and its text. The text may be a key or a pass
+// phrase: every buffer it held is wiped when it goes.
 class KeyValue {
 public:
-    KeyValue(int key, const std::string& value) : key(static_cast<uint16_t>(key)), value(value) {}
-    virtual ~KeyValue() = default;
+    KeyValue(int key, std::string value) : key(static_cast<uint16_t>(key)), value(std::move(value)) {}
+    virtual ~KeyValue();
 
     int getKey() const { return key; }
     std::string getValue() const { return value; }
@@ -21,7 +23,9 @@ public:
     const char* getValueCStr() const { return value.c_str(); }
     int getIntValue() const;
     // A processor that settles a value for the steps after it.
-    void setValue(const std::string& text) { value = text; }
+    void setValue(const std::string& text);
+    // Wipes and empties the text.
+    void wipe();
 
 private:
     uint16_t key;

@@ -13,6 +13,7 @@
 #include "base/FileIO.h"
 #include "base/LineFormat.h"
 #include "base/SecretMask.h"
+#include "base/SecretText.h"
 
 namespace {
 
@@ -226,8 +227,12 @@ int DebugLog::write(int level, const char* format, va_list args)
         writeLine(std::string_view(line, std::min(start + static_cast<size_t>(n), kMaxLine)));
         return 0;
     }
-    // Masked whole before it is cut, as a long line's secret may sit anywhere.
-    std::string masked = maskSecrets(vformatText(format, args)).substr(0, kMaxLine);
+    // Masked whole before it is cut, as a long line's secret may sit
+    // anywhere; the copies that held it unmasked are wiped.
+    explicit_bzero(text, room);
+    std::string whole = vformatText(format, args);
+    std::string masked = maskSecrets(whole).substr(0, kMaxLine);
+    wipeText(whole);
     size_t length = std::min(masked.size(), kMaxLine - start);
     std::memcpy(text, masked.data(), length);
     writeLine(std::string_view(line, start + length));

@@ -115,10 +115,11 @@ bool mayHoldSecret(std::string_view line)
     return false;
 }
 
-std::string maskSecrets(std::string_view line)
+std::vector<std::pair<size_t, size_t>> secretRanges(std::string_view line)
 {
+    std::vector<std::pair<size_t, size_t>> ranges;
     if (!mayHoldSecret(line))
-        return std::string(line);
+        return ranges;
     std::vector<Span> words;
     for (size_t i = 0; i < line.size();) {
         while (i < line.size() && isBlank(line[i]))
@@ -168,15 +169,24 @@ std::string maskSecrets(std::string_view line)
         }
     }
 
+    for (const Span& s : secrets)
+        if (ranges.empty() || s.begin >= ranges.back().second)
+            ranges.emplace_back(s.begin, s.end);
+    return ranges;
+}
+
+std::string maskSecrets(std::string_view line)
+{
+    std::vector<std::pair<size_t, size_t>> ranges = secretRanges(line);
+    if (ranges.empty())
+        return std::string(line);
     std::string out;
     out.reserve(line.size());
     size_t at = 0;
-    for (const Span& s : secrets) {
-        if (s.begin < at)
-            continue;
-        out.append(line.substr(at, s.begin - at));
+    for (const auto& [begin, end] : ranges) {
+        out.append(line.substr(at, begin - at));
         out.append(kSecretMask);
-        at = s.end;
+        at = end;
     }
     out.append(line.substr(at));
     return out;

@@ -19,6 +19,13 @@ void SecretText::assign(const char* from, size_t length)
     text.assign(from, length);
 }
 
+void wipeText(std::string& text)
+{
+    // The buffer holds capacity() characters and the terminating NUL.
+    explicit_bzero(text.data(), text.capacity() + 1);
+    text.clear();
+}
+
 void SecretText::wipe()
 {
     // The buffer holds capacity() characters and the terminating NUL.

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <string>
 
+// Wipes the whole buffer of a text that may have held a secret and empties
+// it: the copies a secret passes through on its way from the command line.
+void wipeText(std::string& text);
+
 class SecretText {
 public:
     SecretText() = default;

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "base/CommandSettings.h"
+#include "base/SecretMask.h"
+#include "base/SecretText.h"
 #include "cli/DazArurManager.h"
 #include "base/DebugLog.h"
 #include "cli/Edition.h"
@@ -47,7 +50,17 @@ std::string CtMain::joinArguments(int argc, char** argv)
 {
     if (argc <= 1)
         return "pleh ? ";
-    std::string line = isVersionWord(argv[1]) ? "version " : std::string(argv[1]) + " ";
+    // Made at its whole length at once: a line that grows leaves the
+    // shorter copies of a key behind in freed memory.
+    size_t length = std::strlen("version ");
+    for (int i = 1; i < argc; ++i)
+        length += std::strlen(argv[i]) + 1;
+    std::string line;
+    line.reserve(length);
+    if (isVersionWord(argv[1]))
+        line += "version ";
+    else
+        line.append(argv[1]).append(" ");
     bool help = false, legacy = false;
     for (int i = 2; i < argc; ++i) {
         line += argv[i];
@@ -57,10 +70,36 @@ std::string CtMain::joinArguments(int argc, char** argv)
             help = true;
         if (stringEquals(word, "LEGACY"))
             legacy = true;
+        wipeText(word);
     }
     if (help && !legacy)
         commandSettings().helpMode = true;
     return line;
+}
+
+void CtMain::wipeSecretArguments(int argc, char** argv)
+{
+    // The arguments as one line, each at a known offset, as the line the
+    // program parses joins them.
+    std::string line;
+    std::vector<size_t> starts;
+    size_t length = 0;
+    for (int i = 1; i < argc; ++i)
+        length += std::strlen(argv[i]) + 1;
+    line.reserve(length);
+    for (int i = 1; i < argc; ++i) {
+        starts.push_back(line.size());
+        line.append(argv[i]).append(" ");
+    }
+    for (const auto& [begin, end] : secretRanges(line))
+        for (size_t at = begin; at < end; ++at) {
+            size_t arg = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
+            char* text = argv[arg];
+            size_t offset = at - starts[arg - 1];
+            if (offset < std::strlen(text))
+                text[offset] = '*';
+        }
+    wipeText(line);
 }
 
 bool CtMain::preScan(int argc, char** argv)
@@ -99,12 +138,17 @@ int CtMain::main(int argc, char** argv)
     DebugLog* log = DebugLog::getInstance(nolog);
 
     std::string joined = joinArguments(argc, argv);
+    // The keys of the line live on in its copies only, which are wiped
+    // when the command has run.
+    wipeSecretArguments(argc, argv);
     manager->normalizeCommand(joined.c_str(), command);
+    wipeText(joined);
 
     // The debug log masks keys and pass phrases in every line it writes.
     debugLog(1, "CtMain::main processing for command=%s", command.c_str());
     int result = manager->process(command, nullptr);
     debugLog(1, "CtMain::main command completed with retcode=%d", result);
+    wipeText(command);
 
     if (!manager->isNewSyntax() && result == -1)
         result = 1;

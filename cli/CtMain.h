@@ -12,6 +12,9 @@ public:
     static bool preScan(int argc, char** argv);
     // The line the command manager parses, before normalisation.
     static std::string joinArguments(int argc, char** argv);
+    // Overwrites the values of keys and pass phrases in the arguments,
+    // which the process's command line would otherwise show.
+    static void wipeSecretArguments(int argc, char** argv);
 };
 
 // Releases the controller kinds' vendor and device ids at the end of main.

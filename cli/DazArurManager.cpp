@@ -12,6 +12,7 @@
 #include "base/FileLogger.h"
 #include "cli/OsCtPrint.h"
 #include "json/OutputSink.h"
+#include "grammar/ParseContext.h"
 #include "grammar/Tokenizer.h"
 
 namespace {
@@ -99,7 +100,8 @@ int DazArurManager::normalizeCommand(const char* line, std::string& out)
             result += c;
         }
     }
-    out = result;
+    // Taken whole: a copy would leave a key of the line behind.
+    out = std::move(result);
     return 0;
 }
 
@@ -221,6 +223,8 @@ int DazArurManager::process(const std::string& command, CmdObject* cmd)
         }
     }
     parsed = std::move(made);
+    // The command has used its keys.
+    ParseContext::program().wipeSecretOptions();
 
     OutputSink::instance().flushOutputBuffer();
     OutputSink::instance().closeJsonFrame();

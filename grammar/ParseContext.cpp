@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/SecretText.h"
 #include "grammar/ParseDriver.h"
+#include "grammar/Tokens.h"
 
 ParseContext::ParseContext() : currentParser(parseNewSyntax) {}
 
@@ -20,6 +22,13 @@ const char* ParseContext::keepText(std::string text)
     return texts.back().c_str();
 }
 
+void ParseContext::releaseTexts()
+{
+    for (std::string& text : texts)
+        wipeText(text);
+    texts.clear();
+}
+
 void ParseContext::beginOptions()
 {
     keyCounts.clear();
@@ -30,9 +39,9 @@ void ParseContext::beginOptions()
     command->setNewSyntax(1);
 }
 
-void ParseContext::append(int key, const std::string& value)
+void ParseContext::append(int key, std::string value)
 {
-    options.push_back(std::make_unique<KeyValue>(key, value));
+    options.push_back(std::make_unique<KeyValue>(key, std::move(value)));
     command->getKeyValueList()->pushBack(options.back().get());
     ++keyCounts[key & 0xFFFF];
 }
@@ -58,6 +67,15 @@ bool ParseContext::anyValueAtLeast(int key, long limit) const
         if (*it && (*it)->getKey() == key && std::strtol((*it)->valueRef().c_str(), nullptr, 10) >= limit)
             return true;
     return false;
+}
+
+void ParseContext::wipeSecretOptions()
+{
+    static const int kSecretKeys[] = {cur::TOKEN_SECURITYKEY, cur::TOKEN_OLDSECURITYKEY, cur::TOKEN_PASSPHRASE,
+                                      cur::TOKEN_KEYID, cur::TOKEN_KEY};
+    for (const std::unique_ptr<KeyValue>& option : options)
+        if (std::find(std::begin(kSecretKeys), std::end(kSecretKeys), option->getKey()) != std::end(kSecretKeys))
+            option->wipe();
 }
 
 TokenList* setScannerInput(ParseContext& ctx, const char* line)

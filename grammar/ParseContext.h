@@ -60,18 +60,22 @@ public:
     // The current grammar's parser; a test may put a parser of its own here.
     Parser currentParser;
 
-    // Keeps a copy of a token's text as a parser's semantic value until the pass ends.
+    // Keeps a copy of a token's text as a parser's semantic value until the
+    // pass ends; the copies are wiped then, as a text may be a key.
     const char* keepText(std::string text);
-    void releaseTexts() { texts.clear(); }
+    void releaseTexts();
 
     // What the grammar actions do to the command.
     void beginOptions();
-    void append(int key, const std::string& value);
+    void append(int key, std::string value);
     void appendNumber(int key, long value);
     void setIds(int commandId, int processorId);
     int count(int key) const;
     // Whether an option of the key holds a number at or above the limit.
     bool anyValueAtLeast(int key, long limit) const;
+    // Wipes the values of the options that carry a key, a pass phrase or a
+    // key id, once the command that used them has run.
+    void wipeSecretOptions();
 
 private:
     std::deque<std::string> texts;

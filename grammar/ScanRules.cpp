@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/SecretText.h"
 #include "grammar/KeywordTable.h"
 #include "grammar/ScannerText.h"
 #include "grammar/Tokens.h"
@@ -41,6 +42,12 @@ bool among(const int (&codes)[N], int code)
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
+// Wipes a copy of typed text when the scan step ends: any text may be a key.
+struct WipedCopy {
+    std::string& text;
+    ~WipedCopy() { wipeText(text); }
+};
+
 std::string trimmed(const char* text)
 {
     std::string s(text);
@@ -72,6 +79,8 @@ int lookupTypedWord(ParseContext& ctx, const char* text, const char** value, uin
 {
     std::string typed = trimmed(text);
     std::string word = lookupForm(ctx, typed);
+    WipedCopy wipeTyped{typed};
+    WipedCopy wipeWord{word};
     int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), next);
     if (code != cur::TOKEN_UNKNOWN) {
         appendText(ctx, code, word);
@@ -81,9 +90,9 @@ int lookupTypedWord(ParseContext& ctx, const char* text, const char** value, uin
 }
 
 // A token whose recorded text and semantic value are the same.
-ScanStep textToken(ParseContext& ctx, int code, const std::string& text, ScanState state,
-                   const char** value)
+ScanStep textToken(ParseContext& ctx, int code, std::string text, ScanState state, const char** value)
 {
+    WipedCopy wipe{text};
     appendText(ctx, code, text);
     *value = ctx.keepText(text);
     return {code, state};
@@ -202,6 +211,7 @@ ScanStep scanAssign(ParseContext& ctx, int code, const char* text, ScanState sta
 ScanStep scanBracketList(ParseContext& ctx, int code, const char* text, const char** value)
 {
     std::string inner = trimmed(text + 1); // past "[", without trailing blanks
+    WipedCopy wipe{inner};
     if (!inner.empty())
         inner.pop_back(); // the closing "]"
     inner = trimmed(inner.c_str());
@@ -213,8 +223,9 @@ ScanStep scanBracketList(ParseContext& ctx, int code, const char* text, const ch
 ScanStep scanQuotedText(ParseContext& ctx, const char* text, const char** value)
 {
     std::string quoted = trimmed(text);
+    WipedCopy wipe{quoted};
     std::string inner = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : std::string();
-    return textToken(ctx, cur::TOKEN_ALPHANUM_CONSTANT, inner, ScanState::Keyword, value);
+    return textToken(ctx, cur::TOKEN_ALPHANUM_CONSTANT, std::move(inner), ScanState::Keyword, value);
 }
 
 ScanStep scanSeparator(ParseContext& ctx, int code, const char* text, const char** value)
@@ -227,6 +238,7 @@ ScanStep scanSeparator(ParseContext& ctx, int code, const char* text, const char
 ScanStep scanValue(ParseContext& ctx, const char* text, const char** value)
 {
     std::string typed = trimmed(text);
+    WipedCopy wipeTyped{typed};
     bool ownWord = ctx.assignEndedWord;
     ctx.assignEndedWord = false;
     if (ownWord && typed == "J") {
@@ -238,6 +250,7 @@ ScanStep scanValue(ParseContext& ctx, const char* text, const char** value)
 
     ctx.valueMayBeKeyword = false;
     std::string word = lookupForm(ctx, typed);
+    WipedCopy wipeWord{word};
     int code = lookupKeyword(ctx.currentSyntax, ctx.keywordContext, word.c_str(), nullptr);
     ScanState state = ScanState::Keyword;
     switch (code) {

@@ -1,5 +1,7 @@
 #include "grammar/Token.h"
 
+#include "base/SecretText.h"
+
 std::string TokenValueInt::toString() const { return std::to_string(value); }
 
 void deleteTokenList(TokenList* list)
@@ -10,3 +12,5 @@ void deleteTokenList(TokenList* list)
         delete list->get(i);
     delete list;
 }
+
+TokenValueStr::~TokenValueStr() { wipeText(value); }

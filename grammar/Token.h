@@ -33,6 +33,8 @@ private:
 class TokenValueStr : public TokenValue {
 public:
     explicit TokenValueStr(std::string v) : value(std::move(v)) {}
+    // The text may be a key typed on the line.
+    ~TokenValueStr() override;
     std::string toString() const override { return value; }
     const std::string& getValue() const { return value; }
 
