@@ -240,43 +240,31 @@ int SnapShotRaidManager::getSpareList(ArrayList<Spare*>** out)
 // Without a configuration the list is read afresh and goes with its holder:
 // the drives too for the whole list, only the list for the others, whose
 // drives stay in the data object's cache.
-int SnapShotRaidManager::getPdList(HeldPdList* out)
+int SnapShotRaidManager::lendOrRead(ArrayList<PhysicalDevice*>* kept,
+                                    int (RmData::*read)(ArrayList<PhysicalDevice*>**), bool withDrives,
+                                    HeldPdList* out)
 {
     if (cfg) {
-        *out = HeldPdList::lent(allPds);
+        *out = HeldPdList::lent(kept);
         return 0;
     }
     ArrayList<PhysicalDevice*>* fresh = nullptr;
-    int rc = data->getPdList(&fresh);
+    int rc = (data->*read)(&fresh);
     if (rc == 0)
-        *out = HeldPdList::madeWithElements(fresh);
+        *out = withDrives ? HeldPdList::madeWithElements(fresh) : HeldPdList::made(fresh);
     return rc;
 }
 
+int SnapShotRaidManager::getPdList(HeldPdList* out) { return lendOrRead(allPds, &RmData::getPdList, true, out); }
+
 int SnapShotRaidManager::getUncfgPdList(HeldPdList* out)
 {
-    if (cfg) {
-        *out = HeldPdList::lent(uncfgPds);
-        return 0;
-    }
-    ArrayList<PhysicalDevice*>* fresh = nullptr;
-    int rc = data->getUncfgPdList(&fresh);
-    if (rc == 0)
-        *out = HeldPdList::made(fresh);
-    return rc;
+    return lendOrRead(uncfgPds, &RmData::getUncfgPdList, false, out);
 }
 
 int SnapShotRaidManager::getSystemPdList(HeldPdList* out)
 {
-    if (cfg) {
-        *out = HeldPdList::lent(systemPds);
-        return 0;
-    }
-    ArrayList<PhysicalDevice*>* fresh = nullptr;
-    int rc = data->getSystemPdList(&fresh);
-    if (rc == 0)
-        *out = HeldPdList::made(fresh);
-    return rc;
+    return lendOrRead(systemPds, &RmData::getSystemPdList, false, out);
 }
 
 int SnapShotRaidManager::getCurrentPdList(ArrayList<PhysicalDevice*>** out) { return data->getPdList(out); }

@@ -23,6 +23,9 @@ private:
     // Reads the drive lists and the configuration graph over the data
     // object's drive objects; the status of the last step.
     int readDrivesAndGraph();
+    // The kept list, or a list read through the data object.
+    int lendOrRead(ArrayList<PhysicalDevice*>* kept, int (RmData::*read)(ArrayList<PhysicalDevice*>**),
+                   bool withDrives, HeldPdList* out);
 
     DriveMixMatrix mixMatrix;
     Adapter* adapter = nullptr;
