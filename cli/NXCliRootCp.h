@@ -70,6 +70,10 @@ public:
     // 0 to go on; -1 when the result block has been printed.
     int validateVDorEPDList(CpController* controller, KeyValueListHandle& options,
                             const std::string& operation, bool* isVd, bool* isAll);
+    // What a command returns after a check printed its block: the printed
+    // status (a selection with nothing to do prints Success), so that the
+    // exit code agrees with it; -1 when nothing was printed.
+    static int printedStatus() { return rootOutputDone ? rootPrintedStatus : -1; }
     // 0 when the drive is of the kind asked for.
     int validateIsVDorEPD(VirtualDisk* ld, bool userAskedVd, const std::string& operation, bool quiet,
                           int number, bool userAskedEpd);

@@ -79,7 +79,7 @@ int ShowEpdInfoCp::process(CpController* controller, CmdObject* cmd)
     }
     bool asVd = false, all = false;
     if (validateVDorEPDList(controller, options, "Show", &asVd, &all) == -1)
-        return rootOutputDone ? rootPrintedStatus : -1;
+        return printedStatus();
     uint32_t visits = all ? count : static_cast<uint32_t>(numbers.size());
     debugLog(4, "ShowEpdInfoCp::process userldCount=%d allLDorEPD=%d", visits, all);
 

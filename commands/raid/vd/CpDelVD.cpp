@@ -115,7 +115,7 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
 
     bool isAll = false;
     if (validateVDorEPDList(controller, options, "Delete", &isVd, &isAll) == -1)
-        return -1;
+        return printedStatus();
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVdList(&vds) != 0 || !vds)
         return updateStatus(-1, std::string(), true, true);

@@ -186,7 +186,7 @@ int SetVdPropCp::process(CpController* controller, CmdObject* cmd)
     KeyValueListHandle handle(cmd);
     options = &handle;
     if (openSelection(controller, cmd) != 0)
-        return -1;
+        return printedStatus();
     bool onBoot = false;
     if (KeyValue* boot = handle.getKeyValue(cur::TOKEN_BOOTDRIVE))
         onBoot = keyValueToNumber(boot) == cur::TOKEN_ON;

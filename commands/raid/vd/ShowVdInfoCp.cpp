@@ -220,7 +220,7 @@ int ShowVdInfoCp::process(CpController* controller, CmdObject* cmd)
     bool asVd = false;
     bool all = false;
     if (validateVDorEPDList(controller, options, "Show", &asVd, &all) == -1)
-        return rootOutputDone ? rootPrintedStatus : -1;
+        return printedStatus();
     const int numberToken = asVd ? cur::TOKEN_OBJ_VD : cur::TOKEN_OBJ_EPD;
     const uint32_t visits = all ? vdCount : static_cast<uint32_t>(options.countKey(numberToken));
 

@@ -213,7 +213,7 @@ int StartVdOpCp::process(CpController* controller, CmdObject* cmd)
     }
     served = controller;
     if (openSelection(controller, cmd) != 0)
-        return -1;
+        return printedStatus();
     KeyValueListHandle options(cmd);
     forEachDrive(options, [&](VirtualDisk* vd, int number) {
         if (ended)

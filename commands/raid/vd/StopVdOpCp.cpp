@@ -120,7 +120,7 @@ int StopVdOpCp::process(CpController* controller, CmdObject* cmd)
 {
     debugLog(3, "Entering StopVdOpCp::process");
     if (openSelection(controller, cmd) != 0)
-        return -1;
+        return printedStatus();
     KeyValueListHandle options(cmd);
     const Branch* branch = branchOf(options);
     forEachDrive(options, [&](VirtualDisk* vd, int number) {

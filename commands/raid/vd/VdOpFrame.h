@@ -41,7 +41,7 @@ protected:
 
     // The opening: the RAID manager, the adapter (then the caller's
     // check), the VD count and the selection. 0 to go on, else the
-    // command's block is printed and process returns -1.
+    // command's block is printed and process returns its status.
     int openSelection(CpController* controller, CmdObject* cmd);
     // After the manager and adapter, before the count: 0, or the command
     // has been refused.

@@ -60,7 +60,7 @@ int VdPauseResume::process(CpController* controller, CmdObject* cmd)
 {
     debugLog(3, "%s", behaviour.entering);
     if (openSelection(controller, cmd) != 0)
-        return -1;
+        return printedStatus();
     KeyValueListHandle options(cmd);
     const Branch* branch = nullptr;
     for (const Branch& b : behaviour.branches)
