@@ -259,18 +259,19 @@ void SetVdPropCp::setSecurity(int t, int value)
     successRow(t, "Security", "On");
 }
 
-// A hide answered with the reboot status is done, as any property write.
+// Hide and unhide are requests of their own, not property writes: any
+// status but 0, the reboot status included, fails the command (the row of
+// 116 still reads Success).
 void SetVdPropCp::setHidden(int t, int value)
 {
     if (value != cur::TOKEN_ON && value != cur::TOKEN_OFF)
         return;
     bool on = value == cur::TOKEN_ON;
     int s = noted(on ? current->hideVd() : current->unhideVd());
-    if (s != 0 && s != 116)
+    if (s != 0)
         return failRow(t, "Hidden", on ? "On" : "Off", s, on ? "Failed to hide" : "Failed to unhide");
-    runningText = s != 0 ? getfwerrordescription(s) : "";
-    addVdPropResultRow(t, "Hidden", on ? "On" : "Off", s, runningText, *row);
-    lastStatus = 0;
+    runningText.clear();
+    successRow(t, "Hidden", on ? "On" : "Off");
 }
 
 void SetVdPropCp::setBootDrive(int t, int value)
