@@ -204,6 +204,10 @@ void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
     fillFirmware(controller, info);
     fillNumbers(controller, info);
     fillFlags(controller, info);
+    // A battery or cache-protection module sets the battery flag that the
+    // write policies of a new virtual drive go by.
+    if (controller.value("cacheProtection", json()).is_object())
+        setFlag(*info, zr_ctrl_info::bbuFruReadable);
     fillDriveLimits(controller, info);
     fillBytes(controller, info);
     fillCounts(controller, info);

@@ -110,8 +110,9 @@ TEST_F(AddVd, RefusesOptionsInOrder)
         {"add vd r5 drives=252:0-7 pdperarray=3", -1,
          "PD per array does not match with the specified arrays"},
         {"add vd each r5 drives=252:0", -1, "Invalid attributes specified with option 'each'"},
-        // The fixture's controller has no battery: write back is not listed.
-        {"add vd r5 drives=252:0-2 wb", 3, "invalid arguments , Unsupported Write policy"},
+        // The fixture's controller has its cache-protection module: write
+        // back is listed.
+        {"add vd r5 drives=252:0-2 wb", 0, ""},
         {"add vd r5 drives=252:0-2 cbsize=1 cbmode=1", -1,
          "Controller does not support Cachebypass on a VD "},
     };
@@ -169,6 +170,21 @@ TEST_F(AddVd, StripSizesAndLevels)
     read = options("add vd r50 drives=252:0-7 pdperarray=4");
     EXPECT_EQ(read.processor->getDgCount(), 2);
     EXPECT_EQ(read.processor->getPdPerArray(), 4);
+}
+
+class NoBatteryAddVd : public AddVd {
+protected:
+    NoBatteryAddVd() : AddVd([](nlohmann::json& c) { c.erase("cacheProtection"); }) {}
+};
+
+TEST_F(NoBatteryAddVd, WriteBackIsNotListed)
+{
+    for (const char* line : {"add vd r5 drives=252:0-2 wb", "add vd r5 drives=252:0-2 awb"}) {
+        Read read = options(line);
+        EXPECT_EQ(read.status, 3) << line;
+        EXPECT_EQ(read.description, "invalid arguments , Unsupported Write policy") << line;
+    }
+    EXPECT_EQ(options("add vd r5 drives=252:0-2 wt").status, 0);
 }
 
 class CacheBypassAddVd : public AddVd {
