@@ -46,16 +46,6 @@ struct AddedArray {
     bool existing;
 };
 
-// The limits of one logical drive's level.
-struct LevelLimits {
-    bool supported;
-    unsigned minPerSpan;
-    unsigned maxPerSpan;
-};
-
-uint16_t entryMinimum(uint16_t entry) { return entry & 0x0F; }
-uint16_t entryMaximum(uint16_t entry) { return entry >> 4; }
-
 // Drive kinds as the mix flags name them: SAS or not, HDD or SSD.
 bool isSsd(const json& drive) { return textAt(drive, "media", "HDD") == "SSD"; }
 bool isSas(const json& drive) { return textAt(drive, "interface", "SAS") == "SAS"; }
@@ -129,7 +119,6 @@ private:
             all.push_back({spare.deviceId, spare.seqNum});
         return all;
     }
-    LevelLimits limitsOf(const ZR_LD_PARAMETERS& p) const;
     uint8_t topologyLevel(const ZR_LD_PARAMETERS& p) const;
 
     json& controller;
@@ -245,55 +234,11 @@ uint32_t ConfigAdd::checkAttributes()
     return kStatusOk;
 }
 
-LevelLimits ConfigAdd::limitsOf(const ZR_LD_PARAMETERS& p) const
-{
-    // Entries of the drive counts by level; spanned levels count both spans.
-    constexpr unsigned kRaid0 = 0, kRaid1 = 1, kRaid5 = 2, kRaid1E = 3, kRaid6 = 4, kRaid10 = 5, kRaid50 = 6,
-                       kRaid60 = 7;
-    bool spanned = p.spanDepth > 1;
-    bool supported = false;
-    unsigned entry = kRaid0;
-    switch (p.prl) {
-    case 0:
-        supported = spanned ? !testFlag(info, zr_ctrl_info::noRaid00) : testFlag(info, zr_ctrl_info::raid0);
-        entry = kRaid0;
-        spanned = false;
-        break;
-    case 1:
-        supported = testFlag(info, spanned ? zr_ctrl_info::raid10 : zr_ctrl_info::raid1);
-        entry = spanned ? kRaid10 : kRaid1;
-        break;
-    case 5:
-        supported = testFlag(info, spanned ? zr_ctrl_info::raid50 : zr_ctrl_info::raid5);
-        entry = spanned ? kRaid50 : kRaid5;
-        break;
-    case 6:
-        supported = testFlag(info, spanned ? zr_ctrl_info::raid60 : zr_ctrl_info::raid6);
-        entry = spanned ? kRaid60 : kRaid6;
-        break;
-    case kPrlRaid1E:
-        supported = testFlag(info, zr_ctrl_info::raid1e) || testFlag(info, zr_ctrl_info::enhancedRaid1e) ||
-                    (spanned && testFlag(info, zr_ctrl_info::raid10));
-        entry = spanned ? kRaid10 : kRaid1E;
-        break;
-    default:
-        return {false, 0, 0};
-    }
-    uint16_t counts = 0;
-    std::memcpy(&counts,
-                reinterpret_cast<const uint8_t*>(&info) + offsetof(ZR_CTRL_INFO, pdsPerLevel) + 2 * entry,
-                sizeof counts);
-    if (!spanned)
-        return {supported, entryMinimum(counts), entryMaximum(counts)};
-    unsigned perSpan = info.maxDrivesPerSpan != 0 ? info.maxDrivesPerSpan : kZrMaxArrayDrives;
-    return {supported, entryMinimum(counts) / 2u, perSpan};
-}
-
 uint32_t ConfigAdd::checkLevels()
 {
     for (const ZR_LD_CONFIG& ld : lds) {
         const ZR_LD_PARAMETERS& p = ld.parameters;
-        LevelLimits limits = limitsOf(p);
+        LevelLimits limits = levelLimits(info, p.prl, p.spanDepth);
         if (!limits.supported)
             return kLevelNotPossible;
         // An enhanced RAID 1E drive may lay its spans out unevenly.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoState.h"
@@ -215,6 +216,53 @@ void buildCtrlInfo(const json& controller, ZR_CTRL_INFO* info)
     if (!controller.value("ctrlInfo", json::object()).contains("currentSscSize"))
         info->currentSscSize = static_cast<uint16_t>(cacheVdBlocks(controller) / (2 * 1024 * 1024));
     fillCtrlInfoState(controller, info);
+}
+
+LevelLimits levelLimits(const ZR_CTRL_INFO& info, uint8_t prl, unsigned spanDepth)
+{
+    // Entries of the drive counts by level; spanned levels count both spans.
+    constexpr unsigned kRaid0 = 0, kRaid1 = 1, kRaid5 = 2, kRaid1E = 3, kRaid6 = 4, kRaid10 = 5, kRaid50 = 6,
+                       kRaid60 = 7;
+    constexpr uint8_t kPrlRaid1E = 0x11;
+    bool spanned = spanDepth > 1;
+    bool supported = false;
+    unsigned entry = kRaid0;
+    switch (prl) {
+    case 0:
+        supported = spanned ? !testFlag(info, zr_ctrl_info::noRaid00) : testFlag(info, zr_ctrl_info::raid0);
+        entry = kRaid0;
+        spanned = false;
+        break;
+    case 1:
+        supported = testFlag(info, spanned ? zr_ctrl_info::raid10 : zr_ctrl_info::raid1);
+        entry = spanned ? kRaid10 : kRaid1;
+        break;
+    case 5:
+        supported = testFlag(info, spanned ? zr_ctrl_info::raid50 : zr_ctrl_info::raid5);
+        entry = spanned ? kRaid50 : kRaid5;
+        break;
+    case 6:
+        supported = testFlag(info, spanned ? zr_ctrl_info::raid60 : zr_ctrl_info::raid6);
+        entry = spanned ? kRaid60 : kRaid6;
+        break;
+    case kPrlRaid1E:
+        supported = testFlag(info, zr_ctrl_info::raid1e) || testFlag(info, zr_ctrl_info::enhancedRaid1e) ||
+                    (spanned && testFlag(info, zr_ctrl_info::raid10));
+        entry = spanned ? kRaid10 : kRaid1E;
+        break;
+    default:
+        return {false, 0, 0};
+    }
+    uint16_t counts = 0;
+    std::memcpy(&counts,
+                reinterpret_cast<const uint8_t*>(&info) + offsetof(ZR_CTRL_INFO, pdsPerLevel) + 2 * entry,
+                sizeof counts);
+    // Bits 0-3 the minimum, 4-15 the maximum.
+    unsigned minimum = counts & 0x0Fu;
+    if (!spanned)
+        return {supported, minimum, static_cast<unsigned>(counts >> 4)};
+    unsigned perSpan = info.maxDrivesPerSpan != 0 ? info.maxDrivesPerSpan : kZrMaxArrayDrives;
+    return {supported, minimum / 2u, perSpan};
 }
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/LdAnswers.h"
@@ -444,8 +445,70 @@ uint32_t operationRefusal(const json& vd)
 }
 
 // The record names the drives to add or remove (or, expanding, the drive
-// group's own). An added drive must be unconfigured and good, as large as
-// the array's drives and of their block size; a removed one a member.
+// group's own). An added drive must be free (no member already, in no other
+// array, no spare, no JBOD, named once) and able to join (not foreign,
+// unconfigured good), as large as the array's drives and of their block
+// size; a removed one a member.
+uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
+                           const std::set<const json*>& members, uint64_t driveBlocks, uint64_t blockSize)
+{
+    std::set<uint16_t> named;
+    for (uint8_t i = 0; i < recon.driveCount; ++i) {
+        const json* drive = findDrive(call.controller, recon.drives[i].deviceId);
+        if (!drive)
+            return kStatusNoSuchDevice;
+        if (seqNumOf(*drive) != recon.drives[i].seqNum)
+            return kStatusStaleReference;
+        bool member = members.count(drive) != 0;
+        if (recon.kind != 0 && !named.insert(recon.drives[i].deviceId).second)
+            return kStatusResourceInUse;
+        if (recon.kind == 2 && !member)
+            return kStatusWrongState;
+        if (recon.kind != 1)
+            continue;
+        std::string state = textAt(*drive, "state", "UGood");
+        if (member || inArray(call.controller, recon.drives[i].deviceId) ||
+            spareOf(call.controller, recon.drives[i].deviceId) || state == "HotSpare" || state == "JBOD" ||
+            state == "Cpybck")
+            return kStatusResourceInUse;
+        if (drive->value("foreign", false) || state != "UGood")
+            return kStatusWrongAttributes;
+        if (numberAt(*drive, "blockSize", 512) != blockSize)
+            return kStatusBlockSizeMismatch;
+        if (coercedBlocks(*drive) < driveBlocks)
+            return kStatusTooSmall;
+    }
+    return kStatusOk;
+}
+
+// The drives of each span at the end (the first takes the added ones, each
+// gives up its removed ones) must fit the new level's drives per span.
+bool spansFit(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon)
+{
+    std::vector<size_t> perSpan;
+    for (const json& ref : listAt(vd, "arrays")) {
+        uint64_t r = 0;
+        const json* array = toNumber(ref, &r) ? findArray(call.controller, r) : nullptr;
+        if (!array)
+            continue;
+        size_t n = listAt(*array, "drives").size();
+        for (uint8_t i = 0; recon.kind == 2 && i < recon.driveCount; ++i)
+            for (const json& member : listAt(*array, "drives"))
+                if (uint64_t id = 0; toNumber(member, &id) && id == recon.drives[i].deviceId)
+                    --n;
+        perSpan.push_back(n);
+    }
+    if (perSpan.empty())
+        return true;
+    if (recon.kind == 1)
+        perSpan.front() += recon.driveCount;
+    ZR_CTRL_INFO info;
+    buildCtrlInfo(call.controller, &info);
+    LevelLimits limits = levelLimits(info, recon.raidLevel, static_cast<unsigned>(perSpan.size()));
+    return std::all_of(perSpan.begin(), perSpan.end(),
+                       [&](size_t n) { return n >= limits.minPerSpan && n <= limits.maxPerSpan; });
+}
+
 uint32_t reconStart(const DcmdCall& call, json& vd)
 {
     ZR_LD_RECON recon;
@@ -457,34 +520,18 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     const json* array = arrays.empty() ? nullptr : findArray(call.controller, arrays.front().get<uint64_t>());
     uint64_t driveBlocks = array ? arrayBlocks(call.controller, *array) : 0;
     uint64_t blockSize = memberList.empty() ? 512 : numberAt(*memberList.front(), "blockSize", 512);
+    if (uint32_t refused = reconDriveRefusal(call, recon, members, driveBlocks, blockSize))
+        return refused;
     json drives = json::array();
-    for (uint8_t i = 0; i < recon.driveCount; ++i) {
-        const json* drive = findDrive(call.controller, recon.drives[i].deviceId);
-        if (!drive)
-            return kStatusNoSuchDevice;
-        if (seqNumOf(*drive) != recon.drives[i].seqNum)
-            return kStatusStaleReference;
-        bool member = members.count(drive) != 0;
-        if (recon.kind == 2 && !member)
-            return kStatusWrongState;
-        if (recon.kind == 1 && !member) {
-            if (textAt(*drive, "state", "UGood") != "UGood")
-                return kStatusResourceInUse;
-            if (numberAt(*drive, "blockSize", 512) != blockSize)
-                return kStatusBlockSizeMismatch;
-            if (coercedBlocks(*drive) < driveBlocks)
-                return kStatusTooSmall;
-        }
+    for (uint8_t i = 0; i < recon.driveCount; ++i)
         drives.push_back(recon.drives[i].deviceId);
-    }
     if (uint32_t refused = startRefusal(call, vd))
         return refused;
     if (uint32_t refused = operationRefusal(vd))
         return refused;
     size_t count = memberList.size();
     if (recon.kind == 1)
-        for (const json& id : drives)
-            count += members.count(findDrive(call.controller, id.get<uint64_t>())) ? 0 : 1;
+        count += drives.size();
     else if (recon.kind == 2)
         count -= std::min(count, drives.size());
     const LevelNeed* need = nullptr;
@@ -492,7 +539,7 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
         if (n.level == recon.raidLevel)
             need = &n;
     if (!need || !hasFlag(call.controller, need->flag) || count < need->fewest ||
-        (recon.raidLevel == 1 && count % 2 != 0))
+        (recon.raidLevel == 1 && count % 2 != 0) || !spansFit(call, vd, recon))
         return kStatusWrongRaidLevel;
     if (recon.kind == 0 && recon.raidLevel == primaryLevel(vd) &&
         (recon.percentage == 0 || recon.percentage > 100))
@@ -500,7 +547,7 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     // Added drives join the array at once.
     if (recon.kind == 1)
         for (const json& id : drives)
-            if (json* drive = findDrive(call.controller, id.get<uint64_t>()); drive && !members.count(drive))
+            if (json* drive = findDrive(call.controller, id.get<uint64_t>()))
                 (*drive)["state"] = "Onln";
     start(call, vd, "recon");
     vd["reconTarget"] = {{"kind", recon.kind},

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DefaultSimTest.h"
@@ -412,7 +413,84 @@ TEST_F(SimLdOperations, SetConsistentTakesTheTargetIdAsAWord)
     EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_SET_CONSISTENT, nullptr, 0, HL_DIR_NONE, mailbox), 0x0Cu);
 }
 
-TEST_F(SimLdOperations, ReconChecksTheDrivesItAdds)
+// VD 0 as a RAID 10 of two spans (arrays 0 and 2, two drives each), with
+// drives 5 and 6 free.
+void spannedVd0(json& c)
+{
+    c["arrays"][0]["drives"] = {0, 1};
+    c["arrays"].push_back({{"ref", 2}, {"drives", {2, 7}}});
+    c["drives"][7]["state"] = "Onln";
+    c["drives"][5]["state"] = "UGood";
+    c["spares"] = json::array();
+    c["virtualDrives"][0]["raidLevel"] = 10;
+    c["virtualDrives"][0]["arrays"] = {0, 2};
+}
+
+void spannedVd0OfThreePerSpan(json& c)
+{
+    spannedVd0(c);
+    c["ctrlInfo"]["maxDrivesPerSpan"] = 3;
+}
+
+// The drive counts of RAID 0 and 1 as the factory's, RAID 5 of three only.
+void raid5OfThreeAtMost(json& c) { c["pdsPerLevel"] = {0x201, 0x202, 0x33}; }
+
+struct ReconCase {
+    const char* name;
+    Edit edit;
+    uint8_t kind;
+    uint8_t raidLevel;
+    std::vector<std::pair<uint16_t, uint16_t>> drives;
+    uint32_t status;
+};
+
+const ReconCase kReconCases[] = {
+    {"OwnMember", {}, 1, 0, {{0, 3}}, 0x0B},
+    {"OwnMemberBesidesAFreeDrive", {}, 1, 5, {{6, 1}, {2, 3}}, 0x0B},
+    {"HotSpare", {}, 1, 5, {{5, 2}}, 0x0B},
+    {"MemberOfAnotherArray", {}, 1, 5, {{3, 5}}, 0x0B},
+    {"NamedTwice", {}, 1, 5, {{6, 1}, {6, 1}}, 0x0B},
+    {"UnconfiguredBad", [](json& c) { c["drives"][6]["state"] = "UBad"; }, 1, 5, {{6, 1}}, 0x26},
+    {"Foreign", [](json& c) { c["drives"][6]["foreign"] = true; }, 1, 5, {{6, 1}}, 0x26},
+    {"StaleReference", {}, 1, 5, {{6, 9}}, 0x04},
+    {"PastTheLevelsDrives", raid5OfThreeAtMost, 1, 5, {{6, 1}}, 0x1E},
+    {"PastTheDrivesPerSpan", spannedVd0OfThreePerSpan, 1, 1, {{5, 2}, {6, 1}}, 0x1E},
+    {"SpannedWithinTheDrivesPerSpan", spannedVd0, 1, 1, {{5, 2}, {6, 1}}, 0},
+    {"AFreeDrive", {}, 1, 5, {{6, 1}}, 0},
+    {"RemovingAMember", {}, 2, 0, {{2, 3}}, 0},
+};
+
+void PrintTo(const ReconCase& c, std::ostream* out) { *out << c.name; }
+
+class SimRecon : public SimLdOperations, public testing::WithParamInterface<ReconCase> {};
+
+TEST_P(SimRecon, ChecksTheDrivesAndTheSpans)
+{
+    const ReconCase& c = GetParam();
+    start(c.edit);
+    json before = dir.read();
+    ZR_LD_RECON recon{};
+    recon.ldRef = {0, 0, 2};
+    recon.kind = c.kind;
+    recon.raidLevel = c.raidLevel;
+    recon.driveCount = static_cast<uint8_t>(c.drives.size());
+    for (size_t i = 0; i < c.drives.size(); ++i)
+        recon.drives[i] = {c.drives[i].first, c.drives[i].second};
+    EXPECT_EQ(onLd(ZR_DCMD_LD_RECON_START, 0, 2, 0, &recon, sizeof recon), c.status);
+    if (c.status != 0) {
+        EXPECT_EQ(dir.read(), before);
+        return;
+    }
+    json vd = vdOf(controller(), 0);
+    EXPECT_EQ(vd["progress"]["recon"], kStarted);
+    EXPECT_EQ(vd["reconTarget"]["drives"].size(), c.drives.size());
+    EXPECT_EQ(vd["reconTarget"]["raidLevel"], c.raidLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SimRecon, testing::ValuesIn(kReconCases),
+                         [](const testing::TestParamInfo<ReconCase>& info) { return info.param.name; });
+
+TEST_F(SimLdOperations, ReconRecordHoldsAtMost32Drives)
 {
     start();
     json before = dir.read();
@@ -420,25 +498,9 @@ TEST_F(SimLdOperations, ReconChecksTheDrivesItAdds)
     recon.ldRef = {0, 0, 2};
     recon.kind = 1;
     recon.raidLevel = 5;
-    recon.driveCount = 4;
-    for (uint16_t i = 0; i < 3; ++i)
-        recon.drives[i] = {i, 3};
-    // The hot spare is no drive to add.
-    recon.drives[3] = {5, 2};
-    EXPECT_EQ(onLd(ZR_DCMD_LD_RECON_START, 0, 2, 0, &recon, sizeof recon), 0x0Bu);
-    recon.drives[3] = {6, 9};
-    EXPECT_EQ(onLd(ZR_DCMD_LD_RECON_START, 0, 2, 0, &recon, sizeof recon), 0x04u);
     recon.driveCount = 33;
     EXPECT_EQ(onLd(ZR_DCMD_LD_RECON_START, 0, 2, 0, &recon, sizeof recon), 0x03u);
     EXPECT_EQ(dir.read(), before);
-
-    recon.driveCount = 4;
-    recon.drives[3] = {6, 1};
-    ASSERT_EQ(onLd(ZR_DCMD_LD_RECON_START, 0, 2, 0, &recon, sizeof recon), kOk);
-    json vd = vdOf(controller(), 0);
-    EXPECT_EQ(vd["progress"]["recon"], kStarted);
-    EXPECT_EQ(vd["reconTarget"]["drives"], json({0, 1, 2, 6}));
-    EXPECT_EQ(vd["reconTarget"]["raidLevel"], 5);
 }
 
 uint32_t allowedOps(HostlinkLibrary& lib, uint8_t targetId)
