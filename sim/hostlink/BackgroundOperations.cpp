@@ -6,6 +6,8 @@
 
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/SpareRebuild.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -90,10 +92,14 @@ void deriveVdStates(json& controller, uint64_t deviceId)
 
 void finishRebuild(json& controller, json& drive)
 {
+    VdStates before = vdStates(controller);
     drive["state"] = "Onln";
     drive.erase("stateBeforeRebuild");
     endDriveOperation(drive);
     deriveVdStates(controller, numberAt(drive, "deviceId", kNoDevice));
+    logRebuild(controller, drive, RebuildEvent::Complete);
+    logDriveState(controller, drive, driveStateCode("Rbld"), driveStateCode("Onln"));
+    logVdStateChanges(controller, before);
 }
 
 // The target takes the source's row in its array; the source is free.
@@ -364,6 +370,9 @@ bool advanceOperations(json& state)
             for (json& vd : (*controller)["virtualDrives"])
                 advanceVd(*controller, vd, &changed);
         advancePatrolRead(*controller, &changed);
+        // A drive fails on its own: the firmware finds it when it starts.
+        if (rebuildFailedMembers(*controller))
+            changed = true;
     }
     return changed;
 }

@@ -236,6 +236,11 @@ const json* findArray(const json& controller, uint64_t ref)
     return findBy(listAt(controller, "arrays"), "ref", ref);
 }
 
+json* findArray(json& controller, uint64_t ref)
+{
+    return const_cast<json*>(findArray(static_cast<const json&>(controller), ref));
+}
+
 const json* findVd(const json& controller, uint64_t targetId)
 {
     return findBy(listAt(controller, "virtualDrives"), "targetId", targetId);

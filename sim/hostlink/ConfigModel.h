@@ -34,6 +34,7 @@ bool flagSet(const json& object, const char* key);
 // Entries by id (drives and enclosures: sim/devices/DeviceFacts.h); null
 // when the controller has none.
 const json* findArray(const json& controller, uint64_t ref);
+json* findArray(json& controller, uint64_t ref);
 json* findVd(json& controller, uint64_t targetId);
 const json* findVd(const json& controller, uint64_t targetId);
 

@@ -14,6 +14,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
@@ -83,7 +84,10 @@ uint32_t rebuildStart(const DcmdCall& call, json& drive)
     std::string state = stateOf(drive);
     if ((state != "Offln" && state != "Failed") || !inArray(call.controller, numberAt(drive, "deviceId")))
         return kStatusWrongState;
-    return enterState(call, drive, "Rbld", "stateBeforeRebuild");
+    enterState(call, drive, "Rbld", "stateBeforeRebuild");
+    logDriveState(call.controller, drive, driveStateCode(state), driveStateCode("Rbld"));
+    logRebuild(call.controller, drive, RebuildEvent::Started);
+    return kStatusOk;
 }
 
 // An interrupted rebuild leaves the member offline.

@@ -15,8 +15,10 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveDcmdAnswers.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/SpareRebuild.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -94,7 +96,14 @@ uint32_t setState(const DcmdCall& call)
                    (to == "JBOD" && isFree(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)
         return kStatusWrongState;
+    VdStates before = vdStates(call.controller);
     (*drive)["state"] = to;
+    logDriveState(call.controller, *drive, driveStateCode(state), static_cast<uint16_t>(code), true);
+    logVdStateChanges(call.controller, before);
+    // The firmware puts a hot spare in the place of a member taken offline.
+    size_t row = 0;
+    if (json* array = to == "Offln" ? memberArray(call.controller, id, &row) : nullptr)
+        rebuildOntoSpare(call.controller, numberAt(*array, "ref"), row);
     call.changed();
     return kStatusOk;
 }
@@ -112,9 +121,13 @@ uint32_t markMissing(const DcmdCall& call)
     json* array = memberArray(call.controller, numberAt(*drive, "deviceId", kNoDevice), &row);
     if (!array || (state != "Offln" && state != "Failed"))
         return kStatusWrongState;
+    VdStates before = vdStates(call.controller);
     (*array)["drives"][row] = kNoDevice;
     (*drive)["state"] = "UGood";
     drive->erase("epd");
+    logDriveState(call.controller, *drive, driveStateCode(state), driveStateCode("UGood"), true);
+    logVdStateChanges(call.controller, before);
+    rebuildOntoSpare(call.controller, numberAt(*array, "ref"), row);
     call.changed();
     return kStatusOk;
 }
@@ -143,6 +156,8 @@ uint32_t replaceMissing(const DcmdCall& call)
     (*array)["drives"][row] = id;
     (*drive)["state"] = "Rbld";
     (*drive)["progress"] = startedOperation(call.controller);
+    logDriveState(call.controller, *drive, driveStateCode("UGood"), driveStateCode("Rbld"));
+    logRebuild(call.controller, *drive, RebuildEvent::Started);
     call.changed();
     return kStatusOk;
 }

@@ -1,0 +1,155 @@
+#include "sim/hostlink/FirmwareEvents.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "records/mfi/ZrEvent.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/ControllerClock.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+// The firmware's event codes.
+constexpr uint32_t kVdStateChange = 81;
+constexpr uint32_t kRebuildComplete = 100;
+constexpr uint32_t kRebuildStarted = 105;
+constexpr uint32_t kRebuildAutoStarted = 106;
+constexpr uint32_t kPdStateChange = 114;
+constexpr uint32_t kPdStateChangeByUser = 115;
+
+constexpr uint16_t kOffline = 0x10;
+constexpr uint16_t kFailed = 0x11;
+
+struct StateText {
+    uint16_t code;
+    const char* text;
+};
+
+constexpr StateText kDriveStateTexts[] = {
+    {0x00, "UNCONFIGURED_GOOD"}, {0x01, "UNCONFIGURED_BAD"}, {0x02, "HOT SPARE"}, {0x04, "SANITIZE"},
+    {kOffline, "OFFLINE"},       {kFailed, "FAILED"},         {0x14, "REBUILD"},  {0x18, "ONLINE"},
+    {0x20, "COPYBACK"},          {0x40, "JBOD"},
+};
+
+const char* driveStateText(uint16_t code)
+{
+    for (const StateText& row : kDriveStateTexts)
+        if (row.code == code)
+            return row.text;
+    return "UNKNOWN";
+}
+
+const char* vdStateText(uint8_t code)
+{
+    static const char* const kTexts[] = {"OFFLINE", "PARTIALLY DEGRADED", "DEGRADED", "OPTIMAL"};
+    return code < 4 ? kTexts[code] : "UNKNOWN";
+}
+
+// The drive's address as the event fields and the description give it.
+json pdFields(const json& controller, const json& drive)
+{
+    return {{"deviceId", numberAt(drive, "deviceId", kNoDevice)},
+            {"enclIndex", enclosureIndex(controller, numberAt(drive, "enclosure", kNoDevice))},
+            {"slot", numberAt(drive, "slot")}};
+}
+
+std::string pdText(const json& drive)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "PD %02x(e0x%02x/s%u)",
+                  static_cast<unsigned>(numberAt(drive, "deviceId", kNoDevice)),
+                  static_cast<unsigned>(numberAt(drive, "enclosure", 0xFF) & 0xFF),
+                  static_cast<unsigned>(numberAt(drive, "slot")));
+    return text;
+}
+
+std::string vdText(uint64_t targetId)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "VD %02x/%u", static_cast<unsigned>(targetId),
+                  static_cast<unsigned>(targetId));
+    return text;
+}
+
+std::string stateText(const char* name, unsigned code)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%s(%x)", name, code);
+    return text;
+}
+
+// Appended after the newest event, stamped with the controller's clock.
+void append(json& controller, json event)
+{
+    uint64_t newest = 0;
+    for (const json& entry : listAt(controller, "events"))
+        newest = std::max(newest, numberAt(entry, "seq"));
+    event["seq"] = newest + 1;
+    event["time"] = clockText(controllerClock(controller));
+    entryList(controller, "events").push_back(std::move(event));
+}
+
+}  // namespace
+
+void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t to, bool byUser)
+{
+    bool worse = to == kOffline || to == kFailed;
+    append(controller,
+           {{"code", byUser ? kPdStateChangeByUser : kPdStateChange},
+            {"locale", "pd"},
+            {"class", worse ? "warning" : "info"},
+            {"argType", ZR_EVT_ARGS_PD_STATE},
+            {"fields", {{"pd", pdFields(controller, drive)}, {"previous", from}, {"new", to}}},
+            {"description", std::string(byUser ? "State change by user on " : "State change on ") +
+                                pdText(drive) + " from " + stateText(driveStateText(from), from) + " to " +
+                                stateText(driveStateText(to), to)}});
+}
+
+void logRebuild(json& controller, const json& drive, RebuildEvent event)
+{
+    uint32_t code = event == RebuildEvent::AutoStarted ? kRebuildAutoStarted
+                    : event == RebuildEvent::Started   ? kRebuildStarted
+                                                       : kRebuildComplete;
+    const char* what = event == RebuildEvent::AutoStarted ? "Rebuild automatically started on "
+                       : event == RebuildEvent::Started   ? "Rebuild started on "
+                                                          : "Rebuild complete on ";
+    append(controller, {{"code", code},
+                        {"locale", "pd"},
+                        {"class", "info"},
+                        {"argType", ZR_EVT_ARGS_PD},
+                        {"fields", {{"pd", pdFields(controller, drive)}}},
+                        {"description", what + pdText(drive)}});
+}
+
+VdStates vdStates(const json& controller)
+{
+    VdStates states;
+    for (const json& vd : listAt(controller, "virtualDrives"))
+        states[numberAt(vd, "targetId")] = vdStateCode(controller, vd);
+    return states;
+}
+
+void logVdStateChanges(json& controller, const VdStates& before)
+{
+    for (const auto& [targetId, now] : vdStates(controller)) {
+        auto was = before.find(targetId);
+        if (was == before.end() || was->second == now)
+            continue;
+        append(controller, {{"code", kVdStateChange},
+                            {"locale", "ld"},
+                            {"class", now < was->second ? "warning" : "info"},
+                            {"argType", ZR_EVT_ARGS_LD_STATE},
+                            {"fields", {{"ld", targetId}, {"previous", was->second}, {"new", now}}},
+                            {"description", "State change on " + vdText(targetId) + " from " +
+                                                stateText(vdStateText(was->second), was->second) + " to " +
+                                                stateText(vdStateText(now), now)}});
+    }
+}
+
+}  // namespace sim

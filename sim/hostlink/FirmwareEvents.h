@@ -1,0 +1,33 @@
+// The events the simulated firmware logs itself, appended to the controller's
+// "events" as a topology writes them: the next sequence number, the
+// controller's clock, the code, locale, class and argument fields, and the
+// description the firmware writes (drives as "PD 05(e0xfc/s5)", virtual
+// drives as "VD 00/0", states as "ONLINE(18)").
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+using nlohmann::json;
+
+// A drive's state went from one firmware state code to another; byUser for
+// a change a request asked for.
+void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t to, bool byUser = false);
+// "Rebuild automatically started", "Rebuild started" and "Rebuild complete"
+// on a drive.
+enum class RebuildEvent { AutoStarted, Started, Complete };
+void logRebuild(json& controller, const json& drive, RebuildEvent event);
+
+// The state code of each virtual drive (0 offline ... 3 optimal), by target
+// id, to log what a change did to them.
+using VdStates = std::map<uint64_t, uint8_t>;
+VdStates vdStates(const json& controller);
+// One state-change event for each virtual drive whose state is not the one
+// it had.
+void logVdStateChanges(json& controller, const VdStates& before);
+
+}  // namespace sim

@@ -1,0 +1,155 @@
+#include "sim/hostlink/SpareRebuild.h"
+
+#include <string>
+
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/PropertyRecords.h"
+#include "sim/shared/JsonValues.h"
+
+namespace sim {
+
+namespace {
+
+std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
+
+bool autoRebuildOn(const json& controller)
+{
+    ZR_CTLR_PROP_EXT record;
+    buildProperties(controller, &record);
+    // The property says "disabled".
+    return record.base.autoRbld == 0;
+}
+
+// A virtual drive on the array that a rebuild can save: redundant, and not
+// offline.
+bool redundantVdOn(const json& controller, uint64_t ref)
+{
+    for (const json& vd : listAt(controller, "virtualDrives")) {
+        bool on = false;
+        for (const json& r : listAt(vd, "arrays"))
+            if (uint64_t n = 0; toNumber(r, &n) && n == ref)
+                on = true;
+        if (on && numberAt(vd, "raidLevel") != 0 && vdStateCode(controller, vd) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool isDedicatedTo(const json& spare, uint64_t ref)
+{
+    if (textAt(spare, "type", "global") != "dedicated")
+        return false;
+    for (const json& r : listAt(spare, "arrays"))
+        if (uint64_t n = 0; toNumber(r, &n) && n == ref)
+            return true;
+    return false;
+}
+
+// The first spare of the list that can take the row: dedicated to the
+// array, else (dedicated false) global, of the media and large enough.
+json* spareFor(json& controller, uint64_t ref, bool dedicated, const std::string& media, uint64_t blocks)
+{
+    for (const json& spare : listAt(controller, "spares")) {
+        if (dedicated ? !isDedicatedTo(spare, ref) : textAt(spare, "type", "global") == "dedicated")
+            continue;
+        json* drive = findDrive(controller, numberAt(spare, "deviceId", kNoDevice));
+        if (!drive || stateOf(*drive) != "HotSpare" || drive->value("foreign", false) ||
+            drive->value("preparedForRemoval", false) || coercedBlocks(*drive) < blocks)
+            continue;
+        if (!dedicated && textAt(*drive, "media", "HDD") != media)
+            continue;
+        return drive;
+    }
+    return nullptr;
+}
+
+void dropSpare(json& controller, uint64_t deviceId)
+{
+    json& spares = controller["spares"];
+    for (size_t i = 0; i < spares.size(); ++i)
+        if (numberAt(spares[i], "deviceId", kNoDevice) == deviceId) {
+            spares.erase(i);
+            return;
+        }
+}
+
+// The media of the lost member: its own, else that of the array's first
+// present member.
+std::string mediaOf(const json& controller, const json& array, const json* lost)
+{
+    if (lost)
+        return textAt(*lost, "media", "HDD");
+    for (const json& member : listAt(array, "drives"))
+        if (uint64_t id = 0; toNumber(member, &id))
+            if (const json* drive = findDrive(controller, id))
+                return textAt(*drive, "media", "HDD");
+    return "HDD";
+}
+
+bool takeRow(json& controller, json& array, size_t row)
+{
+    uint64_t ref = numberAt(array, "ref");
+    json& members = array["drives"];
+    if (!members.is_array() || row >= members.size())
+        return false;
+    // A row that names no drive is a missing member.
+    uint64_t id = kNoDevice;
+    json* lost = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
+    if (lost && stateOf(*lost) != "Offln" && stateOf(*lost) != "Failed")
+        return false;
+    if (!autoRebuildOn(controller) || !redundantVdOn(controller, ref))
+        return false;
+    uint64_t blocks = lost ? coercedBlocks(*lost) : arrayBlocks(controller, array);
+    std::string media = mediaOf(controller, array, lost);
+    json* spare = spareFor(controller, ref, true, media, blocks);
+    if (!spare)
+        spare = spareFor(controller, ref, false, media, blocks);
+    if (!spare)
+        return false;
+
+    if (lost) {
+        bool failed = stateOf(*lost) == "Failed";
+        (*lost)["state"] = failed ? "UBad" : "UGood";
+        lost->erase("stateBeforeRebuild");
+        logDriveState(controller, *lost, driveStateCode(failed ? "Failed" : "Offln"),
+                      driveStateCode(failed ? "UBad" : "UGood"));
+    }
+    uint64_t spareId = numberAt(*spare, "deviceId", kNoDevice);
+    members[row] = spareId;
+    dropSpare(controller, spareId);
+    (*spare)["state"] = "Rbld";
+    (*spare)["progress"] = startedOperation(controller);
+    logDriveState(controller, *spare, driveStateCode("HotSpare"), driveStateCode("Rbld"));
+    logRebuild(controller, *spare, RebuildEvent::AutoStarted);
+    return true;
+}
+
+}  // namespace
+
+bool rebuildOntoSpare(json& controller, uint64_t arrayRef, size_t row)
+{
+    json* array = findArray(controller, arrayRef);
+    return array && takeRow(controller, *array, row);
+}
+
+bool rebuildFailedMembers(json& controller)
+{
+    if (!controller.contains("arrays") || !controller["arrays"].is_array())
+        return false;
+    bool any = false;
+    for (json& array : controller["arrays"]) {
+        const json& members = listAt(array, "drives");
+        for (size_t row = 0; row < members.size(); ++row) {
+            uint64_t id = 0;
+            const json* drive = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
+            if (drive && stateOf(*drive) == "Failed" && takeRow(controller, array, row))
+                any = true;
+        }
+    }
+    return any;
+}
+
+}  // namespace sim

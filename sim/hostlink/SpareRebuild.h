@@ -1,0 +1,26 @@
+// The firmware's automatic rebuild onto a hot spare. When a member of a
+// redundant virtual drive is lost (offline, failed or missing) and the
+// controller's auto-rebuild property is on, a hot spare takes its row: a
+// dedicated spare of the array first, else a global spare of the member's
+// media whose coerced size holds the member's (the array's drive size for a
+// missing member). The spare leaves the spare list and rebuilds in the
+// background; the lost drive leaves the array (a failed one unconfigured
+// bad, another unconfigured good). The events the firmware logs go with it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+using nlohmann::json;
+
+// For the member at the array's row that a request just lost (taken
+// offline, marked missing). True when a spare took the row.
+bool rebuildOntoSpare(json& controller, uint64_t arrayRef, size_t row);
+// For every failed member: what the firmware finds at its start.
+bool rebuildFailedMembers(json& controller);
+
+}  // namespace sim

@@ -1,0 +1,155 @@
+// The simulated firmware's automatic rebuild onto hot spares: which spare
+// takes a lost member's row, when none does, the rebuild's end and the
+// events logged on the way.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DefaultSimTest.h"
+#include "HostlinkLibrary.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr uint32_t kCtrl = 0;
+constexpr uint32_t kSetState = 0x02030100;
+constexpr uint32_t kMarkMissing = 0x02080100;
+constexpr uint16_t kOffline = 0x10;
+
+class SimSpareRebuild : public DefaultSimTest {
+protected:
+    // Drive 1, a member of array 0 (VD 0, RAID 5), taken offline or marked
+    // missing.
+    uint32_t onDrive1(uint32_t opcode, uint16_t word1 = 0)
+    {
+        // Its sequence number is 3.
+        std::vector<uint8_t> mailbox = {
+            1, 0, 3, 0, static_cast<uint8_t>(word1), static_cast<uint8_t>(word1 >> 8)};
+        return lib.dcmd(kCtrl, opcode, nullptr, 0, HL_DIR_NONE, mailbox);
+    }
+    void nextRun()
+    {
+        ASSERT_EQ(lib.close(), 0u);
+        ASSERT_EQ(lib.init(), 0u);
+    }
+    std::vector<int> eventCodesFrom(size_t first)
+    {
+        std::vector<int> codes;
+        json events = controller()["events"];
+        for (size_t i = first; i < events.size(); ++i)
+            codes.push_back(events[i]["code"]);
+        return codes;
+    }
+};
+
+json& driveOf(json& c, int deviceId)
+{
+    for (json& d : c["drives"])
+        if (d["deviceId"] == deviceId)
+            return d;
+    throw std::out_of_range("no such drive");
+}
+
+enum class Loss { Offline, Missing, FailedAtStart };
+
+struct TakeoverCase {
+    const char* name;
+    DefaultSimTest::Edit edit;
+    Loss loss;
+    // Array 0's row 1 afterwards, and drive 1's state.
+    int member;
+    const char* lostState;
+};
+
+const TakeoverCase kTakeoverCases[] = {
+    {"GlobalSpare", {}, Loss::Offline, 5, "UGood"},
+    {"DedicatedSpareFirst",
+     [](json& c) {
+         driveOf(c, 6)["state"] = "HotSpare";
+         c["spares"].push_back({{"deviceId", 6}, {"type", "dedicated"}, {"arrays", {0}}});
+     },
+     Loss::Offline, 6, "UGood"},
+    {"SpareOfAnotherArrayOnly",
+     [](json& c) {
+         driveOf(c, 6)["state"] = "HotSpare";
+         c["spares"] = json::array({{{"deviceId", 6}, {"type", "dedicated"}, {"arrays", {1}}}});
+         driveOf(c, 5)["state"] = "UGood";
+     },
+     Loss::Offline, 1, "Offln"},
+    {"GlobalSpareOfAnotherMedia", [](json& c) { driveOf(c, 5)["media"] = "SSD"; }, Loss::Offline, 1, "Offln"},
+    {"GlobalSpareTooSmall", [](json& c) { driveOf(c, 5)["sizeBlocks"] = 3000000000u; }, Loss::Offline, 1,
+     "Offln"},
+    {"AutoRebuildOff", [](json& c) { c["properties"]["autoRbld"] = 1; }, Loss::Offline, 1, "Offln"},
+    {"NoRedundancy", [](json& c) { c["virtualDrives"][0]["raidLevel"] = 0; }, Loss::Offline, 1, "Offln"},
+    {"MissingMember", [](json& c) { driveOf(c, 1)["state"] = "Offln"; }, Loss::Missing, 5, "UGood"},
+    {"FailedMemberAtStart", [](json& c) { driveOf(c, 1)["state"] = "Failed"; }, Loss::FailedAtStart, 5,
+     "UBad"},
+    {"OfflineMemberOfTheTopologyHoldsStill", [](json& c) { driveOf(c, 1)["state"] = "Offln"; },
+     Loss::FailedAtStart, 1, "Offln"},
+};
+
+void PrintTo(const TakeoverCase& c, std::ostream* out) { *out << c.name; }
+
+class SpareTakeover : public SimSpareRebuild, public testing::WithParamInterface<TakeoverCase> {};
+
+TEST_P(SpareTakeover, TakesTheRowOrLeavesTheVdDegraded)
+{
+    const TakeoverCase& c = GetParam();
+    start(c.edit);
+    if (c.loss == Loss::Offline) {
+        ASSERT_EQ(onDrive1(kSetState, kOffline), 0u);
+    } else if (c.loss == Loss::Missing) {
+        ASSERT_EQ(onDrive1(kMarkMissing), 0u);
+    }
+    json after = controller();
+    EXPECT_EQ(after["arrays"][0]["drives"][1], c.member);
+    EXPECT_EQ(driveOf(after, 1)["state"], c.lostState);
+    if (c.member != 1) {
+        json& spare = driveOf(after, c.member);
+        EXPECT_EQ(spare["state"], "Rbld");
+        EXPECT_EQ(spare["progress"]["progress"], 0);
+        for (const json& s : after["spares"])
+            EXPECT_NE(s["deviceId"], c.member);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpareTakeover, testing::ValuesIn(kTakeoverCases),
+                         [](const testing::TestParamInfo<TakeoverCase>& info) { return info.param.name; });
+
+TEST_F(SimSpareRebuild, RebuildEndsWithTheSpareAMemberAndLogsWhatItDid)
+{
+    start();
+    size_t first = controller()["events"].size();
+    ASSERT_EQ(onDrive1(kSetState, kOffline), 0u);
+    EXPECT_EQ(eventCodesFrom(first), (std::vector<int>{115, 81, 114, 114, 106}));
+    json events = controller()["events"];
+    EXPECT_EQ(events[first]["description"],
+              "State change by user on PD 01(e0xfc/s1) from ONLINE(18) to OFFLINE(10)");
+    EXPECT_EQ(events[first + 1]["description"], "State change on VD 00/0 from OPTIMAL(3) to DEGRADED(2)");
+    EXPECT_EQ(events[first + 3]["fields"],
+              (json{{"pd", {{"deviceId", 5}, {"enclIndex", 0}, {"slot", 5}}}, {"previous", 2}, {"new", 20}}));
+    EXPECT_EQ(events[first + 4]["description"], "Rebuild automatically started on PD 05(e0xfc/s5)");
+    EXPECT_EQ(events[first + 4]["seq"], events[first + 3]["seq"].get<int>() + 1);
+
+    // Four runs of 25 % each.
+    for (int run = 0; run < 3; ++run) {
+        nextRun();
+        json now = controller();
+        EXPECT_EQ(driveOf(now, 5)["state"], "Rbld") << run;
+    }
+    size_t beforeEnd = controller()["events"].size();
+    nextRun();
+    json c = controller();
+    EXPECT_EQ(driveOf(c, 5)["state"], "Onln");
+    EXPECT_FALSE(driveOf(c, 5).contains("progress"));
+    EXPECT_EQ(c["arrays"][0]["drives"], json({0, 5, 2}));
+    EXPECT_TRUE(c["spares"].empty());
+    EXPECT_EQ(eventCodesFrom(beforeEnd), (std::vector<int>{100, 114, 81}));
+    EXPECT_EQ(c["events"].back()["description"], "State change on VD 00/0 from DEGRADED(2) to OPTIMAL(3)");
+}
+
+}  // namespace
