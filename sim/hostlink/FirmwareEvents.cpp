@@ -32,8 +32,10 @@ struct StateText {
 };
 
 constexpr StateText kDriveStateTexts[] = {
-    {0x00, "UNCONFIGURED_GOOD"}, {0x01, "UNCONFIGURED_BAD"}, {0x02, "HOT SPARE"}, {0x04, "SANITIZE"},
-    {kOffline, "OFFLINE"},       {kFailed, "FAILED"},         {0x14, "REBUILD"},  {0x18, "ONLINE"},
+    {0x00, "UNCONFIGURED_GOOD"}, {0x01, "UNCONFIGURED_BAD"},
+    {0x02, "HOT SPARE"},         {0x04, "SANITIZE"},
+    {kOffline, "OFFLINE"},       {kFailed, "FAILED"},
+    {0x14, "REBUILD"},           {0x18, "ONLINE"},
     {0x20, "COPYBACK"},          {0x40, "JBOD"},
 };
 
