@@ -73,7 +73,13 @@ uint32_t Library::serve(LibCommand* cmd)
 {
     if (!cmd)
         return kStatusInvalidParameter;
-    std::lock_guard<std::mutex> one(SharedState::instance().calls());
+    SharedState& shared = SharedState::instance();
+    std::lock_guard<std::mutex> one(shared.calls());
+    if (restarts != shared.restarts()) {
+        initialized = initFailed = false;
+        checkedGeneration = 0;
+        restarts = shared.restarts();
+    }
     HlDcmdRecord dcmd{};
     bool isDcmd = false;
     std::string frame = passThruFrame(*cmd);

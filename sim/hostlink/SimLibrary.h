@@ -39,6 +39,8 @@ private:
     uint32_t delayAfterChange = 0;
     // The state generation last found sound.
     uint64_t checkedGeneration = 0;
+    // The shared state's restarts this session began after.
+    uint64_t restarts = 0;
 };
 
 }  // namespace sim

@@ -210,6 +210,10 @@ bool Simulator::serve(ItPlatformCall* call)
         return false;
     SharedState& shared = SharedState::instance();
     std::lock_guard<std::mutex> one(shared.calls());
+    if (restarts != shared.restarts()) {
+        *this = Simulator();
+        restarts = shared.restarts();
+    }
     StateFile& file = shared.file();
     std::string error;
     bool ready = file.isOpen() ? file.acquire(&error) : file.open(&error);

@@ -53,6 +53,8 @@ private:
     bool reported = false;
     // The state generation last found sound.
     uint64_t checkedGeneration = 0;
+    // The shared state's restarts this session began after.
+    uint64_t restarts = 0;
 };
 
 }  // namespace sim::it

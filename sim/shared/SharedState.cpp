@@ -1,5 +1,7 @@
 #include "sim/shared/SharedState.h"
 
+#include "sim/shared/Trace.h"
+
 namespace sim {
 
 SharedState& SharedState::instance()
@@ -17,4 +19,19 @@ void SharedState::abandonCall()
     }
 }
 
+void SharedState::restartForTests()
+{
+    std::lock_guard<std::mutex> one(callMutex);
+    flushTrace();
+    state.close();
+    ++restartCount;
+}
+
 }  // namespace sim
+
+// Looked up by name in a test binary, which loads the simulators but does not
+// link them.
+extern "C" __attribute__((visibility("default"))) void SimRestartForTests()
+{
+    sim::SharedState::instance().restartForTests();
+}

@@ -3,6 +3,7 @@
 // document under the same per-request lock, one call at a time.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 
 #include "sim/shared/StateFile.h"
@@ -20,9 +21,17 @@ public:
     // dropped (the file is read again) and the lock is let go.
     void abandonCall();
 
+    // Tests only: a test binary run whole serves many tests in one process.
+    // A restart ends the state file's session; a simulator that finds the
+    // count changed at its next call starts its own session state again, as
+    // a new process would find them.
+    void restartForTests();
+    uint64_t restarts() const { return restartCount; }
+
 private:
     std::mutex callMutex;
     StateFile state;
+    uint64_t restartCount = 0;
 };
 
 }  // namespace sim
