@@ -230,6 +230,11 @@ uint32_t HlNextLibraryEventSequence(uint32_t ctrlIndex)
     return libraryEventSequence[ctrlIndex]++;
 }
 
+void HlLibraryEventSequencesClear()
+{
+    std::fill(std::begin(libraryEventSequence), std::end(libraryEventSequence), 0);
+}
+
 void HlBuildEnclosureEvent(uint32_t ctrlIndex, ZR_EVT_RECORD* record, uint32_t code, int8_t eventClass,
                            uint8_t enclIndex, uint16_t enclDeviceId)
 {

@@ -29,6 +29,9 @@ uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
 uint32_t GetEventTimeStamp();
 // The next library event sequence number of a controller index.
 uint32_t HlNextLibraryEventSequence(uint32_t ctrlIndex);
+// Tests only: every controller's library events number from 0 again, as in a
+// new process.
+void HlLibraryEventSequencesClear();
 void HlBuildEnclosureEvent(uint32_t ctrlIndex, ZR_EVT_RECORD* record, uint32_t code, int8_t eventClass,
                            uint8_t enclIndex, uint16_t enclDeviceId);
 

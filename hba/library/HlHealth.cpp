@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -175,6 +176,12 @@ std::vector<ZR_EVT_RECORD> HlEventAreaRecords(uint32_t ctrlIndex)
     for (uint32_t i = a.written - kept; i < a.written; ++i)
         list.push_back(a.records[i % HL_EVENT_AREA_RECORDS]);
     return list;
+}
+
+void HlEventAreasClear()
+{
+    std::lock_guard<std::mutex> hold(areaLock());
+    std::fill(areas(), areas() + HL_MAX_CONTROLLERS, EventArea{});
 }
 
 std::vector<HlEnclosureChange> HlCompareEnclosureStatus(const uint8_t* p, const uint8_t* c)

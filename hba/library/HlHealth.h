@@ -69,3 +69,5 @@ void HlEventAreaBeginPass(uint32_t ctrlIndex);
 bool HlEventAreaAppend(uint32_t ctrlIndex, const ZR_EVT_RECORD& record);
 // The records kept, oldest first.
 std::vector<ZR_EVT_RECORD> HlEventAreaRecords(uint32_t ctrlIndex);
+// Tests only: every controller's area empty, as at the start of a process.
+void HlEventAreasClear();

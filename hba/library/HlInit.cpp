@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "hba/library/HlCacheRebuild.h"
 #include "hba/library/HlConfigPage.h"
@@ -422,6 +423,19 @@ uint32_t HlCloseLib(LibCommand*)
     HlRaiseStop(&gHLSystemIT.driverMonitorStop, &gHLSystemIT.enclosureMonitorStop);
     HlTeardown();
     return HL_SUCCESS;
+}
+
+void HlRestartForTests()
+{
+    CleanupAenHandler();
+    if (gHLSystemIT.initialized)
+        HlCloseLib(nullptr);
+    // In place: the state is megabytes.
+    gHLSystemIT.~HLSystemIT();
+    new (&gHLSystemIT) HLSystemIT{};
+    HlReadCacheDrop();
+    HlEventAreasClear();
+    HlLibraryEventSequencesClear();
 }
 
 // At process exit the library is cleaned up only by the close request.

@@ -16,3 +16,8 @@ uint32_t isSwitchController(uint32_t ctrlId, uint8_t* isSwitch);
 uint32_t HlCloseLib(LibCommand* plcp);
 // Runs once; later calls return at once.
 void HlTeardown();
+// Tests only: a test binary run whole starts the library again and again in
+// one process. Stops the library's threads, closes it if it was started and
+// forgets what it kept (controllers, learned page sizes, cached answers,
+// event areas and their numbers), as a new process finds it.
+void HlRestartForTests();

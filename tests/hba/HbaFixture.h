@@ -16,6 +16,7 @@
 
 #include "TempDir.h"
 #include "hba/library/HlEvents.h"
+#include "hba/library/HlInit.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/ProcessLibCommandIT.h"
 #include "hba/platform/Host.h"
@@ -68,8 +69,9 @@ protected:
     void TearDown() override
     {
         // A library thread left running would go on calling the simulator,
-        // and at exit read what the program's teardown has freed.
-        CleanupAenHandler();
+        // and at exit read what the program's teardown has freed; the next
+        // test starts the library as a new process does.
+        HlRestartForTests();
         setItSimulatorLibraryForTests("");
         TempDirTest::TearDown();
     }
