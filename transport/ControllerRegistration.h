@@ -38,3 +38,9 @@ public:
 
 void registerControllerClasses();
 void registerControllerMgmts();
+
+// Tests only: a test binary run whole discovers again and again in one
+// process. Closes the libraries discovery started, forgets their data
+// providers and lists again every back end a discovery dropped, as the next
+// run of the program would start.
+void restartDiscoveryForTests();

@@ -21,6 +21,17 @@ LibEntry testEntry = nullptr;
 
 void setHbaLibraryEntryForTests(LibEntry entry) { testEntry = entry; }
 
+void forgetHostlinkItDpForTests()
+{
+    if (instance && instance->isInitialized()) {
+        LibCommand close = libSystemCommand(HL_LIB_CLOSE);
+        instance->processLibCommand(&close);
+    }
+    delete instance;
+    instance = nullptr;
+    libraryStarted = false;
+}
+
 // The entry is linked in, so only the library name decides whether it is bound.
 HostlinkItDp::HostlinkItDp(const char* libraryName, const char*)
     : entry(libraryName && std::strcmp(libraryName, "hostlinkit") == 0

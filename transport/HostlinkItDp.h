@@ -34,6 +34,10 @@ HostlinkItDp* getHostlinkItDp(uint32_t family);
 // the library.
 HostlinkItDp* existingHostlinkItDp(uint32_t family);
 
+// Tests only: closes the HBA library if this run started it and drops the
+// provider, so that the next getHostlinkItDp starts it again.
+void forgetHostlinkItDpForTests();
+
 // Tests only: the entry that a provider of the HBA library binds in place of
 // ProcessLibCommandIT, so that a test can script the library; null restores it.
 void setHbaLibraryEntryForTests(LibEntry entry);

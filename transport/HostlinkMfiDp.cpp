@@ -20,6 +20,15 @@ HostlinkMfiDp* HostlinkMfiDp::getInstance()
 
 HostlinkMfiDp* HostlinkMfiDp::existingInstance() { return instance; }
 
+void HostlinkMfiDp::forgetForTests()
+{
+    if (!instance)
+        return;
+    instance->unloadLibrary();
+    delete instance;
+    instance = nullptr;
+}
+
 HostlinkMfiDp* getMfiDataProvider(uint8_t selector)
 {
     return selector == 0 || selector == 255 ? HostlinkMfiDp::getInstance() : nullptr;

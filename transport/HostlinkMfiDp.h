@@ -11,6 +11,9 @@ public:
     static HostlinkMfiDp* getInstance();
     // The provider if this run made it, else null; never loads the library.
     static HostlinkMfiDp* existingInstance();
+    // Tests only: closes and unloads the library if this run loaded it and
+    // drops the provider, so that the next getInstance starts it again.
+    static void forgetForTests();
     ~HostlinkMfiDp() override;
 
 private:

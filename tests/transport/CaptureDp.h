@@ -84,4 +84,6 @@ struct CaptureController {
         controller.addDataProvider(&dp);
         CaptureDp::answer() = nullptr;
     }
+    // The next provider's start must not meet this test's answers.
+    ~CaptureController() { CaptureDp::answer() = nullptr; }
 };

@@ -13,6 +13,7 @@
 #include "transport/CorError.h"
 #include "transport/CtVendorDeviceId.h"
 #include "transport/HlItController.h"
+#include "transport/HlItControllerMgmt.h"
 #include "transport/ITSasHwrController.h"
 #include "transport/ZorOriHwrController.h"
 
@@ -34,7 +35,24 @@ std::unique_ptr<ControllerTypeList> listOf(std::initializer_list<uint16_t> codes
     return list;
 }
 
-TEST(ControllerKinds, FactoryAfterStartUp)
+// The program registers the controller classes once at start-up, before the
+// HBA back end puts the plainer class into the HBA slot; a test that
+// registers them again gives the started factory back.
+class ControllerKinds : public testing::Test {
+protected:
+    void TearDown() override { ControllerFactory::getInstance() = factory; }
+
+    static ControllerFactory startedFactory()
+    {
+        ControllerMgmt::getInstance();
+        HlItControllerMgmt::getInstance();
+        return ControllerFactory::getInstance();
+    }
+
+    ControllerFactory factory = startedFactory();
+};
+
+TEST_F(ControllerKinds, FactoryAfterStartUp)
 {
     ControllerMgmt::getInstance();
     registerControllerMgmts();
@@ -62,7 +80,7 @@ TEST(ControllerKinds, FactoryAfterStartUp)
     EXPECT_EQ(ControllerFactory::getInstance().create(40, &id), nullptr);
 }
 
-TEST(ControllerKinds, ClassRegistrationAloneCreatesTheHardwareHbaClass)
+TEST_F(ControllerKinds, ClassRegistrationAloneCreatesTheHardwareHbaClass)
 {
     registerControllerClasses();
     HlItCtrlId id(0, 0, 0, 0, 0, HBA_STATE_USABLE, CTRL_INDEX_UNASSIGNED);
@@ -73,7 +91,7 @@ TEST(ControllerKinds, ClassRegistrationAloneCreatesTheHardwareHbaClass)
     hba->release();
 }
 
-TEST(ControllerKinds, DetectIgnoresThePciIds)
+TEST_F(ControllerKinds, DetectIgnoresThePciIds)
 {
     registerControllerClasses();
     CddpData any(0xFFFF, 0x1234, 0xABCD, 0x0000);
@@ -81,7 +99,7 @@ TEST(ControllerKinds, DetectIgnoresThePciIds)
     EXPECT_EQ(HlItController::detect(&any), 15);
 }
 
-TEST(ControllerKinds, MatchTypeWalksOwnCodesFromTheMostDerived)
+TEST_F(ControllerKinds, MatchTypeWalksOwnCodesFromTheMostDerived)
 {
     HlCtrlId id(0, CTRL_INDEX_UNASSIGNED);
     ZorOriHwrController raid(&id);
@@ -96,8 +114,10 @@ TEST(ControllerKinds, MatchTypeWalksOwnCodesFromTheMostDerived)
     EXPECT_EQ(hba.matchType(listOf({15}).get()), 0);
 }
 
-TEST(ControllerKinds, AcceptedIdsOfTheRegistrations)
+TEST_F(ControllerKinds, AcceptedIdsOfTheRegistrations)
 {
+    // The ids of one registration, whatever registered before.
+    freeVendorDeviceIdList();
     registerControllerClasses();
     ArrayList<CtVendorDeviceId*>* ids = getVendorDeviceIdList();
     ASSERT_NE(ids, nullptr);
@@ -114,7 +134,7 @@ TEST(ControllerKinds, AcceptedIdsOfTheRegistrations)
 uint16_t claims9(CddpData*) { return 9; }
 uint16_t declines(CddpData*) { return CTRL_TYPE_NONE; }
 
-TEST(ControllerKinds, DetectListTakesTheFirstClaimAndDropsThe33rdMethod)
+TEST_F(ControllerKinds, DetectListTakesTheFirstClaimAndDropsThe33rdMethod)
 {
     ControllerDetectMethodList list;
     EXPECT_EQ(list.detect(nullptr), CTRL_TYPE_NONE);
@@ -130,7 +150,7 @@ TEST(ControllerKinds, DetectListTakesTheFirstClaimAndDropsThe33rdMethod)
     EXPECT_EQ(second.detect(nullptr), 9);
 }
 
-TEST(ControllerKinds, TypeListBounds)
+TEST_F(ControllerKinds, TypeListBounds)
 {
     ControllerTypeList list(32);
     for (uint16_t i = 0; i < 33; ++i)
@@ -141,7 +161,7 @@ TEST(ControllerKinds, TypeListBounds)
     EXPECT_EQ(listOf({0, 1, 15})->get(3), 255);
 }
 
-TEST(ControllerKinds, Ids)
+TEST_F(ControllerKinds, Ids)
 {
     HlCtrlId id(0x12, CTRL_INDEX_UNASSIGNED);
     EXPECT_EQ(id.getIndex(), 255);
@@ -156,7 +176,7 @@ TEST(ControllerKinds, Ids)
     EXPECT_EQ(it.getIndex(), 7);
 }
 
-TEST(ControllerKinds, LastErrorIsClearedOnRead)
+TEST_F(ControllerKinds, LastErrorIsClearedOnRead)
 {
     CorError::setLastError(5);
     EXPECT_EQ(CorError::getLastError(), 5);

@@ -11,7 +11,9 @@ struct Discovered {
     Discovered()
     {
         ControllerMgmt::getInstance();
-        registerControllerMgmts();
+        // Once per process, as the command side lists them.
+        if (!ControllerMgmt::getBackEnds())
+            registerControllerMgmts();
         ids = ControllerMgmt::getInstance()->explore();
         if (ids)
             controllers = ControllerMgmt::getInstance()->createControllers(ids);

@@ -75,7 +75,11 @@ uint32_t scriptedEntry(LibCommand* cmd)
 
 class HbaDiscovery : public testing::Test {
 protected:
-    void SetUp() override { setHbaLibraryEntryForTests(&scriptedEntry); }
+    void SetUp() override
+    {
+        script() = Script{};
+        setHbaLibraryEntryForTests(&scriptedEntry);
+    }
     void TearDown() override
     {
         setHbaLibraryEntryForTests(nullptr);

@@ -10,7 +10,11 @@
 
 class HbaStub {
 public:
-    HbaStub() { setHbaLibraryEntryForTests(&entry); }
+    HbaStub()
+    {
+        records().clear();
+        setHbaLibraryEntryForTests(&entry);
+    }
     ~HbaStub() { setHbaLibraryEntryForTests(nullptr); }
 
     static std::vector<LibCommand>& records()

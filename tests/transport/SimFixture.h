@@ -14,6 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hba/library/HlInit.h"
+#include "transport/ControllerRegistration.h"
+
 // A fixture file as the simulator state it stands for: a whole state, or
 // an edit of another fixture beside it ({"extends", "remove", "set"}, as the
 // end-to-end runner reads them).
@@ -59,10 +62,13 @@ public:
         setenv("ARCADM_SIM_STATE", statePath.c_str(), 1);
         setenv("ARCADM_SIM_TRACE", tracePath.c_str(), 1);
     }
-    // A library thread may still write its trace here: never throw from the
-    // destructor over it.
+    // The libraries end while the state they serve is still there. A library
+    // thread may still write its trace here: never throw from the destructor
+    // over it.
     ~SimState()
     {
+        restartDiscoveryForTests();
+        HlRestartForTests();
         std::error_code ec;
         std::filesystem::remove_all(directory, ec);
     }
