@@ -69,6 +69,12 @@ void DebugLog::end()
     ended = true;
 }
 
+void DebugLog::restartForTests()
+{
+    end();
+    ended = false;
+}
+
 void DebugLog::setClock(Clock c) { lineClock() = c ? std::move(c) : Clock(realTime); }
 
 std::string DebugLog::prefix(const timespec& now) { return std::string(prefixText(now)); }

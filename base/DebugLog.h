@@ -45,6 +45,9 @@ public:
     // Writes what was collected, closes the log and drops the instance; the
     // next getInstance starts it again.
     static void end();
+    // Tests only: ends the log and lets the next line start it again, as in a
+    // new process.
+    static void restartForTests();
     // The time of the line prefixes; the real-time clock unless set.
     static void setClock(Clock clock);
 

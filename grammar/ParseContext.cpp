@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/SecretText.h"
 #include "grammar/ParseDriver.h"
@@ -14,6 +15,13 @@ ParseContext& ParseContext::program()
 {
     static ParseContext context;
     return context;
+}
+
+void ParseContext::restartProgramForTests()
+{
+    ParseContext& context = program();
+    context.~ParseContext();
+    new (&context) ParseContext();
 }
 
 const char* ParseContext::keepText(std::string text)

@@ -24,6 +24,9 @@ public:
 
     // The context of the program's own command lines.
     static ParseContext& program();
+    // Tests only: the program's context as a new run starts with it. The
+    // options of the lines parsed before go: no command may point to them.
+    static void restartProgramForTests();
 
     // Mode switch: false selects the legacy keyword table and word handling.
     // Set before the first current-grammar pass and never cleared.

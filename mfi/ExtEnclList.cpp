@@ -143,6 +143,16 @@ ExtEnclList* ExtEnclList::getInstance(Controller* controller)
 
 ExtEnclList* ExtEnclList::create(Controller* controller) { return new ExtEnclList(controller); }
 
+void ExtEnclList::forgetForTests()
+{
+    ExtEnclList& list = *getInstance(nullptr);
+    list.extractedCount = list.completeCount = list.extendedSupported = 0;
+    list.loadedFor = nullptr;
+    list.noFault = 1;
+    list.extracted.clear();
+    list.complete.clear();
+}
+
 std::vector<ExtEnclEntry> ExtEnclList::entriesOfExtendedList(const uint8_t* list)
 {
     return extendedEntries(list);

@@ -51,6 +51,9 @@ public:
     static ExtEnclList* getInstance(Controller* controller);
     // A new instance the caller owns.
     static ExtEnclList* create(Controller* controller);
+    // Tests only: the instance holds no list, as in a new process (a later
+    // test's controller may sit where the one of the held list was).
+    static void forgetForTests();
 
     explicit ExtEnclList(Controller* controller) : controller(controller) {}
     virtual ~ExtEnclList() = default;
