@@ -24,24 +24,57 @@ using nlohmann::json;
 namespace {
 
 std::mutex seenLock;
+std::condition_variable seenMore;
 std::vector<HL_AEN_EVENT_DATA_S> seen;
 std::vector<bool> cachedWhenSeen;
 
 uint32_t collect(HL_AEN_EVENT_DATA_S* ed)
 {
-    std::lock_guard<std::mutex> hold(seenLock);
-    seen.push_back(*ed);
-    uint16_t id;
-    std::memcpy(&id, ed->evtDetail.args.bytes, 2);
-    HlController* ctrl = GetCtrl(ed->ctrlId);
-    cachedWhenSeen.push_back(ctrl && GetPdInfoByDeviceId(&ctrl->deviceCache, id) != nullptr);
+    {
+        std::lock_guard<std::mutex> hold(seenLock);
+        seen.push_back(*ed);
+        uint16_t id;
+        std::memcpy(&id, ed->evtDetail.args.bytes, 2);
+        HlController* ctrl = GetCtrl(ed->ctrlId);
+        cachedWhenSeen.push_back(ctrl && GetPdInfoByDeviceId(&ctrl->deviceCache, id) != nullptr);
+    }
+    seenMore.notify_all();
     return 0;
 }
 
-std::vector<HL_AEN_EVENT_DATA_S> seenNow()
+// The library's threads deliver when the machine lets them: a wait ends when
+// what it waits for came, and its bound only ends a test whose event never
+// comes.
+constexpr auto kDeliveryBound = std::chrono::minutes(2);
+
+// The events seen once they satisfy the test.
+template <typename Enough>
+std::vector<HL_AEN_EVENT_DATA_S> seenWhen(Enough enough)
 {
-    std::lock_guard<std::mutex> hold(seenLock);
+    std::unique_lock<std::mutex> hold(seenLock);
+    seenMore.wait_for(hold, kDeliveryBound, [&] { return enough(seen); });
     return seen;
+}
+
+std::vector<HL_AEN_EVENT_DATA_S> seenAtLeast(size_t count)
+{
+    return seenWhen(
+        [count](const std::vector<HL_AEN_EVENT_DATA_S>& events) { return events.size() >= count; });
+}
+
+// Returns once the registration's delivery thread is done, as its flag under
+// its own lock says.
+void waitForDeliveryEnd(CAenProcessor* processor)
+{
+    auto end = std::chrono::steady_clock::now() + kDeliveryBound;
+    for (;;) {
+        HLAcquireMutex(&processor->m_mutex);
+        bool active = processor->threadActive != 0;
+        HLReleaseMutex(&processor->m_mutex);
+        if (!active || std::chrono::steady_clock::now() > end)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // Firmware-log entries: {time, seq, code}.
@@ -679,15 +712,13 @@ TEST_F(HbaEvents, WaitingEventsReachANewRegistrationOnItsThread)
     startWith({{"events", logOf({{100, 1, 2}, {101, 2, 22}})}});
     HL_REG_AEN_OUTPUT_S out{};
     ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 1}}, &out), 0u);
-    for (int i = 0; i < 200 && seenNow().size() < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<HL_AEN_EVENT_DATA_S> got = seenNow();
+    std::vector<HL_AEN_EVENT_DATA_S> got = seenAtLeast(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].evtDetail.code, 20u);
     EXPECT_EQ(got[0].flags, 0);
     EXPECT_EQ(got[0].regId, out.regId);
-    for (int i = 0; i < 200 && HlRegistration().processors[1]->threadActive; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A registration whose callback is running refuses to go.
+    waitForDeliveryEnd(HlRegistration().processors[1]);
     EXPECT_EQ(unregister(out.regId), 0u);
 }
 
@@ -712,9 +743,7 @@ TEST_P(HbaHotPlug, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
     // The announcement comes with the driver's next answer.
     ZR_EVT_LOG_INFO info{};
     ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
-    for (int i = 0; i < 500 && seenNow().size() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<HL_AEN_EVENT_DATA_S> got = seenNow();
+    std::vector<HL_AEN_EVENT_DATA_S> got = seenAtLeast(2);
     ASSERT_GE(got.size(), 1u);
     EXPECT_EQ(std::string(got[0].evtDetail.description).rfind("Inserted: PD ", 0), 0u)
         << got[0].evtDetail.description;
@@ -748,16 +777,15 @@ TEST_F(HbaEvents, TheEnclosureMonitorDeliversEnclosureEventsAndStopsAtClose)
     start(attachments);
     HL_REG_AEN_OUTPUT_S out{};
     ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
-    auto failed = [] {
-        for (const HL_AEN_EVENT_DATA_S& e : seenNow())
+    auto failed = [](const std::vector<HL_AEN_EVENT_DATA_S>& events) {
+        for (const HL_AEN_EVENT_DATA_S& e : events)
             if (e.evtDetail.code == 0xA8)
                 return true;
         return false;
     };
-    for (int i = 0; i < 1000 && !failed(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(failed());
-    for (const HL_AEN_EVENT_DATA_S& e : seenNow())
+    std::vector<HL_AEN_EVENT_DATA_S> got = seenWhen(failed);
+    ASSERT_TRUE(failed(got));
+    for (const HL_AEN_EVENT_DATA_S& e : got)
         if (e.evtDetail.code == 0xA8) {
             EXPECT_EQ(e.flags, 3);
             EXPECT_STREQ(e.evtDetail.description, "Enclosure 2 fan 0 failed");
