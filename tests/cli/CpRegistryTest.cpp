@@ -3,6 +3,7 @@
 #include "base/CmdObject.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
+#include "tests/cli/OwnRegistries.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ struct KindController : CpController {
     int kind;
 };
 
+// Each test registers into registries of its own.
+class CpRegistry : public testing::Test {
+    OwnRegistries registries;
+};
+
 int run(CommandProcessor* p)
 {
     int r = p ? p->process(nullptr, nullptr) : -1;
@@ -52,7 +58,7 @@ int run(CommandProcessor* p)
     return r;
 }
 
-TEST(CpRegistry, SubTokenLookupFollowsKindAndOrder)
+TEST_F(CpRegistry, SubTokenLookupFollowsKindAndOrder)
 {
     CpSubRegistration<ForHba> hba;
     CpSubRegistration<ForRaid> raid;
@@ -75,7 +81,7 @@ TEST(CpRegistry, SubTokenLookupFollowsKindAndOrder)
     EXPECT_TRUE(registry->isEmpty(0));
 }
 
-TEST(CpRegistry, SubTokenRefusalsArePrinted)
+TEST_F(CpRegistry, SubTokenRefusalsArePrinted)
 {
     testing::internal::CaptureStdout();
     CpSubRegistration<ForHba> r1;  // 12, 254, and 255 is refused
@@ -89,7 +95,7 @@ TEST(CpRegistry, SubTokenRefusalsArePrinted)
     EXPECT_NE(out.find("Count 4 exceeded for token id 254\n"), std::string::npos) << out;
 }
 
-TEST(CpRegistry, RootLookupAsksWithKindZeroAndIgnoresIdsAbove960)
+TEST_F(CpRegistry, RootLookupAsksWithKindZeroAndIgnoresIdsAbove960)
 {
     CpRegistration<RootLike> root;
     auto* registry = CpTokenRegistry::getInstance();

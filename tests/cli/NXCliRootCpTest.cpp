@@ -9,6 +9,7 @@
 #include "cli/NXCliRootCp.h"
 #include "cli/OsCtPrint.h"
 #include "json/OutputSink.h"
+#include "tests/cli/OwnRegistries.h"
 
 namespace {
 
@@ -37,7 +38,17 @@ struct ScriptedCp : NXCliRootCp {
 
 class RootProcessorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CpSubRegistration<ScriptedCp> registration; }
+    static void SetUpTestSuite()
+    {
+        registries = new OwnRegistries;
+        CpSubRegistration<ScriptedCp> registration;
+    }
+    static void TearDownTestSuite()
+    {
+        delete registries;
+        registries = nullptr;
+    }
+    static inline OwnRegistries* registries = nullptr;
     void SetUp() override
     {
         ScriptedCp::status = 0;

@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         RaidManager::releaseAll();
-        FakeRmDataCreator::setup() = nullptr;
+        FakeRmDataCreator::uninstall();
         commandSettings().ctrlMode3 = false;
         Resource::getInstance()->setMode(0);
     }

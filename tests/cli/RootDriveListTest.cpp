@@ -46,7 +46,7 @@ protected:
     {
         NXCliRootCp::rootRaidManager = nullptr;
         RaidManager::releaseAll();
-        FakeRmDataCreator::setup() = nullptr;
+        FakeRmDataCreator::uninstall();
     }
     void start()
     {

@@ -15,6 +15,7 @@
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrCtrlTime.h"
 #include "records/mfi/ZrPersonality.h"
+#include "transport/ControllerRegistration.h"
 #include "transport/SystemVmware.h"
 
 namespace {
@@ -72,10 +73,10 @@ protected:
     void writeState(const nlohmann::json& faults = nlohmann::json::array())
     {
         nlohmann::json state = {{"schema", 1}, {"faults", faults}, {"controllers", {controller}}};
-        std::ofstream(stateDirectory().path + "/state.json") << state.dump();
+        std::ofstream(stateDirectory.path + "/state.json") << state.dump();
     }
 
-    // One state file per process: the library keeps the session it opened.
+    // The test's state file: the library's session ends with the test.
     struct StateDirectory {
         StateDirectory()
         {
@@ -85,15 +86,15 @@ protected:
             setenv("ARCADM_SIM_STATE", (path + "/state.json").c_str(), 1);
             unsetenv("ARCADM_SIM_TRACE");
         }
-        ~StateDirectory() { std::filesystem::remove_all(path); }
+        ~StateDirectory()
+        {
+            restartDiscoveryForTests();
+            std::filesystem::remove_all(path);
+        }
         std::string path;
     };
-    static StateDirectory& stateDirectory()
-    {
-        static StateDirectory directory;
-        return directory;
-    }
 
+    StateDirectory stateDirectory;
     nlohmann::json controller;
     ZR_MFC_BOARD_INFO board{};
     ZR_CTRL_TIME clock{};

@@ -177,14 +177,22 @@ public:
         return 0;
     }
 
-    static RmData* create(Controller* controller) { return new RigRmData(controller); }
-    // Before the first RaidManager of the process.
+    static RmData* create(Controller* controller) { return active() ? new RigRmData(controller) : nullptr; }
+    // While a rig lives, ahead of the MFI creator, which never declines: put
+    // in the factory once per process, it declines between rigs, so that the
+    // controllers of other tests get the plain RAID data.
     static void install()
     {
         static bool installed = false;
         if (!installed)
-            RmDataFactory::instance()->addCreator(RmDataCreator(&RigRmData::create));
+            RmDataFactory::instance()->addCreatorFirst(RmDataCreator(&RigRmData::create));
         installed = true;
+        active() = true;
+    }
+    static bool& active()
+    {
+        static bool on = false;
+        return on;
     }
 
 private:
@@ -195,6 +203,7 @@ inline void installRmData() { RigRmData::install(); }
 
 inline void resetRmData()
 {
+    RigRmData::active() = false;
     RigRmData::cfgBuilder() = nullptr;
     RigRmData::vdMembers().clear();
     RigRmData::noAdapter() = false;

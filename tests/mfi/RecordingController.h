@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "transport/CaptureDp.h"
+#include "mfi/MfiData.h"
+#include "model/RaidManager.h"
 #include "records/hostlink/HlRecords.h"
+#include "transport/CaptureDp.h"
 
 // One DCMD as the library received it.
 struct DcmdCall {
@@ -58,7 +60,14 @@ public:
     {
         CaptureDp::answer() = [this](LibCommand& cmd) { return serve(cmd); };
     }
-    ~RecordingController() { CaptureDp::answer() = nullptr; }
+    // What was built over the controller goes with it: a later test's
+    // controller may sit at the same address.
+    ~RecordingController()
+    {
+        RaidManager::releaseAll();
+        MfiData::release(controller());
+        CaptureDp::answer() = nullptr;
+    }
 
     RecordingController(const RecordingController&) = delete;
     RecordingController& operator=(const RecordingController&) = delete;

@@ -13,13 +13,15 @@
 #include <map>
 #include <vector>
 
+#include "mfi/MfiData.h"
+#include "model/RaidManager.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "tests/transport/CaptureDp.h"
-#include "records/hostlink/HlRecords.h"
 
 struct SentDcmd {
     uint32_t opcode;
@@ -40,7 +42,14 @@ public:
         ctrlInfo.maxLds = 64;
         CaptureDp::answer() = [this](LibCommand& cmd) { return serve(cmd); };
     }
-    ~ScriptedFirmware() { CaptureDp::answer() = nullptr; }
+    // What was built over the controller goes with it: a later test's
+    // controller may sit at the same address.
+    ~ScriptedFirmware()
+    {
+        RaidManager::releaseAll();
+        MfiData::release(controller());
+        CaptureDp::answer() = nullptr;
+    }
     ScriptedFirmware(const ScriptedFirmware&) = delete;
     ScriptedFirmware& operator=(const ScriptedFirmware&) = delete;
 

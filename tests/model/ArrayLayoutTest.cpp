@@ -21,7 +21,7 @@ protected:
     void TearDown() override
     {
         RaidManager::releaseAll();
-        FakeRmDataCreator::setup() = nullptr;
+        FakeRmDataCreator::uninstall();
     }
     // An array of the given size with drives members and the given VDs.
     ArrayHmg* build(uint64_t size, int drives, std::vector<FakeVdState> vds)

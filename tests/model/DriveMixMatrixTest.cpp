@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         RaidManager::releaseAll();
-        FakeRmDataCreator::setup() = nullptr;
+        FakeRmDataCreator::uninstall();
     }
     SnapShotRaidManager* manager(FakeController& c, FakeAdapterState state = {})
     {

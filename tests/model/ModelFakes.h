@@ -456,14 +456,31 @@ struct FakeRmDataCreator {
         last() = data;
         return data;
     }
-    // Once per process, ahead of the MFI creator, which never declines.
+    // For one test, ahead of the MFI creator, which never declines: put in
+    // the factory once per process, it declines once the test uninstalls it,
+    // so that the controllers of later tests get their own RAID data.
     static void install()
     {
         static bool installed = false;
         if (!installed)
-            RmDataFactory::instance()->addCreatorFirst(RmDataCreator(&FakeRmDataCreator::create));
+            RmDataFactory::instance()->addCreatorFirst(
+                RmDataCreator(&FakeRmDataCreator::createWhileInstalled));
         installed = true;
+        active() = true;
     }
+    static void uninstall()
+    {
+        active() = false;
+        setup() = nullptr;
+    }
+
+private:
+    static bool& active()
+    {
+        static bool on = false;
+        return on;
+    }
+    static RmData* createWhileInstalled(Controller* c) { return active() ? create(c) : nullptr; }
 };
 
 // Links a drive to an array both ways, as the configuration builder does.

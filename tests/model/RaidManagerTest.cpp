@@ -14,7 +14,7 @@ protected:
     void TearDown() override
     {
         RaidManager::releaseAll();
-        FakeRmDataCreator::setup() = nullptr;
+        FakeRmDataCreator::uninstall();
     }
     FakeController one{2};
     FakeController two{3};

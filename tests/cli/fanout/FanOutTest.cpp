@@ -109,7 +109,17 @@ struct ProcessorResult {
 
 void PrintTo(const ProcessorResult& r, std::ostream* os) { *os << r.name; }
 
-class FanOutResult : public testing::TestWithParam<ProcessorResult> {};
+// Every test starts with a scripted root that succeeds and has run nowhere.
+class FanOut : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScriptedRoot::status = 0;
+        ScriptedRoot::ranOn.clear();
+    }
+};
+
+class FanOutResult : public FanOut, public testing::WithParamInterface<ProcessorResult> {};
 
 TEST_P(FanOutResult, IsPrintedWithTheControllerNumber)
 {
@@ -129,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ProcessorResult{250, "At least one controller is busy, try after sometime", "Busy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FanOut, CommandWithoutARootProcessorIsUnsupportedWithErrCd1001)
+TEST_F(FanOut, CommandWithoutARootProcessorIsUnsupportedWithErrCd1001)
 {
     SimState sim(FANOUT_TOPOLOGY);
     Outcome one = fanOut(kUnservedCommand, {1});
@@ -140,7 +150,7 @@ TEST(FanOut, CommandWithoutARootProcessorIsUnsupportedWithErrCd1001)
     EXPECT_EQ(one.blocks[0], expected);
 }
 
-TEST(FanOut, CommandOverAllControllersReportsUnsupportedOnceAsControllerZero)
+TEST_F(FanOut, CommandOverAllControllersReportsUnsupportedOnceAsControllerZero)
 {
     SimState sim(FANOUT_TOPOLOGY);
     Outcome all = fanOut(kUnservedCommand, {kAll});
@@ -150,7 +160,7 @@ TEST(FanOut, CommandOverAllControllersReportsUnsupportedOnceAsControllerZero)
     EXPECT_EQ(all.blocks[0], expected);
 }
 
-class FanOutOem : public testing::TestWithParam<int> {};
+class FanOutOem : public FanOut, public testing::WithParamInterface<int> {};
 
 TEST_P(FanOutOem, CodeThreeSetsTheAlternateWording)
 {
@@ -170,7 +180,7 @@ struct EditionCase {
 
 void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.firstOem << "," << c.secondOem; }
 
-class FanOutEdition : public testing::TestWithParam<EditionCase> {};
+class FanOutEdition : public FanOut, public testing::WithParamInterface<EditionCase> {};
 
 TEST_P(FanOutEdition, KeepsOnlyTheControllersItServes)
 {

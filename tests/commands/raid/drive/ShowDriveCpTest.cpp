@@ -91,7 +91,7 @@ protected:
     {
         NXCliRootCp::rootRaidManager = nullptr;
         RaidManager::releaseAll();
-        FakeRmDataCreator::setup() = nullptr;
+        FakeRmDataCreator::uninstall();
         setOutputFormat(kOutputText);
     }
     void option(int key, int value) { option(key, std::to_string(value)); }
