@@ -1,11 +1,10 @@
 // A test binary run whole runs its tests one after another in one process,
 // where CTest gives each a process of its own. After each test this puts back
-// what any test may change of the process and the next one would find as a
-// fresh run of the program finds it: the RAID managers, the libraries and the
-// discovery, the
-// simulated controllers, the environment, the working directory, the
-// command's settings, last error, terminology and output, the print sink and
-// the logs.
+// what any test may change of the process as a fresh run of the program finds
+// it: the RAID managers, the libraries and discovery, the simulated
+// controllers, the test-only overrides, the environment, the working
+// directory, the parse context, the root processor's and the command's state,
+// the last error, terminology, output, print sink and logs.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
