@@ -799,6 +799,9 @@ TEST_F(HbaEvents, TheEnclosureMonitorDeliversEnclosureEventsAndStopsAtClose)
 TEST_F(HbaEvents, TheEnclosureMonitorWaitsBetweenPollsAtAScaleOfZero)
 {
     writeIni("ENCLOSUREPOLLING=10\n");
+    // The monitor runs from the start to the close, however long a loaded
+    // machine takes for either.
+    auto started = std::chrono::steady_clock::now();
     startWith(nullptr);
     HL_REG_AEN_OUTPUT_S out{};
     ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
@@ -809,9 +812,9 @@ TEST_F(HbaEvents, TheEnclosureMonitorWaitsBetweenPollsAtAScaleOfZero)
         ASSERT_EQ(send(HL_CTRL_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
         ++requests;
     }
-    auto stopAt = std::chrono::steady_clock::now();
     EXPECT_EQ(close(), 0u);
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - begin).count();
+    auto closed = std::chrono::steady_clock::now();
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(closed - started).count();
     // A round is a poll, a wait for events and a wait for the next poll, each
     // wait at least a tenth of a second.
     size_t rounds = traced("call=cb21");
