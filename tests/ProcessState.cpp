@@ -117,12 +117,7 @@ void restartRootProcessor()
     NXCliRootCp::rootOutputDone = false;
     NXCliRootCp::rootPrintedStatus = 0;
     NXCliRootCp::rootShowDetails = false;
-    SharedResultParts& parts = sharedResultParts();
-    parts.detailedStatus.Clear();
-    parts.responseArray.Clear();
-    parts.responseData.Clear();
-    parts.description.clear();
-    parts.operationName.clear();
+    sharedResultParts() = SharedResultParts{};
 }
 
 class ProcessState : public testing::EmptyTestEventListener {
