@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/CommandSettings.h"
+#include "base/DebugLog.h"
 #include "base/SecretMask.h"
 #include "base/SecretText.h"
 #include "cli/DazArurManager.h"
-#include "base/DebugLog.h"
 #include "cli/Edition.h"
 #include "transport/CtVendorDeviceId.h"
 
@@ -93,7 +93,8 @@ void CtMain::wipeSecretArguments(int argc, char** argv)
     }
     for (const auto& [begin, end] : secretRanges(line))
         for (size_t at = begin; at < end; ++at) {
-            size_t arg = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
+            size_t arg =
+                static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin());
             char* text = argv[arg];
             size_t offset = at - starts[arg - 1];
             if (offset < std::strlen(text))

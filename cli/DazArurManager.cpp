@@ -7,13 +7,13 @@
 #include "base/Build.h"
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
-#include "cli/StatusBlock.h"
-#include "cli/CpControllerMgmt.h"
 #include "base/FileLogger.h"
+#include "cli/CpControllerMgmt.h"
 #include "cli/OsCtPrint.h"
-#include "json/OutputSink.h"
+#include "cli/StatusBlock.h"
 #include "grammar/ParseContext.h"
 #include "grammar/Tokenizer.h"
+#include "json/OutputSink.h"
 
 namespace {
 

@@ -79,10 +79,11 @@ bool ParseContext::anyValueAtLeast(int key, long limit) const
 
 void ParseContext::wipeSecretOptions()
 {
-    static const int kSecretKeys[] = {cur::TOKEN_SECURITYKEY, cur::TOKEN_OLDSECURITYKEY, cur::TOKEN_PASSPHRASE,
-                                      cur::TOKEN_KEYID, cur::TOKEN_KEY};
+    static const int kSecretKeys[] = {cur::TOKEN_SECURITYKEY, cur::TOKEN_OLDSECURITYKEY,
+                                      cur::TOKEN_PASSPHRASE, cur::TOKEN_KEYID, cur::TOKEN_KEY};
     for (const std::unique_ptr<KeyValue>& option : options)
-        if (std::find(std::begin(kSecretKeys), std::end(kSecretKeys), option->getKey()) != std::end(kSecretKeys))
+        if (std::find(std::begin(kSecretKeys), std::end(kSecretKeys), option->getKey()) !=
+            std::end(kSecretKeys))
             option->wipe();
 }
 

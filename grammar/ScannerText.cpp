@@ -36,7 +36,7 @@ constexpr std::size_t kHead = alignof(std::max_align_t);
 
 std::size_t sizeOf(void* block) { return *reinterpret_cast<std::size_t*>(static_cast<char*>(block) - kHead); }
 
-} // namespace
+}  // namespace
 
 void* allocateWiped(std::size_t size)
 {

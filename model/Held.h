@@ -28,9 +28,15 @@ public:
     // Kept by whoever lends it, valid as long as the keeper says.
     static Held lent(T* object) { return Held(object, nullptr); }
     // Made for the holder alone.
-    static Held made(T* object) { return Held(object, [](T* o) { delete o; }); }
+    static Held made(T* object)
+    {
+        return Held(object, [](T* o) { delete o; });
+    }
     // A new list whose elements are new too: both go with the holder.
-    static Held madeWithElements(T* list) { return Held(list, [](T* l) { deleteWithElements(l); }); }
+    static Held madeWithElements(T* list)
+    {
+        return Held(list, [](T* l) { deleteWithElements(l); });
+    }
 
     T* get() const { return object; }
     T* operator->() const { return object; }

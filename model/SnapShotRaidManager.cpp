@@ -255,7 +255,10 @@ int SnapShotRaidManager::lendOrRead(ArrayList<PhysicalDevice*>* kept,
     return rc;
 }
 
-int SnapShotRaidManager::getPdList(HeldPdList* out) { return lendOrRead(allPds, &RmData::getPdList, true, out); }
+int SnapShotRaidManager::getPdList(HeldPdList* out)
+{
+    return lendOrRead(allPds, &RmData::getPdList, true, out);
+}
 
 int SnapShotRaidManager::getUncfgPdList(HeldPdList* out)
 {

@@ -298,7 +298,8 @@ uint32_t doBiosFcodeUpload(uint32_t ctrlId, std::vector<uint8_t>* result, uint8_
         return status;
     }
     if (romSize > HL_MAX_ROM_AREA) {
-        CHLDebug_Log(HL_LOG_WARNING, "%s: option-ROM area 0x%x taken as 0x%x", self, romSize, HL_MAX_ROM_AREA);
+        CHLDebug_Log(HL_LOG_WARNING, "%s: option-ROM area 0x%x taken as 0x%x", self, romSize,
+                     HL_MAX_ROM_AREA);
         romSize = HL_MAX_ROM_AREA;
     }
     uint32_t actual = romSize;

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <exception>
 
+#include "records/hostlink/LibCommand.h"
 #include "sim/hostlink/SimLibrary.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/SharedState.h"
-#include "records/hostlink/LibCommand.h"
 
 extern "C" __attribute__((visibility("default"))) uint32_t ProcessLibCommand(LibCommand* cmd)
 {

@@ -183,7 +183,11 @@ bool isUtf8(const std::string& text)
     size_t i = 0;
     while (i < text.size()) {
         auto c = static_cast<unsigned char>(text[i]);
-        size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+        size_t more = c < 0x80             ? 0
+                      : (c & 0xE0) == 0xC0 ? 1
+                      : (c & 0xF0) == 0xE0 ? 2
+                      : (c & 0xF8) == 0xF0 ? 3
+                                           : 9;
         if (more == 9 || (more == 1 && c < 0xC2) || i + more >= text.size() + (more == 0 ? 1 : 0))
             return false;
         uint32_t code = more == 0 ? c : c & (0x3F >> more);

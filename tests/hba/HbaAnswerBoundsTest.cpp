@@ -127,8 +127,7 @@ TEST_F(HbaAnswerBounds, TheOptionRomAreaIsWalkedOncePerCommandWhateverItFinds)
         // Nothing but erased bytes: no version to keep.
         {"no image", {{"firmware", {{"bios", ""}, {"optionRomSize", "0x20000"}}}}, json::array()},
         // Every upload of the area refused: the walk fails.
-        {"refused",
-         json::object(),
+        {"refused", json::object(),
          json::array({{{"request", "mpi"}, {"function", 0x12}, {"iocStatus", 4}}})},
     };
     for (const Case& c : cases) {

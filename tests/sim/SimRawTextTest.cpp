@@ -19,7 +19,8 @@ protected:
     uint32_t properties(uint32_t opcode, ZR_LD_PROPERTIES* p, uint8_t direction)
     {
         uint16_t seqNum = controller()["virtualDrives"][0].value("seqNum", 0);
-        std::vector<uint8_t> mailbox = {0, 0, static_cast<uint8_t>(seqNum), static_cast<uint8_t>(seqNum >> 8)};
+        std::vector<uint8_t> mailbox = {0, 0, static_cast<uint8_t>(seqNum),
+                                        static_cast<uint8_t>(seqNum >> 8)};
         return lib.dcmd(kCtrl, opcode, p, sizeof *p, direction, mailbox);
     }
     std::string nameRead()
@@ -76,5 +77,6 @@ TEST_F(SimRawText, ANameOfAnyBytesComesBackUnchanged)
 TEST_F(SimRawText, ATopologyMayWriteATextAsHex)
 {
     start([](nlohmann::json& c) { c["virtualDrives"][0]["name"] = {{"hex", "41ff42"}}; });
-    EXPECT_EQ(nameRead(), std::string("A\xFF" "B"));
+    EXPECT_EQ(nameRead(), std::string("A\xFF"
+                                      "B"));
 }
