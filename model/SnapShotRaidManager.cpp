@@ -49,7 +49,7 @@ RAID_MANAGER_OPS(SNAPSHOT_FORWARD, MODEL_NO_OP)
 
 SnapShotRaidManager::~SnapShotRaidManager() { dropSnapshot(); }
 
-void SnapShotRaidManager::dropSnapshot()
+void SnapShotRaidManager::dropDriveLists()
 {
     delete allPds;
     allPds = nullptr;
@@ -57,6 +57,11 @@ void SnapShotRaidManager::dropSnapshot()
     uncfgPds = nullptr;
     delete systemPds;
     systemPds = nullptr;
+}
+
+void SnapShotRaidManager::dropSnapshot()
+{
+    dropDriveLists();
     delete cfg;
     cfg = nullptr;
     delete adapter;
@@ -165,12 +170,7 @@ int SnapShotRaidManager::getDiskGroupList(ArrayList<DiskGroup*>** out)
     // graph no list was lent. Only a manager that has built nothing yet is
     // initialised.
     if (!cfg && adapter) {
-        delete allPds;
-        allPds = nullptr;
-        delete uncfgPds;
-        uncfgPds = nullptr;
-        delete systemPds;
-        systemPds = nullptr;
+        dropDriveLists();
         readDrivesAndGraph();
     } else if (!cfg) {
         initialize();

@@ -19,6 +19,7 @@ public:
     const DriveMixMatrix* getDriveMixMatrix() const { return mixMatrix.isBuilt() ? &mixMatrix : nullptr; }
 
 private:
+    void dropDriveLists();
     void dropSnapshot();
     // Reads the drive lists and the configuration graph over the data
     // object's drive objects; the status of the last step.
