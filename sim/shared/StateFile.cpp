@@ -153,6 +153,12 @@ bool StateFile::open(std::string* error)
     implicit = !given || !*given;
     if (!followLinks(implicit ? kImplicitState : given, &path, error))
         return false;
+    // A named state that is not there fails the start and leaves no lock
+    // file beside it.
+    if (!implicit && ::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
+        *error = "cannot read the state file " + path;
+        return false;
+    }
     // A lock file of its own: the state file itself is replaced on every save.
     std::string lockPath = path + ".lock";
     lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

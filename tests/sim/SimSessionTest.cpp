@@ -225,6 +225,7 @@ TEST(SimSession, MissingGivenStateFailsTheStart)
     EXPECT_EQ(lib.init(), 0x8003u);
     EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST), 0x801Au);
     EXPECT_FALSE(std::filesystem::exists(dir.statePath));
+    EXPECT_FALSE(std::filesystem::exists(dir.statePath + ".lock"));
 }
 
 TEST(SimSession, RequestsBeforeTheStartAreRefused)
