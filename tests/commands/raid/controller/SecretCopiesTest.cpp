@@ -18,9 +18,13 @@
 
 namespace {
 
-// "Zq7#Long-Secret-Key1" and "Abcdef1!", the key the fixture holds.
+// "Zq7#Long-Secret-Key1" and "Rt4%Held-Only-Here", the key the controller
+// holds. No other test of this process may hold either in plain text: a
+// copy it left would be found here when the binary runs whole.
 const char kNewKey[] = "[r8$Mpoh.Tfdsfu.Lfz2";
-const char kOldKey[] = "Bcdefg2\"";
+const char kOldKey[] = "Su5&Ifme.Pomz.Ifsf";
+// The simulator's salted digest of the old key.
+const char kOldKeyDigest[] = "1f16280a2499c8f87edeb4ce36c6f04f47cd209ed27e866383e607921e5f6f1a";
 
 struct LibraryInBuild {
     LibraryInBuild() { SystemVmware::setProgramDirectoryForTests(HOSTLINK_DIR); }
@@ -31,7 +35,9 @@ struct LibraryInBuild {
 TEST(SecretCopies, NoCopyOfAKeyTypedOnTheCommandLineOutlivesTheCommand)
 {
     LibraryInBuild library;
-    SimState sim(E2E_TOPOLOGIES "/security-keyed.json");
+    SimState sim(E2E_TOPOLOGIES "/security-keyed.json", [](nlohmann::json& topology) {
+        topology["controllers"][0]["security"]["key"] = {{"salt", "00"}, {"digest", kOldKeyDigest}};
+    });
     // Each argument in a buffer of its own, the keys decoded straight into
     // theirs.
     std::vector<std::vector<char>> storage;
