@@ -4,7 +4,8 @@
 // it: the RAID managers, the libraries and discovery, the simulated
 // controllers, the test-only overrides, the environment, the working
 // directory, the parse context, the root processor's and the command's state,
-// the last error, terminology, output, print sink and logs.
+// the last error, terminology, output, print sink and logs, and the HBA
+// answers a command keeps.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 #include "base/ProgramDirectory.h"
 #include "base/Resource.h"
 #include "cli/NXCliRootCp.h"
+#include "commands/hba/common/ITUtils.h"
 #include "grammar/ParseContext.h"
 #include "hba/library/HlInit.h"
 #include "hba/platform/Host.h"
@@ -136,6 +138,9 @@ class ProcessState : public testing::EmptyTestEventListener {
     {
         RaidManager::releaseAll();
         ExtEnclList::forgetForTests();
+        // A command's kept HBA answers: tests that call the request layer
+        // directly start no command that would forget them.
+        ITUtils::resetCommandCaches();
         restartDiscoveryForTests();
         HlRestartForTests();
         restartSimulators();
