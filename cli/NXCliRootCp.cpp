@@ -54,6 +54,19 @@ CommandProcessor* NXCliRootCp::create(unsigned short kind)
 
 ArrayList<unsigned short>* NXCliRootCp::getTokenIds() { return makeIdList(rootCommandIds()); }
 
+void NXCliRootCp::resetCommandState()
+{
+    rootCtrlNumber = 0;
+    rootNoController = false;
+    rootRaidManager = nullptr;
+    rootCpController = nullptr;
+    rootOutputDone = false;
+    rootPrintedStatus = 0;
+    rootErrorCode = 0;
+    rootShowDetails = false;
+    rootListCut = 0;
+}
+
 int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
 {
     debugLog(3, "Entering NXCliRootCp::process version=%s year=%s", kCliVersion, "2026");
@@ -62,16 +75,8 @@ int NXCliRootCp::process(CpController* controller, CmdObject* cmd)
     if (!registry)
         return 0;
 
-    rootCtrlNumber = 0;
-    rootNoController = false;
-    rootRaidManager = nullptr;
-    rootCpController = nullptr;
-    rootOutputDone = false;
-    rootPrintedStatus = 0;
-    rootErrorCode = 0;
+    resetCommandState();
     description->clear();
-    rootShowDetails = false;
-    rootListCut = 0;
     // The previous controller's response, megabytes of small values for a
     // large one, is freed beside this controller's work.
     json::destroyLater(*detailedStatus);

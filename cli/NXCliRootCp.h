@@ -91,7 +91,9 @@ public:
     bool noteListCut(const uint8_t* list);
     bool noteListCut(uint8_t kind, uint32_t ctrlId);
 
-    // Per-command state, program-wide, reset by process().
+    // Per-command state, program-wide, reset by process() through
+    // resetCommandState().
+    static void resetCommandState();
     static uint8_t rootCtrlNumber;
     static bool rootNoController;
     static RaidManager* rootRaidManager;

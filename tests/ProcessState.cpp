@@ -111,14 +111,7 @@ void restartSimulators()
 // tests of single processors set by hand.
 void restartRootProcessor()
 {
-    NXCliRootCp::rootCtrlNumber = 0;
-    NXCliRootCp::rootNoController = false;
-    NXCliRootCp::rootRaidManager = nullptr;
-    NXCliRootCp::rootCpController = nullptr;
-    NXCliRootCp::rootErrorCode = 0;
-    NXCliRootCp::rootOutputDone = false;
-    NXCliRootCp::rootPrintedStatus = 0;
-    NXCliRootCp::rootShowDetails = false;
+    NXCliRootCp::resetCommandState();
     sharedResultParts() = SharedResultParts{};
 }
 
