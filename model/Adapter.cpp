@@ -66,7 +66,7 @@ int Adapter::getBootPd(PhysicalDevice** out)
         uint16_t id = 0x00FF;
         pd->getDeviceId(&id);
         if (id == bootDevice) {
-            // A list read afresh goes with its drives: the drive handed out
+            // A list read afresh has drives of its own: the drive handed out
             // is then the manager's own object for the one found.
             if (!pds.owns())
                 *out = pd;

@@ -5,8 +5,6 @@
 
 #include <utility>
 
-#include "base/ArrayList.h"
-
 template <typename T>
 class Held {
 public:
@@ -31,11 +29,6 @@ public:
     static Held made(T* object)
     {
         return Held(object, [](T* o) { delete o; });
-    }
-    // A new list whose elements are new too: both go with the holder.
-    static Held madeWithElements(T* list)
-    {
-        return Held(list, [](T* l) { deleteWithElements(l); });
     }
 
     T* get() const { return object; }

@@ -62,6 +62,8 @@ void SnapShotRaidManager::dropDriveLists()
 void SnapShotRaidManager::dropSnapshot()
 {
     dropDriveLists();
+    deleteWithElements(madeDrives);
+    madeDrives = nullptr;
     delete cfg;
     cfg = nullptr;
     delete adapter;
@@ -237,9 +239,9 @@ int SnapShotRaidManager::getSpareList(ArrayList<Spare*>** out)
     return 0;
 }
 
-// Without a configuration the list is read afresh and goes with its holder:
-// the drives too for the whole list, only the list for the others, whose
-// drives stay in the data object's cache.
+// Without a configuration the list is read afresh and goes with its holder;
+// the drives of the whole list, new too, stay with the snapshot, the others'
+// in the data object's cache.
 int SnapShotRaidManager::lendOrRead(ArrayList<PhysicalDevice*>* kept,
                                     int (RmData::*read)(ArrayList<PhysicalDevice*>**), bool withDrives,
                                     HeldPdList* out)
@@ -250,9 +252,16 @@ int SnapShotRaidManager::lendOrRead(ArrayList<PhysicalDevice*>* kept,
     }
     ArrayList<PhysicalDevice*>* fresh = nullptr;
     int rc = (data->*read)(&fresh);
-    if (rc == 0)
-        *out = withDrives ? HeldPdList::madeWithElements(fresh) : HeldPdList::made(fresh);
-    return rc;
+    if (rc != 0)
+        return rc;
+    if (withDrives && fresh) {
+        if (!madeDrives)
+            madeDrives = new ArrayList<PhysicalDevice*>(4);
+        for (uint32_t i = 0; i < fresh->getCount(); ++i)
+            madeDrives->add(at(fresh, i));
+    }
+    *out = HeldPdList::made(fresh);
+    return 0;
 }
 
 int SnapShotRaidManager::getPdList(HeldPdList* out)

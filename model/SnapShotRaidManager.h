@@ -34,5 +34,9 @@ private:
     RmCfg* cfg = nullptr;
     ArrayList<PhysicalDevice*>* uncfgPds = nullptr;
     ArrayList<PhysicalDevice*>* systemPds = nullptr;
+    // The drives of whole lists read without a graph, new objects each: kept
+    // until the snapshot goes, so that a drive taken from such a list
+    // outlives the list, as the drives of a lent one do.
+    ArrayList<PhysicalDevice*>* madeDrives = nullptr;
     int32_t frnCfgCount = -1;
 };

@@ -65,6 +65,22 @@ TEST_F(HeldLists, ListsWithoutAGraphAreTheHoldersAndWithOneTheSnapshots)
     }
 }
 
+TEST_F(HeldLists, ADriveOfAWholeListReadWithoutAGraphOutlivesTheList)
+{
+    RaidManager* manager = start(false);
+    PhysicalDevice* kept = nullptr;
+    {
+        HeldPdList all;
+        ASSERT_EQ(manager->getPdList(&all), 0);
+        ASSERT_EQ(all->getCount(), 2);
+        kept = all->get(1);
+    }
+    // A command keeps the drives it selected past the list they came from.
+    uint16_t id = 0;
+    ASSERT_EQ(kept->getDeviceId(&id), 0);
+    EXPECT_EQ(id, 7);
+}
+
 TEST_F(HeldLists, TheConfigurationRulesReadEitherBranch)
 {
     for (bool graph : {false, true}) {
