@@ -15,7 +15,7 @@ void SecretText::assign(const char* from, size_t length)
         return;
     }
     // A shorter secret leaves nothing of the longer one behind it.
-    explicit_bzero(text.data(), text.capacity() + 1);
+    wipeText(text);
     text.assign(from, length);
 }
 
@@ -26,9 +26,4 @@ void wipeText(std::string& text)
     text.clear();
 }
 
-void SecretText::wipe()
-{
-    // The buffer holds capacity() characters and the terminating NUL.
-    explicit_bzero(text.data(), text.capacity() + 1);
-    text.clear();
-}
+void SecretText::wipe() { wipeText(text); }

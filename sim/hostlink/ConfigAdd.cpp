@@ -27,7 +27,6 @@ constexpr uint32_t kTooManyLds = 0x1A;
 constexpr uint32_t kLevelNotPossible = 0x1E;
 constexpr uint32_t kWrongAttributes = 0x26;
 
-constexpr uint8_t kPrlRaid1E = 0x11;
 constexpr uint8_t kSpareDedicated = 0x01;
 constexpr uint8_t kSpareRevertible = 0x02;
 constexpr uint8_t kSpareEnclAffinity = 0x04;

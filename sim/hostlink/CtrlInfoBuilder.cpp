@@ -223,7 +223,6 @@ LevelLimits levelLimits(const ZR_CTRL_INFO& info, uint8_t prl, unsigned spanDept
     // Entries of the drive counts by level; spanned levels count both spans.
     constexpr unsigned kRaid0 = 0, kRaid1 = 1, kRaid5 = 2, kRaid1E = 3, kRaid6 = 4, kRaid10 = 5, kRaid50 = 6,
                        kRaid60 = 7;
-    constexpr uint8_t kPrlRaid1E = 0x11;
     bool spanned = spanDepth > 1;
     bool supported = false;
     unsigned entry = kRaid0;

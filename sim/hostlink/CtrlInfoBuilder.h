@@ -11,6 +11,9 @@ namespace sim {
 
 void buildCtrlInfo(const nlohmann::json& controller, ZR_CTRL_INFO* info);
 
+// The primary level (PRL) of RAID 1E.
+constexpr uint8_t kPrlRaid1E = 0x11;
+
 // Whether the controller offers a logical drive of a primary level (PRL)
 // over so many spans, and how many drives each span may have: the level's
 // drive counts, which count both spans of a spanned level (half the minimum
