@@ -117,14 +117,7 @@ void finishCopyback(json& controller, json& target)
                 }
     if (json* source = findDrive(controller, sourceId))
         (*source)["state"] = "UGood";
-    if (controller.contains("spares") && controller["spares"].is_array()) {
-        json& spares = controller["spares"];
-        for (size_t i = 0; i < spares.size(); ++i)
-            if (numberAt(spares[i], "deviceId", kNoDevice) == targetId) {
-                spares.erase(i);
-                break;
-            }
-    }
+    dropSpare(controller, targetId);
     target["state"] = "Onln";
     target.erase("copyBackSource");
     target.erase("stateBeforeCopyback");

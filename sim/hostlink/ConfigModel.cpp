@@ -231,6 +231,18 @@ const json* spareOf(const json& controller, uint64_t deviceId)
     return findBy(listAt(controller, "spares"), "deviceId", deviceId);
 }
 
+void dropSpare(json& controller, uint64_t deviceId)
+{
+    auto spares = controller.find("spares");
+    if (spares == controller.end() || !spares->is_array())
+        return;
+    for (size_t i = 0; i < spares->size(); ++i)
+        if (numberAt((*spares)[i], "deviceId", kNoDevice) == deviceId) {
+            spares->erase(i);
+            return;
+        }
+}
+
 const json* findArray(const json& controller, uint64_t ref)
 {
     return findBy(listAt(controller, "arrays"), "ref", ref);

@@ -50,6 +50,8 @@ uint64_t arrayBlocks(const json& controller, const json& array);
 // Whether a drive is a member of an array, and its spare entry (null: none).
 bool inArray(const json& controller, uint64_t deviceId);
 const json* spareOf(const json& controller, uint64_t deviceId);
+// Removes a drive's spare entry, if it has one.
+void dropSpare(json& controller, uint64_t deviceId);
 // Whether the controller lays out arrays in the extended form.
 bool extendedArrays(const json& controller);
 

@@ -654,12 +654,7 @@ uint32_t removeHotSpare(const DcmdCall& call)
     if (stateOf(*drive) != "HotSpare")
         return kStatusWrongState;
     (*drive)["state"] = "UGood";
-    json& spares = call.controller["spares"];
-    for (size_t i = 0; spares.is_array() && i < spares.size(); ++i)
-        if (numberAt(spares[i], "deviceId", ~0ull) == call.mbox16(0)) {
-            spares.erase(i);
-            break;
-        }
+    dropSpare(call.controller, call.mbox16(0));
     changed(call);
     return kStatusOk;
 }

@@ -66,16 +66,6 @@ json* spareFor(json& controller, uint64_t ref, bool dedicated, const std::string
     return nullptr;
 }
 
-void dropSpare(json& controller, uint64_t deviceId)
-{
-    json& spares = controller["spares"];
-    for (size_t i = 0; i < spares.size(); ++i)
-        if (numberAt(spares[i], "deviceId", kNoDevice) == deviceId) {
-            spares.erase(i);
-            return;
-        }
-}
-
 // The media of the lost member: its own, else that of the array's first
 // present member.
 std::string mediaOf(const json& controller, const json& array, const json* lost)
