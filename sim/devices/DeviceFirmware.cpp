@@ -21,17 +21,7 @@ constexpr uint32_t kSector = 512;
 // What the status record says of a drive whose image was refused.
 constexpr uint8_t kImageRefused = 0x41;
 
-std::string hexOf(const std::vector<uint8_t>& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 15]);
-    }
-    return text;
-}
+std::string hexOf(const std::vector<uint8_t>& bytes) { return sim::hexOf(bytes.data(), bytes.size()); }
 
 std::vector<uint8_t> bytesOf(const json& device, const char* key)
 {

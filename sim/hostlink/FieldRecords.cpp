@@ -47,17 +47,7 @@ void storeRecord(json& object, FieldList fields, const void* record, size_t size
     object["record"] = toHex(record, size);
 }
 
-std::string toHex(const void* bytes, size_t size)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    const auto* b = static_cast<const uint8_t*>(bytes);
-    std::string text;
-    for (size_t i = 0; i < size; ++i) {
-        text += kDigits[b[i] >> 4];
-        text += kDigits[b[i] & 0xF];
-    }
-    return text;
-}
+std::string toHex(const void* bytes, size_t size) { return hexOf(bytes, size); }
 
 namespace {
 

@@ -41,18 +41,6 @@ bool parseText(const std::string& text, Integer* out)
     return true;
 }
 
-std::string hexOf(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 0x0F];
-    }
-    return text;
-}
-
 // The bytes of {"hex": "..."}; false for any other value.
 bool rawText(const json& value, std::string* bytes)
 {
@@ -76,6 +64,19 @@ bool rawText(const json& value, std::string* bytes)
 }
 
 }  // namespace
+
+std::string hexOf(const void* bytes, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    std::string text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[b[i] >> 4];
+        text += digits[b[i] & 0x0F];
+    }
+    return text;
+}
 
 bool parseInteger(const json& value, Integer* out)
 {
@@ -211,7 +212,7 @@ void keepRawTexts(json& document)
     if (document.is_string()) {
         const std::string& text = document.get_ref<const std::string&>();
         if (!isUtf8(text))
-            document = json{{"hex", hexOf(text)}};
+            document = json{{"hex", hexOf(text.data(), text.size())}};
         return;
     }
     if (document.is_structured())

@@ -4,6 +4,7 @@
 // into, is refused and never cut to the field's width.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -30,6 +31,9 @@ struct Integer {
     bool negative = false;
     uint64_t magnitude = 0;
 };
+
+// The bytes as lower-case hex digits, two a byte.
+std::string hexOf(const void* bytes, size_t size);
 
 // A JSON integer, or text holding one (decimal with an optional '-', or hex
 // after "0x"); false for anything else, fractions and numbers beyond 64
