@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -118,6 +119,62 @@ bool regularFile(int (*statOf)(const char*, struct stat*), const char* path, int
 bool FileIO::isRegularFile(const char* path, int64_t* size) { return regularFile(lstat, path, size); }
 
 bool FileIO::isInputFile(const char* path, int64_t* size) { return regularFile(stat, path, size); }
+
+int FileIO::readExactly(int fd, uint8_t* buffer, uint64_t size)
+{
+    uint64_t done = 0;
+    while (done < size) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, uint64_t{1} << 30));
+        ssize_t n = ::read(fd, buffer + done, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        done += static_cast<uint64_t>(n);
+    }
+    return 0;
+}
+
+int FileIO::readInputFile(const char* path, uint64_t bound, std::vector<uint8_t>* bytes)
+{
+    if (!bytes)
+        return kInputReadFailed;
+    bytes->clear();
+    // Checked before the open, so that opening a device or a FIFO never
+    // happens; and again on what was opened, in case the name changed.
+    if (!isInputFile(path))
+        return kInputNoFile;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? kInputNoFile : kInputOpenFailed;
+    struct stat st;
+    int status = kInputRead;
+    if (fstat(fd, &st) != 0)
+        status = kInputOpenFailed;
+    else if (!S_ISREG(st.st_mode))
+        status = kInputNoFile;
+    else if (static_cast<uint64_t>(st.st_size) > bound)
+        status = kInputTooLarge;
+    if (status == kInputRead) {
+        auto size = static_cast<uint64_t>(st.st_size);
+        try {
+            bytes->resize(static_cast<size_t>(size));
+        } catch (...) {
+            status = kInputNoMemory;
+        }
+        if (status == kInputRead && readExactly(fd, bytes->data(), size) != 0)
+            status = kInputReadFailed;
+    }
+    ::close(fd);
+    if (status != kInputRead) {
+        // What was read may be a key file's secret.
+        if (!bytes->empty())
+            explicit_bzero(bytes->data(), bytes->size());
+        bytes->clear();
+        bytes->shrink_to_fit();
+    }
+    return status;
+}
 
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
 {

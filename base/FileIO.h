@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class FileHandle {
 public:
@@ -19,6 +20,22 @@ public:
 private:
     FILE* stream;
 };
+
+// What reading an input file whole gave.
+enum InputFileStatus : int {
+    kInputRead = 0,
+    // Missing, or no regular file (itself or what a link at it names).
+    kInputNoFile = 1,
+    kInputOpenFailed = 2,
+    // Larger than the bound; nothing was read.
+    kInputTooLarge = 3,
+    // A short read or an I/O error: no bytes are given.
+    kInputReadFailed = 4,
+    kInputNoMemory = 5,
+};
+
+// The largest input file that is no firmware image.
+constexpr uint64_t kInputFileBound = uint64_t{32} << 20;
 
 class FileIO {
 public:
@@ -62,6 +79,14 @@ public:
     // and request files): true when the path, or the file a symbolic link at
     // it names, is a regular file; gives its size.
     static bool isInputFile(const char* path, int64_t* size = nullptr);
+    // The one reader of the files the program only reads: the whole file,
+    // as it was when opened, its size taken in 64 bits and checked against
+    // bound before a byte is read. A FIFO or a device is never opened. On any
+    // status but kInputRead, bytes is left empty.
+    static int readInputFile(const char* path, uint64_t bound, std::vector<uint8_t>* bytes);
+    // Reads size bytes of an open descriptor from where it stands; -1 when it
+    // ends early or fails.
+    static int readExactly(int fd, uint8_t* buffer, uint64_t size);
     // Opens a configuration file for reading only when it is a regular file
     // of the user or root that nobody else may change; null otherwise.
     FileHandle* openTrustedConfig(const char* path);

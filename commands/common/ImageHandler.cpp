@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
@@ -13,37 +14,39 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfo.h"
 
-uint8_t* ImageHandler::readFile2Buffer(const char* path)
+uint8_t* ImageHandler::readFile2Buffer(const char* path, uint64_t bound)
 {
     debugLog(3, "Entering ImageHandler::readFile2Buffer");
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    int status = FileIO::readInputFile(path, std::min<uint64_t>(bound, UINT32_MAX), &bytes);
+    if (status == kInputNoFile || status == kInputOpenFailed) {
         std::fprintf(noticeStream(), "Image file %s open failed \n\n", path ? path : "");
         return nullptr;
     }
-    long size = io->seek(file, 0, SEEK_END) == 0 ? io->tell(file) : -1;
-    if (size <= 0 || static_cast<uint64_t>(size) > UINT32_MAX) {
-        io->close(file);
-        if (size != 0)
+    // A short read or an I/O error leaves no buffer: nothing is flashed from
+    // a part of a file.
+    if (status != kInputRead || bytes.empty()) {
+        if (status != kInputRead)
             std::fprintf(noticeStream(), "Could not read file into buffer \n");
         return nullptr;
     }
-    auto buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(size));
-    // A short read or an I/O error leaves no buffer: nothing is flashed from
-    // a part of a file.
-    if (io->seek(file, 0, SEEK_SET) != 0 ||
-        io->read(buffer.get(), static_cast<uint32_t>(size), 1, file) != 1) {
-        io->close(file);
-        std::fprintf(noticeStream(), "Could not read file into buffer \n");
-        return nullptr;
-    }
-    io->close(file);
-    imageBuffer = std::move(buffer);
-    imageSize = static_cast<uint32_t>(size);
-    headerCount = 0;
+    useImage(bytes.data(), static_cast<uint32_t>(bytes.size()));
     debugLog(3, "Exiting ImageHandler::readFile2Buffer");
     return imageBuffer.get();
+}
+
+void ImageHandler::useImage(const uint8_t* image, uint32_t size)
+{
+    imageBuffer = std::make_unique<uint8_t[]>(size ? size : 1);
+    if (size)
+        std::memcpy(imageBuffer.get(), image, size);
+    imageSize = size;
+    headerCount = 0;
+}
+
+uint64_t flashImageBound(uint16_t flashMegabytes)
+{
+    return flashMegabytes ? uint64_t{flashMegabytes} << 20 : kInputFileBound;
 }
 
 uint32_t ImageHandler::getFlashHeadersInMem()

@@ -29,8 +29,11 @@ public:
     ImageHandler(const ImageHandler&) = delete;
     ImageHandler& operator=(const ImageHandler&) = delete;
 
-    // The new buffer, or null when the file cannot be read whole.
-    uint8_t* readFile2Buffer(const char* path);
+    // The new buffer, or null when the file cannot be read whole or is
+    // larger than bound.
+    uint8_t* readFile2Buffer(const char* path, uint64_t bound);
+    // Holds a copy of an image already read.
+    void useImage(const uint8_t* image, uint32_t size);
     // The number of components found (0 to 64).
     uint32_t getFlashHeadersInMem();
     // The value text of the entry NAME=value in an environment block (its
@@ -60,6 +63,10 @@ public:
 // rest zero; length 0 is the opcode's default (the controller information
 // and the module design record have one, the others carry no data).
 int sendFlashRequest(uint32_t opcode, uint32_t mbox0, void* data, CpController* controller, uint32_t length);
+
+// The largest image a controller's flash takes: its flash size as the
+// controller reports it (megabytes), else the bound of any input file.
+uint64_t flashImageBound(uint16_t flashMegabytes);
 
 // The version text at the header's versionOffset, when it ends inside the
 // header; else the empty text.

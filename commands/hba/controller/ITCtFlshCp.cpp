@@ -310,7 +310,8 @@ int ITCtFlshCp::psocComponent(ImageHandler& handler, uint16_t partNumber, bool* 
     return -1;
 }
 
-int ITCtFlshCp::psocPath(uint8_t kind, uint32_t ctrlId, const char* path, const uint8_t* ctrlInfo, bool valid)
+int ITCtFlshCp::psocPath(uint8_t kind, uint32_t ctrlId, const std::vector<uint8_t>& file,
+                         const uint8_t* ctrlInfo, bool valid)
 {
     if (kind == 16)
         return handleOuput(-1, "PSoC programming is not supported on this controller");
@@ -325,8 +326,8 @@ int ITCtFlshCp::psocPath(uint8_t kind, uint32_t ctrlId, const char* path, const 
     std::string part(reinterpret_cast<const char*>(ctrlInfo + kPsocPartNumber),
                      strnlen(reinterpret_cast<const char*>(ctrlInfo + kPsocPartNumber), 16));
     const auto partNumber = static_cast<uint16_t>(std::strtoul(part.c_str(), nullptr, 10));
-    if (!imageHandler.readFile2Buffer(path) || !imageHandler.imageBuffer)
-        return handleOuput(-1, "Read File failed");
+    // The file as read once, for the checks and for what is sent.
+    imageHandler.useImage(file.data(), static_cast<uint32_t>(file.size()));
     bool carries = false;
     const int match = psocComponent(imageHandler, partNumber, &carries);
     if (carries && !update)
@@ -378,26 +379,30 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
                       path.c_str());
         return handleOuput(-1, text);
     }
-    FileIO* io = FileIO::getInstance();
-    FileHandle* in = io->open(path.c_str(), "rb");
-    if (!in) {
-        printMessage(0x30009, path.c_str());
-        return -1;
-    }
-    std::vector<uint8_t> image(static_cast<size_t>(length), 0);
-    const uint32_t read = length > 0 ? io->read(image.data(), 1, static_cast<uint32_t>(length), in) : 0;
-    io->close(in);
-    if (read == 0)
-        return handleOuput(-1, "File read failed.");
-    image.resize(read);
-
+    // The controller's flash bounds the image, so its size is asked first.
     std::vector<uint8_t> info(ITUtils::kCtrlInfoSize, 0);
     int rc = ITUtils::getHlCtrlInfo(kind, ctrlId, info.data());
     const bool valid = rc != kInvalidFirmware;
+    ZR_CTRL_INFO record;
+    std::memcpy(&record, info.data(), sizeof record);
+    std::vector<uint8_t> image;
+    const int read =
+        FileIO::readInputFile(path.c_str(), flashImageBound(rc == 0 ? record.flashSize : 0), &image);
+    if (read == kInputNoFile || read == kInputOpenFailed) {
+        printMessage(0x30009, path.c_str());
+        return -1;
+    }
+    if (read == kInputTooLarge)
+        return handleOuput(-1, "Invalid Flash Image Size");
+    if (read == kInputNoMemory)
+        return handleOuput(-1, "Buffer allocation failed for fileBufferPtr");
+    if (read != kInputRead || image.empty())
+        return handleOuput(-1, "File read failed.");
+
     debugLog(3, "ITCtFlshCp::process - Get controller info retCode:%d", rc);
     debugLog(3, "ITCtFlshCp::process - Is controller valid:%d", valid ? 1 : 0);
     if (has(cur::TOKEN_PSOC))
-        return psocPath(kind, ctrlId, path.c_str(), info.data(), valid);
+        return psocPath(kind, ctrlId, image, info.data(), valid);
     Versions running;
     if (valid && rc == 0)
         running = runningVersions(info.data());

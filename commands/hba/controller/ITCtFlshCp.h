@@ -62,7 +62,8 @@ public:
     static int psocComponent(ImageHandler& handler, uint16_t partNumber, bool* carries);
 
 private:
-    int psocPath(uint8_t kind, uint32_t ctrlId, const char* path, const uint8_t* ctrlInfo, bool valid);
+    int psocPath(uint8_t kind, uint32_t ctrlId, const std::vector<uint8_t>& file, const uint8_t* ctrlInfo,
+                 bool valid);
 
     ImageHandler imageHandler;
 };

@@ -323,8 +323,9 @@ int CtFlshCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(-1, "Unsupported Command.");
     if (!dual && bootBlock)
         return handleOuput(-1, "Dual FW update not supported");
-    if (loadImage(path, size) != 0)
-        return -1;
+    rc = loadImage(path, size, flashImageBound(info->flashSize));
+    if (rc != 0)
+        return rc;
     if (!dual && localeGiven)
         return handleOuput(-1, "Dual FW update not supported");
     if (resetNow && !testFlag(*info, zr_ctrl_info::onlineFwUpdate))

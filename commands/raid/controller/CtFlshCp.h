@@ -69,9 +69,10 @@ public:
                                                           uint32_t kind, uint32_t* length);
     static int16_t CompareVersion(const char* a, const char* b);
 
-    // Reads size bytes of the file into the image handler; -1 (reported)
-    // when it cannot be opened or ends short.
-    int loadImage(const std::string& path, uint32_t size);
+    // Reads the file, of size bytes, whole into the image handler; -1
+    // (reported) when it cannot be opened, ends short or changed size, 17
+    // (reported) when it is larger than bound.
+    int loadImage(const std::string& path, uint32_t size, uint64_t bound);
     // 0 when every listed component lies whole in the image with its
     // version text and environment block; else 1.
     int checkComponents(uint32_t size) const;

@@ -6,9 +6,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "base/CtMessage.h"
 #include "base/CommandSettings.h"
+#include "base/CtMessage.h"
 #include "base/DebugLog.h"
 #include "base/FileIO.h"
 #include "commands/common/FlashSignatures.h"
@@ -71,13 +72,8 @@ uint32_t tagWord(const _FLASH_HDR& header)
 
 uint32_t CtFlshCp::getFileSize(const char* path)
 {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
-    if (!file)
-        return 0xFFFFFFFFu;
-    long size = io->seek(file, 0, SEEK_END) == 0 ? io->tell(file) : -1;
-    io->close(file);
-    if (size < 0 || static_cast<uint64_t>(size) >= 0xFFFFFFFFu)
+    int64_t size = 0;
+    if (!FileIO::isInputFile(path, &size) || static_cast<uint64_t>(size) >= 0xFFFFFFFFu)
         return 0xFFFFFFFFu;
     return static_cast<uint32_t>(size);
 }
@@ -203,28 +199,32 @@ int CtFlshCp::checkComponents(uint32_t size) const
     return 0;
 }
 
-int CtFlshCp::loadImage(const std::string& path, uint32_t size)
+int CtFlshCp::loadImage(const std::string& path, uint32_t size, uint64_t bound)
 {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = size == 0xFFFFFFFFu ? nullptr : io->open(path.c_str(), "rb");
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    int status = size == 0xFFFFFFFFu ? kInputNoFile : FileIO::readInputFile(path.c_str(), bound, &bytes);
+    if (status == kInputNoFile || status == kInputOpenFailed) {
         char text[200];
         std::snprintf(text, sizeof text, "Image file %s open failed", path.c_str());
         return handleOuput(-1, text);
     }
-    auto buffer = std::make_unique<uint8_t[]>(size ? size : 1);
-    uint32_t read = size ? io->read(buffer.get(), 1, size, file) : 0;
-    io->close(file);
-    // The image is the file as it was sized: a file that shrank since, or a
+    if (status == kInputTooLarge) {
+        debugLog(1, "CtFlshCp::loadImage - the image is larger than the flash of 0x%llx bytes",
+                 static_cast<unsigned long long>(bound));
+        char text[200];
+        std::snprintf(text, sizeof text, "Failed to validate Image file %s", path.c_str());
+        handleOuput(17, text);
+        return 17;
+    }
+    // The image is the file as it was sized: a file that changed since, or a
     // read error, stops the command before anything is sent.
-    if (read != size) {
+    if (status != kInputRead || bytes.size() != size) {
         std::fputs("\nFile Read Error!!!!!!", noticeStream());
         std::fflush(noticeStream());
         printMessage(0x3180C);
         return -1;
     }
-    imageHandler.imageBuffer = std::move(buffer);
-    imageHandler.imageSize = size;
+    imageHandler.useImage(bytes.data(), size);
     return 0;
 }
 

@@ -110,7 +110,11 @@ int CtGGFlashCp::process(CpController* controller, CmdObject* cmd)
     std::string path = file->getValueCStr();
     if (path.empty())
         return handleOuput(-1, "source file name is missing");
-    imageHandler.readFile2Buffer(path.c_str());
+    ZR_CTRL_INFO info;
+    std::memset(&info, 0, sizeof info);
+    // Read first: the image goes through the controller's flash, which bounds it.
+    rc = getCtrlInfo(controller, reinterpret_cast<uint8_t*>(&info));
+    imageHandler.readFile2Buffer(path.c_str(), flashImageBound(rc == 0 ? info.flashSize : 0));
     if (!imageHandler.imageBuffer)
         return handleOuput(-1, "Read File failed");
     if (imageHandler.getFlashHeadersInMem() == 0)
@@ -125,9 +129,6 @@ int CtGGFlashCp::process(CpController* controller, CmdObject* cmd)
     };
     auto printable = [](const char* field) { return printableText(field, std::strlen(field)); };
 
-    ZR_CTRL_INFO info;
-    std::memset(&info, 0, sizeof info);
-    rc = getCtrlInfo(controller, reinterpret_cast<uint8_t*>(&info));
     bool fexp = false;
     uint32_t vpdOffset = 0;
     uint32_t vpdLength = 0;

@@ -9,6 +9,7 @@
 
 #include "TempDir.h"
 #include "base/CmdObject.h"
+#include "base/FileIO.h"
 #include "cli/CpController.h"
 #include "commands/common/FlashSignatures.h"
 #include "commands/common/ImageHandler.h"
@@ -173,23 +174,34 @@ TEST(ImageHandler, EnvValueTheBlockOfASlotMustLieInItsComponent)
 
 class ImageHandlerFiles : public TempDirTest {};
 
-TEST_F(ImageHandlerFiles, WholeMissingOrEmpty)
+TEST_F(ImageHandlerFiles, WholeMissingEmptyOrPastTheBound)
 {
     ImageHandler handler;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(handler.readFile2Buffer("missing.rom"), nullptr);
+    EXPECT_EQ(handler.readFile2Buffer("missing.rom", kInputFileBound), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Image file missing.rom open failed \n\n");
     EXPECT_EQ(handler.imageBuffer, nullptr);
 
     writeFile("empty.rom", "");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(handler.readFile2Buffer("empty.rom"), nullptr);
+    EXPECT_EQ(handler.readFile2Buffer("empty.rom", kInputFileBound), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     writeFile("image.rom", std::string(70000, 'x'));
-    ASSERT_NE(handler.readFile2Buffer("image.rom"), nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(handler.readFile2Buffer("image.rom", 69999), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not read file into buffer \n");
+    EXPECT_EQ(handler.imageBuffer, nullptr);
+    ASSERT_NE(handler.readFile2Buffer("image.rom", 70000), nullptr);
     EXPECT_EQ(handler.imageSize, 70000u);
     EXPECT_EQ(handler.imageBuffer[69999], 'x');
+}
+
+TEST(FlashImageBound, ReportedFlashElseTheInputBound)
+{
+    EXPECT_EQ(flashImageBound(16), uint64_t{16} << 20);
+    EXPECT_EQ(flashImageBound(0xFFFF), uint64_t{0xFFFF} << 20);
+    EXPECT_EQ(flashImageBound(0), kInputFileBound);
 }
 
 class ImageHandlerFlash : public ::testing::Test {

@@ -6,12 +6,13 @@
 
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "FlashFixture.h"
 #include "TempDir.h"
 #include "base/CmdObject.h"
+#include "base/FileIO.h"
 #include "cli/CpController.h"
 #include "commands/raid/controller/CtFlshCp.h"
 #include "grammar/Tokens.h"
@@ -397,13 +398,26 @@ TEST_F(FlashCommand, AFileThatEndsShortOfItsSizeStopsWithAReadError)
     write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
     FreshProcessor<CtFlshCp> cp;
     int status = 0;
-    std::string out = printedBy([&] { status = cp.loadImage("app.rom", 65536 + 4096); });
+    std::string out = printedBy([&] { status = cp.loadImage("app.rom", 65536 + 4096, kInputFileBound); });
     EXPECT_EQ(status, -1);
     EXPECT_EQ(out, "\nFile Read Error!!!!!!ERROR: Failed to Download Flash. Stop!!!\n");
     EXPECT_EQ(cp.imageHandler.imageBuffer, nullptr);
-    out = printedBy([&] { status = cp.loadImage("app.rom", 65536); });
+    out = printedBy([&] { status = cp.loadImage("app.rom", 65536, kInputFileBound); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(cp.imageHandler.imageSize, 65536u);
+}
+
+// The flash bounds the image before a byte of it is read.
+TEST_F(FlashCommand, AnImageLargerThanTheFlashIsAnInvalidSize)
+{
+    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
+    FreshProcessor<CtFlshCp> cp;
+    int status = 0;
+    printedBy([&] { status = cp.loadImage("app.rom", 65536, 65535); });
+    EXPECT_EQ(status, 17);
+    EXPECT_EQ(cp.imageHandler.imageBuffer, nullptr);
+    printedBy([&] { status = cp.loadImage("app.rom", 65536, 65536); });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace
