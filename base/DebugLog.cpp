@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/CommandSettings.h"
 #include "base/CtMessage.h"
@@ -153,12 +155,13 @@ DebugLog::~DebugLog()
 void DebugLog::readConfig(bool nolog)
 {
     const std::string& name = debugLogSettings().configFileName;
-    FileHandle* config = io->openTrustedConfig(name.c_str());
-    if (!config)
+    std::vector<uint8_t> bytes;
+    if (FileIO::readTrustedConfig(name.c_str(), &bytes) != kInputRead)
         return;
     ini = 1;
+    TextLines config(std::move(bytes));
     char line[255];
-    while (!nolog && io->gets(line, sizeof line, config)) {
+    while (!nolog && config.gets(line, sizeof line)) {
         std::string text = line;
         text = trim(text.substr(0, text.find('#')));
         if (text.empty())
@@ -172,7 +175,6 @@ void DebugLog::readConfig(bool nolog)
         if (!key.empty() && !value.empty())
             applySetting(key, value);
     }
-    io->close(config);
 }
 
 void DebugLog::applySetting(const std::string& key, const std::string& value)

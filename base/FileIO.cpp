@@ -86,21 +86,6 @@ bool trustworthy(const struct stat& st)
 
 }  // namespace
 
-FileHandle* FileIO::openTrustedConfig(const char* path)
-{
-    struct stat st;
-    if (!path || stat(path, &st) != 0 || !trustworthy(st))
-        return nullptr;
-    FileHandle* config = open(path, "r");
-    // Checked again on the open file, in case it was swapped meanwhile.
-    auto* handle = dynamic_cast<FileHandleLibStdC*>(config);
-    if (handle && handle->getStream() && (fstat(fileno(handle->getStream()), &st) != 0 || !trustworthy(st))) {
-        close(config);
-        return nullptr;
-    }
-    return config;
-}
-
 namespace {
 
 // Whether the path is a regular file, as the given stat call sees it.
@@ -135,23 +120,28 @@ int FileIO::readExactly(int fd, uint8_t* buffer, uint64_t size)
     return 0;
 }
 
-int FileIO::readInputFile(const char* path, uint64_t bound, std::vector<uint8_t>* bytes)
+namespace {
+
+// The whole file at path when what was opened passes accept (a regular file
+// at the least).
+int readWholeFile(const char* path, uint64_t bound, std::vector<uint8_t>* bytes,
+                  bool (*accept)(const struct stat&))
 {
     if (!bytes)
         return kInputReadFailed;
     bytes->clear();
     // Checked before the open, so that opening a device or a FIFO never
     // happens; and again on what was opened, in case the name changed.
-    if (!isInputFile(path))
+    struct stat st;
+    if (!path || stat(path, &st) != 0 || !accept(st))
         return kInputNoFile;
     int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? kInputNoFile : kInputOpenFailed;
-    struct stat st;
     int status = kInputRead;
     if (fstat(fd, &st) != 0)
         status = kInputOpenFailed;
-    else if (!S_ISREG(st.st_mode))
+    else if (!accept(st))
         status = kInputNoFile;
     else if (static_cast<uint64_t>(st.st_size) > bound)
         status = kInputTooLarge;
@@ -162,7 +152,7 @@ int FileIO::readInputFile(const char* path, uint64_t bound, std::vector<uint8_t>
         } catch (...) {
             status = kInputNoMemory;
         }
-        if (status == kInputRead && readExactly(fd, bytes->data(), size) != 0)
+        if (status == kInputRead && FileIO::readExactly(fd, bytes->data(), size) != 0)
             status = kInputReadFailed;
     }
     ::close(fd);
@@ -174,6 +164,37 @@ int FileIO::readInputFile(const char* path, uint64_t bound, std::vector<uint8_t>
         bytes->shrink_to_fit();
     }
     return status;
+}
+
+bool regular(const struct stat& st) { return S_ISREG(st.st_mode); }
+
+}  // namespace
+
+int FileIO::readInputFile(const char* path, uint64_t bound, std::vector<uint8_t>* bytes)
+{
+    return readWholeFile(path, bound, bytes, regular);
+}
+
+int FileIO::readTrustedConfig(const char* path, std::vector<uint8_t>* bytes)
+{
+    return readWholeFile(path, kInputFileBound, bytes, trustworthy);
+}
+
+TextLines::TextLines(std::vector<uint8_t> bytes) : text(std::move(bytes)) {}
+
+char* TextLines::gets(char* buffer, int size)
+{
+    if (!buffer || size < 1 || at >= text.size())
+        return nullptr;
+    size_t n = 0;
+    while (n + 1 < static_cast<size_t>(size) && at < text.size()) {
+        char c = static_cast<char>(text[at++]);
+        buffer[n++] = c;
+        if (c == '\n')
+            break;
+    }
+    buffer[n] = '\0';
+    return buffer;
 }
 
 FileHandle* FileIOLibStdC::openReplacing(const char* path)

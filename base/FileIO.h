@@ -87,9 +87,23 @@ public:
     // Reads size bytes of an open descriptor from where it stands; -1 when it
     // ends early or fails.
     static int readExactly(int fd, uint8_t* buffer, uint64_t size);
-    // Opens a configuration file for reading only when it is a regular file
-    // of the user or root that nobody else may change; null otherwise.
-    FileHandle* openTrustedConfig(const char* path);
+    // A configuration file, read whole as an input file, only when it is a
+    // regular file of the user or root that nobody else may change
+    // (kInputNoFile otherwise).
+    static int readTrustedConfig(const char* path, std::vector<uint8_t>* bytes);
+};
+
+// The lines of a text read whole, handed out as FileIO::gets hands them out
+// of a file: at most size - 1 characters each, up to and with the line feed.
+class TextLines {
+public:
+    explicit TextLines(std::vector<uint8_t> text);
+    // The buffer, or null at the end of the text.
+    char* gets(char* buffer, int size);
+
+private:
+    std::vector<uint8_t> text;
+    size_t at = 0;
 };
 
 class FileIOLibStdC : public FileIO {

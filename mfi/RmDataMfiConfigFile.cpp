@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint16_t kMissingDrive = 0xFFFF;
 // Far beyond any configuration: a larger file is not read.
-constexpr int64_t kMaxSavedConfigLength = 16 * 1024 * 1024;
+constexpr uint64_t kMaxSavedConfigLength = 16 * 1024 * 1024;
 
 uint32_t countOf(const std::vector<uint8_t>& list)
 {
@@ -49,19 +49,7 @@ uint32_t ownSizeOf(const std::vector<uint8_t>& list)
 // The whole file, or false when it cannot be read or is far too long.
 bool readWhole(const char* path, std::vector<uint8_t>& bytes)
 {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
-    if (!file)
-        return false;
-    bool ok = io->seek(file, 0, SEEK_END) == 0;
-    long length = ok ? io->tell(file) : -1;
-    ok = ok && length >= 0 && length <= kMaxSavedConfigLength && io->seek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.assign(static_cast<size_t>(length), 0);
-        ok = length == 0 || io->read(bytes.data(), static_cast<uint32_t>(length), 1, file) == 1;
-    }
-    io->close(file);
-    return ok;
+    return FileIO::readInputFile(path, kMaxSavedConfigLength, &bytes) == kInputRead;
 }
 
 PhysicalDevice* drivePresent(ArrayList<PhysicalDevice*>* pds, uint16_t deviceId)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/FileIO.h"
 #include "hba/library/HlDebug.h"
@@ -207,10 +209,10 @@ void applyKey(const KeyRule& key, const char* value, char** rest)
     }
 }
 
-void readLines(FileIO* io, FileHandle* file)
+void readLines(TextLines& file)
 {
     char line[kLineSize];
-    while (io->gets(line, sizeof line, file)) {
+    while (file.gets(line, sizeof line)) {
         if (line[0] == '#')
             continue;
         line[std::strcspn(line, "\r\n")] = '\0';
@@ -244,22 +246,22 @@ void CHLDebug_ReadIniFile()
     gCHLDebug.keepLog = 1;
     // A file with no ENCLOSUREPOLLING line leaves the default interval.
     params().enclosurePolling = 300;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->openTrustedConfig(kIniName);
-    if (!file) {
+    std::vector<uint8_t> bytes;
+    int read = FileIO::readTrustedConfig(kIniName, &bytes);
+    if (read != kInputRead) {
         char path[HL_PATH_SIZE];
         OSSpecificIniPath(path, sizeof path, 1);
-        file = FileIO::isInputFile(path) ? io->open(path, "r") : nullptr;
+        read = FileIO::readInputFile(path, kInputFileBound, &bytes);
     }
     char defaultDir[HL_PATH_SIZE];
     OSSpecificIniPath(defaultDir, sizeof defaultDir, 0);
-    if (!file) {
+    if (read != kInputRead) {
         if (CHLDebug_SetDebugDir(defaultDir) != HL_SUCCESS)
             CHLDebug_SetLogOff(1);
         return;
     }
-    readLines(io, file);
-    io->close(file);
+    TextLines file(std::move(bytes));
+    readLines(file);
     if (gCHLDebug.logOff == 0 && gCHLDebug.debugDir[0] == '\0')
         copyValue(gCHLDebug.debugDir, sizeof gCHLDebug.debugDir, defaultDir);
     char directory[HL_PATH_SIZE];
@@ -269,5 +271,5 @@ void CHLDebug_ReadIniFile()
         return;
     }
     if (gCHLDebug.logOff == 0 && gCHLDebug.keepLog == 0 && FileIO::isRegularFile(gCHLDebug.logPath))
-        io->remove(gCHLDebug.logPath);
+        FileIO::getInstance()->remove(gCHLDebug.logPath);
 }

@@ -115,4 +115,35 @@ TEST_F(InputFile, ShortReadIsAFailure)
     EXPECT_EQ(FileIO::readExactly(-1, buffer, 1), -1);
 }
 
+// Configuration files: read whole, only when nobody else may change them.
+TEST_F(InputFile, TrustedConfigurationFiles)
+{
+    put("own.ini", "DEBUGLEVEL=3\n");
+    ASSERT_EQ(chmod(path("own.ini").c_str(), 0600), 0);
+    EXPECT_EQ(FileIO::readTrustedConfig(path("own.ini").c_str(), &bytes), kInputRead);
+    EXPECT_EQ(text(), "DEBUGLEVEL=3\n");
+    put("open.ini", "DEBUGLEVEL=3\n");
+    ASSERT_EQ(chmod(path("open.ini").c_str(), 0620), 0);
+    EXPECT_EQ(FileIO::readTrustedConfig(path("open.ini").c_str(), &bytes), kInputNoFile);
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_EQ(mkfifo(path("pipe.ini").c_str(), 0600), 0);
+    EXPECT_EQ(FileIO::readTrustedConfig(path("pipe.ini").c_str(), &bytes), kInputNoFile);
+}
+
+// As FileIO::gets gives them from a file: a long line in pieces of the
+// buffer's size less one, the last line without its line feed once.
+TEST(TextLines, HandsOutLinesAsGetsDoes)
+{
+    std::string text = "one\nabcdefgh\n\nlast";
+    TextLines lines(std::vector<uint8_t>(text.begin(), text.end()));
+    char buffer[6];
+    std::vector<std::string> got;
+    while (lines.gets(buffer, sizeof buffer))
+        got.emplace_back(buffer);
+    EXPECT_EQ(got, (std::vector<std::string>{"one\n", "abcde", "fgh\n", "\n", "last"}));
+    EXPECT_EQ(lines.gets(buffer, sizeof buffer), nullptr);
+    TextLines none({});
+    EXPECT_EQ(none.gets(buffer, sizeof buffer), nullptr);
+}
+
 }  // namespace

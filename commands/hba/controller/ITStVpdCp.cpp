@@ -90,26 +90,21 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
 
     const KeyValue* file = options.getKeyValue(cur::TOKEN_FILEPATH);
     const std::string path = file ? file->getValue() : std::string();
-    int64_t size = 0;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* in = FileIO::isInputFile(path.c_str(), &size) ? io->open(path.c_str(), "rb") : nullptr;
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    const int read = FileIO::readInputFile(path.c_str(), kInputFileBound, &bytes);
+    if (read == kInputNoFile || read == kInputOpenFailed) {
         print(format("\n%s: File does not exists or not a regular file. Name: %s.\n", getProgramName(false),
                      path.c_str()));
         return -1;
     }
-    if (size == 0) {
-        io->close(in);
+    if (read == kInputRead && bytes.empty())
         return handleOuput(-1, "Invalid VPD data.");
-    }
-    std::vector<char> text(static_cast<size_t>(size));
-    const uint32_t got = io->read(text.data(), 1, static_cast<uint32_t>(text.size()), in);
-    io->close(in);
-    if (got != text.size())
+    // Too large to hold, or not read whole.
+    if (read != kInputRead)
         return -1;
 
     std::vector<uint8_t> vpd;
-    if (!parseVpd(text.data(), text.size(), &vpd)) {
+    if (!parseVpd(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &vpd)) {
         handleOuput(-1, "VPD File parse failed.\n");
         return -1;
     }

@@ -82,17 +82,11 @@ int ITtestCp::parseHexVersion(const char* text, uint64_t* value)
 
 int ITtestCp::getFileSize(const char* path, uint32_t* size)
 {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = FileIO::isInputFile(path) ? io->open(path, "rb") : nullptr;
-    if (!file)
+    // The whole size: one past 32 bits is no smaller file.
+    int64_t bytes = 0;
+    if (!FileIO::isInputFile(path, &bytes) || static_cast<uint64_t>(bytes) > UINT32_MAX)
         return -1;
-    long end = -1;
-    if (io->seek(file, 0, SEEK_END) == 0)
-        end = io->tell(file);
-    io->close(file);
-    if (end < 0)
-        return -1;
-    *size = static_cast<uint32_t>(end);
+    *size = static_cast<uint32_t>(bytes);
     return 0;
 }
 

@@ -131,6 +131,8 @@ int ITDrEnFwCp::process(CpController* controller, CmdObject* cmd)
     }
     if (int rc = checkOptions(options))
         return rc;
+    if (mode != kModeF)
+        loadImage(path);
     setCtrlType(kind);
     int rc = given(options, cur::TOKEN_OBJ_SLOT) ? drivePath(controller, cmd, ctrlId)
                                                  : enclosurePath(options, ctrlId);

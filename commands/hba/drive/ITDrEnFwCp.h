@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "base/FileIO.h"
 #include "cli/NXCliRootCp.h"
 #include "records/hostlink/HlPdFwDownload.h"
 #include "records/hostlink/LibCommand.h"
-
-class FileHandle;
 
 class ITDrEnFwCp : public NXCliRootCp {
 public:
@@ -33,16 +33,18 @@ public:
     void setBufferId(uint8_t id) { bufferId = id; }
     void setForceActivate(bool on) { forceActivate = on; }
 
-    // The transfers. 0, a library code, the SCSI status byte of the failing
-    // step, or -1 (-2 and -3 from the preparation: no image, an empty one).
+    // The transfers, each over the image read whole before its first
+    // request. 0, a library code, the SCSI status byte of the failing step,
+    // or -1 (-2 and -3 from the preparation: no image, an empty one).
     int PrepareForPDFirmwareDownload(int type, uint32_t ctrlId, uint16_t deviceId, uint8_t mode,
                                      PdFwDownloadInfo* info, const std::string& path);
     int DoPDFirmwareDownload(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, uint8_t mode,
                              const std::string& path, PdFwDownloadInfo info);
-    int DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, FileHandle* file,
-                                  uint32_t imageSize);
-    int DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, FileHandle* file,
-                                  uint32_t offset, PdFwDownloadInfo info, uint32_t length);
+    int DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, uint8_t intf,
+                                  const std::vector<uint8_t>& image, uint32_t imageSize);
+    int DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, uint8_t intf,
+                                  const std::vector<uint8_t>& image, uint32_t offset, PdFwDownloadInfo info,
+                                  uint32_t length);
     int ModeEPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, const std::string& path,
                           PdFwDownloadInfo info);
     int ModeFPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t intf);
@@ -55,7 +57,14 @@ public:
     // offset of the ATA command.
     static bool fitsTransferFields(uint64_t imageSize, uint32_t chunk, uint8_t mode, bool sata);
 
+    // Reads the command's image once, for every target.
+    void loadImage(const std::string& path);
+
 private:
+    // The image at path: the one loadImage read, else read now into
+    // scratch; the status of FileIO::readInputFile.
+    int readImage(const std::string& path, std::vector<uint8_t>& scratch,
+                  const std::vector<uint8_t>** bytes) const;
     int checkOptions(KeyValueListHandle& options);
     int drivePath(CpController* controller, CmdObject* cmd, uint32_t ctrlId);
     int enclosurePath(KeyValueListHandle& options, uint32_t ctrlId);
@@ -74,4 +83,8 @@ private:
     bool activateNow = false;
     std::string path;
     PdFwDownloadInfo info{};
+    bool imageLoaded = false;
+    std::string loadedPath;
+    int loadedStatus = kInputNoFile;
+    std::vector<uint8_t> loadedImage;
 };

@@ -23,7 +23,6 @@ constexpr uint32_t kBlock = 512;
 constexpr uint64_t kMax24 = 0xFFFFFF;
 constexpr uint64_t kMax16 = 0xFFFF;
 constexpr uint32_t kModeFData = 32;
-constexpr uint32_t kMeasurePiece = 65536;
 constexpr int kNoMemory = 0x8015;
 constexpr uint8_t kWriteBuffer = 0x3B;
 constexpr uint8_t kAtaPassThrough12 = 0xA1;
@@ -122,44 +121,45 @@ int ITDrEnFwCp::IssueSCSIPassthroughCmd(LibCommand* command)
     return status;
 }
 
+int ITDrEnFwCp::readImage(const std::string& path, std::vector<uint8_t>& scratch,
+                          const std::vector<uint8_t>** bytes) const
+{
+    if (imageLoaded && path == loadedPath) {
+        *bytes = &loadedImage;
+        return loadedStatus;
+    }
+    *bytes = &scratch;
+    return FileIO::readInputFile(path.c_str(), kInputFileBound, &scratch);
+}
+
+void ITDrEnFwCp::loadImage(const std::string& image)
+{
+    loadedPath = image;
+    loadedStatus = FileIO::readInputFile(image.c_str(), kInputFileBound, &loadedImage);
+    imageLoaded = true;
+}
+
 int ITDrEnFwCp::PrepareForPDFirmwareDownload(int type, uint32_t ctrlId, uint16_t deviceId, uint8_t m,
                                              PdFwDownloadInfo* record, const std::string& image)
 {
     debugLog(3, "Entering ITDrEnFwCp::PrepareForPDFirmwareDownload ");
     record->timeout = 0;
     if (m != kModeF) {
-        FileIO* io = FileIO::getInstance();
-        FileHandle* file = FileIO::isInputFile(image.c_str()) ? io->open(image.c_str(), "rb") : nullptr;
-        if (!file)
+        std::vector<uint8_t> scratch;
+        const std::vector<uint8_t>* bytes = nullptr;
+        int status = readImage(image, scratch, &bytes);
+        if (status == kInputNoFile || status == kInputOpenFailed)
             return -2;
-        if (io->seek(file, 0, SEEK_END) != 0) {
-            io->close(file);
-            return -2;
+        // Too large, or not read whole: nothing of it goes to the device.
+        if (status != kInputRead) {
+            debugLog(4, "ITDrEnFwCp::PrepareForPDFirmwareDownload - the image was not read whole (%d)",
+                     status);
+            return -1;
         }
-        long length = io->tell(file);
-        if (length < 1) {
-            io->close(file);
+        if (bytes->empty())
             return -3;
-        }
-        // The bytes the file yields from its start, at most its length,
-        // counted piece by piece.
-        uint64_t read = 0;
-        if (io->seek(file, 0, SEEK_SET) == 0) {
-            std::vector<uint8_t> piece(kMeasurePiece);
-            while (read < static_cast<uint64_t>(length)) {
-                auto want = static_cast<uint32_t>(std::min<uint64_t>(piece.size(), length - read));
-                uint32_t got = io->read(piece.data(), 1, want, file);
-                read += got;
-                if (got < want)
-                    break;
-            }
-        }
-        record->imageSize = static_cast<uint32_t>(std::min<uint64_t>(read, UINT32_MAX));
+        record->imageSize = static_cast<uint32_t>(bytes->size());
         record->measured = 1;
-        io->seek(file, 0, SEEK_SET);
-        io->close(file);
-        if (record->imageSize == 0)
-            return -3;
     }
     uint8_t descriptor[sizeof(HlDcmdRecord)] = {};
     put<uint32_t>(descriptor + offsetof(HlDcmdRecord, dataLength), sizeof *record);
@@ -183,19 +183,25 @@ int ITDrEnFwCp::DoPDFirmwareDownload(uint16_t deviceId, uint32_t ctrlId, uint8_t
                  record.imageSize);
         return -1;
     }
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = FileIO::isInputFile(image.c_str()) ? io->open(image.c_str(), "rb") : nullptr;
-    if (!file) {
+    std::vector<uint8_t> scratch;
+    const std::vector<uint8_t>* bytes = nullptr;
+    int status = readImage(image, scratch, &bytes);
+    if (status == kInputNoFile || status == kInputOpenFailed) {
         printMessage(0x30009, image.c_str());
         return -1;
     }
-    io->seek(file, 0, SEEK_SET);
+    // The image sent is the one measured, whole.
+    if (status != kInputRead || bytes->size() != record.imageSize) {
+        debugLog(4, "ITDrEnFwCp::DoPDFirmwareDownload - the image is not the %u bytes measured",
+                 record.imageSize);
+        return -1;
+    }
     int result = 0;
     if (m == 7) {
         uint32_t offset = 0;
         uint32_t length = chunkSize;
         do {
-            result = DoPDFirmwareDownloadMode7(deviceId, ctrlId, intf, file, offset, record, length);
+            result = DoPDFirmwareDownloadMode7(deviceId, ctrlId, intf, *bytes, offset, record, length);
             if (result != 0)
                 break;
             offset += length;
@@ -203,16 +209,14 @@ int ITDrEnFwCp::DoPDFirmwareDownload(uint16_t deviceId, uint32_t ctrlId, uint8_t
                 length = record.imageSize - offset;
         } while (offset < record.imageSize);
     } else {
-        result = DoPDFirmwareDownloadMode5(deviceId, ctrlId, intf, file, record.imageSize);
+        result = DoPDFirmwareDownloadMode5(deviceId, ctrlId, intf, *bytes, record.imageSize);
     }
-    io->seek(file, 0, SEEK_SET);
-    io->close(file);
     debugLog(3, "Exiting ITDrEnFwCp::DoPDFirmwareDownload rval=%d", result);
     return result;
 }
 
-int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, FileHandle* file,
-                                          uint32_t imageSize)
+int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, uint8_t intf,
+                                          const std::vector<uint8_t>& image, uint32_t imageSize)
 {
     debugLog(3, "Entering ITDrEnFwCp::DoPDFirmwareDownloadMode5");
     auto area = static_cast<uint32_t>(padded(imageSize));
@@ -220,7 +224,8 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, ui
     if (!allocate(&record, area))
         return kNoMemory;
     fillHead(record, deviceId, lun, 0);
-    uint32_t n = FileIO::getInstance()->read(record.data() + sizeof(HlScsiRecord), 1, imageSize, file);
+    auto n = static_cast<uint32_t>(std::min<uint64_t>(imageSize, image.size()));
+    std::memcpy(record.data() + sizeof(HlScsiRecord), image.data(), n);
     uint8_t cdb[16] = {};
     if (intf == kIntfSata) {
         ataCdb(cdb, 0x06, 0x07, area / kBlock, 0);
@@ -239,8 +244,9 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, ui
     return result;
 }
 
-int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, uint8_t intf, FileHandle* file,
-                                          uint32_t offset, PdFwDownloadInfo record, uint32_t length)
+int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, uint8_t intf,
+                                          const std::vector<uint8_t>& image, uint32_t offset,
+                                          PdFwDownloadInfo record, uint32_t length)
 {
     debugLog(3, "Entering ITDrEnFwCp::DoPDFirmwareDownloadMode7 dataOffset=%lX dataLength=%ld",
              static_cast<unsigned long>(offset), static_cast<long>(length));
@@ -250,7 +256,10 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, ui
     if (!allocate(&frame, sata ? padded(length) : length))
         return kNoMemory;
     fillHead(frame, deviceId, lun, record.timeout);
-    uint32_t n = FileIO::getInstance()->read(frame.data() + sizeof(HlScsiRecord), 1, length, file);
+    auto n =
+        static_cast<uint32_t>(std::min<uint64_t>(length, image.size() > offset ? image.size() - offset : 0));
+    if (n)
+        std::memcpy(frame.data() + sizeof(HlScsiRecord), image.data() + offset, n);
     uint32_t sent = n;
     uint8_t cdb[16] = {};
     if (sata) {
@@ -281,33 +290,24 @@ int ITDrEnFwCp::ModeEPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t, c
     debugLog(3, "Entering ITDrEnFwCp::ModeEPdFwdownLoad");
     uint32_t length = chunkSize;
     uint32_t offset = 0;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = FileIO::isInputFile(image.c_str()) ? io->open(image.c_str(), "rb") : nullptr;
-    if (!file) {
+    std::vector<uint8_t> scratch;
+    const std::vector<uint8_t>* bytes = nullptr;
+    int status = readImage(image, scratch, &bytes);
+    if (status == kInputNoFile || status == kInputOpenFailed) {
         printMessage(0x30009, image.c_str());
         return -1;
     }
-    long measured = io->seek(file, 0, SEEK_END) == 0 ? io->tell(file) : -1;
-    if (measured < 0 || io->seek(file, 0, SEEK_SET) != 0 ||
-        !fitsTransferFields(static_cast<uint64_t>(measured), chunkSize, kModeE, false)) {
-        io->close(file);
+    if (status != kInputRead || bytes->empty() ||
+        !fitsTransferFields(bytes->size(), chunkSize, kModeE, false))
         return -1;
-    }
-    auto size = static_cast<uint32_t>(measured);
+    auto size = static_cast<uint32_t>(bytes->size());
     do {
         std::vector<uint8_t> frame;
-        if (!allocate(&frame, length)) {
-            io->close(file);
+        if (!allocate(&frame, length))
             return -1;
-        }
         fillHead(frame, deviceId, lun, record.timeout);
-        uint32_t n = io->read(frame.data() + sizeof(HlScsiRecord), 1, length, file);
-        // A file that ends before its measured size ends the download.
-        if (n == 0) {
-            debugLog(4, "ITDrEnFwCp::ModeEPdFwdownLoad - nothing read at offset %u of %u", offset, size);
-            io->close(file);
-            return -1;
-        }
+        uint32_t n = std::min(length, size - offset);
+        std::memcpy(frame.data() + sizeof(HlScsiRecord), bytes->data() + offset, n);
         length = n;
         uint8_t cdb[10] = {kWriteBuffer, 0x0E, bufferId};
         put24(cdb + 3, offset);
@@ -317,14 +317,12 @@ int ITDrEnFwCp::ModeEPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t, c
         int result = IssueSCSIPassthroughCmd(&command);
         if (result != 0) {
             debugLog(3, "Exiting ITDrEnFwCp::ModeEPdFwdownLoad rval=%d scsistat=%d", result, statusOf(frame));
-            io->close(file);
             return result;
         }
         offset += n;
         if (offset < size && size - offset < length)
             length = size - offset;
     } while (offset < size);
-    io->close(file);
     debugLog(3, "Exiting ITDrEnFwCp::ModeEPdFwdownLoad rval=%d ", 0);
     return 0;
 }

@@ -1,8 +1,6 @@
 #include "commands/raid/controller/SecurityKeyFile.h"
 
-#include <fcntl.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <string_view>
@@ -109,7 +107,7 @@ KeyFileResult parseLine(std::string_view line, bool volatileSupported, SecurityK
 
 // A wiped byte buffer of the file's text.
 struct WipedBytes {
-    std::vector<char> bytes;
+    std::vector<uint8_t> bytes;
     ~WipedBytes()
     {
         if (!bytes.empty())
@@ -145,29 +143,14 @@ KeyFileResult parseKeyFile(const char* text, size_t length, bool compare, bool v
 KeyFileResult readKeyFile(const char* path, bool compare, bool volatileSupported, SecurityKeys& keys,
                           uint8_t* volatileFlag)
 {
-    int fd = FileIO::isInputFile(path) ? ::open(path, O_RDONLY | O_CLOEXEC) : -1;
-    if (fd < 0)
-        return KeyFileResult::kNotFound;
     WipedBytes file;
-    file.bytes.resize(kKeyFileMax + 1);
-    size_t length = 0;
-    bool failed = false;
-    while (length < file.bytes.size()) {
-        ssize_t n = ::read(fd, file.bytes.data() + length, file.bytes.size() - length);
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        length += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (failed)
-        return KeyFileResult::kNotFound;
-    if (length > kKeyFileMax)
+    const int read = FileIO::readInputFile(path, kKeyFileMax, &file.bytes);
+    if (read == kInputTooLarge)
         return KeyFileResult::kInvalidInput;
-    return parseKeyFile(file.bytes.data(), length, compare, volatileSupported, keys, volatileFlag);
+    if (read != kInputRead)
+        return KeyFileResult::kNotFound;
+    return parseKeyFile(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size(), compare,
+                        volatileSupported, keys, volatileFlag);
 }
 
 const char* keyFileMessage(KeyFileResult result)

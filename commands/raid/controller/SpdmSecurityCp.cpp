@@ -1,5 +1,6 @@
 #include "commands/raid/controller/SpdmSecurityCp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,8 @@ namespace {
 
 // Taken as success: the change is made once the controller is reset.
 constexpr int kResetRequired = 0x59;
-constexpr int64_t kMaxSubjectFile = 256;
-constexpr int64_t kMaxChainFile = 4096;
+constexpr uint64_t kMaxSubjectFile = 256;
+constexpr uint64_t kMaxChainFile = 4096;
 
 // The slot number a value gives: the full unsigned value, or none when the
 // command gave none.
@@ -261,20 +262,15 @@ int SpdmSecurityCp::handleImportCSR()
     record->slotGroup = slotGroup;
     record->slot = slot;
     record->flags = seal ? ZR_PSEC_CHAIN_SEAL : 0;
-    int64_t size = 0;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* in =
-        FileIO::isInputFile(filePath.c_str(), &size) ? io->open(filePath.c_str(), "rb") : nullptr;
-    if (!in)
+    std::vector<uint8_t> chain;
+    const int read = FileIO::readInputFile(filePath.c_str(), kMaxChainFile, &chain);
+    if (read == kInputNoFile || read == kInputOpenFailed)
         return handleOuput(-1, "Failed to open the file");
-    if (size > kMaxChainFile) {
-        io->close(in);
+    if (read == kInputTooLarge)
         return handleOuput(-1, "File size is more than 4096 bytes");
-    }
-    bool read = size == 0 || io->read(record->chain, static_cast<uint32_t>(size), 1, in) == 1;
-    io->close(in);
-    if (!read)
+    if (read != kInputRead)
         return handleOuput(-1, "File read failed.");
+    std::copy(chain.begin(), chain.end(), record->chain);
     int status = isHba() ? ITUtils::importCSR(kind, ctrlId, record.get()) : adapter->importCSR(record.get());
     debugLog(3, "Exiting SpdmSecurityCp::handleImportCSR - %d", status);
     return finishChange(status);
@@ -313,20 +309,19 @@ int SpdmSecurityCp::handleGetCSR()
 int SpdmSecurityCp::validateAndReadSubject()
 {
     debugLog(4, "Entering SpdmSecurityCp::validateAndReadSubject-%s-", subjectFile.c_str());
-    int64_t size = 0;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* in =
-        FileIO::isInputFile(subjectFile.c_str(), &size) ? io->open(subjectFile.c_str(), "r") : nullptr;
-    if (!in)
+    std::vector<uint8_t> text;
+    const int read = FileIO::readInputFile(subjectFile.c_str(), kMaxSubjectFile, &text);
+    if (read == kInputNoFile || read == kInputOpenFailed)
         return handleOuput(-1, "Subject file not found");
-    if (size > kMaxSubjectFile) {
-        io->close(in);
+    if (read == kInputTooLarge)
         return handleOuput(-1, "File size is more than 256 bytes");
-    }
+    if (read != kInputRead)
+        return handleOuput(-1, "File read failed.");
+    // The first line, as far as 254 characters of it.
     char line[256] = {};
-    if (!io->gets(line, 255, in))
-        line[0] = '\0';
-    io->close(in);
+    const size_t end = std::find(text.begin(), text.end(), '\n') - text.begin();
+    const size_t kept = std::min<size_t>(end < text.size() ? end + 1 : end, 254);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept), line);
     subject = normalizeSubject(line);
     debugLog(4, "Exiting SpdmSecurityCp::validateAndReadSubject %d subject=%s", 0, subject.c_str());
     return 0;

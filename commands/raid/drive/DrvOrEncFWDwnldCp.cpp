@@ -1,7 +1,5 @@
 #include "commands/raid/drive/DrvOrEncFWDwnldCp.h"
 
-#include <sys/stat.h>
-
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -117,28 +115,8 @@ bool DrvOrEncFWDwnldCp::markInMap(uint8_t* map, uint32_t deviceId)
 // Only a regular file read whole is sent: a short read sends nothing.
 int DrvOrEncFWDwnldCp::loadImage(const std::string& path)
 {
-    imageRead = false;
-    image.clear();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= (1ll << 31))
-        return -1;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path.c_str(), "rb");
-    if (!file)
-        return -1;
-    long size = io->seek(file, 0, SEEK_END) == 0 ? io->tell(file) : -1;
-    bool whole = size >= 0 && io->seek(file, 0, SEEK_SET) == 0;
-    if (whole && size > 0) {
-        image.resize(static_cast<size_t>(size));
-        whole = io->read(image.data(), static_cast<uint32_t>(size), 1, file) == 1;
-    }
-    io->close(file);
-    if (!whole) {
-        image.clear();
-        return -1;
-    }
-    imageRead = true;
-    return 0;
+    imageRead = FileIO::readInputFile(path.c_str(), kInputFileBound, &image) == kInputRead;
+    return imageRead ? 0 : -1;
 }
 
 std::string DrvOrEncFWDwnldCp::firmwareText(int status) { return getfwerrordescription(status); }

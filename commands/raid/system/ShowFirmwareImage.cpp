@@ -1,11 +1,10 @@
 // show file=: a firmware image file read whole and its components listed
 // with their versions; HBA images go to the HBA readers.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
@@ -98,40 +97,29 @@ uint8_t* ShowSystemCp::readImageFile(const char* path, uint32_t* size)
     debugLog(3, "Entering ShowSystemCp::readImageFile");
     imageBuf_.reset();
     imageSize_ = 0;
-    // Only a regular file is read: a pipe or a device would hang the command
-    // or never end.
-    struct stat st;
-    if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Only a regular file is read, whole: a pipe or a device would hang the
+    // command or never end, and nothing is shown of a part of a file.
+    std::vector<uint8_t> bytes;
+    int status = FileIO::readInputFile(path, kInputFileBound, &bytes);
+    if (status == kInputNoFile || status == kInputOpenFailed) {
         debugLog(1, "ShowSystemCp::readImageFile - Could not open image file");
         return nullptr;
     }
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open(path, "rb");
-    if (!file) {
-        debugLog(1, "ShowSystemCp::readImageFile - Could not open image file");
-        return nullptr;
-    }
-    long length = io->seek(file, 0, SEEK_END) == 0 ? io->tell(file) : -1;
-    if (length <= 0 || static_cast<unsigned long>(length) > UINT32_MAX) {
-        io->close(file);
-        debugLog(1, "ShowSystemCp::readImageFile - Could not read file into buffer");
-        return nullptr;
-    }
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
-    if (!buffer) {
-        io->close(file);
+    if (status == kInputNoMemory) {
         debugLog(1, "ShowSystemCp::readImageFile - Could not allocate enough buffer");
         return nullptr;
     }
-    // A short read or an I/O error leaves no buffer: nothing is shown of a
-    // part of a file.
-    if (io->seek(file, 0, SEEK_SET) != 0 ||
-        io->read(buffer.get(), static_cast<uint32_t>(length), 1, file) != 1) {
-        io->close(file);
+    if (status != kInputRead || bytes.empty()) {
         debugLog(1, "ShowSystemCp::readImageFile - Could not read file into buffer");
         return nullptr;
     }
-    io->close(file);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytes.size()]);
+    if (!buffer) {
+        debugLog(1, "ShowSystemCp::readImageFile - Could not allocate enough buffer");
+        return nullptr;
+    }
+    std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    const auto length = bytes.size();
     imageBuf_ = std::move(buffer);
     imageSize_ = static_cast<uint32_t>(length);
     if (size)

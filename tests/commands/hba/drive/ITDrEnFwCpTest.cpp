@@ -257,16 +257,44 @@ TEST_F(HbaMicrocode, RefusedStepEndsTheTransfer)
     EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSata, 7, file, measured(70000)), 0x18);
 }
 
-TEST_F(HbaMicrocode, ModeEEndsWhenTheFileEndsEarly)
+// The image is read whole before its first piece goes: a file cut while it
+// goes out changes nothing sent, and the command's image is read once for
+// every target.
+TEST_F(HbaMicrocode, TheImageIsReadWholeBeforeItsFirstPiece)
 {
     std::string file = image("mc.bin", 70000);
     answer() = [&file](LibCommand&) -> uint32_t {
         std::filesystem::resize_file(file, 0);
         return 0;
     };
-    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, ITDrEnFwCp::kIntfSas, file, measured(70000)), -1);
-    EXPECT_EQ(passThroughs().size(), 1u);
+    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, ITDrEnFwCp::kIntfSas, file, measured(70000)), 0);
+    EXPECT_EQ(passThroughs().size(), 3u);
     EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, ITDrEnFwCp::kIntfSas, "missing.bin", measured(1)), -1);
+
+    answer() = [](LibCommand&) -> uint32_t { return 0; };
+    image(file, 70000);
+    cp.loadImage(file);
+    std::filesystem::remove(file);
+    requests().clear();
+    PdFwDownloadInfo info{};
+    EXPECT_EQ(cp.PrepareForPDFirmwareDownload(kKind, kCtrl, 6, 7, &info, file), 0);
+    EXPECT_EQ(info.imageSize, 70000u);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSas, 7, file, info), 0);
+    ASSERT_EQ(passThroughs().size(), 3u);
+    EXPECT_EQ(passThroughs()[2].data[sizeof(HlScsiRecord) + 4463], static_cast<uint8_t>(69999 * 7 + 3));
+}
+
+// A file past the bound of input files is refused before the preparation.
+TEST_F(HbaMicrocode, AnImageLargerThanTheBoundIsNeverPrepared)
+{
+    std::filesystem::resize_file(image("big.bin", 1), kInputFileBound + 1);
+    PdFwDownloadInfo info{};
+    EXPECT_EQ(cp.PrepareForPDFirmwareDownload(kKind, kCtrl, 6, 7, &info, "big.bin"), -1);
+    EXPECT_TRUE(sent().empty());
+    // Nor sent when measured at another size than it has.
+    image("mc.bin", 1000);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSas, 7, "mc.bin", measured(999)), -1);
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(HbaMicrocode, StatusNamesAndFieldLimits)
