@@ -184,26 +184,10 @@ uint64_t spannedLevel(uint64_t level, size_t spans)
     return level;
 }
 
-// Blocks free after a span on its array: up to the next virtual drive's
-// span there, else to the array's end.
-uint64_t spaceAfter(const json& controller, const json& vd, const SpanPlace& span)
-{
-    const json* array = findArray(controller, span.arrayRef);
-    uint64_t limit = array ? arrayBlocks(controller, *array) : 0;
-    uint64_t end = span.startBlock + span.blocks;
-    for (const json& other : listAt(controller, "virtualDrives")) {
-        if (&other == &vd)
-            continue;
-        for (const SpanPlace& theirs : vdSpans(controller, other))
-            if (theirs.arrayRef == span.arrayRef && theirs.startBlock >= end)
-                limit = std::min(limit, theirs.startBlock);
-    }
-    return limit > end ? limit - end : 0;
-}
-
 // The layout a reconstruction started for: the new level with the drives
-// added or removed (removed ones unconfigured), or, growing, each span
-// larger by its percentage of the space after it.
+// added or removed (removed ones unconfigured) over the same blocks of each
+// drive, or, growing, each span larger by its percentage of the space after
+// it.
 void finishRecon(json& controller, json& vd)
 {
     // A reconstruction a fixture wrote without its layout just ends.
@@ -231,15 +215,15 @@ void finishRecon(json& controller, json& vd)
                     (*drive)["state"] = "UGood";
             }
         }
-        vd.erase("spanBlocks");
-        vd.erase("spans");
+        // The rest of the drives stays free space.
+        pinSpans(vd, spans);
     } else {
         uint64_t current = numberAt(vd, "raidLevel");
         uint64_t primary = current == 10 ? 1 : current == 50 ? 5 : current == 60 ? 6 : current;
         if (level == primary) {
             json grown = json::array();
             for (const SpanPlace& span : spans) {
-                uint64_t growth = spaceAfter(controller, vd, span) * numberAt(target, "percentage") / 100;
+                uint64_t growth = expansionBlocks(controller, vd, span, numberAt(target, "percentage"));
                 grown.push_back({{"startBlock", span.startBlock}, {"blocks", span.blocks + growth}});
             }
             vd["spans"] = grown;

@@ -12,6 +12,7 @@
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -31,6 +32,7 @@ constexpr uint8_t kSpareDedicated = 0x01;
 constexpr uint8_t kSpareRevertible = 0x02;
 constexpr uint8_t kSpareEnclAffinity = 0x04;
 constexpr uint8_t kLdEpd = 0x04;
+constexpr uint8_t kEncryptionFde = 1;
 
 struct Member {
     uint16_t deviceId;
@@ -81,8 +83,8 @@ public:
     {
         for (uint32_t (ConfigAdd::*step)() :
              {&ConfigAdd::parse, &ConfigAdd::checkDrives, &ConfigAdd::checkInUse, &ConfigAdd::checkAttributes,
-              &ConfigAdd::checkLevels, &ConfigAdd::checkSpace, &ConfigAdd::checkLdCount,
-              &ConfigAdd::checkRepeats})
+              &ConfigAdd::checkSecurity, &ConfigAdd::checkLevels, &ConfigAdd::checkSpace,
+              &ConfigAdd::checkLdCount, &ConfigAdd::checkRepeats})
             if (uint32_t status = (this->*step)(); status != kStatusOk)
                 return status;
         return kStatusOk;
@@ -95,6 +97,7 @@ private:
     uint32_t checkDrives();
     uint32_t checkInUse();
     uint32_t checkAttributes();
+    uint32_t checkSecurity();
     uint32_t checkLevels();
     uint32_t checkSpace();
     uint32_t checkLdCount();
@@ -119,6 +122,16 @@ private:
         return all;
     }
     uint8_t topologyLevel(const ZR_LD_PARAMETERS& p) const;
+    // The drives of the record's arrays under a virtual drive.
+    std::vector<json*> membersOf(const ZR_LD_CONFIG& ld) const
+    {
+        std::vector<json*> members;
+        for (uint8_t s = 0; s < ld.parameters.spanDepth; ++s)
+            for (const Member& member : arrayOf(ld.spans[s].arrayRef)->drives)
+                if (json* drive = findDrive(controller, member.deviceId))
+                    members.push_back(drive);
+        return members;
+    }
 
     json& controller;
     const uint8_t* data;
@@ -229,6 +242,21 @@ uint32_t ConfigAdd::checkAttributes()
                 if (ssdA != isSsd(*b) ? !hddSsd : isSas(*a) != isSas(*b) && !(ssdA ? ssdSasSata : hddSasSata))
                     return kWrongAttributes;
             }
+    }
+    return kStatusOk;
+}
+
+// A drive made with self-encrypting drive security needs drives and a key
+// to secure it with.
+uint32_t ConfigAdd::checkSecurity()
+{
+    for (const ZR_LD_CONFIG& ld : lds) {
+        if (ld.parameters.encryptionType != kEncryptionFde)
+            continue;
+        std::vector<json*> members = membersOf(ld);
+        if (uint32_t refused =
+                securingRefusal(controller, std::vector<const json*>(members.begin(), members.end())))
+            return refused;
     }
     return kStatusOk;
 }
@@ -359,20 +387,8 @@ void ConfigAdd::apply()
             const AddedArray* array = arrayOf(span.arrayRef);
             touched = touched || (array && array->existing);
         }
-        if (!touched || vd.contains("spans"))
-            continue;
-        bool even = true;
-        json places = json::array();
-        for (const SpanPlace& span : spans) {
-            even = even && span.startBlock == spans[0].startBlock && span.blocks == spans[0].blocks;
-            places.push_back({{"startBlock", span.startBlock}, {"blocks", span.blocks}});
-        }
-        if (!even) {
-            vd["spans"] = places;
-        } else {
-            vd["startBlock"] = spans[0].startBlock;
-            vd["spanBlocks"] = spans[0].blocks;
-        }
+        if (touched && !vd.contains("spans"))
+            pinSpans(vd, spans);
     }
     json& arrayList = entryList(controller, "arrays");
     for (const AddedArray& array : arrays) {
@@ -421,6 +437,8 @@ void ConfigAdd::apply()
             vd["epd"] = true;
         // What the level's keys do not tell.
         ZR_LD_PARAMETERS derived;
+        if (p.encryptionType == kEncryptionFde)
+            secureDrives(membersOf(ld));
         vdList.push_back(vd);
         fillLdParameters(controller, vdList.back(), &derived);
         if (derived.srl != p.srl)

@@ -328,6 +328,45 @@ std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
     return {};
 }
 
+uint64_t blocksAfterSpan(const json& controller, const json& vd, const SpanPlace& span)
+{
+    const json* array = findArray(controller, span.arrayRef);
+    uint64_t limit = array ? arrayBlocks(controller, *array) : 0;
+    uint64_t end = span.startBlock + span.blocks;
+    for (const json& other : listAt(controller, "virtualDrives")) {
+        if (&other == &vd)
+            continue;
+        for (const SpanPlace& theirs : vdSpans(controller, other))
+            if (theirs.arrayRef == span.arrayRef && theirs.startBlock >= end)
+                limit = std::min(limit, theirs.startBlock);
+    }
+    return limit > end ? limit - end : 0;
+}
+
+uint64_t expansionBlocks(const json& controller, const json& vd, const SpanPlace& span, uint64_t percentage)
+{
+    return blocksAfterSpan(controller, vd, span) * percentage / 100;
+}
+
+void pinSpans(json& vd, const std::vector<SpanPlace>& spans)
+{
+    if (spans.empty())
+        return;
+    bool even = true;
+    json places = json::array();
+    for (const SpanPlace& span : spans) {
+        even = even && span.startBlock == spans[0].startBlock && span.blocks == spans[0].blocks;
+        places.push_back({{"startBlock", span.startBlock}, {"blocks", span.blocks}});
+    }
+    if (even) {
+        vd.erase("spans");
+        vd["startBlock"] = spans[0].startBlock;
+        vd["spanBlocks"] = spans[0].blocks;
+    } else {
+        vd["spans"] = places;
+    }
+}
+
 uint8_t vdStateCode(const json& controller, const json& vd)
 {
     auto given =

@@ -65,6 +65,14 @@ struct SpanPlace {
 };
 
 std::vector<SpanPlace> vdSpans(const json& controller, const json& vd);
+// Blocks free after a span on its array: up to the next virtual drive's
+// span there, else to the array's end.
+uint64_t blocksAfterSpan(const json& controller, const json& vd, const SpanPlace& span);
+// What an expansion by a percentage of the space after a span adds to it.
+uint64_t expansionBlocks(const json& controller, const json& vd, const SpanPlace& span, uint64_t percentage);
+// Writes the spans' places into the drive's keys, so that they stay where
+// they are whatever changes around them.
+void pinSpans(json& vd, const std::vector<SpanPlace>& spans);
 // 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
 uint8_t vdStateCode(const json& controller, const json& vd);
 uint64_t vdSizeBlocks(const json& controller, const json& vd);

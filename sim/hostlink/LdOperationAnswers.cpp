@@ -18,6 +18,7 @@
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/LdAnswers.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -32,8 +33,6 @@ constexpr uint32_t kStatusNotOptimal = 0x1B;
 constexpr uint32_t kStatusWrongRaidLevel = 0x1E;
 // A drive of another block size than the array's.
 constexpr uint32_t kStatusBlockSizeMismatch = 0x65;
-constexpr uint32_t kStatusNoLockKey = 0x42;
-constexpr uint32_t kStatusNotFde = 0x4E;
 
 constexpr uint64_t kTransportReady = 14;
 constexpr uint64_t kHidden = 15;
@@ -403,18 +402,14 @@ uint32_t bbmLogListGet(const DcmdCall& call)
     return answerWith(call, record.data(), record.size());
 }
 
-// Every member must be able to encrypt, and the controller must hold a key.
 uint32_t makeSecure(const DcmdCall& call, json& vd)
 {
     std::vector<json*> members = membersOf(call.controller, vd);
-    for (const json* drive : members)
-        if (!drive->value("security", json::object()).value("fde", false))
-            return kStatusNotFde;
-    if (numberAt(call.controller.value("security", json::object()), "binding") == 0)
-        return kStatusNoLockKey;
+    if (uint32_t refused =
+            securingRefusal(call.controller, std::vector<const json*>(members.begin(), members.end())))
+        return refused;
     vd["encryption"] = 1;
-    for (json* drive : members)
-        entryAt(*drive, "security")["secured"] = true;
+    secureDrives(members);
     call.changed();
     return kStatusOk;
 }
@@ -529,6 +524,11 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
         return refused;
     if (uint32_t refused = operationRefusal(vd))
         return refused;
+    // Growing keeps the drives and the level; anything else rewrites the
+    // whole array, which another virtual drive on it would not survive.
+    bool growing = recon.kind == 0 && recon.raidLevel == primaryLevel(vd);
+    if (!growing && groupOf(call.controller, vd).size() > 1)
+        return kStatusResourceInUse;
     size_t count = memberList.size();
     if (recon.kind == 1)
         count += drives.size();
@@ -541,9 +541,13 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     if (!need || !hasFlag(call.controller, need->flag) || count < need->fewest ||
         (recon.raidLevel == 1 && count % 2 != 0) || !spansFit(call, vd, recon))
         return kStatusWrongRaidLevel;
-    if (recon.kind == 0 && recon.raidLevel == primaryLevel(vd) &&
-        (recon.percentage == 0 || recon.percentage > 100))
+    if (growing && (recon.percentage == 0 || recon.percentage > 100))
         return kStatusInvalidParameter;
+    // A drive grows in place: into free space right after each of its spans.
+    if (growing)
+        for (const SpanPlace& span : vdSpans(call.controller, vd))
+            if (expansionBlocks(call.controller, vd, span, recon.percentage) == 0)
+                return kStatusTooSmall;
     // Added drives join the array at once.
     if (recon.kind == 1)
         for (const json& id : drives)

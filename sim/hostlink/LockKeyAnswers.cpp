@@ -18,6 +18,7 @@
 #include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/Sha256.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -29,6 +30,7 @@ constexpr uint32_t kStatusKeyNotValid = 0x46;
 constexpr uint32_t kStatusRekeyRefused = 0x47;
 constexpr uint32_t kStatusKeyMismatch = 0x48;
 constexpr uint32_t kStatusEscrowRefused = 0x49;
+constexpr uint32_t kStatusSecureVdPresent = 0x4B;
 // Held by the controller, with or without a pass phrase.
 constexpr uint64_t kBindingController = 1;
 constexpr uint64_t kBindingWithPassPhrase = 2;
@@ -240,11 +242,14 @@ uint32_t suggestKey(const DcmdCall& call)
     return status;
 }
 
+// The key of a secured virtual drive stays.
 uint32_t destroyKey(const DcmdCall& call)
 {
     json& security = securityOf(call.controller);
     if (!assigned(security))
         return kStatusKeyNotValid;
+    if (securedVdPresent(call.controller))
+        return kStatusSecureVdPresent;
     security = json{{"binding", 0}};
     call.controller.erase("keyId");
     call.changed();

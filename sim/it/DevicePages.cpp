@@ -12,6 +12,8 @@ namespace sim::it {
 namespace {
 
 constexpr uint8_t kLaneMaxRate16GT = 0x50;
+// The link rate of a PHY that is disabled.
+constexpr uint8_t kRateDisabled = 0x1;
 
 template <typename Record>
 void append(std::vector<uint8_t>& bytes, const Record& record)
@@ -295,8 +297,14 @@ std::optional<std::vector<uint8_t>> sasPhyPage(const Adapter& adapter, uint8_t n
     p.ownerDevHandle = kControllerHandle;
     p.programmedLinkRate = 0xB8;
     p.hwLinkRate = 0xB8;
-    if (phyEntry(adapter, phy).value("virtual", false))
+    const json& entry = phyEntry(adapter, phy);
+    if (entry.value("virtual", false))
         p.phyInfo |= MPI_SAS_PHYINFO_VIRTUAL_PHY;
+    // A disabled PHY has no link, so nothing is attached to it.
+    if (entry.value("disabled", false)) {
+        p.negotiatedLinkRate = bothNibbles(kRateDisabled);
+        return bytesOf(p);
+    }
     if (std::optional<ItDevice> d = attachedToPhy(adapter, phy)) {
         p.attachedDevHandle = d->handle;
         p.attachedPhyIdentifier =

@@ -129,6 +129,8 @@ TEST(AutoConfigSim, SecureArraysHoldOnlyEncryptingDrives)
     AutoConfig sim(kSix, [](nlohmann::json& c) {
         for (int d : {1, 3, 5})
             c["drives"][d]["security"] = {{"fde", true}};
+        // The key the firmware secures the encrypting array with.
+        c["security"] = {{"binding", 1}};
     });
     ASSERT_EQ(sim.run(0, 1), 0);
     // The first drive cannot encrypt: its array takes none that can, and
@@ -138,6 +140,7 @@ TEST(AutoConfigSim, SecureArraysHoldOnlyEncryptingDrives)
     ASSERT_EQ(vds.size(), 2u);
     EXPECT_EQ(vds[0]["encryption"], 0);
     EXPECT_EQ(vds[1]["encryption"], 1);
+    EXPECT_EQ(sim.controllerState()["drives"][3]["security"]["secured"], true);
 }
 
 TEST(AutoConfigSim, AllSsdArraysTakeTheSsdPowerPolicyAndTheDefaultCachePolicy)

@@ -432,6 +432,21 @@ void spannedVd0OfThreePerSpan(json& c)
     c["ctrlInfo"]["maxDrivesPerSpan"] = 3;
 }
 
+// VD 0 takes the first 1,000,000 blocks of array 0 and VD 2 the next
+// ones, up to 50 blocks before the array's end.
+void sharedArray0(json& c)
+{
+    c["arrays"][0]["sizeBlocks"] = 3000050;
+    c["virtualDrives"][0]["startBlock"] = 0;
+    c["virtualDrives"][0]["spanBlocks"] = 1000000;
+    c["virtualDrives"].push_back({{"targetId", 2},
+                                  {"seqNum", 2},
+                                  {"raidLevel", 5},
+                                  {"arrays", {0}},
+                                  {"startBlock", 1000000},
+                                  {"spanBlocks", 2000000}});
+}
+
 // The drive counts of RAID 0 and 1 as the factory's, RAID 5 of three only.
 void raid5OfThreeAtMost(json& c) { c["pdsPerLevel"] = {0x201, 0x202, 0x33}; }
 
@@ -458,6 +473,10 @@ const ReconCase kReconCases[] = {
     {"SpannedWithinTheDrivesPerSpan", spannedVd0, 1, 1, {{5, 2}, {6, 1}}, 0},
     {"AFreeDrive", {}, 1, 5, {{6, 1}}, 0},
     {"RemovingAMember", {}, 2, 0, {{2, 3}}, 0},
+    // Another virtual drive on the array would not survive its rewriting.
+    {"AddingToASharedArray", sharedArray0, 1, 5, {{6, 1}}, 0x0B},
+    {"RemovingFromASharedArray", sharedArray0, 2, 0, {{2, 3}}, 0x0B},
+    {"LevelChangeOnASharedArray", sharedArray0, 0, 0, {}, 0x0B},
 };
 
 void PrintTo(const ReconCase& c, std::ostream* out) { *out << c.name; }
@@ -501,6 +520,29 @@ TEST_F(SimLdOperations, ReconRecordHoldsAtMost32Drives)
     recon.driveCount = 33;
     EXPECT_EQ(onLd(ZR_DCMD_LD_RECON_START, 0, 2, 0, &recon, sizeof recon), 0x03u);
     EXPECT_EQ(dir.read(), before);
+}
+
+// Growing takes the free space right after each span: none after VD 0,
+// 50 blocks after VD 2, of which 1 % rounds down to none but 50 % is some.
+TEST_F(SimLdOperations, AnExpansionGrowsIntoTheSpaceRightAfterTheDrive)
+{
+    start(sharedArray0);
+    json before = dir.read();
+    auto expand = [this](uint8_t targetId, uint8_t percentage) {
+        ZR_LD_RECON recon{};
+        recon.ldRef = {targetId, 0, 2};
+        recon.raidLevel = 5;
+        recon.driveCount = 3;
+        recon.percentage = percentage;
+        for (uint16_t i = 0; i < 3; ++i)
+            recon.drives[i] = {i, 3};
+        return onLd(ZR_DCMD_LD_RECON_START, targetId, 2, 0, &recon, sizeof recon);
+    };
+    EXPECT_EQ(expand(0, 50), 0x0Du);
+    EXPECT_EQ(expand(2, 1), 0x0Du);
+    EXPECT_EQ(dir.read(), before);
+    EXPECT_EQ(expand(2, 50), kOk);
+    EXPECT_EQ(vdOf(controller(), 2)["reconTarget"]["percentage"], 50);
 }
 
 uint32_t allowedOps(HostlinkLibrary& lib, uint8_t targetId)
