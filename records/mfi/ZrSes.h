@@ -103,3 +103,7 @@ static_assert(offsetof(EnclStatusEx, counts) == 6);
 
 // Bits of the status bytes the printers read (byte, bit).
 constexpr uint8_t kSesStatusCodeMask = 0x0F;
+// Element status codes (status byte 0, bits 0-3).
+constexpr uint8_t kSesStatusOk = 1;
+constexpr uint8_t kSesStatusCritical = 2;
+constexpr uint8_t kSesStatusNotInstalled = 5;

@@ -134,6 +134,36 @@ void statusBytes(uint8_t type, const json& element, uint8_t* out)
     }
 }
 
+// The drive in a slot of the enclosure; null for an empty slot.
+const json* slotDrive(const json& controller, const json& device, size_t slot)
+{
+    uint64_t handle = numberAt(device, "handle", 0);
+    uint64_t id = numberAt(device, "deviceId", 0xFFFF);
+    for (const json& d : listAt(controller, "drives")) {
+        bool mine = (d.contains("enclosureHandle") && numberAt(d, "enclosureHandle", 0) == handle) ||
+                    (d.contains("enclosure") && numberAt(d, "enclosure", 0xFFFF) == id);
+        if (mine && numberAt(d, "slot", 0xFFFF) == slot)
+            return &d;
+    }
+    return nullptr;
+}
+
+// A slot the topology gives no state reads as the enclosure senses it: not
+// installed when empty, critical for a drive that has failed or is
+// unconfigured bad, else OK.
+json slotElement(const json& controller, const json& enclosure, const json& element, size_t slot)
+{
+    if (element.contains("status") || element.contains("bytes"))
+        return element;
+    json derived = element;
+    const json* drive = slotDrive(controller, enclosure, slot);
+    std::string state = drive ? textAt(*drive, "state", "UGood") : "";
+    derived["status"] = !drive                                 ? kSesStatusNotInstalled
+                        : state == "UBad" || state == "Failed" ? kSesStatusCritical
+                                                               : kSesStatusOk;
+    return derived;
+}
+
 // The element lists as element groups: each listed type one group, with
 // its elements' states and descriptor texts, under the enclosure's
 // logical identifier.
@@ -153,7 +183,10 @@ json groupsOfLists(const json& controller, const json& enclosure)
         json descriptors = json::array();
         for (size_t i = 0; i < count; ++i) {
             uint8_t bytes[4];
-            statusBytes(type, elementAt(details, i), bytes);
+            if (t.type == kSesDeviceSlot)
+                statusBytes(type, slotElement(controller, enclosure, elementAt(details, i), i), bytes);
+            else
+                statusBytes(type, elementAt(details, i), bytes);
             states.push_back(hexText(bytes, 4));
             descriptors.push_back(textAt(elementAt(details, i), "descriptor"));
         }
@@ -308,16 +341,8 @@ uint64_t slotAddress(const json& controller, const json& device, const json& g, 
     const json& given = g.value("addresses", json::array());
     if (i < given.size())
         return numberAt(json::object({{"a", given[i]}}), "a", 0);
-    uint64_t handle = numberAt(device, "handle", 0);
-    uint64_t id = numberAt(device, "deviceId", 0xFFFF);
-    const json& drives = controller.value("drives", json::array());
-    for (const json& d : drives) {
-        bool mine = (d.contains("enclosureHandle") && numberAt(d, "enclosureHandle", 0) == handle) ||
-                    (d.contains("enclosure") && numberAt(d, "enclosure", 0xFFFF) == id);
-        if (mine && numberAt(d, "slot", 0xFFFF) == i)
-            return sasAddress(controller, d);
-    }
-    return 0;
+    const json* drive = slotDrive(controller, device, i);
+    return drive ? sasAddress(controller, *drive) : 0;
 }
 
 std::vector<uint8_t> additional(const json& controller, const json& device, const json& ses)

@@ -6,7 +6,9 @@
 
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SpareRebuild.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
@@ -286,6 +288,19 @@ void advancePatrolRead(json& controller, bool* changed)
     pr.erase("progress");
 }
 
+// ---- Learn cycle: the module's "learning"; at its end the learn
+// properties keep the time of the last successful learn.
+
+void advanceLearn(json& controller, bool* changed)
+{
+    auto module = controller.find("cacheProtection");
+    if (module == controller.end() || !module->is_object() || !module->contains("learning") ||
+        !step((*module)["learning"], changed))
+        return;
+    module->erase("learning");
+    (*module)["learn"]["lastSuccessfulLearn"] = secondsSince2000(controllerClock(controller));
+}
+
 }  // namespace
 
 json startedOperation(const json& controller)
@@ -336,6 +351,58 @@ bool patrolReadRunning(const json& controller)
     return state == kPrActive || state == kPrPaused;
 }
 
+bool patrolReadReads(const json& controller, uint64_t deviceId)
+{
+    const json* drive = findDrive(controller, deviceId);
+    if (!drive)
+        return false;
+    std::vector<uint64_t> refs;
+    for (const json& array : listAt(controller, "arrays"))
+        for (const json& member : listAt(array, "drives"))
+            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId)
+                refs.push_back(numberAt(array, "ref", ~uint64_t{0}));
+    if (refs.empty())
+        return false;
+    const json& pr = controller.value("patrolRead", json::object());
+    const json& excluded = listAt(pr, "excluded");
+    bool anyVd = false;
+    bool anyRead = false;
+    for (const json& vd : listAt(controller, "virtualDrives")) {
+        bool on = false;
+        for (const json& r : listAt(vd, "arrays"))
+            if (uint64_t n = 0; toNumber(r, &n) && std::find(refs.begin(), refs.end(), n) != refs.end())
+                on = true;
+        if (!on)
+            continue;
+        anyVd = true;
+        uint64_t target = numberAt(vd, "targetId");
+        bool skipped = false;
+        for (const json& id : excluded)
+            if (uint64_t n = 0; toNumber(id, &n) && n == target)
+                skipped = true;
+        anyRead = anyRead || !skipped;
+    }
+    if (anyVd && !anyRead)
+        return false;
+    if (!driveFacts(controller, *drive).ssd)
+        return true;
+    ZR_CTLR_PROP_EXT properties;
+    buildProperties(controller, &properties);
+    // Patrol read on SSDs, byte 32 bit 6.
+    if ((properties.base.onOffProperties[0] & 0x40) == 0)
+        return false;
+    if (numberAt(pr, "ssdFlags") & 0x01)
+        return true;
+    // Only mixed: an SSD of an array that holds hard disks too.
+    for (uint64_t ref : refs)
+        for (const json& member : listAt(*findArray(controller, ref), "drives"))
+            if (uint64_t id = 0; toNumber(member, &id))
+                if (const json* other = findDrive(controller, id);
+                    other && !driveFacts(controller, *other).ssd)
+                    return true;
+    return false;
+}
+
 bool advanceOperations(json& state)
 {
     bool changed = false;
@@ -347,6 +414,7 @@ bool advanceOperations(json& state)
             for (json& vd : (*controller)["virtualDrives"])
                 advanceVd(*controller, vd, &changed);
         advancePatrolRead(*controller, &changed);
+        advanceLearn(*controller, &changed);
         // A drive fails on its own: the firmware finds it when it starts.
         if (rebuildFailedMembers(*controller))
             changed = true;

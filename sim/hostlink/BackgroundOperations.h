@@ -29,6 +29,11 @@ uint16_t operationSeconds(const json& entry);
 
 // Whether the controller's patrol read runs, paused or not.
 bool patrolReadRunning(const json& controller);
+// Whether a patrol read reads the drive: a member of an array, unless every
+// virtual drive on its arrays is excluded or it is an SSD that the
+// controller's SSD patrol read leaves out (off, or on only for arrays that
+// mix SSDs with hard disks).
+bool patrolReadReads(const json& controller, uint64_t deviceId);
 
 // One step of every running operation of the RAID controllers of the state;
 // true when anything changed.

@@ -51,7 +51,7 @@ uint32_t lookup(const NamedValue* begin, const NamedValue* end, const std::strin
 }
 
 // fwStatus: a number, a list of bit names, or the bits of the state.
-uint32_t statusBits(const json& entry)
+uint32_t givenStatusBits(const json& entry)
 {
     auto it = entry.find("fwStatus");
     if (Integer n; it != entry.end() && parseInteger(*it, &n))
@@ -65,6 +65,13 @@ uint32_t statusBits(const json& entry)
         return bits;
     }
     return lookup(std::begin(kStates), std::end(kStates), textAt(entry, "state", "Optimal"));
+}
+
+// The given bits, with the learn cycle's while one runs.
+uint32_t statusBits(const json& entry)
+{
+    uint32_t bits = givenStatusBits(entry);
+    return entry.contains("learning") ? bits | ZR_BBU_LEARN_ACTIVE : bits;
 }
 
 #define BBU_FIELD(Record, member)                                           \

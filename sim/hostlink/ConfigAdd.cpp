@@ -467,6 +467,8 @@ void ConfigAdd::apply()
 
 uint32_t addConfig(const DcmdCall& call)
 {
+    if (holdsPreservedCache(call.controller))
+        return kStatusPinnedCache;
     ConfigAdd add(call.controller, call.buffer, call.buffer ? call.record.dataLength : 0);
     uint32_t status = add.check();
     if (status != kStatusOk)

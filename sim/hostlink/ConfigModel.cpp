@@ -294,6 +294,8 @@ bool extendedArrays(const json& controller)
     return ext && ext2;
 }
 
+bool holdsPreservedCache(const json& controller) { return !listAt(controller, "pinnedTargetIds").empty(); }
+
 std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
 {
     // Spans without a given start follow the spans of earlier virtual

@@ -54,6 +54,9 @@ const json* spareOf(const json& controller, uint64_t deviceId);
 void dropSpare(json& controller, uint64_t deviceId);
 // Whether the controller lays out arrays in the extended form.
 bool extendedArrays(const json& controller);
+// Whether the controller holds preserved cache ("pinnedTargetIds"), which
+// refuses a new configuration until it is discarded.
+bool holdsPreservedCache(const json& controller);
 
 // One span of a virtual drive: its array, where it starts on each drive and
 // how many blocks it takes there.

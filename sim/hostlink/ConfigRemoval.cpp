@@ -18,8 +18,6 @@ namespace sim {
 
 namespace {
 
-// Preserved cache the host has not discarded.
-constexpr uint32_t kStatusPinnedCache = 0x54;
 // A cache drive still serves virtual drives.
 constexpr uint32_t kStatusCacheInUse = 102;
 

@@ -8,6 +8,7 @@
 
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrDiagnostics.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/SimStatus.h"
@@ -72,9 +73,17 @@ uint32_t batteryTest(const DcmdCall& call)
     return countBatteryRequest(call, "diagnostics", "batteryTests");
 }
 
+// A learn cycle runs in the background ("learning") until it ends; one
+// asked for while it runs goes on as it is.
 uint32_t learnCycle(const DcmdCall& call)
 {
-    return countBatteryRequest(call, "cacheProtection", "learnCycles");
+    uint32_t status = countBatteryRequest(call, "cacheProtection", "learnCycles");
+    if (status != kStatusOk)
+        return status;
+    json& module = call.controller["cacheProtection"];
+    if (!module.contains("learning"))
+        module["learning"] = startedOperation(call.controller);
+    return kStatusOk;
 }
 
 // One result per PHY: the topology's, else a passing one at the PHY's

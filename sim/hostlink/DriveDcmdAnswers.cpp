@@ -433,8 +433,7 @@ uint32_t pdErrorStats(const DcmdCall& call)
 
 // Running operations and their progress: rebuild, clear, copyback, erase and
 // sanitize, as the drive's state and flags show them, and the controller's
-// patrol read on the drives of its arrays. A copyback shows on its source
-// too.
+// patrol read on the drives it reads. A copyback shows on its source too.
 uint32_t pdGetProgress(const DcmdCall& call)
 {
     json* drive = findDrive(call.controller, call.mbox16(0));
@@ -458,7 +457,7 @@ uint32_t pdGetProgress(const DcmdCall& call)
         pair(4, entry);
     }
     const json& pr = call.controller.value("patrolRead", json::object());
-    bool prOnDrive = patrolReadRunning(call.controller) && inArray(call.controller, call.mbox16(0));
+    bool prOnDrive = patrolReadRunning(call.controller) && patrolReadReads(call.controller, call.mbox16(0));
     if (drive->value("patrolRead", false) || prOnDrive) {
         active |= 0x02;
         pausedBits |= drive->value("paused", false) || (prOnDrive && numberAt(pr, "state") == 3) ? 0x02 : 0;

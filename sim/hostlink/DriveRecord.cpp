@@ -223,6 +223,7 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     info->nonCoercedSize = nonCoercedBlocks(drive);
     info->coercedSize = coercedBlocks(drive);
     info->powerState = drive.value("spunDown", false) ? 1 : 0;
+    info->disabledForRemoval = drive.value("disabledForRemoval", false) ? 1 : 0;
     allowedOpsOf(controller, drive, state, info);
     info->copyBackPartnerId = numberAt<uint16_t>(drive, "copyBackPartner", kNoDevice);
     info->enclPartnerDevId = kNoDevice;

@@ -182,6 +182,8 @@ uint32_t makeEpd(const DcmdCall& call)
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
+    if (holdsPreservedCache(call.controller))
+        return kStatusPinnedCache;
     uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
     if (!isFree(call.controller, *drive) || drive->value("foreign", false))
         return kStatusWrongState;

@@ -1,8 +1,9 @@
 // Foreign configurations: the controller's foreignConfigs list, each with
 // its own arrays, virtual drives and spares over drives of the controller's
 // drive list. A read builds the configuration record of one or all of them;
-// an import moves them into the controller's configuration, a clear drops
-// them, and both leave their drives no longer foreign.
+// an import moves them into the controller's configuration (a member the
+// foreign controller lost rebuilding onto a hot spare), a clear drops them,
+// and both leave their drives no longer foreign.
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -13,6 +14,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SimStatus.h"
+#include "sim/hostlink/SpareRebuild.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -69,58 +71,6 @@ std::vector<uint64_t> spareIds(const json& config)
     return ids;
 }
 
-uint32_t scan(const DcmdCall& call)
-{
-    uint8_t answer[ZR_FOREIGN_SCAN_SIZE] = {};
-    auto count = static_cast<uint32_t>(listAt(call.controller, "foreignConfigs").size());
-    std::memcpy(answer, &count, sizeof count);
-    return answerWith(call, answer, sizeof answer);
-}
-
-// The record of the selected configurations, their members online and their
-// spares hot spares, as the foreign controller kept them.
-uint32_t read(const DcmdCall& call)
-{
-    const json& list = listAt(call.controller, "foreignConfigs");
-    std::vector<size_t> picked = selected(call, list);
-    // All of none is an empty record; one beyond the list is no record.
-    if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
-        return kStatusInvalidParameter;
-    json view = call.controller;
-    view["arrays"] = json::array();
-    view["virtualDrives"] = json::array();
-    view["spares"] = json::array();
-    for (size_t i : picked) {
-        appendAll(view["arrays"], list[i].value("arrays", json::array()));
-        appendAll(view["virtualDrives"], list[i].value("virtualDrives", json::array()));
-        appendAll(view["spares"], list[i].value("spares", json::array()));
-        for (uint64_t id : memberIds(list[i]))
-            if (json* drive = findDrive(view, id))
-                (*drive)["state"] = "Onln";
-        for (uint64_t id : spareIds(list[i]))
-            if (json* drive = findDrive(view, id))
-                (*drive)["state"] = "HotSpare";
-    }
-    std::vector<uint8_t> record = buildConfigRecord(view);
-    return answerWith(call, record.data(), record.size());
-}
-
-void leaveForeign(json& controller, const json& config, bool imported)
-{
-    for (uint64_t id : memberIds(config))
-        if (json* drive = findDrive(controller, id)) {
-            (*drive)["foreign"] = false;
-            if (imported)
-                (*drive)["state"] = "Onln";
-        }
-    for (uint64_t id : spareIds(config))
-        if (json* drive = findDrive(controller, id)) {
-            (*drive)["foreign"] = false;
-            if (imported)
-                (*drive)["state"] = "HotSpare";
-        }
-}
-
 // Array references and target ids the configuration already uses get free
 // ones, so the imported configuration never takes over an existing object.
 void renumber(const json& controller, json& config)
@@ -162,17 +112,107 @@ void renumber(const json& controller, json& config)
             ref = newRef(numberOf(ref, "arrays"));
 }
 
+uint32_t scan(const DcmdCall& call)
+{
+    uint8_t answer[ZR_FOREIGN_SCAN_SIZE] = {};
+    auto count = static_cast<uint32_t>(listAt(call.controller, "foreignConfigs").size());
+    std::memcpy(answer, &count, sizeof count);
+    return answerWith(call, answer, sizeof answer);
+}
+
+// The configuration with the lists a record needs.
+json configAt(const json& list, size_t i)
+{
+    json config = list[i];
+    for (const char* key : {"arrays", "virtualDrives", "spares"})
+        if (!config[key].is_array())
+            config[key] = json::array();
+    return config;
+}
+
+// The record of the selected configurations, their members online and their
+// spares hot spares: as the foreign controller kept them, or (after import)
+// numbered as the import numbers them, after the controller's own arrays and
+// virtual drives and each after the one before.
+uint32_t readAs(const DcmdCall& call, bool afterImport)
+{
+    const json& list = listAt(call.controller, "foreignConfigs");
+    std::vector<size_t> picked = selected(call, list);
+    // All of none is an empty record; one beyond the list is no record.
+    if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
+        return kStatusInvalidParameter;
+    json taken = {{"arrays", listAt(call.controller, "arrays")},
+                  {"virtualDrives", listAt(call.controller, "virtualDrives")}};
+    json view = call.controller;
+    view["arrays"] = json::array();
+    view["virtualDrives"] = json::array();
+    view["spares"] = json::array();
+    for (size_t i : picked) {
+        json config = configAt(list, i);
+        if (afterImport) {
+            renumber(taken, config);
+            appendAll(taken["arrays"], config["arrays"]);
+            appendAll(taken["virtualDrives"], config["virtualDrives"]);
+        }
+        appendAll(view["arrays"], config["arrays"]);
+        appendAll(view["virtualDrives"], config["virtualDrives"]);
+        appendAll(view["spares"], config["spares"]);
+        for (uint64_t id : memberIds(list[i]))
+            if (json* drive = findDrive(view, id))
+                (*drive)["state"] = "Onln";
+        for (uint64_t id : spareIds(list[i]))
+            if (json* drive = findDrive(view, id))
+                (*drive)["state"] = "HotSpare";
+    }
+    std::vector<uint8_t> record = buildConfigRecord(view);
+    return answerWith(call, record.data(), record.size());
+}
+
+uint32_t readAsKept(const DcmdCall& call) { return readAs(call, false); }
+uint32_t readAfterImport(const DcmdCall& call) { return readAs(call, true); }
+
+void leaveForeign(json& controller, const json& config, bool imported)
+{
+    for (uint64_t id : memberIds(config))
+        if (json* drive = findDrive(controller, id)) {
+            (*drive)["foreign"] = false;
+            if (imported)
+                (*drive)["state"] = "Onln";
+        }
+    for (uint64_t id : spareIds(config))
+        if (json* drive = findDrive(controller, id)) {
+            (*drive)["foreign"] = false;
+            if (imported)
+                (*drive)["state"] = "HotSpare";
+        }
+}
+
+// A member the foreign controller lost is rebuilt onto a hot spare, as one
+// lost here would be.
+void rebuildMissingMembers(json& controller, const std::vector<uint64_t>& refs)
+{
+    for (uint64_t ref : refs) {
+        const json* array = findArray(controller, ref);
+        size_t rows = array ? listAt(*array, "drives").size() : 0;
+        // A rebuild rewrites a row, never the list of arrays.
+        for (size_t row = 0; row < rows; ++row) {
+            uint64_t id = kNoDevice;
+            toNumber(listAt(*array, "drives")[row], &id);
+            if (!findDrive(controller, id))
+                rebuildOntoSpare(controller, ref, row);
+        }
+    }
+}
+
 uint32_t import(const DcmdCall& call)
 {
     json& list = foreignList(call);
     std::vector<size_t> picked = selected(call, list);
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
         return kStatusInvalidParameter;
+    std::vector<uint64_t> imported;
     for (size_t i : picked) {
-        json config = list[i];
-        for (const char* key : {"arrays", "virtualDrives", "spares"})
-            if (!config[key].is_array())
-                config[key] = json::array();
+        json config = configAt(list, i);
         renumber(call.controller, config);
         for (const char* key : {"arrays", "virtualDrives", "spares"}) {
             json& own = call.controller[key];
@@ -181,9 +221,12 @@ uint32_t import(const DcmdCall& call)
             appendAll(own, config[key]);
         }
         leaveForeign(call.controller, config, true);
+        for (const json& array : config["arrays"])
+            imported.push_back(numberAt(array, "ref"));
     }
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
+    rebuildMissingMembers(call.controller, imported);
     call.changed();
     return kStatusOk;
 }
@@ -204,8 +247,8 @@ uint32_t clear(const DcmdCall& call)
 
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_CFG_FOREIGN_SCAN, scan},
-    {ZR_DCMD_CFG_FOREIGN_READ, read},
-    {ZR_DCMD_CFG_FOREIGN_READ_AFTER_IMPORT, read},
+    {ZR_DCMD_CFG_FOREIGN_READ, readAsKept},
+    {ZR_DCMD_CFG_FOREIGN_READ_AFTER_IMPORT, readAfterImport},
     {ZR_DCMD_CFG_FOREIGN_IMPORT, import},
     {ZR_DCMD_CFG_FOREIGN_CLEAR, clear},
 };

@@ -323,7 +323,7 @@ std::vector<json*> groupSpares(json& controller, const std::vector<json*>& group
 }
 
 // Word 1, the spares that go along: 0 all, 1 none, 2 those dedicated to
-// this group alone.
+// this group alone. The members and those spares are disabled for removal.
 uint32_t transportReadySet(const DcmdCall& call, json& vd)
 {
     if (!controllerNumber(call.controller, "transportReadySupport"))
@@ -332,11 +332,16 @@ uint32_t transportReadySet(const DcmdCall& call, json& vd)
     if (spares > 2)
         return kStatusInvalidParameter;
     std::vector<json*> group = groupOf(call.controller, vd);
-    for (json* member : group)
+    for (json* member : group) {
         (*member)["access"] = kTransportReady;
+        for (json* drive : membersOf(call.controller, *member))
+            (*drive)["disabledForRemoval"] = true;
+    }
     if (spares != 1)
-        for (json* drive : groupSpares(call.controller, group, spares == 2))
+        for (json* drive : groupSpares(call.controller, group, spares == 2)) {
             (*drive)["preparedForRemoval"] = true;
+            (*drive)["disabledForRemoval"] = true;
+        }
     call.changed();
     return kStatusOk;
 }
@@ -348,11 +353,16 @@ uint32_t transportReadyClear(const DcmdCall& call, json& vd)
     if (accessOf(vd) != kTransportReady)
         return kStatusWrongState;
     std::vector<json*> group = groupOf(call.controller, vd);
-    for (json* member : group)
+    for (json* member : group) {
         if (accessOf(*member) == kTransportReady)
             (*member)["access"] = "RW";
-    for (json* drive : groupSpares(call.controller, group, false))
+        for (json* drive : membersOf(call.controller, *member))
+            drive->erase("disabledForRemoval");
+    }
+    for (json* drive : groupSpares(call.controller, group, false)) {
         drive->erase("preparedForRemoval");
+        drive->erase("disabledForRemoval");
+    }
     call.changed();
     return kStatusOk;
 }

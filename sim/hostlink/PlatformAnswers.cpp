@@ -47,6 +47,23 @@ ZR_SNAPDUMP_PROPERTIES snapDumpProperties(const json& controller)
     return record;
 }
 
+// The controller keeps its save count of dumps: the first taken (the lowest
+// id, ids count up) go first.
+void keepSaveCount(json& controller)
+{
+    uint8_t saveCount = snapDumpProperties(controller).saveCount;
+    json& snapdump = entryAt(controller, "snapdump");
+    if (!snapdump.contains("dumps") || !snapdump["dumps"].is_array())
+        return;
+    json& dumps = snapdump["dumps"];
+    while (dumps.size() > saveCount) {
+        auto oldest = std::min_element(dumps.begin(), dumps.end(), [](const json& a, const json& b) {
+            return numberAt(a, "id") < numberAt(b, "id");
+        });
+        dumps.erase(oldest);
+    }
+}
+
 uint32_t getSnapDumpProperties(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump"))
@@ -74,6 +91,7 @@ uint32_t setSnapDumpProperties(const DcmdCall& call)
                              (current.flags & (ZR_SNAPDUMP_READ_ONLY | ZR_SNAPDUMP_FIXED_SAVE_COUNT)));
     json& stored = entryAt(call.controller, "snapdump");
     storeRecord(stored, zr_snapdump::kFields, &wanted, sizeof wanted);
+    keepSaveCount(call.controller);
     call.changed();
     return kStatusOk;
 }
@@ -165,7 +183,7 @@ uint32_t clearSnapDump(const DcmdCall& call)
 }
 
 // A dump on demand: the next id, at the controller's clock, of
-// `onDemandSize` bytes (4096).
+// `onDemandSize` bytes (4096); the oldest beyond the save count go.
 uint32_t triggerSnapDump(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump") || !hasFlag(call.controller, "onDemandSnapDump"))
@@ -182,6 +200,7 @@ uint32_t triggerSnapDump(const DcmdCall& call)
                      {"type", ZR_SNAPDUMP_TRIGGER_ON_DEMAND},
                      {"headerType", 2},
                      {"size", numberAt<uint32_t>(snapdump, "onDemandSize", 4096)}});
+    keepSaveCount(call.controller);
     call.changed();
     return kStatusOk;
 }

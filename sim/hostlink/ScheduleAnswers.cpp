@@ -167,7 +167,7 @@ uint32_t getPrStatus(const DcmdCall& call)
 }
 
 // Start, stop, suspend and resume move the state as the firmware would. A
-// started patrol read runs over the drives of the arrays in the background.
+// started patrol read runs over the drives it reads in the background.
 constexpr uint64_t kPrPaused = 3;
 
 uint32_t startPr(const DcmdCall& call)
@@ -177,7 +177,7 @@ uint32_t startPr(const DcmdCall& call)
         return kStatusPatrolReadDisabled;
     bool anyDrive = false;
     for (const json& drive : listAt(call.controller, "drives"))
-        anyDrive = anyDrive || inArray(call.controller, numberAt(drive, "deviceId", kNoDevice));
+        anyDrive = anyDrive || patrolReadReads(call.controller, numberAt(drive, "deviceId", kNoDevice));
     if (!anyDrive)
         return kStatusNoPatrolReadDrives;
     if (patrolReadRunning(call.controller))

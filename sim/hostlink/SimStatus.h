@@ -37,6 +37,8 @@ constexpr uint32_t kStatusScsiError = 0x2D;
 constexpr uint32_t kStatusCryptoEraseUnsupported = 0x4D;
 // An operation the drive's state does not allow.
 constexpr uint32_t kStatusWrongState = 0x32;
+// Preserved cache the host has not discarded.
+constexpr uint32_t kStatusPinnedCache = 0x54;
 constexpr uint32_t kStatusInvalidCtrl = HL_STATUS_INVALID_CTRL;
 // The state file could not be locked, read or written.
 constexpr uint32_t kStatusStateUnavailable = 0x8003;

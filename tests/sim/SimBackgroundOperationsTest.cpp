@@ -246,7 +246,7 @@ TEST_F(SimBackgroundOperations, PatrolReadReadsTheArraysDrivesAndCounts)
     EXPECT_EQ(u16(progress(0), 8), 32768);
     EXPECT_EQ(progress(5)[0], 0);
     ASSERT_EQ(command(ZR_DCMD_CTRL_PR_SUSPEND_RESUME, {0}), kOk);
-    EXPECT_EQ(progress(3)[16], 0x02);
+    EXPECT_EQ(progress(1)[16], 0x02);
     nextRun();
     EXPECT_EQ(u16(progress(0), 8), 32768);
     ASSERT_EQ(command(ZR_DCMD_CTRL_PR_SUSPEND_RESUME, {1}), kOk);
@@ -256,6 +256,67 @@ TEST_F(SimBackgroundOperations, PatrolReadReadsTheArraysDrivesAndCounts)
     EXPECT_EQ(pr["iterations"], 13);
     EXPECT_FALSE(pr.contains("progress"));
 }
+
+// Which drives a running patrol read reads: drive 0 of the RAID 5 (target
+// 0), drive 3 of the SSD RAID 1 (target 1).
+struct PrCoverage {
+    const char* name;
+    std::function<void(json&)> edit;
+    bool hdd;
+    bool ssd;
+};
+
+class PatrolReadCoverage : public SimBackgroundOperations,
+                           public ::testing::WithParamInterface<PrCoverage> {};
+
+TEST_P(PatrolReadCoverage, ReadsWhatItIsNotToldToSkip)
+{
+    start([](json& c) {
+        c["operationRate"] = 25;
+        GetParam().edit(c);
+    });
+    ASSERT_EQ(command(ZR_DCMD_CTRL_PR_START), kOk);
+    EXPECT_EQ(progress(0)[0] == 0x02, GetParam().hdd);
+    EXPECT_EQ(progress(3)[0] == 0x02, GetParam().ssd);
+}
+
+// Patrol read on SSDs is controller property byte 32 bit 6.
+const json kSsdPrOn = {{"ssdPatrolRead", 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatrolReadCoverage,
+    ::testing::Values(PrCoverage{"SsdsLeftOutByDefault", [](json&) {}, true, false},
+                      PrCoverage{"SsdsIncluded",
+                                 [](json& c) {
+                                     c["properties"] = kSsdPrOn;
+                                     c["patrolRead"]["ssdFlags"] = 1;
+                                 },
+                                 true, true},
+                      PrCoverage{"OnlyMixedLeavesAnSsdArrayOut", [](json& c) { c["properties"] = kSsdPrOn; },
+                                 true, false},
+                      PrCoverage{"OnlyMixedReadsAMixedArray",
+                                 [](json& c) {
+                                     c["properties"] = kSsdPrOn;
+                                     c["arrays"][1]["drives"] = {3, 6};
+                                 },
+                                 true, true},
+                      PrCoverage{"ExcludedVdLeftOut",
+                                 [](json& c) {
+                                     c["properties"] = kSsdPrOn;
+                                     c["patrolRead"]["ssdFlags"] = 1;
+                                     c["patrolRead"]["excluded"] = {0};
+                                 },
+                                 false, true},
+                      // A drive is read while any virtual drive on its arrays is not excluded.
+                      PrCoverage{"SharedArrayReadForTheOther",
+                                 [](json& c) {
+                                     c["virtualDrives"][0]["spanBlocks"] = 1048576;
+                                     c["virtualDrives"].push_back(
+                                         {{"targetId", 2}, {"seqNum", 1}, {"raidLevel", 5}, {"arrays", {0}}});
+                                     c["patrolRead"]["excluded"] = {0};
+                                 },
+                                 true, false}),
+    [](const ::testing::TestParamInfo<PrCoverage>& info) { return info.param.name; });
 
 TEST_F(SimBackgroundOperations, PatrolReadNeedsAModeAndDrives)
 {
