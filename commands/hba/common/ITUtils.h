@@ -137,8 +137,15 @@ public:
     {
         return GetPcieIoUnitPage0(controller->getController(), page);
     }
+    // The copy of a persistent page that a read takes: the one the
+    // controller runs with until its next reset, or the NVRAM one that the
+    // reset brings into force. A setting that rewrites the NVRAM copy builds
+    // on that copy, so settings made one after another all last.
+    enum class PageCopy : uint8_t { Current, Nvram };
     // *page receives 32 or more new[] bytes, also after a failed read.
-    static int getPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page);
+    static int getPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page,
+                                  PageCopy copy = PageCopy::Current);
+    // Writes the caller's 32 bytes over the page's NVRAM copy.
     static int setPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page);
     static int getHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t* maxSize, uint32_t* minSize,
                           uint32_t* decSize);

@@ -234,7 +234,7 @@ int ITUtils::GetPcieIoUnitPage0(Controller* controller, uint8_t** page)
     return ioUnitPage0(controller, page, kExtPcieIoUnit, 0, "GetPcieIoUnitPage0");
 }
 
-int ITUtils::getPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page)
+int ITUtils::getPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page, PageCopy copy)
 {
     debugLog(3, "Entering ITUtils::getPcieIoUnitPage1");
     if (!page)
@@ -247,7 +247,8 @@ int ITUtils::getPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page)
     // The caller's page holds at least the 32 bytes it reads.
     *page = new uint8_t[std::max(bytes, size_t{kPcieIoUnitPage1Size})]();
     PageRequest read(bytes);
-    read.set(kReadCurrent, kExtended, kExtPcieIoUnit, 1, static_cast<uint8_t>(length), 0, 0, 1);
+    read.set(copy == PageCopy::Nvram ? kReadNvram : kReadCurrent, kExtended, kExtPcieIoUnit, 1,
+             static_cast<uint8_t>(length), 0, 0, 1);
     int rc = sendPage(kind, ctrlId, read);
     if (rc != 0)
         return rc;
@@ -270,8 +271,10 @@ int ITUtils::setPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page)
         return -1;
     const size_t bytes = 4u * length + PageRequest::kHead;
     debugLog(3, "ITUtils::setPcieIoUnitPage1 - pageLength:%d, dataLen:%ld", length, static_cast<long>(bytes));
+    // The bytes past the caller's are the NVRAM copy's: the current copy's
+    // would undo what an earlier write left for the next reset.
     PageRequest request(bytes);
-    request.set(kReadCurrent, kExtended, kExtPcieIoUnit, 1, static_cast<uint8_t>(length), 0, 0, 1);
+    request.set(kReadNvram, kExtended, kExtPcieIoUnit, 1, static_cast<uint8_t>(length), 0, 0, 1);
     int rc = sendPage(kind, ctrlId, request);
     if (rc != 0)
         return rc;

@@ -338,8 +338,10 @@ ITStCtPrCp::Pass ITStCtPrCp::setPcieSetting(KeyValueListHandle& options, int key
         failure = 1;
         return Pass::End;
     }
+    // The NVRAM copy holds what the next reset runs, earlier settings
+    // included; the current copy stays the old one until then.
     uint8_t* raw = nullptr;
-    *result = ITUtils::getPcieIoUnitPage1(kind, ctrlId, &raw);
+    *result = ITUtils::getPcieIoUnitPage1(kind, ctrlId, &raw, ITUtils::PageCopy::Nvram);
     std::unique_ptr<uint8_t[]> page(raw);
     if (*result != 0 || !page) {
         addRow(*detailedStatus, -1, setting.property, setting.readFailed);

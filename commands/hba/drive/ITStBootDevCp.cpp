@@ -142,8 +142,10 @@ int ITStBootDevCp::process(CpController* controller, CmdObject* cmd)
     const Drive drive{pd.pathSasAddr[0], pd.enclosureLogicalId, pd.slotNumber, pd.enclDeviceId != 0xFFFF};
     const std::string path = drivePath(getControllerNumber(), pd.enclDeviceId, pd.slotNumber);
 
+    // The NVRAM copy is what the writes below change and the next start
+    // runs: a boot device set or taken out since the last start is in it.
     PageRequest request(PageRequest::kHead + kBiosPage2Bytes);
-    rc = sendBiosPage2(kind, ctrlId, request, it_request::kReadCurrent);
+    rc = sendBiosPage2(kind, ctrlId, request, it_request::kReadNvram);
     if (rc != 0) {
         addDriveStatus(path, "Unable to retrieve BIOS pages", rc);
         return handleOuput(rc, "");

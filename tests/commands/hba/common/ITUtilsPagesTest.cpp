@@ -20,6 +20,8 @@ class ITUtilsPages : public HbaScript {
 protected:
     using Key = std::tuple<uint8_t, uint8_t, uint8_t>;
     std::map<Key, std::vector<uint8_t>> pages;
+    // NVRAM copies that differ from the current one in pages.
+    std::map<Key, std::vector<uint8_t>> nvram;
     std::vector<std::vector<uint8_t>> written;
     // Fails requests of this action (0xFF none).
     uint8_t failAction = 0xFF;
@@ -72,7 +74,9 @@ protected:
             written.emplace_back(b + 31, b + 31 + std::min<size_t>(room, 4 * words));
             return 0;
         }
-        std::memcpy(b + 31, p.data(), std::min<size_t>({p.size(), 4 * words, room}));
+        auto saved = nvram.find(it->first);
+        const std::vector<uint8_t>& copy = action == 6 && saved != nvram.end() ? saved->second : p;
+        std::memcpy(b + 31, copy.data(), std::min<size_t>({copy.size(), 4 * words, room}));
         return 0;
     }
     static std::vector<uint8_t> bytes(size_t n, uint8_t fill = 0)
@@ -217,26 +221,44 @@ TEST_F(ITUtilsPages, IoUnitPagesZeroReadTheCurrentPageWhole)
     EXPECT_EQ(copy, nullptr);
 }
 
-// The NVRAM copy of PCIe IO unit page 1 is written from the current page
-// with the caller's 32 bytes over it.
-TEST_F(ITUtilsPages, PcieIoUnitPage1IsWrittenToNvram)
+// The show reads PCIe IO unit page 1's current copy, a setting its NVRAM
+// copy, which it writes back with the caller's 32 bytes over it: the bytes
+// past them stay as the NVRAM copy holds them, not as the current one does.
+TEST_F(ITUtilsPages, PcieIoUnitPage1IsChangedInItsNvramCopy)
 {
     page(15, 27, 1, bytes(40));
-    uint8_t* current = nullptr;
-    ASSERT_EQ(ITUtils::getPcieIoUnitPage1(kKind, kCtrl, &current), 0);
-    std::unique_ptr<uint8_t[]> owned(current);
+    nvram[{15, 27, 1}] = pages[{15, 27, 1}];
+    nvram[{15, 27, 1}][9] = 0x04;
+    nvram[{15, 27, 1}][33] = 0xA5;
+    uint8_t* raw = nullptr;
+    ASSERT_EQ(ITUtils::getPcieIoUnitPage1(kKind, kCtrl, &raw), 0);
+    std::unique_ptr<uint8_t[]> current(raw);
+    EXPECT_EQ(sent()[1].buffer[0], 1);
+    EXPECT_EQ(current[9], 9);
     EXPECT_EQ(current[31], 31);
-    current[8] = 0x00;
-    current[9] = 0x10;
+
     requests().clear();
-    ASSERT_EQ(ITUtils::setPcieIoUnitPage1(kKind, kCtrl, &current), 0);
+    ASSERT_EQ(ITUtils::getPcieIoUnitPage1(kKind, kCtrl, &raw, ITUtils::PageCopy::Nvram), 0);
+    std::unique_ptr<uint8_t[]> next(raw);
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(sent()[1].buffer[0], 6);
+    EXPECT_EQ(next[9], 0x04);
+    next[9] |= 0x10;
+
+    requests().clear();
+    raw = next.get();
+    ASSERT_EQ(ITUtils::setPcieIoUnitPage1(kKind, kCtrl, &raw), 0);
     ASSERT_EQ(sent().size(), 3u);
+    EXPECT_EQ(sent()[1].buffer[0], 6);
     EXPECT_EQ(sent()[2].buffer[0], 4);
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0][9], 0x10);
-    EXPECT_EQ(written[0][33], 33);
-    failAction = 1;
-    EXPECT_EQ(ITUtils::setPcieIoUnitPage1(kKind, kCtrl, &current), 0x8111);
+    EXPECT_EQ(written[0][9], 0x14);
+    EXPECT_EQ(written[0][31], 31);
+    EXPECT_EQ(written[0][33], 0xA5);
+    for (uint8_t action : {0, 6}) {
+        failAction = action;
+        EXPECT_EQ(ITUtils::setPcieIoUnitPage1(kKind, kCtrl, &raw), action == 0 ? -1 : 0x8111);
+    }
     EXPECT_EQ(written.size(), 1u);
 }
 
