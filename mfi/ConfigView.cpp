@@ -148,6 +148,17 @@ int ConfigView::findArray(uint16_t ref) const
     return -1;
 }
 
+uint16_t ConfigView::freeArrayRef(uint32_t skip) const
+{
+    for (uint32_t ref = 0; ref < 0xFFFF; ++ref) {
+        if (findArray(static_cast<uint16_t>(ref)) >= 0)
+            continue;
+        if (skip-- == 0)
+            return static_cast<uint16_t>(ref);
+    }
+    return 0xFFFF;
+}
+
 ZR_LD_CONFIG* ConfigView::ld(uint32_t k) const
 {
     if (!ok || k >= header().logDrvCount)

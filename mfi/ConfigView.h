@@ -36,6 +36,11 @@ public:
     void setDriveSeqNum(uint32_t i, uint32_t k, uint16_t seqNum);
     // The first array with the reference, or -1.
     int findArray(uint16_t ref) const;
+    // The (skip + 1)th lowest reference that no array holds, 0xFFFF when
+    // none is left: the array count and on when the references run from 0
+    // without gaps. New arrays take these, so a request names no array
+    // that exists.
+    uint16_t freeArrayRef(uint32_t skip) const;
 
     ZR_LD_CONFIG* ld(uint32_t k) const;
     // Whether an LD record has the target id.

@@ -90,19 +90,6 @@ struct ArrayForm {
     }
 };
 
-// The (skip + 1)th lowest reference that no array of the configuration
-// holds: the array count and on when the references run from 0 without gaps.
-uint16_t freeArrayRef(const ConfigView& view, uint32_t skip)
-{
-    for (uint32_t ref = 0; ref < 0xFFFF; ++ref) {
-        if (view.findArray(static_cast<uint16_t>(ref)) >= 0)
-            continue;
-        if (skip-- == 0)
-            return static_cast<uint16_t>(ref);
-    }
-    return 0xFFFF;
-}
-
 }  // namespace
 
 MfiData* MfiData::getInstance(Controller* controller)
@@ -617,7 +604,7 @@ int MfiData::fillWrConfigStruct(AddVdParams* request, uint8_t diskCache)
     uint8_t* array = wrCfgData.data() + kZrConfigHeaderSize;
     std::memcpy(array, &smallestDriveSize, sizeof smallestDriveSize);
     form.setDriveCount(array, n);
-    uint16_t arrayRef = driveConfigured ? cached.arrayRef(foundArrayIndex) : freeArrayRef(cached, 0);
+    uint16_t arrayRef = driveConfigured ? cached.arrayRef(foundArrayIndex) : cached.freeArrayRef(0);
     form.setRef(array, arrayRef);
     for (uint32_t i = 0; i < n; ++i) {
         EnclSlotId* slot = request->drives->get(static_cast<uint16_t>(i));
@@ -756,7 +743,7 @@ int MfiData::fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayL
         ArrayList<PhysicalDevice*>* span = spans->get(static_cast<uint16_t>(i));
         uint32_t n = span->getCount();
         uint8_t* array = wrCfgData.data() + kZrConfigHeaderSize + i * arraySize;
-        form.setRef(array, freeArrayRef(cached, i));
+        form.setRef(array, cached.freeArrayRef(i));
         form.setDriveCount(array, n);
         uint64_t arrayBlocks = smallest & mask;
         std::memcpy(array, &arrayBlocks, sizeof arrayBlocks);
@@ -819,7 +806,7 @@ int MfiData::fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayL
     ld.parameters.rlq = prl == 5 || prl == 6 ? 3 : 0;
     for (uint32_t l = 0; l < s; ++l) {
         ZR_SPAN& span = ld.spans[l];
-        span.arrayRef = freeArrayRef(cached, l);
+        span.arrayRef = cached.freeArrayRef(l);
         span.startBlock = 0;
         if (!sizeGiven) {
             span.numBlocks = smallest & mask;

@@ -336,7 +336,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
     uint32_t cachedLength = 0;
     if ((rc = readConfig(0, &cached, &cachedLength)) != 0)
         return rc;
-    uint16_t base = cached->arrayCount;
+    const ConfigView existing(reinterpret_cast<uint8_t*>(cached), cachedLength);
 
     uint16_t blockSize = 0;
     uint64_t minSize = 0;
@@ -379,7 +379,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
                 return rc;
             drives.push_back(e);
         }
-        refs.push_back(static_cast<uint16_t>(base + i));
+        refs.push_back(existing.freeArrayRef(i));
         record.putArray(i, refs.back(), arraySize & mask, drives);
     }
     uint8_t r1e = 0;

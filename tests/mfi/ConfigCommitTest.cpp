@@ -45,6 +45,24 @@ std::vector<uint8_t> configOf(std::vector<uint8_t> targetIds)
     return bytes;
 }
 
+// A configuration record of arrays of these references; no LDs.
+std::vector<uint8_t> arraysOf(std::vector<uint16_t> refs)
+{
+    std::vector<uint8_t> bytes = configOf({});
+    ZR_CONFIG_DATA h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    h.arrayCount = static_cast<uint16_t>(refs.size());
+    h.size = static_cast<uint32_t>(sizeof h + refs.size() * sizeof(ZR_ARRAY));
+    bytes.assign(h.size, 0);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        ZR_ARRAY a{};
+        a.arrayRef = refs[i];
+        std::memcpy(bytes.data() + sizeof h + i * sizeof a, &a, sizeof a);
+    }
+    return bytes;
+}
+
 class CommitRig : public ::testing::Test {
 public:
     PhysicalDevice* pdAt(uint16_t id) { return pd(id); }
@@ -218,11 +236,7 @@ TEST_F(CommitRig, TheHeaderSizesItsParts)
 TEST_F(CommitRig, TwoDedicatedSparesOnThreeArrays)
 {
     // The new arrays are numbered after the controller's two.
-    config = configOf({});
-    config[4] = 2;
-    config.resize(32 + 2 * 288);
-    config[0] = static_cast<uint8_t>(config.size());
-    config[1] = static_cast<uint8_t>(config.size() >> 8);
+    config = arraysOf({0, 1});
     auto request = fresh(kRaid50, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, 6 * kBlocks);
     ArrayList<PhysicalDevice*>* spares = nullptr;
     request->getHotSpareList(&spares);
@@ -244,6 +258,22 @@ TEST_F(CommitRig, TwoDedicatedSparesOnThreeArrays)
         EXPECT_EQ(spare.arrayCount, 3);
         EXPECT_EQ(spare.arrayRef[0], 2);
         EXPECT_EQ(spare.arrayRef[2], 4);
+    }
+}
+
+TEST_F(CommitRig, NewArraysTakeTheReferencesNoArrayHolds)
+{
+    // After deletes the controller's arrays hold 1 and 3: the array count
+    // would name an array that exists.
+    config = arraysOf({1, 3});
+    auto request = fresh(kRaid50, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, 6 * kBlocks);
+    std::vector<uint8_t> record;
+    ASSERT_EQ(build(request.get(), &record), 0);
+    ZR_LD_CONFIG ld = ldOf(record);
+    const uint16_t expected[] = {0, 2, 4};
+    for (uint32_t s = 0; s < 3; ++s) {
+        EXPECT_EQ(arrayOf(record, s).arrayRef, expected[s]) << s;
+        EXPECT_EQ(ld.spans[s].arrayRef, expected[s]) << s;
     }
 }
 

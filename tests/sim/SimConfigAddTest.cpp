@@ -361,6 +361,23 @@ TEST_F(SimConfigAdd, ARepeatedArrayMustBeTheStoredOne)
     EXPECT_EQ(dir.read()["controllers"][0]["arrays"].size(), 1u);
 }
 
+TEST_F(SimConfigAdd, ANewArrayOnAStoredReferenceIsRefused)
+{
+    ASSERT_EQ(add(raid5().bytes()), 0u);
+    // A drive of its own under the reference of the stored array: at block
+    // 0 it lies over the stored LD; past it, only the array differs.
+    auto onStoredRef = [](uint64_t start) {
+        Record r;
+        r.array(0, {{6, 1}});
+        r.ld(1, 0, {0}, start, 2048);
+        return r.bytes();
+    };
+    const std::string before = stateText();
+    EXPECT_EQ(add(onStoredRef(0)), 0x0Du);
+    EXPECT_EQ(add(onStoredRef(104857600)), 0x09u);
+    EXPECT_EQ(stateText(), before);
+}
+
 TEST_F(SimConfigAdd, FreeSpaceSpansStartWhereARegionStartsAndLeaveTheOthersInPlace)
 {
     // A drive whose place follows from the drive before it on the array.

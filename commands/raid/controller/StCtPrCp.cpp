@@ -95,7 +95,7 @@ void StCtPrCp::addRow(json::Array& rows, int status, const std::string& label, c
     rows.Insert(row);
 }
 
-void StCtPrCp::refuse(const std::string& label, int status, const std::string& message)
+void StCtPrCp::refuse(const std::string& label, int status, const std::string& message, bool sent)
 {
     // A line already ended shows nothing more.
     if (stopped)
@@ -105,6 +105,7 @@ void StCtPrCp::refuse(const std::string& label, int status, const std::string& m
     addRow(failureRows, status, label, message);
     refused = true;
     lastStatus = status;
+    lastUnsent = !sent;
 }
 
 void StCtPrCp::refuseWith(const json::Object& row, int status)
@@ -114,6 +115,7 @@ void StCtPrCp::refuseWith(const json::Object& row, int status)
     failureRows.Insert(row);
     refused = true;
     lastStatus = status;
+    lastUnsent = false;
 }
 
 void StCtPrCp::endLine(int status, const std::string& description)
@@ -122,6 +124,7 @@ void StCtPrCp::endLine(int status, const std::string& description)
     refused = true;
     stopped = true;
     lastStatus = status;
+    lastUnsent = false;
     statusText = description;
 }
 
@@ -422,7 +425,7 @@ int StCtPrCp::process(CpController* controller, CmdObject* cmd)
     if (!rows.Empty())
         (*responseData)["Controller Properties"] = std::move(rows);
     std::string text = statusText;
-    if (status != 0 && text.empty())
+    if (status != 0 && text.empty() && !lastUnsent)
         text = getfwerrordescription(status);
     debugLog(3, "Exiting StCtPrCp::process");
     return SwCtPrCp::lowByte(handleOuput(status, text));

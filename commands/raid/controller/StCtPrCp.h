@@ -144,7 +144,9 @@ private:
     void checkAlarm(const Option& option);
     void checkPdFailEvents(KeyValueListHandle& options);
 
-    void refuse(const std::string& label, int status, const std::string& message);
+    // Not sent: the processor's own refusal, whose status no request
+    // carried; the line's description then takes no firmware text for it.
+    void refuse(const std::string& label, int status, const std::string& message, bool sent = true);
     // A refusal with a row of its own shape.
     void refuseWith(const json::Object& row, int status);
     // Ends the line at once with its status and text: nothing is written,
@@ -187,6 +189,8 @@ private:
     // A start time while scheduling is off is refused once a line.
     bool ccStartRefused = false;
     int lastStatus = 0;
+    // The refusal that gave lastStatus sent no request.
+    bool lastUnsent = false;
     std::string statusText;
     // The copyback-disabled bit as the checked options leave it.
     std::optional<uint32_t> copyBackDisabled;

@@ -132,7 +132,7 @@ void StCtPrCp::checkAutoConfig(KeyValueListHandle& options, const Option& option
                  type->mode, mode, noneSupported ? 1 : 0);
         if (useCurrent && !noneSupported && none)
             return refuse(label, kUseCurrentRefused,
-                          "suboption useCurrent is not supported in this controller");
+                          "suboption useCurrent is not supported in this controller", false);
         if (!noneSupported && none && type->mode != mode) {
             auto_config::resetSettings(record);
         } else if (type->mode != mode) {
