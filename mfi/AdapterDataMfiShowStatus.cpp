@@ -13,6 +13,7 @@
 #include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
+#include "mfi/NvCacheFlash.h"
 #include "mfi/ShowAllRows.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtlrProp.h"
@@ -238,12 +239,11 @@ int AdapterDataMfi::getShowHwConfig(json::Object& section)
     std::snprintf(value, sizeof value, "%dMB", info.memorySize);
     section["On Board Memory Size"] = text(value);
 
-    // The query answers the flash size in KiB, as the record defines it.
     uint64_t badBlocks = 0;
-    uint64_t flashKb = 0;
+    uint64_t flashKiB = 0;
     std::string flash = "NA";
-    if (adpFlashErase(&badBlocks, false, &flashKb) == 0 && battery)
-        formatSizeKB(flashKb, flash);
+    if (adpFlashErase(&badBlocks, false, &flashKiB) == 0 && battery)
+        flash = formatNvCacheFlashSize(flashKiB);
     section["DuraKeep Flash Size"] = text(flash);
     for (const show_all::FlagRow& part : kFittedParts)
         section[part.name] = text(presence(info, part.flag));

@@ -5,13 +5,13 @@
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
-#include "base/SizeFormat.h"
 #include "cli/CpController.h"
 #include "commands/raid/module/BbuClock.h"
 #include "commands/raid/module/SwBbuCp.h"
 #include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "mfi/DcmdRequest.h"
+#include "mfi/NvCacheFlash.h"
 #include "model/Adapter.h"
 
 namespace {
@@ -101,10 +101,10 @@ void SwBbuCp::printBbuDesignInfo()
         appendPropertyRow("Device Name", device);
         appendPropertyRow("tmmFru", tmmFru);
         uint64_t badBlocks = 0;
-        uint64_t flashMiB = 0;
+        uint64_t flashKiB = 0;
         std::string flash = "N/A";
-        if (adapter && adapter->adpFlashErase(&badBlocks, false, &flashMiB) == 0)
-            formatSizeKB(flashMiB * 1024, flash);
+        if (adapter && adapter->adpFlashErase(&badBlocks, false, &flashKiB) == 0)
+            flash = formatNvCacheFlashSize(flashKiB);
         appendPropertyRow("DuraKeep Flash Size", flash);
         if (page1Valid) {
             appendPropertyRow("tmmBatversionNo", versionText(page1.batteryVersion, true));
