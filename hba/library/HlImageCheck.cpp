@@ -63,6 +63,86 @@ bool componentIs(const Image& image, uint64_t at, uint32_t kind)
            header.signature1 == kind;
 }
 
+// Where the chain of extended images starts: the base its offsets count
+// from (the "APP " component, or the MPI 2 firmware header) and the first
+// offset; false when a head it needs leaves the image.
+bool chainStart(const Image& image, bool generic, uint64_t* base, uint32_t* next)
+{
+    if (generic) {
+        FwComponentHeader cbb{};
+        FwComponentHeader app{};
+        if (!image.read(0, &cbb) || !image.read(cbb.length, &app))
+            return false;
+        *base = cbb.length;
+        *next = app.nextImageHeaderOffset;
+        return true;
+    }
+    FwMpi2ImageHeader head{};
+    FwMpi2ImageHeader firmware{};
+    if (!image.read(0, &head) || !image.read(head.imageSize, &firmware))
+        return false;
+    *base = head.imageSize;
+    *next = firmware.nextImageHeaderOffset;
+    return true;
+}
+
+// A walk along the chain of extended images. Offsets count from one base
+// and each must lead further into the image, so that every walk ends.
+struct ChainWalk {
+    const Image& image;
+    uint64_t base;
+    uint32_t next;
+    uint64_t previous = 0;
+    uint64_t at = 0;
+
+    bool ended() const { return next == 0; }
+    // The head the next offset names; 0x8109 when it leaves the image or
+    // leads back.
+    uint32_t step(FwExtImageHeader* ext)
+    {
+        if (next <= previous)
+            return HL_ERR_IMAGE_CHECKSUM;
+        previous = next;
+        at = base + next;
+        if (!image.read(at, ext))
+            return HL_ERR_IMAGE_CHECKSUM;
+        next = ext->nextImageHeaderOffset;
+        return HL_SUCCESS;
+    }
+};
+
+// Every extended image of the chain, head and declared ImageSize, lies
+// whole inside the image; bytes behind the last one are not looked at.
+uint32_t checkChain(const Image& image, bool generic)
+{
+    uint64_t base = 0;
+    uint32_t next = 0;
+    if (!chainStart(image, generic, &base, &next))
+        return HL_ERR_IMAGE_CHECKSUM;
+    ChainWalk walk{image, base, next};
+    while (!walk.ended()) {
+        FwExtImageHeader ext{};
+        uint32_t status = walk.step(&ext);
+        if (status != HL_SUCCESS)
+            return status;
+        if (!image.holds(walk.at, ext.imageSize)) {
+            CHLDebug_Log(
+                HL_LOG_ERROR, "%s: Extended image at 0x%llx of size 0x%x leaves the image of size 0x%x",
+                "ValidateFirmwareImage", static_cast<unsigned long long>(walk.at), ext.imageSize, image.size);
+            return HL_ERR_IMAGE_CHECKSUM;
+        }
+    }
+    return HL_SUCCESS;
+}
+
+// The component at an offset: its head and length inside the image and its
+// CRC good.
+bool componentCrcGood(const Image& image, uint64_t at)
+{
+    return image.holds(at, sizeof(FwComponentHeader)) &&
+           IsImageCrcGood(image.bytes + at, static_cast<uint32_t>(image.size - at));
+}
+
 // The controller's IOC Page 0, read afresh.
 uint32_t readIocPage0(uint32_t ctrlId, MpiIocPage0* page, const char* self)
 {
@@ -195,12 +275,19 @@ uint32_t validateGeneric(const Image& image, const HlController* ctrl)
         return HL_ERR_IMAGE_SIGNATURE;
     }
     CHLDebug_Log(HL_LOG_INFO, "%s: CBB Signature verified sucessfully", self);
-    if (!IsImageCrcGood(image.bytes, image.size)) {
+    // The application behind the boot component carries its own CRC; a
+    // component of another kind there is refused by the signature checks.
+    bool appGood =
+        !componentIs(image, header.length, FW_COMPONENT_APP) || componentCrcGood(image, header.length);
+    if (!componentCrcGood(image, 0) || !image.holds(header.length, sizeof header) || !appGood) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: CRC check failed", self);
         return HL_ERR_IMAGE_CHECKSUM;
     }
     logVersion("%s: Firmware Version %02d.%02d.%02d.%02d", self, header.version);
-    uint32_t status = compatible(image, ctrl, true);
+    uint32_t status = checkChain(image, true);
+    if (status != HL_SUCCESS)
+        return status;
+    status = compatible(image, ctrl, true);
     if (status != HL_SUCCESS)
         return status;
     uint32_t ext = 0;
@@ -234,6 +321,14 @@ uint32_t validateMpi2(const Image& image, const HlController* ctrl)
         CHLDebug_Log(HL_LOG_ERROR, "%s: Failed", self);
         return HL_ERR_IMAGE_SIGNATURE;
     }
+    if (!image.holds(head.imageSize, firmware.imageSize)) {
+        CHLDebug_Log(HL_LOG_ERROR, "%s: Firmware of size 0x%x at 0x%x leaves the image of size 0x%x", self,
+                     firmware.imageSize, head.imageSize, image.size);
+        return HL_ERR_IMAGE_CHECKSUM;
+    }
+    uint32_t status = checkChain(image, false);
+    if (status != HL_SUCCESS)
+        return status;
     uint32_t sum = 0;
     for (uint32_t n = 0; n < image.size / 4; ++n)
         sum += fieldAt<uint32_t>(image.bytes, n * 4);
@@ -246,7 +341,7 @@ uint32_t validateMpi2(const Image& image, const HlController* ctrl)
         return HL_ERR_IR_FIRMWARE;
     }
     logVersion("%s: Firmware Version %02d.%02d.%02d.%02d", self, firmware.fwVersion);
-    uint32_t status = compatible(image, ctrl, false);
+    status = compatible(image, ctrl, false);
     if (status != HL_SUCCESS)
         return status;
     status = GetFirmwareExtendedImage(ctrl->ctrlId, image.bytes, image.size, nullptr, nullptr,
@@ -343,50 +438,40 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t* bytes, uint32_
     Image image{bytes, size};
     uint64_t base = 0;
     uint32_t next = 0;
+    if (!chainStart(image, generic, &base, &next))
+        return HL_ERR_IMAGE_CHECKSUM;
     if (!generic) {
-        FwMpi2ImageHeader head{};
         FwMpi2ImageHeader firmware{};
-        if (!image.read(0, &head) || !image.read(head.imageSize, &firmware))
-            return HL_ERR_IMAGE_CHECKSUM;
+        image.read(base, &firmware);
         bool newer = firmware.signature == FW_MPI2_SIGNATURE && firmware.signature0 == FW_MPI2_SIGNATURE0;
         bool good =
             newer ? firmware.signature1 == FW_MPI2_SIGNATURE1 && firmware.signature2 == FW_MPI2_SIGNATURE2
                   : (firmware.signature0 & FW_MPI2_64BIT_MASK) <= 1;
         if (!good)
             return HL_ERR_IMAGE_SIGNATURE;
-        base = head.imageSize;
-        next = firmware.nextImageHeaderOffset;
     } else {
-        FwComponentHeader cbb{};
-        if (!image.read(0, &cbb))
-            return HL_ERR_IMAGE_CHECKSUM;
-        if (!componentIs(image, 0, FW_COMPONENT_CBB) || !componentIs(image, cbb.length, FW_COMPONENT_APP))
-            return image.holds(cbb.length, sizeof cbb) ? HL_ERR_IMAGE_SIGNATURE : HL_ERR_IMAGE_CHECKSUM;
+        if (!componentIs(image, 0, FW_COMPONENT_CBB) || !componentIs(image, base, FW_COMPONENT_APP))
+            return HL_ERR_IMAGE_SIGNATURE;
         FwComponentHeader app{};
-        image.read(cbb.length, &app);
+        image.read(base, &app);
         PageBuffer ekm(HL_EKM_HELPER_PAGE_SIZE);
         if (ekm.ok() && GetEKMHelperExtendedPage(ctrlId, ekm.slot(), 0) == HL_SUCCESS &&
             (ekm.get()[kEkmFlagsByte] & kSekmBits) == kSekmBits && !(app.productSpecificFlags & 1)) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: SEKM check failed", self);
             return HL_ERR_IMAGE_NOT_FOR_BOARD;
         }
-        base = cbb.length;
-        next = app.nextImageHeaderOffset;
     }
-    // Offsets count from one base; each must lead further into the image.
-    uint64_t previous = 0;
+    ChainWalk walk{image, base, next};
     while (true) {
-        if (next == 0) {
+        if (walk.ended()) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: NextImageHeaderOffset is zero", self);
             return HL_ERR_NO_EXT_IMAGE;
         }
-        if (next <= previous)
-            return HL_ERR_IMAGE_CHECKSUM;
-        previous = next;
-        uint64_t at = base + next;
         FwExtImageHeader ext{};
-        if (!image.read(at, &ext))
-            return HL_ERR_IMAGE_CHECKSUM;
+        status = walk.step(&ext);
+        if (status != HL_SUCCESS)
+            return status;
+        uint64_t at = walk.at;
         bool found = ext.imageType == type;
         if (found && type == FW_EXT_IMAGE_NVDATA) {
             uint16_t skip = 0;
@@ -406,7 +491,6 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t* bytes, uint32_
                 *extSize = ext.imageSize;
             return HL_SUCCESS;
         }
-        next = ext.nextImageHeaderOffset;
     }
 }
 

@@ -4,6 +4,7 @@
 // MPI 2 layout), and packages of several components.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,6 +84,17 @@ protected:
             at = chainBase(image) +
                  get<uint32_t>(image, at + offsetof(FwExtImageHeader, nextImageHeaderOffset));
         return at;
+    }
+    // An extended image put behind the image's last one and chained to it.
+    static void appendExtended(Bytes& image, const FwExtImageHeader& head)
+    {
+        uint32_t last = firstExtended(image);
+        while (uint32_t next = get<uint32_t>(image, last + offsetof(FwExtImageHeader, nextImageHeaderOffset)))
+            last = chainBase(image) + next;
+        uint32_t at = static_cast<uint32_t>(image.size());
+        set<uint32_t>(image, last + offsetof(FwExtImageHeader, nextImageHeaderOffset), at - chainBase(image));
+        image.resize(at + std::max<size_t>(head.imageSize, sizeof head), 0);
+        set(image, at, head);
     }
     static uint32_t identityAt(const Bytes& image, uint32_t nvdata)
     {

@@ -367,6 +367,9 @@ TEST_F(HbaFlash, EveryComponentIsCheckedBeforeAnythingIsSent)
     Bytes firmware = upload(MPI_FW_IMAGE_FIRMWARE);
     Bytes broken = firmware;
     broken[0x300] ^= 1;
+    Bytes brokenApp = firmware;
+    brokenApp[appAt(firmware) + 0x300] ^= 1;
+    Bytes cut(firmware.begin(), firmware.end() - 168);
     Bytes rom = upload(MPI_FW_IMAGE_OPTION_ROM);
     Bytes badRom(rom.begin(), rom.begin() + 512);
     badRom[0] = 0;
@@ -377,6 +380,11 @@ TEST_F(HbaFlash, EveryComponentIsCheckedBeforeAnythingIsSent)
     } cases[] = {
         {"a firmware with a bad CRC behind a good option ROM",
          package({{2, Bytes(rom.begin(), rom.begin() + 512)}, {1, broken}}), 0x8109},
+        {"a firmware with a bad application CRC",
+         package({{2, Bytes(rom.begin(), rom.begin() + 512)}, {1, brokenApp}}), 0x8109},
+        {"a firmware cut inside its last extended image", package({{1, cut}}), 0x8109},
+        {"the firmware alone with a bad application CRC", brokenApp, 0x8109},
+        {"the firmware alone cut inside its last extended image", cut, 0x8109},
         {"a bad option ROM in front of a good firmware", package({{1, firmware}, {2, badRom}}), 0x810C},
         {"two firmware components", package({{1, firmware}, {0, firmware}, {1, firmware}}), 0x8113},
     };

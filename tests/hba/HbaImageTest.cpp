@@ -162,6 +162,35 @@ TEST_F(HbaImage, GenericImageChecks)
             {"a component longer than the image", [](Bytes& i) { set<uint32_t>(i, 0x18, 0x00100000); }, 0,
              0x8109},
             {"an image cut short", [](Bytes& i) { i.resize(0x3F0); }, 0, 0x8109},
+            {"a byte of the application component", [](Bytes& i) { i[appAt(i) + 0x200] ^= 1; }, 0, 0x8109},
+            {"the application's CRC", [](Bytes& i) { i[appAt(i) + offsetof(FwComponentHeader, crc)] ^= 1; },
+             0, 0x8109},
+            {"an application longer than the image",
+             [](Bytes& i) { set<uint32_t>(i, appAt(i) + offsetof(FwComponentHeader, length), 0x00100000); },
+             0, 0x8109},
+            {"an image cut inside the application's header", [](Bytes& i) { i.resize(appAt(i) + 0x80); }, 0,
+             0x8109},
+            // The supported-devices list still fits; its declared size does not.
+            {"an image cut inside its last extended image", [](Bytes& i) { i.resize(i.size() - 168); }, 0,
+             0x8109},
+            {"an extended image declaring more than the image holds",
+             [](Bytes& i) {
+                 set<uint32_t>(i, extended(i, FW_EXT_IMAGE_NVDATA) + offsetof(FwExtImageHeader, imageSize),
+                               0x00100000);
+             },
+             0, 0x8109},
+            {"a last extended image no search looks for, cut short",
+             [](Bytes& i) {
+                 appendExtended(i, FwExtImageHeader{9, {}, 0x100, 0});
+                 i.resize(i.size() - 0x80);
+             },
+             0, 0x8109},
+            {"a last extended image no search looks for",
+             [](Bytes& i) {
+                 appendExtended(i, {9, {}, 0x100, 0});
+             },
+             0, 0},
+            {"zeros behind the last extended image", [](Bytes& i) { i.resize(i.size() + 4096, 0); }, 0, 0},
         },
         1);
 }
@@ -214,6 +243,27 @@ TEST_F(HbaImage, Mpi2ImageChecks)
                  restamp(i);
              },
              0, 0x8109},
+            {"firmware declaring more than the image holds",
+             [](Bytes& i) {
+                 set<uint32_t>(i, chainBase(i) + offsetof(FwMpi2ImageHeader, imageSize), 0x00100000);
+                 restamp(i);
+             },
+             0, 0x8109},
+            // Its words summing to 0 again: only the extended image's size tells.
+            {"an image cut inside its last extended image",
+             [](Bytes& i) {
+                 i.resize(i.size() - 168);
+                 restamp(i);
+             },
+             0, 0x8109},
+            {"a last extended image no search looks for, cut short",
+             [](Bytes& i) {
+                 appendExtended(i, FwExtImageHeader{9, {}, 0x100, 0});
+                 i.resize(i.size() - 0x80);
+                 restamp(i);
+             },
+             0, 0x8109},
+            {"zeros behind the last extended image", [](Bytes& i) { i.resize(i.size() + 4096, 0); }, 0, 0},
         },
         0);
 }
