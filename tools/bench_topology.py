@@ -180,3 +180,21 @@ def generate_hba(drives_per_hba=1000, hbas=2, seed=31):
 def write_hba(path, **options):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(generate_hba(**options), f)
+
+
+def generate_download(flash_mib=32):
+    """The default topology's RAID controller and HBA, each with a flash of
+    flash_mib MiB, for the download rows."""
+    with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
+        topology = json.load(f)
+    for c in topology["controllers"]:
+        if c["kind"] == "mfi":
+            c["ctrlInfo"]["flashSize"] = flash_mib
+        else:
+            c.setdefault("firmware", {})["flashSize"] = flash_mib << 20
+    return topology
+
+
+def write_download(path, **options):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(generate_download(**options), f)

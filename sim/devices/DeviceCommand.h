@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,10 @@ struct DeviceCommand {
     // MICROCODE) to the device as they come, with no prepared download: an
     // IT controller.
     bool microcode = false;
+    // What names the files beside the state that keep the device's firmware
+    // downloads (the IT controller's name and the device's handle); empty:
+    // its device id.
+    std::string transferName = {};
     // The answer.
     uint32_t returned = 0;
     uint8_t scsiStatus = 0;

@@ -9,6 +9,8 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
+#include "sim/shared/SharedState.h"
+#include "sim/shared/SideFile.h"
 
 namespace sim {
 
@@ -21,15 +23,27 @@ constexpr uint32_t kSector = 512;
 // What the status record says of a drive whose image was refused.
 constexpr uint8_t kImageRefused = 0x41;
 
-std::string hexOf(const std::vector<uint8_t>& bytes) { return sim::hexOf(bytes.data(), bytes.size()); }
+// The files beside the state that keep a device's image arriving and a
+// complete one waiting for its activation.
+struct TransferFiles {
+    explicit TransferFiles(const std::string& stem)
+        : incoming(SharedState::instance().file(), stem + ".incoming"),
+          deferred(SharedState::instance().file(), stem + ".deferred")
+    {
+    }
+    SideFile incoming;
+    SideFile deferred;
+};
 
-std::vector<uint8_t> bytesOf(const json& device, const char* key)
+// Both transfers of the device end, their files with them.
+void dropTransfers(json& device, const TransferFiles& files)
 {
-    std::vector<uint8_t> bytes;
-    std::string text = textAt(device, key, "");
-    for (size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
-    return bytes;
+    if (auto it = device.find("fwIncoming"); it != device.end())
+        files.incoming.remove(*it);
+    if (auto it = device.find("fwDeferred"); it != device.end())
+        files.deferred.remove(*it);
+    device.erase("fwIncoming");
+    device.erase("fwDeferred");
 }
 
 std::string trimmed(std::string text)
@@ -65,10 +79,10 @@ void runImage(json& device, bool enclosure, const std::vector<uint8_t>& image)
 
 // A complete image: run on the device (and, for a parallel download, on
 // every drive of its map that accepts it); the prepare ends either way.
-bool activate(json& controller, json& device, bool enclosure, const std::vector<uint8_t>& image)
+bool activate(json& controller, json& device, bool enclosure, const std::vector<uint8_t>& image,
+              const TransferFiles& files)
 {
-    device.erase("fwIncoming");
-    device.erase("fwDeferred");
+    dropTransfers(device, files);
     json download = controller.value("fwDownload", json::object());
     controller.erase("fwDownload");
     bool accepted = acceptsImage(device, enclosure, image);
@@ -155,9 +169,10 @@ bool takesMode(const json& device, uint8_t mode)
 
 // One download command the device was handed. raid: the RAID controller
 // whose prepared download the command belongs to, null behind an IT
-// controller. False when the device refuses it.
-bool takeTransfer(const json& facts, json* raid, json& device, bool enclosure, const uint8_t* cdb, bool ata,
-                  const uint8_t* data, uint32_t length, bool* changed)
+// controller; stem: what names the device's transfer files. False when the
+// device refuses it.
+bool takeTransfer(const json& facts, json* raid, json& device, bool enclosure, const std::string& stem,
+                  const uint8_t* cdb, bool ata, const uint8_t* data, uint32_t length, bool* changed)
 {
     if (ata && (enclosure || driveFacts(facts, device).interfaceCode != kIntfSata))
         return false;
@@ -179,39 +194,66 @@ bool takeTransfer(const json& facts, json* raid, json& device, bool enclosure, c
     }
     if (bytes > length || (bytes && !data) || !takesMode(device, mode))
         return false;
+    TransferFiles files(stem);
     auto run = [&](const std::vector<uint8_t>& image) {
         if (raid)
-            return activate(*raid, device, enclosure, image);
-        device.erase("fwIncoming");
-        device.erase("fwDeferred");
+            return activate(*raid, device, enclosure, image, files);
+        dropTransfers(device, files);
         bool accepted = acceptsImage(device, enclosure, image);
         if (accepted)
             runImage(device, enclosure, image);
         return accepted;
     };
     if (mode == ZR_WB_MODE_ACTIVATE) {
-        std::vector<uint8_t> deferred = bytesOf(device, "fwDeferred");
-        return !deferred.empty() && run(deferred);
+        auto kept = device.find("fwDeferred");
+        std::vector<uint8_t> deferred;
+        return kept != device.end() && files.deferred.read(*kept, &deferred) && !deferred.empty() &&
+               run(deferred);
     }
     if (mode == ZR_WB_MODE_SAVE)
         return run(std::vector<uint8_t>(data, data + bytes));
     if (mode != ZR_WB_MODE_OFFSETS_SAVE && mode != ZR_WB_MODE_OFFSETS_DEFER)
         return false;
     // Each offset continues what arrived.
-    std::vector<uint8_t> held = bytesOf(device, "fwIncoming");
-    if (offset != held.size())
+    auto arriving = device.find("fwIncoming");
+    bool under = arriving != device.end();
+    if (offset != (under ? SideFile::held(*arriving) : 0))
         return false;
-    held.insert(held.end(), data, data + bytes);
-    if (held.size() < expectedLength(raid, held)) {
-        device["fwIncoming"] = hexOf(held);
-        return true;
+    json entry = under ? *arriving : json::object();
+    if (!under)
+        files.incoming.start(entry);
+    // An image whose file lost bytes (a killed run's) takes no more.
+    if (!files.incoming.append(entry, data, bytes)) {
+        files.incoming.remove(entry);
+        device.erase("fwIncoming");
+        return false;
     }
-    device.erase("fwIncoming");
+    device["fwIncoming"] = entry;
+    std::vector<uint8_t> head;
+    files.incoming.readRange(entry, 0, sizeof(ZR_DEVICE_FW_HEADER), &head);
+    if (SideFile::held(entry) < expectedLength(raid, head))
+        return true;
     if (mode == ZR_WB_MODE_OFFSETS_DEFER) {
-        device["fwDeferred"] = hexOf(held);
-        return true;
+        json kept;
+        bool moved = files.incoming.moveTo(entry, files.deferred, &kept);
+        device.erase("fwIncoming");
+        if (moved)
+            device["fwDeferred"] = kept;
+        return moved;
     }
-    return run(held);
+    std::vector<uint8_t> image;
+    if (!files.incoming.read(entry, &image)) {
+        dropTransfers(device, files);
+        return false;
+    }
+    return run(image);
+}
+
+// A device's transfer files: by its device id behind a RAID controller.
+std::string raidStem(const json& controller, const json& device, bool enclosure)
+{
+    return "mfi" + std::to_string(numberAt<uint32_t>(controller, "id")) + (enclosure ? ".encl" : ".pd") +
+           std::to_string(deviceIdOf(device));
 }
 
 }  // namespace
@@ -226,7 +268,8 @@ bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const
     *scsiStatus = 0;
     *status = kStatusOk;
     bool gated = !controller.value("offlineMode", false) && !prepared(controller, deviceIdOf(device));
-    if (gated || !takeTransfer(controller, &controller, device, enclosure, cdb, ata, data, length, changed))
+    if (gated || !takeTransfer(controller, &controller, device, enclosure,
+                               raidStem(controller, device, enclosure), cdb, ata, data, length, changed))
         refuse(scsiStatus, status);
     return true;
 }
@@ -236,7 +279,11 @@ bool serveDeviceMicrocode(DeviceCommand& c)
     bool ata = false;
     if (!isDownloadCommand(c.cdb, c.cdbLength, &ata))
         return false;
-    if (!takeTransfer(c.controller, nullptr, c.device, c.enclosure, c.cdb, ata, c.data, c.dataLength,
+    std::string stem = c.transferName.empty()
+                           ? "it" + std::to_string(numberAt<uint32_t>(c.controller, "id")) + ".dev" +
+                                 std::to_string(deviceIdOf(c.device))
+                           : c.transferName;
+    if (!takeTransfer(c.controller, nullptr, c.device, c.enclosure, stem, c.cdb, ata, c.data, c.dataLength,
                       &c.changed))
         // Illegal request: invalid field in parameter list.
         setSense(c, 5, 0x26, 0);

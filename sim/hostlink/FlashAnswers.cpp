@@ -13,6 +13,7 @@
 #include "sim/hostlink/FirmwareFlash.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
+#include "sim/shared/SideFile.h"
 
 namespace sim {
 
@@ -112,6 +113,16 @@ bool parseImage(const std::vector<uint8_t>& image, uint32_t checkWord, std::vect
 
 json& flashOf(const DcmdCall& call) { return entryAt(call.controller, "flash"); }
 
+// The transfer under way and the image last flashed, beside the state file.
+SideFile transferFile(const StateFile& state, const json& controller)
+{
+    return SideFile(state, "mfi" + std::to_string(numberAt<uint32_t>(controller, "id")) + ".flash");
+}
+SideFile pendingFile(const StateFile& state, const json& controller)
+{
+    return SideFile(state, "mfi" + std::to_string(numberAt<uint32_t>(controller, "id")) + ".pending");
+}
+
 uint32_t openFlash(const DcmdCall& call)
 {
     json& flash = flashOf(call);
@@ -123,23 +134,25 @@ uint32_t openFlash(const DcmdCall& call)
         return ZR_STATUS_FLASH_ALLOC_FAILED;
     if (!listAt(call.controller, "pinnedTargetIds").empty())
         return ZR_STATUS_PRESERVED_CACHE;
-    flash["download"] = {{"total", total}, {"data", ""}};
+    json download = {{"total", total}};
+    transferFile(call.state, call.controller).start(download);
+    flash["download"] = download;
     call.changed();
     return kStatusOk;
 }
 
+// A transfer whose file lost bytes (a killed run's) takes no more chunks.
 uint32_t downloadChunk(const DcmdCall& call)
 {
     json& flash = flashOf(call);
     auto it = flash.find("download");
     if (it == flash.end() || !it->is_object())
         return ZR_STATUS_FLASH_NOT_OPEN;
-    std::string data = textAt(*it, "data");
-    uint64_t held = data.size() / 2;
+    uint64_t held = SideFile::held(*it);
     uint32_t length = call.record.dataLength;
-    if (call.mboxWord(0) != held || held + length > numberAt(*it, "total") || (length && !call.buffer))
+    if (call.mboxWord(0) != held || held + length > numberAt(*it, "total") || (length && !call.buffer) ||
+        !transferFile(call.state, call.controller).append(*it, call.buffer, length))
         return ZR_STATUS_FLASH_BAD_OFFSET;
-    (*it)["data"] = data + toHex(call.buffer, length);
     call.changed();
     return kStatusOk;
 }
@@ -150,11 +163,10 @@ uint32_t flashImage(const DcmdCall& call)
     auto it = flash.find("download");
     if (it == flash.end() || !it->is_object())
         return ZR_STATUS_FLASH_NOT_OPEN;
-    std::string hex = textAt(*it, "data");
-    if (hex.size() / 2 != numberAt(*it, "total"))
+    SideFile transfer = transferFile(call.state, call.controller);
+    std::vector<uint8_t> image;
+    if (SideFile::held(*it) != numberAt(*it, "total") || !transfer.read(*it, &image))
         return ZR_STATUS_FLASH_INCOMPLETE;
-    std::vector<uint8_t> image(hex.size() / 2);
-    fromHex(hex, image.data(), image.size());
     auto checkWord = numberAt<uint32_t>(call.controller.value("ctrlInfo", json::object()), "imageCheckWord");
     std::vector<Component> components;
     if (!parseImage(image, checkWord, &components))
@@ -163,6 +175,9 @@ uint32_t flashImage(const DcmdCall& call)
     bool gasGauge = components.size() == 1 && components[0].name == "BQMI";
     if (resetNow && !gasGauge && !hasFlag(call.controller, "onlineFwUpdate"))
         return ZR_STATUS_ONLINE_UPDATE_IMPOSSIBLE;
+    json kept;
+    if (gasGauge || !transfer.moveTo(*it, pendingFile(call.state, call.controller), &kept))
+        transfer.remove(*it);
     flash.erase("download");
     call.changed();
     // The gas gauge runs its new firmware at once.
@@ -185,17 +200,26 @@ uint32_t flashImage(const DcmdCall& call)
             firmware["pendingPackage"] = c.package;
     }
     firmware["pending"] = pending;
-    flash["pending"] = toHex(image.data(), image.size());
+    if (kept.is_object()) {
+        flash["pending"] = kept;
+    } else if (auto image = flash.find("pending"); image != flash.end()) {
+        pendingFile(call.state, call.controller).remove(*image);
+        flash.erase(image);
+    }
     if (resetNow)
-        runPendingFirmware(call.controller);
+        runPendingFirmware(call.controller, call.state);
     return flash.value("shutdownRequired", false) ? ZR_STATUS_FLASH_SHUTDOWN_NEEDED : kStatusOk;
 }
 
 uint32_t closeFlash(const DcmdCall& call)
 {
     json& flash = flashOf(call);
-    if (flash.erase("download"))
-        call.changed();
+    auto it = flash.find("download");
+    if (it == flash.end())
+        return kStatusOk;
+    transferFile(call.state, call.controller).remove(*it);
+    flash.erase(it);
+    call.changed();
     return kStatusOk;
 }
 
@@ -225,7 +249,7 @@ constexpr DcmdRoute kRoutes[] = {
 
 }  // namespace
 
-bool runPendingFirmware(json& controller)
+bool runPendingFirmware(json& controller, const StateFile& state)
 {
     json& firmware = entryAt(controller, "firmware");
     const json& pending = listAt(firmware, "pending");
@@ -263,7 +287,12 @@ bool runPendingFirmware(json& controller)
         firmware.erase("pendingPackage");
     }
     firmware["pending"] = json::array();
-    entryAt(controller, "flash").erase("pending");
+    // The image runs now: the flash keeps no pending one.
+    json& flash = entryAt(controller, "flash");
+    if (auto image = flash.find("pending"); image != flash.end()) {
+        pendingFile(state, controller).remove(*image);
+        flash.erase(image);
+    }
     return true;
 }
 

@@ -159,7 +159,7 @@ uint32_t shutdown(const DcmdCall& call)
     call.changed();
     if (securityAfterRestart(call.controller))
         call.changed();
-    if (runPendingFirmware(call.controller))
+    if (runPendingFirmware(call.controller, call.state))
         call.changed();
     if (applyPendingLinkConfig(call.controller))
         call.changed();

@@ -20,6 +20,12 @@ namespace {
 
 constexpr uint16_t kSmpRequestFailed = 0x0090;
 constexpr uint32_t kNvmeCommandOffset = 32;
+
+// A device's firmware downloads are kept by the handle they came by.
+std::string transferName(const Adapter& adapter, const ItDevice& device)
+{
+    return "it" + std::to_string(adapter.name()) + ".h" + std::to_string(device.handle);
+}
 constexpr uint32_t kNvmeCommandSize = 64;
 constexpr uint32_t kCompletionSize = 16;
 constexpr uint32_t kSmpReplyHead = 24;
@@ -81,6 +87,7 @@ void scsiIo(MpiCall& call)
                           length};
     command.lun = frame.lun[1];
     command.microcode = true;
+    command.transferName = transferName(call.adapter, *device);
     runDeviceCommand(command);
     if (command.changed)
         call.state.markDirty();
@@ -149,6 +156,7 @@ void downloadMicrocode(MpiCall& call, const ItDevice& device, const uint8_t* fis
         call.adapter.topology(),           *device.entry, false, cdb, sizeof cdb, data.data(),
         static_cast<uint32_t>(data.size())};
     command.microcode = true;
+    command.transferName = transferName(call.adapter, device);
     runDeviceCommand(command);
     if (command.changed)
         call.state.markDirty();

@@ -9,7 +9,9 @@
 #include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiMessages.h"
 #include "sim/it/ConfigPages.h"
+#include "sim/it/FlashRequests.h"
 #include "sim/shared/JsonValues.h"
+#include "sim/shared/SideFile.h"
 
 namespace sim::it {
 
@@ -226,36 +228,58 @@ std::vector<uint8_t> builtOptionRom(const Adapter& adapter)
     return rom;
 }
 
-// The image the flash holds of a kind: one a download wrote there, else
-// the one the topology describes.
-std::vector<uint8_t> stored(const Adapter& adapter, const char* kind,
+// The image the flash holds of a kind: one a download wrote there (in a
+// file beside the state, or as hex in the topology), else the one the
+// topology describes; also when the download's file lost its bytes.
+std::vector<uint8_t> stored(const Adapter& adapter, const StateFile& state, const char* kind,
                             std::vector<uint8_t> (*build)(const Adapter&))
 {
     const json& flash = adapter.topology().value("flash", json::object());
     auto it = flash.find(kind);
     if (it != flash.end() && it->is_string())
         return fromHex(it->get<std::string>());
+    std::vector<uint8_t> image;
+    if (it != flash.end() && SideFile::isEntry(*it) && flashFile(adapter, state, kind).read(*it, &image))
+        return image;
     return build(adapter);
 }
 
-std::vector<uint8_t> firmware(const Adapter& adapter) { return stored(adapter, "firmware", builtFirmware); }
-std::vector<uint8_t> optionRom(const Adapter& adapter)
+std::vector<uint8_t> firmware(const Adapter& adapter, const StateFile& state)
 {
-    return stored(adapter, "optionRom", builtOptionRom);
+    return stored(adapter, state, "firmware", builtFirmware);
+}
+std::vector<uint8_t> optionRom(const Adapter& adapter, const StateFile& state)
+{
+    return stored(adapter, state, "optionRom", builtOptionRom);
+}
+
+// A range of the firmware a download left beside the state, read without
+// the rest of it; none when the flash holds no such file.
+std::optional<uint32_t> storedFirmwareRange(const Adapter& adapter, const StateFile& state, uint32_t offset,
+                                            uint32_t length, std::vector<uint8_t>* piece)
+{
+    const json& flash = adapter.topology().value("flash", json::object());
+    auto it = flash.find("firmware");
+    if (it == flash.end() || !SideFile::isEntry(*it) || SideFile::held(*it) > UINT32_MAX ||
+        !flashFile(adapter, state, "firmware").readRange(*it, offset, length, piece))
+        return std::nullopt;
+    return static_cast<uint32_t>(SideFile::held(*it));
 }
 
 }  // namespace
 
-std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType, uint32_t offset,
-                                       uint32_t length, std::vector<uint8_t>* piece)
+std::optional<uint32_t> readFlashImage(const Adapter& adapter, const StateFile& state, uint8_t imageType,
+                                       uint32_t offset, uint32_t length, std::vector<uint8_t>* piece)
 {
     piece->clear();
     std::vector<uint8_t> image;
     if (imageType == MPI_FW_IMAGE_FIRMWARE || imageType == MPI_FW_IMAGE_RUNNING ||
         imageType == MPI_FW_IMAGE_BACKUP) {
-        image = firmware(adapter);
+        if (auto size = storedFirmwareRange(adapter, state, offset, length, piece))
+            return size;
+        image = firmware(adapter, state);
     } else if (imageType == MPI_FW_IMAGE_OPTION_ROM) {
-        image = optionRom(adapter);
+        image = optionRom(adapter, state);
         // An option-ROM area larger than its images: erased bytes after them,
         // only the asked range built.
         uint64_t area = adapter.optionRomSize();
@@ -268,8 +292,8 @@ std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType
     } else if (imageType == MPI_FW_IMAGE_COMPLETE) {
         // The whole flash: the firmware, the option-ROM area further on,
         // erased bytes elsewhere; only the asked range is built.
-        std::vector<uint8_t> start = firmware(adapter);
-        std::vector<uint8_t> rom = optionRom(adapter);
+        std::vector<uint8_t> start = firmware(adapter, state);
+        std::vector<uint8_t> rom = optionRom(adapter, state);
         uint32_t size =
             std::max<uint32_t>(adapter.flashSize(), kRomInFlash + static_cast<uint32_t>(rom.size()));
         for (uint64_t at = offset; at < uint64_t{offset} + length && at < size; ++at) {

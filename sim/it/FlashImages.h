@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "sim/it/ItAdapter.h"
+#include "sim/shared/StateFile.h"
 
 namespace sim::it {
 
 // The size of an image type the flash holds, none for another type, and
 // the bytes from offset on (at most length of them) into piece.
-std::optional<uint32_t> readFlashImage(const Adapter& adapter, uint8_t imageType, uint32_t offset,
-                                       uint32_t length, std::vector<uint8_t>* piece);
+std::optional<uint32_t> readFlashImage(const Adapter& adapter, const StateFile& state, uint8_t imageType,
+                                       uint32_t offset, uint32_t length, std::vector<uint8_t>* piece);
 
 }  // namespace sim::it

@@ -10,6 +10,7 @@
 #include "records/mpi/MpiFlash.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/shared/JsonValues.h"
+#include "sim/shared/SideFile.h"
 
 namespace sim::it {
 
@@ -129,28 +130,37 @@ void fwDownload(MpiCall& call)
     if (!flash.is_object())
         flash = json::object();
     // A piece must continue the download that is under way, or start one.
+    SideFile transfer = flashFile(call.adapter, call.state, "download");
     json& download = flash["download"];
     bool starts = frame.imageOffset == 0;
     bool continues = download.is_object() && numberAt(download, "type", 0xFF) == frame.imageType &&
                      numberAt(download, "total") == frame.totalImageSize &&
-                     textAt(download, "data").size() / 2 == frame.imageOffset;
-    if (!kind || !r.dataWrite || r.dataWriteSize < frame.imageSize || (!starts && !continues) ||
-        uint64_t{frame.imageOffset} + frame.imageSize > frame.totalImageSize) {
+                     SideFile::held(download) == frame.imageOffset;
+    bool fits = kind && r.dataWrite && r.dataWriteSize >= frame.imageSize && (starts || continues) &&
+                uint64_t{frame.imageOffset} + frame.imageSize <= frame.totalImageSize;
+    if (fits && starts) {
+        download = {{"type", frame.imageType}, {"total", frame.totalImageSize}};
+        transfer.start(download);
+    }
+    // A download whose file lost bytes (a killed run's) takes no more pieces.
+    if (!fits || !transfer.append(download, r.dataWrite, frame.imageSize)) {
+        transfer.remove(download);
         flash.erase("download");
         call.state.markDirty();
         reply(call, answer, MPI_IOCSTATUS_INVALID_FIELD);
         return;
     }
-    if (starts)
-        download = {{"type", frame.imageType}, {"total", frame.totalImageSize}, {"data", ""}};
-    std::string data =
-        textAt(download, "data") + toHex(std::vector<uint8_t>(r.dataWrite, r.dataWrite + frame.imageSize));
-    download["data"] = data;
     call.state.markDirty();
     if (frame.msgFlags & MPI_FW_DOWNLOAD_LAST) {
-        bool whole = data.size() / 2 == frame.totalImageSize;
+        json kept;
+        bool whole =
+            SideFile::held(download) == frame.totalImageSize &&
+            transfer.moveTo(download, flashFile(call.adapter, call.state, std::string("pending.") + kind),
+                            &kept);
         if (whole)
-            flash["pending"][kind] = data;
+            flash["pending"][kind] = kept;
+        else
+            transfer.remove(download);
         flash.erase("download");
         reply(call, answer, whole ? MPI_IOCSTATUS_SUCCESS : MPI_IOCSTATUS_INVALID_FIELD);
         return;
@@ -184,19 +194,46 @@ void applyPendingFlash(const Adapter& adapter, StateFile& state)
         return;
     json pending = (*flash)["pending"];
     flash->erase("pending");
+    state.markDirty();
+    if (!pending.is_object())
+        return;
     for (auto& [kind, data] : pending.items()) {
-        if (!data.is_string())
+        // An image the topology gives as hex, or one a download left beside
+        // the state; one whose file lost bytes leaves the old image.
+        bool downloadable = kind == "firmware" || kind == "optionRom" || kind == "cpld";
+        SideFile running = flashFile(adapter, state, kind);
+        if (SideFile::isEntry(data) && downloadable) {
+            json moved;
+            if (!flashFile(adapter, state, "pending." + kind).moveTo(data, running, &moved))
+                continue;
+            (*flash)[kind] = moved;
+        } else if (data.is_string()) {
+            if (auto old = flash->find(kind); old != flash->end())
+                running.remove(*old);
+            (*flash)[kind] = data;
+        } else {
             continue;
-        (*flash)[kind] = data;
+        }
         json& firmware = topology["firmware"];
         if (!firmware.is_object())
             firmware = json::object();
+        std::vector<uint8_t> image;
+        if (kind != "firmware" && kind != "optionRom")
+            continue;
+        if (data.is_string())
+            image = fromHex(data.get<std::string>());
+        else if (!running.read((*flash)[kind], &image))
+            continue;
         if (kind == "firmware")
-            takeVersions(firmware, fromHex(data.get<std::string>()));
-        else if (kind == "optionRom")
-            takeBiosVersion(firmware, fromHex(data.get<std::string>()));
+            takeVersions(firmware, image);
+        else
+            takeBiosVersion(firmware, image);
     }
-    state.markDirty();
+}
+
+SideFile flashFile(const Adapter& adapter, const StateFile& state, const std::string& what)
+{
+    return SideFile(state, "it" + std::to_string(adapter.name()) + "." + what);
 }
 
 }  // namespace sim::it

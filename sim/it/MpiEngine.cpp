@@ -176,7 +176,7 @@ void fwUpload(MpiCall& call, const MpiFwUploadRequest& frame)
     std::vector<uint8_t> piece;
     uint32_t wanted = std::min(frame.imageSize, call.request.dataReadSize);
     std::optional<uint32_t> size =
-        readFlashImage(call.adapter, frame.imageType, frame.imageOffset, wanted, &piece);
+        readFlashImage(call.adapter, call.state, frame.imageType, frame.imageOffset, wanted, &piece);
     MpiFwUploadReply r{};
     r.imageType = frame.imageType;
     r.msgLength = sizeof r / 4;

@@ -41,6 +41,13 @@ protected:
         ASSERT_EQ(init(), 0u);
     }
     json controller() const { return state()["controllers"][0]; }
+    // The bytes of an image the flash keeps in a file beside the state.
+    Bytes keptImage(const json& entry) const
+    {
+        std::string bytes = readFile(dir + "/" + entry["file"].get<std::string>());
+        EXPECT_EQ(bytes.size(), entry["held"].get<size_t>());
+        return Bytes(bytes.begin(), bytes.end());
+    }
     std::string pageCopy(uint8_t number, const char* copy) const
     {
         json c = controller();
@@ -265,7 +272,7 @@ TEST_F(HbaFlash, TheDownloadGoesInPiecesOf16KiB)
         EXPECT_EQ(traced("func=0x09"), c.pieces.size());
         for (const std::string& piece : c.pieces)
             EXPECT_EQ(traced("image=21 " + piece), 1u) << piece;
-        EXPECT_EQ(controller()["flash"]["pending"]["cpld"].get<std::string>().size(), c.size * 2);
+        EXPECT_EQ(keptImage(controller()["flash"]["pending"]["cpld"]), Bytes(c.size, 0x5A));
     }
 }
 
@@ -419,10 +426,7 @@ TEST_F(HbaFlash, AnX86FileKeepsTheOtherImagesOfTheArea)
         sum = static_cast<uint8_t>(sum + x86[n]);
     x86.back() = static_cast<uint8_t>(0x100 - sum);
     EXPECT_EQ(flash(x86, 1), 0u);
-    Bytes area;
-    std::string hex = controller()["flash"]["pending"]["optionRom"].get<std::string>();
-    for (size_t n = 0; n + 1 < hex.size(); n += 2)
-        area.push_back(static_cast<uint8_t>(std::stoi(hex.substr(n, 2), nullptr, 16)));
+    Bytes area = keptImage(controller()["flash"]["pending"]["optionRom"]);
     ASSERT_EQ(area.size(), 3u * 512);
     const uint8_t codes[] = {ROM_CODE_X86, ROM_CODE_EFI, ROM_CODE_FCODE};
     for (int k = 0; k < 3; ++k) {

@@ -1,12 +1,19 @@
 // The simulated firmware flash over built images: the transfer's refusals,
 // what a flash keeps pending and what a restart runs, the images the
 // firmware refuses, and the gas gauge's VPD write; what it keeps survives a
-// new session.
+// new session, in side files beside the state that a killed run may leave
+// longer, shorter or missing.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "SimDcmdTest.h"
@@ -42,6 +49,16 @@ protected:
         newSession();
     }
     nlohmann::json controller() { return dir.read()["controllers"][0]; }
+    std::string sidePath(const char* suffix) const { return dir.statePath + suffix; }
+    std::vector<uint8_t> bytesOf(const std::string& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    uint32_t chunk(std::vector<uint8_t>& image, uint32_t at, uint32_t size)
+    {
+        return dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, image.data() + at, size, HL_DIR_WRITE, at);
+    }
     std::string app(const ZR_CTRL_INFO& record)
     {
         for (uint32_t i = 0; i < record.imageComponentCount && i < ZR_MAX_IMAGE_COMPONENTS; ++i)
@@ -63,6 +80,11 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
     EXPECT_EQ(record.pendingImageComponentCount, 4u);
     EXPECT_STREQ(record.pendingImageComponent[0].version, "5.400.01-4100");
     EXPECT_FALSE(controller()["flash"].contains("download"));
+    // The image waits beside the state, named after it.
+    EXPECT_EQ(controller()["flash"]["pending"],
+              nlohmann::json({{"file", "state.json.mfi0.pending"}, {"held", image.size()}}));
+    EXPECT_EQ(bytesOf(sidePath(".mfi0.pending")), image);
+    EXPECT_FALSE(std::filesystem::exists(sidePath(".mfi0.flash")));
 
     newSession();
     ASSERT_EQ(command(kCtrl, ZR_DCMD_CTRL_SHUTDOWN, 0x100), 0u);
@@ -75,6 +97,7 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
     nlohmann::json entry = controller();
     EXPECT_EQ(entry["cacheProtection"]["design"]["moduleVersion"], "3452.02");
     EXPECT_FALSE(entry["flash"].contains("pending"));
+    EXPECT_FALSE(std::filesystem::exists(sidePath(".mfi0.pending")));
     // BIOS and NVDATA stay as they were.
     EXPECT_EQ(entry["firmware"]["components"].size(), 3u);
 }
@@ -122,6 +145,80 @@ TEST_F(SimFlash, TheTransfersRefusals)
 
     edit([](nlohmann::json& c) { c["pinnedTargetIds"] = {1}; });
     EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, 32), ZR_STATUS_PRESERVED_CACHE);
+}
+
+// What a run killed between a chunk and its save, or one whose side file
+// lost bytes, leaves: a longer file is cut back to the count and the
+// transfer goes on; a shorter or missing one, or one of another state,
+// takes no chunk and flashes nothing until the close.
+TEST_F(SimFlash, TheTransfersSideFile)
+{
+    std::vector<uint8_t> image =
+        buildFirmwareImage({flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
+    auto size = static_cast<uint32_t>(image.size());
+    const uint32_t half = size / 2;
+    std::string side = sidePath(".mfi0.flash");
+    ASSERT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, size), 0u);
+    ASSERT_EQ(chunk(image, 0, half), 0u);
+    EXPECT_EQ(controller()["flash"]["download"],
+              nlohmann::json({{"total", size}, {"file", "state.json.mfi0.flash"}, {"held", half}}));
+    struct stat st {};
+    ASSERT_EQ(lstat(side.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Bytes past the count: cut back, and the next chunk follows the count.
+    std::ofstream(side, std::ios::app | std::ios::binary) << "left by a killed run";
+    newSession();
+    ASSERT_EQ(chunk(image, half, size - half), 0u);
+    EXPECT_EQ(bytesOf(side), image);
+    ASSERT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_FLASH), 0u);
+    EXPECT_EQ(bytesOf(sidePath(".mfi0.pending")), image);
+
+    std::string target = sidePath(".target");
+    std::string copy = dir.directory + "/copy.json";
+    struct Lost {
+        const char* what;
+        std::function<void()> lose;
+    } lost[] = {
+        {"shorter", [&] { std::filesystem::resize_file(side, half - 1); }},
+        {"missing", [&] { std::filesystem::remove(side); }},
+        {"a link",
+         [&] {
+             std::filesystem::rename(side, target);
+             std::filesystem::create_symlink(target, side);
+         }},
+        {"of another state",
+         [&] {
+             std::filesystem::copy_file(dir.statePath, copy);
+             setenv("ARCADM_SIM_STATE", copy.c_str(), 1);
+         }},
+    };
+    for (const Lost& l : lost) {
+        SCOPED_TRACE(l.what);
+        setenv("ARCADM_SIM_STATE", dir.statePath.c_str(), 1);
+        newSession();
+        ASSERT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, size), 0u);
+        ASSERT_EQ(chunk(image, 0, half), 0u);
+        std::vector<uint8_t> held = bytesOf(side);
+        l.lose();
+        newSession();
+        EXPECT_EQ(chunk(image, half, size - half), ZR_STATUS_FLASH_BAD_OFFSET);
+        EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_FLASH), ZR_STATUS_FLASH_INCOMPLETE);
+        EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, size), ZR_STATUS_FLASH_IN_PROGRESS);
+        EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_CLOSE), 0u);
+        nlohmann::json now = nlohmann::json::parse(std::ifstream(getenv("ARCADM_SIM_STATE")));
+        EXPECT_FALSE(now["controllers"][0]["flash"].contains("download"));
+        // A link is never followed, and another state's file never touched.
+        if (std::filesystem::exists(target)) {
+            EXPECT_EQ(bytesOf(target), held);
+        }
+        if (std::filesystem::exists(copy)) {
+            EXPECT_EQ(bytesOf(side), held);
+        }
+        std::filesystem::remove(target);
+        std::filesystem::remove(side);
+    }
+    setenv("ARCADM_SIM_STATE", dir.statePath.c_str(), 1);
 }
 
 TEST_F(SimFlash, ImagesTheFirmwareRefusesLeaveItAsItWas)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The benchmark runs through on a small configuration: every part prints its
-rows and their bounds, every write row finds the change its command made and
-the row past the HBA library's device table finds the cut reported.
+rows and their bounds, every write and download row finds the change its
+command made and the row past the HBA library's device table finds the cut
+reported.
 It measures nothing: the numbers of so small a run say nothing."""
 
 import os
@@ -32,13 +33,14 @@ def main():
     run = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "bench"), "--build", build,
                           "--controllers", "1", "--runs", "1", "--growth", "none", "--hba-drives", "8",
                           "--hbas", "2", "--hba-growth", "4,8", "--hba-cut-drives", "300", "--command",
-                          "/call show"],
+                          "/call show", "--download-sizes", "1,2"],
                          capture_output=True, text=True, timeout=600)
     out = run.stdout
     failures = []
     if run.returncode != 0:
         failures.append(f"exit {run.returncode}: {run.stderr[-2000:]}")
-    for text in ("write rows", "HBA rows", "HBA growth", "start-up:", "/c0 add vd r5", "/c1 show events"):
+    for text in ("write rows", "HBA rows", "HBA growth", "start-up:", "/c0 add vd r5", "/c1 show events",
+                 "download rows", "/c0 download growth", "/c1 download growth"):
         if text not in out:
             failures.append(f"no {text!r} in the output")
     if "no floor" in out:
@@ -51,8 +53,10 @@ def main():
         failures.append("the row past the device table does not find the cut reported")
     failures += growth_failures(out)
     if "UNCHANGED" in out:
-        failures.append("a write row left the state unchanged")
-    if out.count("<=1.05") != 3:
+        failures.append("a write or download row left the state unchanged")
+    if sum(" changed" in line for line in out.splitlines() if " download file=" in line) != 4:
+        failures.append("not every download row flashed its image")
+    if out.count("<=1.05") != 4:
         failures.append("not every part printed its bounds")
     if failures:
         print(out)

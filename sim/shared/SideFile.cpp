@@ -1,0 +1,197 @@
+#include "sim/shared/SideFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "sim/shared/JsonValues.h"
+#include "sim/shared/StateFile.h"
+
+namespace sim {
+
+namespace {
+
+// Never through a link, never blocked on something that is not a file.
+constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+bool countOf(const json& entry, uint64_t* count)
+{
+    if (!entry.is_object())
+        return false;
+    auto it = entry.find("held");
+    if (it == entry.end() || it->is_null()) {
+        *count = 0;
+        return true;
+    }
+    return toNumber(*it, count);
+}
+
+bool readAt(int fd, uint64_t offset, uint8_t* out, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAt(int fd, uint64_t offset, const uint8_t* bytes, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// An entry of no bytes that names no file yet: intact without one.
+bool countsNothing(const json& entry)
+{
+    uint64_t count = 0;
+    return countOf(entry, &count) && count == 0 && !entry.contains("file");
+}
+
+}  // namespace
+
+SideFile::SideFile(const StateFile& state, const std::string& suffix)
+{
+    const std::string& location = state.location();
+    if (location.empty() || suffix.empty() || suffix.find('/') != std::string::npos)
+        return;
+    path = location + "." + suffix;
+    size_t slash = path.rfind('/');
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+uint64_t SideFile::held(const json& entry)
+{
+    uint64_t count = 0;
+    return countOf(entry, &count) ? count : 0;
+}
+
+bool SideFile::isEntry(const json& value) { return value.is_object() && value.contains("file"); }
+
+int SideFile::openIntact(const json& entry, bool create, uint64_t* count) const
+{
+    if (path.empty() || !countOf(entry, count))
+        return -1;
+    // Only an entry that counts nothing may not name its file yet.
+    auto file = entry.find("file");
+    if (file != entry.end() ? !file->is_string() || file->get_ref<const std::string&>() != base : *count != 0)
+        return -1;
+    int fd = ::open(path.c_str(), kOpenFlags | (create && *count == 0 ? O_CREAT : 0), 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) < *count ||
+        (static_cast<uint64_t>(st.st_size) > *count && ::ftruncate(fd, static_cast<off_t>(*count)) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SideFile::intact(const json& entry) const
+{
+    if (countsNothing(entry))
+        return true;
+    uint64_t count = 0;
+    int fd = openIntact(entry, false, &count);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+void SideFile::start(json& entry) const
+{
+    remove();
+    entry["file"] = base;
+    entry["held"] = 0;
+}
+
+bool SideFile::append(json& entry, const uint8_t* bytes, size_t size) const
+{
+    uint64_t count = 0;
+    int fd = openIntact(entry, true, &count);
+    if (fd < 0)
+        return false;
+    bool kept = writeAt(fd, count, bytes, size) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!kept) {
+        // What did reach the file is past the count and cut back next time.
+        return false;
+    }
+    entry["file"] = base;
+    entry["held"] = count + size;
+    return true;
+}
+
+bool SideFile::read(const json& entry, std::vector<uint8_t>* bytes) const
+{
+    return readRange(entry, 0, UINT64_MAX, bytes);
+}
+
+bool SideFile::readRange(const json& entry, uint64_t offset, uint64_t length,
+                         std::vector<uint8_t>* bytes) const
+{
+    bytes->clear();
+    if (countsNothing(entry))
+        return true;
+    uint64_t count = 0;
+    int fd = openIntact(entry, false, &count);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    if (offset < count) {
+        uint64_t size = std::min(length, count - offset);
+        bytes->resize(static_cast<size_t>(size));
+        ok = readAt(fd, offset, bytes->data(), bytes->size());
+    }
+    ::close(fd);
+    if (!ok)
+        bytes->clear();
+    return ok;
+}
+
+bool SideFile::moveTo(const json& entry, const SideFile& to, json* moved) const
+{
+    uint64_t count = 0;
+    int fd = openIntact(entry, true, &count);
+    if (fd < 0 || to.path.empty()) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    if (::rename(path.c_str(), to.path.c_str()) != 0)
+        return false;
+    *moved = {{"file", to.base}, {"held", count}};
+    return true;
+}
+
+void SideFile::remove(const json& entry) const
+{
+    auto file = entry.is_object() ? entry.find("file") : entry.end();
+    if (file != entry.end() && file->is_string() && file->get_ref<const std::string&>() == base)
+        remove();
+}
+
+void SideFile::remove() const
+{
+    if (!path.empty())
+        ::unlink(path.c_str());
+}
+
+}  // namespace sim

@@ -1,0 +1,71 @@
+// The bytes of a transfer the simulated devices take piece by piece, and the
+// image a completed one leaves, kept in a file beside the state file instead
+// of in the state document that every request writes, so that a piece costs
+// its own size. The state keeps an entry {"file": NAME, "held": N}: the file's
+// name and the bytes of it that count.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+class StateFile;
+
+class SideFile {
+public:
+    // The file named after the state file's own name and the suffix
+    // ("STATE.SUFFIX", beside it), so that a copied state never reaches the
+    // file of the state it was copied from.
+    SideFile(const StateFile& state, const std::string& suffix);
+
+    // The name an entry of this file records.
+    const std::string& name() const { return base; }
+
+    // Whether the entry is this file's and the file holds the bytes it
+    // counts (a file longer than the count, left by a run killed between a
+    // piece and its save, is cut back to it). An entry that counts nothing
+    // needs no file. False for a file that is shorter or missing, for an
+    // entry that names another file (a copied state's), and for a count that
+    // is no number: what a killed run left.
+    bool intact(const nlohmann::json& entry) const;
+    // Makes the entry one of no bytes in this file; a file left by the name
+    // is removed.
+    void start(nlohmann::json& entry) const;
+    // Appends a piece to an intact entry: the piece is written and synced
+    // before the count moves, so the state never counts more than the file
+    // holds. False, the entry unchanged, when it is not intact or the file
+    // takes no more.
+    bool append(nlohmann::json& entry, const uint8_t* bytes, size_t size) const;
+    // The bytes an intact entry counts; false when it is not intact.
+    bool read(const nlohmann::json& entry, std::vector<uint8_t>* bytes) const;
+    // At most length bytes from offset on; false when it is not intact.
+    bool readRange(const nlohmann::json& entry, uint64_t offset, uint64_t length,
+                   std::vector<uint8_t>* bytes) const;
+    // The file of an intact entry renamed to the other's name, over any file
+    // there; its entry in moved. False, nothing moved, when not intact.
+    bool moveTo(const nlohmann::json& entry, const SideFile& to, nlohmann::json* moved) const;
+    // Removes this file; an entry that names another file leaves it alone.
+    void remove(const nlohmann::json& entry) const;
+    void remove() const;
+
+    // The bytes an entry counts (0 for none or for a count that is no number).
+    static uint64_t held(const nlohmann::json& entry);
+    // Whether the value is an entry of a side file rather than bytes given
+    // in the topology as hex.
+    static bool isEntry(const nlohmann::json& value);
+
+private:
+    // The descriptor of the intact file, cut back to the count; -1 when it
+    // is not intact. create: a missing file of an entry of no bytes is made.
+    int openIntact(const nlohmann::json& entry, bool create, uint64_t* count) const;
+
+    std::string path;
+    std::string base;
+};
+
+}  // namespace sim
