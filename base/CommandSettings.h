@@ -23,6 +23,9 @@ struct CommandSettings {
     // A controller reported OEM mode 3: the third terminology set is in use
     // for the rest of the run.
     bool ctrlMode3 = false;
+    // The file a logfile= option names could not be made or written: the
+    // command fails, whatever its processor returned.
+    bool destinationFailed = false;
 };
 
 CommandSettings& commandSettings();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,44 @@ public:
     std::string temporaryPath;
     std::string targetPath;
 };
+
+// A file opened to append records to: the length to cut it back to, and
+// whether a write failed.
+class AppendingHandle : public FileHandleLibStdC {
+public:
+    AppendingHandle(FILE* stream, off_t start) : FileHandleLibStdC(stream), startLength(start) {}
+    off_t startLength;
+    bool failed = false;
+};
+
+// A name that exists as anything but a regular file or a symbolic link (a
+// device, a FIFO, a socket, a directory): never written into, replaced or
+// opened.
+bool namesANode(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
+// A write to an appended file failed: the file goes back to the length it
+// had before the run, so it holds whole records only, and takes no more.
+void failAppend(AppendingHandle* h)
+{
+    if (h->failed)
+        return;
+    h->failed = true;
+    // Nothing more to do when even the cut fails: the command fails anyway.
+    [[maybe_unused]] int cut = ftruncate(fileno(h->getStream()), h->startLength);
+}
+
+// The length each appended file had when the run first opened it, by its
+// device and inode, so that a file opened again in the run is cut back no
+// less far.
+off_t firstLength(const struct stat& st)
+{
+    static std::map<std::pair<dev_t, ino_t>, off_t> lengths;
+    return lengths.try_emplace({st.st_dev, st.st_ino}, st.st_size).first->second;
+}
 
 }  // namespace
 
@@ -197,31 +236,53 @@ char* TextLines::gets(char* buffer, int size)
     return buffer;
 }
 
+FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable)
+{
+    if (!path || !*path || namesANode(path))
+        return nullptr;
+    // Non-blocking so that a FIFO planted after the check cannot hang the
+    // open; refused below all the same.
+    int flags = O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (readable ? O_RDWR : O_WRONLY);
+    int fd = ::open(path, flags, 0600);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, readable ? "a+" : "a");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    // Unbuffered: a write that fails shows at once, and nothing waits in a
+    // buffer to be written after the file was cut back.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    return new AppendingHandle(f, firstLength(st));
+}
+
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
 {
-    if (!path || !*path)
+    if (!path || !*path || namesANode(path))
         return nullptr;
-    // A name nobody else uses: the process id and a count, tried anew while
-    // the name exists.
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary =
-            std::string(path) + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return nullptr;
-        }
-        FILE* f = fdopen(fd, "wb");
-        if (!f) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return nullptr;
-        }
-        return new ReplacingHandle(f, std::move(temporary), path);
+    // A short name of its own beside the path, in the same directory so that
+    // the rename stays on one file system; any name the system allows fits.
+    std::string target(path);
+    size_t slash = target.rfind('/');
+    std::string temporary =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".arcadm.XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return nullptr;
     }
-    return nullptr;
+    return new ReplacingHandle(f, std::move(temporary), std::move(target));
 }
 
 int FileIOLibStdC::commitReplacing(FileHandle* h)
@@ -232,7 +293,9 @@ int FileIOLibStdC::commitReplacing(FileHandle* h)
     FILE* f = replacing->getStream();
     bool whole = std::fflush(f) == 0 && std::ferror(f) == 0 && fsync(fileno(f)) == 0;
     whole = std::fclose(f) == 0 && whole;
-    whole = whole && std::rename(replacing->temporaryPath.c_str(), replacing->targetPath.c_str()) == 0;
+    // A node made at the name meanwhile is not replaced either.
+    whole = whole && !namesANode(replacing->targetPath.c_str()) &&
+            std::rename(replacing->temporaryPath.c_str(), replacing->targetPath.c_str()) == 0;
     if (!whole)
         ::unlink(replacing->temporaryPath.c_str());
     delete h;
@@ -244,7 +307,12 @@ int FileIOLibStdC::close(FileHandle* h)
     FILE* f = streamOf(h);
     if (!f)
         return 0;
+    auto* appending = dynamic_cast<AppendingHandle*>(h);
+    if (appending && std::fflush(f) != 0)
+        failAppend(appending);
     int rc = std::fclose(f);
+    if (appending && appending->failed)
+        rc = -1;
     // Closed before its commit: what was written never replaces the path.
     if (auto* replacing = dynamic_cast<ReplacingHandle*>(h))
         ::unlink(replacing->temporaryPath.c_str());
@@ -261,7 +329,15 @@ uint32_t FileIOLibStdC::read(void* buffer, uint32_t itemSize, uint32_t count, Fi
 uint32_t FileIOLibStdC::write(const void* buffer, uint32_t itemSize, uint32_t count, FileHandle* h)
 {
     FILE* f = streamOf(h);
-    return f ? static_cast<uint32_t>(std::fwrite(buffer, itemSize, count, f)) : 0;
+    if (!f)
+        return 0;
+    auto* appending = dynamic_cast<AppendingHandle*>(h);
+    if (appending && appending->failed)
+        return 0;
+    auto n = static_cast<uint32_t>(std::fwrite(buffer, itemSize, count, f));
+    if (appending && n != count)
+        failAppend(appending);
+    return n;
 }
 
 int FileIOLibStdC::seek(FileHandle* h, int64_t offset, int origin)
@@ -294,7 +370,15 @@ int FileIOLibStdC::printf(FileHandle* h, const char* format, ...)
 int FileIOLibStdC::vprintf(FileHandle* h, const char* format, va_list args)
 {
     FILE* f = streamOf(h);
-    return f ? std::vfprintf(f, format, args) : 0;
+    if (!f)
+        return 0;
+    auto* appending = dynamic_cast<AppendingHandle*>(h);
+    if (appending && appending->failed)
+        return -1;
+    int n = std::vfprintf(f, format, args);
+    if (appending && n < 0)
+        failAppend(appending);
+    return n;
 }
 
 char* FileIOLibStdC::gets(char* buffer, int size, FileHandle* h)
@@ -337,7 +421,15 @@ int FileIOLibStdC::rename(const char* oldPath, const char* newPath)
 int FileIOLibStdC::flush(FileHandle* h)
 {
     FILE* f = streamOf(h);
-    return f ? std::fflush(f) : 0;
+    if (!f)
+        return 0;
+    auto* appending = dynamic_cast<AppendingHandle*>(h);
+    if (appending && appending->failed)
+        return EOF;
+    int rc = std::fflush(f);
+    if (appending && rc != 0)
+        failAppend(appending);
+    return rc;
 }
 
 LinuxKeyboard* LinuxKeyboard::getInstance()

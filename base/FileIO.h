@@ -63,14 +63,25 @@ public:
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
     virtual int vprintf(FileHandle* h, const char* format, va_list args) = 0;
 
-    // For files the program writes whole over what the path held: writes go
-    // to a fresh temporary file beside the path (created exclusively, mode
-    // 0600, no link followed). commitReplacing renames it over the path once
-    // everything is written and closes the handle; close without commit
-    // removes it, so a failed write leaves the path as it was, and a link
-    // planted at the path is replaced, never written through.
+    // The rules of every file a command names to write:
+    // - A name that exists and is no regular file (a device, a FIFO, a
+    //   socket, a directory) is refused (null) without being opened: never
+    //   replaced, written into or waited on.
+    // - Replaced files: writes go to a fresh temporary file of a short name
+    //   of its own beside the path (created exclusively, mode 0600).
+    //   commitReplacing renames it over the path once everything is written
+    //   and closes the handle (-1 when a write, the flush or the rename
+    //   failed); close without commit removes it. So a failed write leaves
+    //   the path as it was, and a link planted at the path is replaced,
+    //   never written through.
+    // - Appended files: never through a link (refused), created with mode
+    //   0600, unbuffered; readable gives "a+". Once a write or a flush fails,
+    //   the file is cut back to the length it had when the run first opened
+    //   it, so it holds whole records only, and takes nothing more: later
+    //   writes fail and close returns -1.
     virtual FileHandle* openReplacing(const char* path) = 0;
     virtual int commitReplacing(FileHandle* h) = 0;
+    virtual FileHandle* openAppending(const char* path, bool readable = false) = 0;
 
     // True when the path itself (not what a link names) is a regular file;
     // gives its size.
@@ -126,6 +137,7 @@ public:
     int vprintf(FileHandle* h, const char* format, va_list args) override;
     FileHandle* openReplacing(const char* path) override;
     int commitReplacing(FileHandle* h) override;
+    FileHandle* openAppending(const char* path, bool readable = false) override;
 };
 
 // Waits for the user between pages of output.

@@ -306,5 +306,7 @@ int DazArurManager::runNewSyntax(CmdObject* cmd, bool fellBackToHelp, std::uniqu
     }
 
     int result = CpControllerMgmt::getInstance()->execute(commands);
-    return result == 0 && refused ? -1 : result;
+    // The status printed and the exit code agree: a log file that failed
+    // fails the command.
+    return result == 0 && (refused || settings.destinationFailed) ? -1 : result;
 }

@@ -175,6 +175,7 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
     json::Object outer;
     Lent lent;
     if (destinationFailure) {
+        commandSettings().destinationFailed = true;
         sink.outputToFile = false;
         inner["Status"] = json::String("Failure");
         inner["Description"] = json::String(destinationFailure);
@@ -213,6 +214,7 @@ int NXCliRootCp::handleOuput(int retCode, std::string text)
 
     // The output file failed while the block was written: say so on the screen.
     auto reprint = [&](const char* why) {
+        commandSettings().destinationFailed = true;
         sink.outputToFile = false;
         json::Object again;
         addController(again);

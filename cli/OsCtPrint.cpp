@@ -81,7 +81,7 @@ int OsCtPrint::printFile(std::string_view text, bool flush)
     if (!(mode & kFile))
         return 0;
     if (!file)
-        file = io->openNoFollow(fileName.c_str(), "a");
+        file = io->openAppending(fileName.c_str());
     if (!flush && buffer.size() + text.size() <= kBufferSize - 1) {
         buffer.append(text);
         return static_cast<int>(buffer.size());
@@ -103,8 +103,13 @@ int OsCtPrint::printFile(std::string_view text, bool flush)
             }
             textWritten = true;
         }
-        io->close(file);
+        FileHandle* done = file;
         file = nullptr;
+        if (io->close(done) != 0) {
+            destinationFull() = true;
+            buffer.clear();
+            return -1;
+        }
     } else {
         logFileFailed() = true;
     }

@@ -99,9 +99,10 @@ void OutputSink::writeToFile()
 {
     FileIO* io = FileIO::getInstance();
     if (!outputFile) {
-        // Created 0600 and never through a symbolic link: the name is often
-        // the default one in the working directory.
-        outputFile = io->openNoFollow(outputFileName.c_str(), "a+");
+        // Created 0600, never through a symbolic link, and cut back to what
+        // it held when a write fails: the name is often the default one in
+        // the working directory.
+        outputFile = io->openAppending(outputFileName.c_str());
         if (!outputFile) {
             outputFileFailed = true;
             return;

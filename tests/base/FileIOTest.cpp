@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
-
+#include <limits.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/FileIO.h"
 
@@ -181,6 +188,130 @@ TEST_F(ReplacingFile, NoDirectoryNoHandle)
     EXPECT_EQ(io->openReplacing(path("missing/cfg").c_str()), nullptr);
     EXPECT_EQ(io->openReplacing(""), nullptr);
     EXPECT_EQ(io->commitReplacing(nullptr), -1);
+}
+
+// A name that is a node of another kind is refused as a file that cannot be
+// opened, stays what it was, and is never waited on.
+TEST_F(ReplacingFile, NodesAreNeverReplaced)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(path("folder").c_str(), 0700), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = path("sock");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::string> names = {"fifo", "folder", "sock"};
+    if (mknod(path("dev").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        names.push_back("dev");
+    for (const std::string& name : names) {
+        struct stat before, after;
+        ASSERT_EQ(lstat(path(name.c_str()).c_str(), &before), 0);
+        EXPECT_EQ(io->openReplacing(path(name.c_str()).c_str()), nullptr) << name;
+        EXPECT_EQ(io->openAppending(path(name.c_str()).c_str()), nullptr) << name;
+        ASSERT_EQ(lstat(path(name.c_str()).c_str(), &after), 0);
+        EXPECT_EQ(before.st_mode, after.st_mode) << name;
+        EXPECT_EQ(before.st_rdev, after.st_rdev) << name;
+    }
+    close(sock);
+    EXPECT_EQ(entries(), names.size()) << "no temporary file is left";
+}
+
+// The temporary name is short and made beside the path, so the longest name
+// a directory takes can be replaced.
+TEST_F(ReplacingFile, TheLongestNameWorks)
+{
+    std::string name(NAME_MAX, 'n');
+    ASSERT_TRUE(write(path(name.c_str()), "first", true));
+    FileHandle* h = io->openReplacing(path(name.c_str()).c_str());
+    ASSERT_NE(h, nullptr);
+    size_t beside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        beside += e.path().filename().string().size() < 20;
+    EXPECT_EQ(beside, 1u);
+    io->write("second", 6, 1, h);
+    EXPECT_EQ(io->commitReplacing(h), 0);
+    EXPECT_EQ(content(path(name.c_str())), "second");
+    EXPECT_EQ(entries(), 1u);
+}
+
+// In a process of its own: 0 when appends past a limit of 1 KiB fail as they
+// must.
+int appendPastALimit(FileIO* io, const std::string& file)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FileHandle* h = io->openAppending(file.c_str());
+    bool first = h && io->write("record 1\n", 1, 9, h) == 9 && io->close(h) == 0;
+    h = io->openAppending(file.c_str());
+    std::string record(600, 'r');
+    bool second = h && io->write(record.data(), 1, 600, h) == 600;
+    bool third = h && io->write(record.data(), 1, 600, h) == 600;
+    bool after = h && io->write("x", 1, 1, h) == 1;
+    bool flushed = h && io->flush(h) == 0;
+    bool closed = h && io->close(h) == 0;
+    return first && second && !third && !after && !flushed && !closed ? 0 : 1;
+}
+
+class AppendingFile : public ReplacingFile {
+protected:
+    void put(const char* name, const std::string& text)
+    {
+        FileHandle* h = io->open(path(name).c_str(), "w");
+        io->write(text.data(), 1, static_cast<uint32_t>(text.size()), h);
+        io->close(h);
+    }
+};
+
+TEST_F(AppendingFile, AppendsToARegularFileAndCreatesAPrivateOne)
+{
+    put("events.txt", "old\n");
+    FileHandle* h = io->openAppending(path("events.txt").c_str());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(io->write("new\n", 1, 4, h), 4u);
+    EXPECT_EQ(io->printf(h, "%d\n", 7), 2);
+    EXPECT_EQ(io->close(h), 0);
+    EXPECT_EQ(content(path("events.txt")), "old\nnew\n7\n");
+
+    h = io->openAppending(path("made.csv").c_str(), true);
+    ASSERT_NE(h, nullptr);
+    io->write("a", 1, 1, h);
+    EXPECT_EQ(io->seek(h, 0, SEEK_SET), 0);
+    char c = 0;
+    EXPECT_EQ(io->read(&c, 1, 1, h), 1u);
+    EXPECT_EQ(c, 'a');
+    EXPECT_EQ(io->close(h), 0);
+    struct stat st;
+    ASSERT_EQ(stat(path("made.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A link is refused and never written through; a dangling one's target is
+// never made.
+TEST_F(AppendingFile, LinksAreRefused)
+{
+    put("victim.txt", "kept\n");
+    ASSERT_EQ(symlink("victim.txt", path("ev.txt").c_str()), 0);
+    ASSERT_EQ(symlink("missing.txt", path("dangling.txt").c_str()), 0);
+    EXPECT_EQ(io->openAppending(path("ev.txt").c_str()), nullptr);
+    EXPECT_EQ(io->openAppending(path("dangling.txt").c_str()), nullptr);
+    EXPECT_EQ(content(path("victim.txt")), "kept\n");
+    EXPECT_EQ(content(path("missing.txt")), "<none>");
+}
+
+// Past a file-size limit: the write fails, the file goes back to what it
+// held before the run first opened it (also across a second open), and
+// nothing more is written. Run in a child, as the limit is the process's.
+TEST_F(AppendingFile, AFailedWriteCutsTheFileBack)
+{
+    put("events.txt", "old\n");
+    std::string file = path("events.txt");
+    EXPECT_EXIT(std::exit(appendPastALimit(io, file)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(content(file), "old\n");
 }
 
 TEST(Memory, FailedAllocationPrintsAndExits)

@@ -43,6 +43,13 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   stderr-has:  texts standard error must contain, instead of a whole file
   tz:          the time zones to run in, blank-separated, each against the
                same expected files (default UTC)
+  filesize:    N: every step runs with a file-size limit of N bytes (the
+               shell's ulimit -f) and SIGXFSZ ignored, so a write past it fails
+  kinds:       NAME=KIND words: what each name in the working directory is
+               after the last step (file, dir, fifo, sock, char, block, link,
+               none), not following a link
+  needs:       mknod: the case is skipped (exit 77) where device nodes cannot
+               be made
 formats, builds and tz run the whole sequence of steps again from a fresh copy
 of the fixture (the J run appends J to every step); files, absent, trace-has,
 stderr-has and trace cover every step.
@@ -59,8 +66,11 @@ Texts are compared after masking the host's name, operating system and clock
 import json
 import os
 import re
+import resource
 import shlex
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -192,6 +202,44 @@ def put_inputs(case, work, build_dir, failures):
             shutil.copy(source, os.path.join(work, name))
 
 
+SKIPPED = 77
+KINDS = {"file": stat.S_ISREG, "dir": stat.S_ISDIR, "fifo": stat.S_ISFIFO, "sock": stat.S_ISSOCK,
+         "char": stat.S_ISCHR, "block": stat.S_ISBLK, "link": stat.S_ISLNK}
+
+
+def can_mknod():
+    """Whether this process may make a character device node."""
+    with tempfile.TemporaryDirectory(prefix="arcadm-e2e-mknod-") as work:
+        try:
+            os.mknod(os.path.join(work, "node"), stat.S_IFCHR | 0o600, os.makedev(1, 3))
+        except OSError:
+            return False
+    return True
+
+
+def limited(size):
+    """A preexec function giving the step a file-size limit of size bytes."""
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return apply
+
+
+def check_kinds(case, work, label, failures):
+    for word in case.get("kinds", "").split():
+        name, _, kind = word.partition("=")
+        try:
+            mode = os.lstat(os.path.join(work, name)).st_mode
+        except FileNotFoundError:
+            mode = None
+        if kind == "none" and mode is None:
+            continue
+        if kind not in KINDS:
+            failures.append(f"{label}: unknown kind {kind} of {name}")
+        elif mode is None or not KINDS[kind](mode):
+            failures.append(f"{label}: {name} is not a {kind} after the run")
+
+
 def run_sequence(case, name, cases, build, binary, topology, json_run, steps, failures, zone="UTC"):
     """Runs the steps of one sequence from a fresh copy of the fixture, in one
     working directory; returns the masked standard error of each step."""
@@ -234,8 +282,9 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
             label = build + (" J" if json_run else "") + \
                 (f" '{line}'" if chained or len(case.get("lines", [])) > 1 else "") + \
                 (f" TZ={zone}" if zone != "UTC" else "")
+            limit = {"preexec_fn": limited(int(case["filesize"]))} if "filesize" in case else {}
             proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
-                                  timeout=60)
+                                  timeout=60, **limit)
             out = proc.stdout.decode("utf-8", "replace")
             err = proc.stderr.decode("utf-8", "replace")
             printed += [("standard output", out), ("standard error", err)]
@@ -261,9 +310,13 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                     failures.append(f"{label}: '{text}' found on {stream}")
             for root, _, files in os.walk(work):
                 for fname in files:
+                    # Only regular files: a FIFO a case made would hold the runner.
+                    if not stat.S_ISREG(os.lstat(os.path.join(root, fname)).st_mode):
+                        continue
                     with open(os.path.join(root, fname), "rb") as f:
                         if text.encode() in f.read():
                             failures.append(f"{label}: '{text}' found in {fname}")
+        check_kinds(case, work, label, failures)
         if json_run:
             return errors
         prefix = prefix_of(cases, name, build, json_run)
@@ -392,6 +445,9 @@ def main():
               "       run_case.py --self-test PLAIN_BINARY ESXCLI_BINARY", file=sys.stderr)
         return 2
     plain, esxcli, name = sys.argv[1:]
+    if parse_case(os.path.join(HERE, "cases", name + ".case")).get("needs") == "mknod" and not can_mknod():
+        print(f"{name}: skipped, device nodes cannot be made here")
+        return SKIPPED
     failures = run_case(plain, esxcli, name)
     for failure in failures:
         print(failure)

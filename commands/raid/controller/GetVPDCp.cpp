@@ -156,7 +156,7 @@ int GetVPDCp::formatVpd(const uint8_t* image, int region, bool& writeFile)
     }
     if (region == 1) {
         if (image[0] != kIdentifierTag) {
-            handleOuput(0, "VPD information is not programmed on this controller");
+            notProgrammed = true;
             writeFile = false;
             return 1;
         }
@@ -241,6 +241,15 @@ int GetVPDCp::process(CpController* controller, CmdObject* cmd)
     }
     bool writeFile = true;
     int raw = formatVpd(image, static_cast<int>(region), writeFile);
+    if (!writeFile && notProgrammed) {
+        // Nothing to report: the file is left empty, made or emptied.
+        if (io->commitReplacing(out) != 0) {
+            handleOuput(-1, "File write failed.");
+            return -1;
+        }
+        handleOuput(0, "VPD information is not programmed on this controller");
+        return 0;
+    }
     if (!writeFile) {
         io->close(out);
         return 0;

@@ -21,8 +21,10 @@ public:
     static constexpr size_t kReportSize = 3000;
 
     // 0 when the report holds the image's text, 1 when the raw image is to
-    // be written; writeFile is cleared when nothing is to be written.
+    // be written; writeFile is cleared when nothing is to be written, and
+    // notProgrammed set when that is because region 1 holds no VPD.
     int formatVpd(const uint8_t* image, int region, bool& writeFile);
+    bool isNotProgrammed() const { return notProgrammed; }
     // The keyword lines of one resource of length bytes.
     void formatVpdKeywords(uint16_t length, const uint8_t* data);
     static void copyField(char* destination, const char* source, uint16_t n);
@@ -34,4 +36,5 @@ private:
     void addHead();
 
     std::string report;
+    bool notProgrammed = false;
 };

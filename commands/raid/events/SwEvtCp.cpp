@@ -97,15 +97,27 @@ std::function<int(uint32_t, std::vector<uint8_t>&)> pageReader(Adapter* adapter,
     };
 }
 
-// Closes the file when it goes out of scope.
+// The file a listing appends to, closed when it goes out of scope.
 struct OpenFile {
     FileHandle* handle = nullptr;
-    ~OpenFile()
+    // False when a write to the file failed (it is then cut back).
+    bool close()
     {
-        if (handle)
-            FileIO::getInstance()->close(handle);
+        FileHandle* h = handle;
+        handle = nullptr;
+        return !h || FileIO::getInstance()->close(h) == 0;
     }
+    ~OpenFile() { close(); }
 };
+
+// 0 when the listing's file took every write; else -1, noted in failed.
+int closeFile(OpenFile& file, bool& failed)
+{
+    if (file.close())
+        return 0;
+    failed = true;
+    return -1;
+}
 
 }  // namespace
 
@@ -334,7 +346,7 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
 
     OpenFile file;
     if (!path.empty()) {
-        file.handle = FileIO::getInstance()->open(path.c_str(), "a+");
+        file.handle = FileIO::getInstance()->openAppending(path.c_str());
         if (!file.handle)
             return -1;
         if (printMessageToFile(file.handle, 0x2) != 0 ||
@@ -345,14 +357,14 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
         }
     }
     if (count == 0)
-        return 0;
+        return closeFile(file, fileWriteFailed);
 
     bool fullPage = true;
     while (fullPage && info.newestSeqNum >= start) {
         std::fill(page.begin(), page.end(), 0);
         rc = adapter->getEventList(start, page.data(), kPageSize, selector);
         if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
-            return 0;
+            return closeFile(file, fileWriteFailed);
         if (rc != 0)
             return rc;
         uint32_t records = recordsOf(page, kPageRecords);
@@ -370,7 +382,7 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
             break;
         start = last + 1;
     }
-    return 0;
+    return closeFile(file, fileWriteFailed);
 }
 
 int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
@@ -389,7 +401,7 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
     const uint32_t selector = makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LATEST);
     OpenFile file;
     if (!path.empty()) {
-        file.handle = FileIO::getInstance()->open(path.c_str(), "a+");
+        file.handle = FileIO::getInstance()->openAppending(path.c_str());
         if (!file.handle)
             return -1;
     }
@@ -400,9 +412,9 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
     else if (rc != 0)
         return -1;
 
-    return walkLatest(info.oldestSeqNum, info.newestSeqNum, count, asked, wanted,
-                      pageReader(adapter, selector),
-                      [&](const ZR_EVT_RECORD& event) { return printEvent(event, file.handle); });
+    rc = walkLatest(info.oldestSeqNum, info.newestSeqNum, count, asked, wanted, pageReader(adapter, selector),
+                    [&](const ZR_EVT_RECORD& event) { return printEvent(event, file.handle); });
+    return rc != 0 ? rc : closeFile(file, fileWriteFailed);
 }
 
 int SwEvtCp::walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int asked,
@@ -451,7 +463,7 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
     OpenFile file;
     if (!path.empty()) {
         // Appended to, never through a link, created for the owner alone.
-        file.handle = FileIO::getInstance()->openNoFollow(path.c_str(), "a+");
+        file.handle = FileIO::getInstance()->openAppending(path.c_str(), true);
         if (!file.handle)
             return -2;
         int rc = readLastSeqNumFromFile(file.handle);
@@ -481,7 +493,10 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
             return -1;
         written = true;
     }
-    return file.handle ? finishCsvFile(file.handle, written) : 0;
+    if (!file.handle)
+        return 0;
+    rc = finishCsvFile(file.handle, written);
+    return file.close() ? rc : -1;
 }
 
 int SwEvtCp::collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t locale, const char* what,
@@ -572,7 +587,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
 
     OpenFile file;
     if (!path.empty())
-        file.handle = FileIO::getInstance()->open(path.c_str(), "a+");
+        file.handle = FileIO::getInstance()->openAppending(path.c_str());
     if (file.handle) {
         if (printMessageToFile(file.handle, kAdapterLine, static_cast<int>(rootCtrlNumber)) != 0) {
             fileWriteFailed = true;
@@ -622,5 +637,5 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
             printMessage(kNoCcErrors);
         }
     }
-    return 0;
+    return closeFile(file, fileWriteFailed);
 }

@@ -122,6 +122,7 @@ TEST(GetVpd, RegionOneUnprogrammedWritesNothing)
     Bytes blank(256, 0xFF);
     EXPECT_EQ(cp.formatVpd(blank.data(), 1, write), 1);
     EXPECT_FALSE(write);
+    EXPECT_TRUE(cp.isNotProgrammed());
     write = true;
     EXPECT_EQ(cp.formatVpd(blank.data(), 2, write), 0);
     EXPECT_FALSE(write);
