@@ -229,18 +229,10 @@ int RmDataMfi::AddToArray(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* t
         return undo();
     if (placed.empty())
         return 0;
-    // The lowest reference neither the controller nor the record has.
-    ConfigView view(reinterpret_cast<uint8_t*>(cached), mfiData->getZrCfgDataLength(), r.ext);
-    uint16_t ref = 0;
-    for (bool used = true; used; ++ref) {
-        used = false;
-        for (uint32_t a = 0; view.valid() && a < view.arrayCount() && !used; ++a)
-            used = view.arrayRef(a) == ref;
-        for (uint32_t a = 0; a < index && !used; ++a)
-            used = r.arrayRef(a) == ref;
-        if (!used)
-            break;
-    }
+    // The record's arrays before this one took the lowest references the
+    // controller leaves free, in order; this one takes the next.
+    const ConfigView view(reinterpret_cast<uint8_t*>(cached), mfiData->getZrCfgDataLength(), r.ext);
+    const uint16_t ref = view.freeArrayRef(index);
     auto n = static_cast<uint16_t>(placed.size());
     if (r.ext) {
         std::memcpy(at + offsetof(ZR_ARRAY_EXT, driveCount), &n, sizeof n);
