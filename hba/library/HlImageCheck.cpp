@@ -1,5 +1,6 @@
 #include "hba/library/HlImageCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -47,6 +48,15 @@ struct Image {
             return false;
         std::memcpy(field, bytes + offset, sizeof(Field));
         return true;
+    }
+    // The part of length bytes at offset, cut where the image ends: an
+    // extended image as its ImageSize declares it, so that what is read
+    // from it lies inside it.
+    Image part(uint64_t offset, uint64_t length) const
+    {
+        if (offset > size)
+            return Image{bytes, 0};
+        return Image{bytes + offset, static_cast<uint32_t>(std::min<uint64_t>(length, size - offset))};
     }
 };
 
@@ -167,12 +177,13 @@ bool identityFits(const FwNvdataIdentity& id, uint8_t revision)
     return id.highestRevisionId >= revision;
 }
 
-// 0 match, 0x810F none, 0x8109 a list that leaves the image.
+// 0 match, 0x810F none, 0x8109 a list that leaves its extended image.
 uint32_t matchController(const Image& image, const HlController* ctrl, bool generic)
 {
     const char* self = "DoesFwImageMatchController";
     uint32_t ext = 0;
-    uint32_t status = GetFirmwareExtendedImage(ctrl->ctrlId, image.bytes, image.size, &ext, nullptr,
+    uint32_t extSize = 0;
+    uint32_t status = GetFirmwareExtendedImage(ctrl->ctrlId, image.bytes, image.size, &ext, &extSize,
                                                FW_EXT_IMAGE_SUPPORTED_DEVICES, generic);
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: ERROR: Failed to find Supported Devices Extended Image", self);
@@ -181,15 +192,16 @@ uint32_t matchController(const Image& image, const HlController* ctrl, bool gene
                    ? status
                    : HL_ERR_IMAGE_NOT_COMPATIBLE;
     }
+    const Image devices = image.part(ext, extSize);
     uint8_t count = 0;
-    if (!image.read(uint64_t{ext} + FW_SUPPORTED_COUNT, &count) ||
-        !image.holds(uint64_t{ext} + FW_SUPPORTED_ENTRIES, uint64_t{count} * sizeof(FwSupportedDevice)))
+    if (!devices.read(FW_SUPPORTED_COUNT, &count) ||
+        !devices.holds(FW_SUPPORTED_ENTRIES, uint64_t{count} * sizeof(FwSupportedDevice)))
         return HL_ERR_IMAGE_CHECKSUM;
     bool idMatched = false;
     FwSupportedDevice last{};
     for (uint32_t n = 0; n < count; ++n) {
         FwSupportedDevice entry{};
-        image.read(uint64_t{ext} + FW_SUPPORTED_ENTRIES + n * sizeof entry, &entry);
+        devices.read(FW_SUPPORTED_ENTRIES + n * sizeof entry, &entry);
         if (!DeviceIdCompare(entry.deviceId, ctrl->pciDeviceId, generic))
             continue;
         idMatched = true;
@@ -207,7 +219,7 @@ uint32_t matchController(const Image& image, const HlController* ctrl, bool gene
                  self, ctrl->pciDeviceId);
     for (uint32_t n = 0; n < count; ++n) {
         FwSupportedDevice entry{};
-        image.read(uint64_t{ext} + FW_SUPPORTED_ENTRIES + n * sizeof entry, &entry);
+        devices.read(FW_SUPPORTED_ENTRIES + n * sizeof entry, &entry);
         CHLDebug_Log(HL_LOG_ERROR, "%s: 0x%x ", self, entry.deviceId);
     }
     return HL_ERR_IMAGE_NOT_COMPATIBLE;
@@ -291,10 +303,11 @@ uint32_t validateGeneric(const Image& image, const HlController* ctrl)
     if (status != HL_SUCCESS)
         return status;
     uint32_t ext = 0;
-    status = GetFirmwareExtendedImage(ctrl->ctrlId, image.bytes, image.size, &ext, nullptr,
+    uint32_t extSize = 0;
+    status = GetFirmwareExtendedImage(ctrl->ctrlId, image.bytes, image.size, &ext, &extSize,
                                       FW_EXT_IMAGE_NVDATA, true);
     uint32_t nvdata = 0;
-    if (status == HL_SUCCESS && !image.read(uint64_t{ext} + FW_NVDATA_VERSION, &nvdata))
+    if (status == HL_SUCCESS && !image.part(ext, extSize).read(FW_NVDATA_VERSION, &nvdata))
         status = HL_ERR_IMAGE_CHECKSUM;
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: ERROR: Firmware Image does not have a valid NVDATA image! ", self);
@@ -474,10 +487,11 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t* bytes, uint32_
         uint64_t at = walk.at;
         bool found = ext.imageType == type;
         if (found && type == FW_EXT_IMAGE_NVDATA) {
+            const Image nvdata = image.part(at, ext.imageSize);
             uint16_t skip = 0;
             FwNvdataIdentity id{};
-            if (!image.read(at + FW_NVDATA_IDENTITY_SKIP, &skip) ||
-                !image.read(at + FW_NVDATA_IDENTITY_BASE + 4u * skip, &id))
+            if (!nvdata.read(FW_NVDATA_IDENTITY_SKIP, &skip) ||
+                !nvdata.read(FW_NVDATA_IDENTITY_BASE + 4u * skip, &id))
                 return HL_ERR_IMAGE_CHECKSUM;
             CHLDebug_Log(HL_LOG_INFO,
                          "%s: cfgiProdIdFile [DID:VID:SSID:SSVID:RID] [0x%x:0x%x:0x%x:0x%x:0x%x]", self,

@@ -25,6 +25,17 @@ protected:
         return ValidateFirmwareImage(image.data(), static_cast<uint32_t>(image.size()), kFirst,
                                      flag ? flag : &local, mask);
     }
+    // The ImageSize an extended image of the type declares.
+    static void declare(Bytes& image, uint8_t type, uint32_t size)
+    {
+        set<uint32_t>(image, extended(image, type) + offsetof(FwExtImageHeader, imageSize), size);
+    }
+    // Where the NVDATA image's product identity starts inside it.
+    static uint32_t identityInNvdata(const Bytes& image)
+    {
+        uint32_t nvdata = extended(image, FW_EXT_IMAGE_NVDATA);
+        return identityAt(image, nvdata) - nvdata;
+    }
     static uint32_t hwElements(const Bytes& image)
     {
         return FW_HW_SETTINGS_AREA + get<uint32_t>(image, FW_HW_SETTINGS_AREA + 4) + FW_HW_SETTINGS_HEAD;
@@ -191,6 +202,18 @@ TEST_F(HbaImage, GenericImageChecks)
              },
              0, 0},
             {"zeros behind the last extended image", [](Bytes& i) { i.resize(i.size() + 4096, 0); }, 0, 0},
+            // The file holds what follows; the extended image does not.
+            {"a supported-devices entry past its extended image",
+             [](Bytes& i) { declare(i, FW_EXT_IMAGE_SUPPORTED_DEVICES, FW_SUPPORTED_ENTRIES + 8); }, 0,
+             0x8109},
+            {"an NVDATA identity past its extended image",
+             [](Bytes& i) { declare(i, FW_EXT_IMAGE_NVDATA, identityInNvdata(i) + 8); }, 0, 0x8109},
+            {"extended images declaring just what is read from them",
+             [](Bytes& i) {
+                 declare(i, FW_EXT_IMAGE_SUPPORTED_DEVICES, FW_SUPPORTED_ENTRIES + sizeof(FwSupportedDevice));
+                 declare(i, FW_EXT_IMAGE_NVDATA, identityInNvdata(i) + sizeof(FwNvdataIdentity));
+             },
+             0, 0},
         },
         1);
 }
@@ -264,6 +287,18 @@ TEST_F(HbaImage, Mpi2ImageChecks)
              },
              0, 0x8109},
             {"zeros behind the last extended image", [](Bytes& i) { i.resize(i.size() + 4096, 0); }, 0, 0},
+            {"a supported-devices entry past its extended image",
+             [](Bytes& i) {
+                 declare(i, FW_EXT_IMAGE_SUPPORTED_DEVICES, FW_SUPPORTED_ENTRIES + 8);
+                 restamp(i);
+             },
+             0, 0x8109},
+            {"an NVDATA identity past its extended image",
+             [](Bytes& i) {
+                 declare(i, FW_EXT_IMAGE_NVDATA, identityInNvdata(i) + 8);
+                 restamp(i);
+             },
+             0, 0x8109},
         },
         0);
 }
