@@ -38,6 +38,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   hbaconfig:   lines added to the hostlinkconfit.ini the runner writes into
                the working directory (DEBUGDIR there, ENCLOSUREPOLLING=0)
   trace-has:   texts the request trace must contain
+  trace-count: COUNT TEXT: the request trace holds TEXT on exactly COUNT
+               lines (several separated by |)
   hbalog-has:  texts the HBA library's debug log must contain
   text-output: yes: the command prints text even under J
   stderr-has:  texts standard error must contain, instead of a whole file
@@ -52,7 +54,7 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                be made
 formats, builds and tz run the whole sequence of steps again from a fresh copy
 of the fixture (the J run appends J to every step); files, absent, trace-has,
-stderr-has and trace cover every step.
+trace-count, stderr-has and trace cover every step.
 Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, either
 followed by .thenN for step N, and then by .json for the J run of `formats: both`:
   PREFIX.out   standard output
@@ -349,6 +351,12 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
         for text in texts(case, "trace-has"):
             if text not in traced:
                 failures.append(f"{label}: the trace lacks '{text}'\n{traced}")
+        for entry in texts(case, "trace-count"):
+            count, _, text = entry.partition(" ")
+            found = sum(text.strip() in l for l in traced.splitlines())
+            if not count.isdigit() or found != int(count):
+                failures.append(f"{label}: the trace holds '{text.strip()}' on {found} lines, expected {count}\n"
+                                f"{traced}")
         if "hbalog-has" in case:
             log = os.path.join(work, "hostlinkdebugit.txt")
             logged = open(log, encoding="utf-8", errors="replace").read() if os.path.exists(log) else ""
@@ -403,6 +411,9 @@ SELF_TEST_CASES = {
                             {"wrong-second-output.then2.out": "not what it prints\n"}),
     # the first step succeeds, the case expects another exit code
     "wrong-step-exit": ("args: /c0 show bgirate\nthen: /c0 show ncq\nexit.1: 3\n", {}),
+    # a request both steps send, counted as sent once
+    "wrong-trace-count": ("args: /c0 show bgirate\nthen: /c0 show bgirate\ntrace-count: 1 opcode=0x01010000\n",
+                          {}),
     # a command that changes the state, under state: unchanged
     "changed-state": ("topology: foreign.json\nargs: /c0 show bgirate\nthen: /c0/fall delete\n"
                       "state: unchanged\n", {}),
