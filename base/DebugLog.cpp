@@ -14,6 +14,7 @@
 #include "base/CtMessage.h"
 #include "base/FileIO.h"
 #include "base/LineFormat.h"
+#include "base/LogRotation.h"
 #include "base/SecretMask.h"
 #include "base/SecretText.h"
 
@@ -45,8 +46,6 @@ std::string trim(const std::string& s)
     size_t e = s.find_last_not_of(" \t\r\n\f\v");
     return s.substr(b, e - b + 1);
 }
-
-std::string oldFile(const std::string& log, int n) { return log + "." + std::to_string(n); }
 
 }  // namespace
 
@@ -202,13 +201,7 @@ void DebugLog::rotate()
     int64_t size = 0;
     if (!FileIO::isRegularFile(s.logFileName.c_str(), &size) || static_cast<uint64_t>(size) < s.rotateSize)
         return;
-    for (int n = s.rotateCount; n >= 2; --n) {
-        if (n == s.rotateCount && FileIO::isRegularFile(oldFile(s.logFileName, n).c_str()))
-            io->remove(oldFile(s.logFileName, n).c_str());
-        if (FileIO::isRegularFile(oldFile(s.logFileName, n - 1).c_str()))
-            io->rename(oldFile(s.logFileName, n - 1).c_str(), oldFile(s.logFileName, n).c_str());
-    }
-    io->rename(s.logFileName.c_str(), oldFile(s.logFileName, 1).c_str());
+    rotateLogFiles(s.logFileName, static_cast<uint32_t>(std::max(s.rotateCount, 1)));
 }
 
 int DebugLog::write(int level, const char* format, va_list args)

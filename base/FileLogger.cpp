@@ -1,12 +1,12 @@
 #include "base/FileLogger.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
 #include "base/ErrorCodes.h"
 #include "base/CtMessage.h"
 #include "base/FileIO.h"
+#include "base/LogRotation.h"
 #include "base/CtPrint.h"
 #include "base/SecretMask.h"
 
@@ -47,20 +47,14 @@ void FileLogger::setClock(Clock c)
     lineClock() = c ? std::move(c) : Clock([] { return std::time(nullptr); });
 }
 
+// A log that cannot be moved aside is dropped rather than left to grow.
 void FileLogger::rotate()
 {
     int64_t size = 0;
     if (!FileIO::isRegularFile(fileName.c_str(), &size) || size <= kRotateAbove)
         return;
-    FileIO* io = FileIO::getInstance();
-    std::string old = fileName + ".1";
-    errno = 0;
-    if (io->remove(old.c_str()) != 0 && errno != ENOENT) {
-        io->remove(fileName.c_str());
-        return;
-    }
-    if (io->rename(fileName.c_str(), old.c_str()) != 0)
-        io->remove(fileName.c_str());
+    if (rotateLogFiles(fileName, 1) != 0)
+        FileIO::getInstance()->remove(fileName.c_str());
 }
 
 void FileLogger::log(const char* source, int line, int module, int level, const char* text)

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/FileIO.h"
+#include "base/LogRotation.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlStatus.h"
 
@@ -136,7 +137,11 @@ uint32_t writeEntry(Entry entry)
     return status != HL_SUCCESS ? status : released;
 }
 
-std::string oldLog(const char* path, uint32_t n) { return std::string(path) + "." + std::to_string(n); }
+void rotationFailed(bool removing, const std::string& path, int error)
+{
+    CHLDebug_Log(HL_LOG_ERROR, "%s: Error %s %s, status: 0x%x", "RotateLog",
+                 removing ? "removing" : "renaming", path.c_str(), error);
+}
 
 }  // namespace
 
@@ -201,32 +206,12 @@ uint32_t CHLDebug_DumpBuffer(uint32_t type, const char* label, const void* data,
     });
 }
 
+// Keeps count - 1 old files, and one at least.
 uint32_t RotateLog(const char* logPath, uint32_t count)
 {
     if (!logPath || count < 1 || count > 99)
         return 1;
-    for (uint32_t c = count; c >= 2; --c) {
-        std::string older = oldLog(logPath, c - 1);
-        if (!FileIO::isRegularFile(older.c_str()))
-            continue;
-        if (c == count) {
-            if (::unlink(older.c_str()) != 0)
-                CHLDebug_Log(HL_LOG_ERROR, "%s: Error removing %s, status: 0x%x", "RotateLog", older.c_str(),
-                             errno);
-        } else if (::rename(older.c_str(), oldLog(logPath, c).c_str()) != 0) {
-            CHLDebug_Log(HL_LOG_ERROR, "%s: Error renaming %s, status: 0x%x", "RotateLog", older.c_str(),
-                         errno);
-        }
-    }
-    if (!FileIO::isRegularFile(logPath))
-        return 2;
-    // A rename over an existing file makes the file system write the moved
-    // file out first, which at 500 bytes a rotation slows every entry down:
-    // the old file is removed before instead.
-    std::string first = oldLog(logPath, 1);
-    if (FileIO::isRegularFile(first.c_str()))
-        ::unlink(first.c_str());
-    return ::rename(logPath, first.c_str()) == 0 ? 0 : 2;
+    return rotateLogFiles(logPath, count > 1 ? count - 1 : 1, rotationFailed) == 0 ? 0 : 2;
 }
 
 uint32_t CHLDebug_SetLevel(uint8_t level)
