@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <syslog.h>
@@ -50,22 +51,34 @@ void SystemVmware::setProgramDirectoryForTests(const std::string& directory)
     ::setProgramDirectoryForTests(directory);
 }
 
+// Only a regular file (or a link to one) is opened: a FIFO or a device by
+// the library's name would block the program or feed it anything.
 void* SystemVmware::loadLibrary(const char* stem)
 {
     if (!stem)
         return nullptr;
     std::string file = std::string("/lib") + stem + ".so";
-    void* handle = dlopen((std::string(kInstallDirectory) + file).c_str(), RTLD_NOW);
-    if (handle)
+    std::string error;
+    auto open = [&error](const std::string& path) -> void* {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = path + ": not a regular file";
+            return nullptr;
+        }
+        void* handle = dlopen(path.c_str(), RTLD_NOW);
+        if (!handle) {
+            const char* text = dlerror();
+            error = text ? text : "";
+        }
+        return handle;
+    };
+    if (void* handle = open(kInstallDirectory + file))
         return handle;
     std::string directory = programDirectory();
-    if (!directory.empty()) {
-        handle = dlopen((directory + file).c_str(), RTLD_NOW);
-        if (handle)
+    if (!directory.empty())
+        if (void* handle = open(directory + file))
             return handle;
-    }
-    const char* error = dlerror();
-    std::fprintf(noticeStream(), "%s\n", error ? error : "");
+    std::fprintf(noticeStream(), "%s\n", error.c_str());
     return nullptr;
 }
 
