@@ -109,7 +109,8 @@ void JWriter::Write(const Array& array)
 
 namespace {
 
-// The length of the run at the start of text that needs no escape.
+// The length of the run at the start of text that needs no escape and is
+// plain ASCII.
 size_t plainRun(std::string_view text)
 {
     size_t i = 0;
@@ -119,26 +120,62 @@ size_t plainRun(std::string_view text)
     const __m128i lastControl = _mm_set1_epi8(0x1F);
     for (; i + 16 <= text.size(); i += 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        // A byte below 0x20 is its own unsigned minimum with 0x1F.
+        // A byte below 0x20 is its own unsigned minimum with 0x1F; a byte
+        // past ASCII has its top bit set.
         __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
         __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
-        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, special)));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, special))) |
+                        static_cast<unsigned>(_mm_movemask_epi8(bytes));
         if (hits != 0)
             return i + static_cast<size_t>(__builtin_ctz(hits));
     }
 #endif
     for (; i < text.size(); ++i) {
         unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (ch < 0x20 || ch == '"' || ch == '\\')
+        if (ch < 0x20 || ch == '"' || ch == '\\' || ch >= 0x80)
             break;
     }
     return i;
 }
 
+// The length of the well-formed UTF-8 sequence of more than one byte at the
+// start of text, 0 when there is none: no overlong form, no surrogate,
+// nothing past U+10FFFF.
+size_t utf8Sequence(std::string_view text)
+{
+    auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = at(0);
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || at(1) < low || at(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((at(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// U+FFFD, written for each byte that is no part of a well-formed sequence.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
 }  // namespace
 
-// Names are escaped like values, and every control character comes out as
-// an escape, so the output always parses.
+// Names are escaped like values, every control character comes out as an
+// escape and every byte that is not UTF-8 as U+FFFD, so the output always
+// parses, whatever bytes a device or a file gave.
 void JWriter::writeQuoted(std::string_view text)
 {
     pending += '"';
@@ -147,8 +184,15 @@ void JWriter::writeQuoted(std::string_view text)
         pending.append(text.data(), plain);
         if (plain == text.size())
             break;
-        unsigned char ch = static_cast<unsigned char>(text[plain]);
-        text.remove_prefix(plain + 1);
+        text.remove_prefix(plain);
+        unsigned char ch = static_cast<unsigned char>(text[0]);
+        if (ch >= 0x80) {
+            size_t length = utf8Sequence(text);
+            pending.append(length ? text.substr(0, length) : kReplacement);
+            text.remove_prefix(length ? length : 1);
+            continue;
+        }
+        text.remove_prefix(1);
         switch (ch) {
         case '\b':
             pending += "\\b";

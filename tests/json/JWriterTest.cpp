@@ -122,4 +122,48 @@ TEST_F(JWriterTest, EscapesKeepEveryNameAndTextValidJson)
     EXPECT_EQ(parsed["Tab\tkey\\"], "\xc3\xa9");
 }
 
+// Bytes from a device or a file need not be UTF-8: each byte that is no part
+// of a well-formed sequence comes out as U+FFFD, the rest byte for byte.
+TEST_F(JWriterTest, BytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    const std::string r = "\xef\xbf\xbd";
+    const std::string plain16 = "0123456789abcde ";
+    const struct {
+        const char* name;
+        std::string given;
+        std::string written;
+    } cases[] = {
+        {"two bytes", "\xc3\xa9", "\xc3\xa9"},
+        {"three bytes", "\xe2\x82\xac", "\xe2\x82\xac"},
+        {"four bytes", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"the highest code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+        {"bytes never in UTF-8", "\xff\xfe.rom", r + r + ".rom"},
+        {"a lone continuation byte", "a\x80z", "a" + r + "z"},
+        {"an overlong slash", "\xc0\xaf", r + r},
+        {"an overlong three-byte form", "\xe0\x80\xaf", r + r + r},
+        {"a surrogate", "\xed\xa0\x80", r + r + r},
+        {"past the highest code point", "\xf4\x90\x80\x80", r + r + r + r},
+        {"a sequence cut at the end", "x\xe2\x82", "x" + r + r},
+        {"a sequence cut by ASCII", "\xe2\x82z\xc3", r + r + "z" + r},
+        {"a lead byte before a lead byte", "\xc3\xc3\xa9", r + "\xc3\xa9"},
+        {"an escape after a bad byte", "\xd2\x1b[31m\x07", r + "\\u001B[31m\\u0007"},
+        {"across the sixteen-byte search", plain16.substr(0, 15) + "\xe2\x82\xac" + plain16 + "\xd2",
+         plain16.substr(0, 15) + "\xe2\x82\xac" + plain16 + r},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = render(json::String(c.given));
+        EXPECT_EQ(text, "\"" + c.written + "\"");
+        EXPECT_TRUE(nlohmann::json::accept(text));
+    }
+
+    json::Object doc;
+    doc["\xff name"] = json::String("value \xfe");
+    doc["Plain"] = json::String("\xc3\xa9");
+    std::string text = render(doc);
+    nlohmann::json parsed = nlohmann::json::parse(text);
+    EXPECT_EQ(parsed[r + " name"], "value " + r);
+    EXPECT_EQ(parsed["Plain"], "\xc3\xa9");
+}
+
 }  // namespace
