@@ -9,13 +9,18 @@ std::string printable(const char* field, size_t width, bool lines)
         return text;
     for (size_t i = 0; i < width && field[i] != '\0'; ++i) {
         auto byte = static_cast<unsigned char>(field[i]);
-        bool kept = (byte >= 0x20 && byte < 0x7F) || (lines && (byte == '\n' || byte == '\t'));
-        text += kept ? static_cast<char>(byte) : kUnprintableByte;
+        bool kept = lines && (byte == '\n' || byte == '\t');
+        text += kept ? static_cast<char>(byte) : printableByte(byte);
     }
     return text;
 }
 
 }  // namespace
+
+char printableByte(unsigned char byte)
+{
+    return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : kUnprintableByte;
+}
 
 std::string printableText(const char* field, size_t width) { return printable(field, width, false); }
 

@@ -9,6 +9,9 @@
 // The byte that stands in for one that cannot be printed.
 constexpr char kUnprintableByte = '?';
 
+// One byte of such a text: itself when printable ASCII, else the stand-in.
+char printableByte(unsigned char byte);
+
 std::string printableText(const char* field, size_t width);
 // The same for a text of lines, such as a log: its line ends and tabs stay.
 std::string printableLines(const char* field, size_t width);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
 #include "records/mfi/ZrAutoConfig.h"
@@ -69,7 +70,7 @@ int AdapterDataMfi::getConnectorName(uint8_t index, std::string** name)
         return -1;
     }
     const char* text = sasConnectors->connectors[index].name;
-    *name = new std::string(text, strnlen(text, sizeof sasConnectors->connectors[index].name));
+    *name = new std::string(printableText(text, sizeof sasConnectors->connectors[index].name));
     debugLog(3, "Exiting AdapterDataMfi::getConnectorName");
     return 0;
 }

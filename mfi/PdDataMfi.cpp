@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/CorError.h"
@@ -288,7 +289,8 @@ int PdDataMfi::getPDVendorName(char* vendor)
     size_t n = 0;
     while (n < 8 && pdInfo->inquiryData[8 + n] != 0)
         ++n;
-    std::memcpy(vendor, pdInfo->inquiryData + 8, n);
+    for (size_t i = 0; i < n; ++i)
+        vendor[i] = printableByte(pdInfo->inquiryData[8 + i]);
     vendor[n] = '\0';
     return 0;
 }

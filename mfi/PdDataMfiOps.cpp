@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdStatuses.h"
 #include "records/mfi/ZrConfig.h"
@@ -302,7 +303,7 @@ int PdDataMfi::getKeyID(std::string& keyId)
         4, "Drive deviceID=%d (PdDataMfi::getKeyID) calling ZR_DCMD_CTRL_LOCK_KEY_KEYID_GET returned with=%d",
         deviceId, rc);
     if (rc == 0)
-        keyId.assign(answer, strnlen(answer, sizeof answer));
+        keyId = printableText(answer, sizeof answer);
     return rc;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/PrintableText.h"
+
 namespace {
 
 struct CodeWord {
@@ -63,16 +65,13 @@ std::string rawBytes(const uint8_t* bytes, size_t count)
     std::string text;
     for (size_t i = 0; i < count; ++i)
         if (bytes[i] != 0)
-            text += static_cast<char>(bytes[i]);
+            text += printableByte(bytes[i]);
     return text;
 }
 
 std::string storedText(const uint8_t* bytes, size_t count)
 {
-    size_t n = 0;
-    while (n < count && bytes[n] != 0)
-        ++n;
-    return std::string(reinterpret_cast<const char*>(bytes), n);
+    return printableText(reinterpret_cast<const char*>(bytes), count);
 }
 
 std::string hexDump(const uint8_t* bytes, size_t count)

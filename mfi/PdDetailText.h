@@ -17,9 +17,9 @@ const char* interfaceWord(uint8_t type);
 
 // One character per byte, a blank for each byte outside 0x20-0x7E.
 std::string printableBytes(const uint8_t* bytes, size_t count);
-// The bytes with every NUL left out.
+// The bytes with every NUL left out, unprintable ones replaced.
 std::string rawBytes(const uint8_t* bytes, size_t count);
-// Up to count bytes, ending at the first NUL.
+// Up to count bytes, ending at the first NUL, unprintable ones replaced.
 std::string storedText(const uint8_t* bytes, size_t count);
 // "%0.2x " of each byte.
 std::string hexDump(const uint8_t* bytes, size_t count);

@@ -7,6 +7,7 @@
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "base/Resource.h"
 #include "base/SizeFormat.h"
 #include "json/Json.h"
@@ -199,7 +200,7 @@ int VdDataMfi::VdInfo(json::Object& out)
         return rc;
     char* name = nullptr;
     getName(&name);
-    const std::string vdName(name, strnlen(name, sizeof(ZR_LD_PROPERTIES::name)));
+    const std::string vdName = printableText(name, sizeof(ZR_LD_PROPERTIES::name));
     Adapter* adapter = adapterOfVd();
     if (parameters->cacheDriveType == 1 || parameters->cacheDriveType == 2) {
         if (adapter && adapter->isCtrlCalvexZephRaid())
@@ -556,7 +557,7 @@ int VdDataMfi::getJbodDetldInfo(json::Object& out)
     char* name = nullptr;
     std::string jbodName;
     if (getName(&name) == 0)
-        jbodName.assign(name, strnlen(name, sizeof(ZR_LD_PROPERTIES::name)));
+        jbodName = printableText(name, sizeof(ZR_LD_PROPERTIES::name));
     properties["JBOD Name"] = json::String(jbodName);
     uint8_t encryption = 0;
     getEncryptionType(&encryption);

@@ -5,6 +5,7 @@
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "base/SizeFormat.h"
 #include "json/Json.h"
 #include "mfi/VdDataMfi.h"
@@ -363,7 +364,7 @@ int VdDataMfi::fillVdRow(json::Object& row, bool foreign)
     rc = getName(&name);
     if (rc != 0)
         return rc;
-    row["Name"] = json::String(std::string(name, strnlen(name, sizeof(ZR_LD_PROPERTIES::name))));
+    row["Name"] = json::String(printableText(name, sizeof(ZR_LD_PROPERTIES::name)));
     if (foreign)
         row["EPD"] = json::String(parameters && (parameters->flags & 0x04) ? "Y" : "N");
     return 0;

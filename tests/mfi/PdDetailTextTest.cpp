@@ -56,7 +56,7 @@ TEST(PdDetailText, ByteTexts)
 {
     const uint8_t bytes[] = {'A', 0, 'B', 0x7F, ' ', 0x12};
     EXPECT_EQ(printableBytes(bytes, 6), "A B   ");
-    EXPECT_EQ(rawBytes(bytes, 6), std::string("AB\x7F \x12"));
+    EXPECT_EQ(rawBytes(bytes, 6), "AB? ?");
     EXPECT_EQ(storedText(bytes, 6), "A");
     EXPECT_EQ(hexDump(bytes, 3), "41 00 42 ");
     EXPECT_EQ(trimTrailingBlanks("ZS960A      "), "ZS960A");

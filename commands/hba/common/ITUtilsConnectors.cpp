@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 
@@ -126,7 +127,7 @@ int ITUtils::getConnectorNameStr(uint8_t kind, uint32_t ctrlId, uint8_t index, s
         return -1;
     const char* text = reinterpret_cast<const char*>(table + kEntriesAt + kConnectorEntry * index + kConnectorName);
     if (name)
-        *name = std::string(text, strnlen(text, kConnectorNameLength));
+        *name = printableText(text, kConnectorNameLength);
     return 0;
 }
 

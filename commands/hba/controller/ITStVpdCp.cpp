@@ -10,6 +10,7 @@
 #include "base/CtMessage.h"
 #include "base/DebugLog.h"
 #include "base/FileIO.h"
+#include "base/PrintableText.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
 #include "cli/Edition.h"
@@ -226,7 +227,8 @@ bool ITStVpdCp::numberRecord(const char* name, size_t bytes, const char* notNumb
     }
     uint32_t value = 0;
     if (!tokenNumber(&value)) {
-        report(std::string(notNumber) + (token + std::min<size_t>(2, std::strlen(token))) + "\n");
+        const size_t skipped = std::min<size_t>(2, std::strlen(token));
+        report(std::string(notNumber) + printableText(token + skipped, sizeof token - skipped) + "\n");
         return false;
     }
     appendNumber(value, bytes);
@@ -332,8 +334,8 @@ bool ITStVpdCp::LoadVPDKeywordInfo()
                 const size_t length = std::strlen(token);
                 if (length != keywordLength) {
                     report(format("Mismatch in length for VPD Value %s Expected Length %X Actual Length %X\n",
-                                  token, static_cast<unsigned>(keywordLength),
-                                  static_cast<unsigned>(length)));
+                                  printableText(token, sizeof token).c_str(),
+                                  static_cast<unsigned>(keywordLength), static_cast<unsigned>(length)));
                     return false;
                 }
                 CopyVPDString();
@@ -367,12 +369,13 @@ bool ITStVpdCp::parseVpd(const char* text, size_t size, std::vector<uint8_t>* ou
     while (GetVPDString()) {
         if (tokenIs("VPD_KEYWORD")) {
             if (!LoadVPDKeywordInfo()) {
-                report(format("Failed to parse VPD_KEYWORD %s\n", token));
+                report(
+                    format("Failed to parse VPD_KEYWORD %s\n", printableText(token, sizeof token).c_str()));
                 result = false;
             }
         } else if (tokenIs("LR_VPD_TAG")) {
             if (!GetVPDTagInfo()) {
-                report(format("Failed to parse LR_VPD_TAG %s\n", token));
+                report(format("Failed to parse LR_VPD_TAG %s\n", printableText(token, sizeof token).c_str()));
                 result = false;
             }
         } else if (tokenIs("SR_END_TAG")) {
@@ -398,7 +401,7 @@ void ITStVpdCp::PrintVPD(const uint8_t* page)
         return;
     }
     const size_t nameLength = std::min<size_t>(area[1] | area[2] << 8, kVpdAreaSize - 3);
-    const std::string name(reinterpret_cast<const char*>(area + 3), nameLength);
+    const std::string name = printableText(reinterpret_cast<const char*>(area + 3), nameLength);
     handleOuput(0, "");
     print(kDashes);
     print("\n                      VPD Information                      ");
@@ -436,8 +439,8 @@ void ITStVpdCp::VpdParseResTag(const uint8_t* data, size_t length)
         if (first == 'R' && second == 'V')
             print(format("\n %c%c             : 0x%02x ", first, second, held ? data[from] : 0));
         else
-            print(format("\n %c%c             : %s", first, second,
-                         std::string(reinterpret_cast<const char*>(data + from), held).c_str()));
+            print(format("\n %c%c             : %s", printableByte(data[at]), printableByte(data[at + 1]),
+                         printableText(reinterpret_cast<const char*>(data + from), held).c_str()));
         at = from + keywordBytes;
     }
 }

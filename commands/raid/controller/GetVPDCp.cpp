@@ -55,8 +55,6 @@ std::string textAt(const uint8_t* image, size_t at, size_t n)
     return printableText(field.data(), n);
 }
 
-char printable(uint8_t c) { return c >= 0x20 && c < 0x7F ? static_cast<char>(c) : kUnprintableByte; }
-
 bool isLetter(uint8_t c, char upper) { return c == upper || c == upper + ('a' - 'A'); }
 
 }  // namespace
@@ -112,7 +110,7 @@ void GetVPDCp::formatVpdKeywords(uint16_t length, const uint8_t* data)
         } else {
             std::vector<char> field(n + 1, 0);
             copyField(field.data(), reinterpret_cast<const char*>(data + pos + 3), static_cast<uint16_t>(n));
-            add("\n %c%c             : %s", printable(first), printable(second),
+            add("\n %c%c             : %s", printableByte(first), printableByte(second),
                 printableText(field.data(), n).c_str());
         }
         pos += 3 + data[pos + 2];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "cli/CpController.h"
 #include "commands/raid/module/BbuClock.h"
 #include "commands/raid/module/SwBbuCp.h"
@@ -59,7 +60,7 @@ constexpr FlagRow kGasGaugeRows[] = {
 const char* yesNo(bool set) { return set ? "Yes" : "No"; }
 
 // A name within its field, up to its first NUL.
-std::string fieldText(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
+std::string fieldText(const char* field, size_t width) { return printableText(field, width); }
 
 std::string backupTimeText(uint32_t oem, uint8_t hours)
 {

@@ -5,6 +5,7 @@
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "cli/CpController.h"
 #include "commands/raid/module/BbuClock.h"
 #include "commands/raid/module/SwBbuCp.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-std::string fieldText(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
+std::string fieldText(const char* field, size_t width) { return printableText(field, width); }
 
 std::string printf1(const char* format, long value)
 {
@@ -35,8 +36,10 @@ std::string versionText(const char* chars, bool prefix)
 {
     if (chars[0] == 0 && chars[1] == 0)
         return "0x0";
+    // A NUL still ends the text.
+    auto shown = [](char c) { return c == 0 ? '\0' : printableByte(static_cast<unsigned char>(c)); };
     char text[8];
-    std::snprintf(text, sizeof text, prefix ? "0x%c%c" : "%c%c", chars[0], chars[1]);
+    std::snprintf(text, sizeof text, prefix ? "0x%c%c" : "%c%c", shown(chars[0]), shown(chars[1]));
     return text;
 }
 

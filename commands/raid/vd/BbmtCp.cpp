@@ -5,6 +5,7 @@
 
 #include "base/CmdObject.h"
 #include "base/DebugLog.h"
+#include "base/PrintableText.h"
 #include "base/Resource.h"
 #include "cli/CpController.h"
 #include "cli/CpRegistry.h"
@@ -15,6 +16,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdRequests.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -85,7 +87,8 @@ void BbmtCp::addLogRow(VirtualDisk* vd, uint8_t t, uint64_t corrected, uint64_t 
     char* name = nullptr;
     json::Object row;
     row["VD"] = json::Signed(t);
-    row["Name"] = json::String(vd->getName(&name) == 0 && name ? name : "");
+    row["Name"] =
+        json::String(vd->getName(&name) == 0 ? printableText(name, sizeof(ZR_LD_PROPERTIES::name)) : "");
     row["Corrected entries"] = json::Unsigned(corrected, json::kUnsignedInteger);
     row["Un-Corrected entries"] = json::Unsigned(uncorrected, json::kUnsignedInteger);
     responseArray->Insert(row);
