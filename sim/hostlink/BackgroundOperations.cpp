@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrField.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
@@ -356,12 +358,15 @@ bool patrolReadReads(const json& controller, uint64_t deviceId)
     const json* drive = findDrive(controller, deviceId);
     if (!drive)
         return false;
+    std::vector<const json*> arrays;
     std::vector<uint64_t> refs;
     for (const json& array : listAt(controller, "arrays"))
         for (const json& member : listAt(array, "drives"))
-            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId)
+            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId) {
+                arrays.push_back(&array);
                 refs.push_back(numberAt(array, "ref", ~uint64_t{0}));
-    if (refs.empty())
+            }
+    if (arrays.empty())
         return false;
     const json& pr = controller.value("patrolRead", json::object());
     const json& excluded = listAt(pr, "excluded");
@@ -388,14 +393,13 @@ bool patrolReadReads(const json& controller, uint64_t deviceId)
         return true;
     ZR_CTLR_PROP_EXT properties;
     buildProperties(controller, &properties);
-    // Patrol read on SSDs, byte 32 bit 6.
-    if ((properties.base.onOffProperties[0] & 0x40) == 0)
+    if (readZrField(&properties.base, zr_ctlr_prop::ssdPatrolRead) == 0)
         return false;
     if (numberAt(pr, "ssdFlags") & 0x01)
         return true;
     // Only mixed: an SSD of an array that holds hard disks too.
-    for (uint64_t ref : refs)
-        for (const json& member : listAt(*findArray(controller, ref), "drives"))
+    for (const json* array : arrays)
+        for (const json& member : listAt(*array, "drives"))
             if (uint64_t id = 0; toNumber(member, &id))
                 if (const json* other = findDrive(controller, id);
                     other && !driveFacts(controller, *other).ssd)
