@@ -231,11 +231,7 @@ uint32_t ConfigAdd::checkAttributes()
     bool ssdSasSata = testFlag(info, zr_ctrl_info::allowSsdMixInLd);
     bool hddSsd = testFlag(info, zr_ctrl_info::allowHddSsdMix);
     for (const ZR_LD_CONFIG& ld : lds) {
-        std::vector<const json*> members;
-        for (uint8_t s = 0; s < ld.parameters.spanDepth; ++s)
-            for (const Member& member : arrayOf(ld.spans[s].arrayRef)->drives)
-                if (const json* drive = findDrive(controller, member.deviceId))
-                    members.push_back(drive);
+        std::vector<json*> members = membersOf(ld);
         for (const json* a : members)
             for (const json* b : members) {
                 bool ssdA = isSsd(*a);
@@ -250,14 +246,10 @@ uint32_t ConfigAdd::checkAttributes()
 // to secure it with.
 uint32_t ConfigAdd::checkSecurity()
 {
-    for (const ZR_LD_CONFIG& ld : lds) {
-        if (ld.parameters.encryptionType != kEncryptionFde)
-            continue;
-        std::vector<json*> members = membersOf(ld);
-        if (uint32_t refused =
-                securingRefusal(controller, std::vector<const json*>(members.begin(), members.end())))
-            return refused;
-    }
+    for (const ZR_LD_CONFIG& ld : lds)
+        if (ld.parameters.encryptionType == kEncryptionFde)
+            if (uint32_t refused = securingRefusal(controller, membersOf(ld)))
+                return refused;
     return kStatusOk;
 }
 
@@ -435,10 +427,10 @@ void ConfigAdd::apply()
         vd["protectionInfo"] = p.protectionInfo;
         if (p.flags & kLdEpd)
             vd["epd"] = true;
-        // What the level's keys do not tell.
-        ZR_LD_PARAMETERS derived;
         if (p.encryptionType == kEncryptionFde)
             secureDrives(membersOf(ld));
+        // What the level's keys do not tell.
+        ZR_LD_PARAMETERS derived;
         vdList.push_back(vd);
         fillLdParameters(controller, vdList.back(), &derived);
         if (derived.srl != p.srl)

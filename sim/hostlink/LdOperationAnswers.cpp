@@ -415,8 +415,7 @@ uint32_t bbmLogListGet(const DcmdCall& call)
 uint32_t makeSecure(const DcmdCall& call, json& vd)
 {
     std::vector<json*> members = membersOf(call.controller, vd);
-    if (uint32_t refused =
-            securingRefusal(call.controller, std::vector<const json*>(members.begin(), members.end())))
+    if (uint32_t refused = securingRefusal(call.controller, members))
         return refused;
     vd["encryption"] = 1;
     secureDrives(members);

@@ -13,7 +13,7 @@ constexpr uint32_t kStatusNotFde = 0x4E;
 
 }  // namespace
 
-uint32_t securingRefusal(const json& controller, const std::vector<const json*>& members)
+uint32_t securingRefusal(const json& controller, const std::vector<json*>& members)
 {
     for (const json* drive : members)
         if (!drive->value("security", json::object()).value("fde", false))

@@ -12,7 +12,7 @@ namespace sim {
 
 // 0 when the drives can be secured (every one self-encrypting, the
 // controller holding a key); else the firmware's refusal.
-uint32_t securingRefusal(const nlohmann::json& controller, const std::vector<const nlohmann::json*>& members);
+uint32_t securingRefusal(const nlohmann::json& controller, const std::vector<nlohmann::json*>& members);
 // The drives stay secured until they are erased, whatever becomes of their
 // virtual drive.
 void secureDrives(const std::vector<nlohmann::json*>& members);
