@@ -59,9 +59,9 @@ void failAppend(AppendingHandle* h)
     [[maybe_unused]] int cut = ftruncate(fileno(h->getStream()), h->startLength);
 }
 
-// The length each appended file had when the run first opened it, by its
-// device and inode, so that a file opened again in the run is cut back no
-// less far.
+// The length each file opened as one output of the run had when the run
+// first opened it, by its device and inode, so that its reopening is cut
+// back no less far.
 off_t firstLength(const struct stat& st)
 {
     static std::map<std::pair<dev_t, ino_t>, off_t> lengths;
@@ -236,7 +236,7 @@ char* TextLines::gets(char* buffer, int size)
     return buffer;
 }
 
-FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable)
+FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, AppendCut cut)
 {
     if (!path || !*path || namesANode(path))
         return nullptr;
@@ -260,7 +260,7 @@ FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable)
     // Unbuffered: a write that fails shows at once, and nothing waits in a
     // buffer to be written after the file was cut back.
     std::setvbuf(f, nullptr, _IONBF, 0);
-    return new AppendingHandle(f, firstLength(st));
+    return new AppendingHandle(f, cut == AppendCut::kRunStart ? firstLength(st) : st.st_size);
 }
 
 FileHandle* FileIOLibStdC::openReplacing(const char* path)

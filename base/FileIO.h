@@ -37,6 +37,16 @@ enum InputFileStatus : int {
 // The largest input file that is no firmware image.
 constexpr uint64_t kInputFileBound = uint64_t{32} << 20;
 
+// Where a failed append cuts its file back to.
+enum class AppendCut {
+    // The length this open found: the records of one open stand on their
+    // own, whatever fails after them.
+    kThisOpen,
+    // The length the run's first open of the file found: one output that
+    // the run opens again and again (a log file).
+    kRunStart,
+};
+
 class FileIO {
 public:
     static FileIO* getInstance();
@@ -76,12 +86,13 @@ public:
     //   never written through.
     // - Appended files: never through a link (refused), created with mode
     //   0600, unbuffered; readable gives "a+". Once a write or a flush fails,
-    //   the file is cut back to the length it had when the run first opened
-    //   it, so it holds whole records only, and takes nothing more: later
-    //   writes fail and close returns -1.
+    //   the file is cut back to the length cut names, so it holds whole
+    //   records only, and takes nothing more: later writes fail and close
+    //   returns -1.
     virtual FileHandle* openReplacing(const char* path) = 0;
     virtual int commitReplacing(FileHandle* h) = 0;
-    virtual FileHandle* openAppending(const char* path, bool readable = false) = 0;
+    virtual FileHandle* openAppending(const char* path, bool readable = false,
+                                      AppendCut cut = AppendCut::kThisOpen) = 0;
 
     // True when the path itself (not what a link names) is a regular file;
     // gives its size.
@@ -137,7 +148,8 @@ public:
     int vprintf(FileHandle* h, const char* format, va_list args) override;
     FileHandle* openReplacing(const char* path) override;
     int commitReplacing(FileHandle* h) override;
-    FileHandle* openAppending(const char* path, bool readable = false) override;
+    FileHandle* openAppending(const char* path, bool readable = false,
+                              AppendCut cut = AppendCut::kThisOpen) override;
 };
 
 // Waits for the user between pages of output.

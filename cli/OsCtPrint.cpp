@@ -81,7 +81,7 @@ int OsCtPrint::printFile(std::string_view text, bool flush)
     if (!(mode & kFile))
         return 0;
     if (!file)
-        file = io->openAppending(fileName.c_str());
+        file = io->openAppending(fileName.c_str(), false, AppendCut::kRunStart);
     if (!flush && buffer.size() + text.size() <= kBufferSize - 1) {
         buffer.append(text);
         return static_cast<int>(buffer.size());

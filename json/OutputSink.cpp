@@ -100,9 +100,9 @@ void OutputSink::writeToFile()
     FileIO* io = FileIO::getInstance();
     if (!outputFile) {
         // Created 0600, never through a symbolic link, and cut back to what
-        // it held when a write fails: the name is often the default one in
-        // the working directory.
-        outputFile = io->openAppending(outputFileName.c_str());
+        // it held before the run when a write fails: the name is often the
+        // default one in the working directory.
+        outputFile = io->openAppending(outputFileName.c_str(), false, AppendCut::kRunStart);
         if (!outputFile) {
             outputFileFailed = true;
             return;

@@ -240,14 +240,14 @@ TEST_F(ReplacingFile, TheLongestNameWorks)
 
 // In a process of its own: 0 when appends past a limit of 1 KiB fail as they
 // must.
-int appendPastALimit(FileIO* io, const std::string& file)
+int appendPastALimit(FileIO* io, const std::string& file, AppendCut cut)
 {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{1024, 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
-    FileHandle* h = io->openAppending(file.c_str());
+    FileHandle* h = io->openAppending(file.c_str(), false, cut);
     bool first = h && io->write("record 1\n", 1, 9, h) == 9 && io->close(h) == 0;
-    h = io->openAppending(file.c_str());
+    h = io->openAppending(file.c_str(), false, cut);
     std::string record(600, 'r');
     bool second = h && io->write(record.data(), 1, 600, h) == 600;
     bool third = h && io->write(record.data(), 1, 600, h) == 600;
@@ -303,15 +303,27 @@ TEST_F(AppendingFile, LinksAreRefused)
     EXPECT_EQ(content(path("missing.txt")), "<none>");
 }
 
-// Past a file-size limit: the write fails, the file goes back to what it
-// held before the run first opened it (also across a second open), and
-// nothing more is written. Run in a child, as the limit is the process's.
+// Past a file-size limit: the write fails, the file goes back to what the
+// failing open found, or, for one output the run reopens, to what it held
+// before the run first opened it; nothing more is written. Run in a child,
+// as the limit is the process's.
 TEST_F(AppendingFile, AFailedWriteCutsTheFileBack)
 {
-    put("events.txt", "old\n");
-    std::string file = path("events.txt");
-    EXPECT_EXIT(std::exit(appendPastALimit(io, file)), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(content(file), "old\n");
+    const struct {
+        const char* name;
+        AppendCut cut;
+        const char* kept;
+    } cases[] = {
+        {"the records of an earlier open stay", AppendCut::kThisOpen, "old\nrecord 1\n"},
+        {"back to before the run's first open", AppendCut::kRunStart, "old\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("events.txt", "old\n");
+        std::string file = path("events.txt");
+        EXPECT_EXIT(std::exit(appendPastALimit(io, file, c.cut)), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(content(file), c.kept);
+    }
 }
 
 TEST(Memory, FailedAllocationPrintsAndExits)
