@@ -84,35 +84,44 @@ FileHandle* FileIOLibStdC::open(const char* path, const char* mode)
     return f ? new FileHandleLibStdC(f) : nullptr;
 }
 
+namespace {
+
+// The regular file at path opened with flags as a stream of mode, never
+// through a link and created with mode 0600; null when it is anything else.
+// Non-blocking while it opens, so that a FIFO planted at the name cannot
+// hang the open before the check.
+FILE* openRegular(const char* path, int flags, const char* mode, struct stat* st)
+{
+    int fd = ::open(path, flags | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, mode);
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+}  // namespace
+
 FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    // Non-blocking so a planted FIFO cannot hang the open before the check.
-    int flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    bool update = std::strchr(mode, '+') != nullptr;
-    flags |= update ? O_RDWR : O_WRONLY;
+    int flags = std::strchr(mode, '+') != nullptr ? O_RDWR : O_WRONLY;
     if (mode[0] == 'a')
         flags |= O_APPEND;
     else if (mode[0] == 'w')
         flags |= O_TRUNC;
     else
         return nullptr;
-    int fd = ::open(path, flags, 0600);
-    if (fd < 0)
-        return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, mode);
-    if (!f) {
-        ::close(fd);
-        return nullptr;
-    }
-    return new FileHandleLibStdC(f);
+    FILE* f = openRegular(path, flags, mode, &st);
+    return f ? new FileHandleLibStdC(f) : nullptr;
 }
 
 namespace {
@@ -240,23 +249,11 @@ FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, Append
 {
     if (!path || !*path || namesANode(path))
         return nullptr;
-    // Non-blocking so that a FIFO planted after the check cannot hang the
-    // open; refused below all the same.
-    int flags = O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (readable ? O_RDWR : O_WRONLY);
-    int fd = ::open(path, flags, 0600);
-    if (fd < 0)
-        return nullptr;
+    // A FIFO planted after the check is refused all the same, never waited on.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    FILE* f = openRegular(path, O_APPEND | (readable ? O_RDWR : O_WRONLY), readable ? "a+" : "a", &st);
+    if (!f)
         return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, readable ? "a+" : "a");
-    if (!f) {
-        ::close(fd);
-        return nullptr;
-    }
     // Unbuffered: a write that fails shows at once, and nothing waits in a
     // buffer to be written after the file was cut back.
     std::setvbuf(f, nullptr, _IONBF, 0);
