@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -30,13 +31,21 @@ public:
     std::string targetPath;
 };
 
-// A file opened to append records to: the length to cut it back to, and
-// whether a write failed.
+// What a failed write cuts an appended file back to, and whether one did.
+struct AppendState {
+    off_t startLength = 0;
+    bool failed = false;
+};
+
+// A file opened to append records to, with the state it shares with every
+// other open of the same output.
 class AppendingHandle : public FileHandleLibStdC {
 public:
-    AppendingHandle(FILE* stream, off_t start) : FileHandleLibStdC(stream), startLength(start) {}
-    off_t startLength;
-    bool failed = false;
+    AppendingHandle(FILE* stream, std::shared_ptr<AppendState> s)
+        : FileHandleLibStdC(stream), state(std::move(s))
+    {
+    }
+    std::shared_ptr<AppendState> state;
 };
 
 // A name that exists as anything but a regular file or a symbolic link (a
@@ -48,24 +57,27 @@ bool namesANode(const char* path)
     return lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
 }
 
-// A write to an appended file failed: the file goes back to the length it
-// had before the run, so it holds whole records only, and takes no more.
+// A write to an appended file failed: the file goes back to the length its
+// state names, so it holds whole records only, and takes no more.
 void failAppend(AppendingHandle* h)
 {
-    if (h->failed)
+    if (h->state->failed)
         return;
-    h->failed = true;
+    h->state->failed = true;
     // Nothing more to do when even the cut fails: the command fails anyway.
-    [[maybe_unused]] int cut = ftruncate(fileno(h->getStream()), h->startLength);
+    [[maybe_unused]] int cut = ftruncate(fileno(h->getStream()), h->state->startLength);
 }
 
-// The length each file opened as one output of the run had when the run
-// first opened it, by its device and inode, so that its reopening is cut
-// back no less far.
-off_t firstLength(const struct stat& st)
+// The state of each file opened as one output of the run, by its device and
+// inode, as the run's first open of it found it: a reopening is cut back no
+// less far, and once one open of it failed, none takes more.
+std::shared_ptr<AppendState> runState(const struct stat& st)
 {
-    static std::map<std::pair<dev_t, ino_t>, off_t> lengths;
-    return lengths.try_emplace({st.st_dev, st.st_ino}, st.st_size).first->second;
+    static std::map<std::pair<dev_t, ino_t>, std::shared_ptr<AppendState>> states;
+    std::shared_ptr<AppendState>& state = states[{st.st_dev, st.st_ino}];
+    if (!state)
+        state = std::make_shared<AppendState>(AppendState{st.st_size});
+    return state;
 }
 
 }  // namespace
@@ -257,7 +269,9 @@ FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, Append
     // Unbuffered: a write that fails shows at once, and nothing waits in a
     // buffer to be written after the file was cut back.
     std::setvbuf(f, nullptr, _IONBF, 0);
-    return new AppendingHandle(f, cut == AppendCut::kRunStart ? firstLength(st) : st.st_size);
+    return new AppendingHandle(f, cut == AppendCut::kRunStart
+                                      ? runState(st)
+                                      : std::make_shared<AppendState>(AppendState{st.st_size}));
 }
 
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
@@ -308,7 +322,7 @@ int FileIOLibStdC::close(FileHandle* h)
     if (appending && std::fflush(f) != 0)
         failAppend(appending);
     int rc = std::fclose(f);
-    if (appending && appending->failed)
+    if (appending && appending->state->failed)
         rc = -1;
     // Closed before its commit: what was written never replaces the path.
     if (auto* replacing = dynamic_cast<ReplacingHandle*>(h))
@@ -329,7 +343,7 @@ uint32_t FileIOLibStdC::write(const void* buffer, uint32_t itemSize, uint32_t co
     if (!f)
         return 0;
     auto* appending = dynamic_cast<AppendingHandle*>(h);
-    if (appending && appending->failed)
+    if (appending && appending->state->failed)
         return 0;
     auto n = static_cast<uint32_t>(std::fwrite(buffer, itemSize, count, f));
     if (appending && n != count)
@@ -370,7 +384,7 @@ int FileIOLibStdC::vprintf(FileHandle* h, const char* format, va_list args)
     if (!f)
         return 0;
     auto* appending = dynamic_cast<AppendingHandle*>(h);
-    if (appending && appending->failed)
+    if (appending && appending->state->failed)
         return -1;
     int n = std::vfprintf(f, format, args);
     if (appending && n < 0)
@@ -421,7 +435,7 @@ int FileIOLibStdC::flush(FileHandle* h)
     if (!f)
         return 0;
     auto* appending = dynamic_cast<AppendingHandle*>(h);
-    if (appending && appending->failed)
+    if (appending && appending->state->failed)
         return EOF;
     int rc = std::fflush(f);
     if (appending && rc != 0)

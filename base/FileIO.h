@@ -43,7 +43,8 @@ enum class AppendCut {
     // own, whatever fails after them.
     kThisOpen,
     // The length the run's first open of the file found: one output that
-    // the run opens again and again (a log file).
+    // the run opens again and again (a log file); once a write to it failed,
+    // no open of it in the run takes more.
     kRunStart,
 };
 

@@ -326,6 +326,49 @@ TEST_F(AppendingFile, AFailedWriteCutsTheFileBack)
     }
 }
 
+// In a process of its own: two opens of one file, the first failing past a
+// limit of 1 KiB before the second writes; 0 when the second's write and
+// close do what taken says.
+int appendAfterAnotherOpenFailed(FileIO* io, const std::string& file, AppendCut cut, bool taken)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FileHandle* first = io->openAppending(file.c_str(), false, cut);
+    FileHandle* second = io->openAppending(file.c_str(), false, cut);
+    std::string record(1100, 'r');
+    bool failed = first && second && io->write(record.data(), 1, 1100, first) != 1100;
+    bool written = second && io->write("b\n", 1, 2, second) == 2;
+    bool closed = second && io->close(second) == 0;
+    if (first)
+        io->close(first);
+    return failed && written == taken && closed == taken ? 0 : 1;
+}
+
+// Once a write to one output of the run failed, no other open of it in the
+// run takes more, so the file stays as it was before the run; opens of their
+// own go on after the cut.
+TEST_F(AppendingFile, AFailedOutputOfTheRunTakesNothingMore)
+{
+    const struct {
+        const char* name;
+        AppendCut cut;
+        bool taken;
+        const char* kept;
+    } cases[] = {
+        {"an open of its own writes on", AppendCut::kThisOpen, true, "old\nb\n"},
+        {"one output of the run takes nothing more", AppendCut::kRunStart, false, "old\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("events.txt", "old\n");
+        std::string file = path("events.txt");
+        EXPECT_EXIT(std::exit(appendAfterAnotherOpenFailed(io, file, c.cut, c.taken)),
+                    ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(content(file), c.kept);
+    }
+}
+
 TEST(Memory, FailedAllocationPrintsAndExits)
 {
     EXPECT_EXIT(
