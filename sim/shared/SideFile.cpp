@@ -82,7 +82,7 @@ uint64_t SideFile::held(const json& entry)
 
 bool SideFile::isEntry(const json& value) { return value.is_object() && value.contains("file"); }
 
-int SideFile::openIntact(const json& entry, bool create, uint64_t* count) const
+int SideFile::openIntact(const json& entry, bool create, bool cut, uint64_t* count) const
 {
     if (path.empty() || !countOf(entry, count))
         return -1;
@@ -95,7 +95,8 @@ int SideFile::openIntact(const json& entry, bool create, uint64_t* count) const
         return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) < *count ||
-        (static_cast<uint64_t>(st.st_size) > *count && ::ftruncate(fd, static_cast<off_t>(*count)) != 0)) {
+        (static_cast<uint64_t>(st.st_size) > *count &&
+         (!cut || ::ftruncate(fd, static_cast<off_t>(*count)) != 0))) {
         ::close(fd);
         return -1;
     }
@@ -107,7 +108,7 @@ bool SideFile::intact(const json& entry) const
     if (countsNothing(entry))
         return true;
     uint64_t count = 0;
-    int fd = openIntact(entry, false, &count);
+    int fd = openIntact(entry, false, true, &count);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -124,7 +125,7 @@ void SideFile::start(json& entry) const
 bool SideFile::append(json& entry, const uint8_t* bytes, size_t size) const
 {
     uint64_t count = 0;
-    int fd = openIntact(entry, true, &count);
+    int fd = openIntact(entry, true, true, &count);
     if (fd < 0)
         return false;
     bool kept = writeAt(fd, count, bytes, size) && ::fsync(fd) == 0;
@@ -150,7 +151,7 @@ bool SideFile::readRange(const json& entry, uint64_t offset, uint64_t length,
     if (countsNothing(entry))
         return true;
     uint64_t count = 0;
-    int fd = openIntact(entry, false, &count);
+    int fd = openIntact(entry, false, false, &count);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -168,7 +169,7 @@ bool SideFile::readRange(const json& entry, uint64_t offset, uint64_t length,
 bool SideFile::moveTo(const json& entry, const SideFile& to, json* moved) const
 {
     uint64_t count = 0;
-    int fd = openIntact(entry, true, &count);
+    int fd = openIntact(entry, true, false, &count);
     if (fd < 0 || to.path.empty()) {
         if (fd >= 0)
             ::close(fd);

@@ -41,13 +41,16 @@ public:
     // holds. False, the entry unchanged, when it is not intact or the file
     // takes no more.
     bool append(nlohmann::json& entry, const uint8_t* bytes, size_t size) const;
-    // The bytes an intact entry counts; false when it is not intact.
+    // The bytes an intact entry counts; false when it is not intact or its
+    // file holds more. Only a transfer's next piece cuts a file back: a kept
+    // image is whole before its entry names it, so more bytes are another
+    // image, renamed over it by a run killed before the state counted it.
     bool read(const nlohmann::json& entry, std::vector<uint8_t>* bytes) const;
-    // At most length bytes from offset on; false when it is not intact.
+    // At most length bytes from offset on; false as for read.
     bool readRange(const nlohmann::json& entry, uint64_t offset, uint64_t length,
                    std::vector<uint8_t>* bytes) const;
     // The file of an intact entry renamed to the other's name, over any file
-    // there; its entry in moved. False, nothing moved, when not intact.
+    // there; its entry in moved. False, nothing moved, as for read.
     bool moveTo(const nlohmann::json& entry, const SideFile& to, nlohmann::json* moved) const;
     // Removes this file; an entry that names another file leaves it alone.
     void remove(const nlohmann::json& entry) const;
@@ -60,9 +63,10 @@ public:
     static bool isEntry(const nlohmann::json& value);
 
 private:
-    // The descriptor of the intact file, cut back to the count; -1 when it
-    // is not intact. create: a missing file of an entry of no bytes is made.
-    int openIntact(const nlohmann::json& entry, bool create, uint64_t* count) const;
+    // The descriptor of the intact file; -1 when it is not intact. create: a
+    // missing file of an entry of no bytes is made; cut: a file longer than
+    // the count is cut back to it, else it is not intact.
+    int openIntact(const nlohmann::json& entry, bool create, bool cut, uint64_t* count) const;
 
     std::string path;
     std::string base;

@@ -108,6 +108,28 @@ TEST_F(HbaFlash, WithoutTheResetTheOldFirmwareKeepsRunning)
     EXPECT_TRUE(controller()["flash"]["pending"].contains("firmware"));
 }
 
+// A later, longer image renamed over the kept one by a run killed before
+// the state counted it: the reset runs none of it, not even the part the
+// old count covers.
+TEST_F(HbaFlash, AKeptImageAnotherReplacedRunsNothing)
+{
+    start();
+    Bytes running = upload(MPI_FW_IMAGE_FIRMWARE);
+    Bytes image = running;
+    setVersions(image, version(31), version(14));
+    ASSERT_EQ(flash(image, 0, 0, 1), 0u);
+    std::string kept = dir + "/" + controller()["flash"]["pending"]["firmware"]["file"].get<std::string>();
+    Bytes later = running;
+    setVersions(later, version(32), version(14));
+    later.resize(image.size() + 0x4000);
+    writeFile(kept, std::string(later.begin(), later.end()));
+    LibCommand reset = libControllerCommand(HL_CTRL_CMD_TYPE, 26, kFirst, nullptr, 0);
+    EXPECT_EQ(ProcessLibCommandIT(&reset), 0u);
+    EXPECT_EQ(controller()["firmware"]["version"], "30.00.00.00");
+    EXPECT_FALSE(controller()["flash"].contains("pending"));
+    EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE), running);
+}
+
 TEST_F(HbaFlash, ADowngradeSavesErasesDownloadsResetsRestoresAndDeletesItsFile)
 {
     start({{"pages", json::array({changedPage(2)})}});
