@@ -204,8 +204,12 @@ void applyPendingFlash(const Adapter& adapter, StateFile& state)
         SideFile running = flashFile(adapter, state, kind);
         if (SideFile::isEntry(data) && downloadable) {
             json moved;
-            if (!flashFile(adapter, state, "pending." + kind).moveTo(data, running, &moved))
+            SideFile kept = flashFile(adapter, state, "pending." + kind);
+            if (!kept.moveTo(data, running, &moved)) {
+                // The entry goes, and its file with it.
+                kept.remove(data);
                 continue;
+            }
             (*flash)[kind] = moved;
         } else if (data.is_string()) {
             if (auto old = flash->find(kind); old != flash->end())

@@ -110,7 +110,7 @@ TEST_F(HbaFlash, WithoutTheResetTheOldFirmwareKeepsRunning)
 
 // A later, longer image renamed over the kept one by a run killed before
 // the state counted it: the reset runs none of it, not even the part the
-// old count covers.
+// old count covers, and the file goes with the entry.
 TEST_F(HbaFlash, AKeptImageAnotherReplacedRunsNothing)
 {
     start();
@@ -128,6 +128,7 @@ TEST_F(HbaFlash, AKeptImageAnotherReplacedRunsNothing)
     EXPECT_EQ(controller()["firmware"]["version"], "30.00.00.00");
     EXPECT_FALSE(controller()["flash"].contains("pending"));
     EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE), running);
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 TEST_F(HbaFlash, ADowngradeSavesErasesDownloadsResetsRestoresAndDeletesItsFile)
