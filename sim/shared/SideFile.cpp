@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/StateFile.h"
+#include "sim/shared/WholeIo.h"
 
 namespace sim {
 
@@ -27,32 +27,6 @@ bool countOf(const json& entry, uint64_t* count)
         return true;
     }
     return toNumber(*it, count);
-}
-
-bool readAt(int fd, uint64_t offset, uint8_t* out, size_t size)
-{
-    for (size_t done = 0; done < size;) {
-        ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool writeAt(int fd, uint64_t offset, const uint8_t* bytes, size_t size)
-{
-    for (size_t done = 0; done < size;) {
-        ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // An entry of no bytes that names no file yet: intact without one.
@@ -128,7 +102,7 @@ bool SideFile::append(json& entry, const uint8_t* bytes, size_t size) const
     int fd = openIntact(entry, true, true, &count);
     if (fd < 0)
         return false;
-    bool kept = writeAt(fd, count, bytes, size) && ::fsync(fd) == 0;
+    bool kept = writeAllAt(fd, count, bytes, size) && ::fsync(fd) == 0;
     ::close(fd);
     if (!kept) {
         // What did reach the file is past the count and cut back next time.
@@ -158,7 +132,7 @@ bool SideFile::readRange(const json& entry, uint64_t offset, uint64_t length,
     if (offset < count) {
         uint64_t size = std::min(length, count - offset);
         bytes->resize(static_cast<size_t>(size));
-        ok = readAt(fd, offset, bytes->data(), bytes->size());
+        ok = readAllAt(fd, offset, bytes->data(), bytes->size());
     }
     ::close(fd);
     if (!ok)

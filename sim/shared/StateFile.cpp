@@ -19,7 +19,7 @@
 
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/TopologyCheck.h"
-#include "sim/shared/WriteAll.h"
+#include "sim/shared/WholeIo.h"
 
 #ifndef ARCADM_SIM_DEFAULT_TOPOLOGY
 #define ARCADM_SIM_DEFAULT_TOPOLOGY ""

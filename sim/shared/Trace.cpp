@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "sim/shared/WriteAll.h"
+#include "sim/shared/WholeIo.h"
 
 namespace sim {
 

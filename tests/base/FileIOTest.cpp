@@ -26,7 +26,7 @@ protected:
         char tmpl[] = "/tmp/fileio-XXXXXX";
         dir = mkdtemp(tmpl);
     }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string path(const char* name) const { return dir + "/" + name; }
     std::string dir;
     FileIO* io = FileIO::getInstance();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,8 +33,7 @@ TEST_F(EsxcliOutputTest, TextIsEscapedOnStandardOutputButNotInTheOutputFile)
     std::stringstream content;
     content << in.rdbuf();
     EXPECT_EQ(content.str(), "Line = a<b\n");
-    std::string cmd = std::string("rm -rf '") + pattern + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(EsxcliOutputTest, ThreeThousandQuotesReachStandardOutputWhole)
