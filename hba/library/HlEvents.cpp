@@ -115,8 +115,10 @@ void callApplication(CAenProcessor* p, HL_AEN_EVENT_DATA_S* ed, const char* self
 void* eventThread(void* argument)
 {
     auto* processor = static_cast<CAenProcessor*>(argument);
-    CAenProcessor_GetEventsCallback(processor);
-    if (libraryExit.load()) {
+    // Once its flag is down an unregister may free the processor at once:
+    // only a thread that still holds it may touch it.
+    bool released = CAenProcessor_GetEventsCallback(processor);
+    if (!released && libraryExit.load()) {
         // Stopped by the close, not by a fault: the registration may go.
         HLAcquireMutex(&processor->m_mutex);
         processor->threadActive = 0;
@@ -855,7 +857,7 @@ void RetrieveNewAens()
     HLReleaseMutex(&registrationMutex);
 }
 
-void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
+bool CAenProcessor_GetEventsCallback(CAenProcessor* proc)
 {
     const char* self = "CAenProcessor_GetEventsCallback";
     CHLDebug_Log(HL_LOG_INFO, "%s: pfunc address 0x%x", self,
@@ -864,22 +866,25 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
     if (!buffer) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pEventQueue] Memory alloc failed", self);
-        return;
+        return false;
     }
     for (;;) {
+        // The monitor adds to it under the processor's mutex.
+        HLAcquireMutex(&proc->m_mutex);
         proc->m_newEventFound = 0;
+        HLReleaseMutex(&proc->m_mutex);
         if (HLAcquireMutex(&registrationMutex) == HL_SUCCESS) {
             applyClearedLogs();
             HLReleaseMutex(&registrationMutex);
         }
         for (uint32_t i = 0; i < proc->m_regAenInput.count; ++i) {
             if (libraryExit.load())
-                return;
+                return false;
             HlAenEntry& entry = proc->m_regAenInput.entries[i];
             uint32_t c = entry.ctrlId;
             uint32_t x = HlIndexOfCtrl(c);
             if (x >= 64)
-                return;
+                return false;
             HL_AEN_EVENT_DATA_S ed{};
             ed.ctrlId = c;
             ed.regId = proc->regId;
@@ -895,7 +900,7 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
                 Queue q;
                 if (q.build(HL_QUEUE_DRIVER_EVENTS, buffer.get(), HlMaxDriverEvents()) != HL_SUCCESS) {
                     CHLDebug_Log(HL_LOG_ERROR, "%s: [pDrvEvtQueue] Memory alloc failed", self);
-                    return;
+                    return false;
                 }
                 uint32_t next = proc->nextDriverSequence[i];
                 uint32_t k = lookedAtCount(&q.q, &next, c);
@@ -934,7 +939,7 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
             LogPage log;
             if (!log.bytes) {
                 CHLDebug_Log(HL_LOG_ERROR, "%s: [pLogPage0] Memory alloc failed", self);
-                return;
+                return false;
             }
             status = GetFirmwareLogWithMutex(c, &log.bytes, &log.size);
             if (status != HL_SUCCESS) {
@@ -950,7 +955,7 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
                 Queue q;
                 if (q.build(HL_QUEUE_FIRMWARE_LOG, logEntries(log.bytes), entries) != HL_SUCCESS) {
                     CHLDebug_Log(HL_LOG_ERROR, "%s: [pFwEvtQueue] Memory alloc failed", self);
-                    return;
+                    return false;
                 }
                 uint32_t next = entry.nextFirmwareSequence;
                 uint32_t k = lookedAtCount(&q.q, &next, c);
@@ -977,7 +982,7 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
                 if (q.build(HL_QUEUE_LIBRARY_EVENTS, area.data(), static_cast<uint32_t>(area.size())) !=
                     HL_SUCCESS) {
                     CHLDebug_Log(HL_LOG_ERROR, "%s: [ptrSlitEvtQueue] Memory alloc failed", self);
-                    return;
+                    return false;
                 }
                 uint32_t next = proc->nextLibrarySequence[i];
                 if (lookedAtCount(&q.q, &next, c) && proc->m_regAenInput.pFunc)
@@ -993,13 +998,13 @@ void CAenProcessor_GetEventsCallback(CAenProcessor* proc)
         if (HLAcquireMutex(&proc->m_mutex) != HL_SUCCESS) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: Registration mutex acquire failed 0x%x", self,
                          HL_ERR_MUTEX_ACQUIRE);
-            return;
+            return false;
         }
         if (proc->m_newEventFound == 0) {
             proc->threadActive = 0;
             HLReleaseMutex(&proc->m_mutex);
             CHLDebug_Log(HL_LOG_INFO, "%s: m_newEventFound is zero, breaking from loop", self);
-            return;
+            return true;
         }
         CHLDebug_Log(HL_LOG_INFO, "%s: This->m_newEventFound = 0x%x, Continuing with next iteration", self,
                      proc->m_newEventFound);

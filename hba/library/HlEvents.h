@@ -105,7 +105,9 @@ uint32_t EnableIRAEN(const HL_REG_AEN_INPUT_S* input);
 void HlSetEventSequenceRanges();
 
 void RetrieveNewAens();
-void CAenProcessor_GetEventsCallback(CAenProcessor* processor);
+// True when it ended by lowering the thread's flag, after which the
+// processor may be gone.
+bool CAenProcessor_GetEventsCallback(CAenProcessor* processor);
 uint32_t HLCreateEventThread(CAenProcessor* processor);
 uint32_t InitAEN();
 void CleanupAenHandler();
