@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -34,18 +35,22 @@ std::condition_variable sleepWake;
 bool running = false;
 pthread_t thread;
 
+// A stop flag is raised under sleepLock while the monitor reads it between
+// its steps without the lock.
+bool raised(bool& flag) { return std::atomic_ref<bool>(flag).load(); }
+
 // The driver's stop ends every wait, and the clean-up that raises it stops
 // this thread next: polling on without waits until then would spin.
 bool stopped()
 {
-    return gHLSystemIT.enclosureMonitorStop || gHLSystemIT.driverMonitorStop ||
+    return raised(gHLSystemIT.enclosureMonitorStop) || raised(gHLSystemIT.driverMonitorStop) ||
            gHLSystemIT.params.enclosurePolling == 0;
 }
 
 void* monitorEnclosureFault(void*)
 {
     for (;;) {
-        if (gHLSystemIT.enclosureMonitorStop)
+        if (raised(gHLSystemIT.enclosureMonitorStop))
             break;
         HlEnclosureMonitorPass();
         if (stopped())
@@ -65,17 +70,18 @@ void HlLibrarySleep(uint64_t milliseconds)
         return;
     auto limit = std::chrono::microseconds(std::max(scaledMicroseconds(milliseconds), kFloorMicroseconds));
     std::unique_lock<std::mutex> hold(sleepLock);
-    sleepWake.wait_for(hold, limit,
-                       [] { return gHLSystemIT.enclosureMonitorStop || gHLSystemIT.driverMonitorStop; });
+    sleepWake.wait_for(hold, limit, [] {
+        return raised(gHLSystemIT.enclosureMonitorStop) || raised(gHLSystemIT.driverMonitorStop);
+    });
 }
 
 void HlRaiseStop(bool* flag, bool* also)
 {
     {
         std::lock_guard<std::mutex> hold(sleepLock);
-        *flag = true;
+        std::atomic_ref<bool>(*flag).store(true);
         if (also)
-            *also = true;
+            std::atomic_ref<bool>(*also).store(true);
     }
     sleepWake.notify_all();
 }
@@ -84,7 +90,7 @@ void HlEnclosureMonitorPass()
 {
     const char* self = "monitorEnclosureFault";
     for (uint32_t index = 0; index < gHLSystemIT.count && index < HL_MAX_CONTROLLERS; ++index) {
-        if (gHLSystemIT.enclosureMonitorStop)
+        if (raised(gHLSystemIT.enclosureMonitorStop))
             return;
         HlController* ctrl = HlCtrlByIndex(index);
         if (!ctrl) {
@@ -112,7 +118,7 @@ void HlEnclosureMonitorPass()
             uint32_t count;
             std::memcpy(&count, list.get() + offsetof(ZR_PD_LIST, count), sizeof count);
             count = std::min<uint32_t>(count, (HL_PD_LIST_SIZE - sizeof(ZR_PD_LIST)) / sizeof(ZR_PD_ADDRESS));
-            for (uint32_t i = 0; i < count && !gHLSystemIT.enclosureMonitorStop; ++i) {
+            for (uint32_t i = 0; i < count && !raised(gHLSystemIT.enclosureMonitorStop); ++i) {
                 ZR_PD_ADDRESS a;
                 std::memcpy(&a, list.get() + sizeof(ZR_PD_LIST) + i * sizeof a, sizeof a);
                 if (a.deviceId != a.enclDeviceId || IsEnclHavingMultipleScdnrySubEncl(ctrlId, a.deviceId))
