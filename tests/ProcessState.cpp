@@ -5,7 +5,7 @@
 // controllers, the test-only overrides, the environment, the working
 // directory, the parse context, the root processor's and the command's state,
 // the last error, terminology, output, print sink and logs, and the HBA
-// answers a command keeps.
+// answers a command or the process keeps.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -132,8 +132,10 @@ class ProcessState : public testing::EmptyTestEventListener {
         RaidManager::releaseAll();
         ExtEnclList::forgetForTests();
         // A command's kept HBA answers: tests that call the request layer
-        // directly start no command that would forget them.
+        // directly start no command that would forget them. The controller
+        // properties are kept for the process.
         ITUtils::resetCommandCaches();
+        ITUtils::forgetCtrlPropForTests();
         restartDiscoveryForTests();
         HlRestartForTests();
         restartSimulators();

@@ -69,7 +69,10 @@ public:
 
     // Request layer.
     static int getHlCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out);
+    // Answered from the last controller's successful read, for the process.
     static int getHlCtrlProp(uint8_t kind, uint32_t ctrlId, void* out);
+    // The kept properties, gone as in a fresh process.
+    static void forgetCtrlPropForTests();
     static int GetPdList(uint8_t kind, uint32_t ctrlId, void* out);
     static int getPdInfo(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, _ZR_PD_INFO* out, bool fresh);
     static int FirePDInfo(uint8_t kind, _ZR_PD_INFO* out, uint16_t deviceId, uint32_t ctrlId);

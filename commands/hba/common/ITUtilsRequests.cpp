@@ -133,6 +133,13 @@ int ITUtils::getHlCtrlProp(uint8_t kind, uint32_t ctrlId, void* out)
     return rc;
 }
 
+void ITUtils::forgetCtrlPropForTests()
+{
+    std::memset(ctrlPropCache, 0, sizeof ctrlPropCache);
+    ctrlPropValid = false;
+    ctrlPropCtrlId = 0;
+}
+
 int ITUtils::GetPdList(uint8_t kind, uint32_t ctrlId, void* out)
 {
     debugLog(3, "Entering ITUtils::GetPdList");
