@@ -11,6 +11,7 @@
 #include "cli/OsCtPrint.h"
 #include "grammar/Tokens.h"
 #include "model/EnclSlotId.h"
+#include "tests/CapturedJson.h"
 #include "tests/model/ModelFakes.h"
 
 namespace {
@@ -76,9 +77,11 @@ protected:
     nlohmann::json noDriveFound()
     {
         ArrayList<PhysicalDevice*> found(4);
+        // Checked after the capture, which would hold a failure's message.
         testing::internal::CaptureStdout();
-        EXPECT_EQ(root.extractDriveList(nullptr, &cmd, &found, nullptr), -1);
-        nlohmann::json block = nlohmann::json::parse(testing::internal::GetCapturedStdout());
+        const int rc = root.extractDriveList(nullptr, &cmd, &found, nullptr);
+        nlohmann::json block = capturedJson(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(rc, -1);
         nlohmann::json status = block["Controllers"][0]["Command Status"];
         EXPECT_EQ(status["Description"], "No drive found!");
         return status;

@@ -14,6 +14,7 @@
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "json/PrintDocument.h"
 #include "records/mfi/ZrLists.h"
+#include "tests/CapturedJson.h"
 #include "tests/DocText.h"
 #include "tests/JsonCells.h"
 #include "tests/commands/hba/common/ScriptedHba.h"
@@ -58,7 +59,7 @@ protected:
         text = testing::internal::GetCapturedStdout();
         if (format != kOutputJson)
             return {};
-        ordered all = ordered::parse(text);
+        ordered all = capturedJson<ordered>(text);
         EXPECT_EQ(all["Controllers"].size(), 1u);
         return all["Controllers"][0];
     }
@@ -436,9 +437,11 @@ TEST_F(HbaShowAll, TheDriveListOfNoCommand)
     // The single requests print their failure at once.
     setOutputFormat(kOutputJson);
     uint8_t progress[32] = {};
+    // Checked after the capture, which would hold a failure's message.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(processor.getPdProgress(kKind, kCtrl, 1, progress), 0x800E);
-    const ordered block = ordered::parse(testing::internal::GetCapturedStdout());
+    const int rc = processor.getPdProgress(kKind, kCtrl, 1, progress);
+    const ordered block = capturedJson<ordered>(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(rc, 0x800E);
     EXPECT_EQ(block["Controllers"][0]["Command Status"]["Description"], "GetPdProgress Failed.");
     EXPECT_EQ(sent().back().cmd.cmdType, 2);
     EXPECT_EQ(sent().back().cmd.cmd, 7);

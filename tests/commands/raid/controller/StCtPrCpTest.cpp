@@ -29,6 +29,7 @@
 #include "grammar/Tokens.h"
 #include "json/PrintDocument.h"
 #include "mfi/SimRaid.h"
+#include "tests/CapturedJson.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ TEST_F(SetProperties, NoControllerIsNoCommunication)
     StCtPrCp processor;
     testing::internal::CaptureStdout();
     int result = processor.process(&controller, &cmd);
-    json block = json::parse(testing::internal::GetCapturedStdout())["Controllers"][0];
+    json block = capturedJson(testing::internal::GetCapturedStdout())["Controllers"][0];
     EXPECT_EQ(result, 255);
     EXPECT_EQ(block["Command Status"]["Description"], "Failed to communicate with the Controller.");
 }
