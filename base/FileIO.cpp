@@ -71,10 +71,15 @@ void failAppend(AppendingHandle* h)
 // The state of each file opened as one output of the run, by its device and
 // inode, as the run's first open of it found it: a reopening is cut back no
 // less far, and once one open of it failed, none takes more.
-std::shared_ptr<AppendState> runState(const struct stat& st)
+std::map<std::pair<dev_t, ino_t>, std::shared_ptr<AppendState>>& runStates()
 {
     static std::map<std::pair<dev_t, ino_t>, std::shared_ptr<AppendState>> states;
-    std::shared_ptr<AppendState>& state = states[{st.st_dev, st.st_ino}];
+    return states;
+}
+
+std::shared_ptr<AppendState> runState(const struct stat& st)
+{
+    std::shared_ptr<AppendState>& state = runStates()[{st.st_dev, st.st_ino}];
     if (!state)
         state = std::make_shared<AppendState>(AppendState{st.st_size});
     return state;
@@ -239,6 +244,8 @@ int FileIO::readTrustedConfig(const char* path, std::vector<uint8_t>* bytes)
 {
     return readWholeFile(path, kInputFileBound, bytes, trustworthy);
 }
+
+void FileIO::forgetRunOutputsForTests() { runStates().clear(); }
 
 TextLines::TextLines(std::vector<uint8_t> bytes) : text(std::move(bytes)) {}
 

@@ -114,6 +114,9 @@ public:
     // regular file of the user or root that nobody else may change
     // (kInputNoFile otherwise).
     static int readTrustedConfig(const char* path, std::vector<uint8_t>* bytes);
+    // The outputs of the run and their cuts forgotten, as a fresh run finds
+    // them: a test's files are gone after it, and their inodes come again.
+    static void forgetRunOutputsForTests();
 };
 
 // The lines of a text read whole, handed out as FileIO::gets hands them out

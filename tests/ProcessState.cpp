@@ -154,6 +154,7 @@ class ProcessState : public testing::EmptyTestEventListener {
         if (sink.outputFile)
             FileIO::getInstance()->close(sink.outputFile);
         sink = OutputSink{};
+        FileIO::forgetRunOutputsForTests();
         printSink.restore(::printSink());
         dazArur.restore(dazArurLog(), &setDazArurLogMode);
         ctDbg.restore(ctDbgLog(), &setCtDbgMode);
