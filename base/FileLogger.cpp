@@ -3,11 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "base/ErrorCodes.h"
 #include "base/CtMessage.h"
+#include "base/CtPrint.h"
+#include "base/ErrorCodes.h"
 #include "base/FileIO.h"
 #include "base/LogRotation.h"
-#include "base/CtPrint.h"
 #include "base/SecretMask.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "mfi/DcmdRequest.h"
 #include "mfi/NvCacheFlash.h"
 #include "mfi/ShowAllRows.h"
+#include "model/ModelTypes.h"
+#include "model/RaidManager.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPersonality.h"
-#include "model/ModelTypes.h"
-#include "model/RaidManager.h"
 
 using show_all::text;
 using show_all::yesNo;

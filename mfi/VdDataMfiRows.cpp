@@ -9,9 +9,6 @@
 #include "base/SizeFormat.h"
 #include "json/Json.h"
 #include "mfi/VdDataMfi.h"
-#include "records/mfi/ZrConfig.h"
-#include "records/mfi/ZrCtrlInfo.h"
-#include "records/mfi/ZrLdInfo.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -19,6 +16,9 @@
 #include "model/RaidManager.h"
 #include "model/Span.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrLdInfo.h"
 
 namespace {
 

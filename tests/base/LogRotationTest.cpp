@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/LogRotation.h"
 #include "TempDir.h"
+#include "base/LogRotation.h"
 
 namespace {
 

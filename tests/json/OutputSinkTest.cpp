@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
-#include "json/PrintDocument.h"
+#include <nlohmann/json.hpp>
+
 #include "json/OutputTestSupport.h"
+#include "json/PrintDocument.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "cli/CpController.h"
 #include "commands/raid/module/BbuClock.h"
 #include "commands/raid/module/SwBbuCp.h"
-#include "records/mfi/ZrCtrlInfoFields.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
