@@ -119,6 +119,7 @@ void GetVPDCp::formatVpdKeywords(uint16_t length, const uint8_t* data)
 
 int GetVPDCp::formatVpd(const uint8_t* image, int region, bool& writeFile)
 {
+    notProgrammed = false;
     if (region == 0) {
         report.clear();
         addHead();
@@ -239,17 +240,14 @@ int GetVPDCp::process(CpController* controller, CmdObject* cmd)
     }
     bool writeFile = true;
     int raw = formatVpd(image, static_cast<int>(region), writeFile);
-    if (!writeFile && notProgrammed) {
-        // Nothing to report: the file is left empty, made or emptied.
+    if (!writeFile) {
+        // Only an unprogrammed region 1 gets here (higher regions were
+        // refused above): the file is left empty, made or emptied.
         if (io->commitReplacing(out) != 0) {
             handleOuput(-1, "File write failed.");
             return -1;
         }
         handleOuput(0, "VPD information is not programmed on this controller");
-        return 0;
-    }
-    if (!writeFile) {
-        io->close(out);
         return 0;
     }
     const void* data = raw ? static_cast<const void*>(image) : report.data();

@@ -126,6 +126,7 @@ TEST(GetVpd, RegionOneUnprogrammedWritesNothing)
     write = true;
     EXPECT_EQ(cp.formatVpd(blank.data(), 2, write), 0);
     EXPECT_FALSE(write);
+    EXPECT_FALSE(cp.isNotProgrammed());
 }
 
 }  // namespace
