@@ -70,7 +70,7 @@ int OsCtPrint::writeText(std::string_view text)
     if (text.empty())
         return 0;
     uint32_t n = io->write(text.data(), 1, static_cast<uint32_t>(text.size()), file);
-    // A full disk may only show when the stream is flushed.
+    // Anything the stream still holds must reach the file as well.
     if (n != text.size() || io->flush(file) != 0)
         return -1;
     return static_cast<int>(n);

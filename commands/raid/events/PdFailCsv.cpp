@@ -154,7 +154,7 @@ int SwEvtCp::finishCsvFile(FileHandle* file, bool written)
 {
     if (!written && (!endLastLine(file) || printMessageToFile(file, kNoMediaErrors) != 0))
         return -1;
-    // Lines wait in the stream's buffer: a full disk refuses them only now.
+    // Anything the stream still holds must reach the file as well.
     if (FileIO::getInstance()->flush(file) != 0) {
         debugLog(1, "SwEvtCp::finishCsvFile - the file's last lines could not be written");
         return -1;

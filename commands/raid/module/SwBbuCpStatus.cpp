@@ -59,9 +59,6 @@ constexpr FlagRow kGasGaugeRows[] = {
 
 const char* yesNo(bool set) { return set ? "Yes" : "No"; }
 
-// A name within its field, up to its first NUL.
-std::string fieldText(const char* field, size_t width) { return printableText(field, width); }
-
 std::string backupTimeText(uint32_t oem, uint8_t hours)
 {
     if (oem == 6 && hours == 0)
@@ -96,7 +93,7 @@ void SwBbuCp::printBbuStatus(CpController* controller)
 
     appendPropertyRow("Type", usesModelTable(status)
                                   ? kStatusModelNames[type]
-                                  : fieldText(design.texts.name, sizeof design.texts.name));
+                                  : printableText(design.texts.name, sizeof design.texts.name));
     if (type == ZR_BBU_TYPE_NONE)
         return;
     if (!k) {
@@ -273,7 +270,7 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
     if (usesModelTable(fresh))
         row["Model"] = json::String(kSummaryModelNames[fresh.batteryType]);
     else if (designOk)
-        row["Model"] = json::String(fieldText(freshDesign.texts.name, sizeof freshDesign.texts.name));
+        row["Model"] = json::String(printableText(freshDesign.texts.name, sizeof freshDesign.texts.name));
 
     uint32_t state = 0;
     result = adapter->getBatteryState(&state);

@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string fieldText(const char* field, size_t width) { return printableText(field, width); }
-
 std::string printf1(const char* format, long value)
 {
     char text[64];
@@ -36,11 +34,7 @@ std::string versionText(const char* chars, bool prefix)
 {
     if (chars[0] == 0 && chars[1] == 0)
         return "0x0";
-    // A NUL still ends the text.
-    auto shown = [](char c) { return c == 0 ? '\0' : printableByte(static_cast<unsigned char>(c)); };
-    char text[8];
-    std::snprintf(text, sizeof text, prefix ? "0x%c%c" : "%c%c", shown(chars[0]), shown(chars[1]));
-    return text;
+    return (prefix ? "0x" : "") + printableText(chars, 2);
 }
 
 std::string serialText(const uint8_t* bigEndian)
@@ -88,13 +82,14 @@ void SwBbuCp::printBbuCapInfo()
 void SwBbuCp::printBbuDesignInfo()
 {
     debugLog(3, "Entering SwBbuCp::printBbuDesignInfo");
-    std::string batteryFru = mfg2.batteryFru[0] ? fieldText(mfg2.batteryFru, sizeof mfg2.batteryFru) : "N/A";
-    std::string tmmFru = mfg2.tmmFru[0] ? fieldText(mfg2.tmmFru, sizeof mfg2.tmmFru) : "N/A";
+    std::string batteryFru =
+        mfg2.batteryFru[0] ? printableText(mfg2.batteryFru, sizeof mfg2.batteryFru) : "N/A";
+    std::string tmmFru = mfg2.tmmFru[0] ? printableText(mfg2.tmmFru, sizeof mfg2.tmmFru) : "N/A";
     char date[24];
     std::snprintf(date, sizeof date, "%02d/%02d/%d", design.mfgDate & 0x1F, design.mfgDate >> 5 & 0xF,
                   design.mfgDate >> 9 & 0xFFFF);
-    std::string name = fieldText(design.manufactureName, sizeof design.manufactureName);
-    std::string device = fieldText(design.texts.name, sizeof design.texts.name);
+    std::string name = printableText(design.manufactureName, sizeof design.manufactureName);
+    std::string device = printableText(design.texts.name, sizeof design.texts.name);
 
     if (status.batteryType == ZR_BBU_TYPE_DURAKEEP) {
         appendPropertyRow("Date of Manufacture", date);
@@ -113,20 +108,22 @@ void SwBbuCp::printBbuDesignInfo()
             appendPropertyRow("tmmBatversionNo", versionText(page1.batteryVersion, true));
             appendPropertyRow("tmmSerialNo", serialText(page1.serialNumber));
             appendPropertyRow("tmm Date of Manufacture", moduleDateText(page1.date));
-            appendPropertyRow("tmmPcbAssmNo", fieldText(page1.pcbAssemblyNo, sizeof page1.pcbAssemblyNo));
+            appendPropertyRow("tmmPcbAssmNo", printableText(page1.pcbAssemblyNo, sizeof page1.pcbAssemblyNo));
             appendPropertyRow("tmmPCBversionNo", versionText(page1.pcbVersion, true));
-            appendPropertyRow("tmmBatPackAssmNo", page2Valid ? fieldText(page2.batteryPackAssemblyNo,
-                                                                         sizeof page2.batteryPackAssemblyNo)
-                                                             : std::string());
+            appendPropertyRow(
+                "tmmBatPackAssmNo",
+                page2Valid ? printableText(page2.batteryPackAssemblyNo, sizeof page2.batteryPackAssemblyNo)
+                           : std::string());
         }
         if (page2Valid) {
             appendPropertyRow("scapBatversionNo", versionText(page2.batteryVersion, true));
             appendPropertyRow("scapSerialNo", serialText(page2.serialNumber));
             appendPropertyRow("scap Date of Manufacture", moduleDateText(page2.date));
-            appendPropertyRow("scapPcbAssmNo", fieldText(page2.pcbAssemblyNo, sizeof page2.pcbAssemblyNo));
+            appendPropertyRow("scapPcbAssmNo",
+                              printableText(page2.pcbAssemblyNo, sizeof page2.pcbAssemblyNo));
             appendPropertyRow("scapPCBversionNo", versionText(page2.pcbVersion, false));
             appendPropertyRow("scapBatPackAssmNo",
-                              fieldText(page2.batteryPackAssemblyNo, sizeof page2.batteryPackAssemblyNo));
+                              printableText(page2.batteryPackAssemblyNo, sizeof page2.batteryPackAssemblyNo));
         }
     } else {
         appendPropertyRow("Date of Manufacture", date);
@@ -138,13 +135,13 @@ void SwBbuCp::printBbuDesignInfo()
         appendPropertyRow("Manufacture Name", name);
         appendPropertyRow("Device Name", device);
         appendPropertyRow("Device Chemistry",
-                          fieldText(design.texts.chemistry, sizeof design.texts.chemistry));
+                          printableText(design.texts.chemistry, sizeof design.texts.chemistry));
         appendPropertyRow("Battery FRU", batteryFru);
         appendPropertyNumber("Transparent Learn", design.transparentLearnsSupport);
         appendPropertyNumber("App Data", design.appData);
     }
     if (design.moduleVersion[0] != 0)
-        appendPropertyRow("Module Version", fieldText(design.moduleVersion, sizeof design.moduleVersion));
+        appendPropertyRow("Module Version", printableText(design.moduleVersion, sizeof design.moduleVersion));
     publish(durakeep ? "Design_Info" : "BBU_Design_Info");
 }
 
