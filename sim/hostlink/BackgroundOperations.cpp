@@ -380,12 +380,7 @@ bool patrolReadReads(const json& controller, uint64_t deviceId)
         if (!on)
             continue;
         anyVd = true;
-        uint64_t target = numberAt(vd, "targetId");
-        bool skipped = false;
-        for (const json& id : excluded)
-            if (uint64_t n = 0; toNumber(id, &n) && n == target)
-                skipped = true;
-        anyRead = anyRead || !skipped;
+        anyRead = anyRead || !holds(excluded, numberAt(vd, "targetId"));
     }
     if (anyVd && !anyRead)
         return false;

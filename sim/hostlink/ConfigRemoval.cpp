@@ -32,16 +32,6 @@ std::set<uint64_t> refsOf(const json& vd)
     return refs;
 }
 
-bool holds(const json& list, uint64_t wanted)
-{
-    for (const json& value : list) {
-        uint64_t id = 0;
-        if (toNumber(value, &id) && id == wanted)
-            return true;
-    }
-    return false;
-}
-
 // Removes every entry of the list at key for which drop says so.
 template <typename Drop>
 void eraseWhere(json& object, const char* key, Drop drop)

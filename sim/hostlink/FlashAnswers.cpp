@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/mfi/ZrFlashImage.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareFlash.h"
@@ -113,14 +114,28 @@ bool parseImage(const std::vector<uint8_t>& image, uint32_t checkWord, std::vect
 
 json& flashOf(const DcmdCall& call) { return entryAt(call.controller, "flash"); }
 
-// The transfer under way and the image last flashed, beside the state file.
+// The transfer under way ("flash") and the image last flashed ("pending"),
+// beside the state file.
+SideFile mfiFile(const StateFile& state, const json& controller, const char* what)
+{
+    return SideFile(state, "mfi" + std::to_string(numberAt<uint32_t>(controller, "id")) + "." + what);
+}
 SideFile transferFile(const StateFile& state, const json& controller)
 {
-    return SideFile(state, "mfi" + std::to_string(numberAt<uint32_t>(controller, "id")) + ".flash");
+    return mfiFile(state, controller, "flash");
 }
 SideFile pendingFile(const StateFile& state, const json& controller)
 {
-    return SideFile(state, "mfi" + std::to_string(numberAt<uint32_t>(controller, "id")) + ".pending");
+    return mfiFile(state, controller, "pending");
+}
+
+// The flash keeps no pending image, nor its file.
+void dropPendingImage(const StateFile& state, json& flash, const json& controller)
+{
+    if (auto image = flash.find("pending"); image != flash.end()) {
+        pendingFile(state, controller).remove(*image);
+        flash.erase(image);
+    }
 }
 
 uint32_t openFlash(const DcmdCall& call)
@@ -132,7 +147,7 @@ uint32_t openFlash(const DcmdCall& call)
     uint32_t total = call.mboxWord(0);
     if (megabytes != 0 && total > megabytes * 1024 * 1024)
         return ZR_STATUS_FLASH_ALLOC_FAILED;
-    if (!listAt(call.controller, "pinnedTargetIds").empty())
+    if (holdsPreservedCache(call.controller))
         return ZR_STATUS_PRESERVED_CACHE;
     json download = {{"total", total}};
     transferFile(call.state, call.controller).start(download);
@@ -200,12 +215,10 @@ uint32_t flashImage(const DcmdCall& call)
             firmware["pendingPackage"] = c.package;
     }
     firmware["pending"] = pending;
-    if (kept.is_object()) {
+    if (kept.is_object())
         flash["pending"] = kept;
-    } else if (auto image = flash.find("pending"); image != flash.end()) {
-        pendingFile(call.state, call.controller).remove(*image);
-        flash.erase(image);
-    }
+    else
+        dropPendingImage(call.state, flash, call.controller);
     if (resetNow)
         runPendingFirmware(call.controller, call.state);
     return flash.value("shutdownRequired", false) ? ZR_STATUS_FLASH_SHUTDOWN_NEEDED : kStatusOk;
@@ -288,11 +301,7 @@ bool runPendingFirmware(json& controller, const StateFile& state)
     }
     firmware["pending"] = json::array();
     // The image runs now: the flash keeps no pending one.
-    json& flash = entryAt(controller, "flash");
-    if (auto image = flash.find("pending"); image != flash.end()) {
-        pendingFile(state, controller).remove(*image);
-        flash.erase(image);
-    }
+    dropPendingImage(state, entryAt(controller, "flash"), controller);
     return true;
 }
 

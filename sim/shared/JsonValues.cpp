@@ -166,6 +166,16 @@ const json& listAt(const json& object, const char* key)
     return it != object.end() && it->is_array() ? *it : empty;
 }
 
+bool holds(const json& list, uint64_t wanted)
+{
+    for (const json& value : list) {
+        uint64_t id = 0;
+        if (toNumber(value, &id) && id == wanted)
+            return true;
+    }
+    return false;
+}
+
 std::string textAt(const json& object, const char* key, const std::string& fallback)
 {
     if (!object.is_object())

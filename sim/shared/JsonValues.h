@@ -128,6 +128,8 @@ int64_t numberInRange(const json& object, const char* key, int64_t fallback, int
 
 // The array at key, or an empty one.
 const json& listAt(const json& object, const char* key);
+// Whether the list holds the number (its entries read as numbers).
+bool holds(const json& list, uint64_t wanted);
 // The text at key, given as a string or as {"hex": "..."} (its bytes, for
 // text that is not UTF-8); fallback for anything else.
 std::string textAt(const json& object, const char* key, const std::string& fallback = "");

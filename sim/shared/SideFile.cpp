@@ -77,18 +77,6 @@ int SideFile::openIntact(const json& entry, bool create, bool cut, uint64_t* cou
     return fd;
 }
 
-bool SideFile::intact(const json& entry) const
-{
-    if (countsNothing(entry))
-        return true;
-    uint64_t count = 0;
-    int fd = openIntact(entry, false, true, &count);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
 void SideFile::start(json& entry) const
 {
     remove();

@@ -23,16 +23,12 @@ public:
     // file of the state it was copied from.
     SideFile(const StateFile& state, const std::string& suffix);
 
-    // The name an entry of this file records.
-    const std::string& name() const { return base; }
-
-    // Whether the entry is this file's and the file holds the bytes it
-    // counts (a file longer than the count, left by a run killed between a
-    // piece and its save, is cut back to it). An entry that counts nothing
-    // needs no file. False for a file that is shorter or missing, for an
-    // entry that names another file (a copied state's), and for a count that
-    // is no number: what a killed run left.
-    bool intact(const nlohmann::json& entry) const;
+    // An entry is intact when it is this file's and the file holds the
+    // bytes it counts (a file longer than the count, left by a run killed
+    // between a piece and its save, is cut back to it, where the call says
+    // so). An entry that counts nothing needs no file. A file that is
+    // shorter or missing, an entry that names another file (a copied
+    // state's) and a count that is no number are what a killed run left.
     // Makes the entry one of no bytes in this file; a file left by the name
     // is removed.
     void start(nlohmann::json& entry) const;
