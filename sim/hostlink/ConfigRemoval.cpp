@@ -44,7 +44,7 @@ void eraseWhere(json& object, const char* key, Drop drop)
 }
 
 // A drive that leaves the configuration: unconfigured, good unless it
-// failed.
+// failed, and no longer held for its group's transport.
 void release(json& controller, uint64_t deviceId)
 {
     json* drive = findDrive(controller, deviceId);
@@ -53,6 +53,7 @@ void release(json& controller, uint64_t deviceId)
     std::string state = textAt(*drive, "state");
     (*drive)["state"] = state == "Failed" || state == "UBad" ? "UBad" : "UGood";
     drive->erase("epd");
+    drive->erase("disabledForRemoval");
 }
 
 // Writes down where a virtual drive's spans lie, so that taking away a
