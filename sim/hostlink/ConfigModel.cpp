@@ -56,22 +56,24 @@ const json* findBy(const json& list, const char* key, uint64_t value)
 
 uint64_t raidLevel(const json& vd) { return numberAt(vd, "raidLevel"); }
 
-// Drives of a span that carry data, by RAID level.
-uint64_t dataDrives(uint64_t level, uint64_t n)
+// Blocks of data a span of n drives holds at blocks per drive, by RAID
+// level; a mirror keeps each block twice, whether over an even or (RAID 1E)
+// an odd number of drives.
+uint64_t spanDataBlocks(uint64_t level, uint64_t n, uint64_t blocks)
 {
     switch (level) {
     case 0:
-        return n;
+        return n * blocks;
     case 1:
     case 10:
     case 17:
-        return n / 2;
+        return n * blocks / 2;
     case 5:
     case 50:
-        return n > 1 ? n - 1 : 0;
+        return n > 1 ? (n - 1) * blocks : 0;
     case 6:
     case 60:
-        return n > 2 ? n - 2 : 0;
+        return n > 2 ? (n - 2) * blocks : 0;
     default:
         return 0;
     }
@@ -394,7 +396,7 @@ uint64_t vdSizeBlocks(const json& controller, const json& vd)
 {
     uint64_t size = 0;
     for (const SpanPlace& span : vdSpans(controller, vd))
-        size += dataDrives(raidLevel(vd), span.drives) * span.blocks;
+        size += spanDataBlocks(raidLevel(vd), span.drives, span.blocks);
     return size;
 }
 
