@@ -209,9 +209,12 @@ void finishRecon(json& controller, json& vd)
         if (!array)
             return;
         json& members = (*array)["drives"];
+        // Added drives joined the array at the start (after its "rows"); a
+        // layout written without its rows adds them now.
+        bool joined = target.contains("rows");
         for (const json& id : listAt(target, "drives")) {
             auto at = std::find(members.begin(), members.end(), id);
-            if (kind == 1 && at == members.end())
+            if (kind == 1 && !joined && at == members.end())
                 members.push_back(id);
             if (kind == 2 && at != members.end()) {
                 members.erase(at);

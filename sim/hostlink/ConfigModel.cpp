@@ -56,6 +56,20 @@ const json* findBy(const json& list, const char* key, uint64_t value)
 
 uint64_t raidLevel(const json& vd) { return numberAt(vd, "raidLevel"); }
 
+// The rows of the first span's array that a reconstruction under way adds
+// (those after its "rows"): they belong to the array from its start, but
+// the drive's layout takes them only at its end.
+uint32_t joiningRows(const json& vd, const json& array)
+{
+    auto target = vd.find("reconTarget");
+    if (target == vd.end() || !target->is_object() || numberAt(*target, "kind") != 1 ||
+        !target->contains("rows"))
+        return 0;
+    uint64_t rows = listAt(array, "drives").size();
+    uint64_t kept = numberAt(*target, "rows");
+    return rows > kept ? static_cast<uint32_t>(rows - kept) : 0;
+}
+
 // Blocks of data a span of n drives holds at blocks per drive, by RAID
 // level; a mirror keeps each block twice, whether over an even or (RAID 1E)
 // an odd number of drives.
@@ -324,6 +338,8 @@ std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
                 blocks = numberAt(*place, "blocks", blocks);
             used[ref] = start + blocks;
             uint32_t drives = array ? static_cast<uint32_t>(listAt(*array, "drives").size()) : 0;
+            if (spans.empty() && array)
+                drives -= std::min(drives, joiningRows(entry, *array));
             spans.push_back({ref, start, blocks, drives});
         }
         if (&entry == &vd)

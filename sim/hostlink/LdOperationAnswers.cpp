@@ -557,16 +557,24 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
         for (const SpanPlace& span : vdSpans(call.controller, vd))
             if (expansionBlocks(call.controller, vd, span, recon.percentage) == 0)
                 return kStatusTooSmall;
-    // Added drives join the array at once.
-    if (recon.kind == 1)
-        for (const json& id : drives)
+    json target = {{"kind", recon.kind},
+                   {"raidLevel", recon.raidLevel},
+                   {"drives", drives},
+                   {"percentage", recon.percentage}};
+    // Added drives are members of the first span's array at once, online,
+    // after its rows; the drive's layout takes them at the end.
+    json* first = array ? arrayOf(call.controller, numberAt(*array, "ref")) : nullptr;
+    if (recon.kind == 1 && first) {
+        json& rows = (*first)["drives"];
+        target["rows"] = rows.size();
+        for (const json& id : drives) {
+            rows.push_back(id);
             if (json* drive = findDrive(call.controller, id.get<uint64_t>()))
                 (*drive)["state"] = "Onln";
+        }
+    }
     start(call, vd, "recon");
-    vd["reconTarget"] = {{"kind", recon.kind},
-                         {"raidLevel", recon.raidLevel},
-                         {"drives", drives},
-                         {"percentage", recon.percentage}};
+    vd["reconTarget"] = target;
     call.changed();
     return kStatusOk;
 }
