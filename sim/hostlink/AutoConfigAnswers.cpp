@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,21 @@
 #include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrDpm.h"
 #include "records/mfi/ZrSpanList.h"
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigAdd.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
+
+// The manufacturing defaults' strip of a new virtual drive: 64 KB.
+constexpr uint8_t kFactoryStripCode = 7;
 
 // The current parameters are the named fields of "autoConfig" ("allowed"
 // naming the allowed codes, all of them by default); the supported ones
@@ -51,6 +59,104 @@ ZR_AUTO_CONFIG_PARAMS behaviourOf(const json& controller, unsigned code, bool su
     return record;
 }
 
+// Behaviour codes that configure drives.
+constexpr uint16_t kBehaviourRaid0 = 2;
+constexpr uint16_t kBehaviourJbod = 6;
+
+// The drives a behaviour takes, in device-id order: unconfigured good, in
+// no array and no spare, supported and not foreign.
+std::vector<json*> driveTakers(json& controller)
+{
+    std::vector<json*> taken;
+    for (json& drive : entryList(controller, "drives")) {
+        uint64_t id = numberAt(drive, "deviceId", kNoDevice);
+        if (textAt(drive, "state", "UGood") == "UGood" && !inArray(controller, id) &&
+            !spareOf(controller, id) && !flagSet(drive, "unsupported") && !flagSet(drive, "foreign"))
+            taken.push_back(&drive);
+    }
+    std::sort(taken.begin(), taken.end(), [](const json* a, const json* b) {
+        return numberAt(*a, "deviceId") < numberAt(*b, "deviceId");
+    });
+    return taken;
+}
+
+uint64_t lowestFree(const std::set<uint64_t>& used)
+{
+    uint64_t n = 0;
+    while (used.count(n) != 0)
+        ++n;
+    return n;
+}
+
+// The cache keys of a new virtual drive from the manufacturing defaults:
+// write 0 through, 1 back, 2 always back; read 1 and 2 ahead; IO 1 cached.
+json defaultCache(const json& controller)
+{
+    const json& mfc = controller.value("mfc", json::object());
+    static const char* const kWrites[] = {"WT", "WB", "AWB"};
+    uint64_t write = numberAt(mfc, "defaultWritePolicy");
+    uint64_t read = numberAt(mfc, "defaultReadPolicy");
+    return {{"write", kWrites[write < std::size(kWrites) ? write : 0]},
+            {"read", read == 1 || read == 2 ? "RA" : "NR"},
+            {"io", numberAt(mfc, "defaultIoPolicy") == 1 ? "cached" : "direct"},
+            {"disk", "default"}};
+}
+
+// One RAID 0 virtual drive over the whole of each drive, with the lowest
+// free array references and target ids and the controller's defaults, sent
+// through the configuration add as the host would send it.
+uint32_t configureRaid0(json& controller, const std::vector<json*>& drives)
+{
+    std::set<uint64_t> refs;
+    std::set<uint64_t> targetIds;
+    for (const json& array : listAt(controller, "arrays"))
+        refs.insert(numberAt(array, "ref", ~uint64_t{0}));
+    for (const json& vd : listAt(controller, "virtualDrives"))
+        targetIds.insert(numberAt(vd, "targetId", ~uint64_t{0}));
+    json view = controller;
+    view["arrays"] = json::array();
+    view["virtualDrives"] = json::array();
+    view["spares"] = json::array();
+    uint64_t strip = numberAt(controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    for (const json* drive : drives) {
+        uint64_t ref = lowestFree(refs);
+        uint64_t targetId = lowestFree(targetIds);
+        refs.insert(ref);
+        targetIds.insert(targetId);
+        uint64_t blocks = coercedBlocks(*drive);
+        view["arrays"].push_back(
+            {{"ref", ref}, {"drives", json::array({numberAt(*drive, "deviceId")})}, {"sizeBlocks", blocks}});
+        view["virtualDrives"].push_back({{"targetId", targetId},
+                                         {"seqNum", 0},
+                                         {"raidLevel", 0},
+                                         {"arrays", json::array({ref})},
+                                         {"startBlock", 0},
+                                         {"spanBlocks", blocks},
+                                         {"stripSizeKB", (uint64_t{1} << strip) / 2},
+                                         {"cache", defaultCache(controller)},
+                                         {"consistent", false}});
+    }
+    std::vector<uint8_t> record = buildConfigRecord(view);
+    return addConfigRecord(controller, record.data(), static_cast<uint32_t>(record.size()));
+}
+
+// What a behaviour does with the drives it takes, at once; a behaviour that
+// configures nothing changes nothing.
+uint32_t applyBehaviour(json& controller, uint16_t behaviour)
+{
+    std::vector<json*> drives = driveTakers(controller);
+    if (drives.empty())
+        return kStatusOk;
+    if (behaviour == kBehaviourRaid0)
+        return configureRaid0(controller, drives);
+    if (behaviour == kBehaviourJbod)
+        for (json* drive : drives) {
+            (*drive)["state"] = "JBOD";
+            logDriveState(controller, *drive, driveStateCode("UGood"), driveStateCode("JBOD"));
+        }
+    return kStatusOk;
+}
+
 // Mailbox bytes 0-3: 0 reads the current parameters, 3 the supported ones,
 // 1 writes, 2 writes and applies; byte 4 names a behaviour to read the
 // parameters or the support of instead. A behaviour the controller does not
@@ -79,6 +185,11 @@ uint32_t autoConfig(const DcmdCall& call)
     uint16_t allowed = autoConfigOf(call.controller, true).allowedBehaviours;
     if (record.behaviour >= 16 || !(allowed >> record.behaviour & 1))
         return kStatusInvalidParameter;
+    // Applied at once, the behaviour configures its drives first: a refusal
+    // leaves the parameters as they were too.
+    if (access == ZR_AUTO_CONFIG_WRITE_APPLY)
+        if (uint32_t refused = applyBehaviour(call.controller, record.behaviour))
+            return refused;
     // The allowed codes are the controller's own.
     record.allowedBehaviours = autoConfigOf(call.controller, false).allowedBehaviours;
     json& config = entryAt(call.controller, "autoConfig");

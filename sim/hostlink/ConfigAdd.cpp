@@ -457,17 +457,24 @@ void ConfigAdd::apply()
 
 }  // namespace
 
-uint32_t addConfig(const DcmdCall& call)
+uint32_t addConfigRecord(json& controller, const uint8_t* data, uint32_t length)
 {
-    if (holdsPreservedCache(call.controller))
+    if (holdsPreservedCache(controller))
         return kStatusPinnedCache;
-    ConfigAdd add(call.controller, call.buffer, call.buffer ? call.record.dataLength : 0);
+    ConfigAdd add(controller, data, length);
     uint32_t status = add.check();
     if (status != kStatusOk)
         return status;
     add.apply();
-    call.changed();
     return kStatusOk;
+}
+
+uint32_t addConfig(const DcmdCall& call)
+{
+    uint32_t status = addConfigRecord(call.controller, call.buffer, call.buffer ? call.record.dataLength : 0);
+    if (status == kStatusOk)
+        call.changed();
+    return status;
 }
 
 }  // namespace sim

@@ -13,5 +13,8 @@ namespace sim {
 
 // The firmware status of the add; 0 when the record was taken.
 uint32_t addConfig(const DcmdCall& call);
+// The same check and change of a record the firmware built itself (the
+// auto-configuration applied at once): nothing changes on a refusal.
+uint32_t addConfigRecord(json& controller, const uint8_t* data, uint32_t length);
 
 }  // namespace sim
