@@ -303,6 +303,11 @@ struct RomSpec {
     bool noPcir = false;
     // The last-image bit; none: set on the last image only.
     std::optional<bool> last;
+    // The PCI ids of the data structure (0: none).
+    uint16_t vendorId = 0;
+    uint16_t deviceId = 0;
+    // The image's last byte makes its bytes sum to 0.
+    bool checksum = false;
 };
 
 inline ImageBytesOut buildOptionRom(const std::vector<RomSpec>& images)
@@ -326,6 +331,8 @@ inline ImageBytesOut buildOptionRom(const std::vector<RomSpec>& images)
         pcir.revisionLevel = static_cast<uint16_t>(spec.version >> 16);
         pcir.codeType = spec.codeType;
         pcir.indicator = spec.last.value_or(i + 1 == images.size()) ? ROM_INDICATOR_LAST : 0;
+        pcir.vendorId = spec.vendorId;
+        pcir.deviceId = spec.deviceId;
         uint64_t at = start + kPcirAt;
         put(rom, at, pcir);
         if (spec.codeType == ROM_CODE_X86) {
@@ -341,6 +348,12 @@ inline ImageBytesOut buildOptionRom(const std::vector<RomSpec>& images)
             text.insert(text.end(), spec.whatString.begin(), spec.whatString.end());
             text.push_back(0);
             putBytes(rom, start + 0x80, text);
+        }
+        if (spec.checksum) {
+            uint8_t sum = 0;
+            for (uint64_t n = start; n + 1 < rom.size(); ++n)
+                sum = static_cast<uint8_t>(sum + rom[n]);
+            rom.back() = static_cast<uint8_t>(0x100 - sum);
         }
     }
     return rom;

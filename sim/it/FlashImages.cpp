@@ -228,42 +228,79 @@ std::vector<uint8_t> builtOptionRom(const Adapter& adapter)
     return rom;
 }
 
-// The image the flash holds of a kind: one a download wrote there (in a
-// file beside the state, or as hex in the topology), else the one the
-// topology describes; also when the download's file lost its bytes.
-std::vector<uint8_t> stored(const Adapter& adapter, const StateFile& state, const char* kind,
+// An image of a kind a download left in the flash: the one that runs
+// ("flash"), or the one written since that the next hard reset runs
+// ("flash.pending"); hex text, or a side file's entry. None for another.
+const json* keptEntry(const Adapter& adapter, const char* kind, bool pending)
+{
+    const json& topology = adapter.topology();
+    auto flash = topology.find("flash");
+    if (flash == topology.end() || !flash->is_object())
+        return nullptr;
+    const json* at = &*flash;
+    if (pending) {
+        auto list = flash->find("pending");
+        if (list == flash->end() || !list->is_object())
+            return nullptr;
+        at = &*list;
+    }
+    auto it = at->find(kind);
+    return it != at->end() && (it->is_string() || SideFile::isEntry(*it)) ? &*it : nullptr;
+}
+
+SideFile keptFile(const Adapter& adapter, const StateFile& state, const char* kind, bool pending)
+{
+    return flashFile(adapter, state, pending ? std::string("pending.") + kind : std::string(kind));
+}
+
+// The image of a kind: the first kept one that holds, else the one the
+// topology describes; a kept image whose file lost its bytes is as good as
+// none. The flash (flashed) holds what a download wrote last, the pending
+// image, until a hard reset makes it the one that runs.
+std::vector<uint8_t> stored(const Adapter& adapter, const StateFile& state, const char* kind, bool flashed,
                             std::vector<uint8_t> (*build)(const Adapter&))
 {
-    const json& flash = adapter.topology().value("flash", json::object());
-    auto it = flash.find(kind);
-    if (it != flash.end() && it->is_string())
-        return fromHex(it->get<std::string>());
-    std::vector<uint8_t> image;
-    if (it != flash.end() && SideFile::isEntry(*it) && flashFile(adapter, state, kind).read(*it, &image))
-        return image;
+    for (bool pending : {true, false}) {
+        if (pending && !flashed)
+            continue;
+        const json* entry = keptEntry(adapter, kind, pending);
+        if (!entry)
+            continue;
+        if (entry->is_string())
+            return fromHex(entry->get<std::string>());
+        std::vector<uint8_t> image;
+        if (keptFile(adapter, state, kind, pending).read(*entry, &image))
+            return image;
+    }
     return build(adapter);
 }
 
-std::vector<uint8_t> firmware(const Adapter& adapter, const StateFile& state)
+std::vector<uint8_t> firmware(const Adapter& adapter, const StateFile& state, bool flashed)
 {
-    return stored(adapter, state, "firmware", builtFirmware);
+    return stored(adapter, state, "firmware", flashed, builtFirmware);
 }
 std::vector<uint8_t> optionRom(const Adapter& adapter, const StateFile& state)
 {
-    return stored(adapter, state, "optionRom", builtOptionRom);
+    return stored(adapter, state, "optionRom", true, builtOptionRom);
 }
 
 // A range of the firmware a download left beside the state, read without
-// the rest of it; none when the flash holds no such file.
-std::optional<uint32_t> storedFirmwareRange(const Adapter& adapter, const StateFile& state, uint32_t offset,
-                                            uint32_t length, std::vector<uint8_t>* piece)
+// the rest of it; none when the image to read is not such a file.
+std::optional<uint32_t> storedFirmwareRange(const Adapter& adapter, const StateFile& state, bool flashed,
+                                            uint32_t offset, uint32_t length, std::vector<uint8_t>* piece)
 {
-    const json& flash = adapter.topology().value("flash", json::object());
-    auto it = flash.find("firmware");
-    if (it == flash.end() || !SideFile::isEntry(*it) || SideFile::held(*it) > UINT32_MAX ||
-        !flashFile(adapter, state, "firmware").readRange(*it, offset, length, piece))
-        return std::nullopt;
-    return static_cast<uint32_t>(SideFile::held(*it));
+    for (bool pending : {true, false}) {
+        if (pending && !flashed)
+            continue;
+        const json* entry = keptEntry(adapter, "firmware", pending);
+        if (!entry)
+            continue;
+        if (entry->is_string() || SideFile::held(*entry) > UINT32_MAX)
+            return std::nullopt;
+        if (keptFile(adapter, state, "firmware", pending).readRange(*entry, offset, length, piece))
+            return static_cast<uint32_t>(SideFile::held(*entry));
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -275,9 +312,12 @@ std::optional<uint32_t> readFlashImage(const Adapter& adapter, const StateFile& 
     std::vector<uint8_t> image;
     if (imageType == MPI_FW_IMAGE_FIRMWARE || imageType == MPI_FW_IMAGE_RUNNING ||
         imageType == MPI_FW_IMAGE_BACKUP) {
-        if (auto size = storedFirmwareRange(adapter, state, offset, length, piece))
+        // The firmware that runs (and its backup) until the next hard reset;
+        // the one in the flash is the one last written.
+        bool flashed = imageType == MPI_FW_IMAGE_FIRMWARE;
+        if (auto size = storedFirmwareRange(adapter, state, flashed, offset, length, piece))
             return size;
-        image = firmware(adapter, state);
+        image = firmware(adapter, state, flashed);
     } else if (imageType == MPI_FW_IMAGE_OPTION_ROM) {
         image = optionRom(adapter, state);
         // An option-ROM area larger than its images: erased bytes after them,
@@ -292,7 +332,7 @@ std::optional<uint32_t> readFlashImage(const Adapter& adapter, const StateFile& 
     } else if (imageType == MPI_FW_IMAGE_COMPLETE) {
         // The whole flash: the firmware, the option-ROM area further on,
         // erased bytes elsewhere; only the asked range is built.
-        std::vector<uint8_t> start = firmware(adapter, state);
+        std::vector<uint8_t> start = firmware(adapter, state, true);
         std::vector<uint8_t> rom = optionRom(adapter, state);
         uint32_t size =
             std::max<uint32_t>(adapter.flashSize(), kRomInFlash + static_cast<uint32_t>(rom.size()));

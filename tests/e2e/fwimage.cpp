@@ -16,7 +16,8 @@
 //   "signed": {"size", "parts": [{"tag", "at", "fwVersion", "packageVersion",
 //              "ext": [EXT], "firstExt", "raw": IMAGE, "env": [...], "fexp"}]}
 //   "rom":    {"images": [{"codeType", "version", "pcirRevision",
-//              "whatString", "units", "blank", "noPcir", "last"}]}
+//              "whatString", "units", "blank", "noPcir", "last",
+//              "vendorId", "deviceId", "checksum"}]}
 //   "boot":   {"firmwareAt", "sas3"}: the boot header alone
 //   "flash":  {"size", "fill", "parts": [{"at", "image": IMAGE}]}
 #include <cstdio>
@@ -148,6 +149,9 @@ std::vector<uint8_t> image(const json& d)
             rom.noPcir = r.value("noPcir", false);
             if (r.contains("last"))
                 rom.last = r["last"].get<bool>();
+            rom.vendorId = static_cast<uint16_t>(numberOr(r, "vendorId", 0));
+            rom.deviceId = static_cast<uint16_t>(numberOr(r, "deviceId", 0));
+            rom.checksum = r.value("checksum", false);
             images.push_back(rom);
         }
         return buildOptionRom(images);

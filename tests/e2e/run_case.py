@@ -52,6 +52,9 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                none), not following a link
   needs:       mknod: the case is skipped (exit 77) where device nodes cannot
                be made
+  same:        A=B words: files A and B the run leaves hold the same bytes
+               (an uploaded image and the one it should be); A@N=B: A holds
+               B's bytes from byte N on (a whole flash and an image in it)
 formats, builds and tz run the whole sequence of steps again from a fresh copy
 of the fixture (the J run appends J to every step); files, absent, trace-has,
 trace-count, stderr-has and trace cover every step.
@@ -242,6 +245,25 @@ def check_kinds(case, work, label, failures):
             failures.append(f"{label}: {name} is not a {kind} after the run")
 
 
+def check_same(case, work, label, failures):
+    """Binary files the run left, compared with each other: A=B the same
+    bytes, A@N=B B's bytes at byte N of A."""
+    for word in case.get("same", "").split():
+        left, _, right = word.partition("=")
+        name, _, at = left.partition("@")
+        try:
+            with open(os.path.join(work, name), "rb") as f:
+                whole = f.read()
+            with open(os.path.join(work, right), "rb") as f:
+                wanted = f.read()
+        except FileNotFoundError as e:
+            failures.append(f"{label}: the run left no file {os.path.basename(e.filename)}")
+            continue
+        held = whole[int(at, 0):int(at, 0) + len(wanted)] if at else whole
+        if held != wanted:
+            failures.append(f"{label}: {left} does not hold the bytes of {right}")
+
+
 def run_sequence(case, name, cases, build, binary, topology, json_run, steps, failures, zone="UTC"):
     """Runs the steps of one sequence from a fresh copy of the fixture, in one
     working directory; returns the masked standard error of each step."""
@@ -319,6 +341,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                         if text.encode() in f.read():
                             failures.append(f"{label}: '{text}' found in {fname}")
         check_kinds(case, work, label, failures)
+        check_same(case, work, label, failures)
         if json_run:
             return errors
         prefix = prefix_of(cases, name, build, json_run)

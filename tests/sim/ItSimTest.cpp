@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {
@@ -397,6 +399,62 @@ TEST_F(ItSim, UploadsServeTheFlashImages)
         sum = static_cast<uint8_t>(sum + b);
     EXPECT_EQ(sum, 0);
     EXPECT_EQ(upload(MPI_FW_IMAGE_COMPLETE, 0, &none).actualImageSize, 16u << 20);
+}
+
+// A download writes the flash, and a hard reset makes what it wrote run:
+// uploads of the flash's firmware, its option-ROM area and the whole flash
+// answer the images written last, those of the running firmware and its
+// backup the ones that run until the reset.
+TEST_F(ItSim, UploadsOfTheFlashAnswerWhatADownloadWroteThere)
+{
+    const std::string running(32, 'a'), written(32, 'b'), rom(32, 'c');
+    json state = twoAdapters();
+    state["controllers"][0]["flash"] = {{"firmware", running},
+                                        {"pending", {{"firmware", written}, {"optionRom", rom}}}};
+    use(state);
+    int64_t mgmt = lib.init(0);
+    auto upload = [&](uint8_t type, uint32_t offset = 0) {
+        std::vector<uint8_t> data(16);
+        MpiFwUploadRequest request{};
+        request.imageType = type;
+        request.function = MPI_FUNCTION_FW_UPLOAD;
+        request.imageOffset = offset;
+        request.imageSize = static_cast<uint32_t>(data.size());
+        MpiFwUploadReply reply{};
+        mpi(mgmt, &request, sizeof request, &reply, sizeof reply, data.data(),
+            static_cast<uint32_t>(data.size()));
+        std::string hex;
+        for (uint8_t b : data) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", b);
+            hex += two;
+        }
+        return hex;
+    };
+    auto expectImages = [&](const std::string& runs, const std::string& flash, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(upload(MPI_FW_IMAGE_RUNNING), runs);
+        EXPECT_EQ(upload(MPI_FW_IMAGE_BACKUP), runs);
+        EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE), flash);
+        EXPECT_EQ(upload(MPI_FW_IMAGE_OPTION_ROM), rom);
+        EXPECT_EQ(upload(MPI_FW_IMAGE_COMPLETE), flash);
+        EXPECT_EQ(upload(MPI_FW_IMAGE_COMPLETE, 0x800000), rom);
+    };
+    expectImages(running, written, "before the reset");
+    // The versions that run stay until the reset.
+    EXPECT_EQ(dir.read()["controllers"][0]["firmware"]["bios"], "10.10.00.00");
+    ItDriverHeader reset{};
+    EXPECT_EQ(lib.invoke(mgmt, IT_CB_HARD_RESET, &reset, sizeof reset).result, 0);
+    expectImages(written, written, "after the reset");
+
+    // A written image whose file lost its bytes is as good as none: the
+    // flash holds the one that runs.
+    std::string lost = "state.json.it0.pending.firmware";
+    state["controllers"][0]["flash"] = {{"firmware", running},
+                                        {"pending", {{"firmware", {{"file", lost}, {"held", 16}}}}}};
+    use(state);
+    EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE), running);
+    EXPECT_EQ(upload(MPI_FW_IMAGE_COMPLETE), running);
 }
 
 TEST_F(ItSim, FaultsAnswerInsteadAndAreUsedUp)
