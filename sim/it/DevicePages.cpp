@@ -168,6 +168,11 @@ std::optional<std::vector<uint8_t>> expanderPage1(const Adapter& adapter, uint16
     p.numPhys = phys;
     p.phy = phy;
     p.expanderDevHandle = handle;
+    // A disabled PHY of the controller has no link, even in a wide port.
+    if (handle == kControllerHandle && phyEntry(adapter, phy).value("disabled", false)) {
+        p.negotiatedLinkRate = bothNibbles(kRateDisabled);
+        return bytesOf(p);
+    }
     std::vector<ItDevice> devices = sasDevicesOf(adapter);
     auto attach = [&](const ItDevice& d, uint8_t port, uint8_t attachedPhy) {
         p.physicalPort = port;

@@ -243,6 +243,51 @@ std::vector<ItDevice> otherDevices(const Adapter& adapter)
     return devices;
 }
 
+// Whether the controller's PHY (lane, for PCIe) n is disabled: it has no
+// link, so nothing is reached through it.
+bool linkOff(const Adapter& adapter, bool pcie, uint32_t n)
+{
+    const json& list = listAt(adapter.topology(), pcie ? "laneSettings" : "phys");
+    return n < list.size() && list[n].is_object() && list[n].value("disabled", false);
+}
+
+// Whether any PHY or lane is disabled: only then is any device out of reach,
+// so that every request need not walk the devices' parents.
+bool anyLinkOff(const Adapter& adapter)
+{
+    for (const char* key : {"phys", "laneSettings"})
+        for (const json& entry : listAt(adapter.topology(), key))
+            if (entry.is_object() && entry.value("disabled", false))
+                return true;
+    return false;
+}
+
+uint32_t laneWidth(const ItDevice& d) { return numberAt<uint32_t>(*d.entry, "width", 4); }
+
+// Whether the controller still reaches a device: it sits on an enabled one of
+// the PHYs (lanes) it takes, or its parent is reached. A parent the topology
+// lacks cuts no link.
+bool reachable(const Adapter& adapter, const ItDevice& device, const std::vector<ItDevice>& others)
+{
+    const ItDevice* at = &device;
+    for (int depth = 0; depth < 128; ++depth) {
+        if (at->parentHandle == kControllerHandle) {
+            uint32_t width = at->pcie ? laneWidth(*at) : wideWidth(*at);
+            for (uint32_t n = at->phy; n < uint32_t{at->phy} + width; ++n)
+                if (!linkOff(adapter, at->pcie, n))
+                    return true;
+            return false;
+        }
+        auto parent = std::find_if(others.begin(), others.end(), [&](const ItDevice& d) {
+            return d.kind == DeviceKind::Expander && d.handle == at->parentHandle;
+        });
+        if (parent == others.end())
+            return true;
+        at = &*parent;
+    }
+    return true;
+}
+
 std::vector<ItDevice> allDevices(const Adapter& adapter)
 {
     std::vector<ItDevice> devices;
@@ -262,6 +307,10 @@ std::vector<ItDevice> allDevices(const Adapter& adapter)
     }
     std::vector<ItDevice> others = otherDevices(adapter);
     devices.insert(devices.end(), others.begin(), others.end());
+    if (anyLinkOff(adapter))
+        devices.erase(std::remove_if(devices.begin(), devices.end(),
+                                     [&](const ItDevice& d) { return !reachable(adapter, d, others); }),
+                      devices.end());
     std::stable_sort(devices.begin(), devices.end(),
                      [](const ItDevice& a, const ItDevice& b) { return a.handle < b.handle; });
     return devices;
@@ -339,6 +388,11 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
     // followed by its second path) come before the other devices. Only the
     // device found is viewed whole: every request to a device looks it up.
     json& drives = listOf(adapter.topology(), "drives");
+    // A device out of reach answers as none, as in the list.
+    bool cut = anyLinkOff(adapter);
+    std::vector<ItDevice> others;
+    if (cut)
+        others = otherDevices(adapter);
     uint32_t index = 0;
     for (size_t i = 0; i < drives.size(); ++i) {
         json& drive = drives[i];
@@ -358,10 +412,15 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
                 if (drives[j].is_object() && !onPcie(drives[j]))
                     ++sasIndex;
         ItDevice d = driveView(adapter, drive, at, sasIndex, defaultEnclosureHandle(adapter));
-        return second ? secondView(adapter, d) : d;
+        if (second)
+            d = secondView(adapter, d);
+        if (!cut || reachable(adapter, d, others))
+            return d;
     }
-    for (const ItDevice& d : otherDevices(adapter))
-        if (d.handle == handle)
+    if (!cut)
+        others = otherDevices(adapter);
+    for (const ItDevice& d : others)
+        if (d.handle == handle && (!cut || reachable(adapter, d, others)))
             return d;
     return std::nullopt;
 }
@@ -385,6 +444,8 @@ uint8_t wideWidth(const ItDevice& d)
 
 std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy)
 {
+    if (linkOff(adapter, false, phy))
+        return std::nullopt;
     for (const ItDevice& d : sasDevicesOf(adapter))
         if (d.parentHandle == kControllerHandle && phy >= d.phy && phy < d.phy + wideWidth(d))
             return d;
@@ -393,11 +454,12 @@ std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy)
 
 std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane)
 {
+    if (linkOff(adapter, true, lane))
+        return std::nullopt;
     for (const ItDevice& d : pcieDevicesOf(adapter)) {
         if (d.parentHandle != kControllerHandle)
             continue;
-        uint32_t width = numberAt<uint32_t>(*d.entry, "width", 4);
-        if (lane >= d.phy && lane < d.phy + width)
+        if (lane >= d.phy && lane < d.phy + laneWidth(d))
             return d;
     }
     return std::nullopt;

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "HostlinkLibrary.h"
@@ -18,6 +20,7 @@
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiPages.h"
 
@@ -455,6 +458,93 @@ TEST_F(ItSim, UploadsOfTheFlashAnswerWhatADownloadWroteThere)
     use(state);
     EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE), running);
     EXPECT_EQ(upload(MPI_FW_IMAGE_COMPLETE), running);
+}
+
+// A disabled PHY (or PCIe lane) has no link: a device the controller reaches
+// only through disabled ones leaves its device pages, by handle and in the
+// walk alike, until they are enabled again. Another enabled PHY of a wide
+// port, a second path or a parent expander reached otherwise keeps it.
+TEST_F(ItSim, DevicesBehindOnlyDisabledPhysLeaveTheDevicePages)
+{
+    json base = twoAdapters();
+    json& it = base["controllers"][0];
+    it["drives"] = {
+        {{"deviceId", 0}, {"handle", 0x20}, {"phy", 0}},
+        {{"deviceId", 1}, {"handle", 0x21}, {"phy", 1}, {"secondPath", {{"handle", 0x121}, {"phy", 5}}}},
+        {{"deviceId", 2}, {"handle", 0x22}, {"phy", 0}, {"parentHandle", 0x60}},
+        {{"deviceId", 3}, {"handle", 0x23}, {"phy", 0}, {"parentHandle", 0x61}},
+        {{"deviceId", 4}, {"handle", 0x24}, {"interface", "NVMe"}, {"lane", 4}},
+    };
+    // A wide port of PHYs 2 and 3, and an expander behind it.
+    it["expanders"] = {{{"handle", 0x60}, {"phy", 2}, {"width", 2}},
+                       {{"handle", 0x61}, {"phy", 1}, {"parentHandle", 0x60}}};
+    const std::set<uint16_t> sasAll = {0x20, 0x21, 0x22, 0x23, 0x60, 0x61, 0x121};
+    struct Case {
+        const char* name;
+        std::vector<int> phys;
+        std::vector<int> lanes;
+        std::set<uint16_t> gone;
+    } cases[] = {
+        {"none", {}, {}, {}},
+        {"a drive's own PHY", {0}, {}, {0x20}},
+        {"one path of two", {1}, {}, {0x21}},
+        {"both paths", {1, 5}, {}, {0x21, 0x121}},
+        {"one PHY of a wide port", {2}, {}, {}},
+        {"the whole wide port", {2, 3}, {}, {0x22, 0x23, 0x60, 0x61}},
+        {"a PHY nothing is on", {7}, {}, {}},
+        {"one lane of four", {}, {4}, {}},
+        {"every lane of a PCIe drive", {}, {4, 5, 6, 7}, {0x24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json state = base;
+        // The eight PHYs and lanes the adapter has without a list.
+        json phys(8, json::object()), lanes(8, json::object());
+        for (int n : c.phys)
+            phys[n]["disabled"] = true;
+        for (int n : c.lanes)
+            lanes[n]["disabled"] = true;
+        state["controllers"][0]["phys"] = phys;
+        state["controllers"][0]["laneSettings"] = lanes;
+        use(state);
+        int64_t mgmt = lib.init(0);
+        auto page = [&](uint8_t extType, uint32_t address) -> std::optional<uint16_t> {
+            std::vector<uint8_t> data(sizeof(MpiSasDevicePage0) + 16);
+            MpiConfigRequest frame{};
+            frame.action = MPI_CONFIG_ACTION_READ_CURRENT;
+            frame.function = MPI_FUNCTION_CONFIG;
+            frame.header.pageType = MPI_PAGE_TYPE_EXTENDED;
+            frame.extPageType = extType;
+            frame.pageAddress = address;
+            MpiConfigReply reply{};
+            mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, data.data(),
+                static_cast<uint32_t>(data.size()));
+            if (reply.iocStatus != 0)
+                return std::nullopt;
+            uint16_t handle;
+            std::memcpy(&handle, data.data() + offsetof(MpiSasDevicePage0, devHandle), sizeof handle);
+            return handle;
+        };
+        for (auto [extType, all] : {std::pair{MPI_EXT_PAGE_SAS_DEVICE, sasAll},
+                                    std::pair{MPI_EXT_PAGE_PCIE_DEVICE, std::set<uint16_t>{0x24}}}) {
+            std::set<uint16_t> walked, byHandle, expected;
+            for (uint32_t after = MPI_HANDLE_START; walked.size() <= all.size();) {
+                std::optional<uint16_t> next = page(extType, MPI_PGAD_FORM_GET_NEXT_HANDLE | after);
+                if (!next)
+                    break;
+                walked.insert(*next);
+                after = *next;
+            }
+            for (uint16_t handle : all) {
+                if (page(extType, MPI_DEVICE_PGAD_FORM_HANDLE | handle))
+                    byHandle.insert(handle);
+                if (!c.gone.count(handle))
+                    expected.insert(handle);
+            }
+            EXPECT_EQ(walked, expected) << int(extType);
+            EXPECT_EQ(byHandle, expected) << int(extType);
+        }
+    }
 }
 
 TEST_F(ItSim, FaultsAnswerInsteadAndAreUsedUp)
