@@ -15,12 +15,22 @@ void failed(LogRotationFailure onFailure, bool removing, const std::string& path
         onFailure(removing, path, errno);
 }
 
+// Set while this thread rotates: a failure report that logs, and so asks for
+// a rotation of the same full log, must not start another one.
+thread_local bool rotating = false;
+
+struct Rotating {
+    Rotating() { rotating = true; }
+    ~Rotating() { rotating = false; }
+};
+
 }  // namespace
 
 int rotateLogFiles(const std::string& log, uint32_t kept, LogRotationFailure onFailure)
 {
-    if (!FileIO::isRegularFile(log.c_str()))
+    if (rotating || !FileIO::isRegularFile(log.c_str()))
         return -1;
+    Rotating guard;
     if (kept < 1)
         kept = 1;
     // The old files are visited up to the first free number only, so that a

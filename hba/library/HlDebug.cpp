@@ -75,8 +75,12 @@ int openLog()
                      : gCHLDebug.level != 0       ? kLimitLogging
                                                   : kLimitQuiet;
     int64_t size = 0;
-    if (FileIO::isRegularFile(gCHLDebug.logPath, &size) && static_cast<uint64_t>(size) > limit)
-        RotateLog(gCHLDebug.logPath, gCHLDebug.level != 0 ? 8 : 1);
+    // A failure report written during the rotation comes back here and finds
+    // the rotation refused, as one runs already; the rotation's own result
+    // is assigned last and is what stays.
+    if (!gCHLDebug.rotationStopped && FileIO::isRegularFile(gCHLDebug.logPath, &size) &&
+        static_cast<uint64_t>(size) > limit)
+        gCHLDebug.rotationStopped = RotateLog(gCHLDebug.logPath, gCHLDebug.level != 0 ? 8 : 1) != 0;
     int fd =
         ::open(gCHLDebug.logPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     struct stat st;
@@ -243,6 +247,7 @@ uint32_t CHLDebug_SetDebugDir(const char* directory)
     std::string path = std::string(directory) + (slash ? "" : "/") + HL_LOG_FILE_NAME;
     std::memmove(gCHLDebug.debugDir, directory, length + 1);
     std::memcpy(gCHLDebug.logPath, path.c_str(), path.size() + 1);
+    gCHLDebug.rotationStopped = false;
     return HL_SUCCESS;
 }
 

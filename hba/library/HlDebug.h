@@ -32,6 +32,9 @@ struct CHLDebug {
     uint32_t scsiCommandFilter;
     // KiB; 0: the built-in limit.
     uint32_t rotateLogSize;
+    // The log could not be moved aside: it is not tried again, so that each
+    // entry does not add a report of the same failure.
+    bool rotationStopped;
     uint32_t eidListCallbackInterval;
     char debugDir[HL_PATH_SIZE];
     char logPath[HL_PATH_SIZE];

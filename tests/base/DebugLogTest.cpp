@@ -107,6 +107,17 @@ TEST_F(DebugLogTest, SmallLogIsNotRotatedAndCountOneKeepsOneOldFile)
     EXPECT_FALSE(exists("arcadm.log.2"));
 }
 
+// A log that cannot be moved aside stays and takes the new lines.
+TEST_F(DebugLogTest, ALogThatCannotRotateIsWrittenOn)
+{
+    config("ROTATELOGSIZE=1\nDEBUGLEVEL=4\n");
+    writeFile("arcadm.log", std::string(2048, 'L'));
+    ASSERT_EQ(mkdir("arcadm.log.1", 0700), 0);
+    DebugLog::getInstance(false);
+    debugLog(1, "after");
+    EXPECT_EQ(readFile("arcadm.log"), std::string(2048, 'L') + kBanner4 + kPrefix + "after\n");
+}
+
 TEST_F(DebugLogTest, LevelZeroOpensNoLogButStillRotates)
 {
     config("DEBUGLEVEL=0\nROTATELOGSIZE=1\n");

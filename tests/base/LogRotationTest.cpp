@@ -32,9 +32,17 @@ protected:
     {
         failures.push_back((removing ? "remove " : "rename ") + path);
     }
+    // A report that logs into the log being rotated.
+    static int nested;
+    static void rotateAgain(bool removing, const std::string& path, int error)
+    {
+        record(removing, path, error);
+        nested = rotateLogFiles("log", 3, rotateAgain);
+    }
 };
 
 std::vector<std::string> LogRotationTest::failures;
+int LogRotationTest::nested = 0;
 
 struct RotationCase {
     const char* name;
@@ -128,4 +136,22 @@ TEST_F(LogRotationTest, ANumberThatTakesNoFileStopsTheRotationAndIsReported)
     EXPECT_EQ(failures, std::vector<std::string>{"rename log.1"});
     EXPECT_EQ(readFile("log"), "L");
     EXPECT_EQ(readFile("log.1"), "a");
+}
+
+// A failure report that logs, and so asks to rotate the same full log again,
+// moves nothing and is not called back: no rotation re-enters itself.
+TEST_F(LogRotationTest, ARotationStartedByItsFailureReportMovesNothing)
+{
+    writeFile("log", "L");
+    ASSERT_EQ(mkdir("log.1", 0700), 0);
+    failures.clear();
+    nested = 0;
+    EXPECT_EQ(rotateLogFiles("log", 3, rotateAgain), -1);
+    EXPECT_EQ(failures, std::vector<std::string>{"rename log"});
+    EXPECT_EQ(nested, -1);
+    EXPECT_EQ(readFile("log"), "L");
+    // The guard ends with the rotation.
+    std::filesystem::remove("log.1");
+    EXPECT_EQ(rotateLogFiles("log", 3, rotateAgain), 0);
+    EXPECT_EQ(readFile("log.1"), "L");
 }

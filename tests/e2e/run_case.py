@@ -50,8 +50,13 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   kinds:       NAME=KIND words: what each name in the working directory is
                after the last step (file, dir, fifo, sock, char, block, link,
                none), not following a link
-  needs:       mknod: the case is skipped (exit 77) where device nodes cannot
-               be made
+  needs:       blank-separated words; mknod: the case is skipped (exit 77)
+               where device nodes cannot be made; other-user: every step
+               runs as another user (uid and gid 65534), who is given the
+               working directory and all that the runner and the inputs put
+               in it, and the case is skipped where the runner may not
+               run the program as that user (it is not root, or the
+               build lies where that user cannot reach it)
   same:        A=B words: files A and B the run leaves hold the same bytes
                (an uploaded image and the one it should be); A@N=B: A holds
                B's bytes from byte N on (a whole flash and an image in it)
@@ -222,6 +227,38 @@ def can_mknod():
     return True
 
 
+OTHER_USER = 65534
+
+
+def needs(case):
+    return case.get("needs", "").split()
+
+
+def can_change_user(binary):
+    """Whether this process may run binary, and read what lies beside it, as
+    OTHER_USER (a tree under a private home cannot be run)."""
+    pid = os.fork()
+    if pid == 0:
+        try:
+            os.setgroups([])
+            os.setgid(OTHER_USER)
+            os.setuid(OTHER_USER)
+            reachable = os.access(binary, os.X_OK) and os.access(os.path.dirname(binary), os.R_OK | os.X_OK)
+            os._exit(0 if reachable else 1)
+        except BaseException:
+            os._exit(1)
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status) == 0
+
+
+def give_to_other_user(work):
+    """The working directory and what is in it, owned by OTHER_USER."""
+    os.lchown(work, OTHER_USER, OTHER_USER)
+    for root, dirs, files in os.walk(work):
+        for fname in dirs + files:
+            os.lchown(os.path.join(root, fname), OTHER_USER, OTHER_USER)
+
+
 def limited(size):
     """A preexec function giving the step a file-size limit of size bytes."""
     def apply():
@@ -293,6 +330,10 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
             f.write(case.get("hbaconfig", "").encode().decode("unicode_escape"))
         os.chmod(hba_config, 0o600)
         put_inputs(case, work, os.path.dirname(os.path.abspath(binary)), failures)
+        as_user = {}
+        if "other-user" in needs(case):
+            give_to_other_user(work)
+            as_user = {"user": OTHER_USER, "group": OTHER_USER, "extra_groups": []}
         with open(state, "rb") as f:
             started = f.read()
         env = dict(os.environ)
@@ -308,7 +349,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                 (f" TZ={zone}" if zone != "UTC" else "")
             limit = {"preexec_fn": limited(int(case["filesize"]))} if "filesize" in case else {}
             proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
-                                  timeout=60, **limit)
+                                  timeout=60, **limit, **as_user)
             out = proc.stdout.decode("utf-8", "replace")
             err = proc.stderr.decode("utf-8", "replace")
             printed += [("standard output", out), ("standard error", err)]
@@ -479,8 +520,12 @@ def main():
               "       run_case.py --self-test PLAIN_BINARY ESXCLI_BINARY", file=sys.stderr)
         return 2
     plain, esxcli, name = sys.argv[1:]
-    if parse_case(os.path.join(HERE, "cases", name + ".case")).get("needs") == "mknod" and not can_mknod():
+    wanted = needs(parse_case(os.path.join(HERE, "cases", name + ".case")))
+    if "mknod" in wanted and not can_mknod():
         print(f"{name}: skipped, device nodes cannot be made here")
+        return SKIPPED
+    if "other-user" in wanted and not can_change_user(os.path.abspath(plain)):
+        print(f"{name}: skipped, the steps cannot run as another user here")
         return SKIPPED
     failures = run_case(plain, esxcli, name)
     for failure in failures:

@@ -195,6 +195,34 @@ TEST_F(HbaDebugLog, SizedRotationKeepsSevenOldFiles)
     EXPECT_FALSE(std::filesystem::exists(logPath() + ".8"));
 }
 
+// The failed rename is reported into the log as it stands, without a
+// rotation of its own, and once: the entries follow it.
+TEST_F(HbaDebugLog, LogThatCannotRotateTakesTheFailureOnceAndTheEntries)
+{
+    writeFile(logPath(), std::string(600, 'o'));
+    std::filesystem::create_directory(logPath() + ".1");
+    readIni("DEBUGLEVEL=0\n");
+    EXPECT_EQ(CHLDebug_Log(HL_LOG_ERROR, "%s: kept", "Test"), 0u);
+    EXPECT_EQ(CHLDebug_Log(HL_LOG_ERROR, "%s: and this", "Test"), 0u);
+    std::string text = log();
+    EXPECT_EQ(text.substr(0, 600), std::string(600, 'o'));
+    std::string failure = "RotateLog: Error renaming " + logPath() + ", status: 0x";
+    size_t at = text.find(failure);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(failure, at + 1), std::string::npos) << text;
+    size_t entry = text.find("Test: kept\n");
+    EXPECT_NE(entry, std::string::npos) << text;
+    EXPECT_GT(entry, at);
+    EXPECT_NE(text.find("Test: and this\n"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::is_directory(logPath() + ".1"));
+
+    // The next start tries again.
+    std::filesystem::remove(logPath() + ".1");
+    readIni("DEBUGLEVEL=0\n");
+    CHLDebug_Log(HL_LOG_ERROR, "%s: moved", "Test");
+    EXPECT_TRUE(std::filesystem::is_regular_file(logPath() + ".1"));
+}
+
 TEST_F(HbaDebugLog, LinkAtTheLogPathIsNeitherFollowedNorRemoved)
 {
     writeFile(dir + "/target", "kept\n");
