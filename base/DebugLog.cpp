@@ -47,6 +47,18 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// ROTATELOGSIZE, KiB, as bytes: a text that is no number, like a negative
+// value, counts as 0 (every run rotates); a value too large for the bytes
+// never rotates.
+uint64_t rotateBytes(const std::string& kib)
+{
+    long long n = std::strtoll(kib.c_str(), nullptr, 10);
+    if (n <= 0)
+        return 0;
+    auto k = static_cast<uint64_t>(n);
+    return k > UINT64_MAX / 1024 ? UINT64_MAX : k * 1024;
+}
+
 }  // namespace
 
 DebugLogSettings& debugLogSettings()
@@ -184,7 +196,7 @@ void DebugLog::applySetting(const std::string& key, const std::string& value)
     else if (key == "LOGFILENAME")
         s.logFileName = value.substr(0, kMaxFileName);
     else if (key == "ROTATELOGSIZE")
-        s.rotateSize = static_cast<uint32_t>(std::atoi(value.c_str())) * 1024u;
+        s.rotateSize = rotateBytes(value);
     else if (key == "ROTATELOGCOUNT")
         s.rotateCount = std::atoi(value.c_str());
     else if (key == "SCREEN")

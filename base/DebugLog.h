@@ -17,7 +17,7 @@ struct DebugLogSettings {
     int32_t level = 4;  // lines above it are dropped; 0: no log file
     std::string logFileName = "arcadm.log";
     std::string configFileName = "arcadmconf.ini";
-    uint32_t rotateSize = 3145728;  // bytes; a log this large is rotated at start
+    uint64_t rotateSize = 3145728;  // bytes; a log this large is rotated at start
     int32_t rotateCount = 3;        // old files kept: <log>.1 .. <log>.<count>
     // The board model whose HBAs take a CPLD download (CPLDBOARDMODEL); none
     // when empty.

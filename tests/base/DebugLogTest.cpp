@@ -107,6 +107,39 @@ TEST_F(DebugLogTest, SmallLogIsNotRotatedAndCountOneKeepsOneOldFile)
     EXPECT_FALSE(exists("arcadm.log.2"));
 }
 
+// ROTATELOGSIZE is KiB as a 64-bit count of bytes: 4 GiB and more do not
+// wrap to a small limit; 0, a negative value and a text that is no number
+// rotate every log.
+TEST_F(DebugLogTest, RotationSizeIsReadIn64Bits)
+{
+    struct SizeCase {
+        const char* value;
+        size_t logSize;
+        bool rotates;
+    };
+    const SizeCase cases[] = {
+        {"4194304", 300 * 1024, false},
+        {"4194305", 300 * 1024, false},
+        {"18014398509481983", 300 * 1024, false},
+        {"99999999999999999999", 300 * 1024, false},
+        {"1", 1024, true},
+        {"1", 1023, false},
+        {"-5", 5, true},
+        {"0", 5, true},
+        {"abc", 5, true},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::remove("arcadm.log.1");
+        debugLogSettings() = DebugLogSettings();
+        config(std::string("ROTATELOGSIZE=") + c.value + "\n");
+        writeFile("arcadm.log", std::string(c.logSize, 'L'));
+        DebugLog::getInstance(false);
+        DebugLog::end();
+        EXPECT_EQ(exists("arcadm.log.1"), c.rotates);
+    }
+}
+
 // A log that cannot be moved aside stays and takes the new lines.
 TEST_F(DebugLogTest, ALogThatCannotRotateIsWrittenOn)
 {
