@@ -15,6 +15,7 @@
 #include "base/FileIO.h"
 #include "base/LineFormat.h"
 #include "base/LogRotation.h"
+#include "base/PrintableText.h"
 #include "base/SecretMask.h"
 #include "base/SecretText.h"
 
@@ -255,8 +256,10 @@ int DebugLog::write(int level, const char* format, va_list args)
 void DebugLog::writeLine(std::string_view line)
 {
     if (screen) {
+        // Lines carry device texts: the terminal gets them with control
+        // bytes replaced, the file as they came.
         FILE* out = noticeStream();
-        std::string_view text = line.substr(0, line.find('\0'));
+        std::string text = printableLines(line.data(), line.size());
         std::fwrite(text.data(), 1, text.size(), out);
         std::fputc('\n', out);
     }

@@ -214,6 +214,19 @@ TEST_F(DebugLogTest, ScreenCopyOfAJsonCommandGoesToStandardError)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
+// Device texts reach the terminal with their control bytes replaced; the
+// log file keeps them, and the line's own line ends and tabs stay.
+TEST_F(DebugLogTest, ScreenCopyReplacesControlBytes)
+{
+    config("SCREEN=1\n");
+    testing::internal::CaptureStdout();
+    DebugLog::getInstance(false);
+    debugLog(2, "driveName=%s\tend\n", "\x1b[31mEV\x07\x7f\xe9");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kPrefix + "driveName=?[31mEV???\tend\n\n");
+    EXPECT_EQ(readFile("arcadm.log"), kBanner4 + kPrefix + "driveName=\x1b[31mEV\x07\x7f\xe9\tend\n\n");
+}
+
 TEST_F(DebugLogTest, CommandLineSecretsAreMasked)
 {
     config("DEBUGLEVEL=4\n");
