@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "base/Interrupt.h"
+
 namespace {
 
 FILE* streamOf(FileHandle* h)
@@ -291,13 +293,14 @@ FileHandle* FileIOLibStdC::openReplacing(const char* path)
     size_t slash = target.rfind('/');
     std::string temporary =
         (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".arcadm.XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // Noted as the run's, so that a signal that ends the run removes it.
+    int fd = interrupt::makeTemporary(&temporary, O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     FILE* f = fdopen(fd, "wb");
     if (!f) {
         ::close(fd);
-        ::unlink(temporary.c_str());
+        interrupt::removeTemporary(temporary);
         return nullptr;
     }
     return new ReplacingHandle(f, std::move(temporary), std::move(target));
@@ -313,9 +316,9 @@ int FileIOLibStdC::commitReplacing(FileHandle* h)
     whole = std::fclose(f) == 0 && whole;
     // A node made at the name meanwhile is not replaced either.
     whole = whole && !namesANode(replacing->targetPath.c_str()) &&
-            std::rename(replacing->temporaryPath.c_str(), replacing->targetPath.c_str()) == 0;
+            interrupt::renameTemporary(replacing->temporaryPath, replacing->targetPath.c_str()) == 0;
     if (!whole)
-        ::unlink(replacing->temporaryPath.c_str());
+        interrupt::removeTemporary(replacing->temporaryPath);
     delete h;
     return whole ? 0 : -1;
 }
@@ -333,7 +336,7 @@ int FileIOLibStdC::close(FileHandle* h)
         rc = -1;
     // Closed before its commit: what was written never replaces the path.
     if (auto* replacing = dynamic_cast<ReplacingHandle*>(h))
-        ::unlink(replacing->temporaryPath.c_str());
+        interrupt::removeTemporary(replacing->temporaryPath);
     delete h;
     return rc;
 }

@@ -82,9 +82,10 @@ public:
     //   of its own beside the path (created exclusively, mode 0600).
     //   commitReplacing renames it over the path once everything is written
     //   and closes the handle (-1 when a write, the flush or the rename
-    //   failed); close without commit removes it. So a failed write leaves
-    //   the path as it was, and a link planted at the path is replaced,
-    //   never written through.
+    //   failed); close without commit removes it, and so does a signal that
+    //   ends the run (base/Interrupt.h). So a failed write leaves the path
+    //   as it was, and a link planted at the path is replaced, never written
+    //   through.
     // - Appended files: never through a link (refused), created with mode
     //   0600, unbuffered; readable gives "a+". Once a write or a flush fails,
     //   the file is cut back to the length cut names, so it holds whole

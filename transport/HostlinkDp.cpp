@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/DebugLog.h"
+#include "base/Interrupt.h"
 #include "base/ScsiStatusNames.h"
 #include "records/hostlink/HlRecords.h"
 #include "transport/ControllerId.h"
@@ -17,6 +18,14 @@
 #include "transport/SystemVmware.h"
 
 namespace {
+
+// Every call into the library: one under way holds an interrupt back until
+// it returned (the simulated controllers may be replacing their state file).
+uint32_t callEntry(LibEntry entry, LibCommand* record)
+{
+    interrupt::LibraryCall held;
+    return entry(record);
+}
 
 // The busy status of the library, and the value it becomes on its way to
 // the command side's 250.
@@ -119,7 +128,7 @@ uint32_t HostlinkDp::processLibCommand(LibCommand* record)
         return STATUS_LIB_UNBOUND;
     debugLog(1, "HostlinkDp::processLibCommand - Entering CmdType:%d Cmd:%d", record->cmdType,
              record->cmd);
-    uint32_t status = entry(record);
+    uint32_t status = callEntry(entry, record);
     debugLog(1, "HostlinkDp::processLibCommand - Exiting CmdType:%d Cmd:%d", record->cmdType,
              record->cmd);
     return status;
@@ -127,7 +136,7 @@ uint32_t HostlinkDp::processLibCommand(LibCommand* record)
 
 uint32_t HostlinkDp::callLibrary(LibCommand* record)
 {
-    uint32_t status = entry ? entry(record) : STATUS_LIB_UNBOUND;
+    uint32_t status = entry ? callEntry(entry, record) : STATUS_LIB_UNBOUND;
     debugLog(1, "HostlinkDp::Send_MfiFrame returnValueFromHostLink=%d ", status & 0xFF);
     return status;
 }
@@ -191,7 +200,7 @@ int32_t HostlinkDp::sendDriverCmd(MfiDpParams* params)
     uint32_t mbox[3] = {driver->getMboxWord0(), driver->getMboxWord1(), driver->getMboxWord2()};
     HlDcmdRecord record = dcmdRecord(driver, driver->getOpcode(), mbox);
     LibCommand cmd = passThruCommand(HL_PASSTHRU_DCMD, ctrlId, sizeof record, &record);
-    return static_cast<int32_t>(entry ? entry(&cmd) : STATUS_LIB_UNBOUND);
+    return static_cast<int32_t>(entry ? callEntry(entry, &cmd) : STATUS_LIB_UNBOUND);
 }
 
 int32_t HostlinkDp::Send_MfiFrame(MfiDpParams* params)

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "base/CommandSettings.h"
+#include "base/Interrupt.h"
 #include "base/ProgramDirectory.h"
 #include "base/Sleep.h"
 #include "records/hostlink/HlRecords.h"
@@ -255,7 +256,9 @@ int SystemVmware::runHostProgram(const std::vector<std::string>& argv, size_t ma
         return -1;
     }
     if (pid == 0) {
-        // The child: its output into the pipe, nothing to read, no messages.
+        // The child: its output into the pipe, nothing to read, no messages,
+        // and the signals as a program started on its own has them.
+        interrupt::restoreInChild();
         int null = ::open("/dev/null", O_RDWR);
         if (null >= 0) {
             ::dup2(null, STDIN_FILENO);

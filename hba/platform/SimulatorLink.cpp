@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/Interrupt.h"
 #include "base/ProgramDirectory.h"
 #include "hba/platform/Host.h"
 
@@ -51,5 +52,9 @@ void setItSimulatorLibraryForTests(const std::string& path)
 bool callSimulator(ItPlatformCall* call)
 {
     ItSimEntry entry = entryOf(link());
-    return entry && entry(call) == 0;
+    if (!entry)
+        return false;
+    // The simulator may be replacing its state file: an interrupt waits.
+    interrupt::LibraryCall held;
+    return entry(call) == 0;
 }

@@ -60,9 +60,16 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   same:        A=B words: files A and B the run leaves hold the same bytes
                (an uploaded image and the one it should be); A@N=B: A holds
                B's bytes from byte N on (a whole flash and an image in it)
-formats, builds and tz run the whole sequence of steps again from a fresh copy
-of the fixture (the J run appends J to every step); files, absent, trace-has,
-trace-count, stderr-has and trace cover every step.
+  interrupt:   signal names (INT TERM HUP QUIT): the args line is run once for
+               each, from a fresh copy of the fixture, and sent that signal as
+               soon as a name matching interrupt-at exists in the working
+               directory; its exit code must then be 128 + the signal's number
+  interrupt-at: a glob of a name the run makes in its working directory
+  none-left:   globs no name in the working directory may match after the
+               last step
+formats, builds, tz and interrupt run the whole sequence of steps again from a
+fresh copy of the fixture (the J run appends J to every step); files, absent,
+trace-has, trace-count, stderr-has and trace cover every step.
 Expected files, PREFIX being NAME, NAME.esxcli for the esxcli build, either
 followed by .thenN for step N, and then by .json for the J run of `formats: both`:
   PREFIX.out   standard output
@@ -73,6 +80,7 @@ must parse as one JSON document, unless the case says `text-output: yes`.
 Texts are compared after masking the host's name, operating system and clock
 ("System Time", an enclosure's set time) and the working directory. UPDATE_GOLDEN=1 rewrites the expected files.
 """
+import fnmatch
 import json
 import os
 import re
@@ -267,6 +275,35 @@ def limited(size):
     return apply
 
 
+def no_core():
+    """A preexec function: a signal that dumps core leaves no file."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def run_interrupted(command, work, env, stdin, signo, pattern, as_user):
+    """Runs the command and sends it signo once a name matching pattern
+    exists in work; (exit code, stdout, stderr, whether the name was seen)."""
+    proc = subprocess.Popen(command, cwd=work, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, preexec_fn=no_core, **as_user)
+    seen = False
+    # Looked for without a pause: the name may exist for a fraction of a second.
+    while proc.poll() is None:
+        if any(fnmatch.fnmatch(n, pattern) for n in os.listdir(work)):
+            seen = True
+            proc.send_signal(signo)
+            break
+    out, err = proc.communicate(stdin, timeout=60)
+    code = proc.returncode
+    return (128 - code if code < 0 else code), out, err, seen
+
+
+def check_none_left(case, work, label, failures):
+    for pattern in case.get("none-left", "").split():
+        left = [n for n in os.listdir(work) if fnmatch.fnmatch(n, pattern)]
+        if left:
+            failures.append(f"{label}: the run left {left}")
+
+
 def check_kinds(case, work, label, failures):
     for word in case.get("kinds", "").split():
         name, _, kind = word.partition("=")
@@ -301,7 +338,8 @@ def check_same(case, work, label, failures):
             failures.append(f"{label}: {left} does not hold the bytes of {right}")
 
 
-def run_sequence(case, name, cases, build, binary, topology, json_run, steps, failures, zone="UTC"):
+def run_sequence(case, name, cases, build, binary, topology, json_run, steps, failures, zone="UTC",
+                 interrupt=None):
     """Runs the steps of one sequence from a fresh copy of the fixture, in one
     working directory; returns the masked standard error of each step."""
     base = os.path.join(cases, name)
@@ -346,16 +384,25 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
             words = shlex.split(line) + (["J"] if json_run else [])
             label = build + (" J" if json_run else "") + \
                 (f" '{line}'" if chained or len(case.get("lines", [])) > 1 else "") + \
-                (f" TZ={zone}" if zone != "UTC" else "")
-            limit = {"preexec_fn": limited(int(case["filesize"]))} if "filesize" in case else {}
-            proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
-                                  timeout=60, **limit, **as_user)
-            out = proc.stdout.decode("utf-8", "replace")
-            err = proc.stderr.decode("utf-8", "replace")
-            printed += [("standard output", out), ("standard error", err)]
+                (f" TZ={zone}" if zone != "UTC" else "") + (f" SIG{interrupt}" if interrupt else "")
             expected_exit = int(case.get(f"exit.{step}" if step else "exit", "0"))
-            if proc.returncode != expected_exit:
-                failures.append(f"{label}: exit code {proc.returncode}, expected {expected_exit}\n"
+            if interrupt and step == 0:
+                signo = getattr(signal, "SIG" + interrupt)
+                code, out, err, seen = run_interrupted([binary] + words, work, env, stdin, signo,
+                                                       case.get("interrupt-at", "*"), as_user)
+                if not seen:
+                    failures.append(f"{label}: the run ended before {case.get('interrupt-at')} showed")
+                expected_exit = 128 + signo
+            else:
+                limit = {"preexec_fn": limited(int(case["filesize"]))} if "filesize" in case else {}
+                proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
+                                      timeout=60, **limit, **as_user)
+                code, out, err = proc.returncode, proc.stdout, proc.stderr
+            out = out.decode("utf-8", "replace")
+            err = err.decode("utf-8", "replace")
+            printed += [("standard output", out), ("standard error", err)]
+            if code != expected_exit:
+                failures.append(f"{label}: exit code {code}, expected {expected_exit}\n"
                                 f"stdout:\n{out}\nstderr:\n{err}")
             if asks_for_json(words) and case.get("text-output") != "yes":
                 check_json(out, build, failures)
@@ -365,7 +412,8 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                 compare_optional(prefix + ".err", masked(err), f"{label} stderr", failures)
             errors.append(masked(err))
         all_err = "".join(e for stream, e in printed if stream == "standard error")
-        label = build + (" J" if json_run else "") + (f" TZ={zone}" if zone != "UTC" else "")
+        label = build + (" J" if json_run else "") + (f" TZ={zone}" if zone != "UTC" else "") + \
+            (f" SIG{interrupt}" if interrupt else "")
         for text in texts(case, "stderr-has"):
             if text not in all_err:
                 failures.append(f"{label}: standard error lacks '{text}'\n{all_err}")
@@ -383,6 +431,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                             failures.append(f"{label}: '{text}' found in {fname}")
         check_kinds(case, work, label, failures)
         check_same(case, work, label, failures)
+        check_none_left(case, work, label, failures)
         if json_run:
             return errors
         prefix = prefix_of(cases, name, build, json_run)
@@ -452,11 +501,12 @@ def run_case(plain, esxcli, name, cases=os.path.join(HERE, "cases")):
     # A sequence of steps, or several lines each from a fresh fixture.
     sequences = [list(enumerate([lines[0]] + case["thens"]))] if case.get("thens") else [[(0, l)] for l in lines]
     zones = case.get("tz", "UTC").split()
+    interrupts = case.get("interrupt", "").split() or [None]
     for build in builds:
         for json_run in json_runs:
             errors = [run_sequence(case, name, cases, build, plain if build == "plain" else esxcli, topology,
-                                   json_run, steps, failures, zone)[0]
-                      for zone in zones for steps in sequences]
+                                   json_run, steps, failures, zone, interrupt)[0]
+                      for zone in zones for interrupt in interrupts for steps in sequences]
             errors = errors[:len(sequences)]
             if "stderr-has" in case:
                 continue

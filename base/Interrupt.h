@@ -1,0 +1,43 @@
+// How a run ends on SIGINT, SIGTERM, SIGHUP or SIGQUIT: the temporary files
+// it has open are removed, a call into a controller library under way
+// returns first (the simulated controllers replace their state file through
+// a temporary of their own), and then the signal ends the process as it
+// would have, so that its exit status names the signal.
+#pragma once
+
+#include <string>
+
+namespace interrupt {
+
+// Once, at the start of the program and before any other thread: the four
+// signals are blocked in this thread, and so in every thread started after
+// it, and one thread of their own waits for them, so that no signal
+// interrupts a thread at a point it cannot leave cleanly. A signal the run
+// was started with ignored stays ignored.
+void catchSignals();
+
+// In a child between fork and exec: the signal mask the program started with.
+// Async-signal-safe.
+void restoreInChild();
+
+// Held across one call into a controller library. The end of an interrupted
+// run waits until no call is under way; once it began, a call that would
+// start waits for the end instead.
+class LibraryCall {
+public:
+    LibraryCall();
+    ~LibraryCall();
+    LibraryCall(const LibraryCall&) = delete;
+    LibraryCall& operator=(const LibraryCall&) = delete;
+};
+
+// The temporary files of the run, removed when a signal ends it. Each is
+// made and noted in one step, so none is made and missed.
+// mkostemp of the template with flags; the descriptor, or -1.
+int makeTemporary(std::string* name, int flags);
+// The temporary renamed over target and forgotten; rename's result.
+int renameTemporary(const std::string& name, const char* target);
+// The temporary removed and forgotten.
+void removeTemporary(const std::string& name);
+
+}  // namespace interrupt
