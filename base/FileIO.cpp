@@ -1,6 +1,7 @@
 #include "base/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,14 +34,13 @@ public:
     std::string targetPath;
 };
 
-// What a failed write cuts an appended file back to, and whether one did.
+// Whether a write to an appended file failed, for every open it reaches.
 struct AppendState {
-    off_t startLength = 0;
     bool failed = false;
 };
 
-// A file opened to append records to, with the state it shares with every
-// other open of the same output.
+// A file opened to append records to: the record written so far, and the
+// state it shares with the opens its failure reaches.
 class AppendingHandle : public FileHandleLibStdC {
 public:
     AppendingHandle(FILE* stream, std::shared_ptr<AppendState> s)
@@ -48,6 +48,7 @@ public:
     {
     }
     std::shared_ptr<AppendState> state;
+    std::string record;
 };
 
 // A name that exists as anything but a regular file or a symbolic link (a
@@ -59,20 +60,51 @@ bool namesANode(const char* path)
     return lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode);
 }
 
-// A write to an appended file failed: the file goes back to the length its
-// state names, so it holds whole records only, and takes no more.
-void failAppend(AppendingHandle* h)
+// One record at the end of the file in one write, under the file's lock; a
+// write cut short is continued, and what a failed one added is cut back off.
+// Under the lock nobody appends after it, so the length found before it is
+// where the file's records end, others' included.
+bool appendRecord(int fd, const std::string& record)
 {
-    if (h->state->failed)
-        return;
-    h->state->failed = true;
-    // Nothing more to do when even the cut fails: the command fails anyway.
-    [[maybe_unused]] int cut = ftruncate(fileno(h->getStream()), h->state->startLength);
+    // Advisory: a file system without the lock still takes the record.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat before;
+    bool whole = fstat(fd, &before) == 0;
+    size_t done = 0;
+    while (whole && done < record.size()) {
+        ssize_t n = ::write(fd, record.data() + done, record.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            whole = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (!whole && done > 0) {
+        // Nothing more to do when even the cut fails: the command fails anyway.
+        [[maybe_unused]] int cut = ftruncate(fd, before.st_size);
+    }
+    flock(fd, LOCK_UN);
+    return whole;
 }
 
-// The state of each file opened as one output of the run, by its device and
-// inode, as the run's first open of it found it: a reopening is cut back no
-// less far, and once one open of it failed, none takes more.
+// The record written so far goes to the file; false once the file failed.
+bool endRecord(AppendingHandle* h)
+{
+    std::string record;
+    record.swap(h->record);
+    if (h->state->failed)
+        return false;
+    if (record.empty())
+        return true;
+    if (!appendRecord(fileno(h->getStream()), record))
+        h->state->failed = true;
+    return !h->state->failed;
+}
+
+// Each file opened as one output of the run, by its device and inode: once
+// one open of it failed, none takes more.
 std::map<std::pair<dev_t, ino_t>, std::shared_ptr<AppendState>>& runStates()
 {
     static std::map<std::pair<dev_t, ino_t>, std::shared_ptr<AppendState>> states;
@@ -83,7 +115,7 @@ std::shared_ptr<AppendState> runState(const struct stat& st)
 {
     std::shared_ptr<AppendState>& state = runStates()[{st.st_dev, st.st_ino}];
     if (!state)
-        state = std::make_shared<AppendState>(AppendState{st.st_size});
+        state = std::make_shared<AppendState>();
     return state;
 }
 
@@ -266,7 +298,7 @@ char* TextLines::gets(char* buffer, int size)
     return buffer;
 }
 
-FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, AppendCut cut)
+FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, AppendScope scope)
 {
     if (!path || !*path || namesANode(path))
         return nullptr;
@@ -275,12 +307,8 @@ FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, Append
     FILE* f = openRegular(path, O_APPEND | (readable ? O_RDWR : O_WRONLY), readable ? "a+" : "a", &st);
     if (!f)
         return nullptr;
-    // Unbuffered: a write that fails shows at once, and nothing waits in a
-    // buffer to be written after the file was cut back.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return new AppendingHandle(f, cut == AppendCut::kRunStart
-                                      ? runState(st)
-                                      : std::make_shared<AppendState>(AppendState{st.st_size}));
+    return new AppendingHandle(
+        f, scope == AppendScope::kWholeRun ? runState(st) : std::make_shared<AppendState>());
 }
 
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
@@ -329,10 +357,9 @@ int FileIOLibStdC::close(FileHandle* h)
     if (!f)
         return 0;
     auto* appending = dynamic_cast<AppendingHandle*>(h);
-    if (appending && std::fflush(f) != 0)
-        failAppend(appending);
+    bool recorded = !appending || endRecord(appending);
     int rc = std::fclose(f);
-    if (appending && appending->state->failed)
+    if (!recorded)
         rc = -1;
     // Closed before its commit: what was written never replaces the path.
     if (auto* replacing = dynamic_cast<ReplacingHandle*>(h))
@@ -352,13 +379,13 @@ uint32_t FileIOLibStdC::write(const void* buffer, uint32_t itemSize, uint32_t co
     FILE* f = streamOf(h);
     if (!f)
         return 0;
-    auto* appending = dynamic_cast<AppendingHandle*>(h);
-    if (appending && appending->state->failed)
-        return 0;
-    auto n = static_cast<uint32_t>(std::fwrite(buffer, itemSize, count, f));
-    if (appending && n != count)
-        failAppend(appending);
-    return n;
+    if (auto* appending = dynamic_cast<AppendingHandle*>(h)) {
+        if (appending->state->failed || !buffer)
+            return 0;
+        appending->record.append(static_cast<const char*>(buffer), size_t{itemSize} * count);
+        return count;
+    }
+    return static_cast<uint32_t>(std::fwrite(buffer, itemSize, count, f));
 }
 
 int FileIOLibStdC::seek(FileHandle* h, int64_t offset, int origin)
@@ -394,11 +421,24 @@ int FileIOLibStdC::vprintf(FileHandle* h, const char* format, va_list args)
     if (!f)
         return 0;
     auto* appending = dynamic_cast<AppendingHandle*>(h);
-    if (appending && appending->state->failed)
+    if (!appending)
+        return std::vfprintf(f, format, args);
+    if (appending->state->failed)
         return -1;
-    int n = std::vfprintf(f, format, args);
-    if (appending && n < 0)
-        failAppend(appending);
+    va_list measure;
+    va_copy(measure, args);
+    int n = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (n < 0) {
+        // A text that cannot be made is a record that fails.
+        appending->record.clear();
+        appending->state->failed = true;
+        return n;
+    }
+    size_t at = appending->record.size();
+    appending->record.resize(at + static_cast<size_t>(n) + 1);
+    std::vsnprintf(appending->record.data() + at, static_cast<size_t>(n) + 1, format, args);
+    appending->record.resize(at + static_cast<size_t>(n));
     return n;
 }
 
@@ -444,13 +484,9 @@ int FileIOLibStdC::flush(FileHandle* h)
     FILE* f = streamOf(h);
     if (!f)
         return 0;
-    auto* appending = dynamic_cast<AppendingHandle*>(h);
-    if (appending && appending->state->failed)
-        return EOF;
-    int rc = std::fflush(f);
-    if (appending && rc != 0)
-        failAppend(appending);
-    return rc;
+    if (auto* appending = dynamic_cast<AppendingHandle*>(h))
+        return endRecord(appending) ? 0 : EOF;
+    return std::fflush(f);
 }
 
 LinuxKeyboard* LinuxKeyboard::getInstance()

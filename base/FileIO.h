@@ -37,15 +37,13 @@ enum InputFileStatus : int {
 // The largest input file that is no firmware image.
 constexpr uint64_t kInputFileBound = uint64_t{32} << 20;
 
-// Where a failed append cuts its file back to.
-enum class AppendCut {
-    // The length this open found: the records of one open stand on their
-    // own, whatever fails after them.
+// How far a failed write of an appended file reaches.
+enum class AppendScope {
+    // This open takes nothing more.
     kThisOpen,
-    // The length the run's first open of the file found: one output that
-    // the run opens again and again (a log file); once a write to it failed,
-    // no open of it in the run takes more.
-    kRunStart,
+    // No open of the file in the run takes more: one output that the run
+    // opens again and again (a log file).
+    kWholeRun,
 };
 
 class FileIO {
@@ -87,14 +85,18 @@ public:
     //   as it was, and a link planted at the path is replaced, never written
     //   through.
     // - Appended files: never through a link (refused), created with mode
-    //   0600, unbuffered; readable gives "a+". Once a write or a flush fails,
-    //   the file is cut back to the length cut names, so it holds whole
-    //   records only, and takes nothing more: later writes fail and close
-    //   returns -1.
+    //   0600; readable gives "a+". What is written is held until flush or
+    //   close ends the record, which then reaches the file in one write under
+    //   an advisory lock on it (flock), so that the records of two runs never
+    //   mix. A record that fails is cut back off the file under that lock
+    //   (what others appended before it stays), so the file holds whole
+    //   records only; then the file takes nothing more, from this open or,
+    //   by scope, from any open of it in the run: later writes fail, and
+    //   flush and close return failure.
     virtual FileHandle* openReplacing(const char* path) = 0;
     virtual int commitReplacing(FileHandle* h) = 0;
     virtual FileHandle* openAppending(const char* path, bool readable = false,
-                                      AppendCut cut = AppendCut::kThisOpen) = 0;
+                                      AppendScope scope = AppendScope::kThisOpen) = 0;
 
     // True when the path itself (not what a link names) is a regular file;
     // gives its size.
@@ -115,8 +117,9 @@ public:
     // regular file of the user or root that nobody else may change
     // (kInputNoFile otherwise).
     static int readTrustedConfig(const char* path, std::vector<uint8_t>* bytes);
-    // The outputs of the run and their cuts forgotten, as a fresh run finds
-    // them: a test's files are gone after it, and their inodes come again.
+    // The outputs of the run and their failures forgotten, as a fresh run
+    // finds them: a test's files are gone after it, and their inodes come
+    // again.
     static void forgetRunOutputsForTests();
 };
 
@@ -154,7 +157,7 @@ public:
     FileHandle* openReplacing(const char* path) override;
     int commitReplacing(FileHandle* h) override;
     FileHandle* openAppending(const char* path, bool readable = false,
-                              AppendCut cut = AppendCut::kThisOpen) override;
+                              AppendScope scope = AppendScope::kThisOpen) override;
 };
 
 // Waits for the user between pages of output.

@@ -320,7 +320,8 @@ void NXCliRootCp::flushOutput(const json::UnknownElement& element)
     printDocument(element);
     OutputSink& sink = OutputSink::instance();
     if (sink.outputFile) {
-        FileIO::getInstance()->close(sink.outputFile);
+        if (FileIO::getInstance()->close(sink.outputFile) != 0)
+            sink.destinationFull = true;
         sink.outputFile = nullptr;
     }
 }

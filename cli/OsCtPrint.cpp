@@ -69,9 +69,9 @@ int OsCtPrint::writeText(std::string_view text)
 {
     if (text.empty())
         return 0;
+    // Held until the file is closed: what one flush appends is one record.
     uint32_t n = io->write(text.data(), 1, static_cast<uint32_t>(text.size()), file);
-    // Anything the stream still holds must reach the file as well.
-    if (n != text.size() || io->flush(file) != 0)
+    if (n != text.size())
         return -1;
     return static_cast<int>(n);
 }
@@ -81,7 +81,7 @@ int OsCtPrint::printFile(std::string_view text, bool flush)
     if (!(mode & kFile))
         return 0;
     if (!file)
-        file = io->openAppending(fileName.c_str(), false, AppendCut::kRunStart);
+        file = io->openAppending(fileName.c_str(), false, AppendScope::kWholeRun);
     if (!flush && buffer.size() + text.size() <= kBufferSize - 1) {
         buffer.append(text);
         return static_cast<int>(buffer.size());

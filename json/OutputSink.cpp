@@ -57,7 +57,7 @@ void OutputSink::writePaged(std::string_view text)
             ++lineCount;
         bool pageDone = lineCount >= pageLength;
         if (outputBuffer.size() >= kBufferText || pageDone)
-            flushOutputBuffer();
+            drainBuffer();
         if (pageDone) {
             LinuxKeyboard::getInstance()->waitForKey();
             lineCount = 0;
@@ -77,12 +77,21 @@ void OutputSink::writeBuffered(std::string_view text)
     do {
         outputBuffer += text.substr(0, piece);
         text.remove_prefix(std::min(piece, text.size()));
-        flushOutputBuffer();
+        drainBuffer();
         piece = kBufferText;
     } while (!text.empty());
 }
 
 void OutputSink::flushOutputBuffer()
+{
+    drainBuffer();
+    // What came since the last flush, a whole document say, is one record of
+    // the output file.
+    if (outputFile && FileIO::getInstance()->flush(outputFile) != 0)
+        destinationFull = true;
+}
+
+void OutputSink::drainBuffer()
 {
     if (outputBuffer.empty())
         return;
@@ -99,17 +108,18 @@ void OutputSink::writeToFile()
 {
     FileIO* io = FileIO::getInstance();
     if (!outputFile) {
-        // Created 0600, never through a symbolic link, and cut back to what
-        // it held before the run when a write fails: the name is often the
+        // Created 0600, never through a symbolic link, and once a write
+        // failed it takes nothing more in the run: the name is often the
         // default one in the working directory.
-        outputFile = io->openAppending(outputFileName.c_str(), false, AppendCut::kRunStart);
+        outputFile = io->openAppending(outputFileName.c_str(), false, AppendScope::kWholeRun);
         if (!outputFile) {
             outputFileFailed = true;
             return;
         }
     }
+    // Held until the next flush of the buffer from outside.
     uint32_t size = static_cast<uint32_t>(outputBuffer.size());
-    if (io->write(outputBuffer.data(), 1, size, outputFile) != size || io->flush(outputFile) != 0)
+    if (io->write(outputBuffer.data(), 1, size, outputFile) != size)
         destinationFull = true;
 }
 

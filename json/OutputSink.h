@@ -16,6 +16,8 @@ public:
     static OutputSink& instance();
 
     void writeOutput(std::string_view text);
+    // Writes the buffer out; into the output file, what was written since
+    // the last flush goes as one record.
     void flushOutputBuffer();
     void finishDocument();
     // Ends the JSON frame if one is open.
@@ -51,6 +53,8 @@ public:
 private:
     void writePaged(std::string_view text);
     void writeBuffered(std::string_view text);
+    // The buffer to its destination, to the output file's record under way.
+    void drainBuffer();
     void writeToFile();
 
     std::string outputBuffer;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,10 +122,12 @@ protected:
         FileHandle* h = io->open(p.c_str(), "rb");
         if (!h)
             return "<none>";
-        char buf[64] = {};
-        uint32_t n = io->read(buf, 1, sizeof buf, h);
+        std::string text;
+        char buf[4096];
+        while (uint32_t n = io->read(buf, 1, sizeof buf, h))
+            text.append(buf, n);
         io->close(h);
-        return std::string(buf, n);
+        return text;
     }
     bool write(const std::string& p, const std::string& text, bool commit)
     {
@@ -239,18 +242,21 @@ TEST_F(ReplacingFile, TheLongestNameWorks)
 }
 
 // In a process of its own: 0 when appends past a limit of 1 KiB fail as they
-// must.
-int appendPastALimit(FileIO* io, const std::string& file, AppendCut cut)
+// must: the record that passes it fails at its end, and nothing is taken
+// after it.
+int appendPastALimit(FileIO* io, const std::string& file, AppendScope scope)
 {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{1024, 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
-    FileHandle* h = io->openAppending(file.c_str(), false, cut);
+    FileHandle* h = io->openAppending(file.c_str(), false, scope);
     bool first = h && io->write("record 1\n", 1, 9, h) == 9 && io->close(h) == 0;
-    h = io->openAppending(file.c_str(), false, cut);
-    std::string record(600, 'r');
-    bool second = h && io->write(record.data(), 1, 600, h) == 600;
-    bool third = h && io->write(record.data(), 1, 600, h) == 600;
+    h = io->openAppending(file.c_str(), false, scope);
+    std::string record(300, 'r');
+    bool second = h && io->write(record.data(), 1, 300, h) == 300 &&
+                  io->write(record.data(), 1, 300, h) == 300 && io->flush(h) == 0;
+    bool third = h && io->write(record.data(), 1, 300, h) == 300 &&
+                 io->write(record.data(), 1, 300, h) == 300 && io->flush(h) == 0;
     bool after = h && io->write("x", 1, 1, h) == 1;
     bool flushed = h && io->flush(h) == 0;
     bool closed = h && io->close(h) == 0;
@@ -280,6 +286,7 @@ TEST_F(AppendingFile, AppendsToARegularFileAndCreatesAPrivateOne)
     h = io->openAppending(path("made.csv").c_str(), true);
     ASSERT_NE(h, nullptr);
     io->write("a", 1, 1, h);
+    EXPECT_EQ(io->flush(h), 0);
     EXPECT_EQ(io->seek(h, 0, SEEK_SET), 0);
     char c = 0;
     EXPECT_EQ(io->read(&c, 1, 1, h), 1u);
@@ -303,41 +310,66 @@ TEST_F(AppendingFile, LinksAreRefused)
     EXPECT_EQ(content(path("missing.txt")), "<none>");
 }
 
-// Past a file-size limit: the write fails, the file goes back to what the
-// failing open found, or, for one output the run reopens, to what it held
-// before the run first opened it; nothing more is written. Run in a child,
-// as the limit is the process's.
-TEST_F(AppendingFile, AFailedWriteCutsTheFileBack)
+// Past a file-size limit: the record that fails is cut back off, the records
+// before it stay, and nothing more is written. Run in a child, as the limit is
+// the process's.
+TEST_F(AppendingFile, AFailedRecordIsCutBackOff)
 {
-    const struct {
-        const char* name;
-        AppendCut cut;
-        const char* kept;
-    } cases[] = {
-        {"the records of an earlier open stay", AppendCut::kThisOpen, "old\nrecord 1\n"},
-        {"back to before the run's first open", AppendCut::kRunStart, "old\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (AppendScope scope : {AppendScope::kThisOpen, AppendScope::kWholeRun}) {
+        SCOPED_TRACE(scope == AppendScope::kThisOpen ? "this open" : "the whole run");
         put("events.txt", "old\n");
         std::string file = path("events.txt");
-        EXPECT_EXIT(std::exit(appendPastALimit(io, file, c.cut)), ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(content(file), c.kept);
+        EXPECT_EXIT(std::exit(appendPastALimit(io, file, scope)), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(content(file), "old\nrecord 1\n" + std::string(600, 'r'));
     }
+}
+
+// In a process of its own: 0 when a record shows only at its end, and a
+// record that fails past a limit of 1 KiB after another open's record is cut
+// back off without it.
+int appendBesideAnother(FileIO* io, const std::string& file, const std::function<std::string()>& content)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FileHandle* ours = io->openAppending(file.c_str());
+    FileHandle* theirs = io->openAppending(file.c_str());
+    io->write("ours ", 1, 5, ours);
+    bool held = content() == "old\n";
+    bool oursWritten = io->write("1\n", 1, 2, ours) == 2 && io->flush(ours) == 0;
+    bool theirsWritten = io->printf(theirs, "theirs %d\n", 1) == 9 && io->flush(theirs) == 0;
+    std::string big(1100, 'b');
+    io->write(big.data(), 1, 1100, ours);
+    bool failed = io->close(ours) != 0;
+    bool theirsGoOn = io->write("theirs 2\n", 1, 9, theirs) == 9 && io->close(theirs) == 0;
+    return held && oursWritten && theirsWritten && failed && theirsGoOn ? 0 : 1;
+}
+
+// A record reaches the file whole at its end; another open's records that
+// came before a failed one stay when it is cut back off, as another run's
+// would.
+TEST_F(AppendingFile, RecordsGoWholeAndACutKeepsOthers)
+{
+    put("events.txt", "old\n");
+    std::string file = path("events.txt");
+    auto now = [&] { return content(file); };
+    EXPECT_EXIT(std::exit(appendBesideAnother(io, file, now)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(content(file), "old\nours 1\ntheirs 1\ntheirs 2\n");
 }
 
 // In a process of its own: two opens of one file, the first failing past a
 // limit of 1 KiB before the second writes; 0 when the second's write and
 // close do what taken says.
-int appendAfterAnotherOpenFailed(FileIO* io, const std::string& file, AppendCut cut, bool taken)
+int appendAfterAnotherOpenFailed(FileIO* io, const std::string& file, AppendScope scope, bool taken)
 {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{1024, 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
-    FileHandle* first = io->openAppending(file.c_str(), false, cut);
-    FileHandle* second = io->openAppending(file.c_str(), false, cut);
+    FileHandle* first = io->openAppending(file.c_str(), false, scope);
+    FileHandle* second = io->openAppending(file.c_str(), false, scope);
     std::string record(1100, 'r');
-    bool failed = first && second && io->write(record.data(), 1, 1100, first) != 1100;
+    bool failed =
+        first && second && io->write(record.data(), 1, 1100, first) == 1100 && io->flush(first) != 0;
     bool written = second && io->write("b\n", 1, 2, second) == 2;
     bool closed = second && io->close(second) == 0;
     if (first)
@@ -346,24 +378,24 @@ int appendAfterAnotherOpenFailed(FileIO* io, const std::string& file, AppendCut 
 }
 
 // Once a write to one output of the run failed, no other open of it in the
-// run takes more, so the file stays as it was before the run; opens of their
-// own go on after the cut.
+// run takes more, so the file stays as it was; opens of their own go on
+// after the cut.
 TEST_F(AppendingFile, AFailedOutputOfTheRunTakesNothingMore)
 {
     const struct {
         const char* name;
-        AppendCut cut;
+        AppendScope scope;
         bool taken;
         const char* kept;
     } cases[] = {
-        {"an open of its own writes on", AppendCut::kThisOpen, true, "old\nb\n"},
-        {"one output of the run takes nothing more", AppendCut::kRunStart, false, "old\n"},
+        {"an open of its own writes on", AppendScope::kThisOpen, true, "old\nb\n"},
+        {"one output of the run takes nothing more", AppendScope::kWholeRun, false, "old\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         put("events.txt", "old\n");
         std::string file = path("events.txt");
-        EXPECT_EXIT(std::exit(appendAfterAnotherOpenFailed(io, file, c.cut, c.taken)),
+        EXPECT_EXIT(std::exit(appendAfterAnotherOpenFailed(io, file, c.scope, c.taken)),
                     ::testing::ExitedWithCode(0), "");
         EXPECT_EQ(content(file), c.kept);
     }

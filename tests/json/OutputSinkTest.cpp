@@ -159,6 +159,21 @@ TEST_F(OutputSinkTest, TextGoesToTheOutputFileAppendingAndJsonToStandardOutput)
     EXPECT_FALSE(sink.destinationFull);
 }
 
+// The output file takes what comes between two flushes as one record, however
+// many buffers it fills, so that another run's records never land inside it.
+TEST_F(OutputSinkTest, WhatComesBetweenFlushesReachesTheOutputFileWhole)
+{
+    std::string path = dir + "/out.txt";
+    sink.outputFileName = path;
+    sink.outputToFile = true;
+    writeOutput(std::string(5000, 'd'));
+    EXPECT_TRUE(sink.bufferedText().empty());
+    EXPECT_EQ(readFile(path), "");
+    flushOutputBuffer();
+    EXPECT_EQ(readFile(path), std::string(5000, 'd'));
+    EXPECT_FALSE(sink.destinationFull);
+}
+
 TEST_F(OutputSinkTest, AnOutputFileThatCannotBeOpenedIsReported)
 {
     std::string target = dir + "/target";

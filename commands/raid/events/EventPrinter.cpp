@@ -410,7 +410,11 @@ int printEventDetail(const ZR_EVT_RECORD& event)
 int printEventDetailToFile(const ZR_EVT_RECORD& event, FileHandle* file)
 {
     debugLog(3, "Entering SwEvtCp::printEventDetailToFile with evt Seqnum=0x%08x", event.seqNum);
-    return printBlock(event, file);
+    int rc = printBlock(event, file);
+    // The event with all its lines is one record of the file.
+    if (FileIO::getInstance()->flush(file) != 0)
+        rc = -1;
+    return rc;
 }
 
 int printPdDetails(const ZR_EVT_PD_ADDRESS& pd, FileHandle* file)

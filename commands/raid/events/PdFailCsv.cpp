@@ -130,16 +130,19 @@ std::string SwEvtCp::csvLine(const ZR_EVT_RECORD& event)
 int SwEvtCp::printEventDetailToCSVFile(const ZR_EVT_RECORD& event, FileHandle* file)
 {
     debugLog(3, "Entering SwEvtCp::printEventDetailToCSVFile");
+    FileIO* io = FileIO::getInstance();
+    // The header is a record of its own, and so is each drive's report.
     if (pdFail.headerNeeded) {
         pdFail.headerNeeded = false;
-        if (!write(file, sasText(pdFail.sasAddress) + "\n") || !write(file, headerLine() + "\n"))
+        if (!write(file, sasText(pdFail.sasAddress) + "\n") || !write(file, headerLine() + "\n") ||
+            io->flush(file) != 0)
             return -1;
     }
     if (pdFail.haveFileLast && event.seqNum == pdFail.fileLast)
         return 0;
     if (!endLastLine(file))
         return -1;
-    return write(file, csvLine(event)) ? 0 : -1;
+    return write(file, csvLine(event)) && io->flush(file) == 0 ? 0 : -1;
 }
 
 bool SwEvtCp::endLastLine(FileHandle* file)
@@ -154,7 +157,7 @@ int SwEvtCp::finishCsvFile(FileHandle* file, bool written)
 {
     if (!written && (!endLastLine(file) || printMessageToFile(file, kNoMediaErrors) != 0))
         return -1;
-    // Anything the stream still holds must reach the file as well.
+    // The last record, when one is still held, goes to the file.
     if (FileIO::getInstance()->flush(file) != 0) {
         debugLog(1, "SwEvtCp::finishCsvFile - the file's last lines could not be written");
         return -1;

@@ -349,9 +349,11 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
         file.handle = FileIO::getInstance()->openAppending(path.c_str());
         if (!file.handle)
             return -1;
+        // The listing's header is one record.
         if (printMessageToFile(file.handle, 0x2) != 0 ||
             printMessageToFile(file.handle, kCountHeader, static_cast<int>(rootCtrlNumber),
-                               static_cast<unsigned long>(count)) != 0) {
+                               static_cast<unsigned long>(count)) != 0 ||
+            FileIO::getInstance()->flush(file.handle) != 0) {
             fileWriteFailed = true;
             return -1;
         }
@@ -589,7 +591,8 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
     if (!path.empty())
         file.handle = FileIO::getInstance()->openAppending(path.c_str());
     if (file.handle) {
-        if (printMessageToFile(file.handle, kAdapterLine, static_cast<int>(rootCtrlNumber)) != 0) {
+        if (printMessageToFile(file.handle, kAdapterLine, static_cast<int>(rootCtrlNumber)) != 0 ||
+            FileIO::getInstance()->flush(file.handle) != 0) {
             fileWriteFailed = true;
             return -1;
         }

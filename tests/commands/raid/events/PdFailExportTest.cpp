@@ -261,19 +261,19 @@ TEST_F(PdFailExport, AFileWhoseLastLineARunCutShortGetsItsLineEndAndTheReportWho
 TEST_F(PdFailExport, LinesTheDiskRefusesFailTheExport)
 {
     FileHandle* file = open("");
-    EXPECT_EQ(cp.printEventDetailToCSVFile(report(0x10, 0xFF000078), file), 0);
-    // The lines wait in the stream's buffer; a file size limit refuses them
-    // when they go out.
+    // Each record goes out at its end: the header fits under the file size
+    // limit, the drive's report does not.
     struct rlimit previous;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
     auto handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = previous;
-    small.rlim_cur = 64;
+    small.rlim_cur = kSas.size() + kHeader.size() + 2 + 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int rc = cp.finishCsvFile(file, true);
+    int rc = cp.printEventDetailToCSVFile(report(0x10, 0xFF000078), file);
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(rc, -1);
+    EXPECT_EQ(readFile("pd.csv").substr(0, kSas.size()), kSas);
 }
 
 TEST_F(PdFailExport, Last24Hours)
