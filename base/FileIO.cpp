@@ -1,6 +1,7 @@
 #include "base/FileIO.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -300,7 +301,7 @@ char* TextLines::gets(char* buffer, int size)
 
 FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, AppendScope scope)
 {
-    if (!path || !*path || namesANode(path))
+    if (!path || !*path || namesANode(path) || !outputNameFits(path))
         return nullptr;
     // A FIFO planted after the check is refused all the same, never waited on.
     struct stat st;
@@ -311,9 +312,27 @@ FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, Append
         f, scope == AppendScope::kWholeRun ? runState(st) : std::make_shared<AppendState>());
 }
 
+bool FileIO::outputNameFits(const char* path)
+{
+    if (!path)
+        return false;
+    std::string whole(path);
+    size_t slash = whole.rfind('/');
+    std::string directory =
+        slash == std::string::npos ? std::string(".") : whole.substr(0, slash == 0 ? 1 : slash);
+    // No limit known (or no such directory, which the open then meets).
+    long most = pathconf(directory.c_str(), _PC_NAME_MAX);
+    size_t last = slash == std::string::npos ? whole.size() : whole.size() - slash - 1;
+    if (whole.size() >= PATH_MAX || (most >= 0 && last > static_cast<size_t>(most))) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
+}
+
 FileHandle* FileIOLibStdC::openReplacing(const char* path)
 {
-    if (!path || !*path || namesANode(path))
+    if (!path || !*path || namesANode(path) || !outputNameFits(path))
         return nullptr;
     // A short name of its own beside the path, in the same directory so that
     // the rename stays on one file system; any name the system allows fits.

@@ -93,10 +93,16 @@ public:
     //   records only; then the file takes nothing more, from this open or,
     //   by scope, from any open of it in the run: later writes fail, and
     //   flush and close return failure.
+    // - A name whose last part is longer than its directory allows, or a
+    //   path longer than the system's, is refused before anything is made.
     virtual FileHandle* openReplacing(const char* path) = 0;
     virtual int commitReplacing(FileHandle* h) = 0;
     virtual FileHandle* openAppending(const char* path, bool readable = false,
                                       AppendScope scope = AppendScope::kThisOpen) = 0;
+    // Whether a file of the name could be made as far as its length goes:
+    // the check of the openings above, for a command that opens its output
+    // only after its requests and refuses the name before them.
+    static bool outputNameFits(const char* path);
 
     // True when the path itself (not what a link names) is a regular file;
     // gives its size.

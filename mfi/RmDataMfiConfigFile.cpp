@@ -106,34 +106,42 @@ int RmDataMfi::saveConfiguration(const char* path)
     RmDataTrace trace("saveConfiguration");
     if (!path || !controller || !mfiData)
         return -1;
-    ZR_CONFIG_DATA* record = nullptr;
-    uint32_t length = 0;
-    int rc = readConfig(0, &record, &length);
-    if (rc != 0)
-        return rc;
-    uint32_t configSize = record->size;
-    if (configSize < kZrConfigHeaderSize || configSize > length) {
-        debugLog(2, "RmDataMfi::saveConfiguration record size %u, %u bytes read", configSize, length);
-        return -1;
-    }
-    uint8_t properties[kZrSavedConfigPropertiesSize] = {};
-    DcmdMfiDpParams read(ZR_DCMD_CTRL_GET_PROPERTIES, 0, 0, 0, properties, sizeof properties, 0, 0, 0);
-    rc = controller->execute(&read);
-    if (rc != 0)
-        return rc;
-    std::vector<uint8_t> list;
-    uint32_t listSize = 0;
-    if (mfiData->getSscdTargetIdsList(ZR_SSC_TARGET_IDS_ALL, list) == 0)
-        listSize = std::min<uint32_t>(ownSizeOf(list), static_cast<uint32_t>(list.size()));
-    std::vector<uint8_t> file = SavedConfigFile::build(reinterpret_cast<const uint8_t*>(record), configSize,
-                                                       properties, list.data(), listSize);
+    // Opened before the reads, so that a name that cannot be made sends none.
     FileIO* io = FileIO::getInstance();
     FileHandle* out = io->openReplacing(path);
     if (!out)
         return -1;
-    if (io->write(file.data(), static_cast<uint32_t>(file.size()), 1, out) != 1) {
+    std::vector<uint8_t> file;
+    auto build = [&]() -> int {
+        ZR_CONFIG_DATA* record = nullptr;
+        uint32_t length = 0;
+        int rc = readConfig(0, &record, &length);
+        if (rc != 0)
+            return rc;
+        uint32_t configSize = record->size;
+        if (configSize < kZrConfigHeaderSize || configSize > length) {
+            debugLog(2, "RmDataMfi::saveConfiguration record size %u, %u bytes read", configSize, length);
+            return -1;
+        }
+        uint8_t properties[kZrSavedConfigPropertiesSize] = {};
+        DcmdMfiDpParams read(ZR_DCMD_CTRL_GET_PROPERTIES, 0, 0, 0, properties, sizeof properties, 0, 0, 0);
+        rc = controller->execute(&read);
+        if (rc != 0)
+            return rc;
+        std::vector<uint8_t> list;
+        uint32_t listSize = 0;
+        if (mfiData->getSscdTargetIdsList(ZR_SSC_TARGET_IDS_ALL, list) == 0)
+            listSize = std::min<uint32_t>(ownSizeOf(list), static_cast<uint32_t>(list.size()));
+        file = SavedConfigFile::build(reinterpret_cast<const uint8_t*>(record), configSize, properties,
+                                      list.data(), listSize);
+        return 0;
+    };
+    int rc = build();
+    if (rc == 0 && io->write(file.data(), static_cast<uint32_t>(file.size()), 1, out) != 1)
+        rc = -1;
+    if (rc != 0) {
         io->close(out);
-        return -1;
+        return rc;
     }
     return io->commitReplacing(out) == 0 ? 0 : -1;
 }

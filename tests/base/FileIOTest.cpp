@@ -241,6 +241,26 @@ TEST_F(ReplacingFile, TheLongestNameWorks)
     EXPECT_EQ(entries(), 1u);
 }
 
+// A last part past what its directory takes, or a path past the system's
+// limit, is refused by both opens before anything is made, and by the check
+// a command makes before its requests.
+TEST_F(ReplacingFile, NamesTooLongAreRefusedBeforeAnythingIsMade)
+{
+    std::string longName = path(std::string(NAME_MAX + 1, 'n').c_str());
+    std::string longPath = dir;
+    while (longPath.size() < PATH_MAX)
+        longPath += "/d";
+    for (const std::string& name : {longName, longPath}) {
+        SCOPED_TRACE(name.size());
+        EXPECT_FALSE(FileIO::outputNameFits(name.c_str()));
+        EXPECT_EQ(io->openReplacing(name.c_str()), nullptr);
+        EXPECT_EQ(io->openAppending(name.c_str()), nullptr);
+    }
+    EXPECT_TRUE(FileIO::outputNameFits(path(std::string(NAME_MAX, 'n').c_str()).c_str()));
+    EXPECT_TRUE(FileIO::outputNameFits("short"));
+    EXPECT_EQ(entries(), 0u);
+}
+
 // In a process of its own: 0 when appends past a limit of 1 KiB fail as they
 // must: the record that passes it fails at its end, and nothing is taken
 // after it.

@@ -339,6 +339,13 @@ int ITDiagBuf::process(CpController* controller, CmdObject* cmd)
     uint32_t ctrlId = 0;
     if (!ITUtils::providerFor(controller ? controller->getController() : nullptr, &kind, &ctrlId))
         return handleOuput(-1, it_request::kNoProviderText);
+    // A name too long to be made fails the read as one that cannot be
+    // opened, before the command's requests.
+    KeyValueListHandle given(cmd);
+    KeyValue* output = given.getKeyValue(cur::TOKEN_FILEPATH);
+    if (given.countKey(cur::TOKEN_DB_READ) > 0 && output &&
+        !FileIO::outputNameFits(output->getValue().c_str()))
+        return handleOuput(-1, std::string());
     uint32_t maxKB = 0;
     uint32_t minKB = 0;
     uint32_t decKB = 0;

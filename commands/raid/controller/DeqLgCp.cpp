@@ -65,33 +65,39 @@ int DeqLgCp::process(CpController* controller, CmdObject* cmd)
     std::string path = files > 0 ? options.getKeyValue(cur::TOKEN_FILEPATH, files - 1)->getValue() : "";
     if (cmd->getCommandId() != cur::TOKEN_SHOW)
         return handleOuput(0, std::string());
+    // Opened before the reads, so that a name that cannot be made sends
+    // none; a failure leaves the file as it was.
+    FileIO* io = FileIO::getInstance();
+    FileHandle* out = nullptr;
+    if (!path.empty() && !(out = io->openReplacing(path.c_str())))
+        return -1;
+    auto readFailed = [&](int rc) {
+        if (out)
+            io->close(out);
+        return handleOuput(rc, kReadFailed);
+    };
 
     debugLog(4, "DeqLgCp::process - Issuing sendTTYLogCmd");
     int rc = sendTTYLogCmd(static_cast<unsigned>(header.size()), 0, ZR_TTY_SELECT_DEQUEUE_HEADER,
                            header.data(), controller);
     debugLog(4, "DeqLgCp::process - sendTTYLogCmd - retCode:%d", rc);
     if (rc != 0)
-        return handleOuput(rc, kReadFailed);
-    // Both reads come first: a failure leaves the file as it was.
+        return readFailed(rc);
     uint64_t length = dataLength(header.data());
     if (length > kMaxData) {
         debugLog(2, "DeqLgCp::process the header announces %llu bytes of data, more than a log holds",
                  static_cast<unsigned long long>(length));
-        return handleOuput(-1, kReadFailed);
+        return readFailed(-1);
     }
     std::vector<uint8_t> data(static_cast<size_t>(length));
     if (length > 0) {
         rc = sendTTYLogCmd(static_cast<unsigned>(length), 0, ZR_TTY_SELECT_DEQUEUE_DATA, data.data(),
                            controller);
         if (rc != 0)
-            return handleOuput(rc, kReadFailed);
+            return readFailed(rc);
     }
-    if (path.empty())
-        return 0;
-    FileIO* io = FileIO::getInstance();
-    FileHandle* out = io->openReplacing(path.c_str());
     if (!out)
-        return -1;
+        return 0;
     bool written =
         io->write(header.data(), 1, static_cast<uint32_t>(header.size()), out) == header.size() &&
         (data.empty() || io->write(data.data(), 1, static_cast<uint32_t>(data.size()), out) == data.size());

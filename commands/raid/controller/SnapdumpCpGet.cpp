@@ -107,6 +107,12 @@ int SnapdumpCp::handleGetSnapdump(CpController*, CmdObject* cmd)
             break;
         }
     }
+    // A name too long to be made is refused as one that cannot be opened,
+    // before the command's requests.
+    if (hasId && !all && !path.empty() && !FileIO::outputNameFits(path.c_str())) {
+        addRow(-1, operation, "Failed to open the file");
+        return -1;
+    }
     Adapter* adapter = adapterOf();
     if (!adapter) {
         addRow(-1, operation, *description);

@@ -120,6 +120,12 @@ int SpdmSecurityCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "SpdmSecurityCp::process slotgroup=%d slot=%d seal=%d invalidate=%d", slotGroup, slot, seal,
              invalidate);
 
+    // A name too long to be made is refused as one that cannot be opened,
+    // before the command's requests.
+    KeyValue* output = options.getKeyValue(cur::TOKEN_FILEPATH);
+    if ((commandId == cur::TOKEN_GET || commandId == cur::TOKEN_EXPORT) && output &&
+        !FileIO::outputNameFits(output->getValue().c_str()))
+        return handleOuput(-1, "Failed to open the file");
     int result = getBasicSecurityInfo(controller, cmd);
     if (result != 0)
         return result;

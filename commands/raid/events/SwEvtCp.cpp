@@ -321,6 +321,10 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
     KeyValueListHandle options(cmd);
     const std::vector<int> wanted = wantedClasses(options);
     const std::string path = valueOf(options, cur::TOKEN_FILEPATH);
+    // A name too long to be made fails as one that cannot be made, before
+    // the log is read.
+    if (!path.empty() && !FileIO::outputNameFits(path.c_str()))
+        return -1;
     Adapter* adapter = adapterOf(controller, false);
     ZR_EVT_LOG_INFO info{};
     int rc = logInfoOf(adapter, &info);
@@ -394,6 +398,8 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
     const std::vector<int> wanted = wantedClasses(options);
     const int asked = keyValueToInt(options.getKeyValue(cur::TOKEN_LATEST));
     const std::string path = valueOf(options, cur::TOKEN_FILEPATH);
+    if (!path.empty() && !FileIO::outputNameFits(path.c_str()))
+        return -1;
     Adapter* adapter = adapterOf(controller, true);
     ZR_EVT_LOG_INFO info{};
     int rc = logInfoOf(adapter, &info);
@@ -454,14 +460,16 @@ int SwEvtCp::walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int as
 int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObject* cmd)
 {
     debugLog(3, "Entering SwEvtCp::handleGetPDFailEventLogSuboption");
+    KeyValueListHandle options(cmd);
+    const std::string path = valueOf(options, cur::TOKEN_FILEPATH);
+    if (!path.empty() && !FileIO::outputNameFits(path.c_str()))
+        return -2;
     Adapter* adapter = adapterOf(controller, false);
     if (!adapter)
         return -1;
     uint64_t address = 0;
     if (adapter->getAdpSASAddress(&address) == 0)
         pdFail.sasAddress = address;
-    KeyValueListHandle options(cmd);
-    const std::string path = valueOf(options, cur::TOKEN_FILEPATH);
     OpenFile file;
     if (!path.empty()) {
         // Appended to, never through a link, created for the owner alone.
