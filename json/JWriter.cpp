@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "json/ScalarText.h"
+
 namespace json {
 
 namespace {
@@ -246,7 +248,7 @@ void JWriter::Write(const Signed& number)
 {
     Outermost guard(*this);
     char buffer[24];
-    emit(digitsOf(number.Value() < 0 ? 255L : number.Value(), buffer));
+    emit(digitsOf(shownSigned(number), buffer));
 }
 
 void JWriter::Write(const Unsigned& number)

@@ -5,9 +5,16 @@
 
 namespace json {
 
+long shownSigned(const Signed& number)
+{
+    if (number.Value() < 0 && number.getFlag() != kSignedMeasurement)
+        return 255;
+    return number.Value();
+}
+
 std::string signedText(const Signed& number)
 {
-    long value = number.Value() < 0 ? 255 : number.Value();
+    long value = shownSigned(number);
     char text[32];
     if (number.getFlag() == kSignedHex)
         std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(static_cast<uint32_t>(value)));

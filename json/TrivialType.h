@@ -9,8 +9,9 @@
 namespace json {
 
 // The flag means, by kind: signed numbers 1 = shown in hexadecimal in text
-// output; unsigned numbers 2 = an integer, anything else a quantity shown with
-// two decimals; strings 1 = a long text the text writer wraps; booleans unused.
+// output, 2 = a measurement that keeps its sign; unsigned numbers 2 = an
+// integer, anything else a quantity shown with two decimals; strings 1 = a
+// long text the text writer wraps; booleans unused.
 template <typename T>
 class TrivialType_T {
 public:
@@ -40,8 +41,18 @@ using String = TrivialType_T<std::string>;
 constexpr int32_t kUnsignedInteger = 2;
 // Display flag of signed numbers shown in hexadecimal.
 constexpr int32_t kSignedHex = 1;
+// Display flag of signed measurements (a temperature): where every other
+// negative number, a status or a code, is shown as 255, a measurement is
+// shown with its sign.
+constexpr int32_t kSignedMeasurement = 2;
 // Wrap flag of long texts.
 constexpr int32_t kStringWrap = 1;
+
+// A signed number flagged as a measurement.
+class Measurement : public Signed {
+public:
+    explicit Measurement(long value) : Signed(value, kSignedMeasurement) {}
+};
 
 class Null {};
 

@@ -1,7 +1,8 @@
 // A result document as one line of compact JSON, for tests that compare
 // documents with an expected text: member order kept, numbers in decimal
 // (signed numbers shown in hexadecimal in text output get an "h" suffix
-// here), wrapped texts marked "~" before the opening quote.
+// here, measurements an "m"), wrapped texts marked "~" before the opening
+// quote.
 #pragma once
 
 #include <string>
@@ -48,6 +49,8 @@ public:
         out += std::to_string(n.Value());
         if (n.getFlag() == json::kSignedHex)
             out += 'h';
+        if (n.getFlag() == json::kSignedMeasurement)
+            out += 'm';
     }
     void Visit(const json::Unsigned& n) override { out += std::to_string(n.Value()) + 'u'; }
     void Visit(const json::String& s) override

@@ -284,6 +284,8 @@ TEST(DocumentModel, StringVisitorTextsAndKinds)
     const std::vector<Case> cases = {
         {json::Signed(42), "42", 2},
         {json::Signed(-1), "255", 2},
+        {json::Measurement(-20), "-20", 2},
+        {json::Measurement(7), "7", 2},
         {json::Signed(10, 1), "0xA", 2},
         {json::Signed(0x1234567890L, 1), "0x34567890", 2},
         {json::Unsigned(1234, 2), "1234", 2},

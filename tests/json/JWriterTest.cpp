@@ -96,6 +96,31 @@ TEST_F(JWriterTest, ScalarsIgnoreTheirDisplayFlags)
     EXPECT_EQ(render(json::String("long", 1)), "\"long\"");
 }
 
+// A measurement keeps its sign, also in a copy of its document; every
+// other negative number is still written as 255.
+TEST_F(JWriterTest, AMeasurementKeepsItsSign)
+{
+    EXPECT_EQ(render(json::Measurement(-20)), "-20");
+    EXPECT_EQ(render(json::Measurement(0)), "0");
+    EXPECT_EQ(render(json::Measurement(25)), "25");
+    EXPECT_EQ(render(json::Signed(-20)), "255");
+    EXPECT_EQ(render(json::Signed(-20, json::kSignedHex)), "255");
+
+    json::Object doc;
+    doc["Sensors"][0]["Temperature"] = json::Measurement(-19);
+    doc["Sensors"][0]["ErrCd"] = json::Signed(-1);
+    json::Object copy = doc;
+    EXPECT_EQ(render(copy),
+              "{\n"
+              "\t\"Sensors\" : [\n"
+              "\t\t{\n"
+              "\t\t\t\"Temperature\" : -19,\n"
+              "\t\t\t\"ErrCd\" : 255\n"
+              "\t\t}\n"
+              "\t]\n"
+              "}");
+}
+
 TEST_F(JWriterTest, EscapesKeepEveryNameAndTextValidJson)
 {
     EXPECT_EQ(render(json::String("q\"b\\n\n")), "\"q\\\"b\\\\n\\n\"");

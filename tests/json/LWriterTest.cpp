@@ -116,6 +116,26 @@ TEST_F(LWriterTest, AlignmentAndBlankAmpersandHeadings)
                                 "x" + blanks(4) + "1 GB 255 ab" + blanks(5) + "\n" + rule(21));
 }
 
+// A measurement keeps its sign, as a line and as a right-aligned cell; a
+// negative status beside it is still shown as 255.
+TEST_F(LWriterTest, AMeasurementKeepsItsSign)
+{
+    json::Object doc;
+    doc["Temperature"] = json::Measurement(-20);
+    doc["Code"] = json::Signed(-20);
+    EXPECT_EQ(render(doc), "Temperature = -20\nCode = 255\n");
+
+    json::Array rows;
+    for (long value : {-19L, 0L, 25L}) {
+        json::Object row;
+        row["T"] = json::Measurement(value);
+        row["ErrCd"] = json::Signed(-1);
+        rows.Insert(row);
+    }
+    EXPECT_EQ(render(rows), "\n" + rule(10) + "  T ErrCd \n" + rule(10) + "-19   255 \n" + "  0   255 \n" +
+                                " 25   255 \n" + rule(10));
+}
+
 TEST_F(LWriterTest, ShortRowsShowBlanksNotTheRowBefore)
 {
     json::Array rows;

@@ -129,7 +129,7 @@ void fanSpeed(const EnclElementStatus& e, json::Object& element)
 
 void temperature(const EnclElementStatus& e, json::Object& element)
 {
-    element["Temperature"] = json::Signed(static_cast<long>(e.bytes[2]) - 20);
+    element["Temperature"] = json::Measurement(static_cast<long>(e.bytes[2]) - 20);
 }
 
 // How one kind of element prints: its section, its element key and its

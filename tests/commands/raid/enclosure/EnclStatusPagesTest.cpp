@@ -197,7 +197,7 @@ TEST(EnclStatusPages, ExtendedCountsKeepTheirOwnPlaces)
     EXPECT_EQ(DocText::of(document),
               R"x({"Voltage Sensor Info":[{"Voltage Sensor":0,"State":"Crit Over","Status":"OK",)x"
               R"x("Voltage(in mV)":"12000"}],"Temperature Sensor Info":[{"Temperature Sensor":0,)x"
-              R"x("Temperature":25,"Status":"OK"}]})x");
+              R"x("Temperature":25m,"Status":"OK"}]})x");
 }
 
 TEST(EnclStatusPages, AnElementBeyondThePageEndsItsType)
@@ -226,8 +226,8 @@ TEST(EnclStatusPages, PrintersReadTheStatusBytes)
         const char* element;
     };
     const Case cases[] = {
-        {false, 4, {1, 0, 0, 0}, R"x({"Temperature Sensor":0,"Temperature":-20,"Status":"OK"})x"},
-        {false, 4, {1, 0, 45, 0}, R"x({"Temperature Sensor":0,"Temperature":25,"Status":"OK"})x"},
+        {false, 4, {1, 0, 0, 0}, R"x({"Temperature Sensor":0,"Temperature":-20m,"Status":"OK"})x"},
+        {false, 4, {1, 0, 45, 0}, R"x({"Temperature Sensor":0,"Temperature":25m,"Status":"OK"})x"},
         {true, 18, {1, 0, 0xFF, 0x38}, R"x({"Voltage Sensor":0,"Status":"OK","Voltage(in mV)":"-2000"})x"},
         {false, 2, {9, 0, 0, 0}, R"x({"Power Supply":0,"State":"OK","Status":"INVALID STATUS VALUE"})x"},
         {false, 2, {1, 0, 0x02, 0x03}, R"x({"Power Supply":0,"State":"DC Over Current","Status":"OK"})x"},
