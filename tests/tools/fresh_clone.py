@@ -5,7 +5,8 @@ and finds both controllers of the default topology, the RAID controller 0
 and the HBA 1. The first run, on a machine that seems to lack every
 package, says on standard error what it installs, that it builds and how
 far it got; its standard output is the program's alone, the same as the
-next run's, which has nothing to build and says nothing of its own.
+next run's, which has nothing to build and says nothing of its own. Every
+file the runs leave in the copy is one .gitignore covers.
 
 usage: fresh_clone.py SOURCE_ROOT [COMPILER_LAUNCHER]
 
@@ -111,6 +112,19 @@ def check_hba(proc, failures):
         failures.append(f"tools/run /c1 show J: the HBA is not controller 1\n{out}")
 
 
+def check_left_behind(clone, names, failures):
+    """What the runs left beside the tracked files (logs, the state file, the
+    local configuration) is all covered by .gitignore, so a clone's git
+    status stays clean."""
+    subprocess.run(["git", "init", "-q", clone], capture_output=True, check=True)
+    listed = subprocess.run(["git", "-C", clone, "ls-files", "-z", "--others", "--exclude-standard"],
+                            capture_output=True, check=True).stdout
+    tracked = set(names)
+    left = sorted(name for name in listed.decode().split("\0") if name and name not in tracked)
+    if left:
+        failures.append("files the runs left that .gitignore does not cover: " + ", ".join(left))
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
@@ -119,7 +133,8 @@ def main():
     launcher = sys.argv[2] if len(sys.argv) == 3 else ""
     with tempfile.TemporaryDirectory(prefix="arcadm-clone-") as work:
         clone = os.path.join(work, "arcadm")
-        copy_tree(root, tracked_files(root), clone)
+        names = tracked_files(root)
+        copy_tree(root, names, clone)
         # The HBA library keeps its log in the copy and starts no enclosure monitor.
         config = os.path.join(clone, "hostlinkconfit.ini")
         with open(config, "w", encoding="utf-8") as f:
@@ -137,6 +152,7 @@ def main():
             check_hba(run(clone, env, ["/c1", "show", "J"], timeout=120), failures)
         if not os.path.exists(os.path.join(clone, "arcadm-sim.json")):
             failures.append("the first run made no ./arcadm-sim.json")
+        check_left_behind(clone, names, failures)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
