@@ -16,10 +16,9 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from hostile_runs import report, run_bounded
+from hostile_runs import report, run_bounded, run_env
+from topology import DEFAULT
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 BOUND = 30
 FORTY = "9" * 40
 
@@ -68,7 +67,7 @@ def run(binary, build, name, words, json_run, failures, sound=False):
     with tempfile.TemporaryDirectory(prefix="arcadm-badargs-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(DEFAULT, state)
-        env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="Europe/Berlin", LC_ALL="C")
+        env = run_env(state, "Europe/Berlin")
         proc = run_bounded([binary.encode()] + args, BOUND, label, failures, cwd=work, env=env)
         if not proc:
             return

@@ -16,10 +16,9 @@ import subprocess
 import sys
 import tempfile
 
-from hostile_runs import report
+from hostile_runs import report, run_env
+from topology import DEFAULT
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 RUNS = 4
 BOUND = 60
 # Enough events that the runs write side by side.
@@ -46,7 +45,7 @@ def topology():
 
 
 def start(binary, state, work, name):
-    env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+    env = run_env(state)
     return subprocess.Popen([binary, "/c0", "show", "events", f"file={name}"], cwd=work, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 

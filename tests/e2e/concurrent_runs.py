@@ -20,10 +20,9 @@ import sys
 import tempfile
 import time
 
-from hostile_runs import report
+from hostile_runs import report, run_env
+from topology import DEFAULT
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 RUNS = 8
 BOUND = 60
 COMMAND = ["/c0/vall", "show", "all"]
@@ -42,7 +41,7 @@ def turns_left(state):
 
 
 def start(binary, state, work):
-    env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+    env = run_env(state)
     return subprocess.Popen([binary] + COMMAND, cwd=work, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 

@@ -23,10 +23,9 @@ import sys
 import tempfile
 import time
 
-from hostile_runs import report
+from hostile_runs import report, run_env
+from topology import DEFAULT
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 BOUND = 120
 DRIVES = [0, 1, 2, 6]
 ADD = ["/c0", "add", "vd", "r5", "drives=252:0,1,2,6"]
@@ -50,7 +49,7 @@ def topology():
 
 
 def start(binary, state, work, words):
-    env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+    env = run_env(state)
     return subprocess.Popen([binary] + words, cwd=work, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 

@@ -19,6 +19,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import bench_topology  # noqa: E402
+from hostile_runs import run_env  # noqa: E402
 
 INCOMPLETE = "Incomplete device list: the HBA reported 261 devices and the list holds only 256 of them"
 
@@ -31,7 +32,7 @@ def run(arcadm, drives, args):
         with open(os.path.join(work, "hostlinkconfit.ini"), "w", encoding="utf-8") as f:
             f.write(f"DEBUGDIR={work}\nENCLOSUREPOLLING=0\n")
         os.chmod(os.path.join(work, "hostlinkconfit.ini"), 0o600)
-        env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+        env = run_env(state)
         env.pop("ARCADM_SIM_TRACE", None)
         proc = subprocess.run([arcadm] + args.split() + ["J"], cwd=work, env=env, capture_output=True,
                               text=True, timeout=300)

@@ -26,10 +26,9 @@ import resource
 import sys
 import tempfile
 
-from hostile_runs import report, run_bounded
+from hostile_runs import report, run_bounded, run_env
+from topology import DEFAULT
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 # A bound for runs that never end: under the sanitizers, on a busy machine, an
 # HBA's whole report over garbage (every read of the controller information
 # walks the whole option-ROM area) takes several seconds.
@@ -198,7 +197,7 @@ def run(binary, seed, line, json_run, text_output, fault, work, failures, write=
     with open(state, "rb") as f:
         before = f.read()
     words = line.split() + (["J"] if json_run else [])
-    env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="Europe/Berlin", LC_ALL="C")
+    env = run_env(state, "Europe/Berlin")
     if write:
         env["ARCADM_SIM_TRACE"] = trace
     label = f"seed {seed}, {fault}: {' '.join(words)}"

@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from hostile_runs import run_env
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -17,7 +18,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="arcadm-held-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(os.path.join(HERE, "..", "..", "sim", "topologies", "default.json"), state)
-        env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+        env = run_env(state)
         held = subprocess.Popen([binary, "/c0", "show", "page=2"], cwd=work, env=env,
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         seen = b""

@@ -19,10 +19,9 @@ import stat
 import sys
 import tempfile
 
-from hostile_runs import report, run_bounded
+from hostile_runs import report, run_bounded, run_env
+from topology import DEFAULT
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 # Generous: a run takes well under a second; the old rotation took minutes.
 BOUND = 60
 REPLACEMENT = "\ufffd"
@@ -32,7 +31,7 @@ def environment(work):
     state = os.path.join(work, "arcadm-sim.json")
     if not os.path.exists(state):
         shutil.copy(DEFAULT, state)
-    return dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+    return run_env(state)
 
 
 def huge_rotation_count(binary, failures):

@@ -1,7 +1,13 @@
 """What the hostile-input tests check of every run, and how they report."""
+import os
 import subprocess
 
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
+
+
+def run_env(state, zone="UTC"):
+    """The environment of a test's run against the state file: no waits, a fixed zone and locale."""
+    return dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ=zone, LC_ALL="C")
 
 
 def run_bounded(args, bound, label, failures, **kwargs):

@@ -20,10 +20,9 @@ import subprocess
 import sys
 import tempfile
 
-from hostile_runs import report
+from hostile_runs import report, run_env
+from topology import DEFAULT
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 BOUND = 60
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
 # Each request of the system-drive list takes a turn, written back to the
@@ -61,7 +60,7 @@ def main():
         with open(config, "w", encoding="utf-8") as f:
             f.write(f"DEBUGDIR={work}\nENCLOSUREPOLLING=10\n")
         os.chmod(config, 0o600)
-        env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+        env = run_env(state)
         for n in range(runs):
             command, within = COMMANDS[n % len(COMMANDS)]
             signo = SIGNALS[(n // len(COMMANDS)) % len(SIGNALS)]

@@ -23,7 +23,7 @@ import sys
 import tempfile
 import time
 
-from hostile_runs import report
+from hostile_runs import report, run_env
 
 BOUND = 60
 HOLD_MS = 30000
@@ -34,7 +34,7 @@ LEFT_OPEN = 15
 
 
 def env_of(state, trace=None):
-    env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+    env = run_env(state)
     env.pop("ARCADM_SIM_TRACE", None)
     if trace:
         env["ARCADM_SIM_TRACE"] = trace

@@ -19,14 +19,14 @@ import tempfile
 import time
 
 from concurrent_writes import ADD, DRIVES, topology, whole_or_none
-from hostile_runs import report
+from hostile_runs import report, run_env
 
 BOUND = 60
 HOLD_MS = 30000
 
 
 def start(binary, state, work, words):
-    env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+    env = run_env(state)
     return subprocess.Popen([binary] + words, cwd=work, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -60,7 +60,7 @@ def kill_when(run, reached, label, failures):
 
 def read_after(binary, state, work, label, failures):
     """A later run reads the configuration the killed one left."""
-    env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+    env = run_env(state)
     proc = subprocess.run([binary, "/c0/vall", "show", "J"], cwd=work, env=env, stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=BOUND)
     try:

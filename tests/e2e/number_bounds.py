@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 import topology as fixtures
+from hostile_runs import run_env
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RANGE = "Invalid object range or count"
@@ -58,7 +59,7 @@ def run(binary, name, fixture, line, expected, failures):
         with open(state, "rb") as f:
             before = f.read()
         open(os.path.join(work, "fw.bin"), "wb").close()
-        env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ="UTC", LC_ALL="C")
+        env = run_env(state)
         proc = subprocess.run([binary] + line.split(), cwd=work, env=env, capture_output=True,
                               text=True, timeout=60)
         with open(state, "rb") as f:

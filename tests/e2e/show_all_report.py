@@ -20,9 +20,10 @@ import subprocess
 import sys
 import tempfile
 
+from topology import DEFAULT
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOPOLOGIES = os.path.join(HERE, "topologies")
-DEFAULT = os.path.join(HERE, "..", "..", "sim", "topologies", "default.json")
 
 
 def load(topology):
