@@ -40,16 +40,21 @@ std::optional<Device> addressed(const std::vector<Device>& devices, uint32_t add
     return std::nullopt;
 }
 
-// A SAS device by the page address. By handle, the device of the handle
-// needs no list of all: discovery and every drive's report ask so.
-std::optional<ItDevice> sasDeviceAt(const Adapter& adapter, uint32_t address)
+// A SAS (or PCIe) device by the page address. By handle, and by the next
+// handle, the device needs no list of all: discovery and every drive's
+// report ask so.
+std::optional<ItDevice> busDeviceAt(const Adapter& adapter, uint32_t address, bool pcie)
 {
-    if ((address & MPI_PGAD_FORM_MASK) == MPI_DEVICE_PGAD_FORM_HANDLE) {
-        std::optional<ItDevice> d = deviceByHandle(adapter, static_cast<uint16_t>(address & 0xFFFF));
-        if (!d || !d->pcie)
+    uint32_t form = address & MPI_PGAD_FORM_MASK;
+    uint16_t handle = static_cast<uint16_t>(address & 0xFFFF);
+    if (form == MPI_PGAD_FORM_GET_NEXT_HANDLE)
+        return nextDevice(adapter, handle, pcie);
+    if (form == MPI_DEVICE_PGAD_FORM_HANDLE) {
+        std::optional<ItDevice> d = deviceByHandle(adapter, handle);
+        if (!d || d->pcie == pcie)
             return d;
     }
-    return addressed(sasDevicesOf(adapter), address, MPI_DEVICE_PGAD_FORM_HANDLE);
+    return addressed(pcie ? pcieDevicesOf(adapter) : sasDevicesOf(adapter), address, MPI_DEVICE_PGAD_FORM_HANDLE);
 }
 
 const json& phyEntry(const Adapter& adapter, uint8_t phy)
@@ -420,7 +425,7 @@ std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const Pag
     case MPI_EXT_PAGE_SAS_DEVICE:
         if (id.number != 0)
             break;
-        if (auto d = sasDeviceAt(adapter, id.address))
+        if (auto d = busDeviceAt(adapter, id.address, false))
             page = sasDevicePage(*d);
         else if (auto own = controllerPhyDevicePage(adapter, id.address))
             page = own;
@@ -430,7 +435,7 @@ std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const Pag
     case MPI_EXT_PAGE_PCIE_DEVICE:
         if (id.number != 0 && id.number != 2)
             break;
-        if (auto d = addressed(pcieDevicesOf(adapter), id.address, MPI_DEVICE_PGAD_FORM_HANDLE))
+        if (auto d = busDeviceAt(adapter, id.address, true))
             page = id.number == 0 ? pcieDevicePage(*d) : pcieDevicePage2(*d);
         else if (headerOnly)
             page = id.number == 0 ? blank<MpiPcieDevicePage0>() : blank<MpiPcieDevicePage2>();

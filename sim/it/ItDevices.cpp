@@ -425,6 +425,45 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
     return std::nullopt;
 }
 
+std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool pcie)
+{
+    auto follows = [&](uint16_t h) { return after == MPI_HANDLE_START || h > after; };
+    auto walk = [&]() -> std::optional<ItDevice> {
+        for (const ItDevice& d : allDevices(adapter))
+            if (d.pcie == pcie && follows(d.handle))
+                return d;
+        return std::nullopt;
+    };
+    // With a link off, reach decides which devices are there: only the
+    // whole list tells.
+    if (anyLinkOff(adapter))
+        return walk();
+    // The next handle from the handles alone, then that one device viewed:
+    // a walk through every device views each device at every step.
+    std::optional<uint16_t> next;
+    auto consider = [&](uint16_t h, bool onBus) {
+        if (onBus == pcie && follows(h) && (!next || h < *next))
+            next = h;
+    };
+    uint32_t index = 0;
+    for (json& drive : listOf(adapter.topology(), "drives")) {
+        if (!drive.is_object())
+            continue;
+        uint16_t own = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index++);
+        bool bus = onPcie(drive);
+        consider(own, bus);
+        if (!bus && drive.contains("secondPath"))
+            consider(numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle", own + 0x100), false);
+    }
+    for (const ItDevice& d : otherDevices(adapter))
+        consider(d.handle, d.pcie);
+    if (!next)
+        return std::nullopt;
+    std::optional<ItDevice> d = deviceByHandle(adapter, *next);
+    // A device of the other bus under the same handle comes first there.
+    return d && d->pcie == pcie ? d : walk();
+}
+
 uint8_t expanderPhys(const ItDevice& expander) { return numberAt<uint8_t>(*expander.entry, "phys", 12); }
 
 std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t address)

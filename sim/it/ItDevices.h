@@ -62,6 +62,9 @@ std::vector<ItDevice> sasDevicesOf(const Adapter& adapter);
 std::vector<ItDevice> pcieDevicesOf(const Adapter& adapter);
 // A SAS or PCIe device, any path.
 std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle);
+// The SAS (or PCIe) device of the lowest handle after the given one, the
+// first with MPI_HANDLE_START: what the walk by next handle answers.
+std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool pcie);
 std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t address);
 // An expander's PHY count ("phys", 12 unless given).
 uint8_t expanderPhys(const ItDevice& expander);
