@@ -34,7 +34,7 @@ std::string vformatText(const char* format, va_list args)
     return out;
 }
 
-CtMessage::CtMessage(int32_t id) : messageId(id), text(std::make_unique<std::string>()) {}
+CtMessage::CtMessage(MessageId id) : messageId(id), text(std::make_unique<std::string>()) {}
 
 CtMessage::~CtMessage() = default;
 
@@ -45,7 +45,7 @@ const std::string& CtMessage::getText()
     return *text;
 }
 
-std::string formatMessage(int id, va_list args)
+std::string formatMessage(MessageId id, va_list args)
 {
     CtMessage message(id);
     const std::string& format = message.getText();
@@ -63,21 +63,35 @@ void printMessageText(std::string text, bool flush)
     printSink()->print(text, flush);
 }
 
-void vprintMessage(int id, va_list args) { printMessageText(formatMessage(id, args), id == kExitCodeMessage); }
+void vprintMessage(MessageId id, va_list args)
+{
+    printMessageText(formatMessage(id, args), id == kPrintExitCode);
+}
 
-void printMessage(int id, ...)
+namespace message_detail {
+
+void print(int32_t id, ...)
 {
     va_list args;
     va_start(args, id);
-    vprintMessage(id, args);
+    vprintMessage(static_cast<MessageId>(id), args);
     va_end(args);
 }
 
-int printMessageToFile(FileHandle* file, int id, ...)
+std::string format(int32_t id, ...)
 {
     va_list args;
     va_start(args, id);
-    std::string text = formatMessage(id, args);
+    std::string text = formatMessage(static_cast<MessageId>(id), args);
+    va_end(args);
+    return text;
+}
+
+int printToFile(FileHandle* file, int32_t id, ...)
+{
+    va_list args;
+    va_start(args, id);
+    std::string text = formatMessage(static_cast<MessageId>(id), args);
     va_end(args);
     if (text.empty())
         return 0;
@@ -86,3 +100,5 @@ int printMessageToFile(FileHandle* file, int id, ...)
         return -1;
     return 0;
 }
+
+}  // namespace message_detail

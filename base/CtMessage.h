@@ -7,35 +7,56 @@
 #include <memory>
 #include <string>
 
+#include "base/MessageTable.h"
+
 class FileHandle;
 
 class CtMessage {
 public:
-    explicit CtMessage(int32_t id);
+    explicit CtMessage(MessageId id);
     virtual ~CtMessage();
 
     // The first table text of the id, or the empty text when it has none.
     const std::string& getText();
 
 private:
-    int32_t messageId;
+    MessageId messageId;
     std::unique_ptr<std::string> text;
 };
 
-// The id of the line that ends a run; printing it flushes the print sink.
-constexpr int32_t kExitCodeMessage = 0x80002;
+// The printf-style printers behind the ones below, which take the id by its
+// name (as templates: va_start cannot start after an enum).
+namespace message_detail {
+void print(int32_t id, ...);
+int printToFile(FileHandle* file, int32_t id, ...);
+std::string format(int32_t id, ...);
+}  // namespace message_detail
 
-void printMessage(int id, ...);
-void vprintMessage(int id, va_list args);
+// Printing kPrintExitCode, the line that ends a run, flushes the print sink.
+template <typename... Args>
+void printMessage(MessageId id, Args... args)
+{
+    message_detail::print(id, args...);
+}
+void vprintMessage(MessageId id, va_list args);
 // Prints a formatted message through the print sink, XML-escaped in the
 // esxcli build; an empty text prints nothing.
 void printMessageText(std::string text, bool flush);
 
 // Writes the formatted text of the id to the open file. Returns -1 when the
 // write fails, else 0 (also for an id without text).
-int printMessageToFile(FileHandle* file, int id, ...);
+template <typename... Args>
+int printMessageToFile(FileHandle* file, MessageId id, Args... args)
+{
+    return message_detail::printToFile(file, id, args...);
+}
 
 // The text of the id formatted with the arguments; empty for an unknown id.
-std::string formatMessage(int id, va_list args);
+template <typename... Args>
+std::string messageText(MessageId id, Args... args)
+{
+    return message_detail::format(id, args...);
+}
+std::string formatMessage(MessageId id, va_list args);
 // printf into a string sized from the arguments: never cut, never overrun.
 std::string vformatText(const char* format, va_list args);

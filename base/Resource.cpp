@@ -51,7 +51,7 @@ const char* Resource::placeholder(Word w)
     return kTerms[w].placeholder;
 }
 
-const char* Resource::getString(int n)
+const char* Resource::getString(ResourceText n)
 {
     text.clear();
     if (n < 0 || static_cast<size_t>(n) >= kResourceTableSize)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/MessageTable.h"
+
 class Resource {
 public:
     // One per placeholder, in replacement order.
@@ -35,9 +37,9 @@ public:
     void setMode(uint32_t mode);
     uint32_t getMode() const { return mode; }
 
-    // Resource text n (0..124) with its placeholders replaced; the empty text
-    // for any other n. Valid until the next call.
-    const char* getString(int n);
+    // Resource text n with its placeholders replaced; the empty text for a
+    // number outside the table. Valid until the next call.
+    const char* getString(ResourceText n);
 
     const char* getWord(Word w) const;
     // The placeholder text of a word, as it stands in the resource texts.

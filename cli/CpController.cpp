@@ -57,7 +57,7 @@ int CpController::checkRaidController()
     int number = command->getControllerNumber();
     RaidManager* manager = RaidManager::getInstance(controller);
     if (!manager) {
-        printMessage(0x30021, number);
+        printMessage(kPrintNoRmInstance, number);
         return -1;
     }
     std::vector<uint8_t> info(ZR_DCMD_CTRL_GET_INFO_SIZE, 0);
@@ -79,7 +79,7 @@ int CpController::checkRaidController()
     Adapter* adapter = nullptr;
     rc = manager->getAdapter(&adapter);
     if (rc != 0 || !adapter) {
-        printMessage(0x30023, number);
+        printMessage(kPrintAdapterCommunicationFailed, number);
         // Reported by the fan-out as incomplete, never as done.
         return rc != 0 ? rc : -1;
     }
@@ -98,13 +98,13 @@ int CpController::checkRaidController()
     if (rc != 0)
         return rc;
     if (needed == 1) {
-        printMessage(0x36019, number, firmwareVersion, appVersion);
+        printMessage(kPrintUpdateApplication, number, firmwareVersion, appVersion);
         return -1;
     }
     needed = 0;
     adapter->doesFwNeedToBeUpdated(&needed, &firmwareVersion, &appVersion);
     if (needed == 1) {
-        printMessage(0x36018, number, firmwareVersion, appVersion);
+        printMessage(kPrintUpdateFirmware, number, firmwareVersion, appVersion);
         return -1;
     }
     return 0;
@@ -123,7 +123,7 @@ int CpController::execute()
     if (!rootProcessor)
         rootProcessor = CpTokenRegistry::getInstance()->create(this, command);
     if (!rootProcessor) {
-        printMessage(1, "Un-supported command\n");
+        printMessage(kPrintText, "Un-supported command\n");
         // Reported by the fan-out as unsupported; never counted as done.
         return -9;
     }

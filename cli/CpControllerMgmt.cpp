@@ -175,7 +175,7 @@ CpController* CpControllerMgmt::getController(CmdObject* cmd)
         return nullptr;
     CpController* cp = CpControllerFactory::getInstance()->create(found, cmd);
     if (!cp)
-        printMessage(0x30004);
+        printMessage(kPrintNoCpController);
     return cp;
 }
 
@@ -378,7 +378,7 @@ int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
             LibCommand close = libSystemCommand(HL_LIB_CLOSE);
             uint32_t status = provider->processLibCommand(&close);
             if (status != 0) {
-                printMessage(1, f.failure);
+                printMessage(kPrintText, f.failure);
                 return static_cast<int>(status);
             }
         }
@@ -386,7 +386,7 @@ int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
     HostlinkMfiDp* raidLibrary = HostlinkMfiDp::existingInstance();
     int32_t status = raidLibrary ? raidLibrary->unloadLibrary() : 0;
     if (status != 0) {
-        printMessage(1, "Failed to Exit From HostLink ZR Library.\n");
+        printMessage(kPrintText, "Failed to Exit From HostLink ZR Library.\n");
         return status;
     }
     deleteWithElements(pending);

@@ -43,14 +43,14 @@ void CpSubTokenRegistry::add(uint16_t subTokenId, const CpCreator& creator)
 {
     if (subTokenId >= MAX_FIRST_OPTION_TOKENS) {
         std::string text = "TokenID " + std::to_string(subTokenId) + " exceeded MAX_FIRST_OPTION_TOKENS\n";
-        printMessage(1, text.c_str());
+        printMessage(kPrintText, text.c_str());
         return;
     }
     auto& slot = slots[subTokenId];
     if (slot.size() >= kCreatorsPerId) {
         std::string text = "Count " + std::to_string(slot.size()) + " exceeded for token id " +
                            std::to_string(subTokenId) + "\n";
-        printMessage(1, text.c_str());
+        printMessage(kPrintText, text.c_str());
         return;
     }
     slot.push_back(creator);

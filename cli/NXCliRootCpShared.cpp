@@ -425,7 +425,7 @@ int NXCliRootCp::validateVDorEPDList(CpController*, KeyValueListHandle& options,
         (at(vds, i)->isVolumeEPD() ? epdCount : vdCount)++;
     debugLog(4, "NXCliRootCp::validateVDorEPDList vdCnt=%d epdCnt=%d isAllTkn=%d", vdCount, epdCount, *isAll);
     if (*isVd && vdCount == 0 && *isAll) {
-        handleOuput(0, Resource::getInstance()->getString(2));
+        handleOuput(0, Resource::getInstance()->getString(kMsgNoVdsConfigured));
         return -1;
     }
     if (!*isVd && epdCount == 0 && *isAll) {

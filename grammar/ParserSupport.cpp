@@ -9,21 +9,19 @@
 #include "grammar/Tokens.h"
 
 namespace {
-constexpr int kTextMessage = 1;
-constexpr int kInvalidInputMessage = 0x10001;
 char intBuffer[64];
 char sizeBuffer[64];
-} // namespace
+}  // namespace
 
 void reportParseError(void* scanner, const char* message)
 {
     if (!message) {
-        printMessage(kInvalidInputMessage, scanner ? scannerText(scanner) : "");
+        printMessage(kPrintInvalidInput, scanner ? scannerText(scanner) : "");
         return;
     }
-    printMessage(kTextMessage, "\n");
-    printMessage(kTextMessage, message);
-    printMessage(kTextMessage, "\n\n");
+    printMessage(kPrintText, "\n");
+    printMessage(kPrintText, message);
+    printMessage(kPrintText, "\n\n");
 }
 
 char* formatIntInto(int value, char* buffer)

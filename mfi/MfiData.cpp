@@ -837,7 +837,7 @@ int MfiData::fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayL
             span.numBlocks = perSpan / (drivesPerSpan - 2);
             break;
         default:
-            printMessage(1, "\nRaid level not of span type");
+            printMessage(kPrintText, "\nRaid level not of span type");
             return -1;
         }
     }

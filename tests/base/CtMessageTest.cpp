@@ -31,26 +31,26 @@ protected:
 
 TEST_F(PrintMessageTest, PrintsTheCompatibilityText)
 {
-    EXPECT_EQ(printed([] { printMessage(0x36019, 0, 3, 2); }),
+    EXPECT_EQ(printed([] { printMessage(kPrintUpdateApplication, 0, 3, 2); }),
               "Adapter #0: Please Update Application.\nFirmware Forward Compatibility Version:3\n"
               "Application Forward Compatibility Version:2\n");
 }
 
 TEST_F(PrintMessageTest, UnknownIdPrintsNothing)
 {
-    EXPECT_EQ(printed([] { printMessage(0x12345, "x", 5); }), "");
-    EXPECT_EQ(CtMessage(0x12345).getText(), "");
+    EXPECT_EQ(printed([] { printMessage(static_cast<MessageId>(0x12345), "x", 5); }), "");
+    EXPECT_EQ(CtMessage(static_cast<MessageId>(0x12345)).getText(), "");
 }
 
 TEST_F(PrintMessageTest, PlainBuildLeavesMarkupAlone)
 {
-    EXPECT_EQ(printed([] { printMessage(1, "a<b & \"c\""); }), "a<b & \"c\"");
+    EXPECT_EQ(printed([] { printMessage(kPrintText, "a<b & \"c\""); }), "a<b & \"c\"");
 }
 
 TEST_F(PrintMessageTest, LongArgumentsAreNeitherCutNorOverrun)
 {
     static std::string big(10000, 'x');
-    EXPECT_EQ(printed([] { printMessage(1, big.c_str()); }), big);
+    EXPECT_EQ(printed([] { printMessage(kPrintText, big.c_str()); }), big);
 }
 
 TEST_F(PrintMessageTest, ExitCodeLineFlushesTheFile)
@@ -58,9 +58,9 @@ TEST_F(PrintMessageTest, ExitCodeLineFlushesTheFile)
     OsCtPrint* sink = OsCtPrint::getInstance();
     sink->setFileName("out.txt");
     sink->setMode(CtPrint::kFile);
-    printMessage(1, "first ");
+    printMessage(kPrintText, "first ");
     EXPECT_EQ(readFile("out.txt"), "");
-    printMessage(kExitCodeMessage, 3);
+    printMessage(kPrintExitCode, 3);
     EXPECT_EQ(readFile("out.txt"), "first \nExit Code: 0x03\n");
 }
 
@@ -69,12 +69,12 @@ TEST_F(PrintMessageTest, ToFileWritesTheFormattedText)
     FileIO* io = FileIO::getInstance();
     FileHandle* f = io->open("msg.txt", "w");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(printMessageToFile(f, 0x80002, 255), 0);
-    EXPECT_EQ(printMessageToFile(f, 0x12345, 1), 0);
+    EXPECT_EQ(printMessageToFile(f, kPrintExitCode, 255), 0);
+    EXPECT_EQ(printMessageToFile(f, static_cast<MessageId>(0x12345), 1), 0);
     io->close(f);
     EXPECT_EQ(readFile("msg.txt"), "\nExit Code: 0xff\n");
 
     f = io->open("msg.txt", "r");
-    EXPECT_EQ(printMessageToFile(f, 1, "cannot write"), -1);
+    EXPECT_EQ(printMessageToFile(f, kPrintText, "cannot write"), -1);
     io->close(f);
 }

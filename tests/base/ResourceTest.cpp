@@ -6,7 +6,7 @@
 
 TEST(Resource, StartsInTheDefaultSet)
 {
-    EXPECT_STREQ(Resource::getInstance()->getString(120), "Controller does not support JBOD");
+    EXPECT_STREQ(Resource::getInstance()->getString(kMsgNoJbodSupport), "Controller does not support JBOD");
 }
 
 TEST(Resource, FillsPlaceholdersFromTheSetOfTheMode)
@@ -30,7 +30,7 @@ TEST(Resource, FillsPlaceholdersFromTheSetOfTheMode)
     Resource* r = Resource::getInstance();
     for (const Case& c : cases) {
         r->setMode(c.mode);
-        EXPECT_STREQ(r->getString(c.row), c.text) << c.mode << " " << c.row;
+        EXPECT_STREQ(r->getString(static_cast<ResourceText>(c.row)), c.text) << c.mode << " " << c.row;
     }
 }
 
@@ -55,6 +55,8 @@ TEST(Resource, ReplacesEveryOccurrenceInTheRow)
     for (uint32_t mode : {0u, 3u}) {
         r->setMode(mode);
         for (int row = 0; row < 125; ++row)
-            EXPECT_EQ(std::string(r->getString(row)).find("[STR_"), std::string::npos) << row;
+            EXPECT_EQ(std::string(r->getString(static_cast<ResourceText>(row))).find("[STR_"),
+                      std::string::npos)
+                << row;
     }
 }

@@ -30,15 +30,6 @@ constexpr uint32_t kRecordsAt = offsetof(ZR_EVT_RECORD_LIST, event);
 constexpr uint32_t kRecordSize = sizeof(ZR_EVT_RECORD);
 constexpr uint8_t kDirectionGeneric = 2;
 
-enum : int {
-    kSeqNum = 0x34003,
-    kSinceReboot = 0x34004,
-    kTime = 0x34005,
-    kCodeClassLocale = 0x34006,
-    kDescription = 0x34007,
-    kEventData = 0x34008,
-};
-
 // An IO unit page 250, read current: the page's bytes follow the head.
 int ioUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t extType, uint32_t size, uint8_t* out,
                   const char* name)
@@ -151,17 +142,17 @@ int ITUtils::displayCtrlEvents(uint8_t kind, uint32_t ctrlId)
 
 void ITUtils::printEventDetail(const ZR_EVT_RECORD& event)
 {
-    printMessage(kSeqNum, event.seqNum);
+    printMessage(kPrintEventSeqNum, event.seqNum);
     if (event.timeStamp >> 24 == 0xFF) {
-        printMessage(kSinceReboot, static_cast<int>(event.timeStamp & 0xFFFFFF));
+        printMessage(kPrintEventSinceReboot, static_cast<int>(event.timeStamp & 0xFFFFFF));
     } else {
         char text[40];
         controllerStampText(event.timeStamp, text, sizeof text);
-        printMessage(kTime, text);
+        printMessage(kPrintEventTime, text);
     }
-    printMessage(kCodeClassLocale, event.code, static_cast<int>(event.eventClass), event.locale);
-    printMessage(kDescription, printableText(event.description, sizeof event.description).c_str());
-    printMessage(kEventData);
+    printMessage(kPrintEventCode, event.code, static_cast<int>(event.eventClass), event.locale);
+    printMessage(kPrintEventDescription, printableText(event.description, sizeof event.description).c_str());
+    printMessage(kPrintEventData);
 }
 
 int32_t ITUtils::getDstOffset() { return static_cast<int32_t>(getdstInSec()); }

@@ -205,9 +205,9 @@ int ITUtils::FirePDInfo(uint8_t kind, _ZR_PD_INFO* out, uint16_t deviceId, uint3
     // The library answers an unknown device with its own code; the firmware's
     // code 12 means the same.
     if (rc == kDeviceNotFound || rc == kUnknownDevice)
-        printMessage(1, "Device ID not found\n");
+        printMessage(kPrintText, "Device ID not found\n");
     else if (rc == kInvalidController)
-        printMessage(1, "Invalid controller ID\n");
+        printMessage(kPrintText, "Invalid controller ID\n");
     debugLog(3, "Exiting ITUtils::FirePDInfo");
     return rc;
 }
@@ -221,7 +221,7 @@ int ITUtils::GetEnclListFunc(uint8_t kind, void* out, uint32_t ctrlId)
     LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kGetEnclList, ctrlId, out, kEnclListSize);
     int rc = send(kind, command);
     if (rc == kInvalidController)
-        printMessage(1, "Invalid controller ID\n");
+        printMessage(kPrintText, "Invalid controller ID\n");
     debugLog(3, "Exiting ITUtils::GetEnclListFunc");
     return rc;
 }

@@ -389,7 +389,7 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
     const int read =
         FileIO::readInputFile(path.c_str(), flashImageBound(rc == 0 ? record.flashSize : 0), &image);
     if (read == kInputNoFile || read == kInputOpenFailed) {
-        printMessage(0x30009, path.c_str());
+        printMessage(kPrintOpenFileFailed, path.c_str());
         return -1;
     }
     if (read == kInputTooLarge)

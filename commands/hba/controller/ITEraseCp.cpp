@@ -47,7 +47,7 @@ int ITEraseCp::process(CpController* controller, CmdObject* cmd)
     command.cmdFields[8] = kPersistentPagesRegion;
     it_request::put<uint32_t>(command.cmdFields + 16, kEraseWord2);
     debugLog(4, "ITEraseCp::process - Erase option:%d", kPersistentPagesRegion);
-    printMessage(1, "Erasing.Please wait...\n");
+    printMessage(kPrintText, "Erasing.Please wait...\n");
     int rc = it_request::send(kind, command);
     if (rc != 0) {
         handleOuput(rc, "Erase operation Failed");

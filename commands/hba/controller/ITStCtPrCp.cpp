@@ -194,7 +194,7 @@ int ITStCtPrCp::SetManufacturingPage0(CpController*, CmdObject* cmd, uint32_t id
     PageRequest request(PageRequest::kHead + kMfgPage0Bytes);
     request.set(it_request::kReadNvram, it_request::kManufacturing, 0, 0, kMfgPage0Bytes / 4, 0, 0, 1);
     if (it_request::sendConfigPage(kind, id, request) != 0) {
-        printMessage(0x36113, getControllerNumber());
+        printMessage(kPrintAdapterOperationFailed, getControllerNumber());
         return -1;
     }
     request.set(it_request::kReadNvram, it_request::kManufacturing, 0, 0, kMfgPage0Bytes / 4, 0, 0, 1);
@@ -217,7 +217,7 @@ int ITStCtPrCp::SetManufacturingPage0(CpController*, CmdObject* cmd, uint32_t id
     }
     request.set(it_request::kWriteNvram, it_request::kManufacturing, 0, 0, length, 0, 0, 1);
     if (it_request::sendConfigPage(kind, id, request) != 0) {
-        printMessage(0x36113, getControllerNumber());
+        printMessage(kPrintAdapterOperationFailed, getControllerNumber());
         return -1;
     }
     debugLog(3, "Exiting ITStCtPrCp::SetManufacturingPage0");

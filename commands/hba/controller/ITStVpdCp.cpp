@@ -43,7 +43,7 @@ std::string format(const char* text, ...)
     return result;
 }
 
-void print(const std::string& text) { printMessage(1, text.c_str()); }
+void print(const std::string& text) { printMessage(kPrintText, text.c_str()); }
 
 }  // namespace
 

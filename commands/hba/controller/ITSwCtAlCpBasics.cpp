@@ -50,10 +50,10 @@ int ITSwCtAlCp::getDriverInfo(uint8_t family, uint32_t ctrlId, uint8_t* buffer)
     debugLog(3, "Entering ITSwCtAlCp::getDriverInfo");
     int rc = sendInfoRequest(family, ctrlId, HL_GET_DRIVER_INFO, buffer);
     if (rc != 0) {
-        printMessage(1, "\nError executing command _GET_DRIVER_VER.\n");
-        printMessage(1, "Return Code: 0x");
-        printMessage(4, rc);
-        printMessage(2);
+        printMessage(kPrintText, "\nError executing command _GET_DRIVER_VER.\n");
+        printMessage(kPrintText, "Return Code: 0x");
+        printMessage(kPrintHex4, rc);
+        printMessage(kPrintNewline);
     }
     return rc;
 }

@@ -64,10 +64,10 @@ int sendRequest(uint8_t kind, LibCommand& command, const char* failure)
 {
     int rc = it_request::send(kind, command);
     if (rc != 0) {
-        printMessage(1, failure);
-        printMessage(1, "Return Code: 0x");
-        printMessage(4, rc);
-        printMessage(2);
+        printMessage(kPrintText, failure);
+        printMessage(kPrintText, "Return Code: 0x");
+        printMessage(kPrintHex4, rc);
+        printMessage(kPrintNewline);
     }
     return rc;
 }

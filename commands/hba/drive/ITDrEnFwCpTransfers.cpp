@@ -187,7 +187,7 @@ int ITDrEnFwCp::DoPDFirmwareDownload(uint16_t deviceId, uint32_t ctrlId, uint8_t
     const std::vector<uint8_t>* bytes = nullptr;
     int status = readImage(image, scratch, &bytes);
     if (status == kInputNoFile || status == kInputOpenFailed) {
-        printMessage(0x30009, image.c_str());
+        printMessage(kPrintOpenFileFailed, image.c_str());
         return -1;
     }
     // The image sent is the one measured, whole.
@@ -294,7 +294,7 @@ int ITDrEnFwCp::ModeEPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t, c
     const std::vector<uint8_t>* bytes = nullptr;
     int status = readImage(image, scratch, &bytes);
     if (status == kInputNoFile || status == kInputOpenFailed) {
-        printMessage(0x30009, image.c_str());
+        printMessage(kPrintOpenFileFailed, image.c_str());
         return -1;
     }
     if (status != kInputRead || bytes->empty() ||

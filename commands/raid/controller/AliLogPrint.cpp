@@ -6,11 +6,11 @@
 
 namespace alilog {
 
-void putAs(int atom, const std::string& text) { printMessage(atom, text.c_str()); }
+void putAs(MessageId atom, const std::string& text) { printMessage(atom, text.c_str()); }
 
-void newline() { printMessage(kNewline); }
+void newline() { printMessage(kPrintNewline); }
 
-void putNumber(int value) { printMessage(kNumber, value); }
+void putNumber(int value) { printMessage(kPrintNumber, value); }
 
 std::string textf(const char* format, ...)
 {

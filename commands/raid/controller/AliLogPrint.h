@@ -7,19 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/MessageTable.h"
+
 namespace alilog {
 
-// Format atoms of the message table.
-constexpr int kText = 0x1;
-constexpr int kNewline = 0x2;
-constexpr int kNumber = 0x3;
-constexpr int kLeft10 = 0x32;
-constexpr int kLeft20 = 0x34;
-constexpr int kLeft25 = 0x35;
-constexpr int kLeftAny = 0x36;
-
-void putAs(int atom, const std::string& text);
-inline void put(const std::string& text) { putAs(kText, text); }
+// atom: one of the message table's format atoms (kPrintText, kPrintLeft20 ...).
+void putAs(MessageId atom, const std::string& text);
+inline void put(const std::string& text) { putAs(kPrintText, text); }
 void newline();
 void putNumber(int value);
 // printf into a string, never cut.

@@ -272,7 +272,7 @@ int CtFlshCp::process(CpController* controller, CmdObject* cmd)
     if (rc > 0)
         return rc;
     if (rc != 0)
-        return handleOuput(-1, Resource::getInstance()->getString(61));
+        return handleOuput(-1, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
 
     KeyValue* file = options.getKeyValue(cur::TOKEN_FILEPATH);
     if (!file)

@@ -221,7 +221,7 @@ int CtFlshCp::loadImage(const std::string& path, uint32_t size, uint64_t bound)
     if (status != kInputRead || bytes.size() != size) {
         std::fputs("\nFile Read Error!!!!!!", noticeStream());
         std::fflush(noticeStream());
-        printMessage(0x3180C);
+        printMessage(kPrintFlashDownloadFailed);
         return -1;
     }
     imageHandler.useImage(bytes.data(), size);

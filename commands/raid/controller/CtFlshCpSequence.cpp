@@ -126,11 +126,11 @@ int CtFlshCp::runFlashSequence(CpController* controller, const FlashPlan& plan)
             progress += 5;
             char line[64];
             std::snprintf(line, sizeof line, "\r%u %%  Download Completed", progress);
-            printMessage(1, line);
+            printMessage(kPrintText, line);
         }
     }
     if (rc == 0)
-        printMessage(1, "\rDownload Completed.     \n");
+        printMessage(kPrintText, "\rDownload Completed.     \n");
     if (rc != 0) {
         int closed = close();
         if (closed == 0)
@@ -149,7 +149,7 @@ int CtFlshCp::runFlashSequence(CpController* controller, const FlashPlan& plan)
         return handleOuput(rc, getfwerrordescription(rc));
     }
 
-    printMessage(0x3180D);
+    printMessage(kPrintFlashingImage);
     uint8_t mailbox[4] = {};
     if (plan.force) {
         if (!testFlag(*info, zr_ctrl_info::forceFlash)) {

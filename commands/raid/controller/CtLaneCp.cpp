@@ -140,7 +140,7 @@ int CtLaneCp::process(CpController* controller, CmdObject* cmd)
     number = static_cast<uint8_t>(getControllerNumber());
     int status = fetchAdapter(controller);
     if (status != 0)
-        return handleOuput(status, Resource::getInstance()->getString(61));
+        return handleOuput(status, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     uint8_t pcie = 0;
     adapter->isPCIESupported(&pcie);
     if (!pcie) {
@@ -194,7 +194,7 @@ int CtLaneCp::handleShowCommand(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering CtLaneCp::handleShowCommand");
     int status = fetchAdapter(controller);
     if (status != 0)
-        return handleOuput(status, Resource::getInstance()->getString(61));
+        return handleOuput(status, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     resultRows = json::Array();
     bool extended = adapter->isCurSpeedAndClkModeNVMeSupported();
     ZR_PCIE_LANE_CONNECTIONS lanes{};

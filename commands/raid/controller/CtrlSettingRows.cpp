@@ -70,10 +70,6 @@ int readIov(Adapter& adapter, uint32_t& answer)
 }
 
 constexpr ZrFlag kNoBit{0, 0};
-constexpr int16_t kJbodNotSupported = 120;
-constexpr int16_t kJbodCacheName = 121;
-constexpr int16_t kJbodCacheNotSupported = 122;
-constexpr int16_t kWriteVerifyNotSupported = 123;
 // The cache-flush row keeps its own code, which no show form produces.
 constexpr int kCacheFlushCode = 204;
 
@@ -302,7 +298,7 @@ const Setting kSettings[] = {
              .apply = V8(setOnlineCtrlResetState),
              .failureText = "setOnlineCtrlResetState failed"}),
     {cur::TOKEN_JBOD, "JBOD", S::kInfoBit, zr_ctrl_info::jbodSupported, nullptr, R32(getJBODState), kOneOn,
-     F::kFixed, "getJBODState failed", false, 0, kJbodNotSupported},
+     F::kFixed, "getJBODState failed", false, kMsgOk, kMsgNoJbodSupport},
     withSet({cur::TOKEN_CACHEBYPASS, "Cache By Pass", S::kAlways, kNoBit, nullptr, R32(getCacheBypassState),
              kZeroOn, F::kFixed, "getCacheBypassState failed", false},
             {.label = "Cache By Pass",
@@ -466,7 +462,7 @@ const Setting kSettings[] = {
              .failureText = "failPdOnSmartError failed"}),
     withSet({cur::TOKEN_JBODWRITECACHE, "JBOD Write Cache", S::kInfoBit, zr_ctrl_info::pdCacheControl,
              nullptr, R8(getJbodWriteCache), kJbodCache, F::kFixed, "getJbodWriteCache failed", false,
-             kJbodCacheName, kJbodCacheNotSupported},
+             kMsgJbodWriteCache, kMsgNoJbodWriteCache},
             {.label = "JBOD Write Cache",
              .argument = A::kChoice,
              .support = SS::kInfoBit,
@@ -506,7 +502,7 @@ const Setting kSettings[] = {
              .otherCode = 1}),
     withSet({cur::TOKEN_ENABLEFLUSHWRITEVERIFY, "Flush Write Verify", S::kInfoBit,
              zr_ctrl_info::cacheFlushWriteVerify, nullptr, R8(getFlushWriteVerify), kOneOn, F::kFixed,
-             "get FlushWriteVerify failed", false, 0, kWriteVerifyNotSupported},
+             "get FlushWriteVerify failed", false, kMsgOk, kMsgNoWriteVerifyDuringFlush},
             {.label = "Flush write verify",
              .support = SS::kInfoBit,
              .infoBit = zr_ctrl_info::cacheFlushWriteVerify,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/MessageTable.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 
 class Adapter;
@@ -144,9 +145,10 @@ struct Setting {
     // The next entry is a further row of the same keyword, after one support
     // test; a failed read does not end the keyword.
     bool moreRows;
-    // Resource texts in place of the row name and the not-supported text.
-    int16_t nameResource = 0;
-    int16_t notSupportedResource = 0;
+    // Resource texts in place of the row name and the not-supported text;
+    // kMsgOk (row 0) for none.
+    ResourceText nameResource = kMsgOk;
+    ResourceText notSupportedResource = kMsgOk;
     SetHalf set = {};
 };
 

@@ -55,7 +55,7 @@ int DeqLgCp::process(CpController* controller, CmdObject* cmd)
     if (manager)
         manager->initialize();
     if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
-        return handleOuput(-1, Resource::getInstance()->getString(61));
+        return handleOuput(-1, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     uint32_t supported = 0;
     adapter->isDeqLogSupported(&supported);
     if (supported != 1)

@@ -227,7 +227,7 @@ int GetVPDCp::process(CpController* controller, CmdObject* cmd)
     FileIO* io = FileIO::getInstance();
     FileHandle* out = path.empty() ? nullptr : io->openReplacing(path.c_str());
     if (!out) {
-        printMessage(0x30009, path.c_str());
+        printMessage(kPrintOpenFileFailed, path.c_str());
         return -1;
     }
     uint8_t image[kImageSize] = {};

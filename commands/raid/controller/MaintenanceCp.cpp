@@ -23,7 +23,8 @@ int MaintenanceCp::process(CpController* controller, CmdObject*)
     }
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        handleOuput(-1, texts.noAdapter ? texts.noAdapter : Resource::getInstance()->getString(61));
+        handleOuput(-1, texts.noAdapter ? texts.noAdapter
+                                        : Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
         return -1;
     }
     uint8_t number = static_cast<uint8_t>(getControllerNumber());

@@ -27,7 +27,7 @@ int PatrolReadCp::process(CpController* controller, CmdObject* cmd)
     if (rc == 0 && !adapter)
         rc = -1;
     if (rc != 0)
-        return handleOuput(rc, Resource::getInstance()->getString(61));
+        return handleOuput(rc, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
 
     json::Array failures;
     json::Array successes;

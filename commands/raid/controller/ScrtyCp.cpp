@@ -177,7 +177,7 @@ int ScrtyCp::process(CpController* controller, CmdObject* cmd)
         manager->initialize();
     // Without the controller's model nothing is sent.
     if (!manager || manager->getAdapter(&adapter) != 0 || !adapter)
-        return handleOuput(-1, Resource::getInstance()->getString(61));
+        return handleOuput(-1, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     volatileKeySupported = adapter->isVolatileKeySupported() ? 1 : 0;
     int verb = cmd->getCommandId();
     uint32_t oem = 0;

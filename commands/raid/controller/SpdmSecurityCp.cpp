@@ -103,9 +103,10 @@ int SpdmSecurityCp::process(CpController* controller, CmdObject* cmd)
     RaidManager* manager = rootRaidManager;
     int rc = manager ? manager->getAdapter(&adapter) : -1;
     if (rc != 0 || !adapter)
-        return handleOuput(rc != 0 ? rc : -1, Resource::getInstance()->getString(61));
+        return handleOuput(rc != 0 ? rc : -1,
+                           Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     if (isHba() && !ITUtils::getKindAndCtrlId(domain, &kind, &ctrlId))
-        return handleOuput(-1, Resource::getInstance()->getString(61));
+        return handleOuput(-1, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
 
     KeyValueListHandle options(cmd);
     commandId = cmd->getCommandId();

@@ -282,7 +282,7 @@ int SwAliLogCp::print(CpController* controller, uint8_t number)
         "     ===================================================");
     newline();
     newline();
-    printMessage(0x12, number);
+    printMessage(kPrintAdapterNumber, number);
     std::time_t now = hostNow();
     std::tm local{};
     localtime_r(&now, &local);
@@ -331,11 +331,11 @@ void SwAliLogCp::printSummary()
     put(product);
     put(" Information \n");
     put("     =======================================================\n\n");
-    putAs(kLeft20, "RAID Type:");
+    putAs(kPrintLeft20, "RAID Type:");
     put(textf("%-25s\n", boardText(info).c_str()));
 
     newline();
-    putAs(kLeft20, "Host Intr:");
+    putAs(kPrintLeft20, "Host Intr:");
     const char* host = "UNKNOWN";
     static const struct {
         uint8_t bit;
@@ -346,40 +346,40 @@ void SwAliLogCp::printSummary()
             host = row.text;
             break;
         }
-    putAs(kLeft25, host);
+    putAs(kPrintLeft25, host);
     newline();
-    putAs(kLeft20, "Device Intr:");
+    putAs(kPrintLeft20, "Device Intr:");
     put(deviceInterfaceText(info));
     newline();
-    putAs(kLeft20, "Port Count:");
-    putAs(kLeft25, textf("%-25d", info.backEndPortCount));
+    putAs(kPrintLeft20, "Port Count:");
+    putAs(kPrintLeft25, textf("%-25d", info.backEndPortCount));
     newline();
-    putAs(kLeft20, "Serial #");
-    putAs(kLeftAny, printableText(info.serialNo, sizeof info.serialNo));
+    putAs(kPrintLeft20, "Serial #");
+    putAs(kPrintLeftAny, printableText(info.serialNo, sizeof info.serialNo));
     uint32_t components = info.imageComponentCount < ZR_MAX_IMAGE_COMPONENTS ? info.imageComponentCount
                                                                              : ZR_MAX_IMAGE_COMPONENTS;
     for (uint32_t i = 0; i < components; ++i) {
         const ZR_IMAGE_COMPONENT& c = info.imageComponent[i];
         newline();
-        putAs(kLeft25, textf("%-4s %-15s%-25s", printableText(c.name, sizeof c.name).c_str(),
-                             "Version:", printableText(c.version, sizeof c.version).c_str()));
+        putAs(kPrintLeft25, textf("%-4s %-15s%-25s", printableText(c.name, sizeof c.name).c_str(),
+                                  "Version:", printableText(c.version, sizeof c.version).c_str()));
     }
     newline();
-    putAs(kLeft20, "NVRAM Size:");
-    putAs(kLeft25, textf("%d KB", info.nvramSize));
+    putAs(kPrintLeft20, "NVRAM Size:");
+    putAs(kPrintLeft25, textf("%d KB", info.nvramSize));
     newline();
-    putAs(kLeft20, "RAID Level:");
+    putAs(kPrintLeft20, "RAID Level:");
     put(raidLevelList(info.raidLevels, info.raidLevelsExt));
     newline();
-    putAs(kLeft20, "Cache Size:");
-    putAs(kLeft25, textf("%d MB", info.memorySize));
+    putAs(kPrintLeft20, "Cache Size:");
+    putAs(kPrintLeft25, textf("%d MB", info.memorySize));
     newline();
-    putAs(kLeft20, "Flash Size:");
-    putAs(kLeft20, textf("%d MB", info.flashSize));
+    putAs(kPrintLeft20, "Flash Size:");
+    putAs(kPrintLeft20, textf("%d MB", info.flashSize));
     newline();
-    putAs(kLeft25, textf("%-20s%-25d", "RCV Error:", info.memCorrectableErrorCount));
+    putAs(kPrintLeft25, textf("%-20s%-25d", "RCV Error:", info.memCorrectableErrorCount));
     newline();
-    putAs(kLeft20, textf("%-20s%d\n", "Un-RCV Error:", info.memUncorrectableErrorCount));
+    putAs(kPrintLeft20, textf("%-20s%d\n", "Un-RCV Error:", info.memUncorrectableErrorCount));
 }
 
 void SwAliLogCp::printHighAvailability()
@@ -389,16 +389,16 @@ void SwAliLogCp::printHighAvailability()
     put(blanks);
     put("High Availability Properties\n");
     put(blanks);
-    printMessage(0xA);
-    putAs(kLeft20, "Topology Type:");
-    putAs(kLeft20, info.maxHaNodes > 1 ? "Server Storage Cluster" : "None");
+    printMessage(kPrintShortRule);
+    putAs(kPrintLeft20, "Topology Type:");
+    putAs(kPrintLeft20, info.maxHaNodes > 1 ? "Server Storage Cluster" : "None");
     newline();
     if (info.maxHaNodes <= 1) {
-        putAs(kLeft20, "Support Cluster:");
-        putAs(kLeft25, info.maxHaNodes ? "Yes" : "No");
+        putAs(kPrintLeft20, "Support Cluster:");
+        putAs(kPrintLeft25, info.maxHaNodes ? "Yes" : "No");
         newline();
-        putAs(kLeft20, "Cluster Mode:");
-        putAs(kLeft20, info.clusterActive ? "Active" : "Inactive");
+        putAs(kPrintLeft20, "Cluster Mode:");
+        putAs(kPrintLeft20, info.clusterActive ? "Active" : "Inactive");
         newline();
         return;
     }
@@ -502,7 +502,7 @@ void SwAliLogCp::printBattery()
     put("-------------------");
     auto status = [&label](const char* name, const char* value) {
         label(name);
-        putAs(kLeft10, value);
+        putAs(kPrintLeft10, value);
     };
     status("voltageLow:", s[8] & 0x02 ? "Low" : "OK");
     status("temperatureHigh", s[8] & 0x04 ? "High" : "OK");
@@ -520,11 +520,11 @@ void SwAliLogCp::printTermLog(CpController* controller, uint8_t number)
     put("\n                            ===============");
     for (int i = 0; i < 4; ++i)
         newline();
-    printMessage(0x36007, number);
+    printMessage(kPrintTermLogHeader, number);
     newline();
     Controller* domain = controller ? controller->getController() : nullptr;
     int rc = readTermLog(
         domain, [](const char* chunk) { put(printableLines(chunk, sizeof(ZR_TTY_LOG_CHUNK::text))); });
     if (rc != 0)
-        printMessage(0x36006);
+        printMessage(kPrintTermLogReadFailed);
 }

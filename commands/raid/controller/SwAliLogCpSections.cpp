@@ -310,11 +310,11 @@ void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t
     uint8_t paths = pd[192];
     uint16_t enclosure = le16(pd, 256);
     put("\nDevice Name:       ");
-    putAs(kLeft25, inquiryText(inquiry, 8, 8));
+    putAs(kPrintLeft25, inquiryText(inquiry, 8, 8));
     put("Product Id:          ");
     put(inquiryText(inquiry, 16, 16));
     put("\nRev:               ");
-    putAs(kLeft25, inquiryText(inquiry, 32, 4));
+    putAs(kPrintLeft25, inquiryText(inquiry, 32, 4));
     put("Vendor Specific:     ");
     put(inquiryText(inquiry, 36, 20));
 
@@ -354,14 +354,14 @@ void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t
             else if (found && found->connectorIndex == 0xFF)
                 kind = ctrlMode3 ? "SES ENCLOSURE" : "Backplane";
         }
-        putAs(kLeft25, kind);
+        putAs(kPrintLeft25, kind);
         put(textf("%s%d\n", "Path Count:          ", paths));
         sasLines();
         return;
     }
 
     put("\nDevice Type:       ");
-    putAs(kLeft25, "DISK");
+    putAs(kPrintLeft25, "DISK");
     put("Device ID:           ");
     putNumber(deviceId);
     sasLines();
@@ -371,17 +371,19 @@ void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t
     put("Firmware State:      ");
     put(stateText(le16(pd, 184), pd[358]));
     put("\nSpeed:             ");
-    putAs(kLeft25, speedText(pd[167]));
+    putAs(kPrintLeft25, speedText(pd[167]));
     put("DDF State:           ");
     put(interfaceText(pd[189] >> 4));
     SCSIReadDefect(controller, deviceId, number);
     uint16_t blockSize = le16(pd, 404);
     put("\nRaw size:          ");
-    putAs(kLeft25, textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 232), blockSize))));
+    putAs(kPrintLeft25,
+          textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 232), blockSize))));
     put("Non-coerced size:    ");
     put(textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 240), blockSize))));
     put("\nCoerced size:      ");
-    putAs(kLeft25, textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 248), blockSize))));
+    putAs(kPrintLeft25,
+          textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 248), blockSize))));
     put("Enclosure index:     ");
     putNumber(pd[258]);
     put(textf("\n%s%-25d", "Path Count:        ", paths));
@@ -406,7 +408,7 @@ int SwAliLogCp::SCSIReadDefect(CpController* controller, uint16_t deviceId, uint
     debugLog(3, "Entering SwAliLogCp::SCSIReadDefect ");
     Controller* domain = controller ? controller->getController() : nullptr;
     if (!domain || !getMfiDataProvider(255)) {
-        printMessage(0x36016, number);
+        printMessage(kPrintNoMfiInstance, number);
         return -1;
     }
     auto readList = [&](uint8_t list, unsigned* count) {
@@ -614,7 +616,7 @@ int SwAliLogCp::PrintPdInLdInfo(CpController*, uint8_t targetId)
     ArrayList<DiskGroup*>* groups = nullptr;
     int rc = manager->getDiskGroupList(&groups);
     if (rc != 0 || !groups) {
-        printMessage(0x30024);
+        printMessage(kPrintGetDiskGroupListFailed);
         return rc != 0 ? rc : -1;
     }
     debugLog(4, "SwAliLogCp::PrintPdInLdInfo total DG's=%d", groups->getCount());
@@ -623,19 +625,19 @@ int SwAliLogCp::PrintPdInLdInfo(CpController*, uint8_t targetId)
         ArrayList<Array*>* arrays = nullptr;
         rc = group ? group->getArrayList(&arrays) : -1;
         if (rc != 0 || !arrays) {
-            printMessage(0x35017, "Array List");
+            printMessage(kPrintGetFailed, "Array List");
             return rc != 0 ? rc : -1;
         }
         for (uint16_t a = 0; a < arrays->getCount(); ++a) {
             Array* array = arrays->get(a);
             if (!array) {
-                printMessage(0x35017, "Array");
+                printMessage(kPrintGetFailed, "Array");
                 return -1;
             }
             ArrayList<VirtualDisk*>* vds = nullptr;
             rc = array->getVdList(&vds);
             if (rc != 0 || !vds) {
-                printMessage(0x35017, "VD");
+                printMessage(kPrintGetFailed, "VD");
                 return rc != 0 ? rc : -1;
             }
             bool found = false;
@@ -646,7 +648,7 @@ int SwAliLogCp::PrintPdInLdInfo(CpController*, uint8_t targetId)
             ArrayList<PhysicalDevice*>* drives = nullptr;
             rc = array->getPdList(&drives);
             if (rc != 0 || !drives) {
-                printMessage(0x35017, "PD");
+                printMessage(kPrintGetFailed, "PD");
                 return rc != 0 ? rc : -1;
             }
             put("Number of Physical Devices  : ");
@@ -672,12 +674,12 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
 {
     debugLog(3, "Entering SwAliLogCp::PrintEventDetails ");
     if (!manager || manager->initialize() != 0) {
-        printMessage(0x30022, number);
+        printMessage(kPrintRmInitFailed, number);
         return -1;
     }
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
-        printMessage(0x30023, number);
+        printMessage(kPrintAdapterCommunicationFailed, number);
         return -1;
     }
     ZR_EVT_LOG_INFO* log = nullptr;

@@ -29,7 +29,6 @@ PROCESSOR_BINDING(SwCtAlCp);
 namespace {
 
 constexpr int kTextOutput = 2;
-constexpr uint32_t kSummaryNotice = 0x37232;
 
 // The security pages' lengths.
 constexpr uint32_t kProtocolPageLength = 16;
@@ -96,7 +95,7 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
         return status;
     }
     if (getOutputFormat() == kTextOutput)
-        printMessage(kSummaryNotice);
+        printMessage(kPrintDetailedSummaryNotice);
 
     RaidManager* manager = RaidManager::getInstance(domain);
     status = manager ? lowByte(manager->getAdapter(&adapter)) : 255;
@@ -226,8 +225,8 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
     };
     std::snprintf(message, sizeof message, "Failed to get %s Information", set3 ? "Array" : "Drive Group");
     table(properties->getDGInfo(manager), message);
-    table(properties->getVDInfoTable(manager), resource->getString(86));
-    table(properties->getEPDInfoTable(manager, epdMode), resource->getString(87));
+    table(properties->getVDInfoTable(manager), resource->getString(kMsgGetVdInfoFailed));
+    table(properties->getEPDInfoTable(manager, epdMode), resource->getString(kMsgGetEpdInfoFailed));
     table(properties->getJbodInfoTable(manager), "Failed to get Physical drive Information");
     table(properties->getPDInfoTable(manager, true), "Failed to get Physical Drive Information");
     table(properties->getEncInfoTable(controller), "Failed to get Enclosure Information");

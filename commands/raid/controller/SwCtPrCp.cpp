@@ -27,7 +27,6 @@ PROCESSOR_BINDING(SwCtPrCp);
 namespace {
 
 constexpr int kTextOutput = 2;
-constexpr uint32_t kSummaryNotice = 0x37232;
 constexpr uint32_t kPage49Length = 16;
 constexpr uint32_t kPage52Length = 20;
 
@@ -109,7 +108,7 @@ void SwCtPrCp::failSection(int status, const std::string& text)
 int SwCtPrCp::runSummary(CpController* controller, RaidManager* manager, KeyValueListHandle& options)
 {
     if (getOutputFormat() == kTextOutput)
-        printMessage(kSummaryNotice);
+        printMessage(kPrintDetailedSummaryNotice);
     json::Object& response = *responseData;
     Resource* resource = Resource::getInstance();
     const bool set3 = commandSettings().ctrlMode3;
@@ -150,8 +149,8 @@ int SwCtPrCp::runSummary(CpController* controller, RaidManager* manager, KeyValu
     std::snprintf(message, sizeof message, "Failed to get %s Information", set3 ? "Array" : "Drive Group");
     section(getDGInfo(manager), message, true);
     section(getMissingDrvTable(manager), "Failed to get missing Physical Drive Information", true);
-    section(getVDInfoTable(manager), resource->getString(86), true);
-    section(getEPDInfoTable(manager), resource->getString(87), true);
+    section(getVDInfoTable(manager), resource->getString(kMsgGetVdInfoFailed), true);
+    section(getEPDInfoTable(manager), resource->getString(kMsgGetEpdInfoFailed), true);
     section(getJbodInfoTable(manager), "Failed to get Physical drive Information", true);
     section(getPDInfoTable(manager), "Failed to get Physical drive Information", true);
     section(getEncInfoTable(controller), "Failed to get Enclosure Information", true);

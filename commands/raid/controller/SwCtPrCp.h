@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/MessageTable.h"
 #include "cli/NXCliRootCp.h"
 #include "commands/raid/controller/AutoConfigRows.h"
 #include "records/mfi/ZrAutoConfig.h"
@@ -87,7 +88,7 @@ private:
     // The last two patrol-read rows, which carry the excluded list's status.
     void addExcludedAndConcurrent();
     // A message printed at once: on standard error under J.
-    void printNotice(uint32_t id, const char* word);
+    void printNotice(MessageId id, const char* word);
     int showBootDrive();
     int showBios();
     int showTime();

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kTextOutput = 2;
-constexpr int kVdGetIdFailed = 118;
 constexpr uint16_t kNoEnclosure = 0xFFFF;
 constexpr unsigned kMfcDirectMappingByte = 31;
 
@@ -96,7 +95,7 @@ int SwCtPrCp::showBootDrive()
     if (vd) {
         auto* id = static_cast<VdId*>(vd->getId());
         if (!id) {
-            addPropertyRow(status, name, resource->getString(kVdGetIdFailed), true);
+            addPropertyRow(status, name, resource->getString(kMsgVdGetIdFailed), true);
             return status;
         }
         std::snprintf(text, sizeof text, "%s:%d", resource->getWord(Resource::kVdObj), id->getTargetId());

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kEventOptionsNotSupported = 124;
-
 const char* const kDetectionTypes[] = {"Disabled", "Enabled, High latency is OK",
                                        "Enabled, High latency is Not OK", "Enabled, Use NVDATA value"};
 const char* const kThresholds[] = {"Every 8 Hours", "Every 1 Hours", "Every 15 minutes", "Every 5 minutes"};
@@ -42,7 +40,7 @@ int SwCtPrCp::showPdFailEventOptions()
     // value row's.
     std::string name = "Drive Failure Event Options";
     if (!testFlag(ctrlInfo, zr_ctrl_info::degradedMediaDetection)) {
-        addPropertyRow(0, name, Resource::getInstance()->getString(kEventOptionsNotSupported), true);
+        addPropertyRow(0, name, Resource::getInstance()->getString(kMsgNoDriveFailureEventOptions), true);
         return 0;
     }
     int status = 0;

@@ -15,22 +15,20 @@
 namespace {
 
 constexpr int kTextOutput = 2;
-constexpr uint32_t kCurrentStateNotice = 0x31B0B;
 constexpr uint16_t kOnlineState = 0x18;
 constexpr uint8_t kPatrolReadBit = 1u << 1;
 constexpr unsigned kPausedByte = 16;
-constexpr int kCcDrivesDoneName = 119;
 
 }  // namespace
 
-void SwCtPrCp::printNotice(uint32_t id, const char* word)
+void SwCtPrCp::printNotice(MessageId id, const char* word)
 {
     // Under J the document alone goes to standard output.
     if (getOutputFormat() == kTextOutput) {
-        printMessage(static_cast<int>(id), word);
+        printMessage(id, word);
         return;
     }
-    std::string text = CtMessage(static_cast<int32_t>(id)).getText();
+    std::string text = CtMessage(id).getText();
     std::fprintf(stderr, text.c_str(), word);
 }
 
@@ -97,7 +95,7 @@ int SwCtPrCp::showPatrolRead()
     } else {
         stateText = text::prState(state, adapter->getPrNumPdComplete() & 0xFF);
         if (state == 1)
-            printNotice(kCurrentStateNotice, "Ready");
+            printNotice(kPrintCurrentState, "Ready");
         if (text::prStateUnknown(state))
             rowStatus = -1;
     }
@@ -162,7 +160,7 @@ int SwCtPrCp::showConsistencyCheck()
 
     uint8_t done = 0;
     rc = adapter->getCcSchedNumLdDone(&done);
-    row(rc, Resource::getInstance()->getString(kCcDrivesDoneName), "getCcSchedNumLdDone failed",
+    row(rc, Resource::getInstance()->getString(kMsgCcVdsCompleted), "getCcSchedNumLdDone failed",
         plain(std::to_string(done)));
 
     auto ids = std::make_unique<ArrayList<uint16_t>>(4);

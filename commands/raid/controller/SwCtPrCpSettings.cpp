@@ -30,7 +30,7 @@ std::string SwCtPrCp::settingName(const ctrl_setting::Setting& setting)
     char name[128];
     if (setting.token == cur::TOKEN_RECONRATE)
         return commandSettings().ctrlMode3 ? "TransRate" : "ReconRate";
-    if (setting.nameResource != 0)
+    if (setting.nameResource != kMsgOk)
         return resource->getString(setting.nameResource);
     if (setting.token == cur::TOKEN_RESTOREHOTSPAREONINSERTION) {
         std::snprintf(name, sizeof name, setting.name, resource->getWord(Resource::kObjSpare));
@@ -71,7 +71,7 @@ int SwCtPrCp::showSetting(const ctrl_setting::Setting* setting)
     if (readFirst)
         status = lowByte(setting->read(*adapter, answer));
     if (!settingSupported(*setting, status)) {
-        std::string text = setting->notSupportedResource != 0
+        std::string text = setting->notSupportedResource != kMsgOk
                                ? Resource::getInstance()->getString(setting->notSupportedResource)
                                : setting->notSupported;
         addPropertyRow(status, name, text, true);

@@ -84,7 +84,7 @@ int TrmLgCP::process(CpController* controller, CmdObject* cmd)
     Controller* domain = controller ? controller->getController() : nullptr;
     RaidManager* manager = rootRaidManager;
     if (!domain || !manager)
-        return handleOuput(-1, Resource::getInstance()->getString(61));
+        return handleOuput(-1, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     manager->initialize();
     uint8_t number = static_cast<uint8_t>(getControllerNumber());
 
@@ -112,15 +112,15 @@ int TrmLgCP::process(CpController* controller, CmdObject* cmd)
     if (verb == cur::TOKEN_SHOW) {
         method = "Show";
         if (type == "CONTENTS") {
-            printMessage(0x36007, number);
+            printMessage(kPrintTermLogHeader, number);
             // The firmware's text: its lines and tabs as they are, no control
             // byte that would reach the terminal.
             rc = readTermLog(domain, [](const char* chunk) {
-                printMessage(1, printableLines(chunk, sizeof(ZR_TTY_LOG_CHUNK::text)).c_str());
+                printMessage(kPrintText, printableLines(chunk, sizeof(ZR_TTY_LOG_CHUNK::text)).c_str());
             });
             if (rc != 0)
-                printMessage(0x36006);
-            printMessage(2);
+                printMessage(kPrintTermLogReadFailed);
+            printMessage(kPrintNewline);
             return rc;
         }
         opcode = ZR_DCMD_CTRL_TTY_HISTORY_GET;

@@ -56,10 +56,11 @@ int AddHSPCp::getDedicatedArrayList(CmdObject* cmd, ArrayList<Array*>** result)
     for (int i = 0; i < options.countKey(cur::TOKEN_ARRAYS); ++i) {
         int n = keyValueToNumber(options.getKeyValue(cur::TOKEN_ARRAYS, i));
         if (n < 0 || n >= numbered.getCount())
-            return handleOuput(-1, formatted(Resource::getInstance()->getString(14), n));
+            return handleOuput(-1, formatted(Resource::getInstance()->getString(kMsgDgNumberNotFound), n));
         ArrayList<Array*>* arrays = nullptr;
         if (numbered.get(static_cast<uint16_t>(n))->getArrayList(&arrays) != 0 || !arrays)
-            return handleOuput(-1, formatted(Resource::getInstance()->getString(15), n));
+            return handleOuput(-1,
+                               formatted(Resource::getInstance()->getString(kMsgArrayListNotFoundForDg), n));
         for (uint16_t a = 0; a < arrays->getCount(); ++a)
             list->add(arrays->get(a));
     }
@@ -111,7 +112,7 @@ int AddHSPCp::process(CpController* controller, CmdObject* cmd)
         if (valid == 1)
             drive.pd->isConfigurable(&configurable);
         if (valid != 1 || configurable != 1) {
-            refuse(drive, Resource::getInstance()->getString(10));
+            refuse(drive, Resource::getInstance()->getString(kMsgDeviceStateInvalid));
             continue;
         }
         report(drive, drive.pd->makeSpare(dedicated.get(), revertible, affinity));

@@ -291,11 +291,12 @@ int DpmStatCp::process(CpController* controller, CmdObject* cmd)
     Adapter* adapter = nullptr;
     int rc = manager ? manager->getAdapter(&adapter) : -1;
     if (rc != 0 || !adapter)
-        return handleOuput(rc != 0 ? rc : -1, Resource::getInstance()->getString(61));
+        return handleOuput(rc != 0 ? rc : -1,
+                           Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     std::vector<uint8_t> info(sizeof(ZR_CTRL_INFO), 0);
     rc = adapter->getControllerInfo(reinterpret_cast<ZR_CTRL_INFO*>(info.data()));
     if (rc != 0)
-        return handleOuput(rc, Resource::getInstance()->getString(61));
+        return handleOuput(rc, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     if (!(info[kDpmFeatureByte] & kDpmFeatureBit))
         return handleOuput(-1, "DPM Feature is not supported");
     debugLog(3, "DpmStatCp::process, Operation tokenID = %d", verb);

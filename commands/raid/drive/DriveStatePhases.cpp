@@ -20,7 +20,7 @@ constexpr uint16_t kOffline = 16;
 constexpr uint16_t kOnline = 24;
 constexpr uint16_t kJbod = 64;
 
-const char* resource(int n) { return Resource::getInstance()->getString(n); }
+const char* resource(ResourceText n) { return Resource::getInstance()->getString(n); }
 
 // A validity query that fails refuses the drive with its status rather
 // than letting the change go on unchecked.
@@ -69,7 +69,7 @@ void firstOffline(DriveStep& s)
 
 void firstJbod(DriveStep& s)
 {
-    s.operation = resource(63);
+    s.operation = resource(kMsgSetDriveJbod);
     if (s.jbodMode) {
         query(s, &PhysicalDevice::isMakesystemAllowed);
         s.requested = kJbod;
@@ -84,7 +84,7 @@ void firstGood(DriveStep& s)
     query(s, &PhysicalDevice::isPdValidToMakeUnConigured);
     s.requested = kUnconfiguredGood;
     if (s.fwState == kJbod && !s.force) {
-        s.refusal = resource(s.pd->scanPdPartitions() ? 64 : 65);
+        s.refusal = resource(s.pd->scanPdPartitions() ? kMsgDriveIsJbodWithOsFs : kMsgDriveIsJbod);
         return;
     }
     if (s.epd)
@@ -95,7 +95,7 @@ void firstBootDrive(DriveStep& s)
 {
     s.operation = s.bootOn ? "Set Drive Boot Drive" : "Unset Drive Boot Drive";
     if (s.fwState != kJbod && !s.epd)
-        s.refusal = resource(66);
+        s.refusal = resource(kMsgDriveNotJbod);
 }
 
 void firstTaskMgmt(DriveStep& s)
@@ -161,7 +161,7 @@ void secondNothing(DriveStep&) {}
 
 void secondSecurity(DriveStep& s)
 {
-    s.operation = resource(67);
+    s.operation = resource(kMsgSetJbodSecurityOn);
     if (!s.epd) {
         s.status = s.pd->setJBODSecure();
         return;
@@ -177,7 +177,7 @@ void secondDelete(DriveStep& s)
         return;
     }
     if (!s.force && s.pd->scanPdPartitions()) {
-        s.refusal = resource(64);
+        s.refusal = resource(kMsgDriveIsJbodWithOsFs);
         return;
     }
     s.status = s.pd->setState(kUnconfiguredGood);

@@ -1,6 +1,5 @@
 #include "commands/raid/drive/DrvOrEncFWDwnldCp.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,16 +42,6 @@ constexpr uint32_t kMaxSataChunkSectors = 255;
 constexpr uint32_t kMaxCommands = 255;
 
 void notice(const char* line) { std::fprintf(noticeStream(), "%s\n", line); }
-
-std::string messageText(int id, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, id);
-    std::vsnprintf(text, sizeof text, CtMessage(id).getText().c_str(), args);
-    va_end(args);
-    return text;
-}
 
 }  // namespace
 
@@ -287,7 +276,7 @@ int DrvOrEncFWDwnldCp::sendPrepareCmd(Controller* controller, uint16_t deviceId,
 int DrvOrEncFWDwnldCp::checkAdapterReady(Controller* controller)
 {
     if (!getMfiDataProvider(255)) {
-        std::fprintf(noticeStream(), "%s", messageText(0x36016, getControllerNumber()).c_str());
+        std::fprintf(noticeStream(), "%s", messageText(kPrintNoMfiInstance, getControllerNumber()).c_str());
         return -1;
     }
     ZR_CTRL_INFO fresh{};
@@ -295,7 +284,8 @@ int DrvOrEncFWDwnldCp::checkAdapterReady(Controller* controller)
     if (rc != 0)
         std::fprintf(
             noticeStream(), "%s",
-            messageText(0x36017, getControllerNumber(), "Get Controller Info command failed").c_str());
+            messageText(kPrintOperationFailedOn, getControllerNumber(), "Get Controller Info command failed")
+                .c_str());
     return rc;
 }
 

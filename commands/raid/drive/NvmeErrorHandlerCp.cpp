@@ -105,7 +105,8 @@ int NvmeErrorHandlerCp::process(CpController* controller, CmdObject* cmd)
     RaidManager* manager = rootRaidManager;
     int rc = manager ? manager->getAdapter(&adapter) : -1;
     if (rc != 0 || !adapter)
-        return handleOuput(rc != 0 ? rc : -1, Resource::getInstance()->getString(61));
+        return handleOuput(rc != 0 ? rc : -1,
+                           Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
     if (!adapter->isNVMeRepairSupported())
         return handleOuput(-1, "Failed NVMe device handling feature is not supported");
     uint8_t* raw = nullptr;

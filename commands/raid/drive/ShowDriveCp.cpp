@@ -24,7 +24,6 @@ PROCESSOR_BINDING(ShowDriveCp);
 namespace {
 
 constexpr uint16_t kJbodState = 0x40;
-constexpr int kSelfTestNotice = 0x37240;
 
 const char* spareWord() { return Resource::getInstance()->getWord(Resource::kObjSpare); }
 
@@ -184,7 +183,7 @@ void ShowDriveCp::showPowerOnHours(const Drive& drive, bool skipSelfTest)
     uint64_t hours = 0;
     std::string message;
     if (!skipSelfTest && getOutputFormat() == kOutputText)
-        printMessage(kSelfTestNotice);
+        printMessage(kPrintSelfTestNotice);
     int rc = drive.pd->getPDPowerOnHours(&hours, message, skipSelfTest ? 1 : 0);
     if (rc != 0) {
         if (message.empty()) {

@@ -396,8 +396,8 @@ int ShowEncInfoCp::VisitExpander(int expander, CpController* controller)
         std::vector<uint8_t> response(kSmpResponseSize, 0);
         int rc = sendDiscover(controller, address, phy, response.data());
         if (rc != 0) {
-            printMessage(1, "Return Code:");
-            printMessage(3, rc);
+            printMessage(kPrintText, "Return Code:");
+            printMessage(kPrintNumber, rc);
             return rc;
         }
         uint8_t type = mapDeviceType(response[12] >> 4 & 7);

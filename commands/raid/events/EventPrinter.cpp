@@ -15,56 +15,6 @@
 
 namespace {
 
-// Message ids of the lines.
-enum : int {
-    kNewLine = 0x2,
-    kNumberBlank = 0x3,
-    kHexWord = 0x4,
-    kSeqNum = 0x34003,
-    kSeqNumDecimal = 0x34044,
-    kSinceReboot = 0x34004,
-    kTime = 0x34005,
-    kCode = 0x34006,
-    kCodeDecimal = 0x34045,
-    kDescription = 0x34007,
-    kEventData = 0x34008,
-    kNone = 0x34009,
-    kLdCount = 0x3400A,
-    kCdb = 0x3400B,
-    kSense = 0x3400C,
-    kLba = 0x3400D,
-    kVdLba = 0x3400E,
-    kStrip = 0x3400F,
-    kPdAddress = 0x34010,
-    kPdAddressBay = 0x34042,
-    kOwners = 0x34011,
-    kStates = 0x34012,
-    kError = 0x34013,
-    kPci = 0x34014,
-    kRate = 0x34015,
-    kString = 0x34016,
-    kPowerOn = 0x34017,
-    kEcc = 0x34018,
-    kPreviousProps = 0x34019,
-    kNewProps = 0x3401A,
-    kProps = 0x3401B,
-    kSpare = 0x3401C,
-    kIndex = 0x3401D,
-    kDiagPass = 0x3401E,
-    kDiagFail = 0x3401F,
-    kRemapped = 0x34020,
-    kPortPhy = 0x34021,
-    kArrayRow = 0x34022,
-    kPdLines = 0x34024,
-    kPdLinesBay = 0x34026,
-    kTargetId = 0x34025,
-    kRedundantPath = 0x36044,
-    kSasAddress2 = 0x36061,
-    kPdLba = 0x36064,
-    kMedia = 0x37235,
-    kMediaBay = 0x37238,
-};
-
 // The media-error report's period and region lines.
 constexpr const char* kPeriod = "\t  Time Period %s\n";
 constexpr const char* kLocality = "Error Localitiy Information\n";
@@ -78,13 +28,10 @@ constexpr unsigned kMaxSpareArrays = 42;
 class Out {
 public:
     explicit Out(FileHandle* file) : file(file) {}
-    void line(int id, ...)
+    template <typename... Args>
+    void line(MessageId id, Args... args)
     {
-        va_list args;
-        va_start(args, id);
-        std::string text = formatMessage(id, args);
-        va_end(args);
-        put(text);
+        put(messageText(id, args...));
     }
     void text(const char* format, ...)
     {
@@ -122,10 +69,10 @@ std::string deviceText(const char* field, size_t width) { return printableText(f
 
 void pdLines(Out& out, const ZR_EVT_PD_ADDRESS& pd)
 {
-    out.line(set3() ? kPdLinesBay : kPdLines, pd.deviceId, pd.enclIndex, pd.slotNumber);
+    out.line(set3() ? kPrintEventPdLinesBay : kPrintEventPdLines, pd.deviceId, pd.enclIndex, pd.slotNumber);
 }
 
-void ldLine(Out& out, uint16_t targetId) { out.line(kTargetId, targetId); }
+void ldLine(Out& out, uint16_t targetId) { out.line(kPrintEventTargetId, targetId); }
 
 template <typename T>
 T argsAs(const ZR_EVT_RECORD& e)
@@ -139,19 +86,19 @@ void cdbSense(Out& out, const ZR_EVT_RECORD& e)
 {
     auto a = argsAs<zr_evt_args::CdbSense>(e);
     pdLines(out, a.pd);
-    out.line(kCdb, a.cdbLength);
+    out.line(kPrintEventCdb, a.cdbLength);
     for (uint8_t byte : a.cdb)
-        out.line(kHexWord, byte);
-    out.line(kNewLine);
-    out.line(kSense, a.senseLength);
+        out.line(kPrintHex4, byte);
+    out.line(kPrintNewline);
+    out.line(kPrintEventSense, a.senseLength);
     for (uint8_t byte : a.sense)
-        out.line(kHexWord, byte);
-    out.line(kNewLine);
+        out.line(kPrintHex4, byte);
+    out.line(kPrintNewline);
 }
 
 void ldProps(Out& out, const ZR_EVT_LD_PROPERTIES& p)
 {
-    out.line(kProps, p.accessPolicy, p.currentCachePolicy, p.defaultCachePolicy, p.diskCachePolicy,
+    out.line(kPrintEventProps, p.accessPolicy, p.currentCachePolicy, p.defaultCachePolicy, p.diskCachePolicy,
              deviceText(p.name, sizeof p.name).c_str(), p.noBgi);
 }
 
@@ -160,7 +107,7 @@ void spare(Out& out, const ZR_EVT_RECORD& e)
     auto a = argsAs<zr_evt_args::PdSpare>(e);
     pdLines(out, a.pd);
     uint8_t type = a.spare.spareType;
-    out.line(kSpare, (type & 1) ? "Dedicated" : "", (type & 2) ? "Revertible" : "",
+    out.line(kPrintEventSpare, (type & 1) ? "Dedicated" : "", (type & 2) ? "Revertible" : "",
              (type & 4) ? "Enclosure Affinity" : "");
     unsigned count = a.spare.arrayCount;
     if (count > kMaxSpareArrays) {
@@ -170,9 +117,9 @@ void spare(Out& out, const ZR_EVT_RECORD& e)
     for (unsigned i = 0; i < count; ++i) {
         uint16_t ref = 0;
         std::memcpy(&ref, e.args.bytes + 12 + 2 * i, sizeof ref);
-        out.line(kNumberBlank, ref);
+        out.line(kPrintNumber, ref);
     }
-    out.line(kNewLine);
+    out.line(kPrintNewline);
 }
 
 void mediaErrors(Out& out, const ZR_EVT_RECORD& e)
@@ -180,7 +127,7 @@ void mediaErrors(Out& out, const ZR_EVT_RECORD& e)
     auto a = argsAs<zr_evt_args::PdMediaErrors>(e);
     int capacity = a.capacity >> 1;
     const char* unit = (a.capacity & 1) ? "TB" : "GB";
-    out.line(set3() ? kMediaBay : kMedia, deviceText(a.vendor, sizeof a.vendor).c_str(),
+    out.line(set3() ? kPrintEventMediaBay : kPrintEventMedia, deviceText(a.vendor, sizeof a.vendor).c_str(),
              deviceText(a.model, sizeof a.model).c_str(), deviceText(a.serial, sizeof a.serial).c_str(),
              capacity, unit, a.badMediaErrorCount, a.deviceId, a.enclId, a.slotNumber);
     char text[64];
@@ -213,33 +160,33 @@ struct ArgLayout {
 // The argument lines of each argument type; a type without a row prints
 // "None".
 const ArgLayout kLayouts[] = {
-    {ZR_EVT_ARGS_NONE, [](Out& o, const ZR_EVT_RECORD&) { o.line(kNone); }},
+    {ZR_EVT_ARGS_NONE, [](Out& o, const ZR_EVT_RECORD&) { o.line(kPrintEventNone); }},
     {ZR_EVT_ARGS_CDB_SENSE, cdbSense},
     {ZR_EVT_ARGS_LD,
      [](Out& o, const ZR_EVT_RECORD& e) { ldLine(o, argsAs<zr_evt_args::Ld>(e).ld.targetId); }},
     {ZR_EVT_ARGS_LD_COUNT,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::LdCount>(e);
-         o.line(kLdCount, a.count);
+         o.line(kPrintEventLdCount, a.count);
          ldLine(o, a.ld.targetId);
      }},
     {ZR_EVT_ARGS_LD_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::LdLba>(e);
-         o.line(kLba, static_cast<unsigned long long>(a.lba));
+         o.line(kPrintEventLba, static_cast<unsigned long long>(a.lba));
          ldLine(o, a.ld.targetId);
      }},
     {ZR_EVT_ARGS_LD_OWNER,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::LdOwner>(e);
-         o.line(kOwners, a.previousOwner, a.newOwner);
+         o.line(kPrintEventOwners, a.previousOwner, a.newOwner);
          ldLine(o, a.ld.targetId);
      }},
     {ZR_EVT_ARGS_LD_LBA_PD_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::LdLbaPdLba>(e);
-         o.line(kVdLba, static_cast<unsigned long long>(a.ldLba));
-         o.line(kPdLba, static_cast<unsigned long long>(a.pdLba));
+         o.line(kPrintEventVdLba, static_cast<unsigned long long>(a.ldLba));
+         o.line(kPrintEventPdLba, static_cast<unsigned long long>(a.pdLba));
          ldLine(o, a.ld.targetId);
          pdLines(o, a.pd);
      }},
@@ -247,74 +194,74 @@ const ArgLayout kLayouts[] = {
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::LdState>(e);
          ldLine(o, a.ld.targetId);
-         o.line(kStates, a.previousState, a.newState);
+         o.line(kPrintEventStates, a.previousState, a.newState);
      }},
     {ZR_EVT_ARGS_LD_STRIP,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::LdStrip>(e);
          ldLine(o, a.ld.targetId);
-         o.line(kStrip, static_cast<unsigned long long>(a.strip));
+         o.line(kPrintEventStrip, static_cast<unsigned long long>(a.strip));
      }},
     {ZR_EVT_ARGS_PD, [](Out& o, const ZR_EVT_RECORD& e) { pdLines(o, argsAs<zr_evt_args::Pd>(e).pd); }},
     {ZR_EVT_ARGS_PD_ERR,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdError>(e);
          pdLines(o, a.pd);
-         o.line(kError, a.error);
+         o.line(kPrintEventError, a.error);
      }},
     {ZR_EVT_ARGS_PD_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdLba>(e);
          pdLines(o, a.pd);
-         o.line(kLba, static_cast<unsigned long long>(a.lba));
+         o.line(kPrintEventLba, static_cast<unsigned long long>(a.lba));
      }},
     {ZR_EVT_ARGS_PD_LBA_LD,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdLbaLd>(e);
          pdLines(o, a.pd);
          ldLine(o, a.ld.targetId);
-         o.line(kLba, static_cast<unsigned long long>(a.lba));
+         o.line(kPrintEventLba, static_cast<unsigned long long>(a.lba));
      }},
     {ZR_EVT_ARGS_PD_PROG, [](Out&, const ZR_EVT_RECORD&) {}},
     {ZR_EVT_ARGS_PD_STATE,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdState>(e);
          pdLines(o, a.pd);
-         o.line(kStates, a.previousState, a.newState);
+         o.line(kPrintEventStates, a.previousState, a.newState);
      }},
     {ZR_EVT_ARGS_PCI,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::Pci>(e);
-         o.line(kPci, a.vendorId, a.deviceId, a.subVendorId, a.subDeviceId);
+         o.line(kPrintEventPci, a.vendorId, a.deviceId, a.subVendorId, a.subDeviceId);
      }},
     {ZR_EVT_ARGS_RATE,
-     [](Out& o, const ZR_EVT_RECORD& e) { o.line(kRate, argsAs<zr_evt_args::Rate>(e).rate); }},
+     [](Out& o, const ZR_EVT_RECORD& e) { o.line(kPrintEventRate, argsAs<zr_evt_args::Rate>(e).rate); }},
     {ZR_EVT_ARGS_STR,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         o.line(kString, deviceText(reinterpret_cast<const char*>(e.args.bytes), 96).c_str());
+         o.line(kPrintEventString, deviceText(reinterpret_cast<const char*>(e.args.bytes), 96).c_str());
      }},
     {ZR_EVT_ARGS_TIME,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::Time>(e);
-         o.line(kPowerOn, a.secondsSincePowerOn);
+         o.line(kPrintEventPowerOn, a.secondsSincePowerOn);
          // With the summer-time correction of the header's time, so that the
          // same stamp reads the same in both places.
          char text[40];
          controllerStampText(a.time, text, sizeof text);
-         o.line(kTime, text);
+         o.line(kPrintEventTime, text);
      }},
     {ZR_EVT_ARGS_ECC,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::Ecc>(e);
-         o.line(kEcc, a.ecar, a.elog, deviceText(a.text, sizeof a.text).c_str());
+         o.line(kPrintEventEcc, a.ecar, a.elog, deviceText(a.text, sizeof a.text).c_str());
      }},
     {ZR_EVT_ARGS_LD_PROP,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::LdProperties>(e);
          ldLine(o, a.ld.targetId);
-         o.line(kPreviousProps);
+         o.line(kPrintEventPreviousProps);
          ldProps(o, a.previous);
-         o.line(kNewProps);
+         o.line(kPrintEventNewProps);
          ldProps(o, a.current);
      }},
     {ZR_EVT_ARGS_PD_SPARE, spare},
@@ -322,46 +269,48 @@ const ArgLayout kLayouts[] = {
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdIndex>(e);
          pdLines(o, a.pd);
-         o.line(kIndex, static_cast<long>(a.index));
+         o.line(kPrintEventIndex, static_cast<long>(a.index));
      }},
     {ZR_EVT_ARGS_DIAG_PASS,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::DiagPass>(e);
-         o.line(kDiagPass, static_cast<long>(a.passCount), deviceText(a.name, sizeof a.name).c_str());
+         o.line(kPrintEventDiagPass, static_cast<long>(a.passCount),
+                deviceText(a.name, sizeof a.name).c_str());
      }},
     {ZR_EVT_ARGS_DIAG_FAIL,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::DiagFail>(e);
-         o.line(kDiagFail, static_cast<long>(a.passCount), static_cast<long>(a.failureOffset), a.goodData,
-                a.badData, deviceText(a.name, sizeof a.name).c_str());
+         o.line(kPrintEventDiagFail, static_cast<long>(a.passCount), static_cast<long>(a.failureOffset),
+                a.goodData, a.badData, deviceText(a.name, sizeof a.name).c_str());
      }},
     {ZR_EVT_ARGS_PD_LBA_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdLbaLba>(e);
          pdLines(o, a.pd);
-         o.line(kRemapped, static_cast<unsigned long>(a.badLba), static_cast<unsigned long>(a.remappedLba));
+         o.line(kPrintEventRemapped, static_cast<unsigned long>(a.badLba),
+                static_cast<unsigned long>(a.remappedLba));
      }},
     {ZR_EVT_ARGS_PORT_PHY,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PortPhy>(e);
-         o.line(kPortPhy, static_cast<unsigned long>(a.port), static_cast<unsigned long>(a.phy));
+         o.line(kPrintEventPortPhy, static_cast<unsigned long>(a.port), static_cast<unsigned long>(a.phy));
      }},
     {ZR_EVT_ARGS_PD_MISSING,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdMissing>(e);
          pdLines(o, a.pd);
-         o.line(kArrayRow, static_cast<unsigned long>(a.array), static_cast<unsigned long>(a.row));
+         o.line(kPrintEventArrayRow, static_cast<unsigned long>(a.array), static_cast<unsigned long>(a.row));
      }},
     {ZR_EVT_ARGS_PD_ADDRESS,
      [](Out& o, const ZR_EVT_RECORD& e) {
          auto a = argsAs<zr_evt_args::PdAddress>(e);
-         o.line(set3() ? kPdAddressBay : kPdAddress, a.deviceId, a.enclDeviceId, a.enclIndex, a.slotNumber,
-                static_cast<unsigned long long>(a.sasAddress[0]));
-         o.line(kSasAddress2, static_cast<unsigned long long>(a.sasAddress[1]));
+         o.line(set3() ? kPrintEventPdAddressBay : kPrintEventPdAddress, a.deviceId, a.enclDeviceId,
+                a.enclIndex, a.slotNumber, static_cast<unsigned long long>(a.sasAddress[0]));
+         o.line(kPrintEventSasAddress2, static_cast<unsigned long long>(a.sasAddress[1]));
      }},
     {ZR_EVT_ARGS_PD_PATHINFO,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         o.line(kRedundantPath, argsAs<zr_evt_args::PdPathInfo>(e).redundantPath);
+         o.line(kPrintEventRedundantPath, argsAs<zr_evt_args::PdPathInfo>(e).redundantPath);
      }},
 };
 
@@ -369,22 +318,22 @@ int printBlock(const ZR_EVT_RECORD& event, FileHandle* file)
 {
     Out out(file);
     if (set3())
-        out.line(kSeqNumDecimal, static_cast<long>(event.seqNum));
+        out.line(kPrintEventSeqNumDecimal, static_cast<long>(event.seqNum));
     else
-        out.line(kSeqNum, event.seqNum);
+        out.line(kPrintEventSeqNum, event.seqNum);
     if (isBootRelativeTime(event.timeStamp)) {
-        out.line(kSinceReboot, secondsSinceBoot(event.timeStamp));
+        out.line(kPrintEventSinceReboot, secondsSinceBoot(event.timeStamp));
     } else {
         char text[40];
         controllerStampText(event.timeStamp, text, sizeof text);
-        out.line(kTime, text);
+        out.line(kPrintEventTime, text);
     }
     if (set3())
-        out.line(kCodeDecimal, event.code, event.eventClass, event.locale);
+        out.line(kPrintEventCodeDecimal, event.code, event.eventClass, event.locale);
     else
-        out.line(kCode, event.code, event.eventClass, event.locale);
-    out.line(kDescription, deviceText(event.description, sizeof event.description).c_str());
-    out.line(kEventData);
+        out.line(kPrintEventCode, event.code, event.eventClass, event.locale);
+    out.line(kPrintEventDescription, deviceText(event.description, sizeof event.description).c_str());
+    out.line(kPrintEventData);
     if (event.argType == ZR_EVT_ARGS_PD_MEDIA_ERRORS && out.screen()) {
         mediaErrors(out, event);
         return out.result();
@@ -394,7 +343,7 @@ int printBlock(const ZR_EVT_RECORD& event, FileHandle* file)
             layout.print(out, event);
             return out.result();
         }
-    out.line(kNone);
+    out.line(kPrintEventNone);
     return out.result();
 }
 

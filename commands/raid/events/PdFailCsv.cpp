@@ -19,12 +19,6 @@
 
 namespace {
 
-enum : int {
-    kCsvHeader = 0x37236,
-    kCsvHeaderBay = 0x37239,
-    kNoMediaErrors = 0x37237,
-};
-
 // A line of the file is read in pieces of at most this many characters.
 constexpr int kLineChars = 500;
 // Below this size the whole file is searched for its last report, else its
@@ -36,7 +30,8 @@ constexpr size_t kReportLineAbove = 100;
 
 std::string headerLine()
 {
-    std::string text = CtMessage(commandSettings().ctrlMode3 ? kCsvHeaderBay : kCsvHeader).getText();
+    std::string text =
+        CtMessage(commandSettings().ctrlMode3 ? kPrintPdFailCsvHeaderBay : kPrintPdFailCsvHeader).getText();
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
@@ -155,7 +150,7 @@ bool SwEvtCp::endLastLine(FileHandle* file)
 
 int SwEvtCp::finishCsvFile(FileHandle* file, bool written)
 {
-    if (!written && (!endLastLine(file) || printMessageToFile(file, kNoMediaErrors) != 0))
+    if (!written && (!endLastLine(file) || printMessageToFile(file, kPrintNoMediaErrors) != 0))
         return -1;
     // The last record, when one is still held, goes to the file.
     if (FileIO::getInstance()->flush(file) != 0) {

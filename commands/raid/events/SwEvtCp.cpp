@@ -32,17 +32,6 @@ constexpr int kTextOutput = 2;
 constexpr uint32_t kPageRecords = 128;
 constexpr uint32_t kPageSize = static_cast<uint32_t>(eventListSize(kPageRecords));
 
-enum : int {
-    kAdapterLine = 0x12,
-    kNoMemory = 0x14,
-    kNoRm = 0x30021,
-    kNoAdapter = 0x30023,
-    kCountHeader = 0x34002,
-    kNoRelatedEvent = 0x34041,
-    kOperationFailed = 0x36017,
-    kNoCcErrors = 0x36202,
-};
-
 // The class keys of the filter, with the class each wants.
 constexpr int kClassKeys[][2] = {
     {cur::TOKEN_PRINFO, ZR_EVT_CLASS_INFO},
@@ -151,13 +140,13 @@ Adapter* SwEvtCp::adapterOf(CpController* controller, bool withMessages)
     RaidManager* manager = domain ? RaidManager::getInstance(domain) : nullptr;
     if (!manager) {
         if (withMessages)
-            printMessage(kNoRm, rootCtrlNumber);
+            printMessage(kPrintNoRmInstance, rootCtrlNumber);
         return nullptr;
     }
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter) {
         if (withMessages)
-            printMessage(kNoAdapter, rootCtrlNumber);
+            printMessage(kPrintAdapterCommunicationFailed, rootCtrlNumber);
         return nullptr;
     }
     return adapter;
@@ -354,8 +343,8 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
         if (!file.handle)
             return -1;
         // The listing's header is one record.
-        if (printMessageToFile(file.handle, 0x2) != 0 ||
-            printMessageToFile(file.handle, kCountHeader, static_cast<int>(rootCtrlNumber),
+        if (printMessageToFile(file.handle, kPrintNewline) != 0 ||
+            printMessageToFile(file.handle, kPrintEventCountHeader, static_cast<int>(rootCtrlNumber),
                                static_cast<unsigned long>(count)) != 0 ||
             FileIO::getInstance()->flush(file.handle) != 0) {
             fileWriteFailed = true;
@@ -522,7 +511,7 @@ int SwEvtCp::collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t loca
     *counted = count != 0;
     events.clear();
     if (count == 0) {
-        printMessage(kNoRelatedEvent, rootCtrlNumber, what);
+        printMessage(kPrintNoRelatedEvent, rootCtrlNumber, what);
         return 0;
     }
     return collectEvents(start, count, pageReader(adapter, selector), events);
@@ -571,7 +560,7 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
         return rc;
     uint8_t vdCount = 0;
     if (manager->getVdCount(&vdCount) != 0) {
-        printMessage(kOperationFailed, rootCtrlNumber, "VD count");
+        printMessage(kPrintOperationFailedOn, rootCtrlNumber, "VD count");
         return -1;
     }
 
@@ -599,13 +588,13 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
     if (!path.empty())
         file.handle = FileIO::getInstance()->openAppending(path.c_str());
     if (file.handle) {
-        if (printMessageToFile(file.handle, kAdapterLine, static_cast<int>(rootCtrlNumber)) != 0 ||
+        if (printMessageToFile(file.handle, kPrintAdapterNumber, static_cast<int>(rootCtrlNumber)) != 0 ||
             FileIO::getInstance()->flush(file.handle) != 0) {
             fileWriteFailed = true;
             return -1;
         }
     } else {
-        printMessage(kAdapterLine, static_cast<int>(rootCtrlNumber));
+        printMessage(kPrintAdapterNumber, static_cast<int>(rootCtrlNumber));
     }
 
     bool printedAny = false;
@@ -640,12 +629,12 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
     }
     if (!printedAny) {
         if (file.handle) {
-            if (printMessageToFile(file.handle, kNoCcErrors) != 0) {
+            if (printMessageToFile(file.handle, kPrintNoCcErrors) != 0) {
                 fileWriteFailed = true;
                 return -1;
             }
         } else {
-            printMessage(kNoCcErrors);
+            printMessage(kPrintNoCcErrors);
         }
     }
     return closeFile(file, fileWriteFailed);

@@ -86,8 +86,12 @@ int AddVDCp::updateStatus(int status, std::string message, bool isVd, bool isEpd
         return status;
     }
     Resource* resource = Resource::getInstance();
-    std::string succeeded = resource->getString(isVd ? 4 : isEpd ? 5 : 6);
-    std::string failed = resource->getString(isVd ? 16 : isEpd ? 18 : 19);
+    std::string succeeded = resource->getString(isVd    ? kMsgAddVdSucceeded
+                                                : isEpd ? kMsgAddEpdSucceeded
+                                                        : kMsgAddJbodSucceeded);
+    std::string failed = resource->getString(isVd    ? kMsgAddVdFailed
+                                             : isEpd ? kMsgAddEpdFailed
+                                                     : kMsgAddJbodFailed);
     return setStatusFor(status, std::move(message), succeeded, failed);
 }
 
@@ -116,7 +120,7 @@ void AddVDCp::addResultRow(uint64_t sizeBlocks, int status, bool onNewArrays)
         if (text.empty())
             text = status == -2 ? (onNewArrays ? "Failed while adding the configuration to OS"
                                                : "Failed exposing to OS")
-                                : Resource::getInstance()->getString(16);
+                                : Resource::getInstance()->getString(kMsgAddVdFailed);
     }
     row["Description"] = json::String(text);
     detailedStatus->Insert(row);
@@ -242,8 +246,9 @@ int AddVDCp::createVirtualDrives(CpController* controller, CmdObject* cmd)
             return 0;
         }
         if (!group) {
-            debugLog(3, "Exit AddVdCp::process %s", Resource::getInstance()->getString(17));
-            return fail(-1, Resource::getInstance()->getString(17));
+            debugLog(3, "Exit AddVdCp::process %s",
+                     Resource::getInstance()->getString(kMsgFirstVdSizeCannotBeRemaining));
+            return fail(-1, Resource::getInstance()->getString(kMsgFirstVdSizeCannotBeRemaining));
         }
         uint64_t available = group->getTotalFreeSpace();
         debugLog(4, "AddVDCp::process vdSizeAvailable: %lld ", static_cast<long long>(available));

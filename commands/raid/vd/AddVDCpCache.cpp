@@ -76,12 +76,14 @@ int AddVDCp::SpinUpDrives(PdLists* lists)
         int s = manager->SpinUpPds(lists, &spunUp, &total);
         debugLog(4, "SpinUpPds return value is %d DrvSpunUpCnt is %d totalDriveCnt is %d", s, spunUp, total);
         if (s == 0)
-            return total == 0 || spunUp == total ? 0 : fail(-1, Resource::getInstance()->getString(25));
+            return total == 0 || spunUp == total
+                       ? 0
+                       : fail(-1, Resource::getInstance()->getString(kMsgSpinUpSomeDrivesFailed));
         if (s != kPowerStateBusy && s != kOtherPowerStateBusy)
             return s;
     }
     // Still busy after every try.
-    return fail(-1, Resource::getInstance()->getString(25));
+    return fail(-1, Resource::getInstance()->getString(kMsgSpinUpSomeDrivesFailed));
 }
 
 int AddVDCp::associateVDToCachePool(CpController* controller, uint8_t targetId)
@@ -113,19 +115,19 @@ int AddVDCp::associateVDToCachePool(CpController* controller, uint8_t targetId)
     }
     // Nothing is written to a drive that is no SSD-cache drive.
     if (!cache)
-        return fail(-1, Resource::getInstance()->getString(34));
+        return fail(-1, Resource::getInstance()->getString(kMsgCachePoolAssociateFailed));
     std::vector<uint8_t> ids;
     int s = readAssociations(adapter, cache, &ids);
     if (s != 0)
         return fail(s, "");
     if (!manager->isTargetIdUsed(targetId, 1))
-        return fail(-1, Resource::getInstance()->getString(30));
+        return fail(-1, Resource::getInstance()->getString(kMsgInvalidVdNumberDot));
     if (std::find(ids.begin(), ids.end(), targetId) == ids.end())
         ids.push_back(targetId);
     std::vector<uint8_t> record = associationRecord(ids);
     s = adapter->setSscdTargetIds(reinterpret_cast<ZR_LD_TARGET_ID_LIST*>(record.data()));
     if (s != 0)
-        return fail(s, Resource::getInstance()->getString(34));
+        return fail(s, Resource::getInstance()->getString(kMsgCachePoolAssociateFailed));
     return 0;
 }
 
@@ -143,9 +145,10 @@ int AddVDCp::enblDsblSSDCaching(uint8_t targetId, bool enable, CpController* con
     adapter->isSSCSupported(&supported);
     adapter->isManualSSCAssociation(&manual);
     if (!supported || manual != 1)
-        return fail(-1, Resource::getInstance()->getString(28));
-    std::string refused = enable ? std::string(Resource::getInstance()->getString(34))
-                                 : "Could not disassociate VD from cache pool";
+        return fail(-1, Resource::getInstance()->getString(kMsgNoTierlynSupport));
+    std::string refused = enable
+                              ? std::string(Resource::getInstance()->getString(kMsgCachePoolAssociateFailed))
+                              : "Could not disassociate VD from cache pool";
 
     ArrayList<VirtualDisk*>* vds = nullptr;
     VirtualDisk* cache = nullptr;
@@ -170,7 +173,7 @@ int AddVDCp::enblDsblSSDCaching(uint8_t targetId, bool enable, CpController* con
         return fail(s, "");
     debugLog(4, "Target ID of the VD for Caching is %d", targetIdOf(cache));
     if (!manager->isTargetIdUsed(targetId, 0))
-        return fail(-1, Resource::getInstance()->getString(30));
+        return fail(-1, Resource::getInstance()->getString(kMsgInvalidVdNumberDot));
     debugLog(4, "currentLdAssocCount is %d", static_cast<int>(ids.size()));
     auto at = std::find(ids.begin(), ids.end(), targetId);
     if (!ids.empty() && enable) {
@@ -179,10 +182,10 @@ int AddVDCp::enblDsblSSDCaching(uint8_t targetId, bool enable, CpController* con
         ids.push_back(targetId);
     } else if (!ids.empty()) {
         if (at == ids.end())
-            return fail(-1, Resource::getInstance()->getString(31));
+            return fail(-1, Resource::getInstance()->getString(kMsgSsdCachingNotEnabled));
         ids.erase(at);
     } else if (!enable) {
-        return fail(-1, Resource::getInstance()->getString(30));
+        return fail(-1, Resource::getInstance()->getString(kMsgInvalidVdNumberDot));
     } else {
         ids.push_back(targetId);
     }
@@ -191,10 +194,10 @@ int AddVDCp::enblDsblSSDCaching(uint8_t targetId, bool enable, CpController* con
         if (targetIdOf(vd) != targetId)
             continue;
         if (vd->isVdSSCD())
-            return fail(-1, Resource::getInstance()->getString(32));
+            return fail(-1, Resource::getInstance()->getString(kMsgVdPartOfCachePool));
         uint8_t allowed = 0;
         if (vd->canBeAsstdToSSC(&allowed) != 0 || allowed != 1)
-            return fail(-1, Resource::getInstance()->getString(33));
+            return fail(-1, Resource::getInstance()->getString(kMsgSsdCachingBlocked));
     }
     std::vector<uint8_t> record = associationRecord(ids);
     s = adapter->setSscdTargetIds(reinterpret_cast<ZR_LD_TARGET_ID_LIST*>(record.data()));

@@ -119,7 +119,7 @@ int AddVDCp::createUserPdList(CpController* controller, CmdObject* cmd)
         int n = pdPerArray;
         if (keyValueToNumber(options.getKeyValue(cur::TOKEN_OBJ_PD)) == kAllDrives) {
             delete list;
-            return fail(-1, Resource::getInstance()->getString(23));
+            return fail(-1, Resource::getInstance()->getString(kMsgNoAutoDriveSelection));
         }
         int ssd = 0;
         for (int m = 0; m < n; ++m) {
@@ -142,7 +142,7 @@ int AddVDCp::createUserPdList(CpController* controller, CmdObject* cmd)
             debugLog(4, "PD FW state is %d", state);
             if (isShielded(state)) {
                 delete list;
-                return fail(-1, Resource::getInstance()->getString(24));
+                return fail(-1, Resource::getInstance()->getString(kMsgSomeDrivesUnusable));
             }
             list->add(pd);
             ++j;

@@ -133,7 +133,7 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     size_t index = 0;
     rc = chooseFreeRegion(uses, afterVd, &index);
     if (rc == kNoRegionAfterVd)
-        return fail(kInvalidArguments, resource->getString(43));
+        return fail(kInvalidArguments, resource->getString(kMsgInsufficientSpaceAfterLd));
     if (rc != 0)
         return fail(kInvalidArguments, "");
     ArraySpaceInfo* region = made.usage->get(static_cast<uint16_t>(index));
@@ -141,7 +141,7 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     unCfgdVdOnFreeSp = UnCfgdVdOnFreeSpOnPd::create(target, group);
     UnCfgdVdOnFreeSpOnPd* request = unCfgdVdOnFreeSp;
     if (!request)
-        return fail(-1, resource->getString(2));
+        return fail(-1, resource->getString(kMsgNoVdsConfigured));
     if (request->getFreeSpaceList(&made.free) != 0 || !made.free || made.free->getCount() == 0)
         return fail(kInvalidArguments, "");
     bool offered = false;

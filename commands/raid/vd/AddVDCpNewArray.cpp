@@ -125,7 +125,7 @@ int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObjec
             if (request->isDriveMixAllowed(pd) != 1 || request->canAddPd(pd) != 1)
                 return fail(-1, "Invalid PDs specified");
             if (secured == 1 && !sed && !has(TOKEN_FORCE))
-                return fail(-1, Resource::getInstance()->getString(40));
+                return fail(-1, Resource::getInstance()->getString(kMsgSedDriveNeedsForce));
             span->add(pd);
         }
         made.spans->add(pending.release());
@@ -240,12 +240,12 @@ int AddVDCp::validatenCreateSpareList(CpController* controller, CmdObject* cmd, 
             return fail(-1, "Invalid PDs specified");
         uint8_t configurable = 0;
         if (pd->isConfigurable(&configurable) != 0 || configurable != 1)
-            return fail(-1, resource->getString(24));
+            return fail(-1, resource->getString(kMsgSomeDrivesUnusable));
         uint16_t size = 0;
         pd->getBlockSize(&size);
         if (size != blockSize) {
             debugLog(4, "blockSizeOfPd is %d blockSizeOfVd is %d", size, blockSize);
-            return fail(-1, resource->getString(27));
+            return fail(-1, resource->getString(kMsgBlockSizeDriveCannotBeSpare));
         }
         dedicatedHspList->add(pd);
     }

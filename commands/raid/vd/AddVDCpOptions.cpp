@@ -87,7 +87,7 @@ int AddVDCp::getPropertiesFromKeyval(CmdObject* cmd, CpController* controller)
 
     for (int i = 0; i < options.countKey(TOKEN_NAME); ++i)
         if (options.getKeyValue(TOKEN_NAME, i)->valueRef().size() >= 16)
-            return fail(-1, resource->getString(36));
+            return fail(-1, resource->getString(kMsgVdNameCannotBeExceeded));
 
     for (auto [a, b] : kConflicts)
         if (has(a) && has(b))
@@ -148,7 +148,7 @@ int AddVDCp::getPropertiesFromKeyval(CmdObject* cmd, CpController* controller)
 
     if (has(TOKEN_TIERLYN)) {
         if (raidLevel > 5)
-            return fail(-1, resource->getString(37));
+            return fail(-1, resource->getString(kMsgInvalidTierlynRaidLevel));
         uint8_t writeBack = 0;
         adapter->isSSCWriteBackEnabled(&writeBack);
         writePolicy = writeBack == 1 && raidLevel != 0 ? kWriteBack : kWriteThrough;
@@ -210,7 +210,7 @@ int AddVDCp::getPropertiesFromKeyval(CmdObject* cmd, CpController* controller)
         exclusiveAccess = 1;
     adapter->isExclusiveLDNotSupported(&exclusiveRefused);
     if (exclusiveAccess && exclusiveRefused) {
-        handleOuput(-1, resource->getString(38));
+        handleOuput(-1, resource->getString(kMsgNoExclusiveAccess));
         return -1;
     }
     if (exclusiveAccess && haNodes < 2) {
@@ -224,7 +224,7 @@ int AddVDCp::getPropertiesFromKeyval(CmdObject* cmd, CpController* controller)
         uint8_t supported = 0;
         adapter->isCbsupported(&supported);
         if (supported != 1)
-            return fail(-1, resource->getString(39));
+            return fail(-1, resource->getString(kMsgNoCacheBypass));
         // Negative values are outside the ranges too.
         if (cacheBypassMode > 7 || cacheBypassMode < 0)
             return fail(-1, "Valid range for  cache bypass mode is from 0 to 7");

@@ -39,9 +39,9 @@ int AddVDCp::applyDriveOptions(Controller* target, Adapter* adapter, UnConfigure
 
     uint8_t p = powerSavePolicy;
     if (!testFlag(info, zr_ctrl_info::ldPowerSave) && (p <= 6 || p == 254))
-        return fail(-1, Resource::getInstance()->getString(41));
+        return fail(-1, Resource::getInstance()->getString(kMsgNoPowerSavings));
     if (mfc.powerSaving != 0xFF && (mfc.powerSaving & 0x08) && p != kNoPowerPolicy)
-        return fail(-1, Resource::getInstance()->getString(42));
+        return fail(-1, Resource::getInstance()->getString(kMsgNoPerVdPowerSavings));
     bool maxWithCache = testFlag(info, zr_ctrl_info::maxPowerSaveWithCache);
     if (!maxWithCache && p == 6)
         return fail(-1, "Invalid power savings level input");

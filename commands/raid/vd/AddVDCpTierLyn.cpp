@@ -220,7 +220,7 @@ int AddVDCp::configSSSCD(CpController* controller, CmdObject* cmd)
     unCfgdVdOnFreshPd = UnCfgdVdOnFreshPd::create(target);
     UnCfgdVdOnFreshPd* request = unCfgdVdOnFreshPd;
     if (!request)
-        return fail(-1, Resource::getInstance()->getString(16));
+        return fail(-1, Resource::getInstance()->getString(kMsgAddVdFailed));
     request->getCandidatePdList(nullptr);
     if (!isSscLevelAllowed(raidLevel, writeBack, raid5))
         return fail(-1, "Unsupported RAID level");

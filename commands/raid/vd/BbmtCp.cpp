@@ -25,17 +25,11 @@ PROCESSOR_BINDING(BbmtCp);
 
 namespace {
 
-constexpr int kNoVds = 2;
-constexpr int kInvalidVd = 30;
-constexpr int kNoAdapter = 45;
-constexpr int kNoVdList = 46;
-constexpr int kNotEnabled = 47;
-constexpr int kListFailed = 48;
 constexpr int kStatusNotEnabled = 1;
 constexpr int kStatusInvalidVd = 12;
 constexpr uint8_t kNoTarget = 255;
 
-const char* resourceText(int n) { return Resource::getInstance()->getString(n); }
+const char* resourceText(ResourceText n) { return Resource::getInstance()->getString(n); }
 
 uint8_t targetOf(VirtualDisk* vd)
 {
@@ -113,11 +107,11 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
         int rc = domain->execute(&params);
         debugLog(4, "BBMLogGet returns %d", rc);
         if (rc == kStatusNotEnabled) {
-            handleOuput(-1, resourceText(kNotEnabled));
+            handleOuput(-1, resourceText(kMsgVdBbmNotEnabled));
             return kStatusNotEnabled;
         }
         if (rc != 0) {
-            addStatusRow(0, resourceText(kListFailed));
+            addStatusRow(0, resourceText(kMsgGetVdBbmLogListFailed));
             *failed = true;
             return rc;
         }
@@ -135,7 +129,7 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
             uint64_t corrected = 0;
             uint64_t uncorrected = 0;
             if (t == kNoTarget || !entryOf(record.data(), record.size(), t, &corrected, &uncorrected)) {
-                addStatusRow(t, resourceText(kInvalidVd));
+                addStatusRow(t, resourceText(kMsgInvalidVdNumberDot));
                 *failed = *invalid = true;
                 continue;
             }
@@ -143,13 +137,13 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
         }
         debugLog(4, "totalEpd=%d, vdcount:%d", epd, vds->getCount());
         if (walked == epd)
-            *text = resourceText(kNoVds);
+            *text = resourceText(kMsgNoVdsConfigured);
         return 0;
     }
     for (int l = 0; l < count; ++l) {
         uint8_t t = 0;
         if (!givenTarget(options, l, &t) || !rootRaidManager->isTargetIdUsed(t, 0)) {
-            addStatusRow(t, resourceText(kInvalidVd));
+            addStatusRow(t, resourceText(kMsgInvalidVdNumberDot));
             *failed = *invalid = true;
             continue;
         }
@@ -157,7 +151,7 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
         if (!vd)
             continue;
         if (vd->isVolumeEPD()) {
-            addStatusRow(t, resourceText(kInvalidVd));
+            addStatusRow(t, resourceText(kMsgInvalidVdNumberDot));
             *failed = *invalid = true;
             continue;
         }
@@ -172,15 +166,15 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
         int rc = domain->execute(&params);
         debugLog(4, "BBMLogGet returns %d", rc);
         if (rc == kStatusNotEnabled) {
-            handleOuput(-1, resourceText(kNotEnabled));
+            handleOuput(-1, resourceText(kMsgVdBbmNotEnabled));
             return kStatusNotEnabled;
         }
         if (rc == kStatusInvalidVd) {
-            handleOuput(kStatusInvalidVd, resourceText(kInvalidVd));
+            handleOuput(kStatusInvalidVd, resourceText(kMsgInvalidVdNumberDot));
             return kStatusInvalidVd;
         }
         if (rc != 0) {
-            handleOuput(rc, resourceText(kListFailed));
+            handleOuput(rc, resourceText(kMsgGetVdBbmLogListFailed));
             return rc;
         }
         addLogRow(vd, t, info.corrected, info.uncorrected);
@@ -205,7 +199,7 @@ int BbmtCp::remove(ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bo
             t = targetOf(vds->get(static_cast<uint16_t>(l)));
         } else if (!givenTarget(options, l, &t) || !rootRaidManager->isTargetIdUsed(t, 0)) {
             json::Object row;
-            crtDtldStatusForLdOp(t, "-", -1, resourceText(kInvalidVd), row, true, false);
+            crtDtldStatusForLdOp(t, "-", -1, resourceText(kMsgInvalidVdNumberDot), row, true, false);
             detailedStatus->Insert(row);
             *failed = true;
             continue;
@@ -214,7 +208,7 @@ int BbmtCp::remove(ArrayList<VirtualDisk*>* vds, KeyValueListHandle& options, bo
         if (!vd)
             continue;
         if (!supported) {
-            handleOuput(-1, resourceText(kNotEnabled));
+            handleOuput(-1, resourceText(kMsgVdBbmNotEnabled));
             return -1;
         }
         uint8_t status = 0;
@@ -258,7 +252,7 @@ int BbmtCp::process(CpController* controller, CmdObject* cmd)
     }
     Adapter* adapter = nullptr;
     if (manager->getAdapter(&adapter) != 0 || !adapter)
-        return handleOuput(-1, resourceText(kNoAdapter));
+        return handleOuput(-1, resourceText(kMsgAdapterCommunicationFailed));
     KeyValue* first = options.getKeyValue(cur::TOKEN_OBJ_VD);
     bool all = first && keyValueToNumber(first) == cur::TOKEN_OBJ_ALL;
     int count = all ? vdCount : options.countKey(cur::TOKEN_OBJ_VD);
@@ -266,7 +260,7 @@ int BbmtCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(0, "No VDs have been configured");
     ArrayList<VirtualDisk*>* vds = nullptr;
     if (manager->getVdList(&vds) != 0 || !vds)
-        return handleOuput(-1, resourceText(kNoVdList));
+        return handleOuput(-1, resourceText(kMsgGetVdListFailed));
     debugLog(4, "Sorting Vd list");
     manager->sortVdList(vds);
     if (all)

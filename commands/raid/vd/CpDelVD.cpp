@@ -29,15 +29,15 @@ constexpr int kNotReleased = -2;
 constexpr int kBusy = 250;
 constexpr int kMaxTargetId = 255;
 
-// Resource texts by kind: VD, EPD, JBOD.
-int byKind(bool isVd, bool isNotJbod, int vdText)
+// The resource text of the kind: VD, EPD or JBOD.
+ResourceText byKind(bool isVd, bool isNotJbod, ResourceText vd, ResourceText epd, ResourceText jbod)
 {
-    return isVd ? vdText : isNotJbod ? vdText + 1 : vdText + 2;
+    return isVd ? vd : isNotJbod ? epd : jbod;
 }
 
 const char* kindKey(bool isVd, bool isNotJbod) { return isVd ? "VD" : isNotJbod ? "EPD" : "JBOD"; }
 
-std::string text(int n) { return Resource::getInstance()->getString(n); }
+std::string text(ResourceText n) { return Resource::getInstance()->getString(n); }
 
 }  // namespace
 
@@ -53,8 +53,10 @@ std::string CpDelVD::getLegend() { return "VD=Virtual Drive/Logical Drive\n "; }
 
 int CpDelVD::updateStatus(int status, std::string message, bool isVd, bool isNotJbod)
 {
-    setStatusFor(status, std::move(message), text(byKind(isVd, isNotJbod, 7)),
-                 text(byKind(isVd, isNotJbod, 20)));
+    setStatusFor(
+        status, std::move(message),
+        text(byKind(isVd, isNotJbod, kMsgDeleteVdSucceeded, kMsgDeleteEpdSucceeded, kMsgDeleteJbodSucceeded)),
+        text(byKind(isVd, isNotJbod, kMsgDeleteVdFailed, kMsgDeleteEpdFailed, kMsgDeleteJbodFailed)));
     std::string described = *description;
     handleOuput(status, described);
     return status;
@@ -74,9 +76,9 @@ int CpDelVD::process_vall(KeyValueListHandle& options)
     if (count != 0) {
         int rc = manager->isAnyVDhasOS();
         if (rc == 12)
-            return updateStatus(12, text(20), true, true);
+            return updateStatus(12, text(kMsgDeleteVdFailed), true, true);
         if (rc != 0 && !force)
-            return updateStatus(-1, text(55), true, true);
+            return updateStatus(-1, text(kMsgVdHasOsFs), true, true);
     }
     int rc = manager->clearConfiguration(force ? 1 : 0);
     debugLog(4, "clearConfiguration return value is %d", rc);
@@ -158,9 +160,9 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
         if (!known) {
             failed = true;
             crtDtldStatusForLdOp(number, "Delete", -1,
-                                 text(isVd        ? 90
-                                      : isNotJbod ? 91
-                                                  : 92),
+                                 text(isVd        ? kMsgInvalidVdNumber
+                                      : isNotJbod ? kMsgInvalidEpdNumber
+                                                  : kMsgInvalidJbodNumber),
                                  row, isVd, false);
             detailedStatus->Insert(row);
             continue;
@@ -213,12 +215,12 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
                 return updateStatus(-1, "TierLyn is not supported", true, true);
             if (!isSscd) {
                 if (!several)
-                    return updateStatus(-1, text(52), true, true);
-                failRow(-1, text(52));
+                    return updateStatus(-1, text(kMsgVdNotTierlyn), true, true);
+                failRow(-1, text(kMsgVdNotTierlyn));
                 continue;
             }
             if (discard)
-                return updateStatus(-1, text(54), true, true);
+                return updateStatus(-1, text(kMsgDiscardCacheNotOnTierlyn), true, true);
         } else if (tlSupported && isSscd) {
             if (!several)
                 return updateStatus(-1, "option tl|tierlyn missing", true, true);
@@ -228,7 +230,7 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
         if (discard) {
             uint8_t canDiscard = 0;
             if (adapter->isDiscardcacheSupported(&canDiscard) != 0 || canDiscard == 0)
-                return updateStatus(-1, text(53), isVd, isNotJbod);
+                return updateStatus(-1, text(kMsgDiscardCacheNotSupported), isVd, isNotJbod);
         }
 
         int rc = 0;
@@ -246,7 +248,8 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
         } else if (rc == 0) {
             row["Status"] = json::String("Success");
         } else if (rc == kOsPresent) {
-            row["ErrMsg"] = json::String(text(byKind(isVd, isNotJbod, 55)));
+            row["ErrMsg"] =
+                json::String(text(byKind(isVd, isNotJbod, kMsgVdHasOsFs, kMsgEpdHasOsFs, kMsgJbodHasOsFs)));
             rc = -1;
         } else if (!firmware.empty()) {
             row["ErrMsg"] = json::String(firmware);
@@ -254,7 +257,8 @@ int CpDelVD::process(CpController* controller, CmdObject* cmd)
             row["ErrMsg"] = json::String(std::string("Failed disassociating ") +
                                          Resource::getInstance()->getWord(Resource::kVdObj) + " from OS");
         } else {
-            row["ErrMsg"] = json::String(text(byKind(isVd, isNotJbod, 20)));
+            row["ErrMsg"] = json::String(
+                text(byKind(isVd, isNotJbod, kMsgDeleteVdFailed, kMsgDeleteEpdFailed, kMsgDeleteJbodFailed)));
         }
         row["ErrCd"] = json::Signed(rc);
         detailedStatus->Insert(row);

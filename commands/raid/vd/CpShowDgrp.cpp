@@ -97,8 +97,8 @@ ArrayList<unsigned short>* CpShowDgrp::getSubTokenIds() { return makeIdList({cur
 int CpShowDgrp::updateStatus(int status, std::string message)
 {
     Resource* resource = Resource::getInstance();
-    const std::string succeeded = resource->getString(58);
-    const std::string failed = resource->getString(59);
+    const std::string succeeded = resource->getString(kMsgShowDgSucceeded);
+    const std::string failed = resource->getString(kMsgShowDgFailed);
     return setStatusFor(status, std::move(message), succeeded, failed);
 }
 
@@ -245,14 +245,14 @@ int CpShowDgrp::process(CpController* controller, CmdObject* cmd)
         response["TOPOLOGY"] = std::move(topology);
         response[json::kLegacyMessage] = json::String(DiskGroup::getTopologyLegend());
     } else if (getOutputFormat() == kTextOutput) {
-        response[json::kLegacyMessage] = json::String(Resource::getInstance()->getString(3));
+        response[json::kLegacyMessage] = json::String(Resource::getInstance()->getString(kMsgDgNotFound));
     }
     if (showAll)
         addShowAllLists(manager, options, oem, kind, response);
     if (!response.Empty())
         (*responseData)[json::kResponseData] = std::move(response);
     if (notFound)
-        return updateStatus(-1, Resource::getInstance()->getString(60));
+        return updateStatus(-1, Resource::getInstance()->getString(kMsgSomeDgsMissing));
     return updateStatus(0, std::string());
 }
 

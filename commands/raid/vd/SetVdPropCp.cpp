@@ -21,9 +21,9 @@ const VdOpFrame::Texts kSet = {
     "Start",
     "Set Properties failed",
     "Set Properties failed",
-    {70, 70, 70},
-    {69, 69, 69},
-    {0, 0, 0},
+    {kMsgInvalidObjectNumber, kMsgInvalidObjectNumber, kMsgInvalidObjectNumber},
+    {kMsgSetObjectPropertiesFailed, kMsgSetObjectPropertiesFailed, kMsgSetObjectPropertiesFailed},
+    {kMsgOk, kMsgOk, kMsgOk},
     {"Invalid VD number", "Invalid EPD number", "Invalid JBOD number"},
     {"Set VD Properties failed", "Set EPD Properties failed", "Set JBOD Properties failed"},
     {"", "", ""},
@@ -95,7 +95,7 @@ std::string SetVdPropCp::word() const
     return isEpd ? "EPD" : "JBOD";
 }
 
-std::string SetVdPropCp::withWord(int resource) const
+std::string SetVdPropCp::withWord(ResourceText resource) const
 {
     char text[256];
     std::snprintf(text, sizeof text, Resource::getInstance()->getString(resource), word().c_str());
@@ -193,7 +193,7 @@ int SetVdPropCp::process(CpController* controller, CmdObject* cmd)
     int key = isVd ? cur::TOKEN_OBJ_VD : cur::TOKEN_OBJ_EPD;
     uint32_t count = all ? vds->getCount() : static_cast<uint32_t>(handle.countKey(key));
     if (onBoot && (all || count >= 2))
-        return handleOuput(-1, withWord(68));
+        return handleOuput(-1, withWord(kMsgOnlyOneBootDrive));
     if (handle.countKey(cur::TOKEN_EMULATION_TYPE) > 0) {
         DcmdMfiDpParams read(ZR_DCMD_CTRL_MFC_DATA_GET, 0u, 0u, 0u, mfc, sizeof mfc, sizeof mfc, 0, 0);
         noted(controller->getController()->execute(&read));
@@ -219,7 +219,7 @@ int SetVdPropCp::process(CpController* controller, CmdObject* cmd)
         } else {
             t = static_cast<int>(keyValueToUInt(handle.getKeyValue(key, static_cast<int>(j))));
             if (t > 255 || manager->isTargetIdUsed(static_cast<uint8_t>(t), 0) != 1) {
-                addVdPropResultRow(t, "", "", -1, withWord(70), driveRow);
+                addVdPropResultRow(t, "", "", -1, withWord(kMsgInvalidObjectNumber), driveRow);
                 failed = true;
                 continue;
             }
@@ -264,7 +264,7 @@ SetVdPropCp::Next SetVdPropCp::runOption(VirtualDisk* vd, int t, uint32_t index)
 {
     int rc = noted(vd->fetchLdProperties());
     if (rc != 0) {
-        failRow(t, "", "", rc, withWord(71));
+        failRow(t, "", "", rc, withWord(kMsgGetObjectPropFailed));
         return Next::Option;
     }
     uint8_t policy = 0;

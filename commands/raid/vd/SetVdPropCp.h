@@ -66,7 +66,7 @@ private:
     void setEmulation(int targetId, uint32_t index);
 
     std::string word() const;
-    std::string withWord(int resource) const;
+    std::string withWord(ResourceText resource) const;
 
     CpController* cpController = nullptr;
     KeyValueListHandle* options = nullptr;

@@ -53,7 +53,7 @@ void SetVdPropCp::setWriteCache(int t, int value, uint8_t policy)
             }
         } else {
             rc = -1;
-            text = Resource::getInstance()->getString(82);
+            text = Resource::getInstance()->getString(kMsgWritePolicyChangeNotSupported);
         }
         noted(rc);
         addVdPropResultRow(t, "wrCache", label, rc, text, *row);
@@ -64,7 +64,7 @@ void SetVdPropCp::setWriteCache(int t, int value, uint8_t policy)
     uint8_t p = cachePolicyAfter(cur::TOKEN_WRITE_CACHE, value, policy);
     if (value == cur::TOKEN_WB) {
         commit(t, "wrCache", label, noted(current->setdefaultCachePolicy(p)), "Failed to set Cache Policy",
-               Resource::getInstance()->getString(74));
+               Resource::getInstance()->getString(kMsgSetVdPropertyFailed));
         if (failed && lastStatus != 0)
             return;
         ZR_LD_PROPERTIES now{};
@@ -77,7 +77,7 @@ void SetVdPropCp::setWriteCache(int t, int value, uint8_t policy)
     if (value == cur::TOKEN_FWB)
         label = "AWB";
     commit(t, "wrCache", label, noted(current->setdefaultCachePolicy(p)), "Failed to set Cache Policy",
-           withWord(72));
+           withWord(kMsgSetObjectPropFailed));
 }
 
 void SetVdPropCp::setAccess(int t, int value)
@@ -91,8 +91,8 @@ void SetVdPropCp::setAccess(int t, int value)
         current->getCurrentAccessPolicy(&currentPolicy);
         if (policy != 3 && currentPolicy == 3 && status == 1)
             return commit(t, "AccPolicy", "RmvBlkd", noted(current->setRemoveBlockedAccess(0)),
-                          "Failed to set Access Policy", withWord(72));
-        addVdPropResultRow(t, "AccPolicy", "RmvBlkd", -1, withWord(73), *row);
+                          "Failed to set Access Policy", withWord(kMsgSetObjectPropFailed));
+        addVdPropResultRow(t, "AccPolicy", "RmvBlkd", -1, withWord(kMsgNoOfflineSscdOrBlockedObject), *row);
         failed = true;
         runningText.clear();
         return;
@@ -100,7 +100,7 @@ void SetVdPropCp::setAccess(int t, int value)
     uint8_t code = value == cur::TOKEN_ACCESS_RW ? 0 : value == cur::TOKEN_ACCESS_BLK ? 3 : 2;
     const char* label = code == 0 ? "RW" : code == 3 ? "Blocked" : "RO";
     commit(t, "AccPolicy", label, noted(current->setAccessPolicy(code)), "Failed to set Access Policy",
-           withWord(72));
+           withWord(kMsgSetObjectPropFailed));
 }
 
 void SetVdPropCp::setPdCache(int t, int value)
@@ -132,7 +132,7 @@ void SetVdPropCp::setPdCache(int t, int value)
     uint8_t code = value == cur::TOKEN_ON ? 1 : value == cur::TOKEN_OFF ? 2 : 0;
     const char* label = code == 1 ? "On" : code == 2 ? "Off" : "Default";
     commit(t, "PdCac", label, noted(current->setDiskCachePolicy(code)), "Failed to set PDCache Policy",
-           onOff ? "Failed to set VD Property" : Resource::getInstance()->getString(74));
+           onOff ? "Failed to set VD Property" : Resource::getInstance()->getString(kMsgSetVdPropertyFailed));
 }
 
 SetVdPropCp::Next SetVdPropCp::setName(int t)
@@ -155,10 +155,10 @@ SetVdPropCp::Next SetVdPropCp::setName(int t)
         }
     if (name.size() <= kMaxName) {
         commit(t, "Name", name, noted(current->setName(name.c_str())), "Failed to set Name ",
-               Resource::getInstance()->getString(74));
+               Resource::getInstance()->getString(kMsgSetVdPropertyFailed));
         return Next::Option;
     }
-    addVdPropResultRow(t, "Name", "", -1, Resource::getInstance()->getString(75), *row);
+    addVdPropResultRow(t, "Name", "", -1, Resource::getInstance()->getString(kMsgVdNameCannotExceed), *row);
     failed = true;
     runningText.clear();
     return Next::Option;
@@ -201,7 +201,7 @@ void SetVdPropCp::setDs(int t, int value)
     if (rc != 0)
         return failRow(t, "DS", "", rc, "Failed to set DS Property");
     if (setting != 255 && (setting & kPowerSavingControllerWide) != 0)
-        return failRow(t, "DS", "", -1, withWord(76));
+        return failRow(t, "DS", "", -1, withWord(kMsgDsNotPerObject));
     const char* label = value == cur::TOKEN_DEFAULT   ? "Default"
                         : value == cur::TOKEN_MUXAUTO ? "Auto"
                         : value == cur::TOKEN_NONE    ? "None"
@@ -214,7 +214,7 @@ void SetVdPropCp::setDs(int t, int value)
             return failRow(t, "DS", label, rc, "Failed to set DS Property");
     }
     commit(t, "DS", label, noted(current->setPowerPolicy(powerPolicyFor(value, withCache != 0))),
-           "Failed to set DS Policy", withWord(72));
+           "Failed to set DS Policy", withWord(kMsgSetObjectPropFailed));
 }
 
 void SetVdPropCp::setSsdCaching(int t, int value)
@@ -399,17 +399,17 @@ void SetVdPropCp::setEmulation(int t, uint32_t index)
         uint8_t supported = 0;
         adapter->isForceEmulationSupported(&supported);
         if (supported != 1)
-            return refuse(Resource::getInstance()->getString(79));
+            return refuse(Resource::getInstance()->getString(kMsg512eForceEmulationDisabled));
     }
     if (given > 2)
         return refuse("Invalid Emulation Type.");
     uint8_t type = static_cast<uint8_t>(given);
     if (type == 0 && (mfc[kMfcDefaultEmulationByte] & kMfcDefaultEmulationBit) == 0)
-        return refuse(Resource::getInstance()->getString(80));
+        return refuse(Resource::getInstance()->getString(kMsg512eEmulationDisabled));
     uint8_t emulated = 0;
     adapter->isSupportEmulatedDrives(&emulated);
     if (emulated != 1)
-        return refuse(Resource::getInstance()->getString(80));
+        return refuse(Resource::getInstance()->getString(kMsg512eEmulationDisabled));
     int s = 0;
     if (type == 2) {
         current->setForceEmulation(1);

@@ -59,15 +59,15 @@ constexpr ProgressKey kProgressKeys[] = {
 
 // The resource texts by addressing kind: VD, EPD, JBOD.
 struct KindTexts {
-    int vd;
-    int epd;
-    int jbod;
+    ResourceText vd;
+    ResourceText epd;
+    ResourceText jbod;
 };
 
-constexpr KindTexts kListMissing{84, 85, 85};
-constexpr KindTexts kRowFailed{86, 87, 88};
-constexpr KindTexts kNotThisKind{89, 91, 92};
-constexpr KindTexts kInvalidNumber{90, 91, 92};
+constexpr KindTexts kListMissing{kMsgGetVdCountFailed, kMsgGetEpdCountFailed, kMsgGetEpdCountFailed};
+constexpr KindTexts kRowFailed{kMsgGetVdInfoFailed, kMsgGetEpdInfoFailed, kMsgGetJbodInfoFailed};
+constexpr KindTexts kNotThisKind{kMsgNotAVd, kMsgInvalidEpdNumber, kMsgInvalidJbodNumber};
+constexpr KindTexts kInvalidNumber{kMsgInvalidVdNumber, kMsgInvalidEpdNumber, kMsgInvalidJbodNumber};
 
 std::string resourceText(const KindTexts& texts, bool asVd, bool notJbod)
 {
@@ -114,7 +114,8 @@ int ShowVdInfoCp::validateIsVDorEPD(VirtualDisk* vd, bool asVd, const std::strin
     if (all)
         return -1;
     Resource* resource = Resource::getInstance();
-    std::string message = isEpd ? resource->getString(90) : resource->getString(notJbod ? 91 : 92);
+    std::string message = isEpd ? resource->getString(kMsgInvalidVdNumber)
+                                : resource->getString(notJbod ? kMsgInvalidEpdNumber : kMsgInvalidJbodNumber);
     json::Object row;
     addLdStatusRow(number, -1, message, row, isEpd, notJbod);
     detailedStatus->Insert(row);

@@ -22,9 +22,9 @@ const VdOpFrame::Texts kStart = {
     "Start",
     "Memory Allocation Failed",
     "Start Operation failed",
-    {90, 91, 92},
-    {100, 101, 102},
-    {103, 104, 105},
+    {kMsgInvalidVdNumber, kMsgInvalidEpdNumber, kMsgInvalidJbodNumber},
+    {kMsgStartVdOpFailed, kMsgStartEpdOpFailed, kMsgStartJbodOpFailed},
+    {kMsgStartVdOpSucceeded, kMsgStartEpdOpSucceeded, kMsgStartJbodOpSucceeded},
     {nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr},
@@ -48,7 +48,7 @@ constexpr EraseType kEraseTypes[] = {
     {cur::TOKEN_STANDARD, 0x80},
 };
 
-std::string resource(int n) { return Resource::getInstance()->getString(n); }
+std::string resource(ResourceText n) { return Resource::getInstance()->getString(n); }
 
 std::string migrateWord() { return Resource::getInstance()->getWord(Resource::kObjMigrate); }
 
@@ -89,7 +89,7 @@ bool StartVdOpCp::refusedForOs(VirtualDisk* vd, int number, KeyValueListHandle& 
 {
     if (vd->isOsPresent() == 0 || options.countKey(cur::TOKEN_FORCE) > 0)
         return false;
-    fail(number, -1, resource(isVd ? 55 : isEpd ? 56 : 57), isEpd);
+    fail(number, -1, resource(isVd ? kMsgVdHasOsFs : isEpd ? kMsgEpdHasOsFs : kMsgJbodHasOsFs), isEpd);
     return true;
 }
 
@@ -309,7 +309,9 @@ int StartVdOpCp::startMigrate(VirtualDisk* vd, int number, KeyValueListHandle& o
         }
     int key = isVd ? cur::TOKEN_OBJ_VD : cur::TOKEN_OBJ_EPD;
     if (all || options.countKey(key) > 1) {
-        handleOuput(-1, resource(isVd ? 107 : isEpd ? 108 : 109));
+        handleOuput(-1, resource(isVd    ? kMsgMultipleVdsSpecified
+                                 : isEpd ? kMsgMultipleEpdsSpecified
+                                         : kMsgMultipleJbodsSpecified));
         return -1;
     }
     ArrayList<PhysicalDevice*> request(4);
@@ -368,7 +370,7 @@ int StartVdOpCp::startMigrate(VirtualDisk* vd, int number, KeyValueListHandle& o
             uint16_t secured = 0;
             pd->getPDSecuredState(&secured);
             if (encryption != 1 && secured == 1 && options.countKey(cur::TOKEN_FORCE) == 0) {
-                handleOuput(-1, resource(110));
+                handleOuput(-1, resource(kMsgFdeDriveNeedsForce));
                 return -1;
             }
             request.add(pd);

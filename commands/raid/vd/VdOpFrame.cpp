@@ -14,7 +14,7 @@ int kindOf(bool isVd, bool isEpd) { return isVd ? 0 : isEpd ? 1 : 2; }
 
 }  // namespace
 
-std::string VdOpFrame::kindText(const int (&resource)[3], const char* const (&literal)[3]) const
+std::string VdOpFrame::kindText(const ResourceText (&resource)[3], const char* const (&literal)[3]) const
 {
     int kind = kindOf(isVd, isEpd);
     if (literal[kind])

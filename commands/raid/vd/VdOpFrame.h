@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/CmdObject.h"
+#include "base/MessageTable.h"
 #include "cli/NXCliRootCp.h"
 #include "grammar/Tokens.h"
 #include "model/RaidManager.h"
@@ -22,12 +23,12 @@ public:
         // In place of a missing firmware text of a failed read before the
         // loop.
         const char* openFailed;
-        // Resource texts of the invalid number (90 to 92), the missing VD
-        // list and the success without an operation, each for the VD, EPD
-        // and JBOD selections.
-        int invalidNumber[3];
-        int noList[3];
-        int succeeded[3];
+        // Resource texts of the invalid number, the missing VD list and the
+        // success without an operation, each for the VD, EPD and JBOD
+        // selections.
+        ResourceText invalidNumber[3];
+        ResourceText noList[3];
+        ResourceText succeeded[3];
         // Literal texts in place of those, where the processor has its own.
         const char* invalidNumberText[3];
         const char* noListText[3];
@@ -64,7 +65,7 @@ protected:
     // word (or of the kind when no drive reached one), and returns what the
     // run exits with: 0, or the last status (1 when that is 0).
     int finish(const std::string& operationSucceeded);
-    std::string kindText(const int (&resource)[3], const char* const (&literal)[3]) const;
+    std::string kindText(const ResourceText (&resource)[3], const char* const (&literal)[3]) const;
 
     const Texts& texts;
     RaidManager* manager = nullptr;

@@ -11,7 +11,7 @@ TEST(PrintMessageEsxcli, EscapesMarkupInTheFormattedText)
 {
     OsCtPrint::getInstance()->setMode(CtPrint::kScreen);
     testing::internal::CaptureStdout();
-    printMessage(1, "a<b & \"c\"");
+    printMessage(kPrintText, "a<b & \"c\"");
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "a&lt;b &amp; &quot;c&quot;");
 }
@@ -24,7 +24,7 @@ TEST(PrintMessageEsxcli, ManyQuotesDoNotOverrun)
     for (int i = 0; i < 2000; ++i)
         expected += "&quot;";
     testing::internal::CaptureStdout();
-    printMessage(1, quotes.c_str());
+    printMessage(kPrintText, quotes.c_str());
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
