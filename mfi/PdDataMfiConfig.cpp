@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 constexpr size_t kVpdPageSize = 128;
 constexpr uint16_t kCountersInRecord = 256;
 
@@ -288,7 +285,7 @@ int PdDataMfi::getPdWwn(char* out, size_t size)
     std::memcpy(page + sizeof pdInfo->vpdPage83, pdInfo->vpdPage83Ext, sizeof pdInfo->vpdPage83Ext);
     uint8_t intf = pdInfo->intfTypeEx;
     int length = 0;
-    if (intf == kIntfSas || intf == kIntfNvme) {
+    if (intf == INTF_TYPE_SAS || intf == INTF_TYPE_NVME) {
         size_t remaining = page[3];
         size_t at = 4;
         while (remaining != 0 && at + 4 <= kVpdPageSize) {
@@ -298,17 +295,17 @@ int PdDataMfi::getPdWwn(char* out, size_t size)
                 break;
             remaining -= whole;
             uint8_t type = page[at + 1] & 0x0F;
-            if (type == 8 && intf == kIntfSas && length >= 4) {
+            if (type == 8 && intf == INTF_TYPE_SAS && length >= 4) {
                 size_t n = std::min<size_t>(strnlen(reinterpret_cast<const char*>(page + at + 8), length - 4),
                                             size - 1);
                 std::memcpy(out, page + at + 8, n);
                 out[n] = '\0';
-            } else if (type == 3 && intf == kIntfNvme) {
+            } else if (type == 3 && intf == INTF_TYPE_NVME) {
                 writeHex(out, size, page + at + 4, length);
             }
             at += whole;
         }
-    } else if (intf == kIntfSata) {
+    } else if (intf == INTF_TYPE_SATA) {
         writeHex(out, size, page + 8, 8);
     }
     return length;

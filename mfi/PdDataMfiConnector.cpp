@@ -18,9 +18,6 @@
 namespace {
 
 constexpr uint8_t kNoConnector = 0xFF;
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 // The power-on hours wait for a running self-test, a bounded number of
 // times.
 constexpr int kSelfTestWaitSeconds = 3;
@@ -168,7 +165,7 @@ int PdDataMfi::getConnectorName(uint8_t port, std::string& out, uint8_t noLaneCo
         return rc;
     ConnectorList list(connectors);
     uint32_t lanes = 0;
-    bool nvme = pdInfo->intfTypeEx == kIntfNvme;
+    bool nvme = pdInfo->intfTypeEx == INTF_TYPE_NVME;
     if (nvme) {
         auto table = std::make_unique<ZR_PCIE_LANE_CONNECTIONS>();
         std::memset(table.get(), 0, sizeof *table);
@@ -313,8 +310,8 @@ int PdDataMfi::getPDPowerOnHours(uint64_t* hours, std::string& errorText, uint8_
         }
     }
     uint64_t value = 0;
-    uint8_t intf = pdInfo->intfType >> 4;
-    if (intf == kIntfSata && pdInfo->satBridgeExists == 0) {
+    uint8_t intf = zrPdInterface(*pdInfo);
+    if (intf == INTF_TYPE_SATA && pdInfo->satBridgeExists == 0) {
         uint8_t smart[512] = {};
         rc = sendStp(pdRequestForm(PdRequest::SmartReadPowerOn), deviceId, smart, sizeof smart);
         if (rc != 0) {
@@ -330,7 +327,7 @@ int PdDataMfi::getPDPowerOnHours(uint64_t* hours, std::string& errorText, uint8_
             std::memcpy(&whole, e + 5, sizeof whole);
             value = static_cast<uint64_t>(static_cast<float>(ms) / 3600000.0f) + whole;
         }
-    } else if (intf == kIntfSas || intf == kIntfNvme) {
+    } else if (intf == INTF_TYPE_SAS || intf == INTF_TYPE_NVME) {
         if (!isDriveLogPageSupported(0x10)) {
             errorText = "Un-supported drive option";
             return -1;

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr uint8_t kTapeDevice = 1;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 constexpr size_t kInquiryDump = 128;
 constexpr size_t kInquiryAnswer = 256;
 constexpr size_t kAtaIdentifySize = 512;
@@ -60,7 +58,7 @@ int PdDataMfi::PdInfoDetail(json::Object& out)
     fillDetailState(ctx, state);
     detail[ctx.title("Drive ", " State")] = std::move(state);
 
-    if (info.intfType >> 4 == kIntfNvme) {
+    if (zrPdInterface(info) == INTF_TYPE_NVME) {
         ctx.identify.reset(new uint8_t[PdDetailContext::kIdentifySize]());
         ctx.identifyValid = getNVMeIdentityData(ctx.identify.get()) == 0;
     }
@@ -86,7 +84,7 @@ void PdDataMfi::addInquiryData(json::Object& out)
 {
     const _ZR_PD_INFO& info = *pdInfo;
     std::string dump;
-    if (info.intfType >> 4 != kIntfSata || info.satBridgeExists != 0) {
+    if (zrPdInterface(info) != INTF_TYPE_SATA || info.satBridgeExists != 0) {
         // Without the RAID provider there is nothing to ask.
         if (!getMfiDataProvider(255))
             return;

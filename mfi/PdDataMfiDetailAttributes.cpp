@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 constexpr uint8_t kSerialPage = 0x80;
 constexpr uint8_t kNandMedia = 2;
 constexpr uint8_t kSubTypeSlotted = 2;
@@ -50,23 +47,23 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
 {
     const _ZR_PD_INFO& info = *pdInfo;
     const uint8_t* inquiry = info.inquiryData;
-    uint8_t code = info.intfType >> 4;
+    uint8_t code = zrPdInterface(info);
     uint8_t type = info.intfTypeEx;
     bool bridged = info.satBridgeExists != 0;
     bool oem = commandSettings().ctrlMode3;
     const uint8_t* identify = ctx.identifyValid ? ctx.identify.get() : nullptr;
 
     std::string serial;
-    if (code != kIntfNvme && isDrivePageSupported(kSerialPage)) {
+    if (code != INTF_TYPE_NVME && isDrivePageSupported(kSerialPage)) {
         debugLog(4, "Drive deviceID=%d (PdDataMfi::PdInfoDetail) drive sno is supported", info.deviceId);
         char page[256] = {};
         getVPDPage80SNo(page);
         serial = page;
     }
     if (serial.empty()) {
-        if (code != kIntfSata || bridged)
-            serial = identify && code == kIntfNvme ? printableBytes(identify + 4, 20)
-                                                   : printableBytes(inquiry + 36, 20);
+        if (code != INTF_TYPE_SATA || bridged)
+            serial = identify && code == INTF_TYPE_NVME ? printableBytes(identify + 4, 20)
+                                                        : printableBytes(inquiry + 36, 20);
         else
             serial = sataStrings(ctx) ? printableBytes(ctx.sata, 20) : printableBytes(inquiry + 36, 20);
     }
@@ -74,14 +71,14 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
     a["Manufacturer Id"] = text(storedText(inquiry + 8, 8));
 
     std::string productId = printableBytes(inquiry + 16, 16);
-    if (code == kIntfSas || bridged)
+    if (code == INTF_TYPE_SAS || bridged)
         a["Model Number"] = text(productId);
-    else if (code == kIntfSata)
+    else if (code == INTF_TYPE_SATA)
         a["Model Number"] =
             text(sataStrings(ctx) ? trimTrailingBlanks(printableBytes(ctx.sata + 20, 40)) : productId);
-    else if (code == kIntfNvme && identify)
+    else if (code == INTF_TYPE_NVME && identify)
         a["Model"] = text(printableBytes(identify + 24, 40));
-    else if (code == kIntfNvme)
+    else if (code == INTF_TYPE_NVME)
         a["Model Number"] = text(productId);
 
     std::string vendor;
@@ -100,16 +97,16 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
     getPdWwn(wwn, sizeof wwn);
     a["WWN"] = text(wwn[0] ? wwn : "NA");
 
-    if (type == kIntfSata) {
+    if (type == INTF_TYPE_SATA) {
         std::string revision = sataStrings(ctx) ? rawBytes(ctx.sata + 60, 8) : rawBytes(inquiry + 32, 4);
         a["Firmware Revision"] = text(revision.empty() ? "NA" : revision);
-    } else if (type == kIntfSas) {
+    } else if (type == INTF_TYPE_SAS) {
         char release[32] = {};
         int inq = getSASDriveInqInfo(release);
         a["Firmware Revision"] = text(rawBytes(inquiry + 32, 4));
         a["Firmware Release Number"] =
             text(inq == 0 && release[0] ? rawBytes(reinterpret_cast<const uint8_t*>(release), 8) : "NA");
-    } else if (type == kIntfNvme) {
+    } else if (type == INTF_TYPE_NVME) {
         a["Firmware Revision"] =
             text(identify ? printableBytes(identify + 64, 8) : rawBytes(inquiry + 32, 4));
     }
@@ -119,7 +116,7 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
     a["Non Coerced size"] = text(sizeText(info.nonCoercedSize, info.blockSize));
     a["Device Speed"] = text(speedWord(info.pdSpeed));
     a["Link Speed"] = text(speedWord(info.linkSpeed));
-    if (type == kIntfSata)
+    if (type == INTF_TYPE_SATA)
         a["NCQ setting"] = text(ctx.test(&Adapter::isNCQSupported) ? enabled(info.properties & 0x20) : "N/A");
     a["Write Cache"] = text(ctx.test(&Adapter::isWCESupported) ? enabled(info.properties & 0x40) : "N/A");
     a["Logical Sector Size"] = text(formatSectorSize(info.blockSize));
@@ -156,7 +153,7 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
         a["Box"] = json::Signed(box);
     }
 
-    if (type == kIntfNvme && ctx.test(&Adapter::isNvmeWidthsSupported)) {
+    if (type == INTF_TYPE_NVME && ctx.test(&Adapter::isNvmeWidthsSupported)) {
         uint8_t width = info.nvmeMaxWidth & 0x0F;
         a["Max lane width"] = text(width ? std::to_string(getNVMeMaxWidth(width)) : "Unknown");
     }

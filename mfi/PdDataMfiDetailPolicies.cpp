@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kIntfNvme = 5;
 constexpr uint8_t kSubTypeSlotted = 2;
 constexpr size_t kBridgeVersionSize = 158;
 
@@ -131,7 +130,7 @@ void PdDataMfi::fillDetailPolicies(PdDetailContext& ctx, json::Object& p)
     p["Multipath"] = text(yesNo(info.pathSasAddr[0] != 0 && info.pathSasAddr[1] != 0));
 
     json::Array paths;
-    uint8_t code = info.intfType >> 4;
+    uint8_t code = zrPdInterface(info);
     for (uint8_t i = 0; i < 2 && i < info.pathCount; ++i) {
         // A port is passive when its own bit says so.
         bool passive = bit(info.pathFlags, i);
@@ -144,7 +143,7 @@ void PdDataMfi::fillDetailPolicies(PdDetailContext& ctx, json::Object& p)
         port["Status"] = text(passive ? "Passive" : "Active");
         port["Linkspeed"] = text(speedWord(speed));
         std::snprintf(line, sizeof line, "0x%llx", static_cast<unsigned long long>(address));
-        port[code == kIntfNvme ? "WWID" : "SAS address"] = text(line);
+        port[code == INTF_TYPE_NVME ? "WWID" : "SAS address"] = text(line);
         paths.Insert(port);
     }
     p["Port Information"] = paths;

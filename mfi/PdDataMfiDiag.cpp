@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 constexpr uint32_t kCounterPageSize = 512;
 constexpr uint32_t kSmpRequestSize = 12;
 constexpr uint32_t kSmpResponseSize = 1032;
@@ -111,11 +109,11 @@ int PdDataMfi::getDrvErrCounters(uint8_t** counters)
     if (rc != 0)
         return rc;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getDrvErrCounters) ", pdInfo->deviceId);
-    uint8_t intf = pdInfo->intfType >> 4;
-    if (intf == kIntfNvme)
+    uint8_t intf = zrPdInterface(*pdInfo);
+    if (intf == INTF_TYPE_NVME)
         return -1;
     auto* page = new uint8_t[kCounterPageSize]();
-    if (intf == kIntfSata) {
+    if (intf == INTF_TYPE_SATA) {
         if (sendScsi(PdRequest::AtaReadPhyEvents, pdInfo->deviceId, page) != 0) {
             delete[] page;
             return -1;
@@ -134,11 +132,11 @@ int PdDataMfi::resetDrvErrCounters()
     if (rc != 0)
         return rc;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::resetDrvErrCounters) ", pdInfo->deviceId);
-    uint8_t intf = pdInfo->intfType >> 4;
-    if (intf == kIntfNvme)
+    uint8_t intf = zrPdInterface(*pdInfo);
+    if (intf == INTF_TYPE_NVME)
         return -1;
     uint8_t page[kCounterPageSize] = {};
-    if (intf == kIntfSata)
+    if (intf == INTF_TYPE_SATA)
         return sendScsi(PdRequest::AtaReadPhyEventsReset, pdInfo->deviceId, page);
     return sendScsi(PdRequest::LogSelectReset, pdInfo->deviceId, page);
 }
@@ -171,7 +169,7 @@ int PdDataMfi::checkifVESTRAdrive(uint8_t* isOem, uint8_t* fru)
     debugLog(3, "Drive deviceID=%d (PdDataMfi::checkifVESTRAdrive) ", pdInfo->deviceId);
     *isOem = 0;
     const OemIdentity& oem = kOemIdentity;
-    if (pdInfo->intfType >> 4 == kIntfSata && pdInfo->satBridgeExists == 0) {
+    if (zrPdInterface(*pdInfo) == INTF_TYPE_SATA && pdInfo->satBridgeExists == 0) {
         uint8_t identify[kIdentifySize] = {};
         rc = getSATAIdentifyData(identify);
         if (rc != 0)

@@ -117,7 +117,7 @@ int PdDataMfi::PdInfo(json::Object& row)
         row["State"] = json::String(info.fwState == 0 ? "UGood" : info.fwState == 1 ? "UBad" : "-");
         row["DG"] = json::String("-");
         row["Size"] = json::String("-");
-        row["Intf"] = json::String(interfaceWord(info.intfTypeEx, 5));
+        row["Intf"] = json::String(interfaceWord(info.intfTypeEx, INTF_TYPE_NVME));
         row["Med"] = json::String("TAPE");
         row["SED"] = json::String("-");
         row["PI"] = json::String("-");
@@ -165,8 +165,8 @@ int PdDataMfi::PdInfo(json::Object& row)
         size = formatDriveSize(raw ? info.rawSize : info.coercedSize, info.blockSize);
     }
     row["Size"] = json::String(size);
-    uint8_t intf = info.intfType >> 4;
-    row["Intf"] = json::String(interfaceWord(intf, 6));
+    uint8_t intf = zrPdInterface(info);
+    row["Intf"] = json::String(interfaceWord(intf, INTF_TYPE_AHCI));
     if (info.mediaType == 0 || info.mediaType == 1)
         row["Med"] = json::String(info.mediaType == 1 ? "SSD" : "HDD");
     row["SED"] = json::String(info.security & 1 ? "Y" : "N");
@@ -175,8 +175,8 @@ int PdDataMfi::PdInfo(json::Object& row)
 
     // SAS drives and bridged SATA drives show their INQUIRY product text.
     std::string model = printableText(info.inquiryData + 16, 16);
-    if (intf != 2 && info.satBridgeExists == 0) {
-        if (intf == 3) {
+    if (intf != INTF_TYPE_SAS && info.satBridgeExists == 0) {
+        if (intf == INTF_TYPE_SATA) {
             uint8_t identity[68] = {};
             uint8_t length = 0;
             if (getSATAPDRevision(identity, &length) == 0) {
@@ -184,7 +184,7 @@ int PdDataMfi::PdInfo(json::Object& row)
                 while (model.size() > 1 && model.back() == ' ')
                     model.pop_back();
             }
-        } else if (intf == 5) {
+        } else if (intf == INTF_TYPE_NVME) {
             auto identify = std::make_unique<uint8_t[]>(4096);
             if (getNVMeIdentityData(identify.get()) == 0)
                 model = printableText(identify.get() + 24, 40);

@@ -14,9 +14,6 @@
 namespace {
 
 constexpr uint32_t kSector = 512;
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 
 // Direction codes of a pass-through request.
 constexpr uint8_t kDirNone = 0;
@@ -71,7 +68,7 @@ int PdDataMfi::PdSmartInfo(uint8_t* buffer, uint32_t length, uint8_t interfaceCo
     if (rc != 0)
         return rc;
     uint16_t deviceId = pdInfo->deviceId;
-    if (interfaceCode == kIntfSata) {
+    if (interfaceCode == INTF_TYPE_SATA) {
         PdRequestForm form = pdRequestForm(PdRequest::SmartReadData);
         form.bytes[12] = static_cast<uint8_t>(length >> 9);
         rc = sendStp(form, deviceId, buffer, length);
@@ -80,7 +77,7 @@ int PdDataMfi::PdSmartInfo(uint8_t* buffer, uint32_t length, uint8_t interfaceCo
         // A failed read is reported as such, whatever the transport's status.
         return rc;
     }
-    if (interfaceCode == kIntfSas || interfaceCode == kIntfNvme)
+    if (interfaceCode == INTF_TYPE_SAS || interfaceCode == INTF_TYPE_NVME)
         return sendScsi(pdRequestForm(PdRequest::LogInfoExceptions), deviceId, buffer, length);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "model/DriveMixMatrix.h"
 
 #include "model/PhysicalDevice.h"
+#include "records/mfi/ZrPdInfo.h"
 
 void DriveMixMatrix::reset()
 {
@@ -46,5 +47,5 @@ uint8_t DriveMixMatrix::kindOf(PhysicalDevice* pd)
     uint8_t interfaceCode = 255;
     pd->getPhyDeviceType(&media);
     pd->getDeviceInterface(&interfaceCode);
-    return static_cast<uint8_t>((media != 0 ? 2 : 0) + (interfaceCode != 2 ? 1 : 0));
+    return static_cast<uint8_t>((media != 0 ? 2 : 0) + (interfaceCode != INTF_TYPE_SAS ? 1 : 0));
 }

@@ -9,6 +9,7 @@
 #include "model/RmData.h"
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/CorError.h"
 
 namespace {
@@ -346,8 +347,8 @@ int SnapShotRaidManager::getConfigurablePdList(ArrayList<PhysicalDevice*>** out,
         uint8_t configurable = 0;
         if (pd->isConfigurable(&configurable) != 0 || configurable != 1)
             continue;
-        uint8_t interfaceCode = 3;
-        if (sataOnly && (pd->getDeviceInterface(&interfaceCode) != 0 || interfaceCode != 3))
+        uint8_t interfaceCode = INTF_TYPE_SATA;
+        if (sataOnly && (pd->getDeviceInterface(&interfaceCode) != 0 || interfaceCode != INTF_TYPE_SATA))
             continue;
         result->add(pd);
     }

@@ -8,13 +8,9 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/SnapShotRaidManager.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
-
-constexpr uint8_t kSas = 2;
-constexpr uint8_t kSata = 3;
-constexpr uint8_t kNvme = 5;
-constexpr uint8_t kAhci = 6;
 
 bool isMirror(uint8_t level) { return level == raid_level::kRaid1 || level == raid_level::kRaid10; }
 
@@ -96,13 +92,13 @@ int UnCfgdVdOnFreshPd::getAllowedRaidLevels(ArrayList<unsigned char>** out, uint
         if (!pd || pd->getDeviceInterface(&intf) != 0 || pd->getPhyDeviceType(&media) != 0)
             continue;
         bool ssd = media != 0;
-        if (intf == kSas)
+        if (intf == INTF_TYPE_SAS)
             ++(ssd ? sasSsd : sasHdd);
-        else if (intf == kSata)
+        else if (intf == INTF_TYPE_SATA)
             ++(ssd ? sataSsd : sataHdd);
-        else if (intf == kNvme)
+        else if (intf == INTF_TYPE_NVME)
             sawNvme = true, ++nvme[ssd];
-        else if (intf == kAhci)
+        else if (intf == INTF_TYPE_AHCI)
             sawAhci = true, ++ahci[ssd];
     }
     const DriveMixMatrix* mix = mixRules(controller);
@@ -153,15 +149,15 @@ int UnCfgdVdOnFreshPd::isDriveMixAllowed(PhysicalDevice* drive)
     uint8_t intf = 0, media = 0;
     if (drive->getDeviceInterface(&intf) != 0 || drive->getPhyDeviceType(&media) != 0)
         return 0;
-    if (intf == kNvme || intf == kAhci)
+    if (intf == INTF_TYPE_NVME || intf == INTF_TYPE_AHCI)
         return 1;
-    if (intf != kSas && intf != kSata)
+    if (intf != INTF_TYPE_SAS && intf != INTF_TYPE_SATA)
         return 0;
     const DriveMixMatrix* mix = mixRules(controller);
     if (!mix)
         return 0;
     bool ssd = media != 0;
-    auto kind = static_cast<uint8_t>((ssd ? 2 : 0) + (intf != kSas ? 1 : 0));
+    auto kind = static_cast<uint8_t>((ssd ? 2 : 0) + (intf != INTF_TYPE_SAS ? 1 : 0));
     int64_t compatible = 0;
     uint32_t ofKind[4] = {};
     for (uint16_t i = 0; i < candidates->getCount(); ++i) {
@@ -429,8 +425,11 @@ int UnCfgdVdOnFreshPd::candidatesOf(uint8_t interfaceCode, ArrayList<PhysicalDev
     return 0;
 }
 
-int UnCfgdVdOnFreshPd::getSasCandidates(ArrayList<PhysicalDevice*>** out) { return candidatesOf(kSas, out); }
+int UnCfgdVdOnFreshPd::getSasCandidates(ArrayList<PhysicalDevice*>** out)
+{
+    return candidatesOf(INTF_TYPE_SAS, out);
+}
 int UnCfgdVdOnFreshPd::getSataCandidates(ArrayList<PhysicalDevice*>** out)
 {
-    return candidatesOf(kSata, out);
+    return candidatesOf(INTF_TYPE_SATA, out);
 }

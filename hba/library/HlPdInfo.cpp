@@ -13,6 +13,7 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
@@ -30,16 +31,7 @@ constexpr uint32_t kStopStatus = 0x7115;
 constexpr uint32_t kStatus7008 = 0x7008;
 constexpr uint8_t kTypeTape = 1;
 constexpr uint8_t kTypeEnclosure = 13;
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
-constexpr uint8_t kIntfPcieScsi = 8;
 constexpr unsigned kPortsInOneByte = 16;
-
-void setInterface(_ZR_PD_INFO* r, uint8_t code)
-{
-    r->intfType = static_cast<uint8_t>((r->intfType & 0x0F) | code << 4);
-}
 
 uint8_t sasRateCode(uint8_t rate) { return rate >= 8 && rate <= 12 ? static_cast<uint8_t>(rate - 7) : 0; }
 
@@ -242,7 +234,7 @@ uint32_t capacity(uint32_t ctrlId, _ZR_PD_INFO* r, ItPdInfo* e, uint32_t earlier
         uint8_t luns[HL_MAX_LUNS] = {};
         uint8_t count = 1;
         uint32_t status = earlier;
-        if (r->intfTypeEx == kIntfSas) {
+        if (r->intfTypeEx == INTF_TYPE_SAS) {
             uint32_t lunStatus = GetLunInfo(ctrlId, e->targetId, &count, luns);
             if (lunStatus != HL_SUCCESS) {
                 CHLDebug_Log(HL_LOG_ERROR, "%s: GetLunInfo failed rval 0x%x", self, lunStatus);
@@ -417,13 +409,13 @@ uint32_t fillSasDeviceInfo(uint32_t ctrlId, _ZR_PD_INFO* r, const ItPdInfo& e)
     bool sata = (e.deviceInfo & (MPI_SAS_DEVICE_STP_TARGET | MPI_SAS_DEVICE_SATA_DEVICE)) != 0;
     bool ssp = (e.deviceInfo & MPI_SAS_DEVICE_SSP_TARGET) != 0;
     if (sata)
-        setInterface(r, kIntfSata);
+        zrPdSetInterface(*r, INTF_TYPE_SATA);
     if (ssp)
-        setInterface(r, kIntfSas);
+        zrPdSetInterface(*r, INTF_TYPE_SAS);
     if (e.scsiDevType == 0 && sata)
-        r->intfTypeEx = kIntfSata;
+        r->intfTypeEx = INTF_TYPE_SATA;
     if (ssp)
-        r->intfTypeEx = kIntfSas;
+        r->intfTypeEx = INTF_TYPE_SAS;
     r->enclPosition = page.enclosureLevel;
     return connectorIndexes(ctrlId, r, dev.connectorName, second);
 }
@@ -444,17 +436,17 @@ uint32_t fillPcieDeviceInfo(uint32_t ctrlId, _ZR_PD_INFO* r, const ItPdInfo& e)
     fromEntry(r, e);
     if (e.scsiDevType == 0 || e.scsiDevType == kTypeEnclosure) {
         if (e.deviceInfo == MPI_PCIE_DEVICE_NVME) {
-            setInterface(r, kIntfNvme);
-            r->intfTypeEx = kIntfNvme;
+            zrPdSetInterface(*r, INTF_TYPE_NVME);
+            r->intfTypeEx = INTF_TYPE_NVME;
         } else if (e.deviceInfo == MPI_PCIE_DEVICE_SCSI) {
-            setInterface(r, kIntfPcieScsi);
-            r->intfTypeEx = kIntfPcieScsi;
+            zrPdSetInterface(*r, INTF_TYPE_PCIE_SCSI);
+            r->intfTypeEx = INTF_TYPE_PCIE_SCSI;
         }
     }
     r->enclPosition = dev.enclosureLevel;
     r->nvmeMaxWidth = static_cast<uint8_t>(EncodePcieWidth(dev.maxPortWidth) |
                                            EncodePcieWidth(dev.negotiatedPortWidth) << 4);
-    r->intfTypeEx = kIntfNvme;
+    r->intfTypeEx = INTF_TYPE_NVME;
     PageBuffer page2(HL_PCIE_DEVICE_PAGE2_SIZE);
     if (!page2.ok()) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pPcieDevPage2] Memory alloc failed", self);
@@ -482,8 +474,8 @@ uint8_t GetDeviceSpeed(const DevSel* sel, const _ZR_PD_INFO* r)
     auto buffer = std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[kSpeedBuffer]());
     if (!buffer)
         return 0;
-    bool sas = (r->intfType >> 4) == kIntfSas;
-    uint32_t status = FireSCSIModesense(sel, kSpeedData, buffer.get(), sas ? kIntfSas : kIntfSata);
+    bool sas = zrPdInterface(*r) == INTF_TYPE_SAS;
+    uint32_t status = FireSCSIModesense(sel, kSpeedData, buffer.get(), sas ? INTF_TYPE_SAS : INTF_TYPE_SATA);
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_INFO, "%s: FireSCSIModesense failed!! deviceId %d, rval 0x%x", self, r->deviceId,
                      status);

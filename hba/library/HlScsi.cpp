@@ -14,6 +14,7 @@
 #include "hba/library/HlScsiCache.h"
 #include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 
@@ -416,7 +417,7 @@ uint32_t FireSCSIModesense(const DevSel* sel, uint32_t length, uint8_t* buffer, 
     }
     const uint8_t sas[6] = {0x1A, 0x08, 0x19, 0x01, 0xFF, 0x00};
     const uint8_t sata[6] = {0x12, 0x01, 0x89, 0x02, 0x00, 0x00};
-    frame.setCdb(interface == 2 ? sas : sata, 6);
+    frame.setCdb(interface == INTF_TYPE_SAS ? sas : sata, 6);
     uint32_t status = FireScsiCmd(sel->ctrlId, frame.get());
     if (status != HL_SUCCESS)
         return status;

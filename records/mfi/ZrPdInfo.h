@@ -32,7 +32,7 @@ struct _ZR_PD_INFO {
     uint8_t linkSpeed;
     // Bit 1 in a VD, 2 global spare, 3 dedicated spare, 4 foreign.
     uint8_t ddfState;
-    // Bits 4-7: 1 parallel SCSI, 2 SAS, 3 SATA, 4 FC, 5 NVMe, 6 AHCI.
+    // Bits 4-7: the interface code (INTF_TYPE_*).
     uint8_t intfType;
     uint8_t reserved190[2];
     uint8_t pathCount;
@@ -69,6 +69,7 @@ struct _ZR_PD_INFO {
     char bridgeProductId[16];
     char bridgeRevision[4];
     uint8_t satBridgeExists;
+    // The interface code (INTF_TYPE_*) as a whole byte.
     uint8_t intfTypeEx;
     // Degrees Celsius; 0xFF not reported here.
     uint8_t temperature;
@@ -167,6 +168,25 @@ static_assert(offsetof(_ZR_PD_INFO, pciVendorId) == 432);
 static_assert(offsetof(_ZR_PD_INFO, pciSubDeviceId) == 438);
 static_assert(offsetof(_ZR_PD_INFO, pciRevision) == 440);
 static_assert(offsetof(_ZR_PD_INFO, unrecoveredMediumErrorCount) == 444);
+
+// Interface codes of intfType (bits 4-7) and intfTypeEx, the same on the
+// RAID and the HBA side.
+constexpr uint8_t INTF_TYPE_SCSI = 1;
+constexpr uint8_t INTF_TYPE_SAS = 2;
+constexpr uint8_t INTF_TYPE_SATA = 3;
+constexpr uint8_t INTF_TYPE_FC = 4;
+constexpr uint8_t INTF_TYPE_NVME = 5;
+constexpr uint8_t INTF_TYPE_AHCI = 6;
+// A PCIe drive that takes SCSI commands, behind an HBA.
+constexpr uint8_t INTF_TYPE_PCIE_SCSI = 8;
+
+// The interface code of intfType.
+constexpr uint8_t zrPdInterface(const _ZR_PD_INFO& info) { return static_cast<uint8_t>(info.intfType >> 4); }
+// Sets the interface code of intfType; bits 0-3 stay.
+constexpr void zrPdSetInterface(_ZR_PD_INFO& info, uint8_t code)
+{
+    info.intfType = static_cast<uint8_t>((info.intfType & 0x0F) | code << 4);
+}
 
 // Mailbox bytes 0-1: the device id.
 constexpr uint32_t ZR_DCMD_PD_GET_INFO = 0x02020000;

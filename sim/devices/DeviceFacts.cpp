@@ -20,7 +20,8 @@ struct InterfaceName {
 };
 
 constexpr InterfaceName kInterfaces[] = {
-    {"SCSI", kIntfScsi}, {"SAS", kIntfSas}, {"SATA", kIntfSata}, {"FC", kIntfFc}, {"NVMe", kIntfNvme},
+    {"SCSI", INTF_TYPE_SCSI}, {"SAS", INTF_TYPE_SAS},   {"SATA", INTF_TYPE_SATA},
+    {"FC", INTF_TYPE_FC},     {"NVMe", INTF_TYPE_NVME},
 };
 
 bool hasId(const json& entry, uint64_t deviceId)
@@ -130,7 +131,7 @@ DriveFacts driveFacts(const json& controller, const json& drive)
     for (const InterfaceName& n : kInterfaces)
         if (intf == n.name)
             f.interfaceCode = n.code;
-    f.bridged = f.interfaceCode == kIntfSata && drive.value("bridged", false);
+    f.bridged = f.interfaceCode == INTF_TYPE_SATA && drive.value("bridged", false);
     f.deviceType = textAt(drive, "type", "disk") == "tape" ? kTypeTape : kTypeDisk;
     f.ssd = textAt(drive, "media", "HDD") == "SSD";
     f.vendor = textAt(drive, "vendor", "ZEPHDISK");

@@ -10,16 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/mfi/ZrPdInfo.h"
+
 namespace sim {
 
 using nlohmann::json;
-
-// Interface codes as the drive records carry them (bits 4-7 of intfType).
-constexpr uint8_t kIntfScsi = 1;
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfFc = 4;
-constexpr uint8_t kIntfNvme = 5;
 
 // SCSI peripheral device types.
 constexpr uint8_t kTypeDisk = 0x00;
@@ -37,7 +32,7 @@ struct PhyErrors {
 
 struct DriveFacts {
     uint16_t deviceId = 0;
-    uint8_t interfaceCode = kIntfSas;
+    uint8_t interfaceCode = INTF_TYPE_SAS;
     // A SATA drive behind a SAS-SATA bridge.
     bool bridged = false;
     uint8_t deviceType = kTypeDisk;

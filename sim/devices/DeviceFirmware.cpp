@@ -174,7 +174,7 @@ bool takesMode(const json& device, uint8_t mode)
 bool takeTransfer(const json& facts, json* raid, json& device, bool enclosure, const std::string& stem,
                   const uint8_t* cdb, bool ata, const uint8_t* data, uint32_t length, bool* changed)
 {
-    if (ata && (enclosure || driveFacts(facts, device).interfaceCode != kIntfSata))
+    if (ata && (enclosure || driveFacts(facts, device).interfaceCode != INTF_TYPE_SATA))
         return false;
     *changed = true;
     uint8_t mode = 0;

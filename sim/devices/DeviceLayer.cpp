@@ -80,7 +80,7 @@ uint32_t serveStp(LibCommand& cmd, json& controller, bool* changed)
     json* drive = findDrive(controller, request.header->targetId);
     if (!drive)
         return kStatusNoSuchDevice;
-    if (driveFacts(controller, *drive).interfaceCode != kIntfSata)
+    if (driveFacts(controller, *drive).interfaceCode != INTF_TYPE_SATA)
         return kStatusInvalidCommand;
     const uint8_t* fis = request.header->fis;
     bool smart = fis[0] == 0x27 && fis[2] == 0xB0 && fis[5] == 0x4F && fis[6] == 0xC2;
@@ -111,7 +111,7 @@ uint32_t serveNvme(LibCommand& cmd, json& controller, bool*)
     json* drive = findDrive(controller, request.header->deviceId);
     if (!drive)
         return kStatusNoSuchDevice;
-    if (driveFacts(controller, *drive).interfaceCode != kIntfNvme)
+    if (driveFacts(controller, *drive).interfaceCode != INTF_TYPE_NVME)
         return kStatusInvalidCommand;
     NvmeCommand c{controller, *drive, request.header->command, request.data, request.dataLength};
     runNvmeCommand(c);

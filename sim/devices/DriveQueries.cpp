@@ -86,7 +86,7 @@ bool reportLuns(DeviceCommand& c)
 bool phyControlPage(DeviceCommand& c)
 {
     DriveFacts f = driveFacts(c.controller, c.device);
-    if (c.enclosure || f.interfaceCode != kIntfSas) {
+    if (c.enclosure || f.interfaceCode != INTF_TYPE_SAS) {
         setSense(c, 5, 0x24, 0);
         return true;
     }
@@ -140,7 +140,7 @@ bool securityProtocolIn(DeviceCommand& c)
 bool ataInformationPage(DeviceCommand& c)
 {
     DriveFacts f = driveFacts(c.controller, c.device);
-    if (c.enclosure || f.interfaceCode != kIntfSata) {
+    if (c.enclosure || f.interfaceCode != INTF_TYPE_SATA) {
         setSense(c, 5, 0x24, 0);
         return true;
     }

@@ -44,7 +44,7 @@ ExpanderPhy drivePhy(const json& controller, const json& drive, bool secondPath)
     ExpanderPhy p;
     p.kind = Attached::Drive;
     p.sasAddress = sasAddress(controller, drive) + (secondPath ? 1 : 0);
-    p.sata = driveFacts(controller, drive).interfaceCode == kIntfSata;
+    p.sata = driveFacts(controller, drive).interfaceCode == INTF_TYPE_SATA;
     return p;
 }
 

@@ -24,8 +24,8 @@ Identity identityOf(const json& controller, const json& device, bool enclosure)
 {
     if (enclosure) {
         EnclosureFacts e = enclosureFacts(controller, device);
-        return {kTypeEnclosure, e.vendor,     e.product, e.revision,
-                e.serial,       e.sasAddress, kIntfSas,  e.revision};
+        return {kTypeEnclosure, e.vendor,     e.product,     e.revision,
+                e.serial,       e.sasAddress, INTF_TYPE_SAS, e.revision};
     }
     DriveFacts d = driveFacts(controller, device);
     std::string revision = d.firmware.size() > 4 ? d.firmware.substr(d.firmware.size() - 4) : d.firmware;
@@ -104,7 +104,7 @@ std::vector<uint8_t> deviceIdentification(const json& controller, const json& de
     uint8_t naa[12] = {0x01, 0x03, 0x00, 0x08};
     putBe64(naa + 4, id.address);
     body.insert(body.end(), naa, naa + sizeof naa);
-    if (!enclosure && id.interfaceCode == kIntfSas) {
+    if (!enclosure && id.interfaceCode == INTF_TYPE_SAS) {
         char name[25] = {};
         std::snprintf(name, sizeof name, "naa.%016llX", static_cast<unsigned long long>(id.address));
         uint8_t head[4] = {0x03, 0x08, 0x00, 24};

@@ -12,7 +12,7 @@ namespace {
 std::vector<uint8_t> supportedPages(const DriveFacts& f)
 {
     std::vector<uint8_t> pages = {0x00, 0x0D, 0x10};
-    if (f.interfaceCode == kIntfSas)
+    if (f.interfaceCode == INTF_TYPE_SAS)
         pages.push_back(0x18);
     pages.push_back(0x2F);
     if (f.bridged)

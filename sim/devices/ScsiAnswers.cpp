@@ -224,7 +224,10 @@ uint32_t readBuffer(ScsiExchange& x)
     return reply(x, block, sizeof block, allocation);
 }
 
-bool isSata(const ScsiExchange& x) { return driveFacts(x.controller, x.device).interfaceCode == kIntfSata; }
+bool isSata(const ScsiExchange& x)
+{
+    return driveFacts(x.controller, x.device).interfaceCode == INTF_TYPE_SATA;
+}
 
 // ATA PASS-THROUGH(12) with IDENTIFY DEVICE.
 uint32_t ataPassThrough12(ScsiExchange& x)
@@ -256,7 +259,7 @@ uint32_t ataPassThrough16(ScsiExchange& x)
 uint32_t readDefectData10(ScsiExchange& x)
 {
     uint8_t code = driveFacts(x.controller, x.device).interfaceCode;
-    if (code == kIntfSata || code == kIntfNvme)
+    if (code == INTF_TYPE_SATA || code == INTF_TYPE_NVME)
         return refuse(x, kStatusScsiError);
     // Byte 2: 0x10 asks for the primary list, 0x08 for the grown one.
     bool grown = (x.cdb[2] & 0x18) == 0x08;

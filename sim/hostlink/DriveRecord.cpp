@@ -203,8 +203,8 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     info->slotNumber = numberAt<uint8_t>(drive, "slot", 0);
     info->notSupported = drive.value("unsupported", false) ? 1 : 0;
     info->deviceType = f.deviceType;
-    bool nvme = f.interfaceCode == kIntfNvme;
-    uint8_t speed = nvme ? kSpeedPcie8 : f.interfaceCode == kIntfSata ? kSpeedSata6 : kSpeedSas12;
+    bool nvme = f.interfaceCode == INTF_TYPE_NVME;
+    uint8_t speed = nvme ? kSpeedPcie8 : f.interfaceCode == INTF_TYPE_SATA ? kSpeedSata6 : kSpeedSas12;
     info->pdSpeed = numberAt<uint8_t>(drive, "linkSpeed", speed);
     info->linkSpeed = info->pdSpeed;
     info->linkSpeedOther = info->pdSpeed;
@@ -214,7 +214,7 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     info->predFailCount = numberAt<uint32_t>(drive.value("smart", json::object()), "predictiveFailure");
     info->fwState = state;
     info->ddfState = ddfStateOf(controller, drive, f.deviceId);
-    info->intfType = static_cast<uint8_t>(f.interfaceCode << 4);
+    zrPdSetInterface(*info, f.interfaceCode);
     info->intfTypeEx = f.interfaceCode;
     fillPaths(controller, pathsOf(controller, drive, enclosure), f.sasAddress, info);
     if (drive.value("widePort", false))
@@ -250,7 +250,7 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     uint8_t props = static_cast<uint8_t>(numberAt<uint8_t>(drive, "piType", 0) & 7);
     if (drive.value("pi", false))
         props |= 0x10;
-    if (drive.value("ncq", f.interfaceCode == kIntfSata))
+    if (drive.value("ncq", f.interfaceCode == INTF_TYPE_SATA))
         props |= 0x20;
     if (f.writeCache)
         props |= 0x40;
@@ -280,8 +280,8 @@ void fillEnclosure(const json& controller, const json& enclosure, _ZR_PD_INFO* i
     info->enclPosition = numberAt<uint8_t>(enclosure, "position", index + 1u);
     // A carrier or backplane gives its number of bays here.
     info->slotNumber = numberAt<uint8_t>(enclosure, "bays", 0xFF);
-    info->intfType = kIntfSas << 4;
-    info->intfTypeEx = kIntfSas;
+    zrPdSetInterface(*info, INTF_TYPE_SAS);
+    info->intfTypeEx = INTF_TYPE_SAS;
     info->fwState = 0;
     fillPaths(controller, {pathThrough(controller, enclosure)}, e.sasAddress, info);
     info->enclPartnerDevId = numberAt<uint16_t>(enclosure, "partner", kNoDevice);

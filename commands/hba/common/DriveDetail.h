@@ -16,9 +16,6 @@ class PdDataMfi;
 
 namespace drive_detail {
 
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 constexpr size_t kIdentitySize = 128;
 
 struct Context {

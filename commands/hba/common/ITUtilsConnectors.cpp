@@ -13,6 +13,8 @@
 #include "base/PrintableText.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 
 using namespace it_request;
 
@@ -213,7 +215,7 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
     uint8_t places[kMaxConnectors];
     std::memset(places, kNone, sizeof places);
     unsigned matched = 0;
-    if (type == kPcieInterface) {
+    if (type == INTF_TYPE_NVME) {
         uint8_t* lanes = nullptr;
         if (getPCIELaneConnections(kind, ctrlId, &lanes) == 0) {
             std::unique_ptr<uint8_t[]> owned(lanes);

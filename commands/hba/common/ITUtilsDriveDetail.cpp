@@ -74,10 +74,10 @@ json::Object attributesSection(const Context& ctx)
     const std::string product = printableBytes(inquiry + 16, 16);
     int ataStatus = -1;
     uint8_t ata[ITUtils::kAtaStringsSize] = {};
-    if (ctx.intf == kIntfSas || ctx.intf == kIntfNvme || pd.satBridgeExists) {
+    if (ctx.intf == INTF_TYPE_SAS || ctx.intf == INTF_TYPE_NVME || pd.satBridgeExists) {
         a["Model Number"] = text(ctx.nvmeOk ? printableBytes(ctx.nvme + 24, 40) : product);
-    } else if (ctx.intf == kIntfSata) {
-        ataStatus = ITUtils::getAtaIdentifyStrings(ctx.kind, static_cast<int>(ctx.ctrlId), kIntfSata,
+    } else if (ctx.intf == INTF_TYPE_SATA) {
+        ataStatus = ITUtils::getAtaIdentifyStrings(ctx.kind, static_cast<int>(ctx.ctrlId), INTF_TYPE_SATA,
                                                    pd.deviceId, ata);
         a["Model Number"] = text(ataStatus == 0 ? trimTrailingBlanks(printableBytes(ata + 20, 40)) : product);
     }
@@ -92,7 +92,7 @@ json::Object attributesSection(const Context& ctx)
     std::string firmware;
     if (ctx.nvmeOk)
         firmware = printableOnly(ctx.nvme + 64, 8);
-    else if (ataStatus != 0 || ctx.intf != kIntfSata)
+    else if (ataStatus != 0 || ctx.intf != INTF_TYPE_SATA)
         firmware = appendedDeviceText(inquiry + 32, 4);
     else
         firmware = appendedDeviceText(ata + 60, 8);
@@ -103,7 +103,7 @@ json::Object attributesSection(const Context& ctx)
     a["Non Coerced size"] = text(sizeText(pd.nonCoercedSize, pd.blockSize));
     a["Device Speed"] = text(speedWord(pd.pdSpeed));
     a["Link Speed"] = text(speedWord(pd.linkSpeed));
-    if (pd.intfTypeEx == kIntfSata)
+    if (pd.intfTypeEx == INTF_TYPE_SATA)
         a["NCQ setting"] = text("N/A");
     a["Sector Size"] = text(formatSectorBytes(pd.blockSize));
     a["Config ID"] = text("NA");
@@ -175,7 +175,7 @@ std::string serialNumber(const Context& ctx)
 
 void addInquiryData(const Context& ctx, json::Object& target)
 {
-    if (ctx.intf == kIntfSata || ctx.intf == kIntfSas || ctx.intf == kIntfNvme)
+    if (ctx.intf == INTF_TYPE_SATA || ctx.intf == INTF_TYPE_SAS || ctx.intf == INTF_TYPE_NVME)
         target["Inquiry Data"] = json::String(hexDump(ctx.identity, kIdentitySize), json::kStringWrap);
 }
 
@@ -199,8 +199,8 @@ int ITUtils::hlPdInfoDetail(Controller* controller, json::Object& out, uint16_t 
     if (rc != 0)
         return rc;
     ctx.pd = &pd;
-    ctx.intf = pd.intfType >> 4;
-    if (ctx.intf == kIntfSas)
+    ctx.intf = zrPdInterface(pd);
+    if (ctx.intf == INTF_TYPE_SAS)
         GetPDLunInfo(ctx.kind, static_cast<int>(ctx.ctrlId), ctx.intf, deviceId, &ctx.lun);
     if (pd.enclDeviceId == deviceId)
         return 0;
@@ -226,7 +226,7 @@ int ITUtils::hlPdInfoDetail(Controller* controller, json::Object& out, uint16_t 
     readInquiryData(ctx.kind, static_cast<int>(ctx.ctrlId), ctx.intf, deviceId, identity, ctx.lun);
     ctx.identity = identity;
     std::vector<uint8_t> nvme;
-    if (ctx.intf == kIntfNvme) {
+    if (ctx.intf == INTF_TYPE_NVME) {
         nvme.assign(kNvmeIdentifySize, 0);
         debugLog(3, "ITUtils::hlPdInfoDetail - Issuing getNVMEIdentify");
         int nvmeRc = getNVMEIdentify(ctx.kind, static_cast<int>(ctx.ctrlId), deviceId, nvme.data());

@@ -135,7 +135,7 @@ void tapeReport(const Context& ctx, json::Object& out)
     tape["Slot No"] = json::Signed(pd.slotNumber);
     tape["SCSI Device Type"] = text("Tape");
     tape["SAS address"] = text(hex(pd.pathSasAddr[0]));
-    tape["Interface Type"] = text(pd.intfTypeEx == 6 ? "AHCI" : interfaceWord(pd.intfTypeEx));
+    tape["Interface Type"] = text(pd.intfTypeEx == INTF_TYPE_AHCI ? "AHCI" : interfaceWord(pd.intfTypeEx));
     tape["Link Speed"] = text(sasSpeedWord(pd.linkSpeed));
     tape["Manufacturer Id"] = text(storedDeviceText(inquiry + 8, 8));
     tape["Model Number"] = text(storedDeviceText(inquiry + 16, 16));

@@ -5,6 +5,8 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "mfi/DriveSizeText.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/ControllerId.h"
 
 using namespace it_request;
@@ -16,9 +18,6 @@ constexpr uint8_t kSupportSecurityBit = 1u << 2;
 constexpr uint16_t kFdeCapable = 1u << 0;
 constexpr uint16_t kSecurityInfoValid = 1u << 10;
 constexpr uint16_t kNoEnclosure = 0xFFFF;
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
-constexpr uint8_t kIntfNvme = 5;
 constexpr size_t kProductAt = 16;
 constexpr size_t kProductLength = 16;
 constexpr size_t kNvmeModelAt = 24;
@@ -57,11 +56,11 @@ const char* stateText(uint16_t state, bool disk)
 const char* interfaceText(uint8_t intf)
 {
     switch (intf) {
-    case kIntfSas:
+    case INTF_TYPE_SAS:
         return "SAS";
-    case kIntfSata:
+    case INTF_TYPE_SATA:
         return "SATA";
-    case kIntfNvme:
+    case INTF_TYPE_NVME:
         return "NVMe";
     default:
         return "Unknown";
@@ -86,12 +85,12 @@ void firstMember(const _ZR_PD_INFO& pd, bool enclosure, json::Object& row)
 
 std::string diskModel(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool* present)
 {
-    const uint8_t intf = pd.intfType >> 4;
+    const uint8_t intf = zrPdInterface(pd);
     std::string product = printableText(pd.inquiryData + kProductAt, kProductLength);
     *present = true;
     std::string nvme;
     bool identified = false;
-    if (intf == kIntfNvme) {
+    if (intf == INTF_TYPE_NVME) {
         std::vector<uint8_t> identify(ITUtils::kNvmeIdentifySize, 0);
         debugLog(3, "ITUtils::hlGetPdInfo - Issuing getNVMEIdentify");
         int rc = ITUtils::getNVMEIdentify(kind, static_cast<int>(ctrlId), pd.deviceId, identify.data());
@@ -102,11 +101,12 @@ std::string diskModel(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool
             debugLog(3, "ITUtils::hlGetPdInfo - Data transfer size:%d", identify[kNvmeMdts]);
         }
     }
-    if (intf == kIntfSas || intf == kIntfNvme || pd.satBridgeExists)
+    if (intf == INTF_TYPE_SAS || intf == INTF_TYPE_NVME || pd.satBridgeExists)
         return identified ? nvme : product;
-    if (intf == kIntfSata) {
+    if (intf == INTF_TYPE_SATA) {
         uint8_t strings[ITUtils::kAtaStringsSize] = {};
-        if (ITUtils::getAtaIdentifyStrings(kind, static_cast<int>(ctrlId), kIntfSata, pd.deviceId, strings) != 0)
+        if (ITUtils::getAtaIdentifyStrings(kind, static_cast<int>(ctrlId), INTF_TYPE_SATA, pd.deviceId,
+                                           strings) != 0)
             return product;
         std::string model = printableText(strings + kAtaModelAt, kModelLength);
         size_t end = model.find_last_not_of(' ');
@@ -121,7 +121,7 @@ std::string diskModel(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool
 // the device is an enclosure itself.
 int diskRow(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool flag, bool enclosure, json::Object& row)
 {
-    const uint8_t intf = pd.intfType >> 4;
+    const uint8_t intf = zrPdInterface(pd);
     firstMember(pd, flag, row);
     row["DID"] = json::Signed(pd.deviceId);
     debugLog(3, "ITUtils::hlGetPdInfo  pdfwstate=%d", pd.fwState);

@@ -9,6 +9,7 @@
 #include "base/DebugLog.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -16,9 +17,6 @@ using namespace it_request;
 
 namespace {
 
-constexpr int kIntfSas = 2;
-constexpr int kIntfSata = 3;
-constexpr int kIntfNvme = 5;
 constexpr uint32_t kIdentityLength = 128;
 constexpr uint32_t kVpdLength = 255;
 constexpr size_t kVpdHeld = 256;
@@ -46,10 +44,10 @@ int ITUtils::readInquiryData(int kind, int ctrlId, int intf, uint16_t deviceId, 
     debugLog(3, "Entering ITUtils::readInquiryData targetId=%d scsiDevType=%d", deviceId, intf);
     const uint8_t* cdb = nullptr;
     uint8_t length = 0;
-    if (intf == kIntfSata) {
+    if (intf == INTF_TYPE_SATA) {
         cdb = kAtaIdentify;
         length = sizeof kAtaIdentify;
-    } else if (intf == kIntfSas || intf == kIntfNvme) {
+    } else if (intf == INTF_TYPE_SAS || intf == INTF_TYPE_NVME) {
         cdb = kInquiry;
         length = sizeof kInquiry;
     } else {
@@ -117,7 +115,7 @@ int ITUtils::getWWN(Controller* controller, char* out, uint8_t lun, _ZR_PD_INFO 
         return rc;
     if (!out)
         return 0;
-    if (type == kIntfSas || type == kIntfNvme) {
+    if (type == INTF_TYPE_SAS || type == INTF_TYPE_NVME) {
         // The walk stays within the 128 bytes read, whatever the lengths say.
         uint8_t remaining = page[3];
         size_t at = 4;
@@ -126,14 +124,14 @@ int ITUtils::getWWN(Controller* controller, char* out, uint8_t lun, _ZR_PD_INFO 
             const uint8_t length = page[at + 3];
             remaining = static_cast<uint8_t>(remaining - (length + 4));
             const size_t end = std::min(at + 4 + length, sizeof page);
-            if (type == kIntfSas && designator == 8 && length >= 4 && at + 8 <= end)
+            if (type == INTF_TYPE_SAS && designator == 8 && length >= 4 && at + 8 <= end)
                 std::memcpy(out, page + at + 8, end - (at + 8));
-            else if (type == kIntfNvme && designator == 3)
+            else if (type == INTF_TYPE_NVME && designator == 3)
                 for (size_t i = at + 4, n = 0; i < end; ++i, n += 2)
                     std::snprintf(out + n, 3, "%X%X", page[i] >> 4, page[i] & 0x0F);
             at += size_t{length} + 4;
         }
-    } else if (type == kIntfSata) {
+    } else if (type == INTF_TYPE_SATA) {
         for (size_t i = 0; i < 8; ++i)
             std::snprintf(out + 2 * i, 3, "%02X", drive.vpdPage83[8 + i]);
     }

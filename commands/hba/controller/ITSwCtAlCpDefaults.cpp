@@ -15,6 +15,8 @@
 #include "mfi/DriveSizeText.h"
 #include "model/DiskGroup.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrPdInfo.h"
 
 using namespace hba_report;
 
@@ -166,8 +168,8 @@ int ITSwCtAlCp::hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, 
     row["DG"] = text("-");
     row["Size"] = text(formatDriveSize(pd.coercedSize, pd.blockSize));
     static constexpr const char* kInterfaces[] = {"Parallel SCSI", "SAS", "SATA", "FC", "NVMe"};
-    const uint8_t intf = pd.intfType >> 4;
-    row["Intf"] = text(intf >= 1 && intf <= 5 ? kInterfaces[intf - 1] : "Unknown");
+    const uint8_t intf = zrPdInterface(pd);
+    row["Intf"] = text(intf >= INTF_TYPE_SCSI && intf <= INTF_TYPE_NVME ? kInterfaces[intf - 1] : "Unknown");
     if (pd.mediaType == 1)
         row["Med"] = text("SSD");
     else if (pd.enclDeviceId == pd.deviceId)
@@ -177,7 +179,7 @@ int ITSwCtAlCp::hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, 
     row["SED"] = text("-");
     row["PI"] = text("-");
     row["SeSz"] = text(formatSectorBytes(pd.blockSize));
-    if (intf == 2 || pd.satBridgeExists) {
+    if (intf == INTF_TYPE_SAS || pd.satBridgeExists) {
         std::string model(16, ' ');
         for (size_t i = 0; i < 16; ++i) {
             uint8_t c = pd.inquiryData[16 + i];
@@ -185,7 +187,7 @@ int ITSwCtAlCp::hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, 
                 model[i] = static_cast<char>(c);
         }
         row["Model"] = text(model);
-    } else if (intf == 3 || intf == 5) {
+    } else if (intf == INTF_TYPE_SATA || intf == INTF_TYPE_NVME) {
         row["Model"] = text(printableText(reinterpret_cast<const char*>(pd.inquiryData + 16), 16));
     }
     row["Sp"] = text("-");

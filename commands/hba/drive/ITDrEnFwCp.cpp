@@ -15,6 +15,7 @@
 #include "grammar/ObjectNumbers.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
 
 PROCESSOR_BINDING(ITDrEnFwCp);
 
@@ -162,14 +163,14 @@ int ITDrEnFwCp::drivePath(CpController* controller, CmdObject* cmd, uint32_t ctr
             continue;
         }
         lun = 0;
-        auto intf = static_cast<uint8_t>(pd.intfType >> 4);
-        if (intf == kIntfSas)
+        auto intf = zrPdInterface(pd);
+        if (intf == INTF_TYPE_SAS)
             ITUtils::GetPDLunInfo(kind, static_cast<int>(ctrlId), intf, deviceId, &lun);
         std::string name =
             pd.enclDeviceId == kNoEnclosure
                 ? objectName("/c%d/s%d", getControllerNumber(), pd.slotNumber)
                 : objectName("/c%d/e%d/s%d", getControllerNumber(), pd.enclDeviceId, pd.slotNumber);
-        if (intf != kIntfSas && intf != kIntfSata && intf != kIntfNvme) {
+        if (intf != INTF_TYPE_SAS && intf != INTF_TYPE_SATA && intf != INTF_TYPE_NVME) {
             failRow(name, "Device type should be either SAS or SATA or NVMe", -1);
             continue;
         }
@@ -179,7 +180,7 @@ int ITDrEnFwCp::drivePath(CpController* controller, CmdObject* cmd, uint32_t ctr
         }
         if (mode == kModeE || mode == kModeF) {
             const char* letter = mode == kModeE ? "E" : "F";
-            if (intf == kIntfSata) {
+            if (intf == INTF_TYPE_SATA) {
                 std::string text =
                     std::string("Mode") + letter + " PD FW Flash is not supported on SATA Drives.";
                 debugLog(4, "%s type=%d", text.c_str(), intf);
@@ -265,18 +266,18 @@ int ITDrEnFwCp::enclosurePath(KeyValueListHandle& options, uint32_t ctrlId)
             }
         }
         if (mode == 5 || mode == 7) {
-            if (int r = DoPDFirmwareDownload(id, ctrlId, kIntfSas, mode, path, info)) {
+            if (int r = DoPDFirmwareDownload(id, ctrlId, INTF_TYPE_SAS, mode, path, info)) {
                 failRow(name, "Expander firmware download failed.", r);
                 continue;
             }
         } else if (mode == kModeE) {
-            if (int r = ModeEPdFwdownLoad(id, ctrlId, kIntfSas, path, info)) {
+            if (int r = ModeEPdFwdownLoad(id, ctrlId, INTF_TYPE_SAS, path, info)) {
                 failRow(name, "Mode E download failed.", r);
                 continue;
             }
         }
         if (mode == kModeF || forceActivate) {
-            if (int r = ModeFPdFwdownLoad(id, ctrlId, kIntfSas)) {
+            if (int r = ModeFPdFwdownLoad(id, ctrlId, INTF_TYPE_SAS)) {
                 failRow(name, "Mode F activate failed.", r);
                 continue;
             }

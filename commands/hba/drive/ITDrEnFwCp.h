@@ -21,9 +21,6 @@ public:
     static ArrayList<unsigned short>* getSubTokenIds();
     int process(CpController* controller, CmdObject* cmd) override;
 
-    static constexpr uint8_t kIntfSas = 2;
-    static constexpr uint8_t kIntfSata = 3;
-    static constexpr uint8_t kIntfNvme = 5;
     static constexpr uint8_t kModeE = 14;
     static constexpr uint8_t kModeF = 15;
 

@@ -14,6 +14,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/drive/ITDrEnFwCp.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ int ITDrEnFwCp::DoPDFirmwareDownload(uint16_t deviceId, uint32_t ctrlId, uint8_t
                                      const std::string& image, PdFwDownloadInfo record)
 {
     debugLog(3, "Entering ITDrEnFwCp::DoPDFirmwareDownload ");
-    if (!fitsTransferFields(record.imageSize, chunkSize, m == 7 ? 7 : 5, intf == kIntfSata)) {
+    if (!fitsTransferFields(record.imageSize, chunkSize, m == 7 ? 7 : 5, intf == INTF_TYPE_SATA)) {
         debugLog(4, "ITDrEnFwCp::DoPDFirmwareDownload - image of %u bytes does not fit the transfer fields",
                  record.imageSize);
         return -1;
@@ -227,7 +228,7 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, ui
     auto n = static_cast<uint32_t>(std::min<uint64_t>(imageSize, image.size()));
     std::memcpy(record.data() + sizeof(HlScsiRecord), image.data(), n);
     uint8_t cdb[16] = {};
-    if (intf == kIntfSata) {
+    if (intf == INTF_TYPE_SATA) {
         ataCdb(cdb, 0x06, 0x07, area / kBlock, 0);
         setCdb(record, cdb, 12);
     } else {
@@ -250,7 +251,7 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, ui
 {
     debugLog(3, "Entering ITDrEnFwCp::DoPDFirmwareDownloadMode7 dataOffset=%lX dataLength=%ld",
              static_cast<unsigned long>(offset), static_cast<long>(length));
-    bool sata = intf == kIntfSata;
+    bool sata = intf == INTF_TYPE_SATA;
     // SATA chunks go as whole blocks, the tail padded with zeros.
     std::vector<uint8_t> frame;
     if (!allocate(&frame, sata ? padded(length) : length))

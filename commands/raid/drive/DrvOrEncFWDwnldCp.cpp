@@ -224,7 +224,7 @@ int DrvOrEncFWDwnldCp::sendPrepareCmd(Controller* controller, uint16_t deviceId,
         *error = "Empty File provided.";
         return -1;
     }
-    std::string limit = imageLimitError(size, chunkSize, prepareMode, interfaceCode == kSataInterface);
+    std::string limit = imageLimitError(size, chunkSize, prepareMode, interfaceCode == INTF_TYPE_SATA);
     if (!limit.empty()) {
         *error = limit;
         return -1;
@@ -327,7 +327,7 @@ int DrvOrEncFWDwnldCp::sequentialDownload(CpController* cp, KeyValueListHandle& 
         }
         std::string error;
         if (modeE || modeF) {
-            if (modeE && intf == kSataInterface) {
+            if (modeE && intf == INTF_TYPE_SATA) {
                 deviceRow(name, "ModeE PD FW Flash is not supported on SATA Drives.", -1, true);
                 continue;
             }

@@ -14,6 +14,7 @@
 #include "cli/NXCliRootCp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrFwDownload.h"
+#include "records/mfi/ZrPdInfo.h"
 
 class Controller;
 class PhysicalDevice;
@@ -28,7 +29,6 @@ public:
 
     // Mode 0 stands for mode E or F.
     static constexpr uint8_t kModeLetter = 0;
-    static constexpr uint8_t kSataInterface = 3;
 
     // The image's command count as the prepare record carries it.
     static uint32_t commandCount(uint32_t imageSize, uint32_t chunkSize, uint8_t mode, bool activation);

@@ -79,7 +79,7 @@ int DrvOrEncFWDwnldCp::parallelDownload(CpController* cp, KeyValueListHandle& op
     auto size = static_cast<uint32_t>(image.size());
     if (size == 0)
         return handleOuput(-1, "Empty File provided.");
-    std::string limit = imageLimitError(size, chunkSize, mode, reference == kSataInterface);
+    std::string limit = imageLimitError(size, chunkSize, mode, reference == INTF_TYPE_SATA);
     if (!limit.empty())
         return handleOuput(-1, limit);
     if (mode == 5)

@@ -83,7 +83,7 @@ int DrvOrEncFWDwnldCp::IssueSCSIPassthroughCmd(Controller* controller, uint16_t 
 int DrvOrEncFWDwnldCp::sendChunks(Controller* controller, uint16_t deviceId, uint8_t interfaceCode,
                                   uint8_t wbMode, std::string* error, bool fixedText)
 {
-    bool sata = interfaceCode == kSataInterface;
+    bool sata = interfaceCode == INTF_TYPE_SATA;
     auto size = static_cast<uint32_t>(image.size());
     std::vector<uint8_t> chunk(chunkSize);
     uint32_t offset = 0;
@@ -128,7 +128,7 @@ int DrvOrEncFWDwnldCp::Mode7PdFwDownload(Controller* controller, uint16_t device
         *error = "File open failed.";
         return -1;
     }
-    bool sata = interfaceCode == kSataInterface;
+    bool sata = interfaceCode == INTF_TYPE_SATA;
     uint8_t wbMode = activation && !sata ? ZR_WB_MODE_OFFSETS_DEFER : ZR_WB_MODE_OFFSETS_SAVE;
     if (int rc = sendChunks(controller, deviceId, interfaceCode, wbMode, error, false))
         return rc;
@@ -160,7 +160,7 @@ int DrvOrEncFWDwnldCp::Mode5PdFwDownload(Controller* controller, uint16_t device
         std::memcpy(buffer.data(), image.data(), size);
     uint8_t cdb[12] = {};
     uint8_t cdbLength = 10;
-    if (interfaceCode == kSataInterface) {
+    if (interfaceCode == INTF_TYPE_SATA) {
         uint32_t sectors = total / kSector;
         ataDownloadCdb(cdb, ZR_ATA_DM_SAVE, static_cast<uint8_t>(sectors), static_cast<uint8_t>(sectors >> 8),
                        0);
@@ -182,7 +182,7 @@ int DrvOrEncFWDwnldCp::ModeEPdFwDownload(Controller* controller, uint16_t device
                                          std::string* error)
 {
     debugLog(3, "Entering DrvOrEncFWDwnldCp::ModeEPdFwDownload");
-    if (interfaceCode == kSataInterface) {
+    if (interfaceCode == INTF_TYPE_SATA) {
         *error = "ModeE PD FW Flash is not supported on SATA Drives.";
         return -1;
     }

@@ -15,6 +15,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -26,8 +27,6 @@ namespace {
 using Form = ShowDrvOpStatus::Form;
 
 constexpr uint16_t kComplete = 0xFFFF;
-constexpr uint8_t kIntfSas = 2;
-constexpr uint8_t kIntfSata = 3;
 constexpr uint32_t kSmartSize = 512;
 constexpr uint32_t kCounterPageSize = 512;
 
@@ -208,7 +207,7 @@ bool ShowDrvOpStatus::showPhyCounters(const LoopDrive& drive)
 {
     uint8_t intf = 0;
     drive.pd->getDeviceInterface(&intf);
-    if (intf != kIntfSas && intf != kIntfSata) {
+    if (intf != INTF_TYPE_SAS && intf != INTF_TYPE_SATA) {
         refuse(drive, "phy error counters is not supported for the device");
         return true;
     }
@@ -223,7 +222,7 @@ bool ShowDrvOpStatus::showPhyCounters(const LoopDrive& drive)
         refuse(drive, "ResRepPhy is NULL");
         return true;
     }
-    if (intf == kIntfSata) {
+    if (intf == INTF_TYPE_SATA) {
         json::Object counters;
         walkSataPhyEvents(page.get(), kCounterPageSize, counters);
         (*responseData)[drive.name] = counters;

@@ -13,6 +13,7 @@
 
 #include "commands/hba/drive/ITDrEnFwCp.h"
 #include "grammar/Tokens.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "tests/commands/hba/HbaCommandScript.h"
 
 namespace {
@@ -93,28 +94,28 @@ TEST_F(HbaMicrocode, CdbsByModeAndInterface)
     } cases[] = {
         {"mode 5 SAS",
          5,
-         ITDrEnFwCp::kIntfSas,
+         INTF_TYPE_SAS,
          false,
          {0x3B, 0x05, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0, 0, 0, 0, 0, 0, 0},
          1024},
         {"mode 5 NVMe",
          5,
-         ITDrEnFwCp::kIntfNvme,
+         INTF_TYPE_NVME,
          false,
          {0x3B, 0x05, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0, 0, 0, 0, 0, 0, 0},
          1024},
         {"mode 5 SATA",
          5,
-         ITDrEnFwCp::kIntfSata,
+         INTF_TYPE_SATA,
          false,
          {0xA1, 0x0A, 0x06, 0x07, 2, 0, 0, 0, 0xA0, 0x92, 0, 0},
          1024},
-        {"mode 7 SAS", 7, ITDrEnFwCp::kIntfSas, false, {0x3B, 0x07, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0}, 1000},
-        {"mode 7 forced", 7, ITDrEnFwCp::kIntfSas, true, {0x3B, 0x0E, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0}, 1000},
+        {"mode 7 SAS", 7, INTF_TYPE_SAS, false, {0x3B, 0x07, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0}, 1000},
+        {"mode 7 forced", 7, INTF_TYPE_SAS, true, {0x3B, 0x0E, 0, 0, 0, 0, 0x00, 0x03, 0xE8, 0}, 1000},
         // The tail goes as whole blocks.
         {"mode 7 SATA",
          7,
-         ITDrEnFwCp::kIntfSata,
+         INTF_TYPE_SATA,
          true,
          {0xA1, 0x0A, 0xC6, 0x03, 2, 0, 0, 0, 0xA0, 0x92, 0, 0},
          1024},
@@ -134,8 +135,8 @@ TEST_F(HbaMicrocode, CdbsByModeAndInterface)
     }
     cp.setBufferId(2);
     requests().clear();
-    EXPECT_EQ(cp.ModeEPdFwdownLoad(9, kCtrl, ITDrEnFwCp::kIntfSas, file, measured(1000)), 0);
-    EXPECT_EQ(cp.ModeFPdFwdownLoad(9, kCtrl, ITDrEnFwCp::kIntfSas), 0);
+    EXPECT_EQ(cp.ModeEPdFwdownLoad(9, kCtrl, INTF_TYPE_SAS, file, measured(1000)), 0);
+    EXPECT_EQ(cp.ModeFPdFwdownLoad(9, kCtrl, INTF_TYPE_SAS), 0);
     std::vector<HbaRequest> ef = passThroughs();
     ASSERT_EQ(ef.size(), 2u);
     EXPECT_EQ(cdbOf(ef[0]), (Bytes{0x3B, 0x0E, 2, 0, 0, 0, 0x00, 0x03, 0xE8, 0}));
@@ -157,15 +158,15 @@ TEST_F(HbaMicrocode, ChunksOfAnImage)
         {"70000 bytes in mode 7",
          70000,
          7,
-         ITDrEnFwCp::kIntfSas,
+         INTF_TYPE_SAS,
          {{0, 32768, 32768}, {32768, 32768, 32768}, {65536, 4464, 4464}}},
-        {"an exact multiple", 65536, 7, ITDrEnFwCp::kIntfSas, {{0, 32768, 32768}, {32768, 32768, 32768}}},
-        {"70000 bytes in mode 5", 70000, 5, ITDrEnFwCp::kIntfSas, {{0, 70000, 70144}}},
-        {"1 byte in mode 5", 1, 5, ITDrEnFwCp::kIntfSas, {{0, 1, 512}}},
+        {"an exact multiple", 65536, 7, INTF_TYPE_SAS, {{0, 32768, 32768}, {32768, 32768, 32768}}},
+        {"70000 bytes in mode 5", 70000, 5, INTF_TYPE_SAS, {{0, 70000, 70144}}},
+        {"1 byte in mode 5", 1, 5, INTF_TYPE_SAS, {{0, 1, 512}}},
         {"70000 bytes to SATA in mode 7",
          70000,
          7,
-         ITDrEnFwCp::kIntfSata,
+         INTF_TYPE_SATA,
          {{0, 64, 32768}, {64, 64, 32768}, {128, 9, 4608}}},
     };
     for (const Case& c : cases) {
@@ -190,7 +191,7 @@ TEST_F(HbaMicrocode, ChunksOfAnImage)
     requests().clear();
     cp.setChunkSize(64 * 1024);
     std::string file = image("big.bin", 70000);
-    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSas, 7, file, measured(70000)), 0);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, INTF_TYPE_SAS, 7, file, measured(70000)), 0);
     EXPECT_EQ(passThroughs().size(), 2u);
 }
 
@@ -243,18 +244,18 @@ TEST_F(HbaMicrocode, RefusedStepEndsTheTransfer)
         };
     };
     answer() = refuseSecond(2, 0);
-    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSas, 7, file, measured(70000)), 2);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, INTF_TYPE_SAS, 7, file, measured(70000)), 2);
     EXPECT_EQ(passThroughs().size(), 2u);
     // The library's own code wins over the status byte.
     requests().clear();
     passes = 0;
     answer() = refuseSecond(2, 0x404C);
-    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, ITDrEnFwCp::kIntfSas, file, measured(70000)), 0x404C);
+    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, INTF_TYPE_SAS, file, measured(70000)), 0x404C);
     EXPECT_EQ(passThroughs().size(), 2u);
     requests().clear();
     passes = 0;
     answer() = refuseSecond(0x18, 0);
-    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSata, 7, file, measured(70000)), 0x18);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, INTF_TYPE_SATA, 7, file, measured(70000)), 0x18);
 }
 
 // The image is read whole before its first piece goes: a file cut while it
@@ -267,9 +268,9 @@ TEST_F(HbaMicrocode, TheImageIsReadWholeBeforeItsFirstPiece)
         std::filesystem::resize_file(file, 0);
         return 0;
     };
-    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, ITDrEnFwCp::kIntfSas, file, measured(70000)), 0);
+    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, INTF_TYPE_SAS, file, measured(70000)), 0);
     EXPECT_EQ(passThroughs().size(), 3u);
-    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, ITDrEnFwCp::kIntfSas, "missing.bin", measured(1)), -1);
+    EXPECT_EQ(cp.ModeEPdFwdownLoad(4, kCtrl, INTF_TYPE_SAS, "missing.bin", measured(1)), -1);
 
     answer() = [](LibCommand&) -> uint32_t { return 0; };
     image(file, 70000);
@@ -279,7 +280,7 @@ TEST_F(HbaMicrocode, TheImageIsReadWholeBeforeItsFirstPiece)
     PdFwDownloadInfo info{};
     EXPECT_EQ(cp.PrepareForPDFirmwareDownload(kKind, kCtrl, 6, 7, &info, file), 0);
     EXPECT_EQ(info.imageSize, 70000u);
-    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSas, 7, file, info), 0);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, INTF_TYPE_SAS, 7, file, info), 0);
     ASSERT_EQ(passThroughs().size(), 3u);
     EXPECT_EQ(passThroughs()[2].data[sizeof(HlScsiRecord) + 4463], static_cast<uint8_t>(69999 * 7 + 3));
 }
@@ -293,7 +294,7 @@ TEST_F(HbaMicrocode, AnImageLargerThanTheBoundIsNeverPrepared)
     EXPECT_TRUE(sent().empty());
     // Nor sent when measured at another size than it has.
     image("mc.bin", 1000);
-    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSas, 7, "mc.bin", measured(999)), -1);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, INTF_TYPE_SAS, 7, "mc.bin", measured(999)), -1);
     EXPECT_TRUE(sent().empty());
 }
 
@@ -319,7 +320,7 @@ TEST_F(HbaMicrocode, StatusNamesAndFieldLimits)
 
     // Nothing goes out for an image past the fields.
     std::string file = image("mc.bin", 10);
-    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, ITDrEnFwCp::kIntfSas, 5, file, measured(0x1000000)), -1);
+    EXPECT_EQ(cp.DoPDFirmwareDownload(4, kCtrl, INTF_TYPE_SAS, 5, file, measured(0x1000000)), -1);
     EXPECT_TRUE(passThroughs().empty());
 }
 

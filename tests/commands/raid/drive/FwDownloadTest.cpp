@@ -87,7 +87,7 @@ TEST_F(FwDownload, SataChunksAreWholeSectors)
 {
     std::vector<uint8_t> image = imageOf(70000);
     cp.setImage(image);
-    ASSERT_EQ(cp.Mode7PdFwDownload(rec.controller(), 7, DrvOrEncFWDwnldCp::kSataInterface, true, &error), 0);
+    ASSERT_EQ(cp.Mode7PdFwDownload(rec.controller(), 7, INTF_TYPE_SATA, true, &error), 0);
     std::vector<Sent> sent = sentOf(rec);
     ASSERT_EQ(sent.size(), 3u);
     const uint8_t sectors[] = {64, 64, 9};
@@ -111,7 +111,7 @@ TEST_F(FwDownload, Mode5SendsThePaddedImageWithItsLength)
     cp.setImage(imageOf(1000));
     cp.setBufferId(3);
     ASSERT_EQ(cp.Mode5PdFwDownload(rec.controller(), 6, 2, &error), 0);
-    ASSERT_EQ(cp.Mode5PdFwDownload(rec.controller(), 7, DrvOrEncFWDwnldCp::kSataInterface, &error), 0);
+    ASSERT_EQ(cp.Mode5PdFwDownload(rec.controller(), 7, INTF_TYPE_SATA, &error), 0);
     std::vector<Sent> sent = sentOf(rec);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].cdb[1], 0x05);
@@ -126,7 +126,7 @@ TEST_F(FwDownload, Mode5SendsThePaddedImageWithItsLength)
 TEST_F(FwDownload, ModeESendsNothingToSataAndALargeIdIsRefused)
 {
     cp.setImage(imageOf(100));
-    EXPECT_EQ(cp.ModeEPdFwDownload(rec.controller(), 7, DrvOrEncFWDwnldCp::kSataInterface, &error), -1);
+    EXPECT_EQ(cp.ModeEPdFwDownload(rec.controller(), 7, INTF_TYPE_SATA, &error), -1);
     EXPECT_EQ(error, "ModeE PD FW Flash is not supported on SATA Drives.");
     error.clear();
     // Device 300 would reach device 44 through the 8-bit target.
