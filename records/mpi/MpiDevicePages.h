@@ -403,6 +403,13 @@ struct MpiPcieIoUnitPage1 {
 static_assert(sizeof(MpiPcieIoUnitPage1) == 20);
 static_assert(offsetof(MpiPcieIoUnitPage1, controlFlags) == 8);
 static_assert(offsetof(MpiPcieIoUnitPage1, numPhys) == 16);
+// controlFlags holds two settings of three bits each, 0 the default, 1
+// enabled, 2 disabled: the reference clock in bits 9-11, PERST in bits 12-14.
+constexpr unsigned MPI_PCIEIOUNIT1_REFCLK_SHIFT = 9;
+constexpr unsigned MPI_PCIEIOUNIT1_PERST_SHIFT = 12;
+constexpr uint16_t MPI_PCIEIOUNIT1_SETTING_MASK = 0x7;
+constexpr uint16_t MPI_PCIEIOUNIT1_SETTING_ENABLED = 1;
+constexpr uint16_t MPI_PCIEIOUNIT1_SETTING_DISABLED = 2;
 
 struct MpiManufacturingPage30 {
     MpiPageHeader header;

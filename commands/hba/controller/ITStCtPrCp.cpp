@@ -15,6 +15,7 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
 
 PROCESSOR_BINDING(ITStCtPrCp);
@@ -27,14 +28,10 @@ using it_request::put;
 
 constexpr uint8_t kSecondHbaKind = 16;
 constexpr uint32_t kMfgPage0Bytes = sizeof(MpiManufacturingPage0);
-constexpr size_t kBoardFieldWidth = 16;
+constexpr size_t kBoardFieldWidth = sizeof(MpiManufacturingPage0::boardName);
 // Seventeen characters are accepted; the field keeps sixteen.
 constexpr size_t kBoardNumberMax = 17;
 constexpr int kHtbOff = cur::TOKEN_OFF;
-constexpr size_t kPcieControlFlags = 8;
-constexpr unsigned kRefClockShift = 9;
-constexpr unsigned kPerstShift = 12;
-constexpr uint16_t kPcieFieldMask = 0x7;
 constexpr const char* kAlreadySet = "Requested value is already set.";
 
 struct BoardNumber {
@@ -62,10 +59,11 @@ struct PcieSetting {
     const char* writeFailed;
 };
 constexpr PcieSetting kPcieSettings[] = {
-    {cur::TOKEN_REFCLOCK, kRefClockShift, "Reference Clock", "Valid range for reference clock is from 0 to 2",
-     "Failed to set PcieIo Unit Page1", "ITStCtPrCp::process- PcieIoUnitPage1->ControlFlags: 0x%02x",
+    {cur::TOKEN_REFCLOCK, MPI_PCIEIOUNIT1_REFCLK_SHIFT, "Reference Clock",
+     "Valid range for reference clock is from 0 to 2", "Failed to set PcieIo Unit Page1",
+     "ITStCtPrCp::process- PcieIoUnitPage1->ControlFlags: 0x%02x",
      "ITStCtPrCp::process- set ControlFlags value to : 0x%02x", "Failed to set Reference clock "},
-    {cur::TOKEN_PERST, kPerstShift, "PERST", "Valid range for PERST is from 0 to 2",
+    {cur::TOKEN_PERST, MPI_PCIEIOUNIT1_PERST_SHIFT, "PERST", "Valid range for PERST is from 0 to 2",
      "Failed to get PcieIo Unit Page1", "ITStCtPrCp::process- PERST PcieIoUnitPage1->ControlFlags: 0x%02x",
      "ITStCtPrCp::process- PERST set ControlFlags value to : 0x%02x", "Failed to set PERST "},
 };
@@ -153,11 +151,14 @@ void ITStCtPrCp::CopyVPDString()
         image[imageLength++] = static_cast<uint8_t>(token[n]);
 }
 
-uint16_t ITStCtPrCp::pcieField(uint16_t flags, unsigned shift) { return (flags >> shift) & kPcieFieldMask; }
+uint16_t ITStCtPrCp::pcieField(uint16_t flags, unsigned shift)
+{
+    return (flags >> shift) & MPI_PCIEIOUNIT1_SETTING_MASK;
+}
 
 uint16_t ITStCtPrCp::withPcieField(uint16_t flags, unsigned shift, uint16_t value)
 {
-    const uint16_t mask = static_cast<uint16_t>(kPcieFieldMask << shift);
+    const uint16_t mask = static_cast<uint16_t>(MPI_PCIEIOUNIT1_SETTING_MASK << shift);
     return static_cast<uint16_t>((flags & ~mask) | ((value << shift) & mask));
 }
 
@@ -348,7 +349,7 @@ ITStCtPrCp::Pass ITStCtPrCp::setPcieSetting(KeyValueListHandle& options, int key
         failure = 1;
         return Pass::End;
     }
-    const uint16_t flags = get<uint16_t>(page.get() + kPcieControlFlags);
+    const uint16_t flags = get<uint16_t>(page.get() + offsetof(MpiPcieIoUnitPage1, controlFlags));
     debugLog(4, setting.readLog, flags);
     const auto value = static_cast<uint16_t>(given);
     if (pcieField(flags, setting.shift) == value) {
@@ -356,7 +357,7 @@ ITStCtPrCp::Pass ITStCtPrCp::setPcieSetting(KeyValueListHandle& options, int key
         return Pass::Next;
     }
     const uint16_t updated = withPcieField(flags, setting.shift, value);
-    put<uint16_t>(page.get() + kPcieControlFlags, updated);
+    put<uint16_t>(page.get() + offsetof(MpiPcieIoUnitPage1, controlFlags), updated);
     debugLog(4, setting.setLog, updated);
     raw = page.get();
     *result = ITUtils::setPcieIoUnitPage1(kind, ctrlId, &raw);

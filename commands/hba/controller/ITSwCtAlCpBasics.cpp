@@ -12,6 +12,8 @@
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "commands/hba/controller/ITSwCtAlCpRecords.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mpi/MpiPages.h"
 
 using namespace hba_report;
 

@@ -22,6 +22,7 @@
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mpi/MpiPages.h"
 
 PROCESSOR_BINDING(ITSwCtPrCp);
 
@@ -35,10 +36,10 @@ constexpr uint32_t kPdInLdSize = 516;
 constexpr uint32_t kPdProgressSize = 32;
 
 // Manufacturing page 0's board fields, 16 characters each.
-constexpr size_t kBoardName = 28;
-constexpr size_t kBoardAssembly = 44;
-constexpr size_t kBoardTracer = 60;
-constexpr size_t kBoardFieldWidth = 16;
+constexpr size_t kBoardName = offsetof(MpiManufacturingPage0, boardName);
+constexpr size_t kBoardAssembly = offsetof(MpiManufacturingPage0, boardAssembly);
+constexpr size_t kBoardTracer = offsetof(MpiManufacturingPage0, boardTracerNumber);
+constexpr size_t kBoardFieldWidth = sizeof(MpiManufacturingPage0::boardName);
 
 // The summary names a component version by the component's name.
 struct ComponentName {

@@ -13,6 +13,8 @@
 #include "commands/hba/controller/ITSwCtPrCp.h"
 #include "grammar/Tokens.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiPages.h"
 
 using it_request::get;
 
@@ -24,9 +26,9 @@ constexpr int kStop = 1;
 constexpr int kUnsupported = 2;
 
 constexpr uint8_t kSecondHbaKind = 16;
-constexpr size_t kMfgPage5SasAddress = 16;
-constexpr size_t kPcieControlFlags = 8;
-constexpr size_t kBoardFieldWidth = 16;
+constexpr size_t kMfgPage5SasAddress =
+    offsetof(MpiManufacturingPage5, phy) + offsetof(MpiManufacturing5Phy, wwid);
+constexpr size_t kBoardFieldWidth = sizeof(MpiManufacturingPage0::boardName);
 
 struct BoardField {
     int key;
@@ -36,11 +38,13 @@ struct BoardField {
     const char* log;
 };
 constexpr BoardField kBoardFields[] = {
-    {cur::TOKEN_TRACERNUMBER, 60, "Tracer Number", "Tracer Number is not programmed on this controller.",
+    {cur::TOKEN_TRACERNUMBER, offsetof(MpiManufacturingPage0, boardTracerNumber), "Tracer Number",
+     "Tracer Number is not programmed on this controller.",
      "ITSwCtPrCp::process - Retreiving MAN Page 0 to display tracer number"},
-    {cur::TOKEN_BOARDNAME, 28, "Board Name", "Board Name is not programmed on this controller.",
+    {cur::TOKEN_BOARDNAME, offsetof(MpiManufacturingPage0, boardName), "Board Name",
+     "Board Name is not programmed on this controller.",
      "ITSwCtPrCp::process - Retreiving MAN Page 0 to display board name"},
-    {cur::TOKEN_ASSEMBLYNUMBER, 44, "Assembly Number",
+    {cur::TOKEN_ASSEMBLYNUMBER, offsetof(MpiManufacturingPage0, boardAssembly), "Assembly Number",
      "Assembly Number is not programmed on this controller.",
      "ITSwCtPrCp::process - Retreiving MAN Page 0 to display assembly number"},
 };
@@ -48,22 +52,20 @@ constexpr BoardField kBoardFields[] = {
 // The two settings in PCIe IO unit page 1's control flags.
 struct PcieFlag {
     int key;
-    uint16_t mask;
-    uint16_t first;
-    const char* firstText;
-    uint16_t second;
-    const char* secondText;
+    unsigned shift;
+    const char* enabledText;
+    const char* disabledText;
     const char* row;
     const char* failure;
     const char* readLog;
     const char* flagsLog;
 };
 constexpr PcieFlag kPcieFlags[] = {
-    {cur::TOKEN_REFCLOCK, 0x0E00, 0x0200, "Enable", 0x0400, "Disable", "Reference Clock",
+    {cur::TOKEN_REFCLOCK, MPI_PCIEIOUNIT1_REFCLK_SHIFT, "Enable", "Disable", "Reference Clock",
      "Failed to get Reference Clock",
      "ITSwCtPrCp::process - Retreiving PcieIoUnitPage1 to display Reference Clock",
      "ITSwCtPrCp::process - PcieIoUnitPage1->ControlFlags: 0x%02x"},
-    {cur::TOKEN_PERST, 0x7000, 0x1000, "Enabled", 0x2000, "Disabled", "PERST", "Failed to get PERST",
+    {cur::TOKEN_PERST, MPI_PCIEIOUNIT1_PERST_SHIFT, "Enabled", "Disabled", "PERST", "Failed to get PERST",
      "ITSwCtPrCp::process - Retrieving PcieIoUnitPage1 to display PERST",
      "ITSwCtPrCp::process PERST - PcieIoUnitPage1->ControlFlags: 0x%02x"},
 };
@@ -217,12 +219,12 @@ int ITSwCtPrCp::showPcieFlag(uint8_t kind, uint32_t ctrlId, int key)
         addFailureRow(runningStatus, flag.failure);
         return kGoOn;
     }
-    const uint16_t flags = get<uint16_t>(page + kPcieControlFlags);
+    const uint16_t flags = get<uint16_t>(page + offsetof(MpiPcieIoUnitPage1, controlFlags));
     debugLog(4, flag.flagsLog, flags);
-    const uint16_t value = flags & flag.mask;
-    addPropertyRow(flag.row, value == 0             ? "Default"
-                             : value == flag.first  ? flag.firstText
-                             : value == flag.second ? flag.secondText
-                                                    : "Unknown");
+    const unsigned value = flags >> flag.shift & MPI_PCIEIOUNIT1_SETTING_MASK;
+    addPropertyRow(flag.row, value == 0                                  ? "Default"
+                             : value == MPI_PCIEIOUNIT1_SETTING_ENABLED  ? flag.enabledText
+                             : value == MPI_PCIEIOUNIT1_SETTING_DISABLED ? flag.disabledText
+                                                                         : "Unknown");
     return kGoOn;
 }
