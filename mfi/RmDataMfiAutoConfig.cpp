@@ -474,14 +474,16 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
         adapter->getDefaultStrpSz(&strip);
         // The adapter gives the converted codes: read 0 ahead, 1 adaptive,
         // 2 none; write 0 back, 1 through, 3 always back.
-        uint8_t readPart = readPolicy == 0 ? 0x04 : readPolicy == 1 ? 0x0C : 0;
+        uint8_t readPart = readPolicy == 0   ? ZR_LD_CACHE_READ_AHEAD
+                           : readPolicy == 1 ? ZR_LD_CACHE_READ_ADAPTIVE
+                                             : 0;
         bool battery = testFlag(info, zr_ctrl_info::bbuPresent);
         uint8_t writePart = 0;
         if (writePolicy == 0 && (battery || badBbu))
-            writePart = badBbu ? 0x11 : 0x01;
+            writePart = badBbu ? ZR_LD_CACHE_WRITE_BITS : ZR_LD_CACHE_WRITE_BACK;
         else if (writePolicy == 3)
-            writePart = 0x11;
-        auto cache = static_cast<uint8_t>((writePart & 0x13) | (readPart & 0x0C));
+            writePart = ZR_LD_CACHE_WRITE_BITS;
+        auto cache = static_cast<uint8_t>((writePart & 0x13) | (readPart & ZR_LD_CACHE_READ_ADAPTIVE));
         // An array the redundant mode cannot protect gets no LD; the LDs
         // follow the arrays one by one, so the walk ends there.
         if (redundant && level == 0)

@@ -9,6 +9,7 @@
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
 #include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "transport/Controller.h"
@@ -69,7 +70,7 @@ int RmDataMfi::getTierlynState(uint8_t* state)
     if (!state || !controller)
         return -1;
     return forEachCacheVd(state, [state](const ZR_LD_INFO& info) {
-        if (info.properties.currentCachePolicy & 0x01) {
+        if (info.properties.currentCachePolicy & ZR_LD_CACHE_WRITE_BACK) {
             *state = 2;
             return false;
         }

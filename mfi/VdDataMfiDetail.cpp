@@ -15,6 +15,7 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
@@ -343,7 +344,8 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
 
     uint8_t defaultPolicy = 0;
     getDefaultCachePolicy(&defaultPolicy);
-    out["Write Cache(initial setting)"] = json::String(defaultPolicy & 0x01 ? "WriteBack" : "WriteThrough");
+    out["Write Cache(initial setting)"] =
+        json::String(defaultPolicy & ZR_LD_CACHE_WRITE_BACK ? "WriteBack" : "WriteThrough");
     uint8_t diskCache = 0;
     rc = getDiskCachePolicy(&diskCache);
     if (rc != 0)
@@ -354,9 +356,10 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     if (alternate) {
         uint8_t current = 0;
         getCurrentCachePolicy(&current);
-        const char* status = (defaultPolicy & 0x11) && !(current & 0x01) ? "Temp-disabled"
-                             : (current & 0x11)                          ? "Enabled"
-                                                                         : "Disabled";
+        const char* status = (defaultPolicy & ZR_LD_CACHE_WRITE_BITS) && !(current & ZR_LD_CACHE_WRITE_BACK)
+                                 ? "Temp-disabled"
+                             : (current & ZR_LD_CACHE_WRITE_BITS) ? "Enabled"
+                                                                  : "Disabled";
         out["Write Cache Status"] = json::String(status);
     }
     uint8_t encryption = 0;

@@ -48,12 +48,13 @@ const char* stateText(uint8_t state)
 // Read ahead, write policy and I/O policy run together: RWBD, NRWTD, RAWBC.
 std::string cacheText(uint8_t policy, uint32_t oem)
 {
-    std::string text = (policy & 0x0C) == 0x04 || (policy & 0x0C) == 0x0C ? "R" : "NR";
-    if (policy & 0x01)
-        text += policy & 0x10 ? (oem == 2 ? "FWB" : "AWB") : "WB";
+    const uint8_t read = policy & ZR_LD_CACHE_READ_ADAPTIVE;
+    std::string text = read == ZR_LD_CACHE_READ_AHEAD || read == ZR_LD_CACHE_READ_ADAPTIVE ? "R" : "NR";
+    if (policy & ZR_LD_CACHE_WRITE_BACK)
+        text += policy & ZR_LD_CACHE_ALWAYS_WRITE_BACK ? (oem == 2 ? "FWB" : "AWB") : "WB";
     else
         text += "WT";
-    text += (policy & 0x60) == 0x60 ? "C" : "D";
+    text += (policy & ZR_LD_CACHE_CACHED_IO) == ZR_LD_CACHE_CACHED_IO ? "C" : "D";
     return text;
 }
 

@@ -99,8 +99,7 @@ struct ZR_LD_REF {
 struct ZR_LD_PROPERTIES {
     ZR_LD_REF ldRef;
     char name[16];
-    // Cache-policy bytes: bit 0 write back, bit 2 read ahead, bits 2+3
-    // adaptive read ahead, bit 4 write back with a bad battery, bits 5+6 cached.
+    // Cache-policy bytes, of the ZR_LD_CACHE_* bits.
     uint8_t defaultCachePolicy;
     // 14 transport ready, 15 hidden.
     uint8_t accessPolicy;
@@ -206,6 +205,16 @@ static_assert(offsetof(ZR_LD_PROPERTIES, flags) == 25);
 static_assert(offsetof(ZR_LD_PROPERTIES, powerPolicy) == 26);
 static_assert(offsetof(ZR_LD_PROPERTIES, currentPowerSavings) == 27);
 static_assert(offsetof(ZR_LD_PROPERTIES, cacheBypass) == 28);
+
+// Bits of the cache-policy bytes: write back (with ALWAYS_WRITE_BACK also
+// while the battery is bad), read ahead (both READ_ADAPTIVE bits: adaptive),
+// and cached I/O in both CACHED_IO bits.
+constexpr uint8_t ZR_LD_CACHE_WRITE_BACK = 0x01;
+constexpr uint8_t ZR_LD_CACHE_READ_AHEAD = 0x04;
+constexpr uint8_t ZR_LD_CACHE_READ_ADAPTIVE = 0x0C;
+constexpr uint8_t ZR_LD_CACHE_ALWAYS_WRITE_BACK = 0x10;
+constexpr uint8_t ZR_LD_CACHE_CACHED_IO = 0x60;
+constexpr uint8_t ZR_LD_CACHE_WRITE_BITS = ZR_LD_CACHE_WRITE_BACK | ZR_LD_CACHE_ALWAYS_WRITE_BACK;
 
 static_assert(sizeof(ZR_LD_PARAMETERS) == 32);
 static_assert(offsetof(ZR_LD_PARAMETERS, spanDepth) == 5);

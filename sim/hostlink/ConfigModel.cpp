@@ -125,20 +125,21 @@ bool memberLost(const json& controller, const json& member)
     return state == 0x01 || state == 0x10 || state == 0x11 || state == 0x14;
 }
 
-constexpr uint8_t kWriteBits = 0x11;
-
-uint8_t writeBits(const std::string& write) { return write == "WB" ? 0x01 : write == "AWB" ? 0x11 : 0; }
+uint8_t writeBits(const std::string& write)
+{
+    return write == "WB" ? ZR_LD_CACHE_WRITE_BACK : write == "AWB" ? ZR_LD_CACHE_WRITE_BITS : 0;
+}
 
 uint8_t policyByte(const json& cache)
 {
     uint8_t p = writeBits(textAt(cache, "write", "WT"));
     std::string read = textAt(cache, "read", "NR");
     if (read == "RA")
-        p |= 0x04;
+        p |= ZR_LD_CACHE_READ_AHEAD;
     else if (read == "ADRA")
-        p |= 0x0C;
+        p |= ZR_LD_CACHE_READ_ADAPTIVE;
     if (textAt(cache, "io", "direct") == "cached")
-        p |= 0x60;
+        p |= ZR_LD_CACHE_CACHED_IO;
     return p;
 }
 
@@ -452,7 +453,7 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
     p->currentCachePolicy = p->defaultCachePolicy;
     // The firmware may write through for now where write back is set.
     if (cache.contains("currentWrite"))
-        p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~kWriteBits) |
+        p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~ZR_LD_CACHE_WRITE_BITS) |
                                                      writeBits(textAt(cache, "currentWrite")));
     p->accessPolicy = accessOf(vd);
     std::string disk = textAt(cache, "disk", "default");
@@ -469,11 +470,14 @@ void storeLdProperties(const ZR_LD_PROPERTIES& p, json& vd)
     json& cache = vd["cache"];
     if (!cache.is_object())
         cache = json::object();
-    cache["write"] = (p.defaultCachePolicy & 0x01) == 0 ? "WT" : (p.defaultCachePolicy & 0x10) ? "AWB" : "WB";
-    cache["read"] = (p.defaultCachePolicy & 0x0C) == 0x0C ? "ADRA"
-                    : (p.defaultCachePolicy & 0x04)       ? "RA"
-                                                          : "NR";
-    cache["io"] = (p.defaultCachePolicy & 0x60) == 0x60 ? "cached" : "direct";
+    const uint8_t policy = p.defaultCachePolicy;
+    cache["write"] = (policy & ZR_LD_CACHE_WRITE_BACK) == 0     ? "WT"
+                     : (policy & ZR_LD_CACHE_ALWAYS_WRITE_BACK) ? "AWB"
+                                                                : "WB";
+    cache["read"] = (policy & ZR_LD_CACHE_READ_ADAPTIVE) == ZR_LD_CACHE_READ_ADAPTIVE ? "ADRA"
+                    : (policy & ZR_LD_CACHE_READ_AHEAD)                               ? "RA"
+                                                                                      : "NR";
+    cache["io"] = (policy & ZR_LD_CACHE_CACHED_IO) == ZR_LD_CACHE_CACHED_IO ? "cached" : "direct";
     cache["disk"] = p.diskCachePolicy == 0 ? "default" : p.diskCachePolicy == 1 ? "on" : "off";
     if (const char* access = nameOf(kAccessPolicies, std::size(kAccessPolicies), p.accessPolicy))
         vd["access"] = access;

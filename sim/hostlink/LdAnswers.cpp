@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "sim/hostlink/BackgroundOperations.h"
@@ -189,7 +190,7 @@ uint32_t ldSetProperties(const DcmdCall& call)
     std::memcpy(&properties, call.buffer, sizeof properties);
     storeLdProperties(properties, *vd);
     json& cache = (*vd)["cache"];
-    if ((properties.defaultCachePolicy & 0x01) != 0 && !cacheProtected(call.controller))
+    if ((properties.defaultCachePolicy & ZR_LD_CACHE_WRITE_BACK) != 0 && !cacheProtected(call.controller))
         cache["currentWrite"] = "WT";
     else
         cache.erase("currentWrite");

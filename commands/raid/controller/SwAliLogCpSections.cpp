@@ -21,6 +21,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
@@ -152,12 +153,15 @@ const char* classText(int8_t eventClass)
 
 const char* readText(uint8_t policy, const char* none)
 {
-    if ((policy & 0x0C) == 0x0C)
+    if ((policy & ZR_LD_CACHE_READ_ADAPTIVE) == ZR_LD_CACHE_READ_ADAPTIVE)
         return "Adaptive Read Ahead";
-    return (policy & 0x04) ? "Read Ahead" : none;
+    return (policy & ZR_LD_CACHE_READ_AHEAD) ? "Read Ahead" : none;
 }
 
-const char* cacheText(uint8_t policy) { return (policy & 0x60) == 0x60 ? "Cached IO" : "Direct IO"; }
+const char* cacheText(uint8_t policy)
+{
+    return (policy & ZR_LD_CACHE_CACHED_IO) == ZR_LD_CACHE_CACHED_IO ? "Cached IO" : "Direct IO";
+}
 
 uint16_t firstDriveBlockSize(RaidManager* manager, uint8_t targetId)
 {
@@ -502,16 +506,18 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
         uint8_t current = ld[23];
         std::string text;
         text += textf("\nDefault Read Policy            : %s", readText(defaults, "No Read Ahead"));
-        text += textf("\nDefault Write Policy           : %s", (defaults & 0x11) == 0x11
-                                                                   ? "Write caching ok if bad BBU"
-                                                               : (defaults & 0x01) ? "WriteBack "
-                                                                                   : "Write through");
+        text += textf("\nDefault Write Policy           : %s",
+                      (defaults & ZR_LD_CACHE_WRITE_BITS) == ZR_LD_CACHE_WRITE_BITS
+                          ? "Write caching ok if bad BBU"
+                      : (defaults & ZR_LD_CACHE_WRITE_BACK) ? "WriteBack "
+                                                            : "Write through");
         text += textf("\nDefault Cache Policy           : %s", cacheText(defaults));
         text += textf("\nCurrent Read Policy            : %s", readText(current, "No Read Ahead "));
-        text += textf("\nCurrent Write Policy           : %s", (current & 0x11) == 0x11
-                                                                   ? "Write caching ok if bad BBU\n"
-                                                               : (current & 0x01) ? "Write Back"
-                                                                                  : "Write through");
+        text += textf("\nCurrent Write Policy           : %s",
+                      (current & ZR_LD_CACHE_WRITE_BITS) == ZR_LD_CACHE_WRITE_BITS
+                          ? "Write caching ok if bad BBU\n"
+                      : (current & ZR_LD_CACHE_WRITE_BACK) ? "Write Back"
+                                                           : "Write through");
         text += textf("\nCurrent Cache Policy           : %s", cacheText(current));
         text += textf("\nPD Cache Policy                : %s", ld[22] == 0   ? "UNCHANGED"
                                                                : ld[22] == 1 ? "ENABLED"

@@ -9,6 +9,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "model/Adapter.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrMfcData.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -30,11 +31,6 @@ const VdOpFrame::Texts kSet = {
     true,
 };
 
-constexpr uint8_t kWriteBack = 0x01;
-constexpr uint8_t kReadAhead = 0x04;
-constexpr uint8_t kReadAheadBits = 0x0C;
-constexpr uint8_t kAlwaysWriteBack = 0x10;
-constexpr uint8_t kCachedIo = 0x60;
 constexpr int kRebootNeeded = 116;
 
 }  // namespace
@@ -55,19 +51,19 @@ ArrayList<unsigned short>* SetVdPropCp::getSubTokenIds()
 uint8_t SetVdPropCp::cachePolicyAfter(int key, int value, uint8_t p)
 {
     if (key == cur::TOKEN_WRITE_CACHE) {
-        p = static_cast<uint8_t>(p & ~(kWriteBack | kAlwaysWriteBack));
+        p = static_cast<uint8_t>(p & ~ZR_LD_CACHE_WRITE_BITS);
         if (value == cur::TOKEN_WB)
-            return static_cast<uint8_t>(p | kWriteBack);
+            return static_cast<uint8_t>(p | ZR_LD_CACHE_WRITE_BACK);
         if (value == cur::TOKEN_FWB || value == cur::TOKEN_AWB)
-            return static_cast<uint8_t>(p | kWriteBack | kAlwaysWriteBack);
+            return static_cast<uint8_t>(p | ZR_LD_CACHE_WRITE_BITS);
         return p;
     }
     if (key == cur::TOKEN_RC) {
-        p = static_cast<uint8_t>(p & ~kReadAheadBits);
-        return value == cur::TOKEN_RAN ? p : static_cast<uint8_t>(p | kReadAhead);
+        p = static_cast<uint8_t>(p & ~ZR_LD_CACHE_READ_ADAPTIVE);
+        return value == cur::TOKEN_RAN ? p : static_cast<uint8_t>(p | ZR_LD_CACHE_READ_AHEAD);
     }
-    p = static_cast<uint8_t>(p & ~kCachedIo);
-    return value == cur::TOKEN_CIO ? static_cast<uint8_t>(p | kCachedIo) : p;
+    p = static_cast<uint8_t>(p & ~ZR_LD_CACHE_CACHED_IO);
+    return value == cur::TOKEN_CIO ? static_cast<uint8_t>(p | ZR_LD_CACHE_CACHED_IO) : p;
 }
 
 uint8_t SetVdPropCp::powerPolicyFor(int value, bool maxWithCache)

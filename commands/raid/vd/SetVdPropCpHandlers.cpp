@@ -70,7 +70,8 @@ void SetVdPropCp::setWriteCache(int t, int value, uint8_t policy)
         ZR_LD_PROPERTIES now{};
         DcmdMfiDpParams read(ZR_DCMD_LD_GET_PROPERTIES, static_cast<uint32_t>(t & 0xFF), 0u, 0u, &now,
                              sizeof now, sizeof now, 0, 0);
-        if (cpController->getController()->execute(&read) == 0 && (now.currentCachePolicy & 0x01) == 0)
+        if (cpController->getController()->execute(&read) == 0 &&
+            (now.currentCachePolicy & ZR_LD_CACHE_WRITE_BACK) == 0)
             writeThroughNotice = true;
         return;
     }
