@@ -15,6 +15,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
@@ -32,17 +33,8 @@ constexpr uint16_t kOnline = 0x18;
 constexpr size_t kTableSize = 256;
 constexpr uint32_t kMostArrays = 32;
 constexpr uint8_t kMediaSsd = 1;
-// Controller-information bytes read by offset.
-constexpr size_t kSecureByte = 1568;
-constexpr size_t kPiByte = 1570;
-constexpr size_t kHddPowerPolicyByte = 1576;
 constexpr uint8_t kAllSsdPowerPolicy = 0xFE;
 constexpr uint8_t kDiskCacheOff = 2;
-
-uint8_t infoByte(const ZR_CTRL_INFO& info, size_t offset)
-{
-    return reinterpret_cast<const uint8_t*>(&info)[offset];
-}
 
 uint8_t* bytesOf(ZR_CONFIG_DATA* record) { return reinterpret_cast<uint8_t*>(record); }
 
@@ -386,8 +378,9 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
         drives.push_back(c);
     }
 
-    bool secureBySupport = (infoByte(info, kSecureByte) & 0x08) != 0;
-    bool piBySupport = (infoByte(info, kPiByte) & 0x01) != 0;
+    // The properties copy in the controller information.
+    bool secureBySupport = readZrField(info.properties, zr_ctlr_prop::useFdeOnly) != 0;
+    bool piBySupport = readZrField(info.properties, zr_ctlr_prop::enablePI) != 0;
     bool raid5 = testFlag(info, zr_ctrl_info::raid5);
     bool raid6 = testFlag(info, zr_ctrl_info::raid6);
     uint8_t arraySecure[kMostArrays] = {};
@@ -459,7 +452,7 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
             PhysicalDevice* pd = getPd(r.driveId(a, k));
             uint8_t media = 0;
             if (!pd || pd->getPhyDeviceType(&media) != 0 || media != kMediaSsd)
-                power = infoByte(info, kHddPowerPolicyByte);
+                power = static_cast<uint8_t>(readZrField(info.properties, zr_ctlr_prop::defaultLdPsPolicy));
         }
         uint8_t level = 0;
         uint64_t raid0Size = 0, redundantSize = 0;

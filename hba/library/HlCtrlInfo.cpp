@@ -21,31 +21,6 @@ namespace {
 
 constexpr const char* kSelf = "GetCtrlInfoFunc";
 
-// The capability and status bits this answer sets, by record byte and bit.
-constexpr ZrFlag kHostPcie{32, 1};
-constexpr ZrFlag kRaidLevelBit{1501, 1};
-constexpr ZrFlag kMoreThan8Phys{1506, 2};
-constexpr ZrFlag kEnclosureEnumeration{1506, 5};
-constexpr ZrFlag kAllowedOperations{1506, 6};
-constexpr ZrFlag kMultipath{1507, 0};
-constexpr ZrFlag kSupportSecurity{1507, 2};
-constexpr ZrFlag kSupportEkm{1507, 5};
-constexpr ZrFlag kAdapterStatusBit{1528, 0};
-constexpr ZrFlag kExtendedEnclosure{1959, 4};
-constexpr ZrFlag kMorePorts{2027, 2};
-constexpr ZrFlag kNvmeSupported{2120, 4};
-constexpr ZrFlag kPsocUpdate{2121, 3};
-constexpr ZrFlag kSecureBoot{2121, 4};
-constexpr ZrFlag kAdapterOperationsBit{2123, 2};
-constexpr ZrFlag kPlatformSecurity{2123, 6};
-constexpr ZrFlag kPackageStampReporting{2124, 2};
-constexpr ZrFlag kPsocVersionInfo{2125, 2};
-constexpr ZrFlag kPsocPartInfo{2125, 5};
-constexpr ZrFlag kCertificateProvision{2381, 1};
-constexpr ZrFlag kPackageStampMismatch{2381, 2};
-constexpr ZrFlag kRocSensor{1457, 2};
-constexpr ZrFlag kBoardSensor{1457, 3};
-
 constexpr uint8_t kDeviceInterfaces = 0x7A;
 constexpr uint8_t kDevicePcieSpeed = 3;
 constexpr uint16_t kMaxDrives = 256;
@@ -82,10 +57,10 @@ void fillPorts(const HlController& ctrl, ZR_CTRL_INFO* info)
 {
     HL_LOG(HL_LOG_INFO, "%s: m_portCount: %d", ctrl.portCount);
     info->backEndPortCount = ctrl.portCount;
-    setFlag(*info, kMoreThan8Phys);
+    setFlag(*info, zr_ctrl_info::moreThan8Phys);
     if (ctrl.portCount > 16)
-        setFlag(*info, kMorePorts);
-    setFlag(*info, kAdapterOperationsBit);
+        setFlag(*info, zr_ctrl_info::morePorts);
+    setFlag(*info, zr_ctrl_info::nvmeWidths);
     unsigned ports = std::min<unsigned>(ctrl.portCount, HL_MAX_PORTS);
     for (unsigned port = 0; port < ports; ++port) {
         if (port < kFirstPortTable)
@@ -197,9 +172,9 @@ void fillPsocComponent(uint32_t ctrlId, HlController* ctrl, bool mayReadPartNumb
             addComponent(info, "PSOC", s8);
             std::memcpy(info->psocPartNumber, s8, 5);
             info->psocFirmwareVersion = static_cast<uint16_t>(std::strtoul(s3, nullptr, 10));
-            setFlag(*info, kPsocUpdate);
-            setFlag(*info, kPsocVersionInfo);
-            setFlag(*info, kPsocPartInfo);
+            setFlag(*info, zr_ctrl_info::psocUpdate);
+            setFlag(*info, zr_ctrl_info::psocVersionValid);
+            setFlag(*info, zr_ctrl_info::psocPartValid);
             CHLDebug_Log(HL_LOG_INFO, "%s: pCtrlInfo->imageComponent.version %s", kSelf, s8);
         }
     } else {
@@ -215,8 +190,8 @@ uint32_t fillTemperatures(uint32_t ctrlId, ZR_CTRL_INFO* info)
 {
     info->rocTemperature = 0xFF;
     info->ctrlTemperature = 0xFF;
-    setFlag(*info, kRocSensor, false);
-    setFlag(*info, kBoardSensor, false);
+    setFlag(*info, zr_ctrl_info::rocTempSensorPresent, false);
+    setFlag(*info, zr_ctrl_info::ctrlTempSensorPresent, false);
     PageBuffer page(HL_IO_UNIT_PAGE7_SIZE);
     if (!page.ok()) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Memory alloc failed", kSelf);
@@ -232,12 +207,12 @@ uint32_t fillTemperatures(uint32_t ctrlId, ZR_CTRL_INFO* info)
     uint8_t rocUnits = p[offsetof(MpiIoUnitPage7, iocTemperatureUnits)];
     uint8_t boardUnits = p[offsetof(MpiIoUnitPage7, boardTemperatureUnits)];
     if (rocUnits != MPI_TEMPERATURE_UNITS_NONE) {
-        setFlag(*info, kRocSensor);
+        setFlag(*info, zr_ctrl_info::rocTempSensorPresent);
         info->rocTemperature =
             temperatureByte(fieldAt<uint16_t>(p, offsetof(MpiIoUnitPage7, iocTemperature)), rocUnits);
     }
     if (boardUnits != MPI_TEMPERATURE_UNITS_NONE) {
-        setFlag(*info, kBoardSensor);
+        setFlag(*info, zr_ctrl_info::ctrlTempSensorPresent);
         info->ctrlTemperature =
             temperatureByte(fieldAt<uint16_t>(p, offsetof(MpiIoUnitPage7, boardTemperature)), boardUnits);
     }
@@ -325,7 +300,7 @@ uint32_t fillConnectors(uint32_t ctrlId, ZR_CTRL_INFO* info)
         uint8_t receptacle = p[sizeof(MpiManufacturingPage7) + i * sizeof(MpiManufacturing7Connector) +
                                offsetof(MpiManufacturing7Connector, receptacleId)];
         if (receptacle >= 1 && receptacle <= MPI_RECEPTACLE_ID_MAX)
-            setFlag(*info, kEnclosureEnumeration);
+            setFlag(*info, zr_ctrl_info::enclosureEnumeration);
         else
             CHLDebug_Log(
                 HL_LOG_ERROR,
@@ -340,7 +315,7 @@ uint32_t fillPlatformSecurity(uint32_t ctrlId, const HlController& ctrl, ZR_CTRL
 {
     if ((ctrl.iocFactsReply.iocCapabilities & MPI_IOCCAP_PLATFORM_SECURITY) == 0)
         return HL_SUCCESS;
-    setFlag(*info, kPlatformSecurity);
+    setFlag(*info, zr_ctrl_info::platformSecurity);
     PageBuffer page49(HL_EXT_MFG_PAGE49_SIZE);
     if (!page49.ok()) {
         CHLDebug_Log(HL_LOG_INFO, "%s: Memory alloc pExtMfgPage49 failed", kSelf);
@@ -359,7 +334,7 @@ uint32_t fillPlatformSecurity(uint32_t ctrlId, const HlController& ctrl, ZR_CTRL
     uint32_t status = GetSecurityPage0(ctrlId, security.slot(), 0, 0);
     uint32_t ioc = (status & ~HL_IOC_STATUS_FLAG) & 0x3FFF;
     if ((status & HL_IOC_STATUS_FLAG) && (ioc == 0x0008 || ioc == 0x000F))
-        setFlag(*info, kCertificateProvision);
+        setFlag(*info, zr_ctrl_info::certificateProvision);
     return HL_SUCCESS;
 }
 
@@ -399,8 +374,8 @@ uint32_t fillEkm(uint32_t ctrlId, ZR_CTRL_INFO* info)
         return HL_SUCCESS;
     }
     uint8_t flags = page.get()[offsetof(MpiEkmHelperPage, flags)];
-    setFlag(*info, kSupportSecurity, flags & 1);
-    setFlag(*info, kSupportEkm, flags & 2);
+    setFlag(*info, zr_ctrl_info::securitySupported, flags & 1);
+    setFlag(*info, zr_ctrl_info::ekmSupported, flags & 2);
     CHLDebug_Log(HL_LOG_INFO, "%s: supportSecurity: %d, supportEKM: %d", kSelf, flags & 1, flags >> 1 & 1);
     return HL_SUCCESS;
 }
@@ -432,10 +407,10 @@ uint32_t fillIdentity(uint32_t ctrlId, const HlController& ctrl, ZR_CTRL_INFO* i
         CHLDebug_Log(HL_LOG_INFO, "%s: pCtrlInfo->pci.chipRevision %.2s", kSelf, info->chipRevision);
     }
     if ((info->deviceId & ~4u) == 0xE2)
-        setFlag(*info, kSecureBoot);
-    setFlag(*info, kHostPcie);
+        setFlag(*info, zr_ctrl_info::secureBoot);
+    setFlag(*info, zr_ctrl_info::hostPcie);
     info->frontEndPortCount = 1;
-    setFlag(*info, kExtendedEnclosure);
+    setFlag(*info, zr_ctrl_info::extEnclosureList);
     info->deviceInterface = kDeviceInterfaces;
     info->maxPciLinkSpeed = kDevicePcieSpeed;
     return HL_SUCCESS;
@@ -517,10 +492,10 @@ void fillProperties(uint32_t ctrlId, ZR_CTRL_INFO* info)
         info->ddfSize = 0;
         info->pdMixSupport = static_cast<uint8_t>(info->pdMixSupport & ~(1u << 3 | 1u << 5 | 1u << 6));
     }
-    setFlag(*info, kAdapterStatusBit);
-    setFlag(*info, kMultipath);
-    setFlag(*info, kRaidLevelBit);
-    setFlag(*info, kAllowedOperations);
+    setFlag(*info, zr_ctrl_info::pdFwDownloadInProgress);
+    setFlag(*info, zr_ctrl_info::multipath);
+    setFlag(*info, zr_ctrl_info::noRaid00);
+    setFlag(*info, zr_ctrl_info::allowedOpsValidation);
     info->pdMixSupport = static_cast<uint8_t>(info->pdMixSupport & ~(1u << 4));
     info->partitionsInDdf = 0;
 }
@@ -560,7 +535,7 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info)
     }
     status = GetManufacturingPage9(ctrlId, page9.slot());
     if (status == HL_SUCCESS)
-        setFlag(*info, kNvmeSupported,
+        setFlag(*info, zr_ctrl_info::pcieLaneConfig,
                 fieldAt<uint16_t>(page9.get(), offsetof(MpiManufacturingPage9, capabilities)) & 0x10);
     else
         CHLDebug_Log(HL_LOG_ERROR, "%s: GetManufacturingPage9 failed rval 0x%x", kSelf, status);
@@ -616,11 +591,13 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info)
                  "%s: pCtrl->m_iocFactsReply.IOCCapabilities 0x%x,  "
                  "pCtrlInfo->adapterOperationExt.adapterOperations5.supportPlatformSec %d "
                  "pCtrlInfo->adapterStatus2.certificateProvision %d",
-                 kSelf, ctrl->iocFactsReply.iocCapabilities, testFlag(*info, kPlatformSecurity) ? 1 : 0,
-                 testFlag(*info, kCertificateProvision) ? 1 : 0);
+                 kSelf, ctrl->iocFactsReply.iocCapabilities,
+                 testFlag(*info, zr_ctrl_info::platformSecurity) ? 1 : 0,
+                 testFlag(*info, zr_ctrl_info::certificateProvision) ? 1 : 0);
     if (packageStampDevice(info->deviceId)) {
-        setFlag(*info, kPackageStampReporting);
-        setFlag(*info, kPackageStampMismatch, (ctrl->iocFactsReply.iocExceptions & 1u << 11) != 0);
+        setFlag(*info, zr_ctrl_info::packageStampReporting);
+        setFlag(*info, zr_ctrl_info::packageStampMismatch,
+                (ctrl->iocFactsReply.iocExceptions & 1u << 11) != 0);
     }
     if ((status = fillSpinup(ctrlId, info)) != HL_SUCCESS)
         return status;

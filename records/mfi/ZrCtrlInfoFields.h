@@ -19,6 +19,9 @@ inline bool testFlag(const ZR_CTRL_INFO& info, ZrFlag flag)
     return (reinterpret_cast<const uint8_t*>(&info)[flag.offset] >> flag.bit & 1) != 0;
 }
 
+// The same of a record held as bytes.
+inline bool testFlag(const uint8_t* info, ZrFlag flag) { return (info[flag.offset] >> flag.bit & 1) != 0; }
+
 inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
 {
     uint8_t& byte = reinterpret_cast<uint8_t*>(&info)[flag.offset];
@@ -27,6 +30,7 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
 
 // X(name, member, byte of the member, bit)
 #define ZR_CTRL_INFO_FLAGS(X)                             \
+    X(hostPcie, hostInterface, 0, 1)                      \
     X(bbuPresent, hwPresent, 0, 0)                        \
     X(alarmPresent, hwPresent, 0, 1)                      \
     X(serialDebuggerPresent, hwPresent, 0, 3)             \
@@ -59,11 +63,17 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(bgiRateControl, adapterOperations, 0, 2)            \
     X(reconRateControl, adapterOperations, 0, 3)          \
     X(prRateControl, adapterOperations, 0, 4)             \
+    X(alarmControl, adapterOperations, 0, 5)              \
+    X(clusterSupport, adapterOperations, 0, 6)            \
     X(bbuFruReadable, adapterOperations, 0, 7)            \
     X(revertibleHotSpares, adapterOperations, 1, 2)       \
     X(foreignImport, adapterOperations, 1, 3)             \
     X(moreThan8Phys, adapterOperations, 2, 2)             \
     X(selfDiagnostics, adapterOperations, 1, 4)           \
+    X(denyScsiPassthrough, adapterOperations, 1, 7)       \
+    X(denySmpPassthrough, adapterOperations, 2, 0)        \
+    X(denyStpPassthrough, adapterOperations, 2, 1)        \
+    X(fwTimeInGmt, adapterOperations, 2, 3)               \
     X(newForeignConfigApi, adapterOperations, 2, 4)       \
     X(enclosureEnumeration, adapterOperations, 2, 5)      \
     X(allowedOpsValidation, adapterOperations, 2, 6)      \
@@ -115,6 +125,10 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(flashNeedsAttention, adapterStatusExt, 0, 5)        \
     X(flashFailed, adapterStatusExt, 0, 6)                \
     X(piSupported, adapterOperations2, 0, 0)              \
+    X(ldpiType1, adapterOperations2, 0, 1)                \
+    X(ldpiType2, adapterOperations2, 0, 2)                \
+    X(ldpiType3, adapterOperations2, 0, 3)                \
+    X(shieldState, adapterOperations2, 0, 5)              \
     X(blockSsdWriteCacheChange, adapterOperations2, 0, 6) \
     X(suspendResumeBgOps, adapterOperations2, 0, 7)       \
     X(emergencySpares, adapterOperations2, 1, 0)          \
@@ -211,7 +225,10 @@ inline void setFlag(ZR_CTRL_INFO& info, ZrFlag flag, bool on = true)
     X(softSecureMode, secureStatus, 0, 0)                 \
     X(hardSecureMode, secureStatus, 0, 1)                 \
     X(secureBootEnabled, secureStatus, 0, 2)              \
-    X(keyUpdatePending, secureStatus, 0, 3)
+    X(keyUpdatePending, secureStatus, 0, 3)               \
+    X(pdFwMode5Unsupported, pdFwDownloadModes, 0, 0)      \
+    X(pdFwMode7Unsupported, pdFwDownloadModes, 0, 1)      \
+    X(pdFwModeEUnsupported, pdFwDownloadModes, 0, 2)
 
 // Members that hold one unsigned number.
 #define ZR_CTRL_INFO_NUMBERS(X)        \

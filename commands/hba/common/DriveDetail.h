@@ -41,8 +41,6 @@ struct Context {
     std::string key(const char* prefix, const char* suffix) const;
 };
 
-bool infoFlag(const uint8_t* ctrlInfo, size_t byte, unsigned bit);
-
 // Up to the first NUL, unprintable bytes replaced.
 std::string storedDeviceText(const uint8_t* bytes, size_t count);
 // Each byte but NUL, unprintable ones replaced.

@@ -34,12 +34,6 @@ constexpr size_t kConnectionEntry = 16;
 constexpr unsigned kMaxConnections = 24;
 constexpr size_t kPathText = 50;
 constexpr uint8_t kNone = 0xFF;
-constexpr uint8_t kPcieInterface = 5;
-
-constexpr size_t kPathPortNumbersByte = 1506;
-constexpr size_t kMoreThan16PortsByte = 2027;
-constexpr size_t kNvmeWidthsByte = 2123;
-constexpr uint8_t kBit2 = 1u << 2;
 
 // Every drive's connector name reads the tables, each time anew in the
 // library: the processor's first successful reads serve the rest.
@@ -259,8 +253,8 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
         else if (std::strncmp(out, name.c_str(), name.size()) != 0)
             append(out, outSize, "& " + name + " ");
     }
-    const bool nvmeWidths = ctrlInfo && (ctrlInfo[kNvmeWidthsByte] & kBit2);
-    if (type == kPcieInterface && nvmeWidths) {
+    const bool nvmeWidths = ctrlInfo && testFlag(ctrlInfo, zr_ctrl_info::nvmeWidths);
+    if (type == INTF_TYPE_NVME && nvmeWidths) {
         const uint8_t width = drive.nvmeMaxWidth >> 4;
         if (width != 0)
             append(out, outSize, "x" + std::to_string(getNVMeMaxWidth(width)));
@@ -303,10 +297,10 @@ int ITUtils::getPDConnectorName(Controller* controller, char* out, size_t outSiz
     }
     uint8_t ports[2] = {};
     bool named = true;
-    if (ctrlInfo && (ctrlInfo[kMoreThan16PortsByte] & kBit2)) {
+    if (ctrlInfo && testFlag(ctrlInfo, zr_ctrl_info::morePorts)) {
         ports[0] = drive.connectedPortNumber[0];
         ports[1] = drive.connectedPortNumber[1];
-    } else if (ctrlInfo && (ctrlInfo[kPathPortNumbersByte] & kBit2)) {
+    } else if (ctrlInfo && testFlag(ctrlInfo, zr_ctrl_info::moreThan8Phys)) {
         ports[0] = drive.connectedPortBitmap & 0x0F;
         ports[1] = drive.connectedPortBitmap >> 4;
     } else {

@@ -14,6 +14,7 @@
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdDetailText.h"
 #include "mfi/PdIdMfi.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -21,8 +22,6 @@ using namespace drive_detail;
 
 namespace {
 
-constexpr size_t kEnclPositionByte = 1506;
-constexpr unsigned kEnclPositionBit = 5;
 constexpr uint8_t kSubTypeIom = 3;
 constexpr uint8_t kKindHba = 15;
 // HBAs the library does not serve: a tape there adds nothing.
@@ -150,8 +149,6 @@ std::string Context::path() const { return drivePath(ctrlIndex, pd->enclDeviceId
 
 std::string Context::key(const char* prefix, const char* suffix) const { return prefix + path() + suffix; }
 
-bool infoFlag(const uint8_t* ctrlInfo, size_t byte, unsigned bit) { return (ctrlInfo[byte] >> bit & 1) != 0; }
-
 std::string storedDeviceText(const uint8_t* bytes, size_t count)
 {
     return printableText(reinterpret_cast<const char*>(bytes), count);
@@ -192,7 +189,7 @@ int ITUtils::hlPdInfoDetail(Controller* controller, json::Object& out, uint16_t 
     if (rc != 0)
         return rc;
     ctx.ctrlInfo = ctrlInfo;
-    ctx.posSupported = infoFlag(ctrlInfo, kEnclPositionByte, kEnclPositionBit);
+    ctx.posSupported = testFlag(ctrlInfo, zr_ctrl_info::enclosureEnumeration);
 
     _ZR_PD_INFO pd{};
     rc = getPdInfo(ctx.kind, ctx.ctrlId, deviceId, &pd, true);

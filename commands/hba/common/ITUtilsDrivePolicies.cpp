@@ -5,17 +5,12 @@
 
 #include "commands/hba/common/DriveDetail.h"
 #include "mfi/PdDetailText.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 namespace drive_detail {
 
 namespace {
 
-constexpr size_t kPathPortNumbersByte = 1506;
-constexpr unsigned kPathPortNumbersBit = 2;
-constexpr size_t kSupportSecurityByte = 1507;
-constexpr unsigned kSupportSecurityBit = 2;
-constexpr size_t kMoreThan16PortsByte = 2027;
-constexpr unsigned kMoreThan16PortsBit = 2;
 constexpr uint8_t kSubTypeChassisSlot = 2;
 constexpr uint16_t kSecurityInfoValid = 1u << 10;
 constexpr uint8_t kPathBrokenBits = 0x0F;
@@ -50,9 +45,9 @@ std::string connectedPorts(const Context& ctx)
         if (pd.pathSasAddr[1])
             append(out, "%d(path1) ", path1);
     };
-    if (infoFlag(ctx.ctrlInfo, kMoreThan16PortsByte, kMoreThan16PortsBit))
+    if (testFlag(ctx.ctrlInfo, zr_ctrl_info::morePorts))
         perPath(pd.connectedPortNumber[0], pd.connectedPortNumber[1]);
-    else if (infoFlag(ctx.ctrlInfo, kPathPortNumbersByte, kPathPortNumbersBit))
+    else if (testFlag(ctx.ctrlInfo, zr_ctrl_info::moreThan8Phys))
         perPath(pd.connectedPortBitmap & 0x0F, pd.connectedPortBitmap >> 4);
     else
         for (int b = 0; b < 8; ++b)
@@ -106,8 +101,7 @@ json::Object policies(const Context& ctx)
     p["Emergency Spare"] = text(yesNo(bit(pd.properties2, 0)));
     p["Last Predictive Failure Event Sequence Number"] = text("N/A");
     p["Successful diagnostics completion on"] = text(diagnosticsTimeText(pd.diagCompletionTime));
-    if (infoFlag(ctx.ctrlInfo, kSupportSecurityByte, kSupportSecurityBit) &&
-        (pd.security & kSecurityInfoValid)) {
+    if (testFlag(ctx.ctrlInfo, zr_ctrl_info::securitySupported) && (pd.security & kSecurityInfoValid)) {
         p["FDE Type"] = text(fdeTypeText(pd.security));
         p["SED Capable"] = text(yesNo(bit(pd.security, 0)));
         p["SED Enabled"] = text(yesNo(bit(pd.security, 1)));

@@ -13,8 +13,6 @@ using namespace it_request;
 
 namespace {
 
-constexpr size_t kSupportSecurityByte = 1507;
-constexpr uint8_t kSupportSecurityBit = 1u << 2;
 constexpr uint16_t kFdeCapable = 1u << 0;
 constexpr uint16_t kSecurityInfoValid = 1u << 10;
 constexpr uint16_t kNoEnclosure = 0xFFFF;
@@ -139,7 +137,8 @@ int diskRow(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool flag, boo
     int rc = ITUtils::commandCtrlInfo(kind, ctrlId, info);
     if (rc != 0)
         return rc;
-    const bool security = (info[kSupportSecurityByte] & kSupportSecurityBit) && (pd.security & kSecurityInfoValid);
+    const bool security =
+        testFlag(info, zr_ctrl_info::securitySupported) && (pd.security & kSecurityInfoValid);
     row["SED"] = json::String(security ? (pd.security & kFdeCapable ? "Y" : "N") : "-");
     row["PI"] = json::String("-");
     row["SeSz"] = json::String(enclosure ? "-" : formatSectorBytes(pd.blockSize));

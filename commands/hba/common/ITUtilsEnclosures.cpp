@@ -9,16 +9,13 @@
 #include "base/DebugLog.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrEnclList.h"
 
 using namespace it_request;
 
 namespace {
 
-constexpr size_t kPartnerIdsByte = 1507;
-constexpr uint8_t kPartnerIdsBit = 1u << 0;
-constexpr size_t kExtendedListByte = 1959;
-constexpr uint8_t kExtendedListBit = 1u << 4;
 constexpr uint16_t kFolded = 0xFFFF;
 constexpr uint16_t kNoPartner = 0xFFFF;
 constexpr size_t kExtEntryMinimum = sizeof(ZR_EXT_ENCL_ENTRY);
@@ -112,8 +109,8 @@ int buildList(uint8_t kind, uint32_t ctrlId, uint8_t removePartner, std::vector<
     int rc = ITUtils::commandCtrlInfo(kind, ctrlId, info);
     if (rc != 0)
         return rc;
-    const bool partners = (info[kPartnerIdsByte] & kPartnerIdsBit) != 0;
-    const bool extended = (info[kExtendedListByte] & kExtendedListBit) != 0;
+    const bool partners = testFlag(info, zr_ctrl_info::multipath);
+    const bool extended = testFlag(info, zr_ctrl_info::extEnclosureList);
     const std::vector<ExtEnclEntry>* read = readLists.find(kind, ctrlId, extended);
     if (!read) {
         std::vector<ExtEnclEntry> fresh;

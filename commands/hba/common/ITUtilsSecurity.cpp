@@ -8,16 +8,13 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/common/PlatformSecuritySection.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 
 using namespace it_request;
 
 namespace {
 
-constexpr size_t kPlatformSecurityByte = 2123;
-constexpr uint8_t kPlatformSecurityBit = 1u << 6;
-constexpr size_t kKeySlotsByte = 2382;
-constexpr size_t kSecureStatusByte = 2383;
 constexpr uint8_t kExtMfg = 26;
 constexpr uint8_t kExtSecurity = 31;
 constexpr uint8_t kDirectionIn = 2;
@@ -44,7 +41,7 @@ int readSecurityPage(uint8_t kind, uint32_t ctrlId, const char* name, uint8_t ac
     return rc;
 }
 
-const char* yesNo(uint8_t byte, unsigned bit) { return byte >> bit & 1 ? "Yes" : "No"; }
+const char* yesNo(bool on) { return on ? "Yes" : "No"; }
 
 }  // namespace
 
@@ -56,7 +53,7 @@ int ITUtils::isPlatformSecSupported(uint8_t kind, uint32_t ctrlId)
     debugLog(3, "ITUtils::isPlatformSecSupported - getHlCtrlInfo retCode:%d", rc);
     if (rc != 0)
         return 0;
-    return (info[kPlatformSecurityByte] & kPlatformSecurityBit) ? 1 : 0;
+    return testFlag(info, zr_ctrl_info::platformSecurity) ? 1 : 0;
 }
 
 int ITUtils::getSecureBootDetails(uint8_t kind, uint32_t ctrlId, json::Object& section)
@@ -68,12 +65,14 @@ int ITUtils::getSecureBootDetails(uint8_t kind, uint32_t ctrlId, json::Object& s
     debugLog(3, "ITUtils::getSecureBootDetails - getHlCtrlInfo retCode:%d", rc);
     if (rc != 0)
         return rc;
-    const uint8_t status = info[kSecureStatusByte];
-    section["Secure Boot Enabled"] = json::String(yesNo(status, 2));
-    section["Controller in Soft Secure Mode"] = json::String(yesNo(status, 0));
-    section["Controller in Hard Secure Mode"] = json::String(yesNo(status, 1));
-    section["Key Update Pending"] = json::String(yesNo(status, 3));
-    section["Remaining Secure Boot Key Slots"] = json::Signed(info[kKeySlotsByte]);
+    section["Secure Boot Enabled"] = json::String(yesNo(testFlag(info, zr_ctrl_info::secureBootEnabled)));
+    section["Controller in Soft Secure Mode"] =
+        json::String(yesNo(testFlag(info, zr_ctrl_info::softSecureMode)));
+    section["Controller in Hard Secure Mode"] =
+        json::String(yesNo(testFlag(info, zr_ctrl_info::hardSecureMode)));
+    section["Key Update Pending"] = json::String(yesNo(testFlag(info, zr_ctrl_info::keyUpdatePending)));
+    section["Remaining Secure Boot Key Slots"] =
+        json::Signed(info[offsetof(ZR_CTRL_INFO, secureBootKeySlots)]);
     debugLog(3, "Exiting ITUtils::getSecureBootDetails retCode = %d", 0);
     return 0;
 }

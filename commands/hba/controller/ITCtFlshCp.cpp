@@ -17,6 +17,7 @@
 #include "grammar/Tokens.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiFlash.h"
 
@@ -32,11 +33,7 @@ constexpr int kInvalidFirmware = 0x8135;
 constexpr int kPowerCycle = 0x8160;
 constexpr uint32_t kBrisaWord = 0xEB000042;
 
-constexpr size_t kPsocUpdateByte = 2121;
-constexpr uint8_t kPsocUpdateBit = 0x08;
-constexpr size_t kPsocPartByte = 2125;
-constexpr uint8_t kPsocPartBit = 0x20;
-constexpr size_t kPsocPartNumber = 2464;
+constexpr size_t kPsocPartNumber = offsetof(ZR_CTRL_INFO, psocPartNumber);
 
 const char* const kOlderImage =
     "The image file has older version than that of the controller. The firmware is not flashed.";
@@ -321,10 +318,11 @@ int ITCtFlshCp::psocPath(uint8_t kind, uint32_t ctrlId, const std::vector<uint8_
                       "Controller %u is in invalid state.Un-supported command to flash PSoC.", ctrlId);
         return handleOuput(-1, text);
     }
-    const bool update = (ctrlInfo[kPsocUpdateByte] & kPsocUpdateBit) != 0;
-    const bool partInfo = (ctrlInfo[kPsocPartByte] & kPsocPartBit) != 0;
+    const bool update = testFlag(ctrlInfo, zr_ctrl_info::psocUpdate);
+    const bool partInfo = testFlag(ctrlInfo, zr_ctrl_info::psocPartValid);
     std::string part(reinterpret_cast<const char*>(ctrlInfo + kPsocPartNumber),
-                     strnlen(reinterpret_cast<const char*>(ctrlInfo + kPsocPartNumber), 16));
+                     strnlen(reinterpret_cast<const char*>(ctrlInfo + kPsocPartNumber),
+                             sizeof(ZR_CTRL_INFO::psocPartNumber)));
     const auto partNumber = static_cast<uint16_t>(std::strtoul(part.c_str(), nullptr, 10));
     // The file as read once, for the checks and for what is sent.
     imageHandler.useImage(file.data(), static_cast<uint32_t>(file.size()));

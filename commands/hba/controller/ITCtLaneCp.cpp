@@ -14,6 +14,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/controller/ITCtPhyCp.h"
 #include "grammar/Tokens.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 PROCESSOR_BINDING(ITCtLaneCp);
 
@@ -21,10 +22,6 @@ using it_request::get;
 
 namespace {
 
-constexpr size_t kPcieSupportByte = 2120;
-constexpr uint8_t kPcieSupportBit = 0x10;
-constexpr size_t kExtendedLaneByte = 2123;
-constexpr uint8_t kExtendedLaneBit = 0x02;
 // The lane table holds 24 entries of 16 bytes from byte 8.
 constexpr uint32_t kMaxLanes = 24;
 constexpr size_t kEntriesAt = 8;
@@ -211,13 +208,13 @@ int ITCtLaneCp::process(CpController* controller, CmdObject* cmd)
         debugLog(4, "ITCtLaneCp::process - Getting controller info failed - retCode:%d", rc);
         return handleOuput(rc, "Failed to get controller information.");
     }
-    pcieSupported = (info[kPcieSupportByte] & kPcieSupportBit) != 0;
+    pcieSupported = testFlag(info.data(), zr_ctrl_info::pcieLaneConfig);
     debugLog(4, "ITCtLaneCp::process - Does controller support PCIe:%d", pcieSupported ? 1 : 0);
     if (!pcieSupported) {
         handleOuput(-1, "FW doesnt support NVMe/PCIe devices");
         return -1;
     }
-    extendedLaneData = (info[kExtendedLaneByte] & kExtendedLaneBit) != 0;
+    extendedLaneData = testFlag(info.data(), zr_ctrl_info::curSpeedNvme);
     const KeyValue* first = options.getKeyValue(cur::TOKEN_OBJ_LANE);
     if (first && first->getIntValue() == cur::TOKEN_OBJ_ALL) {
         allLanes = true;

@@ -11,6 +11,7 @@
 #include "commands/hba/controller/ITSwCtAlCpRecords.h"
 #include "grammar/Tokens.h"
 #include "mfi/ShowAllRows.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -19,11 +20,6 @@ PROCESSOR_BINDING(ITSwCtAlCp);
 using namespace hba_report;
 
 namespace {
-
-constexpr size_t kSecureBootByte = 2121;
-constexpr unsigned kSecureBootBit = 4;
-constexpr size_t kPlatformSecurityByte = 2123;
-constexpr unsigned kPlatformSecurityBit = 6;
 
 using Builder = int (ITSwCtAlCp::*)(uint8_t, uint32_t, json::Object&);
 
@@ -115,7 +111,7 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* cmd)
     (*responseData)["Capabilities"] = std::move(capabilities);
     (*responseData)["Scheduled Tasks"] = text("NA");
 
-    if (bitAt(info, kSecureBootByte, kSecureBootBit)) {
+    if (testFlag(info, zr_ctrl_info::secureBoot)) {
         json::Object secureBoot;
         rc = ITUtils::getSecureBootDetails(family, ctrlId, secureBoot);
         debugLog(4, "ITSwCtAlCp::process getSecureBootDetails retCode=%d", rc);
@@ -124,7 +120,7 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* cmd)
         else
             fail(rc, "Failed to get Secure Boot details");
     }
-    if (bitAt(info, kPlatformSecurityByte, kPlatformSecurityBit)) {
+    if (testFlag(info, zr_ctrl_info::platformSecurity)) {
         json::Object security;
         rc = ITUtils::getPlatformSecurityDetails(family, ctrlId, security);
         debugLog(4, "ITSwCtAlCp::process getPlatformSecurityDetails retCode=%d", rc);

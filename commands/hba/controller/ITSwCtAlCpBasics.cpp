@@ -19,11 +19,6 @@ using namespace hba_report;
 
 namespace {
 
-constexpr size_t kPsocInfoByte = 2125;
-constexpr unsigned kPsocVersionBit = 2;
-constexpr unsigned kPsocPartBit = 5;
-constexpr size_t kPhyCountByte = 4;
-
 std::string formatted(const char* format, unsigned long long a, unsigned long long b = 0,
                       unsigned long long c = 0, unsigned long long d = 0)
 {
@@ -71,7 +66,7 @@ int ITSwCtAlCp::getBasicInfo(uint8_t family, uint32_t ctrlId, json::Object& sect
     if (rc != 0)
         return rc;
 
-    const HbaChipName chip = hbaChipName(info.deviceId, page5[kPhyCountByte]);
+    const HbaChipName chip = hbaChipName(info.deviceId, page5[offsetof(MpiManufacturingPage5, numPhys)]);
     section["Adapter Type"] = text(std::string(" ") + (chip.leadingBlank ? " " : "") + chip.name + "(" +
                                    textAt(info, offsetof(ZR_CTRL_INFO, chipRevision), 2) + ")");
     section["Model"] = text(textAt(info, offsetof(ZR_CTRL_INFO, productName), sizeof info.productName));
@@ -124,9 +119,9 @@ int ITSwCtAlCp::getVersionInfo(uint8_t family, uint32_t ctrlId, json::Object& se
                 break;
             }
     }
-    if (bitAt(info, kPsocInfoByte, kPsocVersionBit))
+    if (testFlag(info, zr_ctrl_info::psocVersionValid))
         section["PSOC FW Version"] = text(formatted("0x%04llX", info.psocFirmwareVersion));
-    if (bitAt(info, kPsocInfoByte, kPsocPartBit))
+    if (testFlag(info, zr_ctrl_info::psocPartValid))
         section["PSOC Part Number"] = text(textAt(info, offsetof(ZR_CTRL_INFO, psocPartNumber), sizeof info));
 
     HlDriverInfo driver{};

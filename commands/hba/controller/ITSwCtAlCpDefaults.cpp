@@ -14,6 +14,8 @@
 #include "commands/hba/controller/ITSwCtAlCpRecords.h"
 #include "mfi/DriveSizeText.h"
 #include "model/DiskGroup.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrMfcData.h"
 #include "records/mfi/ZrPdInfo.h"
@@ -21,10 +23,6 @@
 using namespace hba_report;
 
 namespace {
-
-// No HBA request fills the defaults record: every row shows the value of a
-// zeroed record. It stays a record so that its rows read as the table does.
-constexpr size_t kDefaultsSize = 80;
 
 const char* yesWhenOne(uint8_t value) { return value == 1 ? "Yes" : "No"; }
 
@@ -56,39 +54,44 @@ int ITSwCtAlCp::getDefaultsInfo(uint8_t family, uint32_t ctrlId, json::Object& s
     rc = readCtrlProp(family, ctrlId, prop);
     if (rc != 0)
         return rc;
-    uint8_t defaults[kDefaultsSize] = {};
-    auto d = [&](size_t at) { return defaults[at]; };
+    // No HBA request fills the defaults record: every row shows the value of
+    // a zeroed record. It stays a record so that its rows read as the table
+    // does.
+    const ZR_MFC_DATA d{};
 
-    section["Phy Polarity"] = number(d(8));
-    section["Phy PolaritySplit"] = number(d(30));
-    section["Cached IO"] = text(d(15) == 0 ? "Off" : "On");
+    section["Phy Polarity"] = number(d.phyPolarity);
+    section["Phy PolaritySplit"] = number(d.phyPolaritySplit);
+    section["Cached IO"] = text(d.defaultIoPolicy == 0 ? "Off" : "On");
     section["Default spin down time (mins)"] = number(prop.spinDownTime);
     section["Coercion Mode"] = text(prop.coercionMode == 1   ? "128 MB"
                                     : prop.coercionMode == 2 ? "1 GB"
                                                              : "None");
-    section["ZCR Config"] = text(d(19) == 1 ? "RADIOS" : d(19) >= 16 && d(19) <= 31 ? "IDSEL" : "Unknown");
-    section["Max Chained Enclosures"] = number(d(27));
-    section["Direct PD Mapping"] = text(yesWhenOne(d(31)));
-    section["Restore Hot Spare on Insertion"] = text(yesWhenOne(d(33)));
-    section["Expose Enclosure Devices"] = text(yesWhenOne(d(34)));
-    section["Maintain PD Fail History"] = text(yesWhenOne(d(35)));
-    section["Zero Based Enclosure Enumeration"] = text(yesWhenOne(d(37)));
-    section["Disable Puncturing"] = text(yesWhenOne(d(36)));
-    section["Un-Certified Hard Disk Drives"] = text(d(49) == 1   ? "Allow"
-                                                    : d(49) == 2 ? "Warn & Allow"
-                                                                 : "Block");
-    section["SMART Mode"] = text(d(16) == 1 ? "Disable" : d(16) == 2 ? "Mode 2" : "Mode 6");
-    section["Enable LED Header"] = text(yesWhenOne(d(43)));
-    section["LED Show Drive Activity"] = text(yesWhenOne(d(40)));
-    section["Dirty LED Shows Drive Activity"] = text(yesWhenOne(d(20)));
-    section["EnableCrashDump"] = text(yesWhenOne(d(47)));
-    section["Disable Online Controller Reset"] = text(yesWhenOne(d(54)));
-    section["Treat Single span R1E as R10"] = text(yesWhenOne(d(50)));
-    section["Power Saving option"] = text(d(55) == 1 ? "Disable" : "Enable");
-    section["TTY Log In Flash"] = text(d(64) & 0x01 ? "Yes" : "No");
-    section["Auto Enhanced Import"] = text(d(64) & 0x02 ? "Yes" : "No");
-    section["Enable Shield State"] = text(d(64) & 0x80 ? "Yes" : "No");
-    section["Time taken to detect CME"] = text(d(68) == 0 ? "60 sec" : formatted("%ld sec", d(68)));
+    section["ZCR Config"] = text(d.zcrConfig == 1                         ? "RADIOS"
+                                 : d.zcrConfig >= 16 && d.zcrConfig <= 31 ? "IDSEL"
+                                                                          : "Unknown");
+    section["Max Chained Enclosures"] = number(d.maxChainedEnclosures);
+    section["Direct PD Mapping"] = text(yesWhenOne(d.directPdMapping));
+    section["Restore Hot Spare on Insertion"] = text(yesWhenOne(d.restoreHotSpareOnInsertion));
+    section["Expose Enclosure Devices"] = text(yesWhenOne(d.exposeEnclosureDevices));
+    section["Maintain PD Fail History"] = text(yesWhenOne(d.maintainPdFailHistory));
+    section["Zero Based Enclosure Enumeration"] = text(yesWhenOne(d.zeroBasedEnclosureEnumeration));
+    section["Disable Puncturing"] = text(yesWhenOne(d.disablePuncturing));
+    section["Un-Certified Hard Disk Drives"] = text(d.certificationPolicy == 1   ? "Allow"
+                                                    : d.certificationPolicy == 2 ? "Warn & Allow"
+                                                                                 : "Block");
+    section["SMART Mode"] = text(d.smartMode == 1 ? "Disable" : d.smartMode == 2 ? "Mode 2" : "Mode 6");
+    section["Enable LED Header"] = text(yesWhenOne(d.enableLedHeader));
+    section["LED Show Drive Activity"] = text(yesWhenOne(d.ledShowsDriveActivity));
+    section["Dirty LED Shows Drive Activity"] = text(yesWhenOne(d.dirtyLedShowsDriveActivity));
+    section["EnableCrashDump"] = text(yesWhenOne(d.enableCrashDump));
+    section["Disable Online Controller Reset"] = text(yesWhenOne(d.onlineCtrlResetDisabled));
+    section["Treat Single span R1E as R10"] = text(yesWhenOne(d.treatR1EAsR10));
+    section["Power Saving option"] = text(d.powerSaving == 1 ? "Disable" : "Enable");
+    section["TTY Log In Flash"] = text(readZrField(&d, zr_mfc_data::ttyLogInFlash) ? "Yes" : "No");
+    section["Auto Enhanced Import"] = text(readZrField(&d, zr_mfc_data::autoEnhancedImport) ? "Yes" : "No");
+    section["Enable Shield State"] = text(readZrField(&d, zr_mfc_data::shieldState) ? "Yes" : "No");
+    section["Time taken to detect CME"] =
+        text(d.cmeDetectTime == 0 ? "60 sec" : formatted("%ld sec", d.cmeDetectTime));
     return 0;
 }
 
@@ -99,14 +102,14 @@ int ITSwCtAlCp::getCapabilities(uint8_t family, uint32_t ctrlId, json::Object& s
     if (rc != 0)
         return rc;
     std::string drives;
-    if (bitAt(info, 1520, 0))
+    if (testFlag(info, zr_ctrl_info::sasDrives))
         drives = "SAS";
-    if (bitAt(info, 1520, 1))
+    if (testFlag(info, zr_ctrl_info::sataDrives))
         drives += drives.empty() ? "SATA" : ", SATA";
-    if (bitAt(info, 2120, 4))
+    if (testFlag(info, zr_ctrl_info::pcieLaneConfig))
         drives += drives.empty() ? "NVMe" : ", NVMe";
     section["Supported Drives"] = text(drives.empty() ? "NONE" : drives);
-    section["Enable JBOD"] = text(bitAt(info, 1569, 5) ? "Yes" : "Not Allowed");
+    section["Enable JBOD"] = text(readZrField(info.properties, zr_ctlr_prop::jbod) ? "Yes" : "Not Allowed");
     section["Max Parallel Commands"] = number(info.maxConcurrentCmds);
     section["Max SGE Count"] = number(info.maxSgeCount);
     section["Max Data Transfer Size"] =

@@ -4,6 +4,8 @@
 
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "commands/hba/controller/ITSwCtAlCpRecords.h"
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 using namespace hba_report;
 
@@ -99,9 +101,11 @@ int ITSwCtAlCp::getPolicies(uint8_t family, uint32_t ctrlId, json::Object& secti
     section["Reorder Host Requests"] = text(onWhenZero(byteAt(prop, 27)));
     section["Auto detect BackPlane"] = text(backplaneText(prop.autoDetectBackplane));
     section["Load Balance Mode"] = text(prop.loadBalanceMode == 0 ? "Auto" : "None");
-    section["Security Key Assigned"] = text(onOff(bitAt(info, 1528, 1)));
-    section["Disable Online Controller Reset"] = text(onOff(bitAt(prop, 33, 2)));
-    section["Use drive activity for locate"] = text(onOff(bitAt(prop, 33, 7)));
+    section["Security Key Assigned"] = text(onOff(testFlag(info, zr_ctrl_info::lockKeyAssigned)));
+    section["Disable Online Controller Reset"] =
+        text(onOff(readZrField(&prop, zr_ctlr_prop::onlineCtrlReset)));
+    section["Use drive activity for locate"] =
+        text(onOff(readZrField(&prop, zr_ctlr_prop::diskActivityForLocate)));
     return 0;
 }
 
@@ -115,6 +119,7 @@ int ITSwCtAlCp::getBootInfo(uint8_t family, uint32_t ctrlId, json::Object& secti
     section["Max Drives to Spinup at One Time"] = number(prop.spinupDriveCount);
     section["Maximum number of direct attached drives to spin up in 1 min"] = number(info.pdSpinUpPerMinute);
     section["Delay Among Spinup Groups (sec)"] = number(prop.spinupDelay);
-    section["Allow Boot with Preserved Cache"] = text(bitAt(prop, 33, 3) ? "Off" : "On");
+    section["Allow Boot with Preserved Cache"] =
+        text(readZrField(&prop, zr_ctlr_prop::bootWithPinnedCache) ? "Off" : "On");
     return 0;
 }

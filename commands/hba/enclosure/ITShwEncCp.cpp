@@ -16,16 +16,13 @@
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
 
 PROCESSOR_BINDING(ITShwEncCp);
 
 namespace {
 
-constexpr size_t kExpanderByte = 1456;
-constexpr uint8_t kOnBoardExpander = 0x80;
-constexpr size_t kEnumerationByte = 1506;
-constexpr uint8_t kEnumerationSupported = 0x20;
 constexpr uint8_t kTypeSafte = 1;
 constexpr uint8_t kTypeSes = 2;
 constexpr uint8_t kTypeSgpio = 3;
@@ -135,8 +132,8 @@ json::Object ITShwEncCp::informationPart(const ExtEnclEntry& entry, const _ZR_PD
     info["Device ID"] = json::Signed(entry.deviceId);
     const char* positionName = entry.subType == kSubTypeChassisSlot ? "Chassis slot ID" : "Position";
     info[positionName] =
-        json::String(ctrlInfo[kEnumerationByte] & kEnumerationSupported ? std::to_string(entry.position)
-                                                                        : std::string("Unavailable"));
+        json::String(testFlag(ctrlInfo, zr_ctrl_info::enclosureEnumeration) ? std::to_string(entry.position)
+                                                                            : std::string("Unavailable"));
     info["Enclosure Type"] = json::String(typeName(entry.type));
     info["Status"] = json::String(entry.fault ? "Faulty" : "OK");
     info["FRU Part Number"] = json::String("N/A");
@@ -148,8 +145,8 @@ json::Object ITShwEncCp::informationPart(const ExtEnclEntry& entry, const _ZR_PD
     else
         info["Partner Device ID"] = json::Signed(device.enclPartnerDevId);
     const char* deviceType = "Enclosure";
-    if ((ctrlInfo[kExpanderByte] & kOnBoardExpander) && entry.powerSupplyCount == 0 && entry.fanCount == 0 &&
-        entry.type != kTypeSgpio)
+    if (testFlag(ctrlInfo, zr_ctrl_info::expanderPresent) && entry.powerSupplyCount == 0 &&
+        entry.fanCount == 0 && entry.type != kTypeSgpio)
         deviceType = "Expander";
     else if (entry.connectorIndex == kNoConnector)
         deviceType = "Backplane";

@@ -16,15 +16,11 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
-#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 
 PROCESSOR_BINDING(DpmStatCp);
 
 namespace {
-
-// ZR_CTRL_INFO byte 2123 bit 4: the controller has the monitor.
-constexpr size_t kDpmFeatureByte = 2123;
-constexpr uint8_t kDpmFeatureBit = 0x10;
 
 constexpr const char* kUnitNames[] = {"ns", "us", "ms", "s"};
 
@@ -297,7 +293,7 @@ int DpmStatCp::process(CpController* controller, CmdObject* cmd)
     rc = adapter->getControllerInfo(reinterpret_cast<ZR_CTRL_INFO*>(info.data()));
     if (rc != 0)
         return handleOuput(rc, Resource::getInstance()->getString(kMsgCtrlCommunicationFailed));
-    if (!(info[kDpmFeatureByte] & kDpmFeatureBit))
+    if (!testFlag(info.data(), zr_ctrl_info::dpmSupported))
         return handleOuput(-1, "DPM Feature is not supported");
     debugLog(3, "DpmStatCp::process, Operation tokenID = %d", verb);
 

@@ -21,6 +21,7 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/HostlinkMfiDp.h"
@@ -185,18 +186,16 @@ int DrvOrEncFWDwnldCp::checkOptions(KeyValueListHandle& options)
         if (mode == 5 && options.countKey(cur::TOKEN_CHUNK_SIZE) > 0)
             return handleOuput(-1, "Chunksize is not supported for this Mode.");
     }
-    const auto* raw = reinterpret_cast<const uint8_t*>(&info);
-    if (raw[2126] & 0x04) {
-        uint8_t unsupported = raw[2481];
-        if ((unsupported & 0x01) && mode == 5)
+    if (testFlag(info, zr_ctrl_info::pdFwDownloadModeInfo)) {
+        if (testFlag(info, zr_ctrl_info::pdFwMode5Unsupported) && mode == 5)
             return handleOuput(-1, "Mode-5 is not supported");
-        if ((unsupported & 0x02) && mode == 7)
+        if (testFlag(info, zr_ctrl_info::pdFwMode7Unsupported) && mode == 7)
             return handleOuput(-1, "Mode-7 is not supported");
-        if ((unsupported & 0x04) && modeE)
+        if (testFlag(info, zr_ctrl_info::pdFwModeEUnsupported) && modeE)
             return handleOuput(-1, "Mode-E is not supported");
     }
-    if (raw[2126] & 0x08) {
-        uint32_t controllerChunk = uint32_t{raw[2480]} * 1024u;
+    if (testFlag(info, zr_ctrl_info::pdFwChunkSizeInfo)) {
+        uint32_t controllerChunk = uint32_t{info.pdFwDownloadChunkSize} * 1024u;
         if (options.countKey(cur::TOKEN_CHUNK_SIZE) > 0 && chunkSize != controllerChunk)
             return handleOuput(-1, "User given chunksize is not supported");
         chunkSize = controllerChunk;
