@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint16_t kNoDevice = 0xFFFF;
-
 // The fields both list forms carry.
 template <typename Entry>
 ExtEnclEntry fromList(const Entry& in)
@@ -82,7 +80,7 @@ int foldPartners(RaidManager* manager, std::vector<ExtEnclEntry>& entries, bool 
 {
     for (size_t i = 0; i < entries.size(); ++i) {
         ExtEnclEntry& e = entries[i];
-        if (e.deviceId == kNoDevice)
+        if (e.deviceId == ZR_DEVICE_ID_NONE)
             continue;
         if (extended)
             debugLog(4, "extractExtEnclosureList processing eDevID=%d connIdx=%d pos=%d", e.deviceId,
@@ -92,7 +90,7 @@ int foldPartners(RaidManager* manager, std::vector<ExtEnclEntry>& entries, bool 
         if (rc != 0)
             return rc;
         uint16_t partner = info.enclPartnerDevId;
-        if (includePartners || partner == kNoDevice || !partnerIds)
+        if (includePartners || partner == ZR_DEVICE_ID_NONE || !partnerIds)
             continue;
         for (size_t j = i + 1; j < entries.size(); ++j) {
             ExtEnclEntry& p = entries[j];
@@ -100,7 +98,7 @@ int foldPartners(RaidManager* manager, std::vector<ExtEnclEntry>& entries, bool 
                 continue;
             bool keepFirst = e.connectorIndex != p.connectorIndex ? e.connectorIndex < p.connectorIndex
                                                                   : e.deviceId < p.deviceId;
-            (keepFirst ? p : e).deviceId = kNoDevice;
+            (keepFirst ? p : e).deviceId = ZR_DEVICE_ID_NONE;
             break;
         }
     }
@@ -275,7 +273,7 @@ void ExtEnclList::keepExtracted(const std::vector<ExtEnclEntry>& entries, bool s
 {
     extracted.clear();
     for (const ExtEnclEntry& e : entries)
-        if (e.deviceId != kNoDevice) {
+        if (e.deviceId != ZR_DEVICE_ID_NONE) {
             extracted.push_back(e);
             noteFault(e);
         }

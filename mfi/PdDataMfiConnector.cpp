@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kNoConnector = 0xFF;
 // The power-on hours wait for a running self-test, a bounded number of
 // times.
 constexpr int kSelfTestWaitSeconds = 3;
@@ -32,7 +31,7 @@ class ConnectorList {
 public:
     explicit ConnectorList(uint8_t connectorCount) : bound(std::min<size_t>(connectorCount, ZR_MAX_PHYS))
     {
-        std::fill(std::begin(slots), std::end(slots), kNoConnector);
+        std::fill(std::begin(slots), std::end(slots), ZR_CONNECTOR_NONE);
     }
 
     void add(uint8_t index)
@@ -40,7 +39,7 @@ public:
         for (size_t i = 0; i < bound; ++i) {
             if (slots[i] == index)
                 return;
-            if (slots[i] == kNoConnector) {
+            if (slots[i] == ZR_CONNECTOR_NONE) {
                 slots[i] = index;
                 return;
             }
@@ -50,7 +49,7 @@ public:
     std::vector<uint8_t> sorted() const
     {
         std::vector<uint8_t> list;
-        for (size_t i = 0; i < bound && slots[i] != kNoConnector; ++i)
+        for (size_t i = 0; i < bound && slots[i] != ZR_CONNECTOR_NONE; ++i)
             list.push_back(slots[i]);
         std::sort(list.begin(), list.end());
         return list;
@@ -186,7 +185,7 @@ int PdDataMfi::getConnectorName(uint8_t port, std::string& out, uint8_t noLaneCo
         for (uint32_t phy = 0; phy < std::min<uint32_t>(phys, ZR_MAX_PHYS); ++phy) {
             uint32_t number = 0;
             uint32_t valid = 0;
-            uint8_t connector = kNoConnector;
+            uint8_t connector = ZR_CONNECTOR_NONE;
             if (adapter->getSASPortNumber(phy, &number) != 0 ||
                 adapter->getSASPortNumberValid(phy, &valid) != 0 ||
                 adapter->getConnectorIndex(phy, &connector) != 0)
@@ -237,7 +236,7 @@ int PdDataMfi::getPDConnectorName(char* name, size_t size)
         }
     }
     bool hasConnector =
-        pdInfo->connectorIndex[0] != kNoConnector || pdInfo->connectorIndex[1] != kNoConnector;
+        pdInfo->connectorIndex[0] != ZR_CONNECTOR_NONE || pdInfo->connectorIndex[1] != ZR_CONNECTOR_NONE;
     uint8_t noLaneCount =
         entry && entry->type != 3 && entry->subType != 5 && entry->subType != 6 && hasConnector ? 1 : 0;
     uint8_t over16 = 0;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kNoEnclosure = 0xFFFF;
-constexpr uint8_t kNoConnector = 255;
 // Enclosure records that name each other would otherwise send the queries
 // round for ever.
 constexpr int kMaxEnclosureHops = 4;
@@ -31,7 +29,7 @@ struct Hop {
 void ownConnectorIndex(const _ZR_PD_INFO& info, uint8_t* index)
 {
     for (int i = 0; i < 2 && i < info.pathCount; ++i)
-        if ((info.pathFlags >> i & 1) == 0 && info.connectorIndex[i] != kNoConnector) {
+        if ((info.pathFlags >> i & 1) == 0 && info.connectorIndex[i] != ZR_CONNECTOR_NONE) {
             *index = info.connectorIndex[i];
             return;
         }
@@ -92,13 +90,13 @@ int PdDataMfi::getEnclosureConnectorIndex(uint8_t* index, uint8_t skipCheck)
 
 int PdDataMfi::getEnclosureConnectorName(std::string** name, uint8_t skipCheck)
 {
-    uint8_t index = kNoConnector;
+    uint8_t index = ZR_CONNECTOR_NONE;
     if (getEnclosureConnectorIndex(&index, skipCheck) != 0)
         return -1;
     Adapter* adapter = nullptr;
     if (getAdapter(&adapter) != 0)
         return -1;
-    if (index == kNoConnector) {
+    if (index == ZR_CONNECTOR_NONE) {
         // A multipath enclosure: the drive's own connector, else the first.
         uint8_t partnerIds = 0;
         if (adapter->isEnclPartnerDevIdSupported(&partnerIds) != 0)
@@ -106,9 +104,9 @@ int PdDataMfi::getEnclosureConnectorName(std::string** name, uint8_t skipCheck)
         index = 0;
         if (partnerIds) {
             index = pdInfo->connectorIndex[0];
-            if (index == kNoConnector)
+            if (index == ZR_CONNECTOR_NONE)
                 index = pdInfo->connectorIndex[1];
-            if (index == kNoConnector)
+            if (index == ZR_CONNECTOR_NONE)
                 index = 0;
         }
     }
@@ -122,7 +120,7 @@ int PdDataMfi::getEnclosureConnectorName(std::string** name, uint8_t skipCheck)
 int PdDataMfi::getEnclosureConnectorLocation(uint8_t* location)
 {
     debugLog(3, "Drive deviceID=%d (PdDataMfi::getEnclosureConnectorLocation)", loggedId());
-    uint8_t index = kNoConnector;
+    uint8_t index = ZR_CONNECTOR_NONE;
     if (getEnclosureConnectorIndex(&index, 0) != 0)
         return -1;
     Adapter* adapter = nullptr;
@@ -137,7 +135,7 @@ bool PdDataMfi::isPdInEnclosure()
         return false;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::isPdInEnclosure) value=%d", pdInfo->deviceId,
              pdInfo->enclDeviceId);
-    if (pdInfo->enclDeviceId == kNoEnclosure)
+    if (pdInfo->enclDeviceId == ZR_DEVICE_ID_NONE)
         return false;
     if (pdInfo->enclDeviceId == pdInfo->deviceId)
         return true;
@@ -148,7 +146,7 @@ bool PdDataMfi::isPdInEnclosure()
         return true;
     Hop hop;
     PhysicalDevice* enclosure = hop.tooFar() ? nullptr : manager->getPd(pdInfo->enclDeviceId);
-    uint8_t index = kNoConnector;
+    uint8_t index = ZR_CONNECTOR_NONE;
     uint8_t count = 0;
     if (!enclosure || enclosure->getEnclosureConnectorIndex(&index, 0) != 0 ||
         adapter->getConnectorCount(&count) != 0)

@@ -42,7 +42,6 @@ namespace {
 
 const RmDataCreatorRegistration registration(&RmDataMfi::create);
 
-constexpr uint16_t kNoDevice = 0xFFFF;
 constexpr uint8_t kNoTarget = 255;
 constexpr uint8_t kLdOptimal = 3;
 constexpr uint16_t kUnconfiguredBad = 0x01;
@@ -131,7 +130,7 @@ PhysicalDevice* RmDataMfi::cachedPdById(uint16_t deviceId)
         return it->second;
     while (pdListPtr_ && pdIndexed_ < pdListPtr_->getCount()) {
         PhysicalDevice* pd = pdListPtr_->get(static_cast<uint16_t>(pdIndexed_++));
-        uint16_t id = kNoDevice;
+        uint16_t id = ZR_DEVICE_ID_NONE;
         if (!pd || pd->getDeviceId(&id) != 0)
             continue;
         pdIndex_.emplace(id, pd);
@@ -239,7 +238,7 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
         // A missing array member is no device the firmware knows: skip it
         // without asking.
         auto* data = dynamic_cast<PdDataMfi*>(pd->getData());
-        if (data && data->getPdId() && data->getPdId()->getDeviceId() == kNoDevice) {
+        if (data && data->getPdId() && data->getPdId()->getDeviceId() == ZR_DEVICE_ID_NONE) {
             settle(i, pd, nullptr);
             continue;
         }
@@ -260,7 +259,7 @@ PhysicalDevice* RmDataMfi::searchPd(uint16_t deviceId)
             if (kept != enclInfo_.end())
                 data->adoptInfo(kept->second);
         }
-        uint16_t id = kNoDevice;
+        uint16_t id = ZR_DEVICE_ID_NONE;
         int rc = pd->getDeviceId(&id);
         if (rc != 0) {
             // An unreadable drive hides none behind it. Refused now, the
@@ -315,7 +314,7 @@ PhysicalDevice* RmDataMfi::getPd(uint16_t deviceId)
         return nullptr;
     if (PhysicalDevice* found = searchPd(deviceId))
         return found;
-    PhysicalDevice* pd = createPd(new PdIdMfi(255, 255, deviceId, kNoDevice));
+    PhysicalDevice* pd = createPd(new PdIdMfi(255, 255, deviceId, ZR_DEVICE_ID_NONE));
     if (!pd)
         return nullptr;
     pdListPtr_->add(pd);

@@ -20,13 +20,13 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/ExpLd.h"
 
 namespace {
 
-constexpr uint16_t kMissingDrive = 0xFFFF;
 // Far beyond any configuration: a larger file is not read.
 constexpr uint64_t kMaxSavedConfigLength = 16 * 1024 * 1024;
 
@@ -56,7 +56,7 @@ PhysicalDevice* drivePresent(ArrayList<PhysicalDevice*>* pds, uint16_t deviceId)
 {
     for (uint32_t i = 0; i < pds->getCount(); ++i) {
         PhysicalDevice* pd = pds->get(static_cast<uint16_t>(i));
-        uint16_t id = kMissingDrive;
+        uint16_t id = ZR_DEVICE_ID_NONE;
         if (pd && pd->getDeviceId(&id) == 0 && id == deviceId)
             return pd;
     }
@@ -180,7 +180,7 @@ int RmDataMfi::restoreConfiguration(const char* path)
     for (uint32_t a = 0; a < view.arrayCount(); ++a)
         for (uint32_t k = 0; k < view.driveCount(a); ++k) {
             uint16_t id = view.driveDeviceId(a, k);
-            if (id == kMissingDrive)
+            if (id == ZR_DEVICE_ID_NONE)
                 continue;
             PhysicalDevice* pd = drivePresent(pds, id);
             if (!pd) {

@@ -23,10 +23,10 @@
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 
-constexpr uint16_t kNoDevice = 0xFFFF;
 constexpr uint8_t kLdOptimal = 3;
 // Battery status words that need attention in the third terminology set.
 constexpr uint32_t kBbuAttentionBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 9 | 1u << 10 | 1u << 19;
@@ -193,7 +193,7 @@ int RmDataMfi::isDriveMissing(uint16_t arrayRef, uint8_t row)
     if (view.driveCount(arrayRef) <= row)
         return 0;
     for (uint32_t a = 0; a < view.arrayCount(); ++a)
-        if (view.arrayRef(a) == arrayRef && view.driveDeviceId(a, row) != kNoDevice)
+        if (view.arrayRef(a) == arrayRef && view.driveDeviceId(a, row) != ZR_DEVICE_ID_NONE)
             return 0;
     return 1;
 }

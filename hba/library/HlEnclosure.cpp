@@ -19,6 +19,7 @@
 #include "hba/library/HlSystem.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
 
@@ -29,7 +30,6 @@ constexpr uint8_t kSendDiagnostic = 0x1D;
 constexpr uint8_t kCheckCondition = 0x02;
 constexpr uint32_t kStatusRead = HL_SES_PAGE_SIZE;
 constexpr uint8_t kKindOwnSesProcessor = 5;
-constexpr uint8_t kNoConnector = 0xFF;
 constexpr uint32_t kInquirySize = 96;
 constexpr uint32_t kEnclListExtEmpty = 40;
 constexpr uint32_t kExtEntryHead = 30;
@@ -152,13 +152,13 @@ uint8_t connectorIndexOf(uint32_t ctrlId, const ItPdInfo& e, const char* label)
     PageBuffer device(HL_SAS_DEVICE_PAGE0_SIZE);
     PageBuffer mfg(HL_MFG_PAGE7_SIZE);
     if (!device.ok() || !mfg.ok())
-        return kNoConnector;
+        return ZR_CONNECTOR_NONE;
     DevSel sel = HlSelector(ctrlId, e.DevH, HL_FORM_DEVICE_HANDLE);
     if (GetSASDevicePage0(&sel, device.slot()) != HL_SUCCESS)
-        return kNoConnector;
+        return ZR_CONNECTOR_NONE;
     uint32_t size = 0;
     if (GetManufacturingPage7(ctrlId, mfg.slot(), MPI_CONFIG_ACTION_READ_CURRENT, &size) != HL_SUCCESS)
-        return kNoConnector;
+        return ZR_CONNECTOR_NONE;
     char name[5] = {};
     std::memcpy(name, device.get() + offsetof(MpiSasDevicePage0, connectorName), 4);
     return HlConnectorIndexOf(mfg.get(), size, name, label);
@@ -780,7 +780,7 @@ uint32_t GetEnclListFunc(uint32_t ctrlId, void* buffer)
             continue;
         ZR_ENCL_ENTRY& out = list->entries[list->count];
         out.deviceId = a.deviceId;
-        out.connectorIndex = kNoConnector;
+        out.connectorIndex = ZR_CONNECTOR_NONE;
         out.enclosureType = enclosureTypeOf(ctrlId, *e, a.scsiDevType, self);
         out.position = enclosureLevelOf(ctrlId, *e, self);
         if (e->enclosurePositionKind != kKindOwnSesProcessor)
@@ -891,7 +891,7 @@ uint32_t GetEnclListFuncExt(uint32_t ctrlId, LibCommand* plcp)
             break;
         ZR_EXT_ENCL_ENTRY entry{};
         entry.deviceId = a.deviceId;
-        entry.connectorIndex = kNoConnector;
+        entry.connectorIndex = ZR_CONNECTOR_NONE;
         entry.enclosureType = enclosureTypeOf(ctrlId, *e, a.scsiDevType, self);
         entry.position = e->enclosurePosition;
         entry.subType = e->enclosurePositionKind;

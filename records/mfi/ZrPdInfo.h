@@ -180,6 +180,12 @@ constexpr uint8_t INTF_TYPE_AHCI = 6;
 // A PCIe drive that takes SCSI commands, behind an HBA.
 constexpr uint8_t INTF_TYPE_PCIE_SCSI = 8;
 
+// A device id that names no device: the enclosure of a drive in none, an
+// absent partner, a missing drive of an array.
+constexpr uint16_t ZR_DEVICE_ID_NONE = 0xFFFF;
+// A connector index that names no connector.
+constexpr uint8_t ZR_CONNECTOR_NONE = 0xFF;
+
 // The interface code of intfType.
 constexpr uint8_t zrPdInterface(const _ZR_PD_INFO& info) { return static_cast<uint8_t>(info.intfType >> 4); }
 // Sets the interface code of intfType; bits 0-3 stay.

@@ -69,7 +69,7 @@ std::vector<json*> driveTakers(json& controller)
 {
     std::vector<json*> taken;
     for (json& drive : entryList(controller, "drives")) {
-        uint64_t id = numberAt(drive, "deviceId", kNoDevice);
+        uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
         if (textAt(drive, "state", "UGood") == "UGood" && !inArray(controller, id) &&
             !spareOf(controller, id) && !flagSet(drive, "unsupported") && !flagSet(drive, "foreign"))
             taken.push_back(&drive);

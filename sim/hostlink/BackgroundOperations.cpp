@@ -100,7 +100,7 @@ void finishRebuild(json& controller, json& drive)
     drive["state"] = "Onln";
     drive.erase("stateBeforeRebuild");
     endDriveOperation(drive);
-    deriveVdStates(controller, numberAt(drive, "deviceId", kNoDevice));
+    deriveVdStates(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE));
     logRebuild(controller, drive, RebuildEvent::Complete);
     logDriveState(controller, drive, driveStateCode("Rbld"), driveStateCode("Onln"));
     logVdStateChanges(controller, before);
@@ -109,8 +109,8 @@ void finishRebuild(json& controller, json& drive)
 // The target takes the source's row in its array; the source is free.
 void finishCopyback(json& controller, json& target)
 {
-    uint64_t targetId = numberAt(target, "deviceId", kNoDevice);
-    uint64_t sourceId = numberAt(target, "copyBackSource", kNoDevice);
+    uint64_t targetId = numberAt(target, "deviceId", ZR_DEVICE_ID_NONE);
+    uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
     if (controller.contains("arrays"))
         for (json& array : controller["arrays"])
             if (array.contains("drives") && array["drives"].is_array())

@@ -193,7 +193,7 @@ uint32_t ConfigAdd::checkDrives()
 {
     for (const Member& member : newDrives()) {
         const json* drive = findDrive(controller, member.deviceId);
-        if (member.deviceId == kNoDevice || !drive)
+        if (member.deviceId == ZR_DEVICE_ID_NONE || !drive)
             return kStatusNoSuchDevice;
         if (numberAt(*drive, "seqNum") != member.seqNum)
             return kStatusStaleReference;
@@ -334,10 +334,10 @@ uint32_t ConfigAdd::checkRepeats()
         if (members.size() != array.drives.size())
             return kArrayMismatch;
         for (size_t k = 0; k < members.size(); ++k) {
-            uint64_t id = kNoDevice;
+            uint64_t id = ZR_DEVICE_ID_NONE;
             toNumber(members[k], &id);
             if (!findDrive(controller, id))
-                id = kNoDevice;
+                id = ZR_DEVICE_ID_NONE;
             if (id != array.drives[k].deviceId)
                 return kArrayMismatch;
         }

@@ -254,7 +254,7 @@ void dropSpare(json& controller, uint64_t deviceId)
     if (spares == controller.end() || !spares->is_array())
         return;
     for (size_t i = 0; i < spares->size(); ++i)
-        if (numberAt((*spares)[i], "deviceId", kNoDevice) == deviceId) {
+        if (numberAt((*spares)[i], "deviceId", ZR_DEVICE_ID_NONE) == deviceId) {
             spares->erase(i);
             return;
         }
@@ -284,7 +284,7 @@ uint8_t enclosureIndex(const json& controller, uint64_t deviceId)
 {
     const json& list = listAt(controller, "enclosures");
     for (size_t i = 0; i < list.size() && i < 0xFF; ++i)
-        if (numberAt(list[i], "deviceId", kNoDevice) == deviceId)
+        if (numberAt(list[i], "deviceId", ZR_DEVICE_ID_NONE) == deviceId)
             return static_cast<uint8_t>(i);
     return 0xFF;
 }
@@ -548,10 +548,10 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         uint64_t blocks = arrayBlocks(controller, array);
         auto ref = numberAt<uint16_t>(array, "ref");
         for (uint32_t k = 0; k < count; ++k) {
-            uint64_t id = kNoDevice;
+            uint64_t id = ZR_DEVICE_ID_NONE;
             toNumber(members[k], &id);
             const json* drive = findDrive(controller, id);
-            uint16_t device = drive ? static_cast<uint16_t>(id) : kNoDevice;
+            uint16_t device = drive ? static_cast<uint16_t>(id) : ZR_DEVICE_ID_NONE;
             uint16_t seq = drive ? numberAt<uint16_t>(*drive, "seqNum") : 0;
             uint16_t state = drive ? driveStateCode(textAt(*drive, "state")) : 0;
             if (ext) {
@@ -586,7 +586,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
     }
     for (const json& entry : spares) {
         auto* spare = reinterpret_cast<ZR_SPARE*>(at);
-        uint16_t id = numberAt<uint16_t>(entry, "deviceId", kNoDevice);
+        uint16_t id = numberAt<uint16_t>(entry, "deviceId", ZR_DEVICE_ID_NONE);
         spare->deviceId = id;
         if (const json* drive = findDrive(controller, id))
             spare->seqNum = numberAt<uint16_t>(*drive, "seqNum");

@@ -14,13 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "sim/devices/DeviceFacts.h"
 
 namespace sim {
 
 using nlohmann::json;
-
-constexpr uint16_t kNoDevice = 0xFFFF;
 
 // The firmware state of a topology drive state name (UGood 0x00, ...); 0 for
 // a name it does not know.

@@ -135,7 +135,7 @@ void removeVd(json& controller, uint64_t targetId)
         });
         if (!listAt(spare, "arrays").empty())
             return false;
-        freed.push_back(numberAt(spare, "deviceId", kNoDevice));
+        freed.push_back(numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
         return true;
     });
     for (uint64_t id : freed)
@@ -178,7 +178,7 @@ uint32_t cfgClear(const DcmdCall& call)
                 freed.push_back(id);
         }
     for (const json& spare : listAt(call.controller, "spares"))
-        freed.push_back(numberAt(spare, "deviceId", kNoDevice));
+        freed.push_back(numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
     call.controller["virtualDrives"] = json::array();
     call.controller["arrays"] = json::array();
     call.controller["spares"] = json::array();

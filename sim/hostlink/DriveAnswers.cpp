@@ -25,11 +25,11 @@ ZR_PD_ADDRESS driveEntry(const json& controller, const json& drive)
     ZR_PD_ADDRESS e{};
     e.deviceId = numberAt<uint16_t>(drive, "deviceId");
     if (drive.contains("enclosure")) {
-        uint64_t enclosure = numberAt(drive, "enclosure", kNoDevice);
+        uint64_t enclosure = numberAt(drive, "enclosure", ZR_DEVICE_ID_NONE);
         e.enclDeviceId = static_cast<uint16_t>(enclosure);
         e.enclIndex = enclosureIndex(controller, enclosure);
     } else {
-        e.enclDeviceId = kNoDevice;
+        e.enclDeviceId = ZR_DEVICE_ID_NONE;
         e.enclIndex = 0xFF;
     }
     e.slotNumber = numberAt<uint8_t>(drive, "slot");
@@ -119,7 +119,7 @@ uint32_t pdSpinUp(const DcmdCall& call)
         if (!drives.is_array())
             break;
         for (json& drive : drives)
-            if (numberAt(drive, "deviceId", kNoDevice) == id) {
+            if (numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE) == id) {
                 if (drive.value("spunDown", false)) {
                     drive["spunDown"] = false;
                     call.changed();

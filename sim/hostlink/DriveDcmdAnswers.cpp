@@ -243,9 +243,9 @@ json* copybackTarget(const DcmdCall& call, json& drive)
 {
     if (stateOf(drive) == "Cpybck")
         return &drive;
-    uint64_t id = numberAt(drive, "deviceId", kNoDevice);
+    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
     for (json& other : call.controller["drives"])
-        if (stateOf(other) == "Cpybck" && numberAt(other, "copyBackSource", kNoDevice) == id)
+        if (stateOf(other) == "Cpybck" && numberAt(other, "copyBackSource", ZR_DEVICE_ID_NONE) == id)
             return &other;
     return nullptr;
 }
@@ -405,12 +405,13 @@ uint32_t pdErrorStats(const DcmdCall& call)
         uint64_t slots = 0;
         if (entry)
             slots = numberAt(*entry, "slots", 0);
-        else if (enclosure == kNoDevice)
+        else if (enclosure == ZR_DEVICE_ID_NONE)
             slots = listAt(call.controller, "phys").size();
         if (index >= slots)
             return kStatusNoSuchDevice;
         for (json& d : call.controller["drives"])
-            if (numberAt(d, "enclosure", kNoDevice) == enclosure && numberAt(d, "slot", ~0ull) == index)
+            if (numberAt(d, "enclosure", ZR_DEVICE_ID_NONE) == enclosure &&
+                numberAt(d, "slot", ~0ull) == index)
                 drive = &d;
     } else {
         return kStatusInvalidParameter;

@@ -192,10 +192,10 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     DriveFacts f = driveFacts(controller, drive);
     uint16_t state = driveStateCode(textAt(drive, "state", "UGood"));
     const json* enclosure = nullptr;
-    info->enclDeviceId = kNoDevice;
+    info->enclDeviceId = ZR_DEVICE_ID_NONE;
     info->enclIndex = 0xFF;
     if (drive.contains("enclosure")) {
-        uint16_t id = numberAt<uint16_t>(drive, "enclosure", kNoDevice);
+        uint16_t id = numberAt<uint16_t>(drive, "enclosure", ZR_DEVICE_ID_NONE);
         enclosure = findEnclosure(controller, id);
         info->enclDeviceId = id;
         info->enclIndex = enclosureIndex(controller, id);
@@ -225,8 +225,8 @@ void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
     info->powerState = drive.value("spunDown", false) ? 1 : 0;
     info->disabledForRemoval = drive.value("disabledForRemoval", false) ? 1 : 0;
     allowedOpsOf(controller, drive, state, info);
-    info->copyBackPartnerId = numberAt<uint16_t>(drive, "copyBackPartner", kNoDevice);
-    info->enclPartnerDevId = kNoDevice;
+    info->copyBackPartnerId = numberAt<uint16_t>(drive, "copyBackPartner", ZR_DEVICE_ID_NONE);
+    info->enclPartnerDevId = ZR_DEVICE_ID_NONE;
     info->security = securityOf(drive);
     info->mediaType = f.ssd ? 1 : 0;
     if (f.bridged) {
@@ -284,10 +284,10 @@ void fillEnclosure(const json& controller, const json& enclosure, _ZR_PD_INFO* i
     info->intfTypeEx = INTF_TYPE_SAS;
     info->fwState = 0;
     fillPaths(controller, {pathThrough(controller, enclosure)}, e.sasAddress, info);
-    info->enclPartnerDevId = numberAt<uint16_t>(enclosure, "partner", kNoDevice);
+    info->enclPartnerDevId = numberAt<uint16_t>(enclosure, "partner", ZR_DEVICE_ID_NONE);
     putBe64(reinterpret_cast<uint8_t*>(&info->enclosureLogicalId),
             numberAt(enclosure, "logicalId", e.sasAddress));
-    info->copyBackPartnerId = kNoDevice;
+    info->copyBackPartnerId = ZR_DEVICE_ID_NONE;
     info->temperature = numberAt<uint8_t>(enclosure, "temperature", 25);
 }
 

@@ -35,7 +35,7 @@ std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood");
 // may take.
 bool isFree(const json& controller, const json& drive)
 {
-    uint64_t id = numberAt(drive, "deviceId", kNoDevice);
+    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
     return stateOf(drive) == "UGood" && !inArray(controller, id) && !spareOf(controller, id);
 }
 
@@ -88,7 +88,7 @@ uint32_t setState(const DcmdCall& call)
     if (!wanted)
         return kStatusInvalidParameter;
     std::string state = stateOf(*drive);
-    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
+    uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     std::string to = wanted;
     bool allowed = (to == "Offln" && state == "Onln" && inArray(call.controller, id)) ||
                    (to == "Onln" && state == "Offln") ||
@@ -118,11 +118,11 @@ uint32_t markMissing(const DcmdCall& call)
         return status;
     std::string state = stateOf(*drive);
     size_t row = 0;
-    json* array = memberArray(call.controller, numberAt(*drive, "deviceId", kNoDevice), &row);
+    json* array = memberArray(call.controller, numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE), &row);
     if (!array || (state != "Offln" && state != "Failed"))
         return kStatusWrongState;
     VdStates before = vdStates(call.controller);
-    (*array)["drives"][row] = kNoDevice;
+    (*array)["drives"][row] = ZR_DEVICE_ID_NONE;
     (*drive)["state"] = "UGood";
     drive->erase("epd");
     logDriveState(call.controller, *drive, driveStateCode(state), driveStateCode("UGood"), true);
@@ -150,7 +150,7 @@ uint32_t replaceMissing(const DcmdCall& call)
         return kStatusWrongState;
     if (!isFree(call.controller, *drive))
         return kStatusWrongState;
-    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
+    uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (coercedBlocks(*drive) < arrayBlocks(call.controller, *array))
         return kStatusTooSmall;
     (*array)["drives"][row] = id;
@@ -184,7 +184,7 @@ uint32_t makeEpd(const DcmdCall& call)
         return status;
     if (holdsPreservedCache(call.controller))
         return kStatusPinnedCache;
-    uint64_t id = numberAt(*drive, "deviceId", kNoDevice);
+    uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (!isFree(call.controller, *drive) || drive->value("foreign", false))
         return kStatusWrongState;
     ZR_CTRL_INFO info;

@@ -56,8 +56,8 @@ const char* vdStateText(uint8_t code)
 // The drive's address as the event fields and the description give it.
 json pdFields(const json& controller, const json& drive)
 {
-    return {{"deviceId", numberAt(drive, "deviceId", kNoDevice)},
-            {"enclIndex", enclosureIndex(controller, numberAt(drive, "enclosure", kNoDevice))},
+    return {{"deviceId", numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE)},
+            {"enclIndex", enclosureIndex(controller, numberAt(drive, "enclosure", ZR_DEVICE_ID_NONE))},
             {"slot", numberAt(drive, "slot")}};
 }
 
@@ -65,7 +65,7 @@ std::string pdText(const json& drive)
 {
     char text[32];
     std::snprintf(text, sizeof text, "PD %02x(e0x%02x/s%u)",
-                  static_cast<unsigned>(numberAt(drive, "deviceId", kNoDevice)),
+                  static_cast<unsigned>(numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE)),
                   static_cast<unsigned>(numberAt(drive, "enclosure", 0xFF) & 0xFF),
                   static_cast<unsigned>(numberAt(drive, "slot")));
     return text;

@@ -67,7 +67,7 @@ std::vector<uint64_t> spareIds(const json& config)
 {
     std::vector<uint64_t> ids;
     for (const json& spare : listAt(config, "spares"))
-        ids.push_back(numberAt(spare, "deviceId", kNoDevice));
+        ids.push_back(numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
     return ids;
 }
 
@@ -196,7 +196,7 @@ void rebuildMissingMembers(json& controller, const std::vector<uint64_t>& refs)
         size_t rows = array ? listAt(*array, "drives").size() : 0;
         // A rebuild rewrites a row, never the list of arrays.
         for (size_t row = 0; row < rows; ++row) {
-            uint64_t id = kNoDevice;
+            uint64_t id = ZR_DEVICE_ID_NONE;
             toNumber(listAt(*array, "drives")[row], &id);
             if (!findDrive(controller, id))
                 rebuildOntoSpare(controller, ref, row);

@@ -316,7 +316,7 @@ std::vector<json*> groupSpares(json& controller, const std::vector<json*>& group
         }
         if (!mine || (exclusive && others))
             continue;
-        if (json* drive = findDrive(controller, numberAt(spare, "deviceId", kNoDevice)))
+        if (json* drive = findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE)))
             drives.push_back(drive);
     }
     return drives;

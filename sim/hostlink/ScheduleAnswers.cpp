@@ -177,7 +177,8 @@ uint32_t startPr(const DcmdCall& call)
         return kStatusPatrolReadDisabled;
     bool anyDrive = false;
     for (const json& drive : listAt(call.controller, "drives"))
-        anyDrive = anyDrive || patrolReadReads(call.controller, numberAt(drive, "deviceId", kNoDevice));
+        anyDrive =
+            anyDrive || patrolReadReads(call.controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE));
     if (!anyDrive)
         return kStatusNoPatrolReadDrives;
     if (patrolReadRunning(call.controller))

@@ -55,7 +55,7 @@ json* spareFor(json& controller, uint64_t ref, bool dedicated, const std::string
     for (const json& spare : listAt(controller, "spares")) {
         if (dedicated ? !isDedicatedTo(spare, ref) : textAt(spare, "type", "global") == "dedicated")
             continue;
-        json* drive = findDrive(controller, numberAt(spare, "deviceId", kNoDevice));
+        json* drive = findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
         if (!drive || stateOf(*drive) != "HotSpare" || drive->value("foreign", false) ||
             drive->value("preparedForRemoval", false) || coercedBlocks(*drive) < blocks)
             continue;
@@ -86,7 +86,7 @@ bool takeRow(json& controller, json& array, size_t row)
     if (!members.is_array() || row >= members.size())
         return false;
     // A row that names no drive is a missing member.
-    uint64_t id = kNoDevice;
+    uint64_t id = ZR_DEVICE_ID_NONE;
     json* lost = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
     if (lost && stateOf(*lost) != "Offln" && stateOf(*lost) != "Failed")
         return false;
@@ -107,7 +107,7 @@ bool takeRow(json& controller, json& array, size_t row)
         logDriveState(controller, *lost, driveStateCode(failed ? "Failed" : "Offln"),
                       driveStateCode(failed ? "UBad" : "UGood"));
     }
-    uint64_t spareId = numberAt(*spare, "deviceId", kNoDevice);
+    uint64_t spareId = numberAt(*spare, "deviceId", ZR_DEVICE_ID_NONE);
     members[row] = spareId;
     dropSpare(controller, spareId);
     (*spare)["state"] = "Rbld";

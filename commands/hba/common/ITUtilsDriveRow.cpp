@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint16_t kFdeCapable = 1u << 0;
 constexpr uint16_t kSecurityInfoValid = 1u << 10;
-constexpr uint16_t kNoEnclosure = 0xFFFF;
 constexpr size_t kProductAt = 16;
 constexpr size_t kProductLength = 16;
 constexpr size_t kNvmeModelAt = 24;
@@ -74,7 +73,7 @@ const char* tapeInterfaceText(uint8_t type)
 // "EID:Slt", or "EID" for the enclosure device itself.
 void firstMember(const _ZR_PD_INFO& pd, bool enclosure, json::Object& row)
 {
-    std::string e = pd.enclDeviceId == kNoEnclosure ? " " : std::to_string(pd.enclDeviceId);
+    std::string e = pd.enclDeviceId == ZR_DEVICE_ID_NONE ? " " : std::to_string(pd.enclDeviceId);
     if (enclosure)
         row["EID"] = json::String(e);
     else

@@ -11,13 +11,13 @@
 #include "commands/hba/common/ItRequest.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
 
 using namespace it_request;
 
 namespace {
 
 constexpr uint16_t kFolded = 0xFFFF;
-constexpr uint16_t kNoPartner = 0xFFFF;
 constexpr size_t kExtEntryMinimum = sizeof(ZR_EXT_ENCL_ENTRY);
 constexpr uint32_t kSerialHeld = 248;
 
@@ -136,7 +136,7 @@ int buildList(uint8_t kind, uint32_t ctrlId, uint8_t removePartner, std::vector<
                     debugLog(3, "failed getting pdinfo, Exiting GetCLIEnclListFunc retCode=%d", rc);
                 return rc;
             }
-            if (pd.enclPartnerDevId == kNoPartner || !partners)
+            if (pd.enclPartnerDevId == ZR_DEVICE_ID_NONE || !partners)
                 continue;
             for (size_t k = i + 1; k < entries.size(); ++k) {
                 ExtEnclEntry& other = entries[k];

@@ -10,6 +10,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/controller/ITSwCtPrCp.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/MpiPages.h"
 
 using it_request::get;
@@ -17,7 +18,6 @@ using it_request::get;
 namespace {
 
 constexpr char kBiosPage2Failure[] = "Failed to retreive Config Page BIOS 2.";
-constexpr uint16_t kNoEnclosure = 0xFFFF;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ bool ITSwCtPrCp::BootMatch::namesDrive() const
 std::string ITSwCtPrCp::drivePath(const SortedPdEntry& entry) const
 {
     char path[48];
-    if (entry.enclosureIdCopy == kNoEnclosure)
+    if (entry.enclosureIdCopy == ZR_DEVICE_ID_NONE)
         std::snprintf(path, sizeof path, "/c%d/s%d", getControllerNumber(), entry.slot);
     else
         std::snprintf(path, sizeof path, "/c%d/e%d/s%d", getControllerNumber(), entry.enclosureId,

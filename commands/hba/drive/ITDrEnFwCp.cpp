@@ -21,7 +21,6 @@ PROCESSOR_BINDING(ITDrEnFwCp);
 
 namespace {
 
-constexpr uint16_t kNoEnclosure = 0xFFFF;
 // The largest chunk size, in KB, whose bytes fit the 24-bit fields.
 constexpr unsigned kMaxChunkKb = 16383;
 constexpr const char* kExpanderInProgress =
@@ -167,7 +166,7 @@ int ITDrEnFwCp::drivePath(CpController* controller, CmdObject* cmd, uint32_t ctr
         if (intf == INTF_TYPE_SAS)
             ITUtils::GetPDLunInfo(kind, static_cast<int>(ctrlId), intf, deviceId, &lun);
         std::string name =
-            pd.enclDeviceId == kNoEnclosure
+            pd.enclDeviceId == ZR_DEVICE_ID_NONE
                 ? objectName("/c%d/s%d", getControllerNumber(), pd.slotNumber)
                 : objectName("/c%d/e%d/s%d", getControllerNumber(), pd.enclDeviceId, pd.slotNumber);
         if (intf != INTF_TYPE_SAS && intf != INTF_TYPE_SATA && intf != INTF_TYPE_NVME) {

@@ -27,8 +27,6 @@ constexpr uint8_t kTypeSafte = 1;
 constexpr uint8_t kTypeSes = 2;
 constexpr uint8_t kTypeSgpio = 3;
 constexpr uint8_t kSubTypeChassisSlot = 2;
-constexpr uint8_t kNoConnector = 0xFF;
-constexpr uint16_t kNoPartner = 0xFFFF;
 constexpr uint8_t kEnclConfigCommand = 0;
 constexpr uint32_t kEnclConfigSize = 2048;
 
@@ -140,7 +138,7 @@ json::Object ITShwEncCp::informationPart(const ExtEnclEntry& entry, const _ZR_PD
     info["Enclosure Serial Number"] = json::String(serial);
     info["ESM Serial Number"] = json::String("N/A");
     info["Enclosure Zoning Mode"] = json::String("N/A");
-    if (device.enclPartnerDevId == kNoPartner)
+    if (device.enclPartnerDevId == ZR_DEVICE_ID_NONE)
         info["Partner Device ID"] = json::String("Unavailable");
     else
         info["Partner Device ID"] = json::Signed(device.enclPartnerDevId);
@@ -148,7 +146,7 @@ json::Object ITShwEncCp::informationPart(const ExtEnclEntry& entry, const _ZR_PD
     if (testFlag(ctrlInfo, zr_ctrl_info::expanderPresent) && entry.powerSupplyCount == 0 &&
         entry.fanCount == 0 && entry.type != kTypeSgpio)
         deviceType = "Expander";
-    else if (entry.connectorIndex == kNoConnector)
+    else if (entry.connectorIndex == ZR_CONNECTOR_NONE)
         deviceType = "Backplane";
     info["Device Type"] = json::String(deviceType);
     if (psoc)
@@ -219,7 +217,7 @@ int ITShwEncCp::formEnclosureInformation(uint8_t kind, uint32_t ctrlId, uint32_t
     serial[sizeof serial - 1] = '\0';
     std::string psoc;
     bool showPsoc = false;
-    if (e.type == kTypeSes && e.subType != 5 && e.subType != 7 && e.connectorIndex != kNoConnector) {
+    if (e.type == kTypeSes && e.subType != 5 && e.subType != 7 && e.connectorIndex != ZR_CONNECTOR_NONE) {
         uint8_t block[16] = {};
         showPsoc = ITUtils::getExpanderPsocVersion(ctrlId, kind, e.deviceId, block) == 0 &&
                    psocVersionText(block, &psoc);

@@ -10,22 +10,22 @@
 #include "base/Resource.h"
 #include "cli/CpController.h"
 #include "commands/raid/controller/SwCtPrCp.h"
-#include "records/mfi/ZrBbu.h"
-#include "records/mfi/ZrCtrlPower.h"
-#include "records/mfi/ZrCtrlTime.h"
-#include "records/mfi/ZrMfcData.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidElement.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrCtrlPower.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
 namespace {
 
 constexpr int kTextOutput = 2;
-constexpr uint16_t kNoEnclosure = 0xFFFF;
 constexpr unsigned kMfcDirectMappingByte = 31;
 
 struct BiosRow {
@@ -103,7 +103,7 @@ int SwCtPrCp::showBootDrive()
         return status;
     }
     if (pd) {
-        uint16_t enclosure = kNoEnclosure;
+        uint16_t enclosure = ZR_DEVICE_ID_NONE;
         uint8_t slot = 0;
         pd->getEnclDeviceId(&enclosure);
         status = lowByte(pd->getSlotNumber(&slot));
@@ -113,7 +113,7 @@ int SwCtPrCp::showBootDrive()
             return status;
         }
         const char* word = resource->getWord(Resource::kPdObj);
-        if (enclosure == kNoEnclosure)
+        if (enclosure == ZR_DEVICE_ID_NONE)
             std::snprintf(text, sizeof text, "%s:%d", word, slot);
         else
             std::snprintf(text, sizeof text, "%s:%d_%d", word, enclosure, slot);

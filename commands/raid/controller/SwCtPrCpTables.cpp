@@ -20,12 +20,12 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 
 namespace {
 
 constexpr uint16_t kJbodState = 0x40;
-constexpr uint16_t kMissingDrive = 0xFFFF;
 
 // A sorted copy of the manager's drive list, so its own order stays.
 int sortedDrives(RaidManager* manager, ArrayList<PhysicalDevice*>& sorted)
@@ -126,7 +126,7 @@ int SwCtPrCp::getMissingDrvTable(RaidManager* manager)
     json::Array rows;
     for (uint32_t a = 0; a < view.arrayCount(); ++a)
         for (uint32_t k = 0; k < view.driveCount(a); ++k) {
-            if (view.driveDeviceId(a, k) != kMissingDrive)
+            if (view.driveDeviceId(a, k) != ZR_DEVICE_ID_NONE)
                 continue;
             std::string size;
             formatSizeKB(view.arraySize(a) / 2, size);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kNoDevice = 0xFFFF;
 constexpr uint8_t kFree = 0xFF;
 constexpr uint8_t kPcieSubType = 7;
 
@@ -52,7 +51,7 @@ void ShowEncInfoCp::getEnclConnectorText(uint16_t deviceId, uint8_t subType, uin
     std::string other;
     getConnectorname(deviceId, subType, own, manager);
     // No partner has no record to read.
-    if (partner != kNoDevice)
+    if (partner != ZR_DEVICE_ID_NONE)
         getConnectorname(partner, subType, other, manager);
     if (isEnclDeviceInMultiPath(deviceId, manager))
         joinConnectorNames(own, other, out);
@@ -225,6 +224,6 @@ bool ShowEncInfoCp::isEnclDeviceInMultiPath(uint16_t deviceId, RaidManager* mana
     const _ZR_PD_INFO* info = nullptr;
     if (enclInfo(deviceId, manager, &info) != 0)
         return false;
-    return info->enclPartnerDevId != kNoDevice ||
+    return info->enclPartnerDevId != ZR_DEVICE_ID_NONE ||
            (info->connectorIndex[0] != 0xFF && info->connectorIndex[1] != 0xFF);
 }

@@ -17,16 +17,13 @@
 
 namespace {
 
-constexpr uint16_t kNoDevice = 0xFFFF;
-constexpr uint8_t kNoConnector = 0xFF;
-
 bool oemMode() { return commandSettings().ctrlMode3; }
 
 bool isUbm(const ExtEnclEntry& e) { return e.type == 2 && e.subType >= 8 && e.subType <= 12; }
 bool isCarrier(const ExtEnclEntry& e) { return e.type == 4 && (e.subType == 1 || e.subType == 4); }
 bool noConnectorText(const ExtEnclEntry& e)
 {
-    return e.connectorIndex == kNoConnector && (e.type == 3 || e.subType == 5 || e.subType == 6);
+    return e.connectorIndex == ZR_CONNECTOR_NONE && (e.type == 3 || e.subType == 5 || e.subType == 6);
 }
 
 const char* enclosureTypeText(const ExtEnclEntry& e)
@@ -80,7 +77,7 @@ int ShowEncInfoCp::enclosureDevice(uint16_t enclId, RaidManager* manager, const 
     }
     // No partner also when the query fails.
     if ((*pd)->getEnclPartnerDevId(partner) != 0)
-        *partner = kNoDevice;
+        *partner = ZR_DEVICE_ID_NONE;
     return 0;
 }
 
@@ -112,7 +109,7 @@ int ShowEncInfoCp::getEnclArrData(ExtEnclEntry* entry, json::Array* rows, RaidMa
     const uint16_t id = entry->deviceId;
     Adapter* adapter = nullptr;
     PhysicalDevice* pd = nullptr;
-    uint16_t partner = kNoDevice;
+    uint16_t partner = ZR_DEVICE_ID_NONE;
     if (int rc =
             enclosureDevice(id, manager, "Failed to get Physical drive Information", &adapter, &pd, &partner))
         return rc;
@@ -190,7 +187,7 @@ int ShowEncInfoCp::getEnclObjData(ExtEnclEntry* entry, json::Object* detail, Rai
     const uint16_t id = entry->deviceId;
     Adapter* adapter = nullptr;
     PhysicalDevice* pd = nullptr;
-    uint16_t partner = kNoDevice;
+    uint16_t partner = ZR_DEVICE_ID_NONE;
     int rc =
         enclosureDevice(id, manager, "Failed to get Physical Drive Information", &adapter, &pd, &partner);
     if (rc != 0)
@@ -280,7 +277,7 @@ int ShowEncInfoCp::getEnclObjData(ExtEnclEntry* entry, json::Object* detail, Rai
             json::String(vestra != 0 ? std::string("N/A") : fieldText(fru, kEnclosureSerialSize - 1, true));
         information["Enclosure Zoning Mode"] = json::String("N/A");
     }
-    if (partner == kNoDevice)
+    if (partner == ZR_DEVICE_ID_NONE)
         information["Partner Device ID"] = json::String("Unavailable");
     else
         information["Partner Device ID"] = json::Signed(partner);
@@ -290,9 +287,9 @@ int ShowEncInfoCp::getEnclObjData(ExtEnclEntry* entry, json::Object* detail, Rai
         expander = 0;
     const char* deviceType = "Enclosure";
     if (expander && entry->fanCount == 0 && entry->powerSupplyCount == 0 &&
-        entry->connectorIndex != kNoConnector)
+        entry->connectorIndex != ZR_CONNECTOR_NONE)
         deviceType = "Expander";
-    else if (entry->connectorIndex == kNoConnector && !oemMode())
+    else if (entry->connectorIndex == ZR_CONNECTOR_NONE && !oemMode())
         deviceType = "Backplane";
     information["Device Type"] = json::String(deviceType);
 
@@ -303,7 +300,7 @@ int ShowEncInfoCp::getEnclObjData(ExtEnclEntry* entry, json::Object* detail, Rai
     information["EnclLogicalID"] = json::String(hex64(logicalId));
 
     if (entry->type == 2 && entry->subType != 5 && entry->subType != 7 &&
-        entry->connectorIndex != kNoConnector && id <= 0xFF) {
+        entry->connectorIndex != ZR_CONNECTOR_NONE && id <= 0xFF) {
         uint8_t version[16] = {};
         if (pd->getExpanderPsocVersion(static_cast<uint8_t>(id), version) == 0) {
             std::string text = psocVersionText(version);

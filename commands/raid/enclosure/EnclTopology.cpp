@@ -13,10 +13,11 @@
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
 #include "mfi/DcmdRequest.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
 #include "transport/Controller.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/MfiDpParams.h"
 #include "transport/SMPMfiDpParams.h"
 
@@ -28,7 +29,6 @@ constexpr uint8_t kDiscover = 0x10;
 constexpr uint32_t kSmpResponseSize = 1032;
 constexpr uint32_t kDiscoverRequestSize = 12;
 constexpr uint32_t kMaxPdAddresses = 2048;
-constexpr uint8_t kNoConnector = 0xFF;
 
 // Node protocol flags.
 constexpr uint8_t kSspTarget = 0x10;
@@ -324,7 +324,7 @@ int ShowEncInfoCp::getTopology(CpController* controller)
     for (size_t p = 0; p < phyCount; ++p) {
         const ZR_SAS_PHY_CONNECTION& entry = record->phys[p];
         nodes[0].phys[p].type = kNone;
-        if (entry.connectorIndex == kNoConnector && entry.sasAddress == 0) {
+        if (entry.connectorIndex == ZR_CONNECTOR_NONE && entry.sasAddress == 0) {
             nodes[0].phys[p].flags |= 1;
             continue;
         }

@@ -25,7 +25,6 @@ PROCESSOR_BINDING(ShowEncInfoCp);
 namespace {
 
 constexpr unsigned kAllEnclosures = cur::TOKEN_OBJ_ALL;
-constexpr uint8_t kNoConnector = 0xFF;
 
 enum class Form { Show, All, Status, StatusExtended, PhyErrorCounters };
 
@@ -90,7 +89,7 @@ int ShowEncInfoCp::showPhyErrorCounters(ExtEnclEntry* entry, uint16_t enclId, Ra
              "Entering ShowEncInfoCp::process processing EnclShow phyerrorcounters eID=%d type=%d subTyp=%d "
              "connIdx=%d",
              enclId, entry->type, entry->subType, entry->connectorIndex);
-    if (entry->connectorIndex == kNoConnector && (entry->type != 2 || entry->subType == 5)) {
+    if (entry->connectorIndex == ZR_CONNECTOR_NONE && (entry->type != 2 || entry->subType == 5)) {
         addFailureRow(enclId, -1, "Invalid command for requested device type");
         return 0;
     }
@@ -277,7 +276,7 @@ int ShowEncInfoCp::process(CpController* controller, CmdObject* cmd)
         case Form::StatusExtended: {
             debugLog(4, "Entering ShowEncInfoCp::process processing EnclShow status eID=%d connIdx=%d", id,
                      entry->connectorIndex);
-            if (entry->connectorIndex == kNoConnector) {
+            if (entry->connectorIndex == ZR_CONNECTOR_NONE) {
                 addFailureRow(id, -1, "Invalid command for requested device type");
                 continue;
             }
