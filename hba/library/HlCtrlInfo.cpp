@@ -374,9 +374,10 @@ uint32_t fillEkm(uint32_t ctrlId, ZR_CTRL_INFO* info)
         return HL_SUCCESS;
     }
     uint8_t flags = page.get()[offsetof(MpiEkmHelperPage, flags)];
-    setFlag(*info, zr_ctrl_info::securitySupported, flags & 1);
-    setFlag(*info, zr_ctrl_info::ekmSupported, flags & 2);
-    CHLDebug_Log(HL_LOG_INFO, "%s: supportSecurity: %d, supportEKM: %d", kSelf, flags & 1, flags >> 1 & 1);
+    setFlag(*info, zr_ctrl_info::securitySupported, flags & MPI_EKM_HELPER_SECURITY);
+    setFlag(*info, zr_ctrl_info::ekmSupported, flags & MPI_EKM_HELPER_EKM);
+    CHLDebug_Log(HL_LOG_INFO, "%s: supportSecurity: %d, supportEKM: %d", kSelf,
+                 (flags & MPI_EKM_HELPER_SECURITY) != 0, (flags & MPI_EKM_HELPER_EKM) != 0);
     return HL_SUCCESS;
 }
 

@@ -16,12 +16,9 @@
 
 namespace {
 
-constexpr uint32_t kCrcStart = 0x38;
-constexpr uint32_t kCrcEnd = 0x3C;
 constexpr uint8_t kIrProduct = 7;
 constexpr uint8_t kSubsystemUnchecked = 8;
-constexpr uint16_t kSekmBits = 0x03;
-constexpr uint32_t kEkmFlagsByte = 10;
+constexpr uint8_t kSekmBits = MPI_EKM_HELPER_SECURITY | MPI_EKM_HELPER_EKM;
 
 std::array<uint32_t, 256> crcTable()
 {
@@ -386,10 +383,10 @@ uint8_t IsImageCrcGood(const uint8_t* component, uint32_t size)
     const char* self = "IsImageCrcGood";
     Image image{component, size};
     FwComponentHeader header{};
-    if (!image.read(0, &header) || header.length < kCrcEnd || header.length > size)
+    if (!image.read(0, &header) || header.length < FW_COMPONENT_CRC_END || header.length > size)
         return 0;
-    uint32_t crc = ComputeCrc32(component, kCrcStart);
-    crc = UpdateCrc32(component + kCrcEnd, header.length - kCrcEnd, crc);
+    uint32_t crc = ComputeCrc32(component, FW_COMPONENT_CRC_AT);
+    crc = UpdateCrc32(component + FW_COMPONENT_CRC_END, header.length - FW_COMPONENT_CRC_END, crc);
     CHLDebug_Log(HL_LOG_INFO, "%s: crcFromImage = 0x%x", self, header.crc);
     CHLDebug_Log(HL_LOG_INFO, "%s: crcCalculated = 0x%x", self, crc);
     return crc == header.crc;
@@ -469,7 +466,8 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t* bytes, uint32_
         image.read(base, &app);
         PageBuffer ekm(HL_EKM_HELPER_PAGE_SIZE);
         if (ekm.ok() && GetEKMHelperExtendedPage(ctrlId, ekm.slot(), 0) == HL_SUCCESS &&
-            (ekm.get()[kEkmFlagsByte] & kSekmBits) == kSekmBits && !(app.productSpecificFlags & 1)) {
+            (ekm.get()[offsetof(MpiEkmHelperPage, flags)] & kSekmBits) == kSekmBits &&
+            !(app.productSpecificFlags & 1)) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: SEKM check failed", self);
             return HL_ERR_IMAGE_NOT_FOR_BOARD;
         }

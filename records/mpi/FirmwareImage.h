@@ -49,6 +49,9 @@ static_assert(offsetof(FwComponentHeader, productSpecificFlags) == 0x3E);
 static_assert(offsetof(FwComponentHeader, version) == 0x54);
 static_assert(offsetof(FwComponentHeader, nvdataVersion) == 0x58);
 static_assert(offsetof(FwComponentHeader, nextImageHeaderOffset) == 0x7C);
+// The CRC covers the component's bytes less its own four.
+constexpr uint32_t FW_COMPONENT_CRC_AT = offsetof(FwComponentHeader, crc);
+constexpr uint32_t FW_COMPONENT_CRC_END = FW_COMPONENT_CRC_AT + sizeof(FwComponentHeader::crc);
 
 // The MPI 2 firmware image header; in the MPI 2 layout the image begins with
 // one whose ImageSize is the offset of the header proper.

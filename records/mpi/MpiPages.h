@@ -294,6 +294,9 @@ struct MpiEkmHelperPage {
 };
 static_assert(sizeof(MpiEkmHelperPage) == 16);
 static_assert(offsetof(MpiEkmHelperPage, flags) == 10);
+// Bits of flags: the controller supports drive security, and a key manager.
+constexpr uint8_t MPI_EKM_HELPER_SECURITY = 0x01;
+constexpr uint8_t MPI_EKM_HELPER_EKM = 0x02;
 
 // BIOS Page 2: the requested, requested alternate and current boot devices,
 // each a form code and a device naming by SAS address or enclosure and slot.

@@ -26,8 +26,6 @@ constexpr uint16_t kPcirOffset = 0x20;
 constexpr uint32_t kHwSettingsAt = 0x10;
 constexpr uint32_t kExtImageSize = 0x100;
 constexpr uint16_t kIdentitySkip = 16;
-constexpr uint32_t kCrcStart = 0x38;
-constexpr uint32_t kCrcEnd = 0x3C;
 
 template <typename Record>
 void put(std::vector<uint8_t>& bytes, size_t offset, const Record& record)
@@ -52,8 +50,8 @@ void stampCrc(std::vector<uint8_t>& image, size_t at)
 {
     FwComponentHeader header;
     std::memcpy(&header, image.data() + at, sizeof header);
-    uint32_t crc = crc32(image.data() + at, kCrcStart, 0);
-    crc = crc32(image.data() + at + kCrcEnd, header.length - kCrcEnd, crc);
+    uint32_t crc = crc32(image.data() + at, FW_COMPONENT_CRC_AT, 0);
+    crc = crc32(image.data() + at + FW_COMPONENT_CRC_END, header.length - FW_COMPONENT_CRC_END, crc);
     header.crc = crc;
     std::memcpy(image.data() + at, &header, sizeof header);
 }
