@@ -25,7 +25,14 @@ constexpr uint32_t IT_DIAG_DEFAULT_UNIQUE_ID = 0xABCDEF00;
 constexpr uint32_t IT_DIAG_READ_CHUNK = 0x10000;
 // The read request's descriptor length (header and read payload).
 constexpr uint32_t IT_DIAG_READ_DESCRIPTOR = 40;
+// Application-flag bits of a query: owned by an application, holding valid
+// data, accessed by the firmware, and buffers of any size at run time.
+constexpr uint16_t IT_DIAG_APP_OWNED = 1u << 0;
+constexpr uint16_t IT_DIAG_APP_VALID_DATA = 1u << 1;
+constexpr uint16_t IT_DIAG_APP_FW_ACCESS = 1u << 2;
+constexpr uint16_t IT_DIAG_APP_DYNAMIC_BUFFERS = 1u << 3;
 // Released-condition bits of the extended query.
+constexpr uint16_t IT_DIAG_RELEASED = 1u << 0;
 constexpr uint16_t IT_DIAG_RELEASED_BY_USER = 1u << 1;
 constexpr uint16_t IT_DIAG_RELEASED_BY_TRIGGER = 1u << 2;
 constexpr uint16_t IT_DIAG_RELEASED_BY_SYSFS = 1u << 3;

@@ -63,9 +63,7 @@ uint8_t patternByte(const json& buffer, const std::vector<uint8_t>& pattern, uin
     return static_cast<uint8_t>(k + k / 256);
 }
 
-constexpr uint16_t kRegisteredFlags = 0x7;
-constexpr uint16_t kFirmwareAccess = 0x4;
-constexpr uint16_t kDynamicBuffers = 0x8;
+constexpr uint16_t kRegisteredFlags = IT_DIAG_APP_OWNED | IT_DIAG_APP_VALID_DATA | IT_DIAG_APP_FW_ACCESS;
 
 template <typename Payload>
 bool payloadOf(uint8_t* request, uint64_t length, Payload* payload)
@@ -97,7 +95,8 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
             // without the valid-data bit, only the driver's own flag.
             if (!supported(adapter, q.bufferType) || q.uniqueId != 0)
                 return false;
-            q.applicationFlags = adapter.topology().value("dynamicBuffers", false) ? kDynamicBuffers : 0;
+            q.applicationFlags =
+                adapter.topology().value("dynamicBuffers", false) ? IT_DIAG_APP_DYNAMIC_BUFFERS : 0;
             q.totalSize = 0;
             q.uniqueId = 0;
             answer(request, q);
@@ -126,8 +125,9 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         entry["diagnosticFlags"] = r.diagnosticFlags;
         // Owned by the application, holding valid data, written by the
         // firmware; dynamic allocation as the driver offers it.
-        entry["applicationFlags"] = r.applicationFlags | kRegisteredFlags |
-                                    (adapter.topology().value("dynamicBuffers", false) ? kDynamicBuffers : 0);
+        entry["applicationFlags"] =
+            r.applicationFlags | kRegisteredFlags |
+            (adapter.topology().value("dynamicBuffers", false) ? IT_DIAG_APP_DYNAMIC_BUFFERS : 0);
         entry["releasedCondition"] = 0;
         state.markDirty();
         return true;
@@ -145,7 +145,7 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
             adapter.topology()["diagBuffers"].erase(kTypeNames[type]);
         else {
             (*b)["releasedCondition"] = numberAt(*b, "releasedCondition", 0) | IT_DIAG_RELEASED_BY_USER;
-            (*b)["applicationFlags"] = numberAt<uint16_t>(*b, "applicationFlags", 0) & ~kFirmwareAccess;
+            (*b)["applicationFlags"] = numberAt<uint16_t>(*b, "applicationFlags", 0) & ~IT_DIAG_APP_FW_ACCESS;
         }
         state.markDirty();
         return true;

@@ -27,12 +27,6 @@ constexpr uint8_t kRead = 55;
 constexpr uint8_t kUnregister = 56;
 constexpr uint8_t kRelease = 57;
 
-constexpr uint16_t kOwnedByApplication = 0x1;
-constexpr uint16_t kValidData = 0x2;
-constexpr uint16_t kFirmwareAccess = 0x4;
-constexpr uint16_t kDynamicBuffers = 0x8;
-constexpr uint16_t kReleased = 0x1;
-
 int hexDigit(char c)
 {
     uint8_t d = ITUtils::hexCharValue(c, 16);
@@ -195,21 +189,21 @@ int ITDiagBuf::queryDiagBuff(uint32_t ctrlId, uint8_t kind, bool quiet)
     diagQryFlags = query.applicationFlags;
     uniqID = query.uniqueId;
     // Without a registered buffer the command keeps the size it registers.
-    if (diagQryFlags & kValidData)
+    if (diagQryFlags & IT_DIAG_APP_VALID_DATA)
         diagBufSize = query.totalSize;
     if (quiet)
         return 0;
-    if (!(diagQryFlags & kValidData))
+    if (!(diagQryFlags & IT_DIAG_APP_VALID_DATA))
         return handleOuput(-1, "No buffer registered.");
     const char* kLabel = "DB Query";
     addPropValueRow(kLabel,
                     format(diagType == IT_DIAG_TRACE ? "A %d KB trace buffer is currently registered"
                                                      : "A %d KB snap shot buffer is currently registered \n",
                            query.totalSize / 1024));
-    if (diagQryFlags & kOwnedByApplication)
+    if (diagQryFlags & IT_DIAG_APP_OWNED)
         addPropValueRow(kLabel, "Buffer owned by an application.");
     addPropValueRow(kLabel, "Buffer contains valid data.");
-    if (diagQryFlags & kDynamicBuffers) {
+    if (diagQryFlags & IT_DIAG_APP_DYNAMIC_BUFFERS) {
         addPropValueRow(kLabel, "Driver supports Dynamic Buffer Allocation.");
         addPropValueRow(kLabel, "Application can register buffer with different size at run time.");
     } else {
@@ -217,7 +211,7 @@ int ITDiagBuf::queryDiagBuff(uint32_t ctrlId, uint8_t kind, bool quiet)
         addPropValueRow(kLabel, "Application cannot register buffer with different size at run time.");
     }
     int status = 0;
-    if (diagQryFlags & kFirmwareAccess) {
+    if (diagQryFlags & IT_DIAG_APP_FW_ACCESS) {
         addPropValueRow(kLabel, "Buffer being accessed by firmware.");
     } else {
         addPropValueRow(kLabel, "Buffer released by firmware.");
@@ -229,7 +223,7 @@ int ITDiagBuf::queryDiagBuff(uint32_t ctrlId, uint8_t kind, bool quiet)
             debugLog(3, "Unable to issue extended query ioctl - Error Code %x.",
                      static_cast<unsigned>(extRc));
             status = extRc;
-        } else if (extRc == 0 && (ext.releasedCondition & kReleased)) {
+        } else if (extRc == 0 && (ext.releasedCondition & IT_DIAG_RELEASED)) {
             const uint16_t c = ext.releasedCondition;
             if (c & IT_DIAG_RELEASED_BY_USER)
                 addPropValueRow(kLabel, "Buffer released by user");
@@ -361,7 +355,7 @@ int ITDiagBuf::process(CpController* controller, CmdObject* cmd)
     std::string text;
     if (has(cur::TOKEN_DB_REGISTER)) {
         status = queryDiagBuff(ctrlId, kind, true);
-        if (status == 0 && !(diagQryFlags & kDynamicBuffers) && has(cur::TOKEN_SIZE))
+        if (status == 0 && !(diagQryFlags & IT_DIAG_APP_DYNAMIC_BUFFERS) && has(cur::TOKEN_SIZE))
             return handleOuput(-1, "Application cannot register buffer with different size at run time.");
         status = registerDiagBuff(ctrlId, kind);
         if (status == 0)
