@@ -17,12 +17,12 @@
 namespace {
 
 constexpr uint32_t kSenseSize = 256;
-constexpr uint32_t kSataReplySize = 48;
+constexpr uint32_t kSataReplySize = sizeof(MpiSataPassthroughReply);
 constexpr uint32_t kNvmeRequestExtra = 36;
-constexpr uint32_t kNvmeCommandOffset = 32;
-constexpr uint32_t kNvmeReplySize = 24;
-constexpr uint32_t kSmpRequestHead = 32;
-constexpr uint32_t kSmpReplyHead = 24;
+constexpr uint32_t kNvmeCommandOffset = sizeof(MpiNvmeEncapsulatedRequest);
+constexpr uint32_t kNvmeReplySize = sizeof(MpiNvmeEncapsulatedErrorReply);
+constexpr uint32_t kSmpRequestHead = sizeof(MpiSmpPassthroughRequest);
+constexpr uint32_t kSmpReplyHead = sizeof(MpiSmpPassthroughReply);
 constexpr uint32_t kSmpReplyEmpty = 28;
 // Bytes of the SMP record that request (6,1) places differently.
 constexpr uint32_t kSmp1SasStatus = 9;

@@ -203,7 +203,7 @@ static_assert(offsetof(MpiSataPassthroughReply, sasStatus) == 0x0D);
 static_assert(offsetof(MpiSataPassthroughReply, iocStatus) == 0x0E);
 static_assert(offsetof(MpiSataPassthroughReply, statusFis) == 0x14);
 
-// The NVMe command follows at nvmeCommand, EncapsulatedCommandLength bytes.
+// The NVMe command follows the head, EncapsulatedCommandLength bytes.
 struct MpiNvmeEncapsulatedRequest {
     uint16_t devHandle;
     uint8_t chainOffset;

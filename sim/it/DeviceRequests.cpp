@@ -19,7 +19,7 @@ namespace sim::it {
 namespace {
 
 constexpr uint16_t kSmpRequestFailed = 0x0090;
-constexpr uint32_t kNvmeCommandOffset = 32;
+constexpr uint32_t kNvmeCommandOffset = sizeof(MpiNvmeEncapsulatedRequest);
 
 // A device's firmware downloads are kept by the handle they came by.
 std::string transferName(const Adapter& adapter, const ItDevice& device)
@@ -28,7 +28,7 @@ std::string transferName(const Adapter& adapter, const ItDevice& device)
 }
 constexpr uint32_t kNvmeCommandSize = 64;
 constexpr uint32_t kCompletionSize = 16;
-constexpr uint32_t kSmpReplyHead = 24;
+constexpr uint32_t kSmpReplyHead = sizeof(MpiSmpPassthroughReply);
 constexpr uint8_t kAtaDownloadMicrocode = 0x92;
 
 std::string detailOf(const char* format, unsigned a, unsigned b)
