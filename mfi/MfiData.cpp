@@ -37,8 +37,6 @@ Instances& instances()
 constexpr uint32_t kMaxListEntries = 2048;
 constexpr uint32_t kMaxConfigRecords = 256;
 
-constexpr uint16_t kOnline = 0x18;
-
 template <typename T>
 T readAt(const std::vector<uint8_t>& bytes, size_t offset)
 {
@@ -621,7 +619,7 @@ int MfiData::fillWrConfigStruct(AddVdParams* request, uint8_t diskCache)
         if (rc != 0)
             return rc;
         form.setDrive(array, i, static_cast<uint16_t>(device), info.seqNum,
-                      driveConfigured ? info.fwState : kOnline);
+                      driveConfigured ? info.fwState : ZR_PD_STATE_ONLINE);
     }
 
     uint8_t targetId = 0;
@@ -760,7 +758,7 @@ int MfiData::fillWrConfigStructForSpan(VirtualDisk* vdTemplate, ArrayList<ArrayL
             rc = controller->execute(&read);
             if (rc != 0)
                 return rc;
-            form.setDrive(array, j, device, pd.seqNum, kOnline);
+            form.setDrive(array, j, device, pd.seqNum, ZR_PD_STATE_ONLINE);
         }
     }
 

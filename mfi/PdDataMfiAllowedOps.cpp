@@ -133,7 +133,8 @@ int PdDataMfi::isConfigurable(uint8_t* configurable)
     if (rc != 0)
         return rc;
     const _ZR_PD_INFO& info = *pdInfo;
-    bool free = info.notSupported == 0 && info.fwState == 0 && (info.ddfState & 0x1E) == 0;
+    bool free = info.notSupported == 0 && info.fwState == ZR_PD_STATE_UNCONFIGURED_GOOD &&
+                (info.ddfState & 0x1E) == 0;
     if (free && info.deviceType == 0) {
         *configurable = 1;
         debugLog(4, "Drive is configurable deviceID=%d (PdDataMfi::isConfigurable)", info.deviceId);

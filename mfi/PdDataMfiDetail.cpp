@@ -128,7 +128,9 @@ void PdDataMfi::fillTapeDetail(json::Object& tape)
     tape["Model Number"] = text(storedText(inquiry + 16, 16));
     tape["SN"] = text(sn);
     tape["Firmware Revision"] = text(rawBytes(inquiry + 32, 4));
-    tape["State"] = text(info.fwState == 0 ? "UGood" : info.fwState == 1 ? "UBad" : "-");
+    tape["State"] = text(info.fwState == ZR_PD_STATE_UNCONFIGURED_GOOD  ? "UGood"
+                         : info.fwState == ZR_PD_STATE_UNCONFIGURED_BAD ? "UBad"
+                                                                        : "-");
     addInquiryData(tape);
 }
 

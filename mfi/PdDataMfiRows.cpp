@@ -25,12 +25,20 @@ struct StateWord {
     const char* unsupported;
 };
 
-// Hot spares (2) take their word from the spare bits.
+// Hot spares take their word from the spare bits.
 constexpr StateWord kStateWords[] = {
-    {0x00, "UGood", "UGUnsp"}, {0x01, "UBad", "UBUnsp"},   {0x04, "Sntze", nullptr},
-    {0x10, "Offln", nullptr},  {0x11, "Failed", nullptr},  {0x14, "Rbld", nullptr},
-    {0x18, "Onln", nullptr},   {0x20, "Cpybck", nullptr},  {0x40, "JBOD", nullptr},
-    {0x80, "UGShld", nullptr}, {0x82, "HSPShld", nullptr}, {0x90, "CFShld", nullptr},
+    {ZR_PD_STATE_UNCONFIGURED_GOOD, "UGood", "UGUnsp"},
+    {ZR_PD_STATE_UNCONFIGURED_BAD, "UBad", "UBUnsp"},
+    {ZR_PD_STATE_SANITIZE, "Sntze", nullptr},
+    {ZR_PD_STATE_OFFLINE, "Offln", nullptr},
+    {ZR_PD_STATE_FAILED, "Failed", nullptr},
+    {ZR_PD_STATE_REBUILD, "Rbld", nullptr},
+    {ZR_PD_STATE_ONLINE, "Onln", nullptr},
+    {ZR_PD_STATE_COPYBACK, "Cpybck", nullptr},
+    {ZR_PD_STATE_SYSTEM, "JBOD", nullptr},
+    {ZR_PD_STATE_UNCONFIGURED_SHIELDED, "UGShld", nullptr},
+    {ZR_PD_STATE_HOT_SPARE_SHIELDED, "HSPShld", nullptr},
+    {ZR_PD_STATE_CONFIGURED_SHIELDED, "CFShld", nullptr},
 };
 
 const char* const kInterfaceWords[] = {"Unknown", "Parallel SCSI", "SAS", "SATA", "FC", "NVMe", "AHCI"};
@@ -114,7 +122,9 @@ int PdDataMfi::PdInfo(json::Object& row)
     row["EID:Slt"] = json::String(placeText(info));
     row["DID"] = json::Signed(info.deviceId);
     if (info.deviceType == kTape) {
-        row["State"] = json::String(info.fwState == 0 ? "UGood" : info.fwState == 1 ? "UBad" : "-");
+        row["State"] = json::String(info.fwState == ZR_PD_STATE_UNCONFIGURED_GOOD  ? "UGood"
+                                    : info.fwState == ZR_PD_STATE_UNCONFIGURED_BAD ? "UBad"
+                                                                                   : "-");
         row["DG"] = json::String("-");
         row["Size"] = json::String("-");
         row["Intf"] = json::String(interfaceWord(info.intfTypeEx, INTF_TYPE_NVME));
@@ -130,7 +140,7 @@ int PdDataMfi::PdInfo(json::Object& row)
 
     uint16_t state = frnFwState != 0xFFFF ? frnFwState : info.fwState;
     std::string word = "-";
-    if (state == 0x02) {
+    if (state == ZR_PD_STATE_HOT_SPARE) {
         word = isGlobalHSP() ? "GHS" : isDedicatedHSP() ? "DHS" : "HSP";
     } else {
         for (const StateWord& w : kStateWords)
@@ -161,7 +171,7 @@ int PdDataMfi::PdInfo(json::Object& row)
     if (commandSettings().ctrlMode3) {
         formatIdemaCapacity(info.rawSize, size, info.blockSize != 0 ? info.blockSize : 512);
     } else {
-        bool raw = state == 0x40 || (info.properties2 >> 7 & 1);
+        bool raw = state == ZR_PD_STATE_SYSTEM || (info.properties2 >> 7 & 1);
         size = formatDriveSize(raw ? info.rawSize : info.coercedSize, info.blockSize);
     }
     row["Size"] = json::String(size);

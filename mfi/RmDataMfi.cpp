@@ -43,14 +43,6 @@ namespace {
 const RmDataCreatorRegistration registration(&RmDataMfi::create);
 
 constexpr uint8_t kNoTarget = 255;
-constexpr uint8_t kLdOptimal = 3;
-constexpr uint16_t kUnconfiguredBad = 0x01;
-constexpr uint16_t kOffline = 0x10;
-constexpr uint16_t kFailed = 0x11;
-constexpr uint16_t kSystemDrive = 0x40;
-constexpr uint16_t kUnconfiguredShielded = 0x80;
-constexpr uint16_t kSpareShielded = 0x82;
-constexpr uint16_t kConfiguredShielded = 0x90;
 
 bool isDrive(uint8_t scsiType) { return scsiType == 0 || scsiType == 1; }
 
@@ -364,8 +356,8 @@ int RmDataMfi::getUncfgPdList(ArrayList<PhysicalDevice*>** out)
         uint16_t state = 0;
         if (pd->getFwState(&state) != 0)
             continue;
-        if (state == kSystemDrive || state == kUnconfiguredShielded || state == kSpareShielded ||
-            state == kConfiguredShielded)
+        if (state == ZR_PD_STATE_SYSTEM || state == ZR_PD_STATE_UNCONFIGURED_SHIELDED ||
+            state == ZR_PD_STATE_HOT_SPARE_SHIELDED || state == ZR_PD_STATE_CONFIGURED_SHIELDED)
             continue;
         pds->add(pd);
     }
@@ -394,7 +386,7 @@ int RmDataMfi::getSystemPdList(ArrayList<PhysicalDevice*>** out)
             return 3;
         }
         uint16_t state = 0;
-        if (pd->getFwState(&state) == 0 && state == kSystemDrive)
+        if (pd->getFwState(&state) == 0 && state == ZR_PD_STATE_SYSTEM)
             pds->add(pd);
     }
     *out = pds;
@@ -469,7 +461,8 @@ int RmDataMfi::isPdOptimal(uint8_t* optimal)
                 *optimal = 0;
             continue;
         }
-        if (state == kUnconfiguredBad || state == kOffline || state == kFailed)
+        if (state == ZR_PD_STATE_UNCONFIGURED_BAD || state == ZR_PD_STATE_OFFLINE ||
+            state == ZR_PD_STATE_FAILED)
             *optimal = 0;
     }
     return 0;
@@ -531,7 +524,7 @@ int RmDataMfi::getNonOptVdCount(uint16_t* count)
         return rc;
     uint16_t n = 0;
     for (uint32_t i = 0; i < list->count; ++i)
-        if (list->entries[i].state != kLdOptimal)
+        if (list->entries[i].state != ZR_LD_STATE_OPTIMAL)
             ++n;
     *count = n;
     return 0;

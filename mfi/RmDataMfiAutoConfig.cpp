@@ -18,6 +18,7 @@
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
@@ -27,8 +28,6 @@ namespace {
 constexpr uint8_t kFree = 0x00;
 constexpr uint8_t kTaken = 0x18;
 constexpr uint8_t kUnusable = 0xFF;
-constexpr uint16_t kUnconfiguredGood = 0x00;
-constexpr uint16_t kOnline = 0x18;
 // The drive tables hold device ids 0 to 255, the arrays of one record 32.
 constexpr size_t kTableSize = 256;
 constexpr uint32_t kMostArrays = 32;
@@ -195,16 +194,16 @@ int RmDataMfi::AddToArray(ZR_CONFIG_DATA* record, ZR_CTRL_INFO* info, uint8_t* t
             selection[s] = kUnusable;
             continue;
         }
-        if (state != kUnconfiguredGood || id >= kTableSize || table[id] != kFree)
+        if (state != ZR_PD_STATE_UNCONFIGURED_GOOD || id >= kTableSize || table[id] != kFree)
             return undo();
         if (placed.size() >= kZrMaxArrayDrives)
             return undo();
         size_t k = placed.size();
         if (r.ext) {
-            ZR_ARRAY_EXT_DRIVE e{id, seq, kOnline, {}};
+            ZR_ARRAY_EXT_DRIVE e{id, seq, ZR_PD_STATE_ONLINE, {}};
             std::memcpy(at + offsetof(ZR_ARRAY_EXT, drives) + k * sizeof e, &e, sizeof e);
         } else {
-            ZR_ARRAY_DRIVE e{id, seq, kOnline, {}};
+            ZR_ARRAY_DRIVE e{id, seq, ZR_PD_STATE_ONLINE, {}};
             std::memcpy(at + offsetof(ZR_ARRAY, drives) + k * sizeof e, &e, sizeof e);
         }
         if (size == 0) {
@@ -371,10 +370,10 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
         // Ids beyond the tables are never selected.
         if (c.id >= kTableSize)
             continue;
-        table[c.id] = c.id == enclosure            ? kUnusable
-                      : state == kUnconfiguredGood ? kFree
-                      : state == kOnline           ? kTaken
-                                                   : kUnusable;
+        table[c.id] = c.id == enclosure                        ? kUnusable
+                      : state == ZR_PD_STATE_UNCONFIGURED_GOOD ? kFree
+                      : state == ZR_PD_STATE_ONLINE            ? kTaken
+                                                               : kUnusable;
         drives.push_back(c);
     }
 

@@ -25,6 +25,7 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -34,9 +35,7 @@ namespace {
 
 using namespace raid_level;
 
-constexpr uint16_t kOnline = 0x18;
 constexpr uint8_t kPrl1E = 0x11;
-constexpr uint8_t kLdOptimal = 3;
 constexpr uint8_t kSpareDedicatedRevertible = 0x03;
 // The firmware's status for a controller that holds its maximum of LDs.
 constexpr int kMaxLdsReached = 26;
@@ -242,7 +241,7 @@ int fillCommonParameters(UnConfiguredVd* request, ZR_LD_PARAMETERS* p)
         rc = request->getSecureFlag(&p->encryptionType);
     if (rc == 0)
         rc = request->getSscdType(&p->cacheDriveType);
-    p->state = kLdOptimal;
+    p->state = ZR_LD_STATE_OPTIMAL;
     p->initState = 0;
     return rc;
 }
@@ -371,7 +370,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
             return rc;
         std::vector<Entry> drives;
         for (uint16_t k = 0; k < list->getCount(); ++k) {
-            Entry e{0, 0, kOnline};
+            Entry e{0, 0, ZR_PD_STATE_ONLINE};
             if (!list->get(k))
                 return -1;
             if ((rc = list->get(k)->getDeviceId(&e.deviceId)) != 0 ||
@@ -525,12 +524,12 @@ int RmDataMfi::fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* request, std:
         if ((rc = array->getArrayRef(&ref)) != 0)
             return rc;
         ArrayList<VirtualDisk*>* vds = nullptr;
-        uint8_t state = kLdOptimal;
+        uint8_t state = ZR_LD_STATE_OPTIMAL;
         if (array->getVdList(&vds) == 0 && vds && vds->getCount() > 0 && vds->get(0) &&
             (rc = vds->get(0)->getState(&state)) != 0)
             return rc;
         uint32_t drives = 0;
-        if (state == kLdOptimal) {
+        if (state == ZR_LD_STATE_OPTIMAL) {
             ArrayList<PhysicalDevice*>* pds = nullptr;
             uint64_t size = 0;
             if ((rc = array->getPdList(&pds)) != 0 || (rc = array->getSize(&size)) != 0)

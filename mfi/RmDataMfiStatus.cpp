@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint8_t kLdOptimal = 3;
 // Battery status words that need attention in the third terminology set.
 constexpr uint32_t kBbuAttentionBits = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 3 | 1u << 9 | 1u << 10 | 1u << 19;
 // The flash device's status in bits 5-6 of the extended adapter status.
@@ -42,7 +41,11 @@ T readAt(const uint8_t* bytes, size_t offset)
     return value;
 }
 
-bool failingDriveState(uint16_t state) { return state == 0x01 || state == 0x10 || state == 0x11; }
+bool failingDriveState(uint16_t state)
+{
+    return state == ZR_PD_STATE_UNCONFIGURED_BAD || state == ZR_PD_STATE_OFFLINE ||
+           state == ZR_PD_STATE_FAILED;
+}
 
 }  // namespace
 
@@ -168,8 +171,8 @@ int RmDataMfi::getControllerStatus()
             if (found != snapshot.end())
                 vd = found->second;
         }
-        uint8_t state = kLdOptimal;
-        if (vd && vd->getState(&state) == 0 && state != kLdOptimal) {
+        uint8_t state = ZR_LD_STATE_OPTIMAL;
+        if (vd && vd->getState(&state) == 0 && state != ZR_LD_STATE_OPTIMAL) {
             auto* id = static_cast<VdId*>(vd->getId());
             debugLog(4, "RmDataMfi::getControllerStatus VD %d is not optimal", id ? id->getTargetId() : -1);
             return kControllerStatusNeedsAttention;

@@ -179,10 +179,10 @@ int VdDataMfi::getVDOverAllHealth(int* health, int* reason)
         return rc;
     *health = 0;
     uint8_t state = parameters->state;
-    if (state == 0) {
+    if (state == ZR_LD_STATE_OFFLINE) {
         *health = 3;
         *reason = 4;
-    } else if (state == 1 || state == 2) {
+    } else if (state == ZR_LD_STATE_PARTIALLY_DEGRADED || state == ZR_LD_STATE_DEGRADED) {
         *health = 1;
         *reason = 5;
     }
@@ -231,7 +231,8 @@ int VdDataMfi::VdInfo(json::Object& out)
         out["Virtual Drive Type"] = json::String("Calvex");
     out["Name"] = json::String(vdName);
     static const char* const kStates[] = {"Offline", "Partially Degraded", "Degraded"};
-    out["State"] = json::String(parameters->state < 3 ? kStates[parameters->state] : "Optimal");
+    out["State"] =
+        json::String(parameters->state < ZR_LD_STATE_OPTIMAL ? kStates[parameters->state] : "Optimal");
     uint8_t prl = 0;
     getPrl(&prl);
     char text[32];

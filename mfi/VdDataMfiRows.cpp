@@ -42,7 +42,7 @@ const char* accessText(uint8_t code)
 const char* stateText(uint8_t state)
 {
     static const char* const kStates[] = {"OfLn", "Pdgd", "Dgrd"};
-    return state < 3 ? kStates[state] : "Optl";
+    return state < ZR_LD_STATE_OPTIMAL ? kStates[state] : "Optl";
 }
 
 // Read ahead, write policy and I/O policy run together: RWBD, NRWTD, RAWBC.

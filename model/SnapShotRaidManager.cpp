@@ -530,7 +530,7 @@ int SnapShotRaidManager::configAllowedOnDg(DiskGroup* group, uint8_t* allowed)
             for (uint32_t i = 0; i < members->getCount(); ++i) {
                 uint16_t state = 0;
                 PhysicalDevice* pd = at(members, i);
-                if (pd && (pd->getFwState(&state), state == 20))
+                if (pd && (pd->getFwState(&state), state == ZR_PD_STATE_REBUILD))
                     return 28;
             }
         ArrayList<VirtualDisk*>* vds = nullptr;
@@ -686,7 +686,8 @@ int SnapShotRaidManager::getDgFromPds(ArrayList<ArrayList<PhysicalDevice*>*>* sp
             if (epd != 0)
                 return 2;
             uint16_t state = 0;
-            if (pd->getFwState(&state) != 0 || state == 1 || state == 17)
+            if (pd->getFwState(&state) != 0 || state == ZR_PD_STATE_UNCONFIGURED_BAD ||
+                state == ZR_PD_STATE_FAILED)
                 return 2;
             if (value != configuredRef)
                 return 1;

@@ -125,7 +125,7 @@ struct ZR_LD_PARAMETERS {
     uint8_t stripSize;
     uint8_t drivesPerSpan;
     uint8_t spanDepth;
-    // 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
+    // ZR_LD_STATE_*.
     uint8_t state;
     uint8_t initState;
     uint8_t consistent;
@@ -147,6 +147,12 @@ struct ZR_LD_PARAMETERS {
 };
 
 constexpr uint32_t kZrMaxSpans = 8;
+
+// States of a logical drive (ZR_LD_PARAMETERS::state).
+constexpr uint8_t ZR_LD_STATE_OFFLINE = 0;
+constexpr uint8_t ZR_LD_STATE_PARTIALLY_DEGRADED = 1;
+constexpr uint8_t ZR_LD_STATE_DEGRADED = 2;
+constexpr uint8_t ZR_LD_STATE_OPTIMAL = 3;
 
 struct ZR_LD_CONFIG {
     ZR_LD_PROPERTIES properties;

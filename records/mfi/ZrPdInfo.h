@@ -24,9 +24,7 @@ struct _ZR_PD_INFO {
     uint32_t otherErrorCount;
     uint32_t predFailCount;
     uint32_t lastPredFailEventSeqnum;
-    // 0 unconfigured good, 1 unconfigured bad, 2 hot spare, 4 sanitizing,
-    // 16 offline, 17 failed, 20 rebuilding, 24 online, 32 copyback,
-    // 64 system drive, 128, 130 and 144 shielded.
+    // ZR_PD_STATE_*.
     uint16_t fwState;
     uint8_t disabledForRemoval;
     uint8_t linkSpeed;
@@ -179,6 +177,21 @@ constexpr uint8_t INTF_TYPE_NVME = 5;
 constexpr uint8_t INTF_TYPE_AHCI = 6;
 // A PCIe drive that takes SCSI commands, behind an HBA.
 constexpr uint8_t INTF_TYPE_PCIE_SCSI = 8;
+
+// Firmware states of a drive (fwState); a system drive is a JBOD.
+constexpr uint16_t ZR_PD_STATE_UNCONFIGURED_GOOD = 0x00;
+constexpr uint16_t ZR_PD_STATE_UNCONFIGURED_BAD = 0x01;
+constexpr uint16_t ZR_PD_STATE_HOT_SPARE = 0x02;
+constexpr uint16_t ZR_PD_STATE_SANITIZE = 0x04;
+constexpr uint16_t ZR_PD_STATE_OFFLINE = 0x10;
+constexpr uint16_t ZR_PD_STATE_FAILED = 0x11;
+constexpr uint16_t ZR_PD_STATE_REBUILD = 0x14;
+constexpr uint16_t ZR_PD_STATE_ONLINE = 0x18;
+constexpr uint16_t ZR_PD_STATE_COPYBACK = 0x20;
+constexpr uint16_t ZR_PD_STATE_SYSTEM = 0x40;
+constexpr uint16_t ZR_PD_STATE_UNCONFIGURED_SHIELDED = 0x80;
+constexpr uint16_t ZR_PD_STATE_HOT_SPARE_SHIELDED = 0x82;
+constexpr uint16_t ZR_PD_STATE_CONFIGURED_SHIELDED = 0x90;
 
 // A device id that names no device: the enclosure of a drive in none, an
 // absent partner, a missing drive of an array.

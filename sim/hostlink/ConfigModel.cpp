@@ -17,12 +17,25 @@ struct NamedCode {
 };
 
 constexpr NamedCode kDriveStates[] = {
-    {"UGood", 0x00},  {"UBad", 0x01},    {"HotSpare", 0x02}, {"Sntze", 0x04},  {"Offln", 0x10},
-    {"Failed", 0x11}, {"Rbld", 0x14},    {"Onln", 0x18},     {"Cpybck", 0x20}, {"JBOD", 0x40},
-    {"UGShld", 0x80}, {"HSPShld", 0x82}, {"CFShld", 0x90},
+    {"UGood", ZR_PD_STATE_UNCONFIGURED_GOOD},
+    {"UBad", ZR_PD_STATE_UNCONFIGURED_BAD},
+    {"HotSpare", ZR_PD_STATE_HOT_SPARE},
+    {"Sntze", ZR_PD_STATE_SANITIZE},
+    {"Offln", ZR_PD_STATE_OFFLINE},
+    {"Failed", ZR_PD_STATE_FAILED},
+    {"Rbld", ZR_PD_STATE_REBUILD},
+    {"Onln", ZR_PD_STATE_ONLINE},
+    {"Cpybck", ZR_PD_STATE_COPYBACK},
+    {"JBOD", ZR_PD_STATE_SYSTEM},
+    {"UGShld", ZR_PD_STATE_UNCONFIGURED_SHIELDED},
+    {"HSPShld", ZR_PD_STATE_HOT_SPARE_SHIELDED},
+    {"CFShld", ZR_PD_STATE_CONFIGURED_SHIELDED},
 };
 
-constexpr NamedCode kVdStates[] = {{"OfLn", 0}, {"Pdgd", 1}, {"Dgrd", 2}, {"Optl", 3}};
+constexpr NamedCode kVdStates[] = {{"OfLn", ZR_LD_STATE_OFFLINE},
+                                   {"Pdgd", ZR_LD_STATE_PARTIALLY_DEGRADED},
+                                   {"Dgrd", ZR_LD_STATE_DEGRADED},
+                                   {"Optl", ZR_LD_STATE_OPTIMAL}};
 
 constexpr NamedCode kAccessPolicies[] = {{"RW", 0}, {"RO", 2}, {"Blocked", 3}};
 
@@ -122,7 +135,8 @@ bool memberLost(const json& controller, const json& member)
     if (!drive)
         return true;
     uint16_t state = driveStateCode(textAt(*drive, "state"));
-    return state == 0x01 || state == 0x10 || state == 0x11 || state == 0x14;
+    return state == ZR_PD_STATE_UNCONFIGURED_BAD || state == ZR_PD_STATE_OFFLINE ||
+           state == ZR_PD_STATE_FAILED || state == ZR_PD_STATE_REBUILD;
 }
 
 uint8_t writeBits(const std::string& write)
@@ -390,8 +404,8 @@ void pinSpans(json& vd, const std::vector<SpanPlace>& spans)
 
 uint8_t vdStateCode(const json& controller, const json& vd)
 {
-    auto given =
-        static_cast<uint8_t>(codeOf(kVdStates, std::size(kVdStates), textAt(vd, "state", "Optl"), 3));
+    auto given = static_cast<uint8_t>(
+        codeOf(kVdStates, std::size(kVdStates), textAt(vd, "state", "Optl"), ZR_LD_STATE_OPTIMAL));
     uint32_t allowed = tolerance(raidLevel(vd));
     uint8_t derived = 3;
     for (const json& refValue : listAt(vd, "arrays")) {

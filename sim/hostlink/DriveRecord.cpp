@@ -164,26 +164,26 @@ uint8_t eraseCapsOf(const json& drive, bool ssd)
 void allowedOpsOf(const json& controller, const json& drive, uint16_t state, _ZR_PD_INFO* info)
 {
     bool jbod = hasFlag(controller, "jbodSupported");
-    if (state == 0x00)
+    if (state == ZR_PD_STATE_UNCONFIGURED_GOOD)
         info->allowedOps[0] |= 0x20;
-    if (state == 0x18)
+    if (state == ZR_PD_STATE_ONLINE)
         info->allowedOps[1] |= 0x40;
-    if (state == 0x20)
+    if (state == ZR_PD_STATE_COPYBACK)
         info->allowedOps[1] |= 0x80;
-    if (state == 0x00 && jbod)
+    if (state == ZR_PD_STATE_UNCONFIGURED_GOOD && jbod)
         info->allowedOps[2] |= 0x04;
     // A secured self-encrypting drive in no array can be reprovisioned.
     uint16_t security = securityOf(drive);
-    if ((state == 0x00 || state == 0x40) && (security & 0x05) == 0x05)
+    if ((state == ZR_PD_STATE_UNCONFIGURED_GOOD || state == ZR_PD_STATE_SYSTEM) && (security & 0x05) == 0x05)
         info->allowedOps[2] |= 0x02;
     bool paused = drive.value("paused", false);
-    if (state == 0x14)
+    if (state == ZR_PD_STATE_REBUILD)
         info->allowedOps[2] |= paused ? 0x20 : 0x10;
-    if (state == 0x20)
+    if (state == ZR_PD_STATE_COPYBACK)
         info->allowedOps[2] |= paused ? 0x80 : 0x40;
     if (drive.value("preparedForRemoval", false))
         info->allowedOps[3] |= 0x08;
-    if (state == 0x40 && (securityOf(drive) & 1))
+    if (state == ZR_PD_STATE_SYSTEM && (securityOf(drive) & 1))
         info->allowedOps[3] |= 0x10;
 }
 

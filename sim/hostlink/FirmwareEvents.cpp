@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
@@ -23,20 +24,22 @@ constexpr uint32_t kRebuildAutoStarted = 106;
 constexpr uint32_t kPdStateChange = 114;
 constexpr uint32_t kPdStateChangeByUser = 115;
 
-constexpr uint16_t kOffline = 0x10;
-constexpr uint16_t kFailed = 0x11;
-
 struct StateText {
     uint16_t code;
     const char* text;
 };
 
 constexpr StateText kDriveStateTexts[] = {
-    {0x00, "UNCONFIGURED_GOOD"}, {0x01, "UNCONFIGURED_BAD"},
-    {0x02, "HOT SPARE"},         {0x04, "SANITIZE"},
-    {kOffline, "OFFLINE"},       {kFailed, "FAILED"},
-    {0x14, "REBUILD"},           {0x18, "ONLINE"},
-    {0x20, "COPYBACK"},          {0x40, "JBOD"},
+    {0x00, "UNCONFIGURED_GOOD"},
+    {0x01, "UNCONFIGURED_BAD"},
+    {0x02, "HOT SPARE"},
+    {0x04, "SANITIZE"},
+    {ZR_PD_STATE_OFFLINE, "OFFLINE"},
+    {ZR_PD_STATE_FAILED, "FAILED"},
+    {0x14, "REBUILD"},
+    {0x18, "ONLINE"},
+    {0x20, "COPYBACK"},
+    {0x40, "JBOD"},
 };
 
 const char* driveStateText(uint16_t code)
@@ -101,7 +104,7 @@ void append(json& controller, json event)
 
 void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t to, bool byUser)
 {
-    bool worse = to == kOffline || to == kFailed;
+    bool worse = to == ZR_PD_STATE_OFFLINE || to == ZR_PD_STATE_FAILED;
     append(controller,
            {{"code", byUser ? kPdStateChangeByUser : kPdStateChange},
             {"locale", "pd"},

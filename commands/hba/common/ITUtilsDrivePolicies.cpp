@@ -135,10 +135,10 @@ void tapeReport(const Context& ctx, json::Object& out)
     tape["Model Number"] = text(storedDeviceText(inquiry + 16, 16));
     tape["SN"] = text(serialNumber(ctx));
     tape["Firmware Revision"] = text(appendedDeviceText(inquiry + 32, 4));
-    const char* state = pd.fwState == 0    ? "UGood"
-                        : pd.fwState == 1  ? "UBad"
-                        : pd.fwState == 64 ? "JBOD"
-                                           : "-";
+    const char* state = pd.fwState == ZR_PD_STATE_UNCONFIGURED_GOOD  ? "UGood"
+                        : pd.fwState == ZR_PD_STATE_UNCONFIGURED_BAD ? "UBad"
+                        : pd.fwState == ZR_PD_STATE_SYSTEM           ? "JBOD"
+                                                                     : "-";
     tape["State"] = text(state);
     addInquiryData(ctx, tape);
     out[ctx.key("Tape Drive ", "")] = std::move(tape);

@@ -162,11 +162,11 @@ int ITSwCtAlCp::hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, 
     row["EID:Slt"] = text((pd.enclDeviceId == 0xFFFF ? std::string(" ") : std::to_string(pd.enclDeviceId)) +
                           ":" + std::to_string(pd.slotNumber));
     row["DID"] = number(pd.deviceId);
-    const char* state = pd.fwState == 0    ? "UGood"
-                        : pd.fwState == 1  ? "UBad"
-                        : pd.fwState == 17 ? "Failed"
-                        : pd.fwState == 64 ? "JBOD"
-                                           : "-";
+    const char* state = pd.fwState == ZR_PD_STATE_UNCONFIGURED_GOOD  ? "UGood"
+                        : pd.fwState == ZR_PD_STATE_UNCONFIGURED_BAD ? "UBad"
+                        : pd.fwState == ZR_PD_STATE_FAILED           ? "Failed"
+                        : pd.fwState == ZR_PD_STATE_SYSTEM           ? "JBOD"
+                                                                     : "-";
     row["State"] = text(state);
     row["DG"] = text("-");
     row["Size"] = text(formatDriveSize(pd.coercedSize, pd.blockSize));

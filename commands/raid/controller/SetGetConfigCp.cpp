@@ -8,12 +8,11 @@
 #include "grammar/Tokens.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrPdInfo.h"
 
 PROCESSOR_BINDING(SetGetConfigCp);
 
 namespace {
-
-constexpr uint16_t kStateRebuild = 0x14;
 
 std::string fileOf(KeyValueListHandle& options)
 {
@@ -80,7 +79,7 @@ int SetGetConfigCp::saveCFG(CpController* controller, KeyValueListHandle& option
         if (!pd || pd->isPdMissing(&missing) != 0 || missing)
             continue;
         uint16_t state = 0;
-        if (pd->getFwState(&state) == 0 && state == kStateRebuild) {
+        if (pd->getFwState(&state) == 0 && state == ZR_PD_STATE_REBUILD) {
             text = "Rebuild is going on. Please save config later";
             return -1;
         }

@@ -9,10 +9,9 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
-
-constexpr uint16_t kJbodState = 0x40;
 
 }  // namespace
 
@@ -69,7 +68,7 @@ void StCtPrCp::checkJbod(KeyValueListHandle& options, const Option& option)
         for (uint16_t i = 0; i < drives->getCount(); ++i) {
             PhysicalDevice* pd = drives->get(i);
             uint16_t state = 0;
-            if (!pd || pd->getFwState(&state) != 0 || state != kJbodState)
+            if (!pd || pd->getFwState(&state) != 0 || state != ZR_PD_STATE_SYSTEM)
                 continue;
             // A drive the scan cannot read counts as holding data.
             if (pd->scanPdPartitions())

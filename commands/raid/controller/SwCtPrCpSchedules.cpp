@@ -11,11 +11,11 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 
 constexpr int kTextOutput = 2;
-constexpr uint16_t kOnlineState = 0x18;
 constexpr uint8_t kPatrolReadBit = 1u << 1;
 constexpr unsigned kPausedByte = 16;
 
@@ -38,7 +38,7 @@ bool SwCtPrCp::patrolReadPaused(ArrayList<PhysicalDevice*>& drives)
     for (uint16_t i = 0; i < drives.getCount(); ++i) {
         PhysicalDevice* pd = drives.get(i);
         uint16_t state = 0xFF;
-        if (!pd || pd->getFwState(&state) != 0 || state != kOnlineState)
+        if (!pd || pd->getFwState(&state) != 0 || state != ZR_PD_STATE_ONLINE)
             continue;
         uint8_t progress[kPdProgressSize] = {};
         if (pd->getProgress(progress) != 0)

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr uint16_t kJbodState = 0x40;
-
 // A sorted copy of the manager's drive list, so its own order stays.
 int sortedDrives(RaidManager* manager, ArrayList<PhysicalDevice*>& sorted)
 {
@@ -204,7 +202,7 @@ int SwCtPrCp::getJbodInfoTable(RaidManager* manager)
     int count = driveRows(drives, rows, [](PhysicalDevice* pd, json::Object& row) {
         uint16_t state = 0;
         pd->getFwState(&state);
-        if (state != kJbodState)
+        if (state != ZR_PD_STATE_SYSTEM)
             return false;
         pd->PdInfo(row);
         return true;

@@ -11,14 +11,10 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
 
 namespace {
-
-constexpr uint16_t kUnconfiguredGood = 0;
-constexpr uint16_t kOffline = 16;
-constexpr uint16_t kOnline = 24;
-constexpr uint16_t kJbod = 64;
 
 const char* resource(ResourceText n) { return Resource::getInstance()->getString(n); }
 
@@ -57,14 +53,14 @@ void firstOnline(DriveStep& s)
 {
     s.operation = "Set Drive Online";
     query(s, &PhysicalDevice::isPdValidToMakeOnLine);
-    s.requested = kOnline;
+    s.requested = ZR_PD_STATE_ONLINE;
 }
 
 void firstOffline(DriveStep& s)
 {
     s.operation = "Set Drive Offline";
     query(s, &PhysicalDevice::isPdValidToMakeOffLine);
-    s.requested = kOffline;
+    s.requested = ZR_PD_STATE_OFFLINE;
 }
 
 void firstJbod(DriveStep& s)
@@ -72,7 +68,7 @@ void firstJbod(DriveStep& s)
     s.operation = resource(kMsgSetDriveJbod);
     if (s.jbodMode) {
         query(s, &PhysicalDevice::isMakesystemAllowed);
-        s.requested = kJbod;
+        s.requested = ZR_PD_STATE_SYSTEM;
     } else {
         s.requested = kRequestEpd;
     }
@@ -82,8 +78,8 @@ void firstGood(DriveStep& s)
 {
     s.operation = "Set Drive Good";
     query(s, &PhysicalDevice::isPdValidToMakeUnConigured);
-    s.requested = kUnconfiguredGood;
-    if (s.fwState == kJbod && !s.force) {
+    s.requested = ZR_PD_STATE_UNCONFIGURED_GOOD;
+    if (s.fwState == ZR_PD_STATE_SYSTEM && !s.force) {
         s.refusal = resource(s.pd->scanPdPartitions() ? kMsgDriveIsJbodWithOsFs : kMsgDriveIsJbod);
         return;
     }
@@ -94,7 +90,7 @@ void firstGood(DriveStep& s)
 void firstBootDrive(DriveStep& s)
 {
     s.operation = s.bootOn ? "Set Drive Boot Drive" : "Unset Drive Boot Drive";
-    if (s.fwState != kJbod && !s.epd)
+    if (s.fwState != ZR_PD_STATE_SYSTEM && !s.epd)
         s.refusal = resource(kMsgDriveNotJbod);
 }
 
@@ -124,7 +120,7 @@ void firstSecurity(DriveStep& s)
 void firstDelete(DriveStep& s)
 {
     s.operation = "Delete JBOD Drive";
-    s.valid = s.epd || s.fwState == kJbod ? 1 : 0;
+    s.valid = s.epd || s.fwState == ZR_PD_STATE_SYSTEM ? 1 : 0;
 }
 
 void secondState(DriveStep& s)
@@ -180,7 +176,7 @@ void secondDelete(DriveStep& s)
         s.refusal = resource(kMsgDriveIsJbodWithOsFs);
         return;
     }
-    s.status = s.pd->setState(kUnconfiguredGood);
+    s.status = s.pd->setState(ZR_PD_STATE_UNCONFIGURED_GOOD);
 }
 
 void secondGood(DriveStep& s)
@@ -188,7 +184,7 @@ void secondGood(DriveStep& s)
     if (s.epd)
         deleteEpdVolume(s);
     else
-        s.status = s.pd->setState(kUnconfiguredGood);
+        s.status = s.pd->setState(ZR_PD_STATE_UNCONFIGURED_GOOD);
 }
 
 const DriveOptionRow kRows[] = {

@@ -17,13 +17,12 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 
 PROCESSOR_BINDING(ShowDriveCp);
 
 namespace {
-
-constexpr uint16_t kJbodState = 0x40;
 
 const char* spareWord() { return Resource::getInstance()->getWord(Resource::kObjSpare); }
 
@@ -244,7 +243,7 @@ void ShowDriveCp::showJbod(const Drive& drive, bool all, bool last)
             addDriveStatus(drive.name, "-", rc);
             fail(rc);
         }
-    } else if (drive.fwState == kJbodState) {
+    } else if (drive.fwState == ZR_PD_STATE_SYSTEM) {
         int rc = drive.pd->PdInfoBrief(row);
         legacyMessage = drive.pd->getJbodLegend();
         responseArray->Insert(row);

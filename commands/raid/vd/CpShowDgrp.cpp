@@ -20,6 +20,7 @@
 #include "model/RaidManager.h"
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrPdInfo.h"
 
 PROCESSOR_BINDING(CpShowDgrp);
 
@@ -27,8 +28,6 @@ namespace {
 
 constexpr int kAllValue = cur::TOKEN_OBJ_ALL;
 constexpr int kTextOutput = 2;
-constexpr uint16_t kHotSpare = 0x02;
-constexpr uint16_t kSystemDrive = 0x40;
 
 bool allGroups(KeyValueListHandle& options)
 {
@@ -171,8 +170,8 @@ void CpShowDgrp::addShowAllLists(RaidManager* manager, KeyValueListHandle& optio
             uint16_t state = 0;
             uint8_t type = 0xFF;
             if (!pd || pd->PdInfo(row) != 0 || pd->isPdEpd(&epd) != 0 || epd != 0 ||
-                pd->getFwState(&state) != 0 || state == kHotSpare || state == kSystemDrive ||
-                pd->getDeviceType(&type) != 0 || type != 0)
+                pd->getFwState(&state) != 0 || state == ZR_PD_STATE_HOT_SPARE ||
+                state == ZR_PD_STATE_SYSTEM || pd->getDeviceType(&type) != 0 || type != 0)
                 continue;
             (isPdInGivenDgList(pd, options) ? groupRows : unconfiguredRows).Insert(std::move(row));
         }
