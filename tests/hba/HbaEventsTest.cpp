@@ -805,6 +805,8 @@ TEST_F(HbaEvents, TheEnclosureMonitorWaitsBetweenPollsAtAScaleOfZero)
     startWith(nullptr);
     HL_REG_AEN_OUTPUT_S out{};
     ASSERT_EQ(registerFor({{kFirst, 0xFFFF, 0}}, &out), 0u);
+    // The registration's own reads of the driver's events are not the monitor's.
+    size_t registered = traced("call=cb21");
     auto begin = std::chrono::steady_clock::now();
     size_t requests = 0;
     while (std::chrono::steady_clock::now() - begin < std::chrono::seconds(1)) {
@@ -815,10 +817,10 @@ TEST_F(HbaEvents, TheEnclosureMonitorWaitsBetweenPollsAtAScaleOfZero)
     EXPECT_EQ(close(), 0u);
     auto closed = std::chrono::steady_clock::now();
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(closed - started).count();
-    // A round is a poll, a wait for events and a wait for the next poll, each
-    // wait at least a tenth of a second.
-    size_t rounds = traced("call=cb21");
+    // A round is a wait for events, a poll and a wait for the next round, each
+    // wait at least a tenth of a second: a poll starts at most every 200 ms.
+    size_t rounds = traced("call=cb21") - registered;
     EXPECT_GE(rounds, 1u);
-    EXPECT_LE(rounds, static_cast<size_t>(2 + elapsed / 200))
+    EXPECT_LE(rounds, static_cast<size_t>(1 + elapsed / 200))
         << requests << " requests in " << elapsed << " ms";
 }
