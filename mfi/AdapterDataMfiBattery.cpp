@@ -11,6 +11,7 @@
 #include "mfi/DcmdRequest.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrStatus.h"
 
 MFI_BATTERY_READS(MFI_DEFINE_STATUS, MFI_DEFINE_ANSWER, MFI_DEFINE_INT_ANSWER)
 

@@ -11,6 +11,7 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrStatus.h"
 
 #define MFI_DEFINE_PROPERTY(getter, T, setter, In, field, rule)                                           \
     int AdapterDataMfi::getter(T* value)                                                                  \

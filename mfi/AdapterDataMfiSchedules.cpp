@@ -11,6 +11,7 @@
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrSchedules.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

@@ -5,13 +5,12 @@
 #include "base/DebugLog.h"
 #include "base/PrintableText.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/CorError.h"
 #include "transport/DcmdMfiDpParams.h"
 
 namespace {
-
-constexpr int kNoSuchDevice = 12;
 
 bool bit(uint32_t value, int n) { return (value >> n & 1) != 0; }
 
@@ -179,7 +178,7 @@ int PdDataMfi::isPdMissing(uint8_t* missing)
     if (rc != 0) {
         *missing = 1;
         // The device is gone, which is what was asked: no error to keep.
-        if (rc == kNoSuchDevice)
+        if (rc == ZR_STATUS_NO_SUCH_DEVICE)
             setLastErrorCode(0);
     } else {
         *missing = 0;

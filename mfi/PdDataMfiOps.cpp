@@ -7,7 +7,6 @@
 #include "base/DebugLog.h"
 #include "base/PrintableText.h"
 #include "mfi/PdDataMfi.h"
-#include "mfi/PdStatuses.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/PhysicalDevice.h"
@@ -18,6 +17,7 @@
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/SystemVmware.h"
@@ -353,7 +353,8 @@ int PdDataMfi::spinUp()
         DcmdMfiDpParams params(ZR_DCMD_PD_SPIN_UP, 0, 0, 0, request, size, size, 0, 0);
         rc = controller->execute(&params);
         std::memcpy(request, kept, sizeof kept);
-        if ((rc != kStatusPowerUpdateBusy && rc != kStatusOtherPowerUpdateBusy) || round >= kSpinUpRounds)
+        if ((rc != ZR_STATUS_POWER_UPDATE_BUSY && rc != ZR_STATUS_OTHER_POWER_UPDATE_BUSY) ||
+            round >= kSpinUpRounds)
             break;
         SystemVmware::getInstance()->sleepSeconds(kSpinUpWaitSeconds);
     }

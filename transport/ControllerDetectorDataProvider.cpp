@@ -1,6 +1,7 @@
 #include "transport/ControllerDetectorDataProvider.h"
 
 #include "base/DebugLog.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/CddpData.h"
 #include "records/hostlink/LibCommand.h"
@@ -12,7 +13,7 @@ CddpData* ControllerDetectorDataProvider::detectionDataOf(const ZR_CTRL_INFO& in
 
 void ControllerDetectorDataProvider::logFailedCtrlInfo(uint32_t status)
 {
-    if (status == HL_STATUS_INVALID_CTRL)
+    if (status == HL_ERR_INVALID_CTRL)
         debugLog(1, "Invalid controller\n");
     else
         debugLog(1, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n", status);

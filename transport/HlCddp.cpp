@@ -1,6 +1,7 @@
 #include "transport/HlCddp.h"
 
 #include "base/DebugLog.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"
@@ -40,7 +41,7 @@ int32_t HlCddp::getPciInfo(ControllerId* id, HlPciInfo* record)
     auto status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
     if (status == 0) {
         *record = answer;
-    } else if (static_cast<uint32_t>(status) == HL_STATUS_INVALID_CTRL) {
+    } else if (static_cast<uint32_t>(status) == HL_ERR_INVALID_CTRL) {
         debugLog(1, "Invalid controller\n");
     }
     return status;

@@ -1,5 +1,6 @@
 #include "transport/HlItCddp.h"
 
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItControllerExplorer.h"
@@ -24,11 +25,11 @@ CddpData* HlItCddp::getDetectionData(ControllerId* id)
     LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, itId->getCtrlId(), &info,
                                           sizeof info);
     uint32_t status = dp->processLibCommand(&cmd);
-    if (status == 0 || (status == HL_STATUS_ADAPTER_RECOVERABLE && recoveryVerbGiven()))
+    if (status == 0 || (status == HL_ERR_ADAPTER_RECOVERABLE && recoveryVerbGiven()))
         return detectionDataOf(info);
     // Outside those verbs a recoverable HBA stays listed but becomes no
     // controller, without a log line.
-    if (status != HL_STATUS_ADAPTER_RECOVERABLE)
+    if (status != HL_ERR_ADAPTER_RECOVERABLE)
         logFailedCtrlInfo(status);
     return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "records/hostlink/HlRecords.h"
@@ -67,12 +68,12 @@ ArrayList<ControllerId*>* HlItControllerExplorer::explore(ArrayList<CtVendorDevi
         if (status == 0) {
             debugLog(3, "HlItControllerExplorer::explore - Adapter is good");
             state = HBA_STATE_USABLE;
-        } else if (status == HL_STATUS_ADAPTER_RECOVERABLE) {
+        } else if (status == HL_ERR_ADAPTER_RECOVERABLE) {
             debugLog(3, "HlItControllerExplorer::explore - Adapter is in invalid state but can be recovered");
-            state = recoveryVerbGiven() ? HBA_STATE_USABLE : HL_STATUS_ADAPTER_RECOVERABLE;
-        } else if (status == HL_STATUS_ADAPTER_TAMPERED) {
+            state = recoveryVerbGiven() ? HBA_STATE_USABLE : HL_ERR_ADAPTER_RECOVERABLE;
+        } else if (status == HL_ERR_ADAPTER_TAMPERED) {
             debugLog(3, "HlItControllerExplorer::explore - Adapter is in invalid/tampered state but cannot be recovered");
-            state = HL_STATUS_ADAPTER_TAMPERED;
+            state = HL_ERR_ADAPTER_TAMPERED;
         } else {
             continue;
         }

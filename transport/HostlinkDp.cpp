@@ -8,6 +8,7 @@
 #include "base/Interrupt.h"
 #include "base/ScsiStatusNames.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 #include "transport/ControllerId.h"
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -249,7 +250,7 @@ int32_t HostlinkDp::sendDcmdRecord(uint32_t ctrlId, MfiDpParams* params, uint32_
     HlDcmdRecord record = dcmdRecord(params, opcode, mbox);
     LibCommand cmd = passThruCommand(HL_PASSTHRU_DCMD, ctrlId, sizeof record, &record);
     uint32_t status = callLibrary(&cmd);
-    if (status == HL_STATUS_BUSY)
+    if (status == HL_ERR_BUSY)
         return kBusyIntermediate;
     return static_cast<int32_t>(status);
 }

@@ -8,8 +8,8 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlScsi.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiDevicePages.h"
 
 namespace {

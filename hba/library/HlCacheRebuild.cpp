@@ -12,8 +12,8 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlReadCache.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiDevicePages.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "base/FileIO.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlOsServices.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 
 namespace {
 

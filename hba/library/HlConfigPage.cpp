@@ -10,9 +10,9 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlReadCache.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/HlLibRecords.h"
 
 namespace {

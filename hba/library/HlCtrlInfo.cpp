@@ -12,7 +12,7 @@
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPsoc.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiPages.h"
 #include "records/mfi/ZrCtrlInfoFields.h"

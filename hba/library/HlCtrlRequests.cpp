@@ -14,7 +14,7 @@
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"

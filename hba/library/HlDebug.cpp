@@ -16,7 +16,7 @@
 #include "base/FileIO.h"
 #include "base/LogRotation.h"
 #include "hba/library/HlMutex.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 
 CHLDebug gCHLDebug{};
 

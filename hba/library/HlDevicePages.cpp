@@ -4,7 +4,7 @@
 
 #include "hba/library/HlBytes.h"
 #include "hba/library/HlDebug.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiDevicePages.h"
 
 namespace {

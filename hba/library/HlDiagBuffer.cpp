@@ -7,8 +7,8 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlReadCache.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDiagRecords.h"
 #include "records/mpi/ItDriverRecords.h"
 

@@ -20,10 +20,10 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlScsi.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
 #include "hba/platform/VmkStorage.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"
 

@@ -13,7 +13,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlScsi.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiPages.h"
 #include "records/mfi/ZrLists.h"

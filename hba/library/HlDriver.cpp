@@ -16,9 +16,9 @@
 #include "hba/library/HlInit.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlReadCache.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiMessages.h"
 

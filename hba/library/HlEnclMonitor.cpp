@@ -18,8 +18,8 @@
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlHealth.h"
 #include "hba/library/HlMutex.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrLists.h"
 
 namespace {

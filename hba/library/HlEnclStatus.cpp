@@ -7,7 +7,7 @@
 
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlEnclosure.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlPdInfo.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
 

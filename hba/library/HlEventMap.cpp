@@ -21,8 +21,8 @@
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPhyLanes.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"
 

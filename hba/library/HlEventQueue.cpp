@@ -9,8 +9,8 @@
 #include "hba/library/HlBytes.h"
 #include "hba/library/HlCacheRebuild.h"
 #include "hba/library/HlDebug.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "hba/library/HlHealth.h"
 #include "hba/library/HlMutex.h"
 #include "hba/library/HlOsServices.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlReadCache.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiMessages.h"
 

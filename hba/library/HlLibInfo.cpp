@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "hba/library/HlOsServices.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "hba/library/HlMutex.h"
 
 #include "hba/library/HlDebug.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 
 uint32_t HLInitMutex(pthread_mutex_t* mutex)
 {

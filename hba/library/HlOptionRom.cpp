@@ -9,7 +9,7 @@
 #include "hba/library/HlFlash.h"
 #include "hba/library/HlImageCheck.h"
 #include "hba/library/HlImages.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiMessages.h"
 

@@ -7,7 +7,7 @@
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlSpdm.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiPages.h"
 #include "records/hostlink/HlRecords.h"

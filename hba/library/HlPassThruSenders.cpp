@@ -9,7 +9,7 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPassThru.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/hostlink/HlRecords.h"

@@ -12,7 +12,7 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPages.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiDevicePages.h"

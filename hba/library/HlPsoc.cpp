@@ -8,8 +8,8 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlImages.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiMessages.h"
 
 namespace {

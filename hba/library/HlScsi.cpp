@@ -12,8 +12,8 @@
 #include "hba/library/HlDeviceCache.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlScsiCache.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrPdInfo.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "hba/library/HlBytes.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/HlScsi.h"
-#include "hba/library/HlStatus.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiMessages.h"
 #include "records/mpi/MpiSecurityTool.h"

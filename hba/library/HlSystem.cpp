@@ -6,7 +6,7 @@
 
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlMutex.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 
 HLSystemIT gHLSystemIT{};
 

@@ -13,7 +13,7 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlPhyLanes.h"
-#include "hba/library/HlStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mfi/ZrEnclList.h"

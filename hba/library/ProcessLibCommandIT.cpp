@@ -18,10 +18,10 @@
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlPsoc.h"
 #include "hba/library/HlScsi.h"
-#include "hba/library/HlStatus.h"
 #include "hba/library/HlSystem.h"
 #include "hba/library/HlTopology.h"
 #include "hba/library/HlUpload.h"
+#include "records/hostlink/HlStatus.h"
 
 namespace {
 

@@ -64,12 +64,6 @@ constexpr uint8_t HL_PASSTHRU_SMP = 5;
 // Buffer size of the initialisation request and the controller list.
 constexpr uint32_t HL_LIB_INIT_SIZE = 260;
 
-// Library statuses the program tells apart.
-constexpr uint32_t HL_STATUS_INVALID_CTRL = 0x800A;
-constexpr uint32_t HL_STATUS_BUSY = 0x8046;
-constexpr uint32_t HL_STATUS_ADAPTER_RECOVERABLE = 0x8135;
-constexpr uint32_t HL_STATUS_ADAPTER_TAMPERED = 0x8161;
-
 // A request for the controller the library knows by ctrlId, zeroed but for
 // the fields given.
 inline LibCommand libControllerCommand(uint8_t type, uint8_t command, uint32_t ctrlId, void* data,

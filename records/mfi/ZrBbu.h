@@ -28,10 +28,6 @@ constexpr uint8_t ZR_GG_EEPROM_BATTERY = 1;
 // The controller clock as seconds since 2000-01-01 00:00:00.
 constexpr uint32_t ZR_DCMD_CTRL_GET_TIME_SECS = 0x01080201;
 
-// The firmware's answer when the hardware asked about is absent (no battery,
-// no alarm).
-constexpr uint32_t ZR_STATUS_HW_ABSENT = 34;
-
 // Module types of ZR_BBU_STATUS byte 0.
 constexpr uint8_t ZR_BBU_TYPE_NONE = 0;
 constexpr uint8_t ZR_BBU_TYPE_DURAKEEP = 6;

@@ -20,8 +20,6 @@ constexpr uint32_t ZR_DCMD_CTRL_FACTORY_DEFAULTS = 0x010D0000;
 // block); reads kZrVpdSize bytes.
 constexpr uint32_t ZR_DCMD_CTRL_MFC_VPD_GET = 0x010E0384;
 constexpr uint32_t kZrVpdSize = 256;
-// A status of success whose change takes effect after a reboot.
-constexpr uint32_t ZR_STATUS_REBOOT_REQUIRED = 116;
 
 // 64 bytes; byte 0 the controller's PCI slot number.
 constexpr uint32_t ZR_DCMD_CTRL_PCI_SLOT_GET = 0x010C0700;

@@ -15,9 +15,6 @@ constexpr uint32_t ZR_DCMD_CTRL_EVENT_CLEAR = 0x01040200;
 constexpr uint32_t ZR_DCMD_CTRL_EVENT_GET = 0x01040300;
 constexpr uint32_t ZR_DCMD_CTRL_EVENT_COUNT = 0x01040400;
 
-// The firmware's status when no event matches from the sequence number on.
-constexpr uint32_t ZR_STATUS_NO_EVENTS = 35;
-
 #pragma pack(push, 1)
 
 struct ZR_EVT_LOG_INFO {

@@ -26,19 +26,6 @@ constexpr uint8_t ZR_FLASH_BOOT_BLOCK = 2;
 
 constexpr uint32_t kZrFlashChunk = 32768;
 
-// Statuses the flash requests answer with a meaning of their own.
-constexpr uint32_t ZR_STATUS_FLASH_ALLOC_FAILED = 0x0E;
-constexpr uint32_t ZR_STATUS_FLASH_IN_PROGRESS = 0x0F;
-constexpr uint32_t ZR_STATUS_FLASH_IMAGE_BAD = 0x11;
-constexpr uint32_t ZR_STATUS_FLASH_INCOMPLETE = 0x12;
-constexpr uint32_t ZR_STATUS_FLASH_BAD_OFFSET = 0x13;
-constexpr uint32_t ZR_STATUS_FLASH_NOT_OPEN = 0x14;
-constexpr uint32_t ZR_STATUS_PRESERVED_CACHE = 0x54;
-constexpr uint32_t ZR_STATUS_FLASH_NOT_SUPPORTED = 0x68;
-constexpr uint32_t ZR_STATUS_ONLINE_UPDATE_IMPOSSIBLE = 0x69;
-constexpr uint32_t ZR_STATUS_FLASH_SHUTDOWN_NEEDED = 0x99;
-constexpr uint32_t ZR_STATUS_FLASH_NEEDS_FORCE = 0x9E;
-
 #pragma pack(push, 1)
 
 struct _FLASH_HDR {

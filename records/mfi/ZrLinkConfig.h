@@ -7,11 +7,10 @@
 
 constexpr uint32_t ZR_DCMD_PCIE_LINK_CONFIG_GET = 0x0C020000;
 // Chooses a configuration: mailbox byte 0 the lane group (ZR_LINK_ALL_GROUPS
-// for every one), byte 1 the configuration's index; no data. It answers 116
-// while the change waits for the next restart.
+// for every one), byte 1 the configuration's index; no data. It answers
+// ZR_STATUS_REBOOT_REQUIRED while the change waits for the next restart.
 constexpr uint32_t ZR_DCMD_PCIE_LINK_CONFIG_SET = 0x0C030000;
 constexpr uint8_t ZR_LINK_ALL_GROUPS = 0xFF;
-constexpr uint32_t ZR_STATUS_LINK_CONFIG_PENDING = 116;
 constexpr unsigned ZR_LINK_LANE_GROUPS = 8;
 constexpr unsigned ZR_LINK_MAX_LINKS = 16;
 // A lane group without a configuration.

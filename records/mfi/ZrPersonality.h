@@ -8,13 +8,11 @@
 
 constexpr uint32_t ZR_DCMD_CTRL_PERSONALITY_GET = 0x011C0100;
 // Mailbox bytes 0-1 the personality, 2-3 the profile id; no data. The
-// controller answers ZR_STATUS_PERSONALITY_PENDING when the change takes
+// controller answers ZR_STATUS_REBOOT_REQUIRED when the change takes
 // effect at the next restart, ZR_STATUS_PERSONALITY_REFUSED when it cannot
 // be made now.
 constexpr uint32_t ZR_DCMD_CTRL_PERSONALITY_SET = 0x011C0200;
 constexpr uint32_t ZR_DCMD_CTRL_PERSONALITY_SETTINGS_GET = 0x011C0300;
-constexpr uint32_t ZR_STATUS_PERSONALITY_PENDING = 116;
-constexpr uint32_t ZR_STATUS_PERSONALITY_REFUSED = 118;
 
 // Personality codes, single values and bit sets alike.
 constexpr uint8_t ZR_PERSONALITY_RAID = 1;

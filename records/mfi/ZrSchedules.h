@@ -18,10 +18,6 @@ constexpr uint32_t ZR_DCMD_CTRL_CC_STATUS_GET = 0x01140100;
 constexpr uint32_t ZR_DCMD_CTRL_CC_SCHEDULE_GET = 0x01140200;
 constexpr uint32_t ZR_DCMD_CTRL_CC_SCHEDULE_SET = 0x01140300;
 
-// The firmware's answer to a schedule read on a controller without
-// consistency-check scheduling.
-constexpr uint32_t ZR_STATUS_INVALID_COMMAND = 2;
-
 constexpr uint32_t ZR_SCHED_CONTINUOUS = 0xFFFFFFFF;
 
 // Patrol-read modes and the active state.

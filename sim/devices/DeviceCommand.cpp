@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/DeviceFirmware.h"
 #include "sim/devices/DriveQueries.h"
 #include "sim/devices/ScsiAnswers.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -97,7 +97,7 @@ bool plannedAnswer(DeviceCommand& c)
         }
         c.returned = 0;
         c.scsiStatus = numberAt<uint8_t>(f, "status", kCheckCondition);
-        c.status = kStatusScsiError;
+        c.status = ZR_STATUS_DEVICE_ERROR;
         uint8_t key = 0;
         uint8_t asc = 0;
         uint8_t ascq = 0;
@@ -113,7 +113,8 @@ bool plannedAnswer(DeviceCommand& c)
 void setSense(DeviceCommand& c, uint8_t key, uint8_t asc, uint8_t ascq)
 {
     c.scsiStatus = kCheckCondition;
-    c.status = key == kIllegalRequest && asc == kInvalidOpcode ? kStatusInvalidCommand : kStatusScsiError;
+    c.status =
+        key == kIllegalRequest && asc == kInvalidOpcode ? ZR_STATUS_INVALID_COMMAND : ZR_STATUS_DEVICE_ERROR;
     senseOfFormat(c, "fixed", key, asc, ascq);
 }
 
@@ -122,7 +123,7 @@ void runDeviceCommand(DeviceCommand& c)
     c.returned = 0;
     c.scsiStatus = 0;
     c.senseLength = 0;
-    c.status = kStatusOk;
+    c.status = ZR_STATUS_OK;
     c.transport = DeviceTransport::Done;
     if (c.cdbLength == 0) {
         setSense(c, kIllegalRequest, kInvalidOpcode, 0);
@@ -150,7 +151,7 @@ void runDriveCommand(DeviceCommand& c)
     c.scsiStatus = x.scsiStatus;
     if (x.scsiStatus == kCheckCondition)
         // The device's own words for what it refused.
-        setSense(c, kIllegalRequest, status == kStatusInvalidCommand ? kInvalidOpcode : 0x24, 0);
+        setSense(c, kIllegalRequest, status == ZR_STATUS_INVALID_COMMAND ? kInvalidOpcode : 0x24, 0);
     c.status = status;
 }
 

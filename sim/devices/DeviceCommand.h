@@ -53,7 +53,7 @@ struct DeviceCommand {
     // The command changed the device's state (a fault used up, counters).
     bool changed = false;
     // The outcome as a RAID controller's firmware reports it (the status
-    // codes of sim/hostlink/SimStatus.h): 0, invalid command for a CDB the
+    // codes of records/mfi/ZrStatus.h): 0, invalid command for a CDB the
     // device does not know, SCSI error for one it refused.
     uint32_t status = 0;
 };

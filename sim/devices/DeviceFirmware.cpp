@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "records/mfi/ZrFwDownload.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/SharedState.h"
 #include "sim/shared/SideFile.h"
@@ -20,8 +20,6 @@ using nlohmann::json;
 
 constexpr uint8_t kCheckCondition = 2;
 constexpr uint32_t kSector = 512;
-// What the status record says of a drive whose image was refused.
-constexpr uint8_t kImageRefused = 0x41;
 
 // The files beside the state that keep a device's image arriving and a
 // complete one waiting for its activation.
@@ -98,7 +96,7 @@ bool activate(json& controller, json& device, bool enclosure, const std::vector<
         bool ok = drive && acceptsImage(*drive, false, image);
         if (ok)
             runImage(*drive, false, image);
-        status[std::to_string(id)] = ok ? 0 : kImageRefused;
+        status[std::to_string(id)] = ok ? 0 : ZR_STATUS_MICROCODE_FAILED;
     }
     controller["fwDownloadStatus"]["status"] = status;
     return accepted;
@@ -107,7 +105,7 @@ bool activate(json& controller, json& device, bool enclosure, const std::vector<
 void refuse(uint8_t* scsiStatus, uint32_t* status)
 {
     *scsiStatus = kCheckCondition;
-    *status = kStatusScsiError;
+    *status = ZR_STATUS_DEVICE_ERROR;
 }
 
 // The length an image announces, else what the prepare said.
@@ -266,7 +264,7 @@ bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const
     if (!isDownloadCommand(cdb, cdbLength, &ata))
         return false;
     *scsiStatus = 0;
-    *status = kStatusOk;
+    *status = ZR_STATUS_OK;
     bool gated = !controller.value("offlineMode", false) && !prepared(controller, deviceIdOf(device));
     if (gated || !takeTransfer(controller, &controller, device, enclosure,
                                raidStem(controller, device, enclosure), cdb, ata, data, length, changed))

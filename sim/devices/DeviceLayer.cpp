@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
@@ -10,7 +11,6 @@
 #include "sim/devices/Expanders.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/devices/SctLog.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -27,7 +27,7 @@ uint32_t serveScsi(LibCommand& cmd, json& controller, bool* changed)
 {
     ScsiRequest request{};
     if (!decodeScsi(cmd, &request))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto* base = reinterpret_cast<uint8_t*>(request.header);
     uint16_t target = request.header->targetId;
     json* device = request.header->isPhysical ? findDrive(controller, target) : nullptr;
@@ -39,14 +39,14 @@ uint32_t serveScsi(LibCommand& cmd, json& controller, bool* changed)
     if (!device) {
         base[offsetof(HlScsiRecord, scsiStatus)] = kCheckCondition;
         setLength(base + offsetof(HlScsiRecord, dataLength), 0);
-        return request.header->isPhysical ? kStatusNoSuchDevice : kStatusInvalidCommand;
+        return request.header->isPhysical ? ZR_STATUS_NO_SUCH_DEVICE : ZR_STATUS_INVALID_COMMAND;
     }
     uint8_t downloadStatus = 0;
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     if (serveFirmwareTransfer(controller, *device, enclosure, request.header->cdb, request.header->cdbLength,
                               request.data, request.dataLength, &downloadStatus, &status, changed)) {
         base[offsetof(HlScsiRecord, scsiStatus)] = downloadStatus;
-        setLength(base + offsetof(HlScsiRecord, dataLength), status == kStatusOk ? request.dataLength : 0);
+        setLength(base + offsetof(HlScsiRecord, dataLength), status == ZR_STATUS_OK ? request.dataLength : 0);
         return status;
     }
     DeviceCommand c{
@@ -58,7 +58,7 @@ uint32_t serveScsi(LibCommand& cmd, json& controller, bool* changed)
     if (c.transport == DeviceTransport::Gone) {
         base[offsetof(HlScsiRecord, scsiStatus)] = kCheckCondition;
         setLength(base + offsetof(HlScsiRecord, dataLength), 0);
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     }
     base[offsetof(HlScsiRecord, scsiStatus)] = c.scsiStatus;
     std::memset(base + offsetof(HlScsiRecord, senseData), 0, sizeof request.header->senseData);
@@ -74,30 +74,30 @@ uint32_t serveStp(LibCommand& cmd, json& controller, bool* changed)
 {
     StpRequest request{};
     if (!decodeStp(cmd, &request))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto* lengthField = reinterpret_cast<uint8_t*>(request.header) + offsetof(HlStpRecord, dataLength);
     setLength(lengthField, 0);
     json* drive = findDrive(controller, request.header->targetId);
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     if (driveFacts(controller, *drive).interfaceCode != INTF_TYPE_SATA)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     const uint8_t* fis = request.header->fis;
     bool smart = fis[0] == 0x27 && fis[2] == 0xB0 && fis[5] == 0x4F && fis[6] == 0xC2;
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     if (smart && serveSctLog(fis, request.data, request.dataLength, *drive, &status, changed)) {
-        if (status == kStatusOk)
+        if (status == ZR_STATUS_OK)
             setLength(lengthField, request.dataLength);
         return status;
     }
     if (request.dataLength < kAtaSectorSize || !request.data)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     AtaCommand c{controller, *drive, request.header->fis, request.data, request.dataLength};
     runAtaCommand(c);
     if (c.statusFis[2] & kAtaStatusError)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     setLength(lengthField, c.returned);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The NVMe admin commands of NVMe drives.
@@ -105,22 +105,22 @@ uint32_t serveNvme(LibCommand& cmd, json& controller, bool*)
 {
     NvmeRequest request{};
     if (!decodeNvme(cmd, &request))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto* lengthField = reinterpret_cast<uint8_t*>(request.header) + offsetof(HlNvmeRecord, dataLength);
     setLength(lengthField, 0);
     json* drive = findDrive(controller, request.header->deviceId);
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     if (driveFacts(controller, *drive).interfaceCode != INTF_TYPE_NVME)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     NvmeCommand c{controller, *drive, request.header->command, request.data, request.dataLength};
     runNvmeCommand(c);
     if (c.status == kNvmeDataTransferError)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if (c.status != 0)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     setLength(lengthField, c.returned);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The SMP functions of the expanders.
@@ -128,7 +128,7 @@ uint32_t serveSmp(LibCommand& cmd, json& controller, bool*)
 {
     SmpRequest request{};
     if (!decodeSmp(cmd, &request))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     return answerSmp(controller, request.header->sasAddress, request.request, request.requestLength,
                      request.response, request.responseLength);
 }
@@ -150,7 +150,7 @@ uint32_t servePassThru(uint8_t command, LibCommand& cmd, json& controller, bool*
     case HL_PASSTHRU_SMP:
         return serveSmp(cmd, controller, changed);
     default:
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -225,9 +225,9 @@ uint32_t answerSmp(const json& controller, uint64_t sasAddress, const uint8_t* r
     std::vector<Expander> list = expandersOf(controller);
     const Expander* x = findExpander(list, sasAddress);
     if (!x)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     if (requestLength < 4 || request[0] != kSmpRequest)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     const uint8_t function = request[1];
     uint8_t answer[64] = {kSmpResponse, function};
     size_t length = 8;
@@ -266,7 +266,7 @@ uint32_t answerSmp(const json& controller, uint64_t sasAddress, const uint8_t* r
     answer[3] = static_cast<uint8_t>((length - 8) / 4);
     std::memset(response, 0, responseLength);
     std::memcpy(response, answer, std::min<size_t>(length, responseLength));
-    return answer[2] == kUnknownFunction ? kStatusInvalidCommand : kStatusOk;
+    return answer[2] == kUnknownFunction ? ZR_STATUS_INVALID_COMMAND : ZR_STATUS_OK;
 }
 
 }  // namespace sim

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/InquiryData.h"
 #include "sim/devices/LogPages.h"
 #include "sim/devices/SesPages.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -27,12 +27,12 @@ uint32_t reply(ScsiExchange& x, const uint8_t* bytes, size_t size, uint32_t allo
 {
     uint32_t n = static_cast<uint32_t>(std::min<size_t>({size, allocation, x.dataLength}));
     if (n && !x.data)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if (n)
         std::memcpy(x.data, bytes, n);
     x.returned = n;
     x.scsiStatus = kGood;
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t reply(ScsiExchange& x, const std::vector<uint8_t>& bytes, uint32_t allocation)
@@ -52,12 +52,12 @@ uint32_t inquiry(ScsiExchange& x)
     uint32_t allocation = be16(x.cdb + 3);
     if ((x.cdb[1] & 1) == 0) {
         if (x.cdb[2] != 0)
-            return refuse(x, kStatusScsiError);
+            return refuse(x, ZR_STATUS_DEVICE_ERROR);
         return reply(x, standardInquiry(x.controller, x.device, x.enclosure), allocation);
     }
     std::vector<uint8_t> page;
     if (!vpdPage(x.controller, x.device, x.enclosure, x.cdb[2], &page))
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     return reply(x, page, allocation);
 }
 
@@ -90,21 +90,21 @@ uint32_t sendDiagnostic(ScsiExchange& x)
 {
     const json& test = x.device.value("selfTest", json::object());
     if ((x.cdb[1] >> 5) != 1 || !test.value("supported", true))
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     x.device["selfTestPolls"] = numberAt(test, "duration", 1);
     if (textAt(test, "result", "pass") == "fail")
         x.device["selfTestFailed"] = true;
     x.changed = true;
     x.returned = 0;
     x.scsiStatus = kGood;
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t logSense(ScsiExchange& x)
 {
     std::vector<uint8_t> page;
     if (!logPage(x.controller, x.device, x.cdb[2] & 0x3F, &page))
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     return reply(x, page, be16(x.cdb + 7));
 }
 
@@ -112,19 +112,19 @@ uint32_t logSense(ScsiExchange& x)
 uint32_t logSelect(ScsiExchange& x)
 {
     if ((x.cdb[1] & 0x02) == 0)
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     clearPhyErrors(x.device);
     x.changed = true;
     x.returned = 0;
     x.scsiStatus = kGood;
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The caching page, with a block descriptor unless the CDB disables them.
 uint32_t modeSense(ScsiExchange& x)
 {
     if ((x.cdb[2] & 0x3F) != 0x08)
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     DriveFacts f = driveFacts(x.controller, x.device);
     bool descriptors = (x.cdb[1] & 0x08) == 0;
     std::vector<uint8_t> answer(4, 0);
@@ -150,12 +150,12 @@ uint32_t read10(ScsiExchange& x)
     uint32_t count = be16(x.cdb + 7);
     uint64_t bytes = uint64_t{count} * f.blockSize;
     if (bytes > x.dataLength || (f.sizeBlocks && lba + count > f.sizeBlocks) || (bytes && !x.data))
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     for (uint32_t i = 0; i < count; ++i)
         readSectorImage(x.device, lba + i, f.blockSize, x.data + uint64_t{i} * f.blockSize);
     x.returned = static_cast<uint32_t>(bytes);
     x.scsiStatus = kGood;
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Diagnostic pages of an enclosure: the topology's "diagnostics" object by
@@ -179,7 +179,7 @@ uint32_t receiveDiagnostic(ScsiExchange& x)
     if (!given && !sesPage(x.controller, x.device, code, &page, &changed)) {
         // Element lists have no additional element status of their own.
         if (code != 0x0A || hasSesGroups(x.device))
-            return refuse(x, kStatusScsiError);
+            return refuse(x, ZR_STATUS_DEVICE_ERROR);
         page = {0x0A, 0, 0, 4, 0, 0, 0, 0};
     }
     x.changed = x.changed || changed;
@@ -192,18 +192,18 @@ uint32_t sesControl(ScsiExchange& x)
     uint32_t length = be16(x.cdb + 3);
     if (!hasSesGroups(x.device) || (x.cdb[1] & 0x10) == 0 || length > x.dataLength || (length && !x.data) ||
         !acceptSesPage(x.device, x.data, length))
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     x.changed = true;
     x.returned = 0;
     x.scsiStatus = kGood;
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Buffer 5 in mode 1: the expander's PSoC version block.
 uint32_t readBuffer(ScsiExchange& x)
 {
     if ((x.cdb[1] & 0x1F) != 1 || x.cdb[2] != 5)
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     uint8_t block[16] = {};
     // An SES enclosure's expander has a PSoC unless the topology says none.
     json psoc = x.device.value("psoc", json::object());
@@ -233,7 +233,7 @@ bool isSata(const ScsiExchange& x)
 uint32_t ataPassThrough12(ScsiExchange& x)
 {
     if (!isSata(x) || x.cdb[9] != 0xEC)
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     uint8_t sector[kAtaSectorSize];
     ataIdentify(driveFacts(x.controller, x.device), sector);
     return reply(x, sector, sizeof sector, kAtaSectorSize);
@@ -244,7 +244,7 @@ uint32_t ataPassThrough12(ScsiExchange& x)
 uint32_t ataPassThrough16(ScsiExchange& x)
 {
     if (!isSata(x) || x.cdb[14] != 0x2F || x.cdb[8] != 0x11)
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     uint8_t sector[kAtaSectorSize];
     ataPhyEventLog(phyErrorsOf(x.device), sector);
     if (x.cdb[4] & 1) {
@@ -260,7 +260,7 @@ uint32_t readDefectData10(ScsiExchange& x)
 {
     uint8_t code = driveFacts(x.controller, x.device).interfaceCode;
     if (code == INTF_TYPE_SATA || code == INTF_TYPE_NVME)
-        return refuse(x, kStatusScsiError);
+        return refuse(x, ZR_STATUS_DEVICE_ERROR);
     // Byte 2: 0x10 asks for the primary list, 0x08 for the grown one.
     bool grown = (x.cdb[2] & 0x18) == 0x08;
     json defects = x.device.value("defects", json::object());
@@ -292,11 +292,11 @@ constexpr ScsiRoute kRoutes[] = {
 uint32_t answerScsi(ScsiExchange& x)
 {
     if (x.cdbLength == 0)
-        return refuse(x, kStatusInvalidCommand);
+        return refuse(x, ZR_STATUS_INVALID_COMMAND);
     for (const ScsiRoute& route : kRoutes)
         if (route.opcode == x.cdb[0] && (x.enclosure ? route.forEnclosures : route.forDrives))
             return route.answer(x);
-    return refuse(x, kStatusInvalidCommand);
+    return refuse(x, ZR_STATUS_INVALID_COMMAND);
 }
 
 }  // namespace sim

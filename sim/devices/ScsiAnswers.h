@@ -8,7 +8,7 @@
 
 namespace sim {
 
-// A command to one device; statuses as sim/hostlink/SimStatus.h names them.
+// A command to one device; statuses as records/mfi/ZrStatus.h names them.
 struct ScsiExchange {
     const nlohmann::json& controller;
     nlohmann::json& device;

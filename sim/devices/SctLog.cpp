@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "sim/hostlink/SimStatus.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -21,9 +21,6 @@ constexpr uint32_t kBlock = 512;
 // The vendor actions the drives know.
 constexpr uint16_t kDiagIdentify = 0xC002;
 constexpr uint16_t kBlockInfo = 0xC03B;
-
-// A command the drive refuses (CHECK CONDITION at the controller).
-constexpr uint32_t kStatusRefused = kStatusScsiError;
 
 uint16_t le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 void putLe16(uint8_t* at, uint16_t value)
@@ -61,21 +58,21 @@ uint32_t blockInfoAnswer(const json& drive, const json& pending, uint8_t* out, u
     const json& sct = drive.value("sct", json::object());
     if (numberAt(pending, "function") == 0) {
         if (length != kBlock)
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         std::memset(out, 0, kBlock);
         out[2] = numberAt<uint8_t>(sct, "blockInfoByte2");
         out[3] = numberAt<uint8_t>(sct, "blockInfoByte3");
         putLe16(out + 4, numberAt<uint16_t>(pending, "block"));
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
     if (length != 2 * kBlock)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& table = listAt(sct, "blockTable");
     for (uint32_t i = 0; i < length / 2; ++i) {
         putLe16(out + 2 * i,
                 i < table.size() ? numberOf<uint16_t>(table[i], "blockTable") : static_cast<uint16_t>(i));
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 }  // namespace
@@ -88,44 +85,44 @@ bool serveSctLog(const uint8_t* fis, uint8_t* data, uint32_t length, json& drive
         return false;
     // The sector count must cover the transfer.
     if (!data || length == 0 || length % kBlock != 0 || fis[12] != length / kBlock) {
-        *status = kStatusInvalidParameter;
+        *status = ZR_STATUS_INVALID_ARGUMENTS;
         return true;
     }
     if (command == kWriteLog) {
         if (log != kStatusLog || length != kBlock) {
-            *status = kStatusRefused;
+            *status = ZR_STATUS_DEVICE_ERROR;
             return true;
         }
         uint16_t action = le16(data);
         if (action != kDiagIdentify && action != kBlockInfo) {
-            *status = kStatusRefused;
+            *status = ZR_STATUS_DEVICE_ERROR;
             return true;
         }
         drive["sctPending"] = {
             {"action", action}, {"function", le16(data + 2)}, {"block", le16(data + 4) & 0x7FF}};
         *changed = true;
-        *status = kStatusOk;
+        *status = ZR_STATUS_OK;
         return true;
     }
     const json& pending = drive.value("sctPending", json::object());
     if (log == kStatusLog) {
         if (length != kBlock) {
-            *status = kStatusInvalidParameter;
+            *status = ZR_STATUS_INVALID_ARGUMENTS;
             return true;
         }
         statusBlock(pending, data);
-        *status = kStatusOk;
+        *status = ZR_STATUS_OK;
         return true;
     }
     uint64_t action = numberAt(pending, "action");
     if (action == kDiagIdentify && length == kBlock) {
         identifyAnswer(drive, data);
-        *status = kStatusOk;
+        *status = ZR_STATUS_OK;
     } else if (action == kBlockInfo) {
         *status = blockInfoAnswer(drive, pending, data, length);
     } else {
         // No command was written first.
-        *status = kStatusRefused;
+        *status = ZR_STATUS_DEVICE_ERROR;
     }
     return true;
 }

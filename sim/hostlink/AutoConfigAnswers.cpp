@@ -12,13 +12,13 @@
 #include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrDpm.h"
 #include "records/mfi/ZrSpanList.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareEvents.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -146,7 +146,7 @@ uint32_t applyBehaviour(json& controller, uint16_t behaviour)
 {
     std::vector<json*> drives = driveTakers(controller);
     if (drives.empty())
-        return kStatusOk;
+        return ZR_STATUS_OK;
     if (behaviour == kBehaviourRaid0)
         return configureRaid0(controller, drives);
     if (behaviour == kBehaviourJbod)
@@ -154,7 +154,7 @@ uint32_t applyBehaviour(json& controller, uint16_t behaviour)
             (*drive)["state"] = "JBOD";
             logDriveState(controller, *drive, driveStateCode("UGood"), driveStateCode("JBOD"));
         }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Mailbox bytes 0-3: 0 reads the current parameters, 3 the supported ones,
@@ -173,18 +173,18 @@ uint32_t autoConfig(const DcmdCall& call)
         }
         uint16_t allowed = autoConfigOf(call.controller, true).allowedBehaviours;
         if (target >= 16 || !(allowed >> target & 1))
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         ZR_AUTO_CONFIG_PARAMS record = behaviourOf(call.controller, target, supported);
         return answerWith(call, &record, sizeof record);
     }
     if (access != ZR_AUTO_CONFIG_WRITE && access != ZR_AUTO_CONFIG_WRITE_APPLY)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_AUTO_CONFIG_PARAMS record{};
     if (!receive(call, &record, sizeof record))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint16_t allowed = autoConfigOf(call.controller, true).allowedBehaviours;
     if (record.behaviour >= 16 || !(allowed >> record.behaviour & 1))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     // Applied at once, the behaviour configures its drives first: a refusal
     // leaves the parameters as they were too.
     if (access == ZR_AUTO_CONFIG_WRITE_APPLY)
@@ -197,7 +197,7 @@ uint32_t autoConfig(const DcmdCall& call)
     if (access == ZR_AUTO_CONFIG_WRITE_APPLY)
         config["applied"] = numberAt(config, "applied") + 1;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The firmware splits the drives into as few spans as the drives per span
@@ -206,18 +206,18 @@ uint32_t autoConfig(const DcmdCall& call)
 uint32_t spanList(const DcmdCall& call)
 {
     if (!call.buffer || call.record.dataLength < kZrSpanListHeaderSize)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint8_t* record = call.buffer;
     uint32_t count = 0;
     std::memcpy(&count, record + offsetof(ZR_LD_SPAN_LIST, pdDeviceList.count), sizeof count);
     if (count == 0 || count > (call.record.dataLength - kZrSpanListHeaderSize) / 2)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint64_t perSpan = numberAt(call.controller.value("ctrlInfo", json::object()), "maxDrivesPerSpan", 32);
     if (perSpan == 0)
         perSpan = 32;
     uint64_t spans = (count + perSpan - 1) / perSpan;
     if (spans > ZR_SPAN_LIST_MAX_SPANS)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<uint16_t> ids(count);
     std::memcpy(ids.data(), record + kZrSpanListHeaderSize, 2 * count);
     std::sort(ids.begin(), ids.end());
@@ -228,7 +228,7 @@ uint32_t spanList(const DcmdCall& call)
     std::memset(perSpanCounts, 0, ZR_SPAN_LIST_MAX_SPANS);
     for (uint32_t i = 0; i < spanCount; ++i)
         perSpanCounts[i] = static_cast<uint8_t>(count / spanCount + (i < count % spanCount ? 1 : 0));
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Mailbox byte 8 = 1 in both DPM requests.
@@ -239,7 +239,7 @@ bool dpmMarked(const DcmdCall& call) { return call.mbox(ZR_DPM_MAILBOX_MARK) == 
 uint32_t dpmConfig(const DcmdCall& call)
 {
     if (!dpmMarked(call))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& dpm = call.controller.value("dpm", json::object());
     ZR_DPM_CONFIG record{};
     fromHex(textAt(dpm, "record"), reinterpret_cast<uint8_t*>(&record), sizeof record);
@@ -285,18 +285,18 @@ uint32_t dpmState(const DcmdCall& call)
     uint32_t state = call.mboxWord(0);
     uint32_t statistics = call.mboxWord(1);
     if (!dpmMarked(call) || state > ZR_DPM_CLEAR)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& dpm = entryAt(call.controller, "dpm");
     if (state == ZR_DPM_CLEAR) {
         if (statistics == 0 || (statistics & ~uint32_t{ZR_DPM_STATS_ALL}) != 0)
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         dpm["cleared"] = numberAt(dpm, "cleared") | statistics;
         clearDpmStatistics(call.controller, statistics);
     } else {
         dpm["state"] = state;
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Masks are kept per data type, 0 to 6.
@@ -324,7 +324,7 @@ uint32_t aecControl(const DcmdCall& call)
     case ZR_AEC_FILTER_MASK:
     case ZR_AEC_CLEAR_MASK: {
         if (value >= kAecTypes)
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         json& masks = entryAt(aec, "masks");
         std::string type = std::to_string(value);
         uint64_t current = numberAt(masks, type.c_str());
@@ -332,10 +332,10 @@ uint32_t aecControl(const DcmdCall& call)
         break;
     }
     default:
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t aecData(const DcmdCall& call)

@@ -9,10 +9,10 @@
 
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlPower.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -249,13 +249,13 @@ uint32_t setLearn(const DcmdCall& call)
         return ZR_STATUS_HW_ABSENT;
     ZR_BBU_PROPERTIES record;
     if (!receive(call, &record, sizeof record))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& learn = call.controller["cacheProtection"]["learn"];
     storeRecord(learn, kLearnFields, &record, sizeof record);
     json& counted = call.controller["cacheProtection"];
     counted["propertyWrites"] = numberAt(counted, "propertyWrites") + 1;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The modes as a 32-bit count and 8-byte entries, as far as the buffer goes.
@@ -289,7 +289,7 @@ uint32_t getModuleData(const DcmdCall& call)
     const char* key = call.mbox(0) == 1 ? "page1" : call.mbox(0) == 2 ? "page2" : nullptr;
     const json& pages = entry->value("moduleData", json::object());
     if (!key || !pages.contains(key))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& page = pages[key];
     ZR_BBU_MODULE_DATA record{};
     copyText(record.pcbVersion, sizeof record.pcbVersion, textAt(page, "pcbVersion"));
@@ -325,13 +325,13 @@ uint32_t readGasGauge(const DcmdCall& call)
     if (call.mbox(0) == ZR_HW_DEVICE_SBR)
         return readSbrPage(call);
     if (call.mbox(0) != ZR_GG_EEPROM_BATTERY)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     const json* entry = module(call);
     if (!entry)
         return ZR_STATUS_HW_ABSENT;
     const json& eeprom = entry->value("gasGaugeEeprom", json::object());
     if (!eeprom.is_object() || eeprom.empty())
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     char offset[8];
     std::snprintf(offset, sizeof offset, "%u", static_cast<unsigned>(call.mboxWord(1) & 0xFFFF));
     ZR_GG_EEPROM_DATA record{};
@@ -352,7 +352,7 @@ uint32_t countModuleRequest(const DcmdCall& call, const char* key)
     json& entry = call.controller["cacheProtection"];
     entry[key] = numberAt(entry, key) + 1;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t sleepModule(const DcmdCall& call) { return countModuleRequest(call, "sleeps"); }

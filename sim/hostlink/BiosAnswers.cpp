@@ -1,9 +1,9 @@
 // The BIOS settings, checked by their checksum, and the PCI slot number.
 #include "records/mfi/ZrBiosData.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/PropertyRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -22,10 +22,10 @@ uint32_t setBios(const DcmdCall& call)
 {
     ZR_BIOS_DATA record;
     if (!receive(call, &record, sizeof record) || biosDataSum(record) != 0)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     storeBiosData(call.controller, record);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t getPciSlot(const DcmdCall& call)

@@ -8,8 +8,8 @@
 
 #include "records/mfi/ZrCacheData.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -33,19 +33,19 @@ uint32_t preservedCacheBits(const DcmdCall& call)
 uint32_t discardPreservedCache(const DcmdCall& call)
 {
     if (call.mbox(1) != 1 || call.mbox(2) != 1)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto pinned = call.controller.find("pinnedTargetIds");
     if (pinned == call.controller.end() || !pinned->is_array())
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     for (auto it = pinned->begin(); it != pinned->end(); ++it) {
         uint64_t target = 0;
         if (toNumber(*it, &target) && target == call.mbox(0)) {
             pinned->erase(it);
             call.changed();
-            return kStatusOk;
+            return ZR_STATUS_OK;
         }
     }
-    return kStatusInvalidParameter;
+    return ZR_STATUS_INVALID_ARGUMENTS;
 }
 
 // Mailbox byte 0 = 255: the list becomes the associations of every cache
@@ -54,17 +54,17 @@ uint32_t setSscTargetIds(const DcmdCall& call)
 {
     if (call.mbox(0) != ZR_SSC_TARGET_IDS_ALL || !call.buffer ||
         call.record.dataLength < kZrTargetIdListHeaderSize)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint32_t count = 0;
     std::memcpy(&count, call.buffer + offsetof(ZR_LD_TARGET_ID_LIST, count), sizeof count);
     if (count > call.record.dataLength - kZrTargetIdListHeaderSize)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& vds = listAt(call.controller, "virtualDrives");
     bool any = false;
     for (const json& vd : vds)
         any = any || (vd.is_object() && numberAt(vd, "cacheDriveType") != 0);
     if (!any)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     // Only virtual drives the controller has, none of them a cache drive,
     // can be cached.
     json ids = json::array();
@@ -72,14 +72,14 @@ uint32_t setSscTargetIds(const DcmdCall& call)
         uint8_t id = call.buffer[kZrTargetIdListHeaderSize + i];
         const json* vd = findVd(static_cast<const json&>(call.controller), id);
         if (!vd || numberAt(*vd, "cacheDriveType") != 0)
-            return kStatusNoSuchDevice;
+            return ZR_STATUS_NO_SUCH_DEVICE;
         ids.push_back(id);
     }
     for (json& vd : call.controller["virtualDrives"])
         if (vd.is_object() && numberAt(vd, "cacheDriveType") != 0)
             vd["sscTargetIds"] = ids;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t sscFlushStatus(const DcmdCall& call)
@@ -112,7 +112,7 @@ uint32_t sscForceFlush(const DcmdCall& call)
         ssc.erase("forceFlushValue");
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 DcmdRoutes cacheRoutes() { return kRoutes; }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "records/mfi/ZrPdCarrier.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -75,7 +75,7 @@ uint32_t carrierData(const DcmdCall& call)
 {
     const json* drive = findDrive(call.controller, call.mboxWord(0) & 0xFFFF);
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     ZR_PD_CARRIER_DATA record{};
     buildCarrier(call.controller, *drive, &record);
     return answerWith(call, &record, sizeof record);

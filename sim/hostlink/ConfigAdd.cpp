@@ -8,25 +8,16 @@
 
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
-
-// The firmware's refusals of an add, in the order they are looked for.
-constexpr uint32_t kBadRecord = 0x03;
-constexpr uint32_t kArrayMismatch = 0x09;
-constexpr uint32_t kInUse = 0x0B;
-constexpr uint32_t kNoRoom = 0x0D;
-constexpr uint32_t kTooManyLds = 0x1A;
-constexpr uint32_t kLevelNotPossible = 0x1E;
-constexpr uint32_t kWrongAttributes = 0x26;
 
 constexpr uint8_t kSpareDedicated = 0x01;
 constexpr uint8_t kSpareRevertible = 0x02;
@@ -85,9 +76,9 @@ public:
              {&ConfigAdd::parse, &ConfigAdd::checkDrives, &ConfigAdd::checkInUse, &ConfigAdd::checkAttributes,
               &ConfigAdd::checkSecurity, &ConfigAdd::checkLevels, &ConfigAdd::checkSpace,
               &ConfigAdd::checkLdCount, &ConfigAdd::checkRepeats})
-            if (uint32_t status = (this->*step)(); status != kStatusOk)
+            if (uint32_t status = (this->*step)(); status != ZR_STATUS_OK)
                 return status;
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
 
     void apply();
@@ -146,7 +137,7 @@ uint32_t ConfigAdd::parse()
 {
     ZR_CONFIG_DATA header;
     if (!data || length < sizeof header)
-        return kBadRecord;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::memcpy(&header, data, sizeof header);
     bool ext = extendedArrays(controller);
     uint32_t arraySize = ext ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY);
@@ -155,14 +146,14 @@ uint32_t ConfigAdd::parse()
                      uint64_t{header.sparesCount} * header.sparesSize;
     if (header.arraySize != arraySize || header.logDrvSize != sizeof(ZR_LD_CONFIG) ||
         header.sparesSize != sizeof(ZR_SPARE) || header.size != whole || header.size > length)
-        return kBadRecord;
+        return ZR_STATUS_INVALID_ARGUMENTS;
 
     const uint8_t* at = data + kZrConfigHeaderSize;
     for (uint16_t i = 0; i < header.arrayCount; ++i, at += arraySize) {
         AddedArray array{};
         uint32_t count = ext ? readArray<ZR_ARRAY_EXT>(at, &array) : readArray<ZR_ARRAY>(at, &array);
         if (count == 0 || count > kZrMaxArrayDrives || array.size == 0 || arrayOf(array.ref))
-            return kBadRecord;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         array.existing = findArray(controller, array.ref) != nullptr;
         arrays.push_back(std::move(array));
     }
@@ -172,10 +163,10 @@ uint32_t ConfigAdd::parse()
         const ZR_LD_PARAMETERS& p = ld.parameters;
         if (p.spanDepth == 0 || p.spanDepth > kZrMaxSpans || p.stripSize < info.stripSizeMin ||
             p.stripSize > info.stripSizeMax)
-            return kBadRecord;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         for (uint8_t s = 0; s < p.spanDepth; ++s)
             if (!arrayOf(ld.spans[s].arrayRef) || ld.spans[s].numBlocks == 0)
-                return kBadRecord;
+                return ZR_STATUS_INVALID_ARGUMENTS;
         lds.push_back(ld);
     }
     for (uint16_t i = 0; i < header.sparesCount; ++i, at += sizeof(ZR_SPARE)) {
@@ -183,10 +174,10 @@ uint32_t ConfigAdd::parse()
         std::memcpy(&spare, at, sizeof spare);
         bool dedicated = (spare.spareType & kSpareDedicated) != 0;
         if (spare.arrayCount > kZrMaxSpareArrays || (dedicated && spare.arrayCount == 0))
-            return kBadRecord;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         spares.push_back(spare);
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t ConfigAdd::checkDrives()
@@ -194,11 +185,11 @@ uint32_t ConfigAdd::checkDrives()
     for (const Member& member : newDrives()) {
         const json* drive = findDrive(controller, member.deviceId);
         if (member.deviceId == ZR_DEVICE_ID_NONE || !drive)
-            return kStatusNoSuchDevice;
+            return ZR_STATUS_NO_SUCH_DEVICE;
         if (numberAt(*drive, "seqNum") != member.seqNum)
-            return kStatusStaleReference;
+            return ZR_STATUS_CONFIG_STALE;
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t ConfigAdd::checkInUse()
@@ -209,14 +200,14 @@ uint32_t ConfigAdd::checkInUse()
         if (!named.insert(member.deviceId).second || inArray(controller, member.deviceId) ||
             spareOf(controller, member.deviceId) || textAt(drive, "state") == "JBOD" ||
             textAt(drive, "state") == "HotSpare")
-            return kInUse;
+            return ZR_STATUS_RESOURCE_IN_USE;
     }
     std::set<uint8_t> targets;
     for (const ZR_LD_CONFIG& ld : lds)
         if (!targets.insert(ld.properties.ldRef.targetId).second ||
             findVd(controller, ld.properties.ldRef.targetId))
-            return kInUse;
-    return kStatusOk;
+            return ZR_STATUS_RESOURCE_IN_USE;
+    return ZR_STATUS_OK;
 }
 
 uint32_t ConfigAdd::checkAttributes()
@@ -225,7 +216,7 @@ uint32_t ConfigAdd::checkAttributes()
         const json& drive = *findDrive(controller, member.deviceId);
         std::string state = textAt(drive, "state", "UGood");
         if (drive.value("foreign", false) || isShieldedOrBad(state) || state != "UGood")
-            return kWrongAttributes;
+            return ZR_STATUS_WRONG_ATTRIBUTES;
     }
     bool hddSasSata = testFlag(info, zr_ctrl_info::allowMixInLd);
     bool ssdSasSata = testFlag(info, zr_ctrl_info::allowSsdMixInLd);
@@ -236,10 +227,10 @@ uint32_t ConfigAdd::checkAttributes()
             for (const json* b : members) {
                 bool ssdA = isSsd(*a);
                 if (ssdA != isSsd(*b) ? !hddSsd : isSas(*a) != isSas(*b) && !(ssdA ? ssdSasSata : hddSasSata))
-                    return kWrongAttributes;
+                    return ZR_STATUS_WRONG_ATTRIBUTES;
             }
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A drive made with self-encrypting drive security needs drives and a key
@@ -250,7 +241,7 @@ uint32_t ConfigAdd::checkSecurity()
         if (ld.parameters.encryptionType == kEncryptionFde)
             if (uint32_t refused = securingRefusal(controller, membersOf(ld)))
                 return refused;
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t ConfigAdd::checkLevels()
@@ -259,7 +250,7 @@ uint32_t ConfigAdd::checkLevels()
         const ZR_LD_PARAMETERS& p = ld.parameters;
         LevelLimits limits = levelLimits(info, p.prl, p.spanDepth);
         if (!limits.supported)
-            return kLevelNotPossible;
+            return ZR_STATUS_WRONG_RAID_LEVEL;
         // An enhanced RAID 1E drive may lay its spans out unevenly.
         bool uneven = p.prl == kPrlRaid1E && p.drivesPerSpan == 0;
         size_t first = arrayOf(ld.spans[0].arrayRef)->drives.size();
@@ -267,10 +258,10 @@ uint32_t ConfigAdd::checkLevels()
             size_t n = arrayOf(ld.spans[s].arrayRef)->drives.size();
             if (n < limits.minPerSpan || n > limits.maxPerSpan || (p.prl == 1 && n % 2 != 0) ||
                 (!uneven && n != first))
-                return kLevelNotPossible;
+                return ZR_STATUS_WRONG_RAID_LEVEL;
         }
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t ConfigAdd::checkSpace()
@@ -280,7 +271,7 @@ uint32_t ConfigAdd::checkSpace()
             continue;
         for (const Member& member : array.drives)
             if (array.size > coercedBlocks(*findDrive(controller, member.deviceId)))
-                return kNoRoom;
+                return ZR_STATUS_TOO_SMALL;
     }
     // Regions already taken on each array: the controller's drives, then the
     // record's as they are checked.
@@ -308,20 +299,21 @@ uint32_t ConfigAdd::checkSpace()
             const ZR_SPAN& span = ld.spans[s];
             uint64_t end = span.startBlock + span.numBlocks;
             if (end < span.startBlock || end > arrayOf(span.arrayRef)->size)
-                return kNoRoom;
+                return ZR_STATUS_TOO_SMALL;
             if (arrayOf(span.arrayRef)->existing && !regionStart(span.arrayRef, span.startBlock))
-                return kNoRoom;
+                return ZR_STATUS_TOO_SMALL;
             for (const Region& region : taken)
                 if (region.ref == span.arrayRef && span.startBlock < region.end && region.start < end)
-                    return kNoRoom;
+                    return ZR_STATUS_TOO_SMALL;
             taken.push_back({span.arrayRef, span.startBlock, end});
         }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t ConfigAdd::checkLdCount()
 {
-    return listAt(controller, "virtualDrives").size() + lds.size() > info.maxLds ? kTooManyLds : kStatusOk;
+    return listAt(controller, "virtualDrives").size() + lds.size() > info.maxLds ? ZR_STATUS_TOO_MANY_LDS
+                                                                                 : ZR_STATUS_OK;
 }
 
 uint32_t ConfigAdd::checkRepeats()
@@ -332,23 +324,23 @@ uint32_t ConfigAdd::checkRepeats()
         const json& stored = *findArray(controller, array.ref);
         const json& members = listAt(stored, "drives");
         if (members.size() != array.drives.size())
-            return kArrayMismatch;
+            return ZR_STATUS_INVALID_ARRAY;
         for (size_t k = 0; k < members.size(); ++k) {
             uint64_t id = ZR_DEVICE_ID_NONE;
             toNumber(members[k], &id);
             if (!findDrive(controller, id))
                 id = ZR_DEVICE_ID_NONE;
             if (id != array.drives[k].deviceId)
-                return kArrayMismatch;
+                return ZR_STATUS_INVALID_ARRAY;
         }
         if (arrayBlocks(controller, stored) != array.size)
-            return kArrayMismatch;
+            return ZR_STATUS_INVALID_ARRAY;
     }
     for (const ZR_SPARE& spare : spares)
         for (uint8_t r = 0; r < spare.arrayCount; ++r)
             if (!arrayOf(spare.arrayRef[r]) && !findArray(controller, spare.arrayRef[r]))
-                return kArrayMismatch;
-    return kStatusOk;
+                return ZR_STATUS_INVALID_ARRAY;
+    return ZR_STATUS_OK;
 }
 
 uint8_t ConfigAdd::topologyLevel(const ZR_LD_PARAMETERS& p) const
@@ -460,19 +452,19 @@ void ConfigAdd::apply()
 uint32_t addConfigRecord(json& controller, const uint8_t* data, uint32_t length)
 {
     if (holdsPreservedCache(controller))
-        return kStatusPinnedCache;
+        return ZR_STATUS_PRESERVED_CACHE;
     ConfigAdd add(controller, data, length);
     uint32_t status = add.check();
-    if (status != kStatusOk)
+    if (status != ZR_STATUS_OK)
         return status;
     add.apply();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t addConfig(const DcmdCall& call)
 {
     uint32_t status = addConfigRecord(call.controller, call.buffer, call.buffer ? call.record.dataLength : 0);
-    if (status == kStatusOk)
+    if (status == ZR_STATUS_OK)
         call.changed();
     return status;
 }

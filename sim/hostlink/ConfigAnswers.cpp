@@ -5,10 +5,10 @@
 
 #include "records/mfi/ZrCfgAllowedOps.h"
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -44,7 +44,7 @@ uint32_t setArraySize(const DcmdCall& call)
         std::memcpy(&size, call.buffer + offsetof(ZR_ARRAY, size), sizeof size);
         std::memcpy(&ref, call.buffer + offsetof(ZR_ARRAY, arrayRef), sizeof ref);
     } else {
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
     auto arrays = call.controller.find("arrays");
     if (arrays != call.controller.end() && arrays->is_array())
@@ -52,9 +52,9 @@ uint32_t setArraySize(const DcmdCall& call)
             if (array.is_object() && numberAt(array, "ref", 0xFFFF) == ref) {
                 array["sizeBlocks"] = size;
                 call.changed();
-                return kStatusOk;
+                return ZR_STATUS_OK;
             }
-    return kStatusInvalidParameter;
+    return ZR_STATUS_INVALID_ARGUMENTS;
 }
 
 constexpr DcmdRoute kRoutes[] = {

@@ -10,16 +10,14 @@
 
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mfi/ZrSasConfigPage.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
-
-constexpr uint32_t kStatusNotSupported = 0x01;
 
 struct PageId {
     uint8_t type;
@@ -154,14 +152,14 @@ uint32_t answerPage(const DcmdCall& call, const std::vector<uint8_t>& page)
     uint32_t room = call.record.dataLength - kZrConfigPageHeaderSize;
     std::memset(data, 0, room);
     std::memcpy(data, page.data(), std::min<size_t>(page.size(), room));
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t sasConfigPage(const DcmdCall& call)
 {
     ZR_SAS_CONFIG_PAGE header{};
     if (!headerOf(call, &header))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     PageId id = pageIdOf(header);
     std::vector<uint8_t> page;
     switch (header.action) {
@@ -170,7 +168,7 @@ uint32_t sasConfigPage(const DcmdCall& call)
     case ZR_PAGE_ACTION_READ_DEFAULT:
     case ZR_PAGE_ACTION_READ_NVRAM:
         if (!pageFor(call.controller, id, header.action, &page))
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         stampHeader(page, id);
         if (header.action == ZR_PAGE_ACTION_HEADER)
             page.resize(sizeof(ZR_MPI_PAGE_HEADER));
@@ -178,7 +176,7 @@ uint32_t sasConfigPage(const DcmdCall& call)
     case ZR_PAGE_ACTION_WRITE_CURRENT:
     case ZR_PAGE_ACTION_WRITE_NVRAM: {
         if (!pageFor(call.controller, id, ZR_PAGE_ACTION_READ_CURRENT, &page))
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         json* raw = rawPage(call.controller, id);
         if (!raw) {
             json& pages = call.controller["configPages"];
@@ -195,10 +193,10 @@ uint32_t sasConfigPage(const DcmdCall& call)
         (*raw)[copy] =
             toHex(call.buffer + kZrConfigPageHeaderSize, call.record.dataLength - kZrConfigPageHeaderSize);
         call.changed();
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
     default:
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
 }
 
@@ -307,22 +305,21 @@ bool securityPage0(const json& controller, uint32_t address, std::vector<uint8_t
 uint32_t platformPage(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "platformSecurity"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     ZR_SAS_CONFIG_PAGE header{};
     if (!headerOf(call, &header) || header.pageType != ZR_PAGE_TYPE_EXTENDED)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     PageId id = pageIdOf(header);
     std::vector<uint8_t> page;
     if (header.extPageType == ZR_EXT_PAGE_TYPE_MFG_EXT && header.action == ZR_PAGE_ACTION_READ_CURRENT) {
         if (!extendedMfgPage(call.controller, header.pageNumber, &page))
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
     } else if (header.extPageType == ZR_EXT_PAGE_TYPE_SECURITY && header.pageNumber == 0 &&
                header.action == ZR_PAGE_ACTION_READ_NVRAM) {
-        constexpr uint32_t kSlotEmpty = 0xAA;
         if (!securityPage0(call.controller, header.pageAddress, &page))
-            return kSlotEmpty;
+            return ZR_STATUS_SLOT_EMPTY;
     } else {
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
     stampHeader(page, id);
     return answerPage(call, page);

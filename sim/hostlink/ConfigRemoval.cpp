@@ -7,19 +7,16 @@
 
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/LdAnswers.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
-
-// A cache drive still serves virtual drives.
-constexpr uint32_t kStatusCacheInUse = 102;
 
 std::set<uint64_t> refsOf(const json& vd)
 {
@@ -151,16 +148,16 @@ bool cacheServesVds(const json& vd)
 // preserved cache.
 uint32_t ldDelete(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* vd = vdByReference(call, &status);
     if (!vd)
         return status;
     uint64_t targetId = numberAt(*vd, "targetId");
     if (holds(listAt(call.controller, "pinnedTargetIds"), targetId) && call.mbox(6) != 1)
-        return kStatusPinnedCache;
+        return ZR_STATUS_PRESERVED_CACHE;
     removeVd(call.controller, targetId);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Mailbox byte 0: 1 forced. Drives in JBOD state and foreign
@@ -169,7 +166,7 @@ uint32_t cfgClear(const DcmdCall& call)
 {
     const json& vds = listAt(call.controller, "virtualDrives");
     if (call.mbox(0) != 1 && std::any_of(vds.begin(), vds.end(), cacheServesVds))
-        return kStatusCacheInUse;
+        return ZR_STATUS_CACHE_IN_USE;
     std::vector<uint64_t> freed;
     for (const json& array : listAt(call.controller, "arrays"))
         for (const json& member : listAt(array, "drives")) {
@@ -185,7 +182,7 @@ uint32_t cfgClear(const DcmdCall& call)
     for (uint64_t id : freed)
         release(call.controller, id);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

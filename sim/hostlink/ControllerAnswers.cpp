@@ -4,7 +4,7 @@
 
 #include "records/mfi/ZrCtrlInfo.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
-#include "sim/hostlink/SimStatus.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 #include "records/hostlink/HlRecords.h"
@@ -18,9 +18,9 @@ template <typename Record>
 uint32_t answerWith(LibCommand& cmd, const Record& answer)
 {
     if (!cmd.data || cmd.dataSize < sizeof answer)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::memcpy(cmd.data, &answer, sizeof answer);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include "records/mfi/ZrCtrlPower.h"
 #include "records/mfi/ZrLinkConfig.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -17,7 +17,7 @@ namespace {
 uint32_t getPower(const DcmdCall& call)
 {
     if (!call.controller.contains("powerMilliwatts"))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     ZR_CTRL_POWER record{};
     record.milliwatts = numberAt<uint16_t>(call.controller, "powerMilliwatts");
     return answerWith(call, &record, sizeof record);
@@ -37,7 +37,7 @@ void laneGroups(const json& config, const char* key, uint8_t* out)
 uint32_t getLinkConfig(const DcmdCall& call)
 {
     if (!call.controller.contains("linkConfig"))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     const json& config = call.controller["linkConfig"];
     const json& entries = listAt(config, "entries");
     const unsigned count = entries.size() > 255 ? 255 : static_cast<unsigned>(entries.size());
@@ -82,10 +82,10 @@ unsigned laneGroupCount(const json& controller)
 uint32_t setLinkConfig(const DcmdCall& call)
 {
     if (!call.controller.contains("linkConfig"))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     json& config = call.controller["linkConfig"];
     if ((numberAt(config, "kind") & 7) == 0)
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     const uint8_t group = call.mbox(0);
     const uint8_t id = call.mbox(1);
     bool offered = false;
@@ -93,7 +93,7 @@ uint32_t setLinkConfig(const DcmdCall& call)
     for (size_t i = 0; i < entries.size() && !offered; ++i)
         offered = numberAt(entries[i], "index", i) == id;
     if (!offered || (group != ZR_LINK_ALL_GROUPS && group >= ZR_LINK_LANE_GROUPS))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint8_t current[ZR_LINK_LANE_GROUPS], pending[ZR_LINK_LANE_GROUPS];
     laneGroups(config, "current", current);
     laneGroups(config, "pending", pending);
@@ -106,7 +106,7 @@ uint32_t setLinkConfig(const DcmdCall& call)
         pending[g] = running ? ZR_LINK_CONFIG_NONE : id;
     config["pending"] = json(std::vector<uint8_t>(pending, pending + ZR_LINK_LANE_GROUPS));
     call.changed();
-    return running ? kStatusOk : ZR_STATUS_LINK_CONFIG_PENDING;
+    return running ? ZR_STATUS_OK : ZR_STATUS_REBOOT_REQUIRED;
 }
 
 constexpr DcmdRoute kRoutes[] = {
@@ -120,7 +120,7 @@ constexpr DcmdRoute kRoutes[] = {
 uint32_t readSbrPage(const DcmdCall& call)
 {
     if (call.mboxWord(2) < ZR_SBR_DATA_SIZE)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     uint8_t page[ZR_SBR_HEADER_SIZE + ZR_SBR_DATA_SIZE] = {};
     page[0] = ZR_HW_DEVICE_SBR;
     const uint32_t length = ZR_SBR_DATA_SIZE;

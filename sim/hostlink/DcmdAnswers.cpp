@@ -5,9 +5,9 @@
 
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -80,7 +80,7 @@ uint32_t answerDcmd(const HlDcmdRecord& record, json& controller, StateFile& sta
         for (const DcmdRoute& route : table())
             if (route.opcode == record.opcode)
                 return route.answer(call);
-    return kStatusInvalidCommand;
+    return ZR_STATUS_INVALID_COMMAND;
 }
 
 }  // namespace sim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sim/hostlink/SimStatus.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace sim {
 
@@ -22,11 +22,11 @@ uint32_t DcmdCall::mboxWord(unsigned index) const { return index < 3 ? record.mb
 uint32_t answerWith(const DcmdCall& call, const void* answer, size_t size)
 {
     if (call.record.dataLength == 0)
-        return kStatusOk;
+        return ZR_STATUS_OK;
     if (!call.buffer)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::memcpy(call.buffer, answer, std::min<size_t>(size, call.record.dataLength));
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 bool receive(const DcmdCall& call, void* out, size_t size)

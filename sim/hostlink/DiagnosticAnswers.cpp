@@ -8,10 +8,10 @@
 
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrDiagnostics.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -38,7 +38,7 @@ uint32_t selfDiagnostic(const DcmdCall& call)
 {
     const json& tests = diagnosticsOf(call.controller).value("selfTests", kDefaultSelfTests);
     if (!tests.is_array())
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto count = static_cast<uint32_t>(std::min<size_t>(tests.size(), kZrSelfDiagMaxResults));
     std::vector<uint8_t> record(sizeof(ZR_SELF_DIAG_HEADER) + sizeof(ZR_SELF_DIAG_RESULT) * count, 0);
     ZR_SELF_DIAG_HEADER header{};
@@ -65,7 +65,7 @@ uint32_t countBatteryRequest(const DcmdCall& call, const char* entry, const char
     json& counted = entryAt(call.controller, entry);
     counted[key] = numberAt(counted, key) + 1;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t batteryTest(const DcmdCall& call)
@@ -78,12 +78,12 @@ uint32_t batteryTest(const DcmdCall& call)
 uint32_t learnCycle(const DcmdCall& call)
 {
     uint32_t status = countBatteryRequest(call, "cacheProtection", "learnCycles");
-    if (status != kStatusOk)
+    if (status != ZR_STATUS_OK)
         return status;
     json& module = call.controller["cacheProtection"];
     if (!module.contains("learning"))
         module["learning"] = startedOperation(call.controller);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // One result per PHY: the topology's, else a passing one at the PHY's
@@ -91,7 +91,7 @@ uint32_t learnCycle(const DcmdCall& call)
 uint32_t phyLoopback(const DcmdCall& call)
 {
     if (!call.buffer || call.record.dataLength < sizeof(ZR_PHY_LOOPBACK_HEADER))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& given = diagnosticsOf(call.controller).value("loopback", json::array());
     const json& phys = listAt(call.controller, "phys");
     size_t entries = given.is_array() && !given.empty() ? given.size() : phys.size();
@@ -114,7 +114,7 @@ uint32_t phyLoopback(const DcmdCall& call)
         }
         std::memcpy(call.buffer + sizeof(ZR_PHY_LOOPBACK_HEADER) + sizeof result * i, &result, sizeof result);
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 const json kDefaultPatterns = json::array({std::string(128, '5'), std::string(128, 'a')});
@@ -123,7 +123,7 @@ uint32_t scrubPatterns(const DcmdCall& call)
 {
     const json& patterns = diagnosticsOf(call.controller).value("scrubPatterns", kDefaultPatterns);
     if (!patterns.is_array())
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto count = static_cast<uint32_t>(patterns.size());
     std::vector<uint8_t> record(zrScrubPatternsSize(count), 0);
     std::memcpy(record.data() + offsetof(ZR_MEM_SCRUB_PATTERNS_HEADER, count), &count, sizeof count);
@@ -140,7 +140,7 @@ uint32_t selectScrubPattern(const DcmdCall& call)
     json& diagnostics = entryAt(call.controller, "diagnostics");
     diagnostics["scrubSelection"] = {{"flag", call.mbox(0)}, {"mask", call.mboxWord(1)}};
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Byte 0 = 1 reports; 0 erases, which the controller counts.
@@ -151,7 +151,7 @@ uint32_t flashErase(const DcmdCall& call)
         return ZR_STATUS_HW_ABSENT;
     uint8_t mode = call.mbox(0);
     if (mode != ZR_FLASH_ERASE_NOW && mode != ZR_FLASH_ERASE_QUERY)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& cache = *it;
     if (mode == ZR_FLASH_ERASE_NOW) {
         cache["erases"] = numberAt(cache, "erases") + 1;
@@ -169,7 +169,7 @@ uint32_t firmwareDebug(const DcmdCall& call)
 {
     ZR_FW_DEBUG record{};
     if (!receive(call, &record, sizeof record) || record.valid != 1 || record.option > 4)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& variables = entryAt(call.controller, "firmwareDebug");
     std::string type = std::to_string(record.variableType);
     switch (record.option) {
@@ -186,10 +186,10 @@ uint32_t firmwareDebug(const DcmdCall& call)
         call.controller["firmwareDebugDumps"] = numberAt(call.controller, "firmwareDebugDumps") + 1;
         break;
     default:
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

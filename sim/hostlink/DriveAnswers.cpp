@@ -7,10 +7,10 @@
 
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -96,7 +96,7 @@ uint32_t pdGetInfo(const DcmdCall& call)
     uint16_t deviceId = static_cast<uint16_t>(call.mbox(0) | call.mbox(1) << 8);
     _ZR_PD_INFO info;
     if (!buildPdInfo(call.controller, deviceId, &info))
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     return answerWith(call, &info, sizeof info);
 }
 
@@ -106,11 +106,11 @@ uint32_t pdSpinUp(const DcmdCall& call)
 {
     uint32_t length = call.record.dataLength;
     if (!call.buffer || length < kSpinUpHeader)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint32_t count = 0;
     std::memcpy(&count, call.buffer + offsetof(ZR_SPINUP_LIST, count), sizeof count);
     if (count > (length - kSpinUpHeader) / 2)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint32_t spun = 0;
     json& drives = call.controller["drives"];
     for (uint32_t i = 0; i < count; ++i) {
@@ -129,7 +129,7 @@ uint32_t pdSpinUp(const DcmdCall& call)
             }
     }
     std::memcpy(call.buffer + offsetof(ZR_SPINUP_LIST, count), &spun, sizeof spun);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

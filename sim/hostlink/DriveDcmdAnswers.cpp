@@ -9,13 +9,13 @@
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrDpm.h"
 #include "records/mfi/ZrPdRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareEvents.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -39,7 +39,7 @@ uint32_t enterState(const DcmdCall& call, json& drive, const char* state, const 
     drive.erase("paused");
     drive["progress"] = startedOperation(call.controller);
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 void endOperation(json& drive)
@@ -55,7 +55,7 @@ uint32_t setFlag(const DcmdCall& call, json& drive, const char* name, bool on)
     else
         drive.erase(name);
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A flag operation that runs in the background: clear and erase.
@@ -65,17 +65,17 @@ uint32_t startFlagged(const DcmdCall& call, json& drive, const char* name)
     drive.erase("paused");
     drive["progress"] = startedOperation(call.controller);
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name)
 {
     if (!isSet(drive, name))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     drive.erase(name);
     endOperation(drive);
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Only a member of an array that went offline or failed rebuilds.
@@ -83,29 +83,29 @@ uint32_t rebuildStart(const DcmdCall& call, json& drive)
 {
     std::string state = stateOf(drive);
     if ((state != "Offln" && state != "Failed") || !inArray(call.controller, numberAt(drive, "deviceId")))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     enterState(call, drive, "Rbld", "stateBeforeRebuild");
     logDriveState(call.controller, drive, driveStateCode(state), driveStateCode("Rbld"));
     logRebuild(call.controller, drive, RebuildEvent::Started);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // An interrupted rebuild leaves the member offline.
 uint32_t rebuildAbort(const DcmdCall& call, json& drive)
 {
     if (stateOf(drive) != "Rbld")
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     drive["state"] = "Offln";
     drive.erase("stateBeforeRebuild");
     endOperation(drive);
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t clearStart(const DcmdCall& call, json& drive)
 {
     if (stateOf(drive) != "UGood" || isSet(drive, "clearing"))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     return startFlagged(call, drive, "clearing");
 }
 uint32_t clearAbort(const DcmdCall& c, json& d) { return abortFlagged(c, d, "clearing"); }
@@ -116,21 +116,21 @@ uint32_t removalPrepare(const DcmdCall& call, json& drive)
 {
     std::string state = stateOf(drive);
     if (state != "UGood" && state != "UBad" && state != "HotSpare")
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     drive["preparedForRemoval"] = true;
     drive["spunDown"] = true;
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t removalUndo(const DcmdCall& call, json& drive)
 {
     if (!isSet(drive, "preparedForRemoval") && !isSet(drive, "spunDown"))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     drive.erase("preparedForRemoval");
     drive.erase("spunDown");
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 bool hasEraseMethod(const json& drive, const char* method)
@@ -157,11 +157,11 @@ uint32_t sanitizeWith(const DcmdCall& call, json& drive, uint8_t type, json patt
                          : type == 0x44 ? "block"
                                         : nullptr;
     if (!method)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if (!hasFlag(call.controller, "sanitize") && !hasFlag(call.controller, "sanitizeOverwrite"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     if (!hasEraseMethod(drive, method))
-        return kStatusWrongAttributes;
+        return ZR_STATUS_WRONG_ATTRIBUTES;
     drive["sanitize"] = {{"type", type}, {"flags", call.mbox(5)}, {"patterns", std::move(patterns)}};
     return enterState(call, drive, "Sntze", "stateBeforeSanitize");
 }
@@ -171,15 +171,15 @@ uint32_t sanitizeWith(const DcmdCall& call, json& drive, uint8_t type, json patt
 uint32_t eraseStart(const DcmdCall& call, json& drive)
 {
     if (!wipeable(drive))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     uint8_t type = call.mbox(4);
     if (type == 0x41 || type == 0x42 || type == 0x44)
         return sanitizeWith(call, drive, type, json::array());
     static constexpr uint8_t kTypes[] = {0x00, 0x01, 0x02, 0x03, 0x80, 0x81, 0x82};
     if (std::find(std::begin(kTypes), std::end(kTypes), type) == std::end(kTypes))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if ((type == 0x03 || type == 0x82) && !hasEraseMethod(drive, "crypto"))
-        return kStatusCryptoEraseUnsupported;
+        return ZR_STATUS_CRYPTO_ERASE_REFUSED;
     drive["eraseType"] = type;
     drive["erasePatterns"] = json::array({call.mbox(5), call.mbox(6)});
     return startFlagged(call, drive, "erasing");
@@ -189,11 +189,11 @@ uint32_t eraseAbort(const DcmdCall& c, json& d) { return abortFlagged(c, d, "era
 uint32_t sanitizeStart(const DcmdCall& call, json& drive)
 {
     if (!wipeable(drive))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     return sanitizeWith(call, drive, call.mbox(4),
                         json::array({call.mbox(6), call.mbox(7), call.mbox(8), call.mbox(9)}));
 }
-uint32_t accept(const DcmdCall&, json&) { return kStatusOk; }
+uint32_t accept(const DcmdCall&, json&) { return ZR_STATUS_OK; }
 
 // An instant secure erase leaves the drive unsecured, unlocked and empty.
 uint32_t unsecure(const DcmdCall& call, json& drive)
@@ -204,7 +204,7 @@ uint32_t unsecure(const DcmdCall& call, json& drive)
     security["foreignLocked"] = false;
     drive.erase("sectors");
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A secured self-encrypting drive in no array is reprovisioned.
@@ -214,7 +214,7 @@ uint32_t reprovision(const DcmdCall& call, json& drive)
     const json& security = drive.contains("security") ? drive["security"] : json::object();
     if ((state != "UGood" && state != "JBOD") || !security.value("fde", false) ||
         !security.value("secured", false))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     return unsecure(call, drive);
 }
 
@@ -223,18 +223,18 @@ uint32_t recoverLocked(const DcmdCall& call, json& drive)
 {
     const json& security = drive.contains("security") ? drive["security"] : json::object();
     if (!security.value("locked", false) || !security.value("foreignLocked", false))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     return unsecure(call, drive);
 }
 
 uint32_t secureJbod(const DcmdCall& call, json& drive)
 {
     if (stateOf(drive) != "JBOD")
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     drive["security"]["enabled"] = true;
     drive["security"]["secured"] = true;
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The drive a copyback copies onto: the drive named, or the one that copies
@@ -256,7 +256,7 @@ uint32_t suspendResume(const DcmdCall& call, json* drive)
 {
     bool suspend = call.mbox(4) == 0;
     if (!drive || isSet(*drive, "paused") == suspend)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     return setFlag(call, *drive, "paused", suspend);
 }
 
@@ -273,9 +273,9 @@ uint32_t copybackStart(const DcmdCall& call, json& target)
 {
     json* source = findDrive(call.controller, call.mbox16(4));
     if (!source)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     if (seqNumOf(*source) != call.mbox16(6))
-        return kStatusStaleReference;
+        return ZR_STATUS_CONFIG_STALE;
     uint64_t sourceId = numberAt(*source, "deviceId");
     const json* array = nullptr;
     for (const json& a : listAt(call.controller, "arrays"))
@@ -287,9 +287,9 @@ uint32_t copybackStart(const DcmdCall& call, json& target)
     std::string targetState = stateOf(target);
     if (stateOf(*source) != "Onln" || !array || (targetState != "UGood" && targetState != "HotSpare") ||
         &target == source)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     if (coercedBlocks(target) < arrayBlocks(call.controller, *array))
-        return kStatusTooSmall;
+        return ZR_STATUS_TOO_SMALL;
     target["copyBackSource"] = sourceId;
     return enterState(call, target, "Cpybck", "stateBeforeCopyback");
 }
@@ -298,13 +298,13 @@ uint32_t copybackAbort(const DcmdCall& call, json& drive)
 {
     json* target = copybackTarget(call, drive);
     if (!target)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     (*target)["state"] = textAt(*target, "stateBeforeCopyback", "UGood");
     target->erase("stateBeforeCopyback");
     target->erase("copyBackSource");
     endOperation(*target);
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A drive operation without data: whether mailbox bytes 0-3 carry the
@@ -345,14 +345,14 @@ uint32_t driveOperation(const DcmdCall& call)
     for (const DriveOperation& op : kOperations) {
         if (op.opcode != call.record.opcode)
             continue;
-        uint32_t status = kStatusOk;
+        uint32_t status = ZR_STATUS_OK;
         json* drive =
             op.byReference ? driveByReference(call, &status) : findDrive(call.controller, call.mbox16(0));
         if (!drive)
-            return status != kStatusOk ? status : kStatusNoSuchDevice;
+            return status != ZR_STATUS_OK ? status : ZR_STATUS_NO_SUCH_DEVICE;
         return op.apply(call, *drive);
     }
-    return kStatusInvalidCommand;
+    return ZR_STATUS_INVALID_COMMAND;
 }
 
 // The DFF summary: flash type, temperature and life-left thresholds, flags.
@@ -360,7 +360,7 @@ uint32_t pdGetSmartInfo(const DcmdCall& call)
 {
     json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     DriveFacts f = driveFacts(call.controller, *drive);
     const json& dff = drive->value("dff", json::object());
     uint8_t record[32] = {};
@@ -395,7 +395,7 @@ uint32_t pdErrorStats(const DcmdCall& call)
     if (by == 1) {
         drive = findDrive(call.controller, index);
         if (!drive)
-            return kStatusNoSuchDevice;
+            return ZR_STATUS_NO_SUCH_DEVICE;
     } else if (by == 2) {
         counter = "slot";
         // A slot of an enclosure, or one directly on the controller: one of
@@ -408,23 +408,23 @@ uint32_t pdErrorStats(const DcmdCall& call)
         else if (enclosure == ZR_DEVICE_ID_NONE)
             slots = listAt(call.controller, "phys").size();
         if (index >= slots)
-            return kStatusNoSuchDevice;
+            return ZR_STATUS_NO_SUCH_DEVICE;
         for (json& d : call.controller["drives"])
             if (numberAt(d, "enclosure", ZR_DEVICE_ID_NONE) == enclosure &&
                 numberAt(d, "slot", ~0ull) == index)
                 drive = &d;
     } else {
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
     if (clear) {
         if (drive) {
             (*drive)["errorCounters"][counter] = 0;
             changed(call);
         }
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
     if (call.record.dataLength < kPdErrorStatsSize)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<uint8_t> record(kPdErrorStatsSize, 0);
     if (drive && index < 256)
         putU16(&record[4 + 2 * index],
@@ -439,7 +439,7 @@ uint32_t pdGetProgress(const DcmdCall& call)
 {
     json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     std::string state = stateOf(*drive);
     json* copyback = copybackTarget(call, *drive);
     const json& entry = (copyback ? *copyback : *drive).value("progress", json::object());
@@ -484,7 +484,7 @@ uint32_t pdGetAllowedOps(const DcmdCall& call)
 {
     json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     std::vector<uint8_t> given;
     if (hexAt(*drive, "allowedOps", &given)) {
         given.resize(4, 0);
@@ -518,11 +518,11 @@ json* driveByReference(const DcmdCall& call, uint32_t* status)
 {
     json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive) {
-        *status = kStatusNoSuchDevice;
+        *status = ZR_STATUS_NO_SUCH_DEVICE;
         return nullptr;
     }
     if (seqNumOf(*drive) != call.mbox16(2)) {
-        *status = kStatusStaleReference;
+        *status = ZR_STATUS_CONFIG_STALE;
         return nullptr;
     }
     return drive;
@@ -532,7 +532,7 @@ uint32_t driveKeyId(const DcmdCall& call)
 {
     json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     char text[ZR_KEY_ID_SIZE] = {};
     copyText(text, sizeof text - 1, textAt(drive->value("security", json::object()), "keyId"));
     return answerWith(call, text, sizeof text);
@@ -544,7 +544,7 @@ namespace {
 // summary (by column name), long commands (as many as asked) or histogram.
 uint32_t dpmData(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
@@ -554,7 +554,7 @@ uint32_t dpmData(const DcmdCall& call)
                 : type == ZR_DPM_DATA_HISTOGRAM ? length == kDpmHistogramSize
                                                 : length <= kDpmSummarySize;
     if (call.mbox(ZR_DPM_MAILBOX_MARK) != 1 || !fits || type == 0 || type > 4)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json dpm = drive->value("dpm", json::object());
     std::vector<uint8_t> record(std::max<uint32_t>(length, kDpmSummarySize), 0);
     if (type == ZR_DPM_DATA_LCT) {
@@ -590,7 +590,7 @@ uint32_t dpmData(const DcmdCall& call)
 uint32_t spareFits(const json& controller, const json& drive, const json& array)
 {
     if (coercedBlocks(drive) < arrayBlocks(controller, array))
-        return kStatusTooSmall;
+        return ZR_STATUS_TOO_SMALL;
     DriveFacts spare = driveFacts(controller, drive);
     for (const json& member : listAt(array, "drives")) {
         uint64_t id = 0;
@@ -599,9 +599,9 @@ uint32_t spareFits(const json& controller, const json& drive, const json& array)
             continue;
         DriveFacts f = driveFacts(controller, *other);
         if (f.ssd != spare.ssd || f.interfaceCode != spare.interfaceCode)
-            return kStatusWrongAttributes;
+            return ZR_STATUS_WRONG_ATTRIBUTES;
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The request is a ZR_SPARE: device id, sequence number, flags (bit 0
@@ -610,28 +610,28 @@ uint32_t makeHotSpare(const DcmdCall& call)
 {
     ZR_SPARE request{};
     if (!receive(call, &request, sizeof request))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint16_t id = request.deviceId;
     uint8_t flags = request.spareType;
     uint8_t count = request.arrayCount;
     json* drive = findDrive(call.controller, id);
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     if (seqNumOf(*drive) != request.seqNum)
-        return kStatusStaleReference;
+        return ZR_STATUS_CONFIG_STALE;
     if (stateOf(*drive) != "UGood")
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     // A dedicated spare names its arrays; a global one none.
     if (count > kZrMaxSpareArrays || ((flags & 1) != 0) != (count > 0))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json arrays = json::array();
     for (uint8_t i = 0; i < count; ++i) {
         uint16_t ref = request.arrayRef[i];
         const json* array = findArray(call.controller, ref);
         if (!array)
-            return kStatusNoArray;
+            return ZR_STATUS_INVALID_ARRAY;
         uint32_t fit = spareFits(call.controller, *drive, *array);
-        if (fit != kStatusOk)
+        if (fit != ZR_STATUS_OK)
             return fit;
         arrays.push_back(ref);
     }
@@ -642,21 +642,21 @@ uint32_t makeHotSpare(const DcmdCall& call)
                                          {"revertible", (flags & 2) != 0},
                                          {"enclAffinity", (flags & 4) != 0}});
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t removeHotSpare(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
     if (stateOf(*drive) != "HotSpare")
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     (*drive)["state"] = "UGood";
     dropSpare(call.controller, call.mbox16(0));
     changed(call);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/mfi/ZrPdRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
@@ -17,7 +18,6 @@
 #include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/hostlink/SpareRebuild.h"
 #include "sim/shared/JsonValues.h"
 
@@ -25,8 +25,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kStatusTooManyLds = 0x1A;
-constexpr uint32_t kStatusNoSuchArray = 0x28;
 constexpr uint8_t kFactoryStripCode = 7;
 
 std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
@@ -79,14 +77,14 @@ json* arrayByRef(json& controller, uint64_t ref)
 // Word 1 the state; the states the drive may go to from its own.
 uint32_t setState(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
     uint32_t code = call.mboxWord(1);
     const char* wanted = code <= 0xFFFF ? driveStateName(static_cast<uint16_t>(code)) : nullptr;
     if (!wanted)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::string state = stateOf(*drive);
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     std::string to = wanted;
@@ -95,7 +93,7 @@ uint32_t setState(const DcmdCall& call)
                    (to == "UGood" && (state == "JBOD" || state == "UBad")) ||
                    (to == "JBOD" && isFree(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     VdStates before = vdStates(call.controller);
     (*drive)["state"] = to;
     logDriveState(call.controller, *drive, driveStateCode(state), static_cast<uint16_t>(code), true);
@@ -105,14 +103,14 @@ uint32_t setState(const DcmdCall& call)
     if (json* array = to == "Offln" ? memberArray(call.controller, id, &row) : nullptr)
         rebuildOntoSpare(call.controller, numberAt(*array, "ref"), row);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // An offline or failed member leaves its row: the row is missing, the drive
 // unconfigured good.
 uint32_t markMissing(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
@@ -120,7 +118,7 @@ uint32_t markMissing(const DcmdCall& call)
     size_t row = 0;
     json* array = memberArray(call.controller, numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE), &row);
     if (!array || (state != "Offln" && state != "Failed"))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     VdStates before = vdStates(call.controller);
     (*array)["drives"][row] = ZR_DEVICE_ID_NONE;
     (*drive)["state"] = "UGood";
@@ -129,37 +127,37 @@ uint32_t markMissing(const DcmdCall& call)
     logVdStateChanges(call.controller, before);
     rebuildOntoSpare(call.controller, numberAt(*array, "ref"), row);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Bytes 4-5 the array, byte 6 the row: an unconfigured good drive at least
 // as large as the array takes the missing row and rebuilds.
 uint32_t replaceMissing(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
     json* array = arrayByRef(call.controller, call.mbox16(4));
     if (!array)
-        return kStatusNoSuchArray;
+        return ZR_STATUS_INVALID_POSITION;
     const json& drives = listAt(*array, "drives");
     uint8_t row = call.mbox(6);
     uint64_t present = 0;
     if (row >= drives.size() || !toNumber(drives[row], &present) || findDrive(call.controller, present))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     if (!isFree(call.controller, *drive))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (coercedBlocks(*drive) < arrayBlocks(call.controller, *array))
-        return kStatusTooSmall;
+        return ZR_STATUS_TOO_SMALL;
     (*array)["drives"][row] = id;
     (*drive)["state"] = "Rbld";
     (*drive)["progress"] = startedOperation(call.controller);
     logDriveState(call.controller, *drive, driveStateCode("UGood"), driveStateCode("Rbld"));
     logRebuild(call.controller, *drive, RebuildEvent::Started);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint64_t lowestFree(const json& list, const char* key)
@@ -178,19 +176,19 @@ uint64_t lowestFree(const json& list, const char* key)
 // id; the drive becomes its online member.
 uint32_t makeEpd(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
     if (holdsPreservedCache(call.controller))
-        return kStatusPinnedCache;
+        return ZR_STATUS_PRESERVED_CACHE;
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (!isFree(call.controller, *drive) || drive->value("foreign", false))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
     if (listAt(call.controller, "virtualDrives").size() >= info.maxLds)
-        return kStatusTooManyLds;
+        return ZR_STATUS_TOO_MANY_LDS;
     uint64_t ref = lowestFree(listAt(call.controller, "arrays"), "ref");
     uint64_t targetId = lowestFree(listAt(call.controller, "virtualDrives"), "targetId");
     uint64_t strip =
@@ -206,7 +204,7 @@ uint32_t makeEpd(const DcmdCall& call)
                     {"epd", true}});
     (*drive)["state"] = "Onln";
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Mailbox bytes 0-1 the device id, byte 3 the task (1 stop, 2 reset, 3 LUN
@@ -216,14 +214,14 @@ uint32_t taskManagement(const DcmdCall& call)
     static const char* const kTasks[] = {nullptr, "stop", "reset", "lunReset"};
     json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     uint8_t task = call.mbox(3);
     if (task == 0 || task > 3)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& counts = (*drive)["taskManagement"];
     counts[kTasks[task]] = numberAt(counts, kTasks[task]) + 1;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

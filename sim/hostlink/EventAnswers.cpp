@@ -11,11 +11,11 @@
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrCtrlTime.h"
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/CacheAnswers.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -250,7 +250,7 @@ uint32_t clearLog(const DcmdCall& call)
     std::vector<ZR_EVT_RECORD> list = events(call.controller);
     entryAt(call.controller, "eventLog")["clearSeq"] = (list.empty() ? 0 : list.back().seqNum) + 1;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t countEvents(const DcmdCall& call)
@@ -265,7 +265,7 @@ uint32_t listEvents(const DcmdCall& call)
 {
     uint32_t length = call.record.dataLength;
     if (!call.buffer || length < offsetof(ZR_EVT_RECORD_LIST, event))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<ZR_EVT_RECORD> found = matching(call);
     if (found.empty())
         return ZR_STATUS_NO_EVENTS;
@@ -275,7 +275,7 @@ uint32_t listEvents(const DcmdCall& call)
     std::memcpy(call.buffer + offsetof(ZR_EVT_RECORD_LIST, count), &count, sizeof count);
     for (uint32_t i = 0; i < count; ++i)
         std::memcpy(call.buffer + eventListSize(i), &found[i], sizeof found[i]);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t getTime(const DcmdCall& call)
@@ -296,7 +296,7 @@ uint32_t setTime(const DcmdCall& call)
 {
     ZR_CTRL_TIME record{};
     if (!receive(call, &record, sizeof record))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ClockTime clock;
     clock.year = record.year;
     clock.month = record.month;
@@ -305,10 +305,10 @@ uint32_t setTime(const DcmdCall& call)
     clock.minute = record.minute;
     clock.second = record.second;
     if (!isPossibleTime(clock))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     call.controller["time"] = clockText(clock);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Byte 0 = 3 flushes the caches; 7 and 4 are the SSD cache's force flush.
@@ -317,10 +317,10 @@ uint32_t flushCache(const DcmdCall& call)
     if (call.mbox(0) == ZR_SSC_FLUSH_FORCE || call.mbox(0) == ZR_SSC_FLUSH_FORCE_OFF)
         return sscForceFlush(call);
     if (call.mbox(0) != ZR_CACHE_FLUSH_CTRL_AND_DRIVES)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     call.controller["cacheFlushes"] = numberAt(call.controller, "cacheFlushes") + 1;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "records/mfi/ZrFlashImage.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareFlash.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/SideFile.h"
 
@@ -21,8 +21,6 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kProbes[] = {0, 0x20, 0x2020, 0xFF80};
-// The cache-protection module is absent.
-constexpr uint32_t kStatusNotPresent = 0x22;
 
 struct Component {
     std::string name;
@@ -153,7 +151,7 @@ uint32_t openFlash(const DcmdCall& call)
     transferFile(call.state, call.controller).start(download);
     flash["download"] = download;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A transfer whose file lost bytes (a killed run's) takes no more chunks.
@@ -169,7 +167,7 @@ uint32_t downloadChunk(const DcmdCall& call)
         !transferFile(call.state, call.controller).append(*it, call.buffer, length))
         return ZR_STATUS_FLASH_BAD_OFFSET;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t flashImage(const DcmdCall& call)
@@ -201,7 +199,7 @@ uint32_t flashImage(const DcmdCall& call)
             json& module = entryAt(call.controller, "cacheProtection");
             entryAt(module, "design")["moduleVersion"] = components[0].moduleVersion;
         }
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
     json& firmware = entryAt(call.controller, "firmware");
     json pending = json::array();
@@ -221,7 +219,7 @@ uint32_t flashImage(const DcmdCall& call)
         dropPendingImage(call.state, flash, call.controller);
     if (resetNow)
         runPendingFirmware(call.controller, call.state);
-    return flash.value("shutdownRequired", false) ? ZR_STATUS_FLASH_SHUTDOWN_NEEDED : kStatusOk;
+    return flash.value("shutdownRequired", false) ? ZR_STATUS_FLASH_SHUTDOWN_NEEDED : ZR_STATUS_OK;
 }
 
 uint32_t closeFlash(const DcmdCall& call)
@@ -229,11 +227,11 @@ uint32_t closeFlash(const DcmdCall& call)
     json& flash = flashOf(call);
     auto it = flash.find("download");
     if (it == flash.end())
-        return kStatusOk;
+        return ZR_STATUS_OK;
     transferFile(call.state, call.controller).remove(*it);
     flash.erase(it);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The written record: its total length, three zero bytes, the VPD bytes.
@@ -241,15 +239,15 @@ uint32_t writeGasGaugeVpd(const DcmdCall& call)
 {
     auto it = call.controller.find("cacheProtection");
     if (it == call.controller.end() || !it->is_object())
-        return kStatusNotPresent;
+        return ZR_STATUS_HW_ABSENT;
     uint32_t length = call.mboxWord(2);
     uint32_t data = call.record.dataLength;
     if (call.mbox(0) != 5 || call.mbox(1) != 0x52 || call.mbox(2) != 1 || !call.buffer ||
         data != uint64_t{length} + kZrGgVpdWriteHead || flashLoad32(call.buffer) != data)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     (*it)["vpd"] = toHex(call.buffer + kZrGgVpdWriteHead, length);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

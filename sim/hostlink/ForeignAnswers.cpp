@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/hostlink/SpareRebuild.h"
 #include "sim/shared/JsonValues.h"
 
@@ -140,7 +140,7 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
     std::vector<size_t> picked = selected(call, list);
     // All of none is an empty record; one beyond the list is no record.
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json taken = {{"arrays", listAt(call.controller, "arrays")},
                   {"virtualDrives", listAt(call.controller, "virtualDrives")}};
     json view = call.controller;
@@ -209,7 +209,7 @@ uint32_t import(const DcmdCall& call)
     json& list = foreignList(call);
     std::vector<size_t> picked = selected(call, list);
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<uint64_t> imported;
     for (size_t i : picked) {
         json config = configAt(list, i);
@@ -228,7 +228,7 @@ uint32_t import(const DcmdCall& call)
         list.erase(*it);
     rebuildMissingMembers(call.controller, imported);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t clear(const DcmdCall& call)
@@ -236,13 +236,13 @@ uint32_t clear(const DcmdCall& call)
     json& list = foreignList(call);
     std::vector<size_t> picked = selected(call, list);
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     for (size_t i : picked)
         leaveForeign(call.controller, list[i], false);
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

@@ -4,47 +4,44 @@
 #include <string>
 
 #include "records/mfi/ZrFwDownload.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
 
-// Another device's download that has not ended keeps the controller busy.
-constexpr uint32_t kStatusDownloadBusy = 50;
-
 uint32_t prepare(const DcmdCall& call)
 {
     ZR_FW_DOWNLOAD_PARAMS record{};
     if (!receive(call, &record, sizeof record))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if (record.commandCount == 0 || record.imageSize == 0)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     bool parallel = call.mbox(2) == 1;
     json devices = json::array();
     if (parallel) {
         if (!hasFlag(call.controller, "parallelPdFwUpdate"))
-            return kStatusNotSupported;
+            return ZR_STATUS_NOT_SUPPORTED;
         for (uint32_t id = 0; id <= ZR_FW_DOWNLOAD_MAX_DEVICE; ++id)
             if (record.map[id / 8] >> (id % 8) & 1) {
                 if (!findDrive(call.controller, id))
-                    return kStatusNoSuchDevice;
+                    return ZR_STATUS_NO_SUCH_DEVICE;
                 devices.push_back(id);
             }
         if (devices.empty())
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
     } else {
         uint16_t id = static_cast<uint16_t>(call.mbox(0) | call.mbox(1) << 8);
         if (!findDrive(call.controller, id) && !findEnclosure(call.controller, id))
-            return kStatusNoSuchDevice;
+            return ZR_STATUS_NO_SUCH_DEVICE;
         devices.push_back(id);
     }
     auto current = call.controller.find("fwDownload");
     if (current != call.controller.end() && current->is_object() && (*current)["devices"] != devices)
-        return kStatusDownloadBusy;
+        return ZR_STATUS_WRONG_STATE;
     call.controller["fwDownload"] = {{"devices", devices},
                                      {"parallel", parallel},
                                      {"size", record.imageSize},
@@ -52,7 +49,7 @@ uint32_t prepare(const DcmdCall& call)
     if (parallel)
         call.controller["fwDownloadStatus"] = {{"map", devices}, {"status", json::object()}};
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Byte 0: 1 on, 0 off; controller-wide, kept until switched off.
@@ -63,7 +60,7 @@ uint32_t offlineMode(const DcmdCall& call)
     else
         call.controller.erase("offlineMode");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t downloadStatus(const DcmdCall& call)

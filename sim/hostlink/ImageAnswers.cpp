@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "records/mfi/ZrImageComponents.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 
 namespace sim {
 
@@ -18,7 +18,7 @@ uint32_t getImageList(const DcmdCall& call)
     static const char* const kLists[] = {"components", "pending", "backup"};
     uint8_t selector = call.mbox(0);
     if (selector >= std::size(kLists))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& firmware = call.controller.value("firmware", json::object());
     const json& list = firmware.value(kLists[selector], json::array());
     auto count = static_cast<uint32_t>(list.is_array() ? list.size() : 0);

@@ -11,11 +11,11 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -139,7 +139,7 @@ uint32_t ldGetInfo(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
     if (!vd)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     ZR_LD_INFO info{};
     fillLdProperties(*vd, &info.properties);
     fillLdParameters(call.controller, *vd, &info.parameters);
@@ -180,12 +180,12 @@ bool cacheProtected(const json& controller)
 
 uint32_t ldSetProperties(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* vd = vdByReference(call, &status);
     if (!vd)
         return status;
     if (!call.buffer || call.record.dataLength < sizeof(ZR_LD_PROPERTIES))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_LD_PROPERTIES properties;
     std::memcpy(&properties, call.buffer, sizeof properties);
     storeLdProperties(properties, *vd);
@@ -195,7 +195,7 @@ uint32_t ldSetProperties(const DcmdCall& call)
     else
         cache.erase("currentWrite");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The properties with the policies in force (byte 23).
@@ -203,7 +203,7 @@ uint32_t ldGetProperties(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
     if (!vd)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     ZR_LD_PROPERTIES properties;
     fillLdProperties(*vd, &properties);
     return answerWith(call, &properties, sizeof properties);
@@ -239,7 +239,7 @@ uint32_t ldGetProgress(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
     if (!vd)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     ZR_LD_PROGRESS progress{};
     fillLdProgress(*vd, &progress);
     return answerWith(call, &progress, sizeof progress);
@@ -250,7 +250,7 @@ uint32_t ldGetAllowedOps(const DcmdCall& call)
 {
     const json* vd = vdOf(call);
     if (!vd)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     auto basic = numberAt<uint32_t>(*vd, "allowedOps", kAllAllowed);
     // A join is allowed only while a broken-off half waits.
     basic = vd->contains("brokenMirror") ? basic | kJoinMirrorAllowed : basic & ~kJoinMirrorAllowed;
@@ -278,7 +278,7 @@ uint32_t ldGetSscTargetIds(const DcmdCall& call)
     }
     const json* vd = vdOf(call);
     if (!vd)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     if (numberAt(*vd, "cacheDriveType") == 0) {
         json self = json::object();
         self["sscTargetIds"] = json::array();
@@ -312,14 +312,14 @@ json* vdByReference(const DcmdCall& call, uint32_t* status)
 {
     json* vd = vdOf(call);
     if (!vd) {
-        *status = kStatusNoSuchDevice;
+        *status = ZR_STATUS_NO_SUCH_DEVICE;
         return nullptr;
     }
     if (numberAt(*vd, "seqNum") != (call.mboxWord(0) >> 16)) {
-        *status = kStatusStaleReference;
+        *status = ZR_STATUS_CONFIG_STALE;
         return nullptr;
     }
-    *status = kStatusOk;
+    *status = ZR_STATUS_OK;
     return vd;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records/mfi/ZrLdRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
@@ -17,22 +18,12 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/LdAnswers.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
-
-constexpr uint32_t kStatusNotSupported = 0x01;
-constexpr uint32_t kStatusResourceInUse = 0x0B;
-constexpr uint32_t kStatusOperationRunning = 0x17;
-constexpr uint32_t kStatusInitRunning = 0x18;
-constexpr uint32_t kStatusNotOptimal = 0x1B;
-constexpr uint32_t kStatusWrongRaidLevel = 0x1E;
-// A drive of another block size than the array's.
-constexpr uint32_t kStatusBlockSizeMismatch = 0x65;
 
 constexpr uint64_t kTransportReady = 14;
 constexpr uint64_t kHidden = 15;
@@ -98,10 +89,10 @@ void finish(json& vd, const std::string& name)
 uint32_t abortOperation(const DcmdCall& call, json& vd, const char* name)
 {
     if (!isRunning(vd, name))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     finish(vd, name);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Word 1: 0 suspends, 1 resumes each of the names that can; 0x32 when none
@@ -117,9 +108,9 @@ uint32_t suspendOrResume(const DcmdCall& call, json& vd, std::initializer_list<c
         any = true;
     }
     if (!any)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // ---- The virtual drive's place in the configuration.
@@ -200,10 +191,10 @@ uint64_t primaryLevel(const json& vd)
 uint32_t startRefusal(const DcmdCall& call, const json& vd)
 {
     if (vdStateCode(call.controller, vd) == 0)
-        return kStatusVdOffline;
+        return ZR_STATUS_LD_OFFLINE;
     if (isRunning(vd, "recon"))
-        return kStatusReconRunning;
-    return kStatusOk;
+        return ZR_STATUS_RECON_IN_PROGRESS;
+    return ZR_STATUS_OK;
 }
 
 uint32_t ccStart(const DcmdCall& call, json& vd)
@@ -211,16 +202,16 @@ uint32_t ccStart(const DcmdCall& call, json& vd)
     if (uint32_t refused = startRefusal(call, vd))
         return refused;
     if (numberAt(vd, "raidLevel") == 0)
-        return kStatusWrongRaidLevel;
+        return ZR_STATUS_WRONG_RAID_LEVEL;
     if (vdStateCode(call.controller, vd) != 3)
-        return kStatusNotOptimal;
+        return ZR_STATUS_LD_NOT_OPTIMAL;
     if (isRunning(vd, "init"))
-        return kStatusInitRunning;
+        return ZR_STATUS_INIT_IN_PROGRESS;
     if (isRunning(vd, "cc") || isRunning(vd, "bgi"))
-        return kStatusOperationRunning;
+        return ZR_STATUS_CC_IN_PROGRESS;
     start(call, vd, "cc");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The consistency check's abort also ends a background initialisation.
@@ -237,7 +228,7 @@ uint32_t initStart(const DcmdCall& call, json& vd)
     if (uint32_t refused = startRefusal(call, vd))
         return refused;
     if (isRunning(vd, "cc"))
-        return kStatusOperationRunning;
+        return ZR_STATUS_CC_IN_PROGRESS;
     finish(vd, "bgi");
     if (call.mboxWord(1) == 1) {
         start(call, vd, "init");
@@ -247,7 +238,7 @@ uint32_t initStart(const DcmdCall& call, json& vd)
             start(call, vd, "bgi");
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t initAbort(const DcmdCall& call, json& vd) { return abortOperation(call, vd, "init"); }
@@ -264,7 +255,7 @@ uint32_t reconSuspendResume(const DcmdCall& call, json& vd) { return suspendOrRe
 uint32_t hide(const DcmdCall& call, json& vd)
 {
     if (!hasFlag(call.controller, "ldHiding"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     std::vector<json*> targets =
         call.mboxWord(1) == 1 ? groupOf(call.controller, vd) : std::vector<json*>{&vd};
     for (json* target : targets) {
@@ -274,15 +265,15 @@ uint32_t hide(const DcmdCall& call, json& vd)
         (*target)["access"] = kHidden;
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t unhide(const DcmdCall& call, json& vd)
 {
     if (!hasFlag(call.controller, "ldHiding"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     if (accessOf(vd) != kHidden)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     std::vector<json*> targets =
         call.mboxWord(1) == 1 ? groupOf(call.controller, vd) : std::vector<json*>{&vd};
     for (json* target : targets) {
@@ -292,7 +283,7 @@ uint32_t unhide(const DcmdCall& call, json& vd)
         target->erase("accessBefore");
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The dedicated spares of the group's arrays: all of them, or only those
@@ -327,10 +318,10 @@ std::vector<json*> groupSpares(json& controller, const std::vector<json*>& group
 uint32_t transportReadySet(const DcmdCall& call, json& vd)
 {
     if (!controllerNumber(call.controller, "transportReadySupport"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     uint32_t spares = call.mboxWord(1);
     if (spares > 2)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<json*> group = groupOf(call.controller, vd);
     for (json* member : group) {
         (*member)["access"] = kTransportReady;
@@ -343,15 +334,15 @@ uint32_t transportReadySet(const DcmdCall& call, json& vd)
             (*drive)["disabledForRemoval"] = true;
         }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t transportReadyClear(const DcmdCall& call, json& vd)
 {
     if (!controllerNumber(call.controller, "transportReadySupport"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     if (accessOf(vd) != kTransportReady)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     std::vector<json*> group = groupOf(call.controller, vd);
     for (json* member : group) {
         if (accessOf(*member) == kTransportReady)
@@ -364,16 +355,16 @@ uint32_t transportReadyClear(const DcmdCall& call, json& vd)
         drive->erase("disabledForRemoval");
     }
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t clearBadBlocks(const DcmdCall& call, json& vd)
 {
     if (!hasFlag(call.controller, "badBlockManagement"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     vd["badBlocks"] = {{"corrected", 0}, {"uncorrected", 0}};
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 ZR_LD_BBM_LOG_INFO bbmLogOf(const json& vd)
@@ -388,7 +379,7 @@ ZR_LD_BBM_LOG_INFO bbmLogOf(const json& vd)
 uint32_t bbmLogGet(const DcmdCall& call, json& vd)
 {
     if (!hasFlag(call.controller, "badBlockManagement"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     ZR_LD_BBM_LOG_INFO info = bbmLogOf(vd);
     return answerWith(call, &info, sizeof info);
 }
@@ -397,7 +388,7 @@ uint32_t bbmLogGet(const DcmdCall& call, json& vd)
 uint32_t bbmLogListGet(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "badBlockManagement"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     std::vector<uint8_t> record(kZrBbmLogListSize, 0);
     uint32_t entries = 0;
     for (const json& vd : listAt(call.controller, "virtualDrives")) {
@@ -420,7 +411,7 @@ uint32_t makeSecure(const DcmdCall& call, json& vd)
     vd["encryption"] = 1;
     secureDrives(members);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The fewest drives a level holds, and the flag the controller offers it by.
@@ -440,12 +431,12 @@ constexpr LevelNeed kLevelNeeds[] = {
 uint32_t operationRefusal(const json& vd)
 {
     if (isRunning(vd, "cc") || isRunning(vd, "bgi"))
-        return kStatusOperationRunning;
+        return ZR_STATUS_CC_IN_PROGRESS;
     if (isRunning(vd, "init") || isRunning(vd, "erase"))
-        return kStatusInitRunning;
+        return ZR_STATUS_INIT_IN_PROGRESS;
     if (isRunning(vd, "recon"))
-        return kStatusReconRunning;
-    return kStatusOk;
+        return ZR_STATUS_RECON_IN_PROGRESS;
+    return ZR_STATUS_OK;
 }
 
 // The record names the drives to add or remove (or, expanding, the drive
@@ -460,29 +451,29 @@ uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
     for (uint8_t i = 0; i < recon.driveCount; ++i) {
         const json* drive = findDrive(call.controller, recon.drives[i].deviceId);
         if (!drive)
-            return kStatusNoSuchDevice;
+            return ZR_STATUS_NO_SUCH_DEVICE;
         if (seqNumOf(*drive) != recon.drives[i].seqNum)
-            return kStatusStaleReference;
+            return ZR_STATUS_CONFIG_STALE;
         bool member = members.count(drive) != 0;
         if (recon.kind != 0 && !named.insert(recon.drives[i].deviceId).second)
-            return kStatusResourceInUse;
+            return ZR_STATUS_RESOURCE_IN_USE;
         if (recon.kind == 2 && !member)
-            return kStatusWrongState;
+            return ZR_STATUS_WRONG_STATE;
         if (recon.kind != 1)
             continue;
         std::string state = textAt(*drive, "state", "UGood");
         if (member || inArray(call.controller, recon.drives[i].deviceId) ||
             spareOf(call.controller, recon.drives[i].deviceId) || state == "HotSpare" || state == "JBOD" ||
             state == "Cpybck")
-            return kStatusResourceInUse;
+            return ZR_STATUS_RESOURCE_IN_USE;
         if (drive->value("foreign", false) || state != "UGood")
-            return kStatusWrongAttributes;
+            return ZR_STATUS_WRONG_ATTRIBUTES;
         if (numberAt(*drive, "blockSize", 512) != blockSize)
-            return kStatusBlockSizeMismatch;
+            return ZR_STATUS_BLOCK_SIZE_MISMATCH;
         if (coercedBlocks(*drive) < driveBlocks)
-            return kStatusTooSmall;
+            return ZR_STATUS_TOO_SMALL;
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The drives of each span at the end (the first takes the added ones, each
@@ -517,7 +508,7 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
 {
     ZR_LD_RECON recon;
     if (!receive(call, &recon, sizeof recon) || recon.driveCount > kZrMaxReconDrives)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<json*> memberList = membersOf(call.controller, vd);
     std::set<const json*> members(memberList.begin(), memberList.end());
     const json& arrays = listAt(vd, "arrays");
@@ -537,7 +528,7 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     // whole array, which another virtual drive on it would not survive.
     bool growing = recon.kind == 0 && recon.raidLevel == primaryLevel(vd);
     if (!growing && groupOf(call.controller, vd).size() > 1)
-        return kStatusResourceInUse;
+        return ZR_STATUS_RESOURCE_IN_USE;
     size_t count = memberList.size();
     if (recon.kind == 1)
         count += drives.size();
@@ -549,14 +540,14 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
             need = &n;
     if (!need || !hasFlag(call.controller, need->flag) || count < need->fewest ||
         (recon.raidLevel == 1 && count % 2 != 0) || !spansFit(call, vd, recon))
-        return kStatusWrongRaidLevel;
+        return ZR_STATUS_WRONG_RAID_LEVEL;
     if (growing && (recon.percentage == 0 || recon.percentage > 100))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     // A drive grows in place: into free space right after each of its spans.
     if (growing)
         for (const SpanPlace& span : vdSpans(call.controller, vd))
             if (expansionBlocks(call.controller, vd, span, recon.percentage) == 0)
-                return kStatusTooSmall;
+                return ZR_STATUS_TOO_SMALL;
     json target = {{"kind", recon.kind},
                    {"raidLevel", recon.raidLevel},
                    {"drives", drives},
@@ -576,7 +567,7 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     start(call, vd, "recon");
     vd["reconTarget"] = target;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The second half of each array's rows leaves: those rows read missing and
@@ -584,9 +575,9 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
 uint32_t mirrorBreak(const DcmdCall& call, json& vd)
 {
     if (primaryLevel(vd) != 1)
-        return kStatusWrongRaidLevel;
+        return ZR_STATUS_WRONG_RAID_LEVEL;
     if (vd.contains("brokenMirror"))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     json split = json::array();
     for (uint64_t ref : refsOf(vd)) {
         json* array = arrayOf(call.controller, ref);
@@ -605,7 +596,7 @@ uint32_t mirrorBreak(const DcmdCall& call, json& vd)
     }
     vd["brokenMirror"] = {{"drives", split}};
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint64_t freeNumber(const json& list, const char* key)
@@ -657,19 +648,19 @@ void joinAsNewVd(json& controller, json& vd, const json& split)
 uint32_t mirrorJoin(const DcmdCall& call, json& vd)
 {
     if (primaryLevel(vd) != 1)
-        return kStatusWrongRaidLevel;
+        return ZR_STATUS_WRONG_RAID_LEVEL;
     if (!vd.contains("brokenMirror"))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     uint32_t mode = call.mboxWord(1);
     if (mode > 2)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json split = listAt(vd["brokenMirror"], "drives");
     uint64_t targetId = numberAt(vd, "targetId");
     for (const json& id : split) {
         uint64_t device = 0;
         const json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr;
         if (!drive || textAt(*drive, "state", "UGood") != "UGood")
-            return kStatusResourceInUse;
+            return ZR_STATUS_RESOURCE_IN_USE;
     }
     if (mode == 2) {
         joinAsNewVd(call.controller, vd, split);
@@ -698,7 +689,7 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
     if (json* same = findVd(call.controller, targetId))
         same->erase("brokenMirror");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t secureEraseStart(const DcmdCall& call, json& vd)
@@ -706,10 +697,10 @@ uint32_t secureEraseStart(const DcmdCall& call, json& vd)
     if (uint32_t refused = startRefusal(call, vd))
         return refused;
     if (isRunning(vd, "erase"))
-        return kStatusOperationRunning;
+        return ZR_STATUS_CC_IN_PROGRESS;
     start(call, vd, "erase");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t secureEraseAbort(const DcmdCall& call, json& vd) { return abortOperation(call, vd, "erase"); }
@@ -717,10 +708,10 @@ uint32_t secureEraseAbort(const DcmdCall& call, json& vd) { return abortOperatio
 uint32_t disableProtection(const DcmdCall& call, json& vd)
 {
     if (numberAt(vd, "protectionInfo") == 0)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     vd["protectionInfo"] = 0;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 using Operation = uint32_t (*)(const DcmdCall&, json&);
@@ -729,7 +720,7 @@ using Operation = uint32_t (*)(const DcmdCall&, json&);
 template <Operation run>
 uint32_t byReference(const DcmdCall& call)
 {
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* vd = vdByReference(call, &status);
     return vd ? run(call, *vd) : status;
 }
@@ -739,33 +730,33 @@ uint32_t setConsistent(const DcmdCall& call)
 {
     json* vd = findVd(call.controller, call.mboxWord(0));
     if (!vd)
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     (*vd)["consistent"] = call.mbox(4);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Byte 0 the target id with its reference, or 255 for every virtual drive.
 uint32_t removeBlockedAccess(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "badBlockManagement"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     if (call.mbox(0) == ZR_LD_ALL) {
         for (json& vd : call.controller["virtualDrives"])
             if (accessOf(vd) == 3)
                 vd["access"] = "RW";
         call.changed();
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
-    uint32_t status = kStatusOk;
+    uint32_t status = ZR_STATUS_OK;
     json* vd = vdByReference(call, &status);
     if (!vd)
         return status;
     if (accessOf(*vd) != 3)
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     (*vd)["access"] = "RW";
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

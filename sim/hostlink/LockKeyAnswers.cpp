@@ -14,10 +14,10 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrLockKey.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/Sha256.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
@@ -25,12 +25,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kStatusKeyExists = 0x43;
-constexpr uint32_t kStatusKeyNotValid = 0x46;
-constexpr uint32_t kStatusRekeyRefused = 0x47;
-constexpr uint32_t kStatusKeyMismatch = 0x48;
-constexpr uint32_t kStatusEscrowRefused = 0x49;
-constexpr uint32_t kStatusSecureVdPresent = 0x4B;
 // Held by the controller, with or without a pass phrase.
 constexpr uint64_t kBindingController = 1;
 constexpr uint64_t kBindingWithPassPhrase = 2;
@@ -100,24 +94,24 @@ uint32_t createKey(const DcmdCall& call)
 {
     SecretRecord<ZR_LOCK_KEY_CREATE> in(call);
     if (!in.received)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint8_t flags = call.mbox(0);
     bool change = (flags & ZR_LOCK_KEY_REKEY) != 0;
     bool keyServer = (flags & ZR_LOCK_KEY_EKMS) != 0;
     json& security = securityOf(call.controller);
     if (!change && assigned(security))
-        return kStatusKeyExists;
+        return ZR_STATUS_KEY_EXISTS;
     if (change && !assigned(security))
-        return kStatusRekeyRefused;
+        return ZR_STATUS_REKEY_REFUSED;
     json held = json::object();
     if (keyServer) {
         if (!hasFlag(call.controller, "ekmSupported"))
-            return kStatusInvalidCommand;
+            return ZR_STATUS_INVALID_COMMAND;
         held["binding"] = ZR_LOCK_KEY_BINDING_EKMS;
     } else {
         size_t keyLength = textLength(in.record.securityKey, sizeof in.record.securityKey);
         if (keyLength == 0 || keyLength == sizeof in.record.securityKey)
-            return kStatusKeyNotValid;
+            return ZR_STATUS_KEY_INVALID;
         size_t phraseLength = textLength(in.record.passPhrase, sizeof in.record.passPhrase);
         held["key"] = newDigest(in.record.securityKey, keyLength);
         if (phraseLength != 0 && phraseLength < sizeof in.record.passPhrase)
@@ -139,7 +133,7 @@ uint32_t createKey(const DcmdCall& call)
     if (idLength != 0)
         call.controller["keyId"] = std::string(in.record.keyId, idLength);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Commits a pending change: with the old key, or an empty record for the
@@ -148,15 +142,15 @@ uint32_t rekey(const DcmdCall& call)
 {
     SecretRecord<ZR_LOCK_KEY> in(call);
     if (!in.received)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& security = securityOf(call.controller);
     auto pending = security.find("pending");
     if (pending == security.end() || !pending->is_object())
-        return kStatusRekeyRefused;
+        return ZR_STATUS_REKEY_REFUSED;
     size_t length = textLength(in.record.key, sizeof in.record.key);
     bool keyServer = numberAt(security, "binding") == ZR_LOCK_KEY_BINDING_EKMS;
     if (keyServer ? length != 0 : !matches(security.value("key", json()), in.record.key, length))
-        return kStatusKeyMismatch;
+        return ZR_STATUS_KEY_MISMATCH;
     json next = *pending;
     security.erase("pending");
     security.erase("key");
@@ -165,19 +159,19 @@ uint32_t rekey(const DcmdCall& call)
         security[name] = value;
     security["failed"] = false;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t verifyKey(const DcmdCall& call)
 {
     SecretRecord<ZR_LOCK_KEY> in(call);
     if (!in.received)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& security = securityOf(call.controller);
     if (!security.contains("key"))
-        return kStatusKeyNotValid;
+        return ZR_STATUS_KEY_INVALID;
     size_t length = textLength(in.record.key, sizeof in.record.key);
-    return matches(security["key"], in.record.key, length) ? kStatusOk : kStatusKeyMismatch;
+    return matches(security["key"], in.record.key, length) ? ZR_STATUS_OK : ZR_STATUS_KEY_MISMATCH;
 }
 
 // Drives locked by another controller's key whose digest the key matches
@@ -207,20 +201,20 @@ uint32_t keyFromEscrow(const DcmdCall& call)
 {
     SecretRecord<ZR_LOCK_KEY> in(call);
     if (!in.received)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     size_t length = textLength(in.record.key, sizeof in.record.key);
     if (unlockForeignDrives(call.controller, in.record.key, length)) {
         call.changed();
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
     json& security = securityOf(call.controller);
     if (!security.contains("key"))
-        return kStatusEscrowRefused;
+        return ZR_STATUS_ESCROW_REFUSED;
     if (!matches(security["key"], in.record.key, length))
-        return kStatusKeyMismatch;
+        return ZR_STATUS_KEY_MISMATCH;
     security["failed"] = false;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A key of every character class, made anew each time and kept nowhere.
@@ -231,7 +225,7 @@ uint32_t suggestKey(const DcmdCall& call)
     char answer[ZR_SUGGESTED_KEY_SIZE] = {};
     uint8_t random[24] = {};
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     for (size_t i = 0; i < sizeof random; ++i) {
         const char* letters = kClasses[i % std::size(kClasses)];
         answer[i] = letters[random[i] % std::strlen(letters)];
@@ -247,13 +241,13 @@ uint32_t destroyKey(const DcmdCall& call)
 {
     json& security = securityOf(call.controller);
     if (!assigned(security))
-        return kStatusKeyNotValid;
+        return ZR_STATUS_KEY_INVALID;
     if (securedVdPresent(call.controller))
-        return kStatusSecureVdPresent;
+        return ZR_STATUS_SECURE_LD_PRESENT;
     security = json{{"binding", 0}};
     call.controller.erase("keyId");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

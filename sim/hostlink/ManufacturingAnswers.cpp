@@ -9,9 +9,9 @@
 
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -19,7 +19,6 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kFactoryStripCode = 7;
-constexpr uint32_t kStatusNotSupported = 0x01;
 
 void buildMfcData(const json& controller, ZR_MFC_DATA* record)
 {
@@ -53,16 +52,16 @@ uint32_t setMfcData(const DcmdCall& call)
 {
     ZR_MFC_DATA written;
     if (!receive(call, &written, sizeof written))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     storeMfcData(call, written.sasAddress, &written);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Mailbox bytes 0-3 the high half of the address, 4-7 the low half.
 uint32_t setSasAddress(const DcmdCall& call)
 {
     storeMfcData(call, uint64_t{call.mboxWord(0)} << 32 | call.mboxWord(1), nullptr);
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // "MM/DD/YY" as the record packs it; 0 for anything else.
@@ -77,7 +76,7 @@ uint16_t dateOf(const std::string& text)
 uint32_t getBoardInfo(const DcmdCall& call)
 {
     if (call.mbox(0) != 0)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& board = call.controller.value("manufacturing", json::object());
     ZR_MFC_BOARD_INFO record{};
     record.mfgDate = dateOf(textAt(board, "date"));
@@ -131,7 +130,7 @@ uint32_t getVpd(const DcmdCall& call)
 {
     uint8_t region = call.mbox(0);
     if (region > 1 || (region == 1 && !hasFlag(call.controller, "extMfgVpdFlash")))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     const json vpd = call.controller.value("vpd", json::object());
     const char* key = region == 0 ? "region0" : "region1";
     std::vector<uint8_t> image(kZrVpdSize, region == 0 ? 0 : 0xFF);

@@ -11,18 +11,15 @@
 #include "records/mfi/ZrOob.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mfi/ZrSnapDump.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
-
-constexpr uint32_t kStatusNotSupported = 0x01;
-constexpr uint32_t kStatusNoSuchDevice = 0x0C;
 
 uint32_t getHaMode(const DcmdCall& call)
 {
@@ -34,7 +31,7 @@ uint32_t setHaMode(const DcmdCall& call)
 {
     call.controller["haMode"] = call.mbox(0);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Two dumps kept and 15 seconds to the reset unless the topology says other.
@@ -67,7 +64,7 @@ void keepSaveCount(json& controller)
 uint32_t getSnapDumpProperties(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     ZR_SNAPDUMP_PROPERTIES record = snapDumpProperties(call.controller);
     return answerWith(call, &record, sizeof record);
 }
@@ -77,14 +74,14 @@ uint32_t getSnapDumpProperties(const DcmdCall& call)
 uint32_t setSnapDumpProperties(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     ZR_SNAPDUMP_PROPERTIES wanted{};
     if (!receive(call, &wanted, sizeof wanted))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_SNAPDUMP_PROPERTIES current = snapDumpProperties(call.controller);
     if ((current.flags & ZR_SNAPDUMP_READ_ONLY) ||
         ((current.flags & ZR_SNAPDUMP_FIXED_SAVE_COUNT) && wanted.saveCount != current.saveCount))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     // The two lock bits are the controller's own.
     wanted.flags =
         static_cast<uint8_t>((wanted.flags & ZR_SNAPDUMP_PREBOOT_TRACE_OFF) |
@@ -93,7 +90,7 @@ uint32_t setSnapDumpProperties(const DcmdCall& call)
     storeRecord(stored, zr_snapdump::kFields, &wanted, sizeof wanted);
     keepSaveCount(call.controller);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A dump's time: a "YYYY-MM-DD hh:mm:ss" text, or seconds since 2000.
@@ -132,7 +129,7 @@ ZR_SNAPDUMP_HEADER dumpHeader(const json& dump)
 uint32_t getSnapDump(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     const json snapdump = call.controller.value("snapdump", json::object());
     const json& dumps = listAt(snapdump, "dumps");
     if (call.mbox(0) == ZR_SNAPDUMP_HEADERS) {
@@ -146,7 +143,7 @@ uint32_t getSnapDump(const DcmdCall& call)
     }
     ZR_SNAPDUMP_PIECE_HEAD head{};
     if (call.mbox(0) != ZR_SNAPDUMP_DATA || !call.buffer || call.record.dataLength < sizeof head)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     std::memcpy(&head, call.buffer, sizeof head);
     uint8_t id = call.mbox(1);
     uint32_t offset = call.mboxWord(1);
@@ -155,7 +152,7 @@ uint32_t getSnapDump(const DcmdCall& call)
             continue;
         uint64_t size = numberAt<uint32_t>(dump, "size");
         if (offset > size || (dump.contains("failAt") && offset >= numberAt<uint32_t>(dump, "failAt")))
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         uint64_t count = std::min<uint64_t>({size - offset, head.count, call.record.dataLength - sizeof head,
                                              numberAt<uint32_t>(dump, "pieceLimit", kZrSnapDumpPieceRoom)});
         std::vector<uint8_t> piece(sizeof head + count, 0);
@@ -170,16 +167,16 @@ uint32_t getSnapDump(const DcmdCall& call)
         std::memset(call.buffer, 0, call.record.dataLength);
         return answerWith(call, piece.data(), piece.size());
     }
-    return kStatusNoSuchDevice;
+    return ZR_STATUS_NO_SUCH_DEVICE;
 }
 
 uint32_t clearSnapDump(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump") || !hasFlag(call.controller, "clearSnapDump"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     entryAt(call.controller, "snapdump")["dumps"] = json::array();
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // A dump on demand: the next id, at the controller's clock, of
@@ -187,14 +184,14 @@ uint32_t clearSnapDump(const DcmdCall& call)
 uint32_t triggerSnapDump(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "snapDump") || !hasFlag(call.controller, "onDemandSnapDump"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     json& snapdump = entryAt(call.controller, "snapdump");
     json& dumps = entryList(snapdump, "dumps");
     uint64_t id = 0;
     for (const json& dump : dumps)
         id = std::max<uint64_t>(id, numberAt(dump, "id"));
     if (id >= 255 || dumps.size() >= 255)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     dumps.push_back({{"id", id + 1},
                      {"time", clockText(controllerClock(call.controller))},
                      {"type", ZR_SNAPDUMP_TRIGGER_ON_DEMAND},
@@ -202,7 +199,7 @@ uint32_t triggerSnapDump(const DcmdCall& call)
                      {"size", numberAt<uint32_t>(snapdump, "onDemandSize", 4096)}});
     keepSaveCount(call.controller);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Kind 0 the current settings, 1 the defaults (I2C, 1024-byte payloads,
@@ -211,7 +208,7 @@ uint32_t getOob(const DcmdCall& call)
 {
     uint8_t kind = call.mbox(0);
     if (kind != ZR_OOB_CURRENT && kind != ZR_OOB_DEFAULT)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     const json& oob = call.controller.value("oob", json::object());
     ZR_OOB_INFO record{1024, 64, ZR_OOB_MODE_I2C, {}};
     fillRecord(oob.value("default", json::object()), zr_oob::kFields, &record, sizeof record);
@@ -224,13 +221,13 @@ uint32_t setOob(const DcmdCall& call)
 {
     ZR_OOB_INFO record{};
     if (!receive(call, &record, sizeof record))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if (record.mode != ZR_OOB_MODE_I2C && record.mode != ZR_OOB_MODE_PCIE)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& oob = entryAt(call.controller, "oob");
     storeRecord(entryAt(oob, "current"), zr_oob::kFields, &record, sizeof record);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t nvmeInitErrors(const DcmdCall& call)
@@ -259,17 +256,14 @@ uint32_t nvmeInitErrors(const DcmdCall& call)
 // it (0xA2 running, 0xA3 not); the entries stay.
 uint32_t nvmeRepair(const DcmdCall& call)
 {
-    constexpr uint32_t kRepairFailed = 0xA1;
-    constexpr uint32_t kRepairRunning = 0xA2;
-    constexpr uint32_t kRepairNotRunning = 0xA3;
     if (!hasFlag(call.controller, "nvmeErrorList"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     ZR_PCIE_NVME_REPAIR request{};
     if (!receive(call, &request, sizeof request))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto errors = call.controller.find("nvmeInitErrors");
     if (errors == call.controller.end() || !errors->is_array())
-        return kStatusNoSuchDevice;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     for (json& entry : *errors) {
         if (numberAt(entry, "enclosure") != request.enclDeviceId || numberAt(entry, "slot") != request.slot)
             continue;
@@ -278,25 +272,25 @@ uint32_t nvmeRepair(const DcmdCall& call)
         switch (call.mbox(0)) {
         case ZR_NVME_REPAIR_START:
             if (!(flags & ZR_NVME_INIT_ERROR_CORRECTABLE))
-                return kRepairFailed;
+                return ZR_STATUS_NVME_REPAIR_FAILED;
             if (running)
-                return kRepairRunning;
+                return ZR_STATUS_NVME_REPAIR_RUNNING;
             entry["flags"] = flags | ZR_NVME_INIT_ERROR_REPAIRING;
             call.changed();
-            return kStatusOk;
+            return ZR_STATUS_OK;
         case ZR_NVME_REPAIR_SHOW:
-            return running ? kRepairRunning : kRepairNotRunning;
+            return running ? ZR_STATUS_NVME_REPAIR_RUNNING : ZR_STATUS_NVME_REPAIR_IDLE;
         case ZR_NVME_REPAIR_STOP:
             if (!running)
-                return kRepairNotRunning;
+                return ZR_STATUS_NVME_REPAIR_IDLE;
             entry["flags"] = flags & ~ZR_NVME_INIT_ERROR_REPAIRING;
             call.changed();
-            return kStatusOk;
+            return ZR_STATUS_OK;
         default:
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         }
     }
-    return kStatusNoSuchDevice;
+    return ZR_STATUS_NO_SUCH_DEVICE;
 }
 
 json& slotEntry(json& controller, uint8_t group, uint8_t slot)
@@ -315,10 +309,10 @@ json& slotEntry(json& controller, uint8_t group, uint8_t slot)
 uint32_t exportCsr(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "platformSecurity"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     ZR_CTRL_PSEC_CSR_REQ_RES record{};
     if (!receive(call, &record, sizeof record))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     size_t subjectLength = strnlen(record.subject, sizeof record.subject);
     std::string csr = "-----BEGIN CERTIFICATE REQUEST-----\nslot " + std::to_string(record.slotGroup) + "/" +
                       std::to_string(record.slot) + " " + std::string(record.subject, subjectLength) +
@@ -331,34 +325,30 @@ uint32_t exportCsr(const DcmdCall& call)
 // A change the controller makes once it is reset, with `resetRequired`.
 uint32_t slotChanged(const DcmdCall& call)
 {
-    constexpr uint32_t kResetRequired = 0x59;
     call.changed();
     return call.controller.value("platformSecurity", json::object()).value("resetRequired", false)
-               ? kResetRequired
-               : kStatusOk;
+               ? ZR_STATUS_RESET_REQUIRED
+               : ZR_STATUS_OK;
 }
-
-constexpr uint32_t kChainInvalid = 0xA4;
-constexpr uint32_t kSlotSealed = 0xA5;
 
 // Stores a slot's chain, its trailing zeros cut: a DER SEQUENCE, into a slot
 // that is not sealed.
 uint32_t importChain(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "platformSecurity"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     std::vector<uint8_t> record(sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ));
     if (!receive(call, record.data(), record.size()))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     size_t length = sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ::chain);
     const uint8_t* chain = record.data() + offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, chain);
     while (length > 0 && chain[length - 1] == 0)
         --length;
     json& slot = slotEntry(call.controller, record[0], record[1]);
     if (slot.value("sealed", false))
-        return kSlotSealed;
+        return ZR_STATUS_SLOT_LOCKED;
     if (length == 0 || chain[0] != kZrDerSequence)
-        return kChainInvalid;
+        return ZR_STATUS_CHAIN_INVALID;
     slot["chain"] = toHex(chain, length);
     slot["sealed"] = (record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, flags)] & ZR_PSEC_CHAIN_SEAL) != 0;
     return slotChanged(call);
@@ -367,13 +357,13 @@ uint32_t importChain(const DcmdCall& call)
 uint32_t manageSlot(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "platformSecurity"))
-        return kStatusNotSupported;
+        return ZR_STATUS_NOT_SUPPORTED;
     ZR_CTRL_PSEC_SLOT_MGMT_REQ request{};
     if (!receive(call, &request, sizeof request) || request.operation != ZR_PSEC_SLOT_INVALIDATE)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& slot = slotEntry(call.controller, request.slotGroup, request.slot);
     if (slot.value("sealed", false))
-        return kSlotSealed;
+        return ZR_STATUS_SLOT_LOCKED;
     slot.erase("chain");
     slot.erase("sealed");
     return slotChanged(call);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "records/hostlink/HlStatus.h"
 #include "records/hostlink/LibCommand.h"
 #include "sim/hostlink/SimLibrary.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/SharedState.h"
 
 extern "C" __attribute__((visibility("default"))) uint32_t ProcessLibCommand(LibCommand* cmd)
@@ -19,5 +19,5 @@ extern "C" __attribute__((visibility("default"))) uint32_t ProcessLibCommand(Lib
         std::fprintf(stderr, "hostlink simulator: the request failed\n");
     }
     sim::SharedState::instance().abandonCall();
-    return sim::kStatusStateUnavailable;
+    return HL_ERR_FAILURE;
 }

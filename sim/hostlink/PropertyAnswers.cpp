@@ -6,10 +6,10 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/PropertyRecords.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -22,7 +22,7 @@ bool extendedForm(const DcmdCall& call) { return call.mbox(0) == ZR_CTLR_PROP_EX
 uint32_t getProperties(const DcmdCall& call)
 {
     if (extendedForm(call) && !hasFlag(call.controller, "ctlrPropExt"))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     ZR_CTLR_PROP_EXT record;
     buildProperties(call.controller, &record);
     return answerWith(call, &record, extendedForm(call) ? sizeof record : sizeof record.base);
@@ -31,19 +31,19 @@ uint32_t getProperties(const DcmdCall& call)
 uint32_t setProperties(const DcmdCall& call)
 {
     if (extendedForm(call) && !hasFlag(call.controller, "ctlrPropExt"))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     ZR_CTLR_PROP_EXT record;
     buildProperties(call.controller, &record);
     const uint16_t current = record.base.seqNum;
     if (!receive(call, &record, extendedForm(call) ? sizeof record : sizeof record.base))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     // A record read before another write took effect would undo it.
     if (record.base.seqNum != current)
-        return kStatusStaleReference;
+        return ZR_STATUS_CONFIG_STALE;
     record.base.seqNum = static_cast<uint16_t>(current + 1);
     storeProperties(call.controller, record);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The alarm's state: 0 off, 1 on, 2 silenced; its switch in the properties.
@@ -67,7 +67,7 @@ uint32_t switchAlarm(const DcmdCall& call, uint8_t on)
     storeProperties(call.controller, record);
     call.controller["alarm"] = on;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t enableAlarm(const DcmdCall& call) { return switchAlarm(call, 1); }
@@ -79,7 +79,7 @@ uint32_t silenceAlarm(const DcmdCall& call)
         return ZR_STATUS_HW_ABSENT;
     call.controller["alarm"] = 2;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 bool controllerForm(const DcmdCall& call) { return (call.mboxWord(0) & 0xFFFF) == ZR_KEY_ID_CONTROLLER; }
@@ -96,13 +96,13 @@ uint32_t getKeyId(const DcmdCall& call)
 uint32_t setKeyId(const DcmdCall& call)
 {
     if (!controllerForm(call))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     char text[ZR_KEY_ID_SIZE + 1] = {};
     if (!receive(call, text, ZR_KEY_ID_SIZE))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     call.controller["keyId"] = std::string(text);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Forgets what was set, so that the factory values answer again; answers

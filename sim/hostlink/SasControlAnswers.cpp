@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "records/mfi/ZrSasMux.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -36,15 +36,15 @@ uint32_t setMux(const DcmdCall& call)
 {
     ZR_MUX_INFO wanted{};
     if (!receive(call, &wanted, sizeof wanted))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_MUX_INFO current = muxOf(call.controller);
     if (wanted.count != current.count)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     for (unsigned i = 0; i < ZR_MAX_MUXES; ++i) {
         bool settable = i < current.count && current.mode[i] != ZR_MUX_MODE_NONE;
         if (wanted.mode[i] != current.mode[i] &&
             (!settable || wanted.mode[i] == ZR_MUX_MODE_NONE || wanted.mode[i] > ZR_MUX_MODE_AUTO))
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
     }
     json& mux = entryAt(call.controller, "mux");
     mux["count"] = current.count;
@@ -52,7 +52,7 @@ uint32_t setMux(const DcmdCall& call)
     for (uint8_t mode : wanted.mode)
         mux["modes"].push_back(mode);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Mailbox byte 0 the PHY, byte 1 the code, which becomes its maximum speed.
@@ -65,12 +65,12 @@ uint32_t setLinkSpeed(const DcmdCall& call)
     auto phys = call.controller.find("phys");
     if (phys == call.controller.end() || !phys->is_array() || phy >= phys->size() ||
         !(*phys)[phy].is_object())
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     (*phys)[phy]["maxLinkSpeed"] = code;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "records/mfi/ZrSchedules.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -131,7 +131,7 @@ uint32_t getPrProperties(const DcmdCall& call)
 {
     const Form* form = formOf(call, true);
     if (!form)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint8_t record[sizeof(ZR_PR_PROPERTIES)];
     json entry = call.controller.value("patrolRead", json::object());
     buildRecord(entry, *form, modeOf(entry, kModes, 3, ZR_PR_MODE_AUTO), "maxConcurrent", "ssdFlags", record);
@@ -143,13 +143,13 @@ uint32_t setPrProperties(const DcmdCall& call)
     const Form* form = formOf(call, true);
     uint8_t record[sizeof(ZR_PR_PROPERTIES)];
     if (!form || !receive(call, record, form->size))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     // No mode beyond disabled, and at least one drive at a time.
     if (record[0] > ZR_PR_MODE_DISABLED || record[1] == 0)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     storeRecord(entryAt(call.controller, "patrolRead"), *form, record, true, "maxConcurrent", "ssdFlags");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t statusOf(const DcmdCall& call, const json& entry)
@@ -174,54 +174,54 @@ uint32_t startPr(const DcmdCall& call)
 {
     json& pr = entryAt(call.controller, "patrolRead");
     if (modeOf(pr, kModes, 3, ZR_PR_MODE_AUTO) == ZR_PR_MODE_DISABLED)
-        return kStatusPatrolReadDisabled;
+        return ZR_STATUS_PR_DISABLED;
     bool anyDrive = false;
     for (const json& drive : listAt(call.controller, "drives"))
         anyDrive =
             anyDrive || patrolReadReads(call.controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE));
     if (!anyDrive)
-        return kStatusNoPatrolReadDrives;
+        return ZR_STATUS_NO_PR_DRIVES;
     if (patrolReadRunning(call.controller))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     pr["state"] = ZR_PR_STATE_ACTIVE;
     pr["progress"] = startedOperation(call.controller);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t stopPr(const DcmdCall& call)
 {
     if (!patrolReadRunning(call.controller))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     json& pr = entryAt(call.controller, "patrolRead");
     pr["state"] = 0;
     pr.erase("progress");
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // Byte 0: 0 suspends the running patrol read, 1 resumes the paused one.
 uint32_t suspendResumePr(const DcmdCall& call)
 {
     if (call.mbox(0) > 1)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     json& pr = entryAt(call.controller, "patrolRead");
     bool suspend = call.mbox(0) == 0;
     if (numberAt(pr, "state") != (suspend ? ZR_PR_STATE_ACTIVE : kPrPaused))
-        return kStatusWrongState;
+        return ZR_STATUS_WRONG_STATE;
     pr["state"] = suspend ? kPrPaused : ZR_PR_STATE_ACTIVE;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t getCcSchedule(const DcmdCall& call)
 {
     const json* entry = ccEntry(call);
     if (!entry)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     const Form* form = formOf(call, false);
     if (!form)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint8_t record[sizeof(ZR_CC_SCHEDULE)];
     buildRecord(*entry, *form, modeOf(*entry, kCcModes, 3, 0), "concurrent", nullptr, record);
     return answerWith(call, record, form->size);
@@ -230,22 +230,22 @@ uint32_t getCcSchedule(const DcmdCall& call)
 uint32_t setCcSchedule(const DcmdCall& call)
 {
     if (!ccEntry(call))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     const Form* form = formOf(call, false);
     uint8_t record[sizeof(ZR_CC_SCHEDULE)];
     // No mode beyond concurrent.
     if (!form || !receive(call, record, form->size) || record[0] > 2)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     storeRecord(entryAt(call.controller, "ccSchedule"), *form, record, false, "concurrent", nullptr);
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t getCcStatus(const DcmdCall& call)
 {
     const json* entry = ccEntry(call);
     if (!entry)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     return statusOf(call, *entry);
 }
 

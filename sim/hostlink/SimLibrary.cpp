@@ -13,7 +13,8 @@
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/GarbageAnswers.h"
 #include "sim/hostlink/RequestTrace.h"
-#include "sim/hostlink/SimStatus.h"
+#include "records/mfi/ZrStatus.h"
+#include "records/hostlink/HlStatus.h"
 #include "sim/hostlink/TopologyCheck.h"
 #include "sim/hostlink/VdSectors.h"
 #include "sim/shared/Faults.h"
@@ -72,7 +73,7 @@ Library& Library::instance()
 uint32_t Library::serve(LibCommand* cmd)
 {
     if (!cmd)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     SharedState& shared = SharedState::instance();
     std::lock_guard<std::mutex> one(shared.calls());
     if (restarts != shared.restarts()) {
@@ -83,7 +84,7 @@ uint32_t Library::serve(LibCommand* cmd)
     HlDcmdRecord dcmd{};
     bool isDcmd = false;
     std::string frame = passThruFrame(*cmd);
-    uint32_t status = kStatusStateUnavailable;
+    uint32_t status = HL_ERR_FAILURE;
     delayAfterChange = 0;
     try {
         status = handle(*cmd, &dcmd, &isDcmd);
@@ -102,7 +103,7 @@ uint32_t Library::serve(LibCommand* cmd)
     if (state.isLocked()) {
         if (!state.saveIfDirty(&error)) {
             report(error);
-            status = kStatusStateUnavailable;
+            status = HL_ERR_FAILURE;
         }
         state.release();
     }
@@ -127,19 +128,19 @@ uint32_t Library::handle(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
         // initialisation's to report.
         if (cmd.cmdType == HL_SYSTEM_CMD_TYPE && cmd.cmd == HL_LIB_CLOSE && initFailed) {
             initFailed = false;
-            return kStatusOk;
+            return ZR_STATUS_OK;
         }
-        return kStatusNotInitialized;
+        return HL_ERR_LIB_NOT_INITIALIZED;
     }
     std::string error;
     if (!state.acquire(&error)) {
         report(error);
-        return kStatusStateUnavailable;
+        return HL_ERR_FAILURE;
     }
     if (!stateIsSound(&error)) {
         report(error);
         state.release();
-        return kStatusStateUnavailable;
+        return HL_ERR_FAILURE;
     }
     if (cmd.cmdType == HL_SYSTEM_CMD_TYPE) {
         switch (cmd.cmd) {
@@ -150,7 +151,7 @@ uint32_t Library::handle(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
                 return *fault;
             return answerCtrlList(cmd, state.state());
         default:
-            return kStatusInvalidCommand;
+            return ZR_STATUS_INVALID_COMMAND;
         }
     }
     return serveController(cmd, dcmd, isDcmd);
@@ -159,17 +160,17 @@ uint32_t Library::handle(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
 uint32_t Library::init()
 {
     if (initialized)
-        return kStatusOk;
+        return ZR_STATUS_OK;
     std::string error;
     initFailed = true;
     if (!state.open(&error)) {
         report(error);
-        return kStatusStateUnavailable;
+        return HL_ERR_FAILURE;
     }
     if (!stateIsSound(&error)) {
         report(error);
         state.close();
-        return kStatusStateUnavailable;
+        return HL_ERR_FAILURE;
     }
     if (auto fault = takeFault(state, {"init", std::nullopt, std::nullopt})) {
         if (!state.saveIfDirty(&error))
@@ -185,7 +186,7 @@ uint32_t Library::init()
     // A prepared drive or enclosure download lasts one run.
     if (dropPreparedDownloads(state.state()))
         state.markDirty();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 bool Library::stateIsSound(std::string* error)
@@ -207,7 +208,7 @@ uint32_t Library::close()
     if (auto fault = takeFault(state, {"close", std::nullopt, std::nullopt}))
         return *fault;
     std::string error;
-    uint32_t status = state.saveIfDirty(&error) ? kStatusOk : kStatusStateUnavailable;
+    uint32_t status = state.saveIfDirty(&error) ? ZR_STATUS_OK : HL_ERR_FAILURE;
     state.close();
     initialized = false;
     return status;
@@ -217,11 +218,11 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
 {
     const char* name = controllerRequestName(cmd.cmdType, cmd.cmd);
     if (!name)
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     std::optional<uint32_t> opcode;
     if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_DCMD) {
         if (!cmd.data || cmd.dataSize < sizeof(HlDcmdRecord))
-            return kStatusInvalidParameter;
+            return ZR_STATUS_INVALID_ARGUMENTS;
         std::memcpy(dcmd, cmd.data, sizeof *dcmd);
         *isDcmd = true;
         opcode = dcmd->opcode;
@@ -237,10 +238,10 @@ uint32_t Library::serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isD
         return numberAt<uint32_t>(*fault, "status", 0x02);
     if (fault && fault->contains("garbage") &&
         answerGarbage(cmd, *isDcmd ? dcmd : nullptr, numberAt(*fault, "garbage")))
-        return kStatusOk;
+        return ZR_STATUS_OK;
     json* controller = findController(state.state(), cmd.ctrlId, kKindMfi);
     if (!controller)
-        return kStatusInvalidCtrl;
+        return HL_ERR_INVALID_CTRL;
     uint32_t status = serveOnController(cmd, dcmd, *isDcmd, *controller);
     // A served fault lets the request take effect and answers its status.
     if (fault && fault->value("served", false)) {

@@ -5,11 +5,11 @@
 
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrPersonality.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareFlash.h"
 #include "sim/hostlink/LockKeyState.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -105,13 +105,13 @@ uint32_t setProfile(const DcmdCall& call, uint32_t profile)
 {
     json& entry = entryAt(call.controller, "personality");
     if (!profileListed(entry, profile))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     if (profile == numberAt(entry, "currentProfile"))
         entry["pendingProfile"] = kNoProfile;
     else
         entry["pendingProfile"] = profile;
     call.changed();
-    return ZR_STATUS_PERSONALITY_PENDING;
+    return ZR_STATUS_REBOOT_REQUIRED;
 }
 
 uint32_t getPersonality(const DcmdCall& call)
@@ -139,7 +139,7 @@ uint32_t setPersonality(const DcmdCall& call)
     entry["requested"] = wanted;
     entry["profile"] = profile;
     call.changed();
-    return ZR_STATUS_PERSONALITY_PENDING;
+    return ZR_STATUS_REBOOT_REQUIRED;
 }
 
 // Mailbox byte 0 = 1 shuts down (the controller stays down until a
@@ -150,10 +150,10 @@ uint32_t shutdown(const DcmdCall& call)
     if (call.mbox(0) == 1) {
         call.controller["shutDown"] = true;
         call.changed();
-        return kStatusOk;
+        return ZR_STATUS_OK;
     }
     if (call.mbox(1) != 1)
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     call.controller["restarts"] = numberAt(call.controller, "restarts") + 1;
     call.controller.erase("shutDown");
     call.changed();
@@ -179,7 +179,7 @@ uint32_t shutdown(const DcmdCall& call)
         entry["requested"] = 0;
         call.changed();
     }
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 // The controller boots into the downgraded firmware once its memory
@@ -188,7 +188,7 @@ uint32_t downgrade(const DcmdCall& call)
 {
     call.controller["transformPending"] = true;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t getIovInfo(const DcmdCall& call)
@@ -202,7 +202,7 @@ uint32_t setMaintenanceMode(const DcmdCall& call)
 {
     call.controller["maintenanceMode"] = call.mbox(0) & 0x03;
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 constexpr DcmdRoute kRoutes[] = {

@@ -5,19 +5,16 @@
 
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/Expanders.h"
 #include "sim/devices/SesPages.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
-
-constexpr uint32_t kStatusLaneInvalid = 0x0C;
-constexpr uint32_t kStatusRebootRequired = 116;
 
 using nlohmann::json;
 
@@ -215,15 +212,15 @@ uint32_t setLaneSpeed(const DcmdCall& call)
     json& lanes = call.controller["lanes"];
     unsigned n = call.mbox(0);
     if (!lanes.is_array() || n >= lanes.size() || n >= ZR_MAX_LANES)
-        return kStatusLaneInvalid;
+        return ZR_STATUS_NO_SUCH_DEVICE;
     json& lane = lanes[n];
     unsigned speed = call.mbox(1);
     unsigned supported = numberAt<uint8_t>(lane, "speeds", 0x0F);
     if (speed == 0 || (speed & (speed - 1)) != 0 || !(supported & speed))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     lane["requestedSpeed"] = speed;
     call.changed();
-    return kStatusRebootRequired;
+    return ZR_STATUS_REBOOT_REQUIRED;
 }
 
 // Mailbox byte 0: 0 the fixed list, 1 the extended one.
@@ -235,7 +232,7 @@ uint32_t enclosureList(const DcmdCall& call)
     case 1:
         return extendedList(call);
     default:
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "records/mfi/ZrStatus.h"
 #include "records/mfi/ZrTtyLog.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -32,7 +32,7 @@ uint32_t readTermLog(const DcmdCall& call)
     std::string text = textAt(ttyLogOf(call.controller), "text");
     uint32_t offset = call.mboxWord(0);
     if (call.record.dataLength < offsetof(ZR_TTY_LOG_CHUNK, text))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_TTY_LOG_CHUNK chunk{};
     size_t room =
         std::min<size_t>(sizeof chunk.text, call.record.dataLength - offsetof(ZR_TTY_LOG_CHUNK, text));
@@ -62,7 +62,7 @@ std::vector<uint8_t> dequeueHeader(const json& log)
 uint32_t readDequeueLog(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "dequeueLog"))
-        return kStatusInvalidCommand;
+        return ZR_STATUS_INVALID_COMMAND;
     const json& log = objectAt(call.controller, "dequeueLog");
     if (call.mboxWord(1) == ZR_TTY_SELECT_DEQUEUE_HEADER) {
         std::vector<uint8_t> header = dequeueHeader(log);
@@ -84,7 +84,7 @@ uint32_t ttyRead(const DcmdCall& call)
     case ZR_TTY_SELECT_DEQUEUE_DATA:
         return readDequeueLog(call);
     default:
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
 }
 
@@ -92,7 +92,7 @@ uint32_t ttyDelete(const DcmdCall& call)
 {
     entryAt(call.controller, "ttyLog")["text"] = "";
     call.changed();
-    return kStatusOk;
+    return ZR_STATUS_OK;
 }
 
 uint32_t historyGet(const DcmdCall& call)

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "records/mfi/ZrPartitionTable.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/hostlink/ConfigModel.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -115,7 +115,7 @@ uint32_t serveVdScsi(LibCommand& cmd, json& controller)
 {
     ScsiRequest request{};
     if (!decodeScsi(cmd, &request))
-        return kStatusInvalidParameter;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     auto* base = reinterpret_cast<uint8_t*>(request.header);
     const uint32_t asked = request.dataLength;
     uint32_t returned = 0;
@@ -126,22 +126,22 @@ uint32_t serveVdScsi(LibCommand& cmd, json& controller)
     };
     const json* vd = findVd(controller, request.header->targetId);
     if (!vd)
-        return finish(kCheckCondition, kStatusNoSuchDevice);
+        return finish(kCheckCondition, ZR_STATUS_NO_SUCH_DEVICE);
     const uint8_t* cdb = request.header->cdb;
     if (request.header->cdbLength < 10 || cdb[0] != kScsiRead10)
-        return finish(kCheckCondition, kStatusInvalidCommand);
+        return finish(kCheckCondition, ZR_STATUS_INVALID_COMMAND);
     const uint32_t blockSize = vdBlockSize(controller, *vd);
     const uint64_t size = vdSizeBlocks(controller, *vd);
     const uint64_t lba = be32(cdb + 2);
     const uint32_t count = uint32_t{cdb[7]} << 8 | cdb[8];
     const uint64_t bytes = uint64_t{count} * blockSize;
     if (lba + count > size || bytes > asked || (bytes && !request.data))
-        return finish(kCheckCondition, kStatusScsiError);
+        return finish(kCheckCondition, ZR_STATUS_DEVICE_ERROR);
     const std::string image = textAt(*vd, "image", "blank");
     for (uint32_t i = 0; i < count; ++i)
         imageBlock(image, lba + i, blockSize, size, request.data + uint64_t{i} * blockSize);
     returned = static_cast<uint32_t>(bytes);
-    return finish(kGood, kStatusOk);
+    return finish(kGood, ZR_STATUS_OK);
 }
 
 }  // namespace sim

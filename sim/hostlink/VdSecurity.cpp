@@ -1,26 +1,19 @@
 #include "sim/hostlink/VdSecurity.h"
 
+#include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SimStatus.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
-
-namespace {
-
-constexpr uint32_t kStatusNoLockKey = 0x42;
-constexpr uint32_t kStatusNotFde = 0x4E;
-
-}  // namespace
 
 uint32_t securingRefusal(const json& controller, const std::vector<json*>& members)
 {
     for (const json* drive : members)
         if (!drive->value("security", json::object()).value("fde", false))
-            return kStatusNotFde;
+            return ZR_STATUS_SECURITY_MISMATCH;
     if (numberAt(controller.value("security", json::object()), "binding") == 0)
-        return kStatusNoLockKey;
-    return kStatusOk;
+        return ZR_STATUS_SECURITY_DISABLED;
+    return ZR_STATUS_OK;
 }
 
 void secureDrives(const std::vector<json*>& members)

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/PsocBoot.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/shared/JsonValues.h"
@@ -14,7 +15,6 @@ namespace sim::it {
 namespace {
 
 constexpr uint8_t kChannelSelector[4] = {0xE1, 0x01, 0x6E, 0x00};
-constexpr uint16_t kIocStatusInvalidState = 0x0008;
 constexpr size_t kVersionBytes = 8;
 
 // What one run holds of a board's bootloader between requests.
@@ -178,7 +178,7 @@ bool psocBootRequest(MpiCall& call, const MpiIstwiRequest& frame)
         break;
     case MPI_ISTWI_WRITE:
         if (!session.reserved || !r.dataWrite || r.dataWriteSize == 0) {
-            iocStatus = kIocStatusInvalidState;
+            iocStatus = MPI_IOCSTATUS_INVALID_STATE;
             break;
         }
         session.answer =
@@ -186,7 +186,7 @@ bool psocBootRequest(MpiCall& call, const MpiIstwiRequest& frame)
         break;
     case MPI_ISTWI_READ:
         if (!session.reserved || !r.dataRead) {
-            iocStatus = kIocStatusInvalidState;
+            iocStatus = MPI_IOCSTATUS_INVALID_STATE;
             break;
         }
         std::memset(r.dataRead, 0, r.dataReadSize);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiMessages.h"
 #include "records/mpi/MpiPages.h"
 #include "records/mpi/MpiSecurityTool.h"
 #include "records/mfi/ZrPlatformSecurity.h"
@@ -13,8 +15,6 @@ namespace sim::it {
 
 namespace {
 
-constexpr uint16_t kInvalidField = 0x0007;
-constexpr uint16_t kSlotEmpty = 0x0008;
 constexpr uint8_t kMaxSlotGroups = kZrPsecMaxSlotGroups;
 constexpr size_t kChainLengthAt = kZrSecurityChainLength;
 constexpr size_t kSlotFlagsAt = kZrSecuritySlotFlags;
@@ -163,7 +163,7 @@ void securityTool(MpiCall& call)
     }
     json& platform = platformOf(call.adapter);
     if (!validSlot(platform, frame.slotGroup, frame.slot)) {
-        answer(call, frame, kInvalidField);
+        answer(call, frame, MPI_IOCSTATUS_INVALID_FIELD);
         return;
     }
     json* slot = slotEntry(platform, frame.slotGroup, frame.slot, false);
@@ -207,7 +207,7 @@ void securityTool(MpiCall& call)
     }
     case MPI_SECURITY_OP_SLOT_MANAGEMENT:
         if (frame.parameter[0] != MPI_SECURITY_INVALIDATE_PARAMETER) {
-            answer(call, frame, kInvalidField);
+            answer(call, frame, MPI_IOCSTATUS_INVALID_FIELD);
             return;
         }
         if (sealed) {
@@ -222,7 +222,7 @@ void securityTool(MpiCall& call)
         answer(call, frame, 0);
         return;
     default:
-        answer(call, frame, kInvalidField);
+        answer(call, frame, MPI_IOCSTATUS_INVALID_FIELD);
         return;
     }
 }
@@ -275,7 +275,7 @@ uint16_t securityPageRefusal(const Adapter& adapter, const PageId& id)
     json& platform = platformOf(adapter);
     uint8_t group = static_cast<uint8_t>(id.address >> 8 & 0xFF);
     uint8_t slot = static_cast<uint8_t>(id.address & 0xFF);
-    return chainOf(slotEntry(platform, group, slot, false)).empty() ? kSlotEmpty : 0;
+    return chainOf(slotEntry(platform, group, slot, false)).empty() ? MPI_IOCSTATUS_INVALID_STATE : 0;
 }
 
 }  // namespace sim::it

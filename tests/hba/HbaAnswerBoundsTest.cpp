@@ -6,8 +6,8 @@
 
 #include "HbaFlashFixture.h"
 #include "hba/library/HlImages.h"
-#include "hba/library/HlStatus.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // type, the write-policy change reason, the overall status, the presence
 // tests, the gated readings and the auto-learn mode.
 #include "AdapterDataFixture.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

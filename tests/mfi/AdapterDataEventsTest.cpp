@@ -4,6 +4,7 @@
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrCtrlTime.h"
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "base/ZoneGuard.h"
 #include "AdapterDataFixture.h"
 #include "records/mfi/ZrSchedules.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "records/mfi/ZrDiagnostics.h"
 #include "records/mfi/ZrPersonality.h"
 #include "records/mfi/ZrSchedules.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

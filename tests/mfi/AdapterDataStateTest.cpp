@@ -6,6 +6,7 @@
 #include "AdapterDataFixture.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrPersonality.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

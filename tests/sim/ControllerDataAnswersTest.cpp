@@ -22,6 +22,7 @@
 #include "records/mfi/ZrImageComponents.h"
 #include "records/mfi/ZrMfcData.h"
 #include "records/mfi/ZrPersonality.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ TEST_F(ControllerData, PersonalityChangesWaitForARestart)
     EXPECT_EQ(command(kFull, ZR_DCMD_CTRL_PERSONALITY_SET, ZR_PERSONALITY_SDS),
               ZR_STATUS_PERSONALITY_REFUSED);
     EXPECT_EQ(command(kFull, ZR_DCMD_CTRL_PERSONALITY_SET, ZR_PERSONALITY_JBOD | 3u << 16),
-              ZR_STATUS_PERSONALITY_PENDING);
+              ZR_STATUS_REBOOT_REQUIRED);
     ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_PERSONALITY_GET, &personality), 0u);
     EXPECT_EQ(personality.current, ZR_PERSONALITY_RAID);
     EXPECT_EQ(personality.requested, ZR_PERSONALITY_JBOD);

@@ -32,6 +32,7 @@
 #include "records/mfi/ZrSasMux.h"
 #include "records/mfi/ZrSnapDump.h"
 #include "records/mfi/ZrSpanList.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 
@@ -623,11 +624,11 @@ TEST_F(ControllerFeatures, AutoConfigurationOfANamedBehaviour)
 TEST_F(ControllerFeatures, LinkConfigurationWaitsForTheRestart)
 {
     // Mailbox byte 0 the lane group, byte 1 the configuration.
-    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0300), ZR_STATUS_LINK_CONFIG_PENDING);
+    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0300), ZR_STATUS_REBOOT_REQUIRED);
     EXPECT_EQ(entry()["linkConfig"]["pending"][0], 3);
     EXPECT_EQ(entry()["linkConfig"]["pending"][1], 255);
     // Every group: the two the twelve lanes fill.
-    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x03FF), ZR_STATUS_LINK_CONFIG_PENDING);
+    EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x03FF), ZR_STATUS_REBOOT_REQUIRED);
     EXPECT_EQ(entry()["linkConfig"]["pending"][1], 3);
     EXPECT_EQ(entry()["linkConfig"]["pending"][2], 255);
     EXPECT_EQ(command(kFull, ZR_DCMD_PCIE_LINK_CONFIG_SET, 0x0700), kInvalidParameter);

@@ -16,6 +16,7 @@
 
 #include "HostlinkLibrary.h"
 #include "ItSimLibrary.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/ItDriverRecords.h"
@@ -596,7 +597,7 @@ TEST(ItSimProcesses, TwoProcessesWithBothSimulatorsLoseNothing)
         int wrong = raid.init() != 0;
         for (int i = 0; i < kRounds; ++i) {
             ZR_CTRL_INFO info{};
-            wrong += raid.dcmd(3, 0x01010000, &info, sizeof info, HL_DIR_READ) != HL_STATUS_BUSY;
+            wrong += raid.dcmd(3, 0x01010000, &info, sizeof info, HL_DIR_READ) != HL_ERR_BUSY;
             ItUname name{};
             wrong += it.host(ItCallKind::Uname, nullptr, &name, sizeof name).result != -1;
         }

@@ -8,6 +8,7 @@
 
 #include "SimDcmdTest.h"
 #include "records/mfi/ZrSchedules.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "SimDcmdTest.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrFlashImage.h"
+#include "records/mfi/ZrStatus.h"
 #include "tests/FirmwareImageBuilder.h"
 
 namespace {

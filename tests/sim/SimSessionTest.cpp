@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "HostlinkLibrary.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(SimSession, TwoWritersAtOnceLoseNothing)
         int wrong = 0;
         for (int i = 0; i < kSessions; ++i) {
             wrong += lib.init() != 0;
-            wrong += getInfo(lib) != HL_STATUS_BUSY;
+            wrong += getInfo(lib) != HL_ERR_BUSY;
             wrong += lib.close() != 0;
         }
         return wrong;
@@ -123,10 +124,10 @@ TEST(SimSession, IdleSessionBlocksNobodyAndSeesTheirChanges)
     Signal ready, goOn;
     pid_t idle = spawn([&] {
         HostlinkLibrary lib;
-        int wrong = (lib.init() != 0) + (getInfo(lib) != HL_STATUS_BUSY);
+        int wrong = (lib.init() != 0) + (getInfo(lib) != HL_ERR_BUSY);
         ready.post();
         goOn.wait();
-        wrong += getInfo(lib) != HL_STATUS_BUSY;
+        wrong += getInfo(lib) != HL_ERR_BUSY;
         wrong += lib.close() != 0;
         return wrong;
     });
@@ -135,7 +136,7 @@ TEST(SimSession, IdleSessionBlocksNobodyAndSeesTheirChanges)
     pid_t other = spawn([] {
         alarm(20);
         HostlinkLibrary lib;
-        return (lib.init() != 0) + (getInfo(lib) != HL_STATUS_BUSY) + (lib.close() != 0);
+        return (lib.init() != 0) + (getInfo(lib) != HL_ERR_BUSY) + (lib.close() != 0);
     });
     EXPECT_EQ(exitCodeOf(other), 0);
     goOn.post();
@@ -181,7 +182,7 @@ TEST(SimSession, StateNamedThroughALinkIsWrittenToItsTarget)
     std::filesystem::create_symlink("real/target.json", dir.statePath);
     HostlinkLibrary lib;
     ASSERT_EQ(lib.init(), 0u);
-    EXPECT_EQ(getInfo(lib), HL_STATUS_BUSY);
+    EXPECT_EQ(getInfo(lib), HL_ERR_BUSY);
     EXPECT_EQ(lib.close(), 0u);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.statePath));
     EXPECT_EQ(dir.read()["faults"][0]["count"], 4);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "records/hostlink/HlStatus.h"
 #include "transport/HostlinkItDp.h"
 #include "records/hostlink/LibCommand.h"
 
@@ -29,6 +30,6 @@ private:
         records().push_back(*cmd);
         bool lifecycle =
             cmd->cmdType == HL_SYSTEM_CMD_TYPE && (cmd->cmd == HL_LIB_INIT || cmd->cmd == HL_LIB_CLOSE);
-        return lifecycle ? 0 : HL_STATUS_INVALID_CTRL;
+        return lifecycle ? 0 : HL_ERR_INVALID_CTRL;
     }
 };

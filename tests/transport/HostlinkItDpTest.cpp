@@ -4,6 +4,7 @@
 
 #include "HbaStub.h"
 #include "base/CommandSettings.h"
+#include "records/hostlink/HlStatus.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/HostlinkItDpParams.h"
@@ -42,7 +43,7 @@ TEST(HostlinkItDp, RecordsReachTheLibraryAsTheCallerFilledThem)
     LibCommand info{};
     info.cmdType = HL_CTRL_CMD_TYPE;
     info.ctrlId = 0x05000003;
-    EXPECT_EQ(dp->processLibCommand(&info), HL_STATUS_INVALID_CTRL);
+    EXPECT_EQ(dp->processLibCommand(&info), HL_ERR_INVALID_CTRL);
     ASSERT_EQ(HbaStub::records().size(), 3u);
     EXPECT_EQ(HbaStub::records()[1].cmd, HL_LIB_CLOSE);
     EXPECT_EQ(HbaStub::records()[1].data, nullptr);

@@ -10,8 +10,10 @@
 #include "base/DebugLog.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -27,12 +29,6 @@ constexpr uint8_t kRttDump = 51;
 constexpr uint8_t kGetPdInfo = 0;
 constexpr uint32_t kPdListHead = 32;
 constexpr uint32_t kPdEntrySize = sizeof(ZR_PD_ADDRESS);
-// The library's code for a device id it does not know, and the firmware's
-// older one.
-constexpr int kUnknownDevice = 0x820C;
-constexpr int kDeviceNotFound = 12;
-constexpr int kInvalidController = 0x800A;
-constexpr int kInvalidInput = 0x8019;
 // The largest extended enclosure list a library can make: 256 devices, each
 // entry its 30 bytes and two per slot of a 16-bit slot count.
 constexpr uint32_t kExtEnclListLargest =
@@ -203,10 +199,10 @@ int ITUtils::FirePDInfo(uint8_t kind, _ZR_PD_INFO* out, uint16_t deviceId, uint3
     put<uint16_t>(command.cmdFields, deviceId);
     int rc = send(kind, command);
     // The library answers an unknown device with its own code; the firmware's
-    // code 12 means the same.
-    if (rc == kDeviceNotFound || rc == kUnknownDevice)
+    // code means the same.
+    if (rc == ZR_STATUS_NO_SUCH_DEVICE || rc == HL_ERR_DEVICE_NOT_FOUND)
         printMessage(kPrintText, "Device ID not found\n");
-    else if (rc == kInvalidController)
+    else if (rc == HL_ERR_INVALID_CTRL)
         printMessage(kPrintText, "Invalid controller ID\n");
     debugLog(3, "Exiting ITUtils::FirePDInfo");
     return rc;
@@ -220,7 +216,7 @@ int ITUtils::GetEnclListFunc(uint8_t kind, void* out, uint32_t ctrlId)
     std::memset(out, 0, kEnclListSize);
     LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kGetEnclList, ctrlId, out, kEnclListSize);
     int rc = send(kind, command);
-    if (rc == kInvalidController)
+    if (rc == HL_ERR_INVALID_CTRL)
         printMessage(kPrintText, "Invalid controller ID\n");
     debugLog(3, "Exiting ITUtils::GetEnclListFunc");
     return rc;
@@ -362,7 +358,7 @@ int ITUtils::SendScsiPassThrough(uint8_t kind, uint32_t ctrlId, uint16_t deviceI
 
 std::string ITUtils::errorResponseText(int status)
 {
-    if (status == kInvalidInput)
+    if (status == HL_ERR_INVALID_PARAMETER)
         return "Invalid input parameter";
     char text[64];
     std::snprintf(text, sizeof text, "Command Failed. error 0x%x", static_cast<unsigned>(status));

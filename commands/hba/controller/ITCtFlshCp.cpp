@@ -15,6 +15,7 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr uint8_t kFlashDownload = 3;
 constexpr uint8_t kResetCtrl = 26;
-constexpr int kInvalidFirmware = 0x8135;
 constexpr int kPowerCycle = 0x8160;
 constexpr uint32_t kBrisaWord = 0xEB000042;
 
@@ -88,7 +88,7 @@ const ResultRow kResults[] = {
      "offset\n"},
     {0x810F, false, "Invalid Flash Image, Chip or revision is not matching", nullptr},
     {0x8110, false, "Invalid Flash Image, Flash memory size is not matching", nullptr},
-    {kInvalidFirmware, false, "Controller is in invalid state. Please flash the firmware.",
+    {HL_ERR_ADAPTER_RECOVERABLE, false, "Controller is in invalid state. Please flash the firmware.",
      "Controller is in invalid state. Please flash the firmware.\n"},
     {0x8157, false, "Reset controller failed. Please restart the system.",
      "Reset controller failed. Please restart the system.\n"},
@@ -380,7 +380,7 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
     // The controller's flash bounds the image, so its size is asked first.
     std::vector<uint8_t> info(ITUtils::kCtrlInfoSize, 0);
     int rc = ITUtils::getHlCtrlInfo(kind, ctrlId, info.data());
-    const bool valid = rc != kInvalidFirmware;
+    const bool valid = rc != HL_ERR_ADAPTER_RECOVERABLE;
     ZR_CTRL_INFO record;
     std::memcpy(&record, info.data(), sizeof record);
     std::vector<uint8_t> image;

@@ -18,6 +18,7 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "records/hostlink/HlStatus.h"
 
 PROCESSOR_BINDING(ITStVpdCp);
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr uint8_t kVpdPage = 1;
 constexpr uint32_t kBufferSize = 1024;
-constexpr int kInvalidController = 0x800A;
 constexpr uint8_t kIdStringTag = 0x82;
 constexpr uint8_t kEndTag = 0x78;
 constexpr uint8_t kLargeTags = 0x80;
@@ -72,7 +72,7 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
     request.set(kReadNvram, kManufacturing, 0, kVpdPage, 0, 0, 0, 1);
     int rc = sendConfigPage(kind, ctrlId, request);
     if (rc != 0) {
-        print(rc == kInvalidController
+        print(rc == HL_ERR_INVALID_CTRL
                   ? std::string("GetConfigPageInfo: Invalid controller\n")
                   : format("GetConfigPageInfo: ProcessLibCommandCall failed; rval = 0x%X\n",
                            static_cast<unsigned>(rc)));

@@ -14,6 +14,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/drive/ITDrEnFwCp.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrPdInfo.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr uint32_t kBlock = 512;
 constexpr uint64_t kMax24 = 0xFFFFFF;
 constexpr uint64_t kMax16 = 0xFFFF;
 constexpr uint32_t kModeFData = 32;
-constexpr int kNoMemory = 0x8015;
 constexpr uint8_t kWriteBuffer = 0x3B;
 constexpr uint8_t kAtaPassThrough12 = 0xA1;
 constexpr uint8_t kDownloadMicrocode = 0x92;
@@ -223,7 +223,7 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, ui
     auto area = static_cast<uint32_t>(padded(imageSize));
     std::vector<uint8_t> record;
     if (!allocate(&record, area))
-        return kNoMemory;
+        return HL_ERR_NO_MEMORY;
     fillHead(record, deviceId, lun, 0);
     auto n = static_cast<uint32_t>(std::min<uint64_t>(imageSize, image.size()));
     std::memcpy(record.data() + sizeof(HlScsiRecord), image.data(), n);
@@ -255,7 +255,7 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, ui
     // SATA chunks go as whole blocks, the tail padded with zeros.
     std::vector<uint8_t> frame;
     if (!allocate(&frame, sata ? padded(length) : length))
-        return kNoMemory;
+        return HL_ERR_NO_MEMORY;
     fillHead(frame, deviceId, lun, record.timeout);
     auto n =
         static_cast<uint32_t>(std::min<uint64_t>(length, image.size() > offset ? image.size() - offset : 0));

@@ -18,6 +18,7 @@
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 
 PROCESSOR_BINDING(ITStEncCp);
 
@@ -27,8 +28,6 @@ namespace {
 
 constexpr uint8_t kMaintenanceOut = 0xA4;
 constexpr uint8_t kSetTimestamp = 0x0F;
-// The library's out-of-memory status.
-constexpr int kNoMemory = 0x8015;
 
 }  // namespace
 
@@ -86,7 +85,7 @@ int ITStEncCp::setEnclosureTimeStamp(uint8_t kind, uint32_t ctrlId, uint16_t dev
     try {
         frame.assign(sizeof(HlScsiRecord) + kParameterLength, 0);
     } catch (const std::bad_alloc&) {
-        return kNoMemory;
+        return HL_ERR_NO_MEMORY;
     }
     buildTimeStampFrame(deviceId, timestamp, frame.data());
     debugLog(3, "ITStEncCp::setEnclosureTimeStamp : timestamp:%lu", static_cast<unsigned long>(timestamp));

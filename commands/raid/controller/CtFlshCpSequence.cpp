@@ -17,6 +17,7 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrFlashImage.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/mfi/ZrStatus.h"
 
 PROCESSOR_BINDING(CtLaneCp);
 
 namespace {
 
-constexpr int kRebootRequired = 116;
 // The number that stands for every lane in the rows.
 constexpr unsigned kAllLanesNumber = 24;
 constexpr const char* kLaneInvalid = "Either LaneNo is Invalid or Exceeded Max lanes per controller";
@@ -296,7 +296,7 @@ int CtLaneCp::handleSetCommand(CpController* controller, CmdObject* cmd)
         int rc =
             sendMfiSetCmd(ZR_DCMD_PCIE_SET_LANE_SPEED, nullptr, static_cast<uint8_t>(lane), bit, controller);
         std::string error = getfwerrordescription(rc);
-        if (rc == kRebootRequired)
+        if (rc == ZR_STATUS_REBOOT_REQUIRED)
             rc = 0;
         if (rc != 0) {
             failRow(lane, rc, error.empty() ? "Set lane speed failed" : error);

@@ -13,12 +13,12 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrPersonality.h"
+#include "records/mfi/ZrStatus.h"
 
 PROCESSOR_BINDING(CtProfileCp);
 
 namespace {
 
-constexpr int kRebootRequired = 116;
 constexpr uint32_t kOemEhba = 2;
 constexpr uint16_t kNoProfile = 0xFFFF;
 constexpr size_t kHeader = 16;
@@ -183,7 +183,7 @@ int CtProfileCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(rc, "Failed to get personality settings");
     rc = adapter->setPersonality(personality[0], static_cast<int>(id));
     char text[128];
-    if (rc == 0 || rc == kRebootRequired) {
+    if (rc == 0 || rc == ZR_STATUS_REBOOT_REQUIRED) {
         std::snprintf(text, sizeof text, "ProfileID %d %s", static_cast<int>(id),
                       rc == 0 ? "has been set"
                               : "has been set. Please reboot the system for the changes to take effect");

@@ -6,6 +6,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrStatus.h"
 
 PROCESSOR_BINDING(SetFacDefaultsCp);
 

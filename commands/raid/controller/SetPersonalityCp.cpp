@@ -15,12 +15,12 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrAutoConfig.h"
+#include "records/mfi/ZrStatus.h"
 
 PROCESSOR_BINDING(SetPersonalityCp);
 
 namespace {
 
-constexpr int kRebootRequired = 116;
 constexpr uint32_t kOemSecureJbod = 2;
 constexpr unsigned kImmediateByte = offsetof(ZR_AUTO_CONFIG_PARAMS, controlFlags);
 constexpr uint8_t kImmediateAllowed = 0x01;
@@ -240,7 +240,7 @@ int SetPersonalityCp::process(CpController* controller, CmdObject* cmd)
     std::string text = getfwerrordescription(status);
     if (text.empty())
         text = "Set personality property failed";
-    if (status == kRebootRequired) {
+    if (status == ZR_STATUS_REBOOT_REQUIRED) {
         handleOuput(0, text);
         return 0;
     }

@@ -18,6 +18,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrOob.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -27,8 +28,6 @@ using namespace it_request;
 
 namespace {
 
-// Taken as success: the change takes effect after a reboot.
-constexpr int kRebootRequired = 0x74;
 constexpr const char* kReboot = "Please reboot the system for the changes to take effect";
 constexpr uint8_t kMfgPage19 = 19;
 // The 48 bytes of the page this processor reads: flags at 8, the maximum
@@ -233,7 +232,7 @@ int SetShowOobCp::handleZROOBInfo(CpController*, bool isSet, const std::string& 
     if (isSet) {
         uint8_t code = modeText == "PCIE" ? ZR_OOB_MODE_PCIE : ZR_OOB_MODE_I2C;
         int rc = adapter->setOOBInfo(code, maxPayloadSize, maxPacketSize);
-        if (rc != 0 && rc != kRebootRequired) {
+        if (rc != 0 && rc != ZR_STATUS_REBOOT_REQUIRED) {
             json::Object row;
             addCtrlPropRow(this, number, rc, "Mode", getfwerrordescription(rc), row);
             detailedStatus->Insert(row);
@@ -242,7 +241,7 @@ int SetShowOobCp::handleZROOBInfo(CpController*, bool isSet, const std::string& 
             rows.Insert(valueRow("Mode", json::String(modeText)));
             rows.Insert(valueRow("MaxPayloadSize", json::Signed(maxPayloadSize)));
             rows.Insert(valueRow("MaxPacketSize", json::Signed(maxPacketSize)));
-            if (rc == kRebootRequired)
+            if (rc == ZR_STATUS_REBOOT_REQUIRED)
                 *description = kReboot;
         }
     } else {

@@ -14,14 +14,13 @@
 #include "mfi/DcmdRequest.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
 PROCESSOR_BINDING(SnapdumpCp);
 
 namespace {
 
-// Taken as success: the change takes effect after a reboot.
-constexpr int kRebootRequired = 116;
 constexpr int kMaxSaveCount = 255;
 constexpr int kMinDelayOcr = 15;
 constexpr int kMaxDelayOcr = 60;
@@ -308,8 +307,8 @@ int SnapdumpCp::handleSetSnapdump(CpController*, CmdObject* cmd)
             return -1;
         rc = adapter->setSnapDumpInfo(static_cast<uint8_t>(saveCount), static_cast<uint8_t>(delay),
                                       prebootOff);
-        if (rc == 0 || rc == kRebootRequired) {
-            if (rc == kRebootRequired)
+        if (rc == 0 || rc == ZR_STATUS_REBOOT_REQUIRED) {
+            if (rc == ZR_STATUS_REBOOT_REQUIRED)
                 *description = getfwerrordescription(rc);
             if (count)
                 properties.Insert(propertyRow("SaveCount", json::Signed(saveCount)));

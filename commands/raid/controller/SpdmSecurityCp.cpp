@@ -24,8 +24,6 @@ PROCESSOR_BINDING(SpdmSecurityCp);
 
 namespace {
 
-// Taken as success: the change is made once the controller is reset.
-constexpr int kResetRequired = 0x59;
 constexpr uint64_t kMaxSubjectFile = 256;
 constexpr uint64_t kMaxChainFile = 4096;
 
@@ -90,7 +88,7 @@ int SpdmSecurityCp::finishChange(int status)
 {
     if (status != 0)
         operationLabel = statusText(status);
-    return handleOuput(status == kResetRequired ? 0 : status, operationLabel);
+    return handleOuput(status == ZR_STATUS_RESET_REQUIRED ? 0 : status, operationLabel);
 }
 
 int SpdmSecurityCp::process(CpController* controller, CmdObject* cmd)
@@ -248,7 +246,7 @@ int SpdmSecurityCp::handleExportCSR()
     if (status != 0)
         operationLabel = statusText(status);
     // A failed request leaves no file on either path.
-    if (status != 0 && status != kResetRequired)
+    if (status != 0 && status != ZR_STATUS_RESET_REQUIRED)
         return handleOuput(status, operationLabel);
     size_t length = std::min<size_t>(record->csrLength, sizeof record->csr);
     int rc = writeFile(record->csr, length);

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "cli/NXCliRootCp.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mfi/ZrStatus.h"
+#include "records/mpi/MpiDeviceMessages.h"
 
 class Adapter;
 
@@ -35,7 +38,10 @@ public:
 private:
     bool isHba() const { return family == 15; }
     std::string statusText(int status);
-    int pageEmptyStatus() const { return isHba() ? 0x4008 : 0xAA; }
+    int pageEmptyStatus() const
+    {
+        return isHba() ? hlIocStatus(MPI_IOCSTATUS_INVALID_STATE) : ZR_STATUS_SLOT_EMPTY;
+    }
     // Writes bytes whole over the file path; -1 when the file cannot be made.
     int writeFile(const uint8_t* bytes, size_t length);
     int finishChange(int status);

@@ -17,6 +17,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -339,7 +340,7 @@ int StCtPrCp::writeCachedProperties()
 {
     int status = adapter->endCtlrPropUpdate();
     debugLog(4, "StCtPrCp::process endCtlrPropUpdate return with=%d", status);
-    if (status == kRebootNeeded) {
+    if (status == ZR_STATUS_REBOOT_REQUIRED) {
         statusText = kRebootText;
         status = 0;
     }

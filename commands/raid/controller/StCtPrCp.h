@@ -68,9 +68,8 @@ public:
         std::function<int(int status)> report;
     };
 
-    // The status and text of the commit that needs a reboot, and of the one
-    // that failed without a firmware text.
-    static constexpr int kRebootNeeded = 116;
+    // The text of the commit that needs a reboot, and of the one that failed
+    // without a firmware text.
     static constexpr const char* kRebootText = "Please reboot the system for the changes to take effect";
     static constexpr const char* kCommitFailed = "Failed to set controller properties";
 

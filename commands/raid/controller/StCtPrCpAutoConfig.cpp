@@ -15,12 +15,11 @@
 #include "model/Adapter.h"
 #include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 
 constexpr uint32_t kOemEhba = 2;
-constexpr int kPersonalityPending = 116;
-constexpr int kPersonalityRefused = 118;
 constexpr uint8_t kHostLedBit = 1u << 2;
 constexpr uint8_t kExecuteOnceBit = 1u << 0;
 // The answer that a controller cannot use the current settings with NONE.
@@ -82,10 +81,10 @@ void StCtPrCp::checkPersonality(const Option& option)
     const std::string word = option.upper;
     change.report = [this, label, word](int status) {
         std::string text = word;
-        if (status == kPersonalityPending) {
+        if (status == ZR_STATUS_REBOOT_REQUIRED) {
             text += " (Reboot the system for the change to take effect.)";
             status = 0;
-        } else if (status == kPersonalityRefused) {
+        } else if (status == ZR_STATUS_PERSONALITY_REFUSED) {
             text += " (The requested operation is not possible at this time.)";
         } else if (status != 0) {
             text = getfwerrordescription(status);

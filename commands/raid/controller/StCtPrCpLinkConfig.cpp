@@ -19,6 +19,7 @@
 #include "model/Adapter.h"
 #include "records/mfi/ZrLinkConfig.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int StCtPrCp::processLinkConfig(uint8_t group, uint8_t configId, std::string& te
     DcmdMailbox mailbox;
     mailbox.set8(0, group).set8(1, configId);
     int status = sendDcmd(domain, ZR_DCMD_PCIE_LINK_CONFIG_SET, mailbox, nullptr, 0);
-    if (status == kRebootNeeded)
+    if (status == ZR_STATUS_REBOOT_REQUIRED)
         text = getfwerrordescription(status);
     return status;
 }
@@ -112,7 +113,7 @@ void StCtPrCp::checkLinkConfig(KeyValueListHandle& options)
     const auto id = static_cast<uint8_t>(configId);
     change.write = [this, group, id, text] { return processLinkConfig(group, id, *text); };
     change.report = [this, linkRow, text](int rc) {
-        if (rc == kRebootNeeded) {
+        if (rc == ZR_STATUS_REBOOT_REQUIRED) {
             showMade(linkRow(0, *text), false);
             statusText = "System reboot required";
             return 0;

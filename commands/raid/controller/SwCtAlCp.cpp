@@ -21,6 +21,7 @@
 #include "records/mfi/ZrSchedules.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 

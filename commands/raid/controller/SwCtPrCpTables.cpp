@@ -21,6 +21,7 @@
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
 namespace {
@@ -283,5 +284,5 @@ int SwCtPrCp::getBBUInfoTable(CpController* controller)
     auto* module = static_cast<SwBbuCp*>(made.get());
     int result = module ? module->handleBbuShowInfo(controller, *responseData) : -1;
     // No module, or firmware that does not know the request, is no failure.
-    return result == static_cast<int>(ZR_STATUS_HW_ABSENT) || result == 1 ? 0 : result;
+    return result == ZR_STATUS_HW_ABSENT || result == ZR_STATUS_NOT_SUPPORTED ? 0 : result;
 }

@@ -16,14 +16,12 @@
 #include "grammar/Tokens.h"
 #include "mfi/DcmdRequest.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
 PROCESSOR_BINDING(TrmLgCP);
 
 namespace {
-
-// Taken as success: the change takes effect after a reboot.
-constexpr int kRebootRequired = 116;
 
 std::string upper(std::string text)
 {
@@ -134,7 +132,7 @@ int TrmLgCP::process(CpController* controller, CmdObject* cmd)
         opcode = setting.opcode;
         rc = sendDcmd(domain, opcode, DcmdMailbox::zero(), nullptr, 0);
         text = setting.text;
-        if (rc == kRebootRequired)
+        if (rc == ZR_STATUS_REBOOT_REQUIRED)
             text += ", Reboot required";
     } else if (verb == cur::TOKEN_DELETE) {
         method = method2 = "Delete";
@@ -145,7 +143,7 @@ int TrmLgCP::process(CpController* controller, CmdObject* cmd)
     debugLog(4, "TrmLgCP::process fwCmd=0x%lx retCode=%d", static_cast<unsigned long>(opcode), rc);
 
     json::Object row;
-    bool failed = rc != 0 && rc != kRebootRequired;
+    bool failed = rc != 0 && rc != ZR_STATUS_REBOOT_REQUIRED;
     if (failed) {
         addCtrlMethodResultRow(number, rc, method, getfwerrordescription(rc), row, kMethodDashResult);
         detailedStatus->Insert(row);

@@ -22,6 +22,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/HostlinkMfiDp.h"
@@ -34,7 +35,6 @@ constexpr uint32_t kSector = 512;
 constexpr int kAllowedChecks = 10;
 constexpr int kPrepareTries = 11;
 constexpr uint64_t kRetryWaitMs = 30000;
-constexpr int kStatusBusy = 50;
 // The 24-bit offset and length of WRITE BUFFER, the 16-bit sector offset
 // and 8-bit sector count of the ATA command, the 8-bit command count.
 constexpr uint64_t kMaxScsiBytes = 1u << 24;
@@ -113,7 +113,7 @@ std::string DrvOrEncFWDwnldCp::firmwareText(int status) { return getfwerrordescr
 
 std::string DrvOrEncFWDwnldCp::transferText(int status, const std::string& error)
 {
-    if (status == 61)
+    if (status == ZR_STATUS_HW_UNSUPPORTED)
         return "Unsupported Hardware";
     if (!error.empty())
         return error;
@@ -239,28 +239,28 @@ int DrvOrEncFWDwnldCp::sendPrepareCmd(Controller* controller, uint16_t deviceId,
         int rc = sendDcmd(ZR_DCMD_CTRL_FW_DOWNLOAD_PREPARE, &record, sizeof record, controller, deviceId);
         if (rc == 0)
             return 0;
-        if (rc == kStatusBusy) {
+        if (rc == ZR_STATUS_WRONG_STATE) {
             *error = "A MicroCode Update is already in progress. Retrying...";
             sleepMilliseconds(kRetryWaitMs);
             continue;
         }
         switch (rc) {
-        case 64:
+        case ZR_STATUS_ONE_DRIVE_PER_ARRAY:
             *error = "Only one Drive can be updated within an array at once";
             return rc;
-        case 61:
+        case ZR_STATUS_HW_UNSUPPORTED:
             *error = "Unsupported Hardware";
             return rc;
-        case 32:
+        case ZR_STATUS_NO_MEMORY:
             *error = "Firmware can't allocate sufficient memory";
             return rc;
-        case 12:
+        case ZR_STATUS_NO_SUCH_DEVICE:
             *error = "Invalid device ID";
             return rc;
-        case 1:
+        case ZR_STATUS_NOT_SUPPORTED:
             *error = "Firmware doesn't support microcode update to multiple drives";
             return rc;
-        case 3:
+        case ZR_STATUS_INVALID_ARGUMENTS:
             *error = "One or more input Parameters is invalid";
             return rc;
         default:
@@ -269,7 +269,7 @@ int DrvOrEncFWDwnldCp::sendPrepareCmd(Controller* controller, uint16_t deviceId,
         }
     }
     *error = "MicroCode Update failed due to another microcode update in progress. Try again later";
-    return kStatusBusy;
+    return ZR_STATUS_WRONG_STATE;
 }
 
 int DrvOrEncFWDwnldCp::checkAdapterReady(Controller* controller)

@@ -14,6 +14,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrStatus.h"
 
 PROCESSOR_BINDING(NvmeErrorHandlerCp);
 
@@ -24,8 +25,6 @@ constexpr uint8_t kShow = 2;
 constexpr uint8_t kStop = 3;
 constexpr int kDriveNotFound = 57005;
 constexpr int kNotSent = 57007;
-constexpr int kRepairInProgress = 162;
-constexpr int kRepairNotInProgress = 163;
 // The grammar's value for a whole range (eall, sall) and for a drive
 // named without an enclosure.
 constexpr int kAll = 706;
@@ -54,7 +53,8 @@ const char* const kReasons[] = {
 
 bool showSucceeds(uint8_t operation, int status)
 {
-    return operation == kShow && (status == kRepairInProgress || status == kRepairNotInProgress);
+    return operation == kShow &&
+           (status == ZR_STATUS_NVME_REPAIR_RUNNING || status == ZR_STATUS_NVME_REPAIR_IDLE);
 }
 
 }  // namespace

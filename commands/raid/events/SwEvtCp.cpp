@@ -21,6 +21,7 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 

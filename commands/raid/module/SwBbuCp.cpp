@@ -16,6 +16,7 @@
 #include "mfi/DcmdRequest.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -181,7 +182,7 @@ int SwBbuCp::process(CpController* controller, CmdObject* cmd)
 
     std::memset(&status, 0, sizeof status);
     int read = sendCmd(ZR_DCMD_BBU_GET_STATUS, &status, controller);
-    if (read == static_cast<int>(ZR_STATUS_HW_ABSENT) || read == 1)
+    if (read == ZR_STATUS_HW_ABSENT || read == ZR_STATUS_NOT_SUPPORTED)
         return report(read, dk ? "Durakeep is absent!" : "Battery is absent!");
     if (read != 0) {
         // A module that cannot be read is not shown as one without a battery.
@@ -390,7 +391,7 @@ int SwBbuCp::handleShowAvailableBbuModes(CpController* controller)
     std::unique_ptr<uint8_t[]> list;
     uint32_t length = 0;
     int result = lowByte(getBBUModeList(controller, &list, &length));
-    if (result == 2)
+    if (result == ZR_STATUS_INVALID_COMMAND)
         message = "BBU Mode Information not available.";
     else if (result != 0)
         message = "Get BBU Mode Failed.";

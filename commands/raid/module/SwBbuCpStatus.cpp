@@ -10,6 +10,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -245,7 +246,7 @@ int SwBbuCp::handleBbuShowInfo(CpController* controller, json::Object& target)
 
     ZR_BBU_STATUS fresh{};
     int read = sendCmd(ZR_DCMD_BBU_GET_STATUS, &fresh, controller);
-    if (read == static_cast<int>(ZR_STATUS_HW_ABSENT) || read == 1)
+    if (read == ZR_STATUS_HW_ABSENT || read == ZR_STATUS_NOT_SUPPORTED)
         return read;
     if (read != 0) {
         // Shown as a failed section, not as a module of type 0.

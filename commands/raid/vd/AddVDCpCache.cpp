@@ -13,13 +13,10 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
 namespace {
-
-// The controller is still changing power states.
-constexpr int kPowerStateBusy = 85;
-constexpr int kOtherPowerStateBusy = 86;
 
 // A virtual drive whose parameters read and say it is an SSD-cache drive.
 bool isCacheVd(VirtualDisk* vd)
@@ -79,7 +76,7 @@ int AddVDCp::SpinUpDrives(PdLists* lists)
             return total == 0 || spunUp == total
                        ? 0
                        : fail(-1, Resource::getInstance()->getString(kMsgSpinUpSomeDrivesFailed));
-        if (s != kPowerStateBusy && s != kOtherPowerStateBusy)
+        if (s != ZR_STATUS_POWER_UPDATE_BUSY && s != ZR_STATUS_OTHER_POWER_UPDATE_BUSY)
             return s;
     }
     // Still busy after every try.

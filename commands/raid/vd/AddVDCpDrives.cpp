@@ -16,14 +16,12 @@
 #include "model/RaidManager.h"
 #include "model/UnConfiguredVd.h"
 #include "records/mfi/ZrSpanList.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
 namespace {
 
 constexpr int kAllDrives = cur::TOKEN_OBJ_ALL;
-constexpr int kNoSuchDevice = 12;
-// The firmware's status for an answer that does not fit what was asked.
-constexpr int kInvalidArguments = 3;
 
 bool isShielded(uint16_t state) { return state == 128 || state == 130 || state == 144; }
 
@@ -55,7 +53,7 @@ int AddVDCp::spansOfLayout(const std::vector<uint8_t>& record, const std::vector
 {
     auto j = static_cast<uint32_t>(drives.size());
     if (record.size() < zrSpanListSize(j))
-        return kInvalidArguments;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     uint32_t spans = 0;
     std::memcpy(&spans, record.data() + offsetof(ZR_LD_SPAN_LIST, spanCount), sizeof spans);
     // The answer must name as many drives as were sent, in at most 8 spans,
@@ -65,7 +63,7 @@ int AddVDCp::spansOfLayout(const std::vector<uint8_t>& record, const std::vector
         named += record[offsetof(ZR_LD_SPAN_LIST, drivesPerSpan) + s];
     if (spans > ZR_SPAN_LIST_MAX_SPANS || named != j) {
         debugLog(2, "AddVDCp: the span layout names %u spans of %u drives for %u drives", spans, named, j);
-        return kInvalidArguments;
+        return ZR_STATUS_INVALID_ARGUMENTS;
     }
     auto* lists = new AddVDCp::PdLists(4);
     uint32_t index = 0;
@@ -88,7 +86,7 @@ int AddVDCp::spansOfLayout(const std::vector<uint8_t>& record, const std::vector
                 for (uint16_t i = 0; i < lists->getCount(); ++i)
                     delete lists->get(i);
                 delete lists;
-                return kInvalidArguments;
+                return ZR_STATUS_INVALID_ARGUMENTS;
             }
             list->add(found);
         }
@@ -151,7 +149,7 @@ int AddVDCp::createUserPdList(CpController* controller, CmdObject* cmd)
             debugLog(2, "Mismatch between user given drive count %d and valid drive count %d",
                      list->getCount(), n);
             delete list;
-            return kNoSuchDevice;
+            return ZR_STATUS_NO_SUCH_DEVICE;
         }
         anySSD = anySSD || ssd != 0 ? 1 : 0;
         allSSDs = ssd == n ? 1 : 0;

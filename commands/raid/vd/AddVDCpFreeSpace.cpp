@@ -22,6 +22,7 @@
 #include "model/RaidManager.h"
 #include "model/UnCfgdVdOnFreeSpOnPd.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
 namespace {
@@ -30,10 +31,7 @@ using namespace cur;
 
 constexpr uint8_t kNoVd = 255;
 constexpr uint8_t kNoStrip = 255;
-constexpr int kInvalidArguments = 3;
 constexpr int kNoRoom = 13;
-constexpr int kResourcesInUse = 11;
-constexpr int kLevelNotPossible = 30;
 
 bool listed(ArrayList<unsigned char>* list, uint8_t value)
 {
@@ -84,7 +82,7 @@ int AddVDCp::chooseFreeRegion(const std::vector<RegionUse>& regions, uint8_t aft
         *chosen = i + 1;
         return 0;
     }
-    return kInvalidArguments;
+    return ZR_STATUS_INVALID_ARGUMENTS;
 }
 
 int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi** newVdId, int vdIndex,
@@ -113,7 +111,7 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     if (rc != 0)
         return fail(rc, "");
     if (!arrays)
-        return fail(kInvalidArguments, "");
+        return fail(ZR_STATUS_INVALID_ARGUMENTS, "");
     Array* first = arrays->getCount() > 0 ? arrays->get(0) : nullptr;
     if (!first || !manager || !adapter)
         return fail(-1, "");
@@ -122,7 +120,7 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     if (rc != 0)
         return fail(rc, "");
     if (!made.usage)
-        return fail(kInvalidArguments, "");
+        return fail(ZR_STATUS_INVALID_ARGUMENTS, "");
 
     std::vector<RegionUse> uses;
     for (uint16_t i = 0; i < made.usage->getCount(); ++i) {
@@ -133,9 +131,9 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     size_t index = 0;
     rc = chooseFreeRegion(uses, afterVd, &index);
     if (rc == kNoRegionAfterVd)
-        return fail(kInvalidArguments, resource->getString(kMsgInsufficientSpaceAfterLd));
+        return fail(ZR_STATUS_INVALID_ARGUMENTS, resource->getString(kMsgInsufficientSpaceAfterLd));
     if (rc != 0)
-        return fail(kInvalidArguments, "");
+        return fail(ZR_STATUS_INVALID_ARGUMENTS, "");
     ArraySpaceInfo* region = made.usage->get(static_cast<uint16_t>(index));
 
     unCfgdVdOnFreeSp = UnCfgdVdOnFreeSpOnPd::create(target, group);
@@ -143,17 +141,17 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     if (!request)
         return fail(-1, resource->getString(kMsgNoVdsConfigured));
     if (request->getFreeSpaceList(&made.free) != 0 || !made.free || made.free->getCount() == 0)
-        return fail(kInvalidArguments, "");
+        return fail(ZR_STATUS_INVALID_ARGUMENTS, "");
     bool offered = false;
     for (uint16_t i = 0; i < made.free->getCount(); ++i)
         offered = offered || region->isEqual(made.free->get(i)) == 1;
     if (!offered)
-        return fail(kInvalidArguments, "");
+        return fail(ZR_STATUS_INVALID_ARGUMENTS, "");
     request->getAllowedRaidLevels(&made.levels, 0);
     if (!made.levels)
-        return fail(kLevelNotPossible, "Invalid RAID level");
+        return fail(ZR_STATUS_WRONG_RAID_LEVEL, "Invalid RAID level");
     if (!listed(made.levels, raidLevel))
-        return fail(kResourcesInUse,
+        return fail(ZR_STATUS_RESOURCE_IN_USE,
                     "some of the CFG resources conflict with each other or the current config.");
     request->setFreeSpace(region);
 

@@ -21,6 +21,7 @@
 #include "model/RaidManager.h"
 #include "model/UnCfgdVdOnFreshPd.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
 namespace {
@@ -29,8 +30,6 @@ using namespace cur;
 
 constexpr int kAllVds = TOKEN_OBJ_ALL;
 constexpr uint8_t kNoVd = 255;
-constexpr int kInvalidArguments = 3;
-constexpr int kResourcesInUse = 11;
 constexpr int kGigabytes = 2;
 constexpr uint32_t kMaxRowDrives = 32;
 
@@ -123,7 +122,7 @@ int AddVDCp::processtl(CpController* controller, CmdObject* cmd)
         if (rc != 0)
             return fail(rc, "");
         if (!allowed)
-            return fail(kResourcesInUse, "Configuration not allowed");
+            return fail(ZR_STATUS_RESOURCE_IN_USE, "Configuration not allowed");
     }
     int r = configSSSCD(controller, cmd);
     debugLog(4, "configSSSCD returns %d", r);
@@ -287,6 +286,6 @@ int AddVDCp::configSSSCD(CpController* controller, CmdObject* cmd)
     bool gotId = id != nullptr;
     delete id;
     if (!gotId)
-        return fail(kInvalidArguments, "");
+        return fail(ZR_STATUS_INVALID_ARGUMENTS, "");
     return c;
 }

@@ -18,6 +18,7 @@
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdRequests.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
@@ -25,8 +26,6 @@ PROCESSOR_BINDING(BbmtCp);
 
 namespace {
 
-constexpr int kStatusNotEnabled = 1;
-constexpr int kStatusInvalidVd = 12;
 constexpr uint8_t kNoTarget = 255;
 
 const char* resourceText(ResourceText n) { return Resource::getInstance()->getString(n); }
@@ -106,9 +105,9 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
                                0);
         int rc = domain->execute(&params);
         debugLog(4, "BBMLogGet returns %d", rc);
-        if (rc == kStatusNotEnabled) {
+        if (rc == ZR_STATUS_NOT_SUPPORTED) {
             handleOuput(-1, resourceText(kMsgVdBbmNotEnabled));
-            return kStatusNotEnabled;
+            return ZR_STATUS_NOT_SUPPORTED;
         }
         if (rc != 0) {
             addStatusRow(0, resourceText(kMsgGetVdBbmLogListFailed));
@@ -165,13 +164,13 @@ int BbmtCp::show(Controller* domain, ArrayList<VirtualDisk*>* vds, KeyValueListH
         DcmdMfiDpParams params(ZR_DCMD_LD_BBM_LOG_GET, mbox0, 0u, 0u, &info, sizeof info, sizeof info, 0, 0);
         int rc = domain->execute(&params);
         debugLog(4, "BBMLogGet returns %d", rc);
-        if (rc == kStatusNotEnabled) {
+        if (rc == ZR_STATUS_NOT_SUPPORTED) {
             handleOuput(-1, resourceText(kMsgVdBbmNotEnabled));
-            return kStatusNotEnabled;
+            return ZR_STATUS_NOT_SUPPORTED;
         }
-        if (rc == kStatusInvalidVd) {
-            handleOuput(kStatusInvalidVd, resourceText(kMsgInvalidVdNumberDot));
-            return kStatusInvalidVd;
+        if (rc == ZR_STATUS_NO_SUCH_DEVICE) {
+            handleOuput(ZR_STATUS_NO_SUCH_DEVICE, resourceText(kMsgInvalidVdNumberDot));
+            return ZR_STATUS_NO_SUCH_DEVICE;
         }
         if (rc != 0) {
             handleOuput(rc, resourceText(kMsgGetVdBbmLogListFailed));

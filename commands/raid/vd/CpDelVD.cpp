@@ -15,6 +15,7 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrStatus.h"
 
 PROCESSOR_BINDING(CpDelVD);
 
@@ -75,8 +76,8 @@ int CpDelVD::process_vall(KeyValueListHandle& options)
     bool force = options.countKey(cur::TOKEN_FORCE) > 0;
     if (count != 0) {
         int rc = manager->isAnyVDhasOS();
-        if (rc == 12)
-            return updateStatus(12, text(kMsgDeleteVdFailed), true, true);
+        if (rc == ZR_STATUS_NO_SUCH_DEVICE)
+            return updateStatus(ZR_STATUS_NO_SUCH_DEVICE, text(kMsgDeleteVdFailed), true, true);
         if (rc != 0 && !force)
             return updateStatus(-1, text(kMsgVdHasOsFs), true, true);
     }
@@ -89,9 +90,9 @@ int CpDelVD::process_vall(KeyValueListHandle& options)
                               Resource::getInstance()->getWord(Resource::kVdObj) + " from OS";
         return updateStatus(kNotReleased, message, true, true);
     }
-    if (rc == 102) {
+    if (rc == ZR_STATUS_CACHE_IN_USE) {
         (*responseData)[json::kLegacyMessage] = json::String("Please use 'force' option");
-        return updateStatus(102, std::string(), true, true);
+        return updateStatus(ZR_STATUS_CACHE_IN_USE, std::string(), true, true);
     }
     if (rc == 0)
         return updateStatus(0, "Configuration cleared successfully", true, true);

@@ -11,6 +11,7 @@
 #include "model/Adapter.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
@@ -30,8 +31,6 @@ const VdOpFrame::Texts kSet = {
     {"", "", ""},
     true,
 };
-
-constexpr int kRebootNeeded = 116;
 
 }  // namespace
 
@@ -81,7 +80,7 @@ uint8_t SetVdPropCp::powerPolicyFor(int value, bool maxWithCache)
 
 const char* SetVdPropCp::rowStatus(int code)
 {
-    return code == kRebootNeeded || code == 0 ? "Success" : "Failed";
+    return code == ZR_STATUS_REBOOT_REQUIRED || code == 0 ? "Success" : "Failed";
 }
 
 std::string SetVdPropCp::word() const
@@ -149,7 +148,7 @@ void SetVdPropCp::commit(int targetId, const std::string& label, const std::stri
     if (setStatus != 0)
         return failRow(targetId, label, value, noted(setStatus), setFallback);
     int c = noted(current->endUpdate());
-    if (c != 0 && c != kRebootNeeded)
+    if (c != 0 && c != ZR_STATUS_REBOOT_REQUIRED)
         return failRow(targetId, label, value, c, commitFallback);
     runningText = c != 0 ? getfwerrordescription(c) : "";
     addVdPropResultRow(targetId, label, value, c, runningText, *row);

@@ -31,7 +31,7 @@ public:
     static uint8_t cachePolicyAfter(int key, int value, uint8_t policy);
     // Byte 26 for a ds value; maxWithCache tells what Maximum writes.
     static uint8_t powerPolicyFor(int value, bool maxWithCache);
-    // The row's "Status": 116 counts as success.
+    // The row's "Status": ZR_STATUS_REBOOT_REQUIRED counts as success.
     static const char* rowStatus(int code);
 
 protected:

@@ -12,6 +12,7 @@
 #include "model/PhysicalDevice.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
@@ -262,7 +263,7 @@ void SetVdPropCp::setSecurity(int t, int value)
 
 // Hide and unhide are requests of their own, not property writes: any
 // status but 0, the reboot status included, fails the command (the row of
-// 116 still reads Success).
+// ZR_STATUS_REBOOT_REQUIRED still reads Success).
 void SetVdPropCp::setHidden(int t, int value)
 {
     if (value != cur::TOKEN_ON && value != cur::TOKEN_OFF)
@@ -318,7 +319,7 @@ SetVdPropCp::Next SetVdPropCp::setUnmap(int t, int value)
         return Next::Option;
     }
     int s = noted(current->setScsiUnmap(u));
-    if (s != 0 && s != 116) {
+    if (s != 0 && s != ZR_STATUS_REBOOT_REQUIRED) {
         failRow(t, "SCSI Unmap", label, s, "Failed to set SCSI Unmap.");
         return Next::Option;
     }

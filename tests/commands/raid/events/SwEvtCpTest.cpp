@@ -6,6 +6,7 @@
 
 #include "commands/raid/events/SwEvtCp.h"
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrStatus.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
-// The HBA library's 32-bit statuses (0 is success). An MPI request the
-// firmware refused answers 0x4000 | IOCStatus.
+// The 32-bit statuses of the libraries (0 is success): the HBA library's,
+// and those the controller-access library shares with it. An MPI request the
+// firmware refused answers 0x4000 | IOCStatus; an MFI request the firmware
+// refused answers the firmware's status (records/mfi/ZrStatus.h).
 #pragma once
 
 #include <cstdint>
@@ -30,10 +32,16 @@ constexpr uint32_t HL_ERR_MUTEX_ACQUIRE = 0x8027;
 constexpr uint32_t HL_ERR_INVALID_INPUT = 0x8037;
 constexpr uint32_t HL_ERR_NO_64BIT_DRIVER = 0x8043;
 constexpr uint32_t HL_ERR_PSOC_NOT_SUPPORTED = 0x8045;
+// The controller is busy; the transport passes it on as STATUS_CTRL_BUSY.
+constexpr uint32_t HL_ERR_BUSY = 0x8046;
 constexpr uint32_t HL_ERR_INVALID_DIRECTION = 0x8104;
 constexpr uint32_t HL_ERR_CANNOT_LOCATE = 0x8107;
 constexpr uint32_t HL_ERR_CONFIG_PAGE = 0x8111;
 constexpr uint32_t HL_ERR_OTHER_HOST = 0x8118;
+// An HBA in an invalid state that a download can recover, and one in an
+// invalid or tampered state that nothing recovers.
+constexpr uint32_t HL_ERR_ADAPTER_RECOVERABLE = 0x8135;
+constexpr uint32_t HL_ERR_ADAPTER_TAMPERED = 0x8161;
 constexpr uint32_t HL_ERR_DEVICE_NOT_FOUND = 0x820C;
 // A platform query of the drive map failed.
 constexpr uint32_t HL_ERR_PLATFORM = 0xFFFFFFFF;
