@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/CBFunctor.h"
+#include "transport/ControllerTypes.h"
 
 class CmdObject;
 class CommandProcessor;
@@ -15,7 +16,7 @@ class Controller;
 class CpController {
 public:
     CpController(Controller* controller, CmdObject* cmd);
-    virtual int getKind() { return 0; }
+    virtual int getKind() { return CTRL_TYPE_CONTROLLER; }
     virtual int execute();
     virtual Controller* getController() { return controller; }
     virtual ~CpController();
@@ -43,57 +44,57 @@ private:
 class OemCpController : public virtual CpController {
 public:
     using CpController::CpController;
-    int getKind() override { return 1; }
+    int getKind() override { return CTRL_TYPE_OEM; }
 };
 
 class ProtocolCpController : public virtual CpController {
 public:
     using CpController::CpController;
-    int getKind() override { return 2; }
+    int getKind() override { return CTRL_TYPE_PROTOCOL; }
 };
 
 class KyrCpController : public OemCpController {
 public:
     KyrCpController(Controller* c, CmdObject* cmd) : CpController(c, cmd), OemCpController(c, cmd) {}
-    int getKind() override { return 4; }
+    int getKind() override { return CTRL_TYPE_KYR; }
 };
 
 class SasCpController : public ProtocolCpController {
 public:
     SasCpController(Controller* c, CmdObject* cmd) : CpController(c, cmd), ProtocolCpController(c, cmd) {}
-    int getKind() override { return 5; }
+    int getKind() override { return CTRL_TYPE_SAS; }
 };
 
 class RAIDCpController : public virtual CpController {
 public:
     using CpController::CpController;
-    int getKind() override { return 10; }
+    int getKind() override { return CTRL_TYPE_RAID_BASE; }
 };
 
 class HwrCpController : public RAIDCpController {
 public:
     HwrCpController(Controller* c, CmdObject* cmd) : CpController(c, cmd), RAIDCpController(c, cmd) {}
-    int getKind() override { return 11; }
+    int getKind() override { return CTRL_TYPE_HWR; }
 };
 
 // RAID controllers reached through the RAID controller-access library.
 class ZorOriHwrCpController : public KyrCpController, public SasCpController, public HwrCpController {
 public:
-    static constexpr int kControllerType = 7;
+    static constexpr int kControllerType = CTRL_TYPE_ZR_HWR;
     ZorOriHwrCpController(Controller* c, CmdObject* cmd)
         : CpController(c, cmd), KyrCpController(c, cmd), SasCpController(c, cmd), HwrCpController(c, cmd)
     {
     }
-    int getKind() override { return 7; }
+    int getKind() override { return CTRL_TYPE_ZR_HWR; }
     static CpController* create(Controller* c, CmdObject* cmd) { return new ZorOriHwrCpController(c, cmd); }
 };
 
 // HBAs with IT firmware.
 class ITCpController : public KyrCpController {
 public:
-    static constexpr int kControllerType = 15;
+    static constexpr int kControllerType = CTRL_TYPE_HL_IT;
     ITCpController(Controller* c, CmdObject* cmd) : CpController(c, cmd), KyrCpController(c, cmd) {}
-    int getKind() override { return 15; }
+    int getKind() override { return CTRL_TYPE_HL_IT; }
     static CpController* create(Controller* c, CmdObject* cmd) { return new ITCpController(c, cmd); }
 };
 

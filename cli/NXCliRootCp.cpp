@@ -21,6 +21,7 @@
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 uint8_t NXCliRootCp::rootCtrlNumber = 0;
 bool NXCliRootCp::rootNoController = false;
@@ -49,7 +50,7 @@ NXCliRootCp::NXCliRootCp()
 
 CommandProcessor* NXCliRootCp::create(unsigned short kind)
 {
-    return kind == 0 ? new NXCliRootCp() : nullptr;
+    return kind == CTRL_TYPE_CONTROLLER ? new NXCliRootCp() : nullptr;
 }
 
 ArrayList<unsigned short>* NXCliRootCp::getTokenIds() { return makeIdList(rootCommandIds()); }

@@ -12,3 +12,6 @@ constexpr uint16_t CTRL_TYPE_ZR_HWR = 7;
 constexpr uint16_t CTRL_TYPE_RAID_BASE = 10;
 constexpr uint16_t CTRL_TYPE_HWR = 11;
 constexpr uint16_t CTRL_TYPE_HL_IT = 15;
+// The second HBA kind, of the IR3 library family: the HBA processors serve it
+// as well, though no controller of this system reports it.
+constexpr uint16_t CTRL_TYPE_HL_IR3 = 16;

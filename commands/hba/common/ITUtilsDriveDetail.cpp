@@ -17,15 +17,13 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 using namespace drive_detail;
 
 namespace {
 
 constexpr uint8_t kSubTypeIom = 3;
-constexpr uint8_t kKindHba = 15;
-// HBAs the library does not serve: a tape there adds nothing.
-constexpr uint8_t kKindNoLibrary = 16;
 constexpr size_t kConnectorNameSize = 40;
 constexpr size_t kWwnSize = 512;
 constexpr uint32_t kBbmSupported = 1u;
@@ -111,7 +109,7 @@ json::Object attributesSection(const Context& ctx)
         a["IOM Port number"] = text("NA");
 
     std::string connector = "N/A";
-    if (ctx.kind == kKindHba) {
+    if (ctx.kind == CTRL_TYPE_HL_IT) {
         char name[kConnectorNameSize] = {};
         ITUtils::getPDConnectorName(ctx.controller, name, sizeof name, ctx.ctrlInfo, pd);
         name[sizeof name - 1] = '\0';
@@ -240,7 +238,8 @@ int ITUtils::hlPdInfoDetail(Controller* controller, json::Object& out, uint16_t 
         diskReport(ctx, out);
         break;
     case 0x01:
-        if (ctx.kind == kKindNoLibrary)
+        // HBAs the library does not serve: a tape there adds nothing.
+        if (ctx.kind == CTRL_TYPE_HL_IR3)
             return 0;
         tapeReport(ctx, out);
         break;

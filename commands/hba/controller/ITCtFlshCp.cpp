@@ -21,6 +21,7 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiFlash.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITCtFlshCp);
 
@@ -138,7 +139,7 @@ bool wordAt(const std::vector<uint8_t>& image, uint64_t offset, uint32_t* word)
 CommandProcessor* ITCtFlshCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITCtFlshCp>(kind, kinds, {15, 16});
+    return createForKinds<ITCtFlshCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITCtFlshCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_FWFLASH}); }
@@ -256,7 +257,7 @@ std::string ITCtFlshCp::noresetRefusal(const Checks& c, uint8_t controllerKind, 
         return c.packageDowngrade ? "noreset option is not allowed during package downgrade." : "";
     if (c.downgrade)
         return "noreset option is not allowed during firmware downgrade";
-    if (c.sameMajor && controllerKind == 15 && c.imageNvdata < running.nvdata)
+    if (c.sameMajor && controllerKind == CTRL_TYPE_HL_IT && c.imageNvdata < running.nvdata)
         return "NVDATA mismatch found.noreset option is not allowed";
     return "";
 }
@@ -310,7 +311,7 @@ int ITCtFlshCp::psocComponent(ImageHandler& handler, uint16_t partNumber, bool* 
 int ITCtFlshCp::psocPath(uint8_t kind, uint32_t ctrlId, const std::vector<uint8_t>& file,
                          const uint8_t* ctrlInfo, bool valid)
 {
-    if (kind == 16)
+    if (kind == CTRL_TYPE_HL_IR3)
         return handleOuput(-1, "PSoC programming is not supported on this controller");
     if (!valid) {
         char text[96];
@@ -368,8 +369,8 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
     if (path.empty())
         return handleOuput(-1, "source file name is missing");
     if (has(cur::TOKEN_FORCE_HCB))
-        return handleOuput(-1, kind == 16 ? "ForceHCB option is unsupported."
-                                          : "ForceHCB option is unsupported in this platform.");
+        return handleOuput(-1, kind == CTRL_TYPE_HL_IR3 ? "ForceHCB option is unsupported."
+                                                        : "ForceHCB option is unsupported in this platform.");
     long length = 0;
     if (getFileLength(path.c_str(), &length) != 0) {
         char text[512];
@@ -413,11 +414,12 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
     const bool noverchk = has(cur::TOKEN_NOVERCHK);
     if (checks.firmware) {
         const FileKind fk = fileKind(image);
-        if (fk == FileKind::Package && kind == 16)
+        if (fk == FileKind::Package && kind == CTRL_TYPE_HL_IR3)
             return handleOuput(-1, "Unsupported image.");
         const bool accepted =
-            kind == 16 ? fk == FileKind::FullSignature
-                       : fk == FileKind::Brisa || fk == FileKind::MaskedSignature || fk == FileKind::Package;
+            kind == CTRL_TYPE_HL_IR3
+                ? fk == FileKind::FullSignature
+                : fk == FileKind::Brisa || fk == FileKind::MaskedSignature || fk == FileKind::Package;
         Versions ofImage;
         if (!accepted || !imageVersions(fk, image, &ofImage))
             return handleOuput(-1, kInvalidSignature);
@@ -442,17 +444,17 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
         noreset = true;
     }
     bool allowOlder = false;
-    if (checks.firmware && (checks.downgrade || (checks.packageDowngrade && kind == 15))) {
+    if (checks.firmware && (checks.downgrade || (checks.packageDowngrade && kind == CTRL_TYPE_HL_IT))) {
         if (!noverchk)
             return handleOuput(-1, kOlderImage);
         // On kind 15 the library takes the older image without the flag.
-        allowOlder = kind == 16;
+        allowOlder = kind == CTRL_TYPE_HL_IR3;
     }
     if (cpld) {
         const ZR_CTRL_INFO* ci = reinterpret_cast<const ZR_CTRL_INFO*>(info.data());
         const std::string product(ci->productName, strnlen(ci->productName, sizeof ci->productName));
         const std::string& model = debugLogSettings().cpldBoardModel;
-        if (kind == 16 || model.empty() || product != model)
+        if (kind == CTRL_TYPE_HL_IR3 || model.empty() || product != model)
             return handleOuput(-1, "CPLD download is un-supported");
     }
 
@@ -482,7 +484,7 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
                           : cpld    ? "CPLD Flash Successful"
                                     : "Firmware Flash Successful";
     handleOuput(0, success);
-    if (kind == 16 && !noreset) {
+    if (kind == CTRL_TYPE_HL_IR3 && !noreset) {
         debugLog(3, "ITCtFlshCp::process - Issuing reset");
         LibCommand reset = libControllerCommand(HL_CTRL_CMD_TYPE, kResetCtrl, ctrlId, nullptr, 0);
         int r = it_request::send(kind, reset);

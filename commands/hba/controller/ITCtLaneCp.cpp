@@ -15,6 +15,7 @@
 #include "commands/hba/controller/ITCtPhyCp.h"
 #include "grammar/Tokens.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITCtLaneCp);
 
@@ -38,7 +39,7 @@ constexpr uint32_t kHandleForm = 0x20000000;
 CommandProcessor* ITCtLaneCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<ITCtLaneCp>(kind, kinds, {15});
+    return createForKinds<ITCtLaneCp>(kind, kinds, {CTRL_TYPE_HL_IT});
 }
 
 ArrayList<unsigned short>* ITCtLaneCp::getSubTokenIds()
@@ -196,7 +197,7 @@ int ITCtLaneCp::process(CpController* controller, CmdObject* cmd)
     uint32_t ctrlId = 0;
     ITUtils::getKindAndCtrlId(controller ? controller->getController() : nullptr, &kind, &ctrlId);
     KeyValueListHandle options(cmd);
-    if (options.countKey(cur::TOKEN_ALL) > 0 || kind == 16)
+    if (options.countKey(cur::TOKEN_ALL) > 0 || kind == CTRL_TYPE_HL_IR3)
         return handleOuput(-1, "Un-supported command");
     if (!it_request::hasProvider(kind))
         return handleOuput(-1, it_request::kNoProviderText);

@@ -13,6 +13,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITCtPhyCp);
 
@@ -109,7 +110,7 @@ const ITCtPhyCp::EventName ITCtPhyCp::pcieLinkEventNames[] = {
 CommandProcessor* ITCtPhyCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITCtPhyCp>(kind, kinds, {15, 16});
+    return createForKinds<ITCtPhyCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITCtPhyCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_PHYINFO}); }
@@ -340,7 +341,7 @@ int ITCtPhyCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(-1, "Un-supported command");
     const bool changes = options.countKey(cur::TOKEN_STATE) > 0 || options.countKey(cur::TOKEN_RESET) > 0 ||
                          options.countKey(cur::TOKEN_HARD) > 0;
-    if (changes && kind == 16)
+    if (changes && kind == CTRL_TYPE_HL_IR3)
         return handleOuput(-1, "Un-supported Command");
     if (options.countKey(cur::TOKEN_PHY_LINK_SPEED) > 0 && options.countKey(cur::TOKEN_COMPARE) == 0)
         return handleOuput(-1, "Un-supported command");

@@ -15,6 +15,7 @@
 #include "grammar/Tokens.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mpi/ItDiagRecords.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITDiagBuf);
 
@@ -63,7 +64,7 @@ std::string format(const char* pattern, unsigned value)
 CommandProcessor* ITDiagBuf::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITDiagBuf>(kind, kinds, {15, 16});
+    return createForKinds<ITDiagBuf>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITDiagBuf::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_DIAG_BUFF}); }

@@ -10,6 +10,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITEraseCp);
 
@@ -24,7 +25,7 @@ constexpr uint32_t kEraseWord2 = 2;
 CommandProcessor* ITEraseCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<ITEraseCp>(kind, kinds, {15});
+    return createForKinds<ITEraseCp>(kind, kinds, {CTRL_TYPE_HL_IT});
 }
 
 ArrayList<unsigned short>* ITEraseCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_ERASE}); }

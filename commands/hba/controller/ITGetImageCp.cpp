@@ -16,6 +16,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITGetImageCp);
 
@@ -50,7 +51,7 @@ const Region kRegions[] = {
 CommandProcessor* ITGetImageCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITGetImageCp>(kind, kinds, {15, 16});
+    return createForKinds<ITGetImageCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITGetImageCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_GET_IMAGE}); }

@@ -8,13 +8,14 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITRestartCp);
 
 CommandProcessor* ITRestartCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITRestartCp>(kind, kinds, {15, 16});
+    return createForKinds<ITRestartCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITRestartCp::getSubTokenIds()

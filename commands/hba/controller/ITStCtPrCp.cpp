@@ -17,6 +17,7 @@
 #include "grammar/Tokens.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITStCtPrCp);
 
@@ -26,7 +27,6 @@ using it_request::get;
 using it_request::PageRequest;
 using it_request::put;
 
-constexpr uint8_t kSecondHbaKind = 16;
 constexpr uint32_t kMfgPage0Bytes = sizeof(MpiManufacturingPage0);
 constexpr size_t kBoardFieldWidth = sizeof(MpiManufacturingPage0::boardName);
 // Seventeen characters are accepted; the field keeps sixteen.
@@ -75,7 +75,7 @@ bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 CommandProcessor* ITStCtPrCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITStCtPrCp>(kind, kinds, {15, 16});
+    return createForKinds<ITStCtPrCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITStCtPrCp::getSubTokenIds()
@@ -395,7 +395,7 @@ int ITStCtPrCp::process(CpController* controller, CmdObject* cmd)
         } else if (options.countKey(cur::TOKEN_SASADD) > 0 || options.countKey(cur::TOKEN_SASADDHI) > 0) {
             pass = setSasAddress(controller, cmd, &result);
         } else if (options.countKey(cur::TOKEN_HTB) > 0) {
-            if (kind == kSecondHbaKind)
+            if (kind == CTRL_TYPE_HL_IR3)
                 return handleOuput(-1, "Un-supported Command");
             pass = setHtb(options, &result);
         } else if (options.countKey(cur::TOKEN_REFCLOCK) > 0) {

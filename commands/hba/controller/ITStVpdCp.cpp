@@ -19,6 +19,7 @@
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
 #include "records/hostlink/HlStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITStVpdCp);
 
@@ -50,7 +51,7 @@ void print(const std::string& text) { printMessage(kPrintText, text.c_str()); }
 CommandProcessor* ITStVpdCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITStVpdCp>(kind, kinds, {15, 16});
+    return createForKinds<ITStVpdCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITStVpdCp::getSubTokenIds()

@@ -14,6 +14,7 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITSwCtAlCp);
 
@@ -53,7 +54,7 @@ ITSwCtAlCp::ITSwCtAlCp() = default;
 CommandProcessor* ITSwCtAlCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITSwCtAlCp>(kind, kinds, {15, 16});
+    return createForKinds<ITSwCtAlCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITSwCtAlCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_SWALL}); }

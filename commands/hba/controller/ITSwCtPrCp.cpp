@@ -23,6 +23,7 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mpi/MpiPages.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITSwCtPrCp);
 
@@ -78,7 +79,7 @@ int sendRequest(uint8_t kind, LibCommand& command, const char* failure)
 CommandProcessor* ITSwCtPrCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITSwCtPrCp>(kind, kinds, {15, 16});
+    return createForKinds<ITSwCtPrCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITSwCtPrCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_INFO}); }

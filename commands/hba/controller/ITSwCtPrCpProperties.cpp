@@ -15,6 +15,7 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
+#include "transport/ControllerTypes.h"
 
 using it_request::get;
 
@@ -25,7 +26,6 @@ constexpr int kGoOn = 0;
 constexpr int kStop = 1;
 constexpr int kUnsupported = 2;
 
-constexpr uint8_t kSecondHbaKind = 16;
 constexpr size_t kMfgPage5SasAddress =
     offsetof(MpiManufacturingPage5, phy) + offsetof(MpiManufacturing5Phy, wwid);
 constexpr size_t kBoardFieldWidth = sizeof(MpiManufacturingPage0::boardName);
@@ -147,7 +147,7 @@ int ITSwCtPrCp::showProperty(uint8_t kind, uint32_t ctrlId, int key)
         return kGoOn;
     }
     case cur::TOKEN_HTB: {
-        if (kindOf == kSecondHbaKind)
+        if (kindOf == CTRL_TYPE_HL_IR3)
             return kUnsupported;
         uint32_t maxSize = 0, minSize = 0, decSize = 0;
         runningStatus = ITUtils::getHTBInfo(kind, ctrlId, &maxSize, &minSize, &decSize);

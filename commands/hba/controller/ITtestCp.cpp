@@ -17,6 +17,7 @@
 #include "model/RaidManager.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITtestCp);
 
@@ -49,7 +50,7 @@ bool componentVersion(const ZR_CTRL_INFO& info, const char* prefix, std::string&
 CommandProcessor* ITtestCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITtestCp>(kind, kinds, {15, 16});
+    return createForKinds<ITtestCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITtestCp::getSubTokenIds()
@@ -93,7 +94,7 @@ int ITtestCp::getFileSize(const char* path, uint32_t* size)
 int ITtestCp::compareProductId(uint8_t kind, uint32_t ctrlId, const char* given)
 {
     debugLog(4, "ITtestCp::process - Testing Firmware product ID");
-    if (kind != 16)
+    if (kind != CTRL_TYPE_HL_IR3)
         return handleOuput(-1, "Un-supported Command");
     LibCommand lengthRequest = it_request::imageUploadCommand(ctrlId, kFirmwareImage, nullptr, 0);
     if (it_request::send(kind, lengthRequest) != 0 || lengthRequest.dataSize == 0)

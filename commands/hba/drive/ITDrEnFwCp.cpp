@@ -16,6 +16,7 @@
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITDrEnFwCp);
 
@@ -42,7 +43,7 @@ ITDrEnFwCp::ITDrEnFwCp() { *operationName = "Firmware Download"; }
 CommandProcessor* ITDrEnFwCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITDrEnFwCp>(kind, kinds, {15, 16});
+    return createForKinds<ITDrEnFwCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITDrEnFwCp::getSubTokenIds()

@@ -13,6 +13,7 @@
 #include "commands/hba/drive/ITShwDrvCp.h"
 #include "grammar/Tokens.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITDrlocateCp);
 
@@ -27,7 +28,7 @@ constexpr ITDrlocateCp::Texts kStart{"ITDrlocateCp", kStartLocate, "Start Drive 
 CommandProcessor* ITDrlocateCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITDrlocateCp>(kind, kinds, {15, 16});
+    return createForKinds<ITDrlocateCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITDrlocateCp::getSubTokenIds()

@@ -13,6 +13,7 @@
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdIdMfi.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITShwDrvCp);
 
@@ -36,7 +37,7 @@ ITShwDrvCp::ITShwDrvCp() { *operationName = "Show Drive Information"; }
 CommandProcessor* ITShwDrvCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITShwDrvCp>(kind, kinds, {15, 16});
+    return createForKinds<ITShwDrvCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITShwDrvCp::getSubTokenIds()

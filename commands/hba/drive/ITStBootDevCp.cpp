@@ -13,6 +13,7 @@
 #include "grammar/Tokens.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/MpiPages.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITStBootDevCp);
 
@@ -45,7 +46,7 @@ int sendBiosPage2(uint8_t kind, uint32_t ctrlId, PageRequest& request, uint8_t a
 CommandProcessor* ITStBootDevCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITStBootDevCp>(kind, kinds, {15, 16});
+    return createForKinds<ITStBootDevCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITStBootDevCp::getSubTokenIds()

@@ -3,6 +3,7 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITStopDrCp);
 
@@ -15,7 +16,7 @@ constexpr ITDrlocateCp::Texts kStop{"ITStopDrCp", 9, "Stop Drive Locate", "Stop 
 CommandProcessor* ITStopDrCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITStopDrCp>(kind, kinds, {15, 16});
+    return createForKinds<ITStopDrCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITStopDrCp::getSubTokenIds()

@@ -18,6 +18,7 @@
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITShwEncCp);
 
@@ -70,7 +71,7 @@ ITShwEncCp::~ITShwEncCp() { delete[] enclosures; }
 CommandProcessor* ITShwEncCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITShwEncCp>(kind, kinds, {15, 16});
+    return createForKinds<ITShwEncCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITShwEncCp::getSubTokenIds()

@@ -19,6 +19,7 @@
 #include "mfi/ExtEnclList.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITStEncCp);
 
@@ -36,7 +37,7 @@ ITStEncCp::~ITStEncCp() { delete[] enclosures; }
 CommandProcessor* ITStEncCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITStEncCp>(kind, kinds, {15, 16});
+    return createForKinds<ITStEncCp>(kind, kinds, {CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* ITStEncCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SET_ENCL_INFO}); }

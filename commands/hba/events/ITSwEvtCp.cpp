@@ -15,6 +15,7 @@
 #include "records/mpi/MpiPages.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITSwEvtCp);
 
@@ -66,7 +67,7 @@ json::Array counterRows(const uint8_t* page, const char* const* names, uint32_t 
 CommandProcessor* ITSwEvtCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<ITSwEvtCp>(kind, kinds, {15});
+    return createForKinds<ITSwEvtCp>(kind, kinds, {CTRL_TYPE_HL_IT});
 }
 
 ArrayList<unsigned short>* ITSwEvtCp::getSubTokenIds()

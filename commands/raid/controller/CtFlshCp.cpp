@@ -16,6 +16,7 @@
 #include "model/Adapter.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "transport/ControllerTypes.h"
 #include "transport/SystemVmware.h"
 
 PROCESSOR_BINDING(CtFlshCp);
@@ -54,7 +55,7 @@ std::string tagText(const _FLASH_HDR& header) { return textOf(header.tag, sizeof
 CommandProcessor* CtFlshCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<CtFlshCp>(kind, kinds, {7});
+    return createForKinds<CtFlshCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 CtFlshCp::CtFlshCp()

@@ -16,6 +16,7 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrFlashImage.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(CtGGFlashCp);
 
@@ -31,7 +32,7 @@ uint32_t updateComponentCrc(uint8_t* component)
 CommandProcessor* CtGGFlashCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<CtGGFlashCp>(kind, kinds, {7});
+    return createForKinds<CtGGFlashCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CtGGFlashCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_GG_FLASH}); }

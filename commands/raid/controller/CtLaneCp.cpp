@@ -20,6 +20,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrSasTopology.h"
 #include "records/mfi/ZrStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(CtLaneCp);
 
@@ -54,7 +55,7 @@ uint32_t laneCount(const ZR_PCIE_LANE_CONNECTIONS& lanes)
 CommandProcessor* CtLaneCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<CtLaneCp>(kind, served, {7});
+    return createForKinds<CtLaneCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CtLaneCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_LANEINFO}); }

@@ -8,6 +8,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(CtModeMuxCp);
 
@@ -35,7 +36,7 @@ uint8_t modeOfToken(int token)
 CommandProcessor* CtModeMuxCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<CtModeMuxCp>(kind, served, {7});
+    return createForKinds<CtModeMuxCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CtModeMuxCp::getSubTokenIds()

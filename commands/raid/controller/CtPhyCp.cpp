@@ -14,6 +14,7 @@
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrSasMux.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
 
 PROCESSOR_BINDING(CtPhyCp);
@@ -59,7 +60,7 @@ CtPhyCp::CtPhyCp() = default;
 CommandProcessor* CtPhyCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<CtPhyCp>(kind, served, {7});
+    return createForKinds<CtPhyCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CtPhyCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_PHYINFO}); }

@@ -14,6 +14,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrPersonality.h"
 #include "records/mfi/ZrStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(CtProfileCp);
 
@@ -45,7 +46,7 @@ Adapter* adapterOf(CpController* controller)
 CommandProcessor* CtProfileCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<CtProfileCp>(kind, served, {7});
+    return createForKinds<CtProfileCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CtProfileCp::getSubTokenIds()

@@ -15,6 +15,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(DeqLgCp);
 
@@ -27,7 +28,7 @@ const char* const kReadFailed = "Error reading firmware term log data.\n";
 CommandProcessor* DeqLgCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<DeqLgCp>(kind, served, {7});
+    return createForKinds<DeqLgCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* DeqLgCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_DQLOG}); }

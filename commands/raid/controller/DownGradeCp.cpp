@@ -5,6 +5,7 @@
 #include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(DownGradeCp);
 
@@ -26,7 +27,7 @@ DownGradeCp::DownGradeCp() : MaintenanceCp(kTexts) {}
 CommandProcessor* DownGradeCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<DownGradeCp>(kind, served, {7});
+    return createForKinds<DownGradeCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* DownGradeCp::getSubTokenIds()

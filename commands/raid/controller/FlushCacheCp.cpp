@@ -5,6 +5,7 @@
 #include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(FlushCacheCp);
 
@@ -26,7 +27,7 @@ FlushCacheCp::FlushCacheCp() : MaintenanceCp(kTexts) {}
 CommandProcessor* FlushCacheCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<FlushCacheCp>(kind, served, {7});
+    return createForKinds<FlushCacheCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* FlushCacheCp::getSubTokenIds()

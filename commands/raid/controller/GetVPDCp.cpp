@@ -18,6 +18,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
 
 PROCESSOR_BINDING(GetVPDCp);
@@ -64,7 +65,7 @@ GetVPDCp::GetVPDCp() { *operationName = "Get VPD"; }
 CommandProcessor* GetVPDCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<GetVPDCp>(kind, served, {7});
+    return createForKinds<GetVPDCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* GetVPDCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_GET_VPD}); }

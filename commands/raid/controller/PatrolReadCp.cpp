@@ -10,6 +10,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(StrtCtrP);
 PROCESSOR_BINDING(StopCtrP);
@@ -76,7 +77,7 @@ StrtCtrP::StrtCtrP() : PatrolReadCp("Entering StrtCtrP::process", kMethodDashRes
 CommandProcessor* StrtCtrP::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<StrtCtrP>(kind, served, {7});
+    return createForKinds<StrtCtrP>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StrtCtrP::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_START}); }
@@ -94,7 +95,7 @@ StopCtrP::StopCtrP() : PatrolReadCp("Entering StopCtrP::process", kMethodDashRes
 CommandProcessor* StopCtrP::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<StopCtrP>(kind, served, {7});
+    return createForKinds<StopCtrP>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StopCtrP::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_STOP}); }
@@ -118,7 +119,7 @@ SusCtrP::SusCtrP() : PatrolReadCp("Entering SusCtrP::process", kMethodFailedResu
 CommandProcessor* SusCtrP::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<SusCtrP>(kind, served, {7});
+    return createForKinds<SusCtrP>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SusCtrP::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_SUSPEND}); }
@@ -150,7 +151,7 @@ ResCtrP::ResCtrP() : PatrolReadCp("Entering ResCtrP::process", kMethodFailedResu
 CommandProcessor* ResCtrP::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<ResCtrP>(kind, served, {7});
+    return createForKinds<ResCtrP>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ResCtrP::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_RESUME}); }

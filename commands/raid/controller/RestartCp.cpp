@@ -5,6 +5,7 @@
 #include "commands/raid/controller/MaintenanceCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(RestartCp);
 
@@ -26,7 +27,7 @@ RestartCp::RestartCp() : MaintenanceCp(kTexts) {}
 CommandProcessor* RestartCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<RestartCp>(kind, served, {7});
+    return createForKinds<RestartCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* RestartCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_RESTART}); }

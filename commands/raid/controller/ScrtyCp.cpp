@@ -12,6 +12,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ScrtyCp);
 
@@ -40,7 +41,7 @@ bool isOn(const KeyValue* kv)
 CommandProcessor* ScrtyCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<ScrtyCp>(kind, served, {7});
+    return createForKinds<ScrtyCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ScrtyCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_SCRTY}); }

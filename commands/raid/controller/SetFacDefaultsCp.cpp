@@ -7,6 +7,7 @@
 #include "model/Adapter.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SetFacDefaultsCp);
 
@@ -28,7 +29,7 @@ SetFacDefaultsCp::SetFacDefaultsCp() : MaintenanceCp(kTexts) {}
 CommandProcessor* SetFacDefaultsCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<SetFacDefaultsCp>(kind, served, {7});
+    return createForKinds<SetFacDefaultsCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SetFacDefaultsCp::getSubTokenIds()

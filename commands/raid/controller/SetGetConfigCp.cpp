@@ -9,6 +9,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SetGetConfigCp);
 
@@ -31,7 +32,7 @@ SetGetConfigCp::SetGetConfigCp() { *operationName = "Adapter configuration"; }
 CommandProcessor* SetGetConfigCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<SetGetConfigCp>(kind, served, {7});
+    return createForKinds<SetGetConfigCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SetGetConfigCp::getSubTokenIds()

@@ -16,6 +16,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SetPersonalityCp);
 
@@ -122,7 +123,7 @@ std::string SetPersonalityCp::behaviourText(const std::string& value)
 CommandProcessor* SetPersonalityCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<SetPersonalityCp>(kind, served, {7});
+    return createForKinds<SetPersonalityCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SetPersonalityCp::getSubTokenIds()

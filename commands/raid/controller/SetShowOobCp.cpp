@@ -21,6 +21,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SetShowOobCp);
 
@@ -147,7 +148,7 @@ uint32_t oobFlagsForSet(uint32_t flags, bool pcie, int spdm, int pldm)
 CommandProcessor* SetShowOobCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(3);
-    return createForKinds<SetShowOobCp>(kind, served, {7, 15, 16});
+    return createForKinds<SetShowOobCp>(kind, served, {CTRL_TYPE_ZR_HWR, CTRL_TYPE_HL_IT, CTRL_TYPE_HL_IR3});
 }
 
 ArrayList<unsigned short>* SetShowOobCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_OOBINFO}); }

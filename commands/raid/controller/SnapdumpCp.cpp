@@ -16,6 +16,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SnapdumpCp);
 
@@ -83,7 +84,7 @@ std::string snapdumpFileName(uint8_t controller, const ZR_SNAPDUMP_HEADER& entry
 CommandProcessor* SnapdumpCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<SnapdumpCp>(kind, served, {7});
+    return createForKinds<SnapdumpCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SnapdumpCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SNAPDUMP}); }

@@ -19,6 +19,7 @@
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SpdmSecurityCp);
 
@@ -57,7 +58,7 @@ std::string normalizeSubject(const std::string& line)
 CommandProcessor* SpdmSecurityCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<SpdmSecurityCp>(kind, served, {7, 15});
+    return createForKinds<SpdmSecurityCp>(kind, served, {CTRL_TYPE_ZR_HWR, CTRL_TYPE_HL_IT});
 }
 
 ArrayList<unsigned short>* SpdmSecurityCp::getSubTokenIds()
@@ -96,7 +97,7 @@ int SpdmSecurityCp::process(CpController* controller, CmdObject* cmd)
     debugLog(3, "Entering SpdmSecurityCp::process");
     Controller* domain = controller ? controller->getController() : nullptr;
     family = domain && domain->getControllerId() ? domain->getControllerId()->getFamily() : 0;
-    if (family == 16)
+    if (family == CTRL_FAMILY_HOSTLINK_IT2)
         return handleOuput(-1, "Un-supported Command");
     RaidManager* manager = rootRaidManager;
     int rc = manager ? manager->getAdapter(&adapter) : -1;

@@ -12,6 +12,7 @@
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mfi/ZrStatus.h"
 #include "records/mpi/MpiDeviceMessages.h"
+#include "transport/ControllerId.h"
 
 class Adapter;
 
@@ -36,7 +37,7 @@ public:
     int validateAndReadSubject();
 
 private:
-    bool isHba() const { return family == 15; }
+    bool isHba() const { return family == CTRL_FAMILY_HOSTLINK_IT; }
     std::string statusText(int status);
     int pageEmptyStatus() const
     {

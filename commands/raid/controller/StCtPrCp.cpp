@@ -20,6 +20,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(StCtPrCp);
 
@@ -54,7 +55,7 @@ std::string withNumber(const char* text, uint32_t number)
 CommandProcessor* StCtPrCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<StCtPrCp>(kind, kinds, {7});
+    return createForKinds<StCtPrCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StCtPrCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SET_CTRL_PROPS}); }

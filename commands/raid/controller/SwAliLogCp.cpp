@@ -21,6 +21,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrBbu.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/SystemVmware.h"
 
 PROCESSOR_BINDING(SwAliLogCp);
@@ -64,7 +65,7 @@ std::string cutField(const std::string& line, size_t offset, size_t length, char
 CommandProcessor* SwAliLogCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(4);
-    return createForKinds<SwAliLogCp>(kind, served, {7});
+    return createForKinds<SwAliLogCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SwAliLogCp::getSubTokenIds()

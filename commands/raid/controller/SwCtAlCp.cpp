@@ -24,6 +24,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SwCtAlCp);
 
@@ -49,7 +50,7 @@ int lowByte(int status)
 CommandProcessor* SwCtAlCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<SwCtAlCp>(kind, kinds, {7});
+    return createForKinds<SwCtAlCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SwCtAlCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_SWALL}); }
@@ -192,7 +193,7 @@ int SwCtAlCp::process(CpController* controller, CmdObject* cmd)
 
     {
         KeyValueListHandle options(cmd);
-        std::unique_ptr<CommandProcessor> made(ForeignCp::create(7));
+        std::unique_ptr<CommandProcessor> made(ForeignCp::create(CTRL_TYPE_ZR_HWR));
         auto* foreign = static_cast<ForeignCp*>(made.get());
         int result = lowByte(foreign ? foreign->process_show(options, 1) : -1);
         debugLog(4, "SwCtAlCp::process ForeignCp::process_show retCode=%d", result);

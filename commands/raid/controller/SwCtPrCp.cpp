@@ -21,6 +21,7 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SwCtPrCp);
 
@@ -41,7 +42,7 @@ int SwCtPrCp::lowByte(int status)
 CommandProcessor* SwCtPrCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<SwCtPrCp>(kind, kinds, {7});
+    return createForKinds<SwCtPrCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SwCtPrCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_INFO}); }
@@ -134,7 +135,7 @@ int SwCtPrCp::runSummary(CpController* controller, RaidManager* manager, KeyValu
         section(adapter->getDualImagesInfo(response), "Failed to get Dual Images Information", false);
 
     {
-        std::unique_ptr<CommandProcessor> made(ForeignCp::create(7));
+        std::unique_ptr<CommandProcessor> made(ForeignCp::create(CTRL_TYPE_ZR_HWR));
         auto* foreign = static_cast<ForeignCp*>(made.get());
         int result = foreign ? foreign->process_show(options, 1) : -1;
         debugLog(4, "SwCtPrCp::process calling ForeignCp::process_show retCode=%d", result);

@@ -23,6 +23,7 @@
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ int SwCtPrCp::getEncInfoTable(CpController* controller)
 int SwCtPrCp::getBBUInfoTable(CpController* controller)
 {
     debugLog(3, "Entering SwCtPrCp::getBBUInfoTable");
-    std::unique_ptr<CommandProcessor> made(SwBbuCp::create(7));
+    std::unique_ptr<CommandProcessor> made(SwBbuCp::create(CTRL_TYPE_ZR_HWR));
     auto* module = static_cast<SwBbuCp*>(made.get());
     int result = module ? module->handleBbuShowInfo(controller, *responseData) : -1;
     // No module, or firmware that does not know the request, is no failure.

@@ -18,6 +18,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(TrmLgCP);
 
@@ -71,7 +72,7 @@ const HistorySetting& settingOf(const std::string& value)
 CommandProcessor* TrmLgCP::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<TrmLgCP>(kind, served, {7});
+    return createForKinds<TrmLgCP>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* TrmLgCP::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_TRMLOG}); }

@@ -14,6 +14,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrConfig.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(AddHSPCp);
 
@@ -35,7 +36,7 @@ AddHSPCp::AddHSPCp() { *operationName = std::string("Add ") + word(Resource::kOb
 CommandProcessor* AddHSPCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<AddHSPCp>(kind, served, {7});
+    return createForKinds<AddHSPCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* AddHSPCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_ADD_HSP_DRIVE}); }

@@ -7,6 +7,7 @@
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
 #include "model/PhysicalDevice.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(DeleteHSPCp);
 
@@ -18,7 +19,7 @@ DeleteHSPCp::DeleteHSPCp()
 CommandProcessor* DeleteHSPCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<DeleteHSPCp>(kind, served, {7});
+    return createForKinds<DeleteHSPCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* DeleteHSPCp::getSubTokenIds()

@@ -16,7 +16,9 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(DpmStatCp);
 
@@ -70,7 +72,7 @@ const char* getDpmRaLegend()
 CommandProcessor* DpmStatCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(4);
-    return createForKinds<DpmStatCp>(kind, served, {7});
+    return createForKinds<DpmStatCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* DpmStatCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_DPM}); }

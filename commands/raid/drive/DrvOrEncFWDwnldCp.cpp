@@ -24,6 +24,7 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/HostlinkMfiDp.h"
 
@@ -51,7 +52,7 @@ DrvOrEncFWDwnldCp::DrvOrEncFWDwnldCp() { *operationName = "Firmware Download"; }
 CommandProcessor* DrvOrEncFWDwnldCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<DrvOrEncFWDwnldCp>(kind, served, {7});
+    return createForKinds<DrvOrEncFWDwnldCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* DrvOrEncFWDwnldCp::getSubTokenIds()

@@ -16,6 +16,7 @@
 #include "model/DiskGroup.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(InsertDrvCp);
 
@@ -37,7 +38,7 @@ InsertDrvCp::InsertDrvCp() { *operationName = "Insert Drive"; }
 CommandProcessor* InsertDrvCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<InsertDrvCp>(kind, served, {7});
+    return createForKinds<InsertDrvCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* InsertDrvCp::getSubTokenIds()

@@ -15,6 +15,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(NvmeErrorHandlerCp);
 
@@ -67,7 +68,7 @@ const char* nvmeInitErrorReason(uint8_t reason)
 CommandProcessor* NvmeErrorHandlerCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<NvmeErrorHandlerCp>(kind, served, {7});
+    return createForKinds<NvmeErrorHandlerCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* NvmeErrorHandlerCp::getSubTokenIds()

@@ -4,6 +4,7 @@
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
 #include "model/PhysicalDevice.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(PauseDrvOps);
 
@@ -28,7 +29,7 @@ PauseDrvOps::PauseDrvOps() : DriveSuspendResume(kPause) {}
 CommandProcessor* PauseDrvOps::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<PauseDrvOps>(kind, served, {7});
+    return createForKinds<PauseDrvOps>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* PauseDrvOps::getSubTokenIds()

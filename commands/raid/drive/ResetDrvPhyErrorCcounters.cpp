@@ -17,6 +17,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ResetDrvPhyErrorCcounters);
 
@@ -48,7 +49,7 @@ struct SlotList {
 CommandProcessor* ResetDrvPhyErrorCcounters::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<ResetDrvPhyErrorCcounters>(kind, served, {7});
+    return createForKinds<ResetDrvPhyErrorCcounters>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ResetDrvPhyErrorCcounters::getSubTokenIds()

@@ -4,6 +4,7 @@
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
 #include "model/PhysicalDevice.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ResumeDrvOps);
 
@@ -28,7 +29,7 @@ ResumeDrvOps::ResumeDrvOps() : DriveSuspendResume(kResume) {}
 CommandProcessor* ResumeDrvOps::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<ResumeDrvOps>(kind, served, {7});
+    return createForKinds<ResumeDrvOps>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ResumeDrvOps::getSubTokenIds()

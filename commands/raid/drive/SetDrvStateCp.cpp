@@ -16,6 +16,7 @@
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SetDrvStateCp);
 
@@ -40,7 +41,7 @@ bool isHba(CpController* controller)
 CommandProcessor* SetDrvStateCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<SetDrvStateCp>(kind, served, {7});
+    return createForKinds<SetDrvStateCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SetDrvStateCp::getSubTokenIds()

@@ -19,6 +19,7 @@
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ShowDriveCp);
 
@@ -33,7 +34,7 @@ ShowDriveCp::ShowDriveCp() { *operationName = "Show Drive Information"; }
 CommandProcessor* ShowDriveCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<ShowDriveCp>(kind, served, {7});
+    return createForKinds<ShowDriveCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ShowDriveCp::getSubTokenIds()

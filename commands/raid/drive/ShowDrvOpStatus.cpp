@@ -18,6 +18,7 @@
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
 
 PROCESSOR_BINDING(ShowDrvOpStatus);
@@ -75,7 +76,7 @@ void notInProgress(json::Object& row)
 CommandProcessor* ShowDrvOpStatus::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<ShowDrvOpStatus>(kind, served, {7});
+    return createForKinds<ShowDrvOpStatus>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ShowDrvOpStatus::getSubTokenIds()

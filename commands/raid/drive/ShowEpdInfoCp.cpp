@@ -14,6 +14,7 @@
 #include "model/RaidElement.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ShowEpdInfoCp);
 
@@ -30,7 +31,7 @@ uint8_t targetIdOf(VirtualDisk* vd)
 CommandProcessor* ShowEpdInfoCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<ShowEpdInfoCp>(kind, served, {7});
+    return createForKinds<ShowEpdInfoCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ShowEpdInfoCp::getSubTokenIds()

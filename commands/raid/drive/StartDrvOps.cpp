@@ -11,6 +11,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(StartDrvOps);
 
@@ -36,7 +37,7 @@ constexpr OptionRow kOptions[] = {
 CommandProcessor* StartDrvOps::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<StartDrvOps>(kind, served, {7});
+    return createForKinds<StartDrvOps>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StartDrvOps::getSubTokenIds()

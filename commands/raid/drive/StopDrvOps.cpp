@@ -8,6 +8,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrPdRequests.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(StopDrvOps);
 
@@ -49,7 +50,7 @@ bool driveRuns(PhysicalDevice* pd, uint8_t bit)
 CommandProcessor* StopDrvOps::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<StopDrvOps>(kind, served, {7});
+    return createForKinds<StopDrvOps>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StopDrvOps::getSubTokenIds()

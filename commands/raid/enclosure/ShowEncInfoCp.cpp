@@ -19,6 +19,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ShowEncInfoCp);
 
@@ -46,7 +47,7 @@ ShowEncInfoCp::~ShowEncInfoCp() = default;
 CommandProcessor* ShowEncInfoCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<ShowEncInfoCp>(kind, kinds, {7});
+    return createForKinds<ShowEncInfoCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ShowEncInfoCp::getSubTokenIds()

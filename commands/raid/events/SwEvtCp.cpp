@@ -24,6 +24,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SwEvtCp);
 
@@ -114,7 +115,7 @@ int closeFile(OpenFile& file, bool& failed)
 CommandProcessor* SwEvtCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<SwEvtCp>(kind, kinds, {7});
+    return createForKinds<SwEvtCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SwEvtCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_EVNT_INFO}); }

@@ -20,6 +20,7 @@
 #include "model/RaidManager.h"
 #include "model/RmCfg.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ForeignCp);
 
@@ -33,7 +34,7 @@ constexpr size_t kMaxEscrowKey = 103;
 CommandProcessor* ForeignCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<ForeignCp>(kind, kinds, {7});
+    return createForKinds<ForeignCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ForeignCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_FOREIGN}); }

@@ -21,6 +21,7 @@
 #include "model/RaidManager.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(StBbuCp);
 
@@ -66,7 +67,7 @@ std::string upper(std::string text)
 CommandProcessor* StBbuCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<StBbuCp>(kind, kinds, {7});
+    return createForKinds<StBbuCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StBbuCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_BBUSET}); }

@@ -19,6 +19,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SwBbuCp);
 
@@ -48,7 +49,7 @@ const char* const SwBbuCp::kSummaryModelNames[6] = {"No battery", "PBU-10",  "PB
 CommandProcessor* SwBbuCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(2);
-    return createForKinds<SwBbuCp>(kind, kinds, {7});
+    return createForKinds<SwBbuCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SwBbuCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_BBUINFO}); }

@@ -9,6 +9,7 @@
 #include "cli/ProcessorCatalogue.h"
 #include "cli/StatusBlock.h"
 #include "grammar/Tokens.h"
+#include "transport/ControllerTypes.h"
 #include "transport/SystemVmware.h"
 
 PROCESSOR_BINDING(ShowSystemCp);
@@ -16,7 +17,7 @@ PROCESSOR_BINDING(ShowSystemCp);
 CommandProcessor* ShowSystemCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<ShowSystemCp>(kind, kinds, {0});
+    return createForKinds<ShowSystemCp>(kind, kinds, {CTRL_TYPE_CONTROLLER});
 }
 
 ArrayList<unsigned short>* ShowSystemCp::getSubTokenIds()

@@ -19,6 +19,7 @@
 #include "model/VirtualDisk.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 #include "transport/HostlinkItDp.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kRaidKind = 7;
 constexpr uint8_t kLibraryVersion = 12;
 constexpr uint32_t kVersionAnswer = 28;
 
@@ -101,7 +101,7 @@ uint32_t familyOf(CpController* controller)
 bool isHbaFamily(CpController* controller)
 {
     uint32_t family = familyOf(controller);
-    return family == 15 || family == 16;
+    return family == CTRL_FAMILY_HOSTLINK_IT || family == CTRL_FAMILY_HOSTLINK_IT2;
 }
 
 // Device text as it is printed: up to its NUL, unprintable bytes blank.
@@ -188,7 +188,7 @@ std::string ShowSystemCp::getSystemLegend()
 
 int ShowSystemCp::getHLITVersion(std::string& text)
 {
-    HostlinkItDp* provider = getHostlinkItDp(15);
+    HostlinkItDp* provider = getHostlinkItDp(CTRL_FAMILY_HOSTLINK_IT);
     if (!provider)
         return -1;
     char answer[kVersionAnswer] = {};
@@ -366,8 +366,7 @@ int ShowSystemCp::GetBasicCtrlInfo(int kind, CpController* controller, json::Arr
         rc = GetCtrlInfo(controller, row);
         if (rc != 0)
             return rc;
-    }
-    else if (kind == 15 || kind == 16) {
+    } else if (kind == CTRL_TYPE_HL_IT || kind == CTRL_TYPE_HL_IR3) {
         rc = GetITCtrlInfo(static_cast<uint32_t>(kind), controller, row);
         if (rc != 0)
             return rc;
@@ -409,9 +408,9 @@ int ShowSystemCp::ShowSystemSummary(uint8_t count)
         CpController* controller = ctrlList_->get(i);
         if (!controller)
             continue;
-        if (controller->getKind() == kRaidKind) {
+        if (controller->getKind() == CTRL_TYPE_ZR_HWR) {
             raidMark = true;
-            last = GetBasicCtrlInfo(kRaidKind, controller, raidRows);
+            last = GetBasicCtrlInfo(CTRL_TYPE_ZR_HWR, controller, raidRows);
             error->fillStatus(last, description, none, status);
             response["System Overview"] = raidRows;
         } else if (isHbaFamily(controller)) {
@@ -475,7 +474,7 @@ int ShowSystemCp::GetNAPdInfo(json::Object& target)
     debugLog(3, "ShowSystemCp::GetNAPdInfo Entering");
     for (uint16_t i = 0; ctrlList_ && i < ctrlList_->getCount(); ++i) {
         CpController* controller = ctrlList_->get(i);
-        if (!controller || controller->getKind() != kRaidKind)
+        if (!controller || controller->getKind() != CTRL_TYPE_ZR_HWR)
             continue;
         json::Array rows;
         debugLog(3, "ShowSystemCp::GetNAPdInfo - getting the drives of controller %d", indexOf(controller));
@@ -532,10 +531,10 @@ int ShowSystemCp::ShwSystemOverview(uint8_t count)
         CpController* controller = ctrlList_->get(i);
         if (!controller)
             continue;
-        if (controller->getKind() == kRaidKind) {
+        if (controller->getKind() == CTRL_TYPE_ZR_HWR) {
             raidSeen = true;
             raidMark = true;
-            code = GetBasicCtrlInfo(kRaidKind, controller, raidRows);
+            code = GetBasicCtrlInfo(CTRL_TYPE_ZR_HWR, controller, raidRows);
             error->fillStatus(code, description, none, status);
             response["System Overview"] = raidRows;
         } else if (isHbaFamily(controller)) {

@@ -26,6 +26,7 @@
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(AddVDCp);
 
@@ -55,7 +56,7 @@ const char* vdTerm() { return Resource::getInstance()->getWord(Resource::kVdObj)
 CommandProcessor* AddVDCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<AddVDCp>(kind, kinds, {7});
+    return createForKinds<AddVDCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* AddVDCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_ADD_VD}); }

@@ -20,6 +20,7 @@
 #include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
 
 PROCESSOR_BINDING(BbmtCp);
@@ -57,7 +58,7 @@ bool givenTarget(KeyValueListHandle& options, int position, uint8_t* t)
 CommandProcessor* BbmtCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<BbmtCp>(kind, served, {7});
+    return createForKinds<BbmtCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* BbmtCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_BBMT}); }

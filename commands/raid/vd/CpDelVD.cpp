@@ -16,6 +16,7 @@
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrStatus.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(CpDelVD);
 
@@ -45,7 +46,7 @@ std::string text(ResourceText n) { return Resource::getInstance()->getString(n);
 CommandProcessor* CpDelVD::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<CpDelVD>(kind, kinds, {7});
+    return createForKinds<CpDelVD>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CpDelVD::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_DEL_VD}); }

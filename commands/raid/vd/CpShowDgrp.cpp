@@ -21,6 +21,7 @@
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(CpShowDgrp);
 
@@ -88,7 +89,7 @@ int lowByte(int status)
 CommandProcessor* CpShowDgrp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<CpShowDgrp>(kind, kinds, {7});
+    return createForKinds<CpShowDgrp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CpShowDgrp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SHOW_DG}); }

@@ -14,6 +14,7 @@
 #include "model/DiskGroup.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(CpShowFreeSpc);
 
@@ -37,7 +38,7 @@ void appendNumbered(const json::Array& scratch, json::Array& rows, long& running
 CommandProcessor* CpShowFreeSpc::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<CpShowFreeSpc>(kind, kinds, {7});
+    return createForKinds<CpShowFreeSpc>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* CpShowFreeSpc::getSubTokenIds()

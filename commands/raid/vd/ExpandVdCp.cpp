@@ -14,6 +14,7 @@
 #include "model/RaidManager.h"
 #include "model/Span.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ExpandVdCp);
 
@@ -46,7 +47,7 @@ struct SpanMeasure {
 CommandProcessor* ExpandVdCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<ExpandVdCp>(kind, served, {7});
+    return createForKinds<ExpandVdCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ExpandVdCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_VD_EXPANSION}); }

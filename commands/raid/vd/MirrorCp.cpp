@@ -15,13 +15,14 @@
 #include "model/DiskGroup.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(MirrorCp);
 
 CommandProcessor* MirrorCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<MirrorCp>(kind, served, {7});
+    return createForKinds<MirrorCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* MirrorCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_DG_MIRROR}); }

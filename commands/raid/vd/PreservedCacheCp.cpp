@@ -16,6 +16,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(PreservedCacheCp);
 
@@ -65,7 +66,7 @@ bool blocked(VirtualDisk* vd)
 CommandProcessor* PreservedCacheCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<PreservedCacheCp>(kind, served, {7});
+    return createForKinds<PreservedCacheCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* PreservedCacheCp::getSubTokenIds()

@@ -2,6 +2,7 @@
 
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ResumeVdOpCp);
 
@@ -42,7 +43,7 @@ ResumeVdOpCp::ResumeVdOpCp() : VdPauseResume(kResumeTexts, kResume) {}
 CommandProcessor* ResumeVdOpCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<ResumeVdOpCp>(kind, served, {7});
+    return createForKinds<ResumeVdOpCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ResumeVdOpCp::getSubTokenIds()

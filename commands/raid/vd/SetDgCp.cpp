@@ -17,6 +17,7 @@
 #include "model/RaidManager.h"
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SetDgCp);
 
@@ -47,7 +48,7 @@ struct Outcome {
 CommandProcessor* SetDgCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<SetDgCp>(kind, served, {7});
+    return createForKinds<SetDgCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SetDgCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_SET_DG_PROPERTY}); }

@@ -13,6 +13,7 @@
 #include "records/mfi/ZrMfcData.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
 
 PROCESSOR_BINDING(SetVdPropCp);
@@ -39,7 +40,7 @@ SetVdPropCp::SetVdPropCp() : VdOpFrame(kSet) {}
 CommandProcessor* SetVdPropCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(1);
-    return createForKinds<SetVdPropCp>(kind, served, {7});
+    return createForKinds<SetVdPropCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SetVdPropCp::getSubTokenIds()

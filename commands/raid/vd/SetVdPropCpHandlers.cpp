@@ -14,6 +14,7 @@
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
 
 namespace {
@@ -224,7 +225,7 @@ void SetVdPropCp::setSsdCaching(int t, int value)
     if (value != cur::TOKEN_ON && value != cur::TOKEN_OFF)
         return;
     bool on = value == cur::TOKEN_ON;
-    std::unique_ptr<CommandProcessor> made(AddVDCp::create(7));
+    std::unique_ptr<CommandProcessor> made(AddVDCp::create(CTRL_TYPE_ZR_HWR));
     auto* add = static_cast<AddVDCp*>(made.get());
     if (!add)
         return failRow(t, "SSDCaching", on ? "On" : "Off", -1, "Failed to set SSD caching");

@@ -17,6 +17,7 @@
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "transport/Controller.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ShowVdInfoCp);
 
@@ -87,7 +88,7 @@ uint8_t targetIdOf(VirtualDisk* vd)
 CommandProcessor* ShowVdInfoCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> kinds(1);
-    return createForKinds<ShowVdInfoCp>(kind, kinds, {7});
+    return createForKinds<ShowVdInfoCp>(kind, kinds, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* ShowVdInfoCp::getSubTokenIds()

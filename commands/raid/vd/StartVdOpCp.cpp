@@ -13,6 +13,7 @@
 #include "model/PhysicalDevice.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLdRequests.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(StartVdOpCp);
 
@@ -62,7 +63,7 @@ StartVdOpCp::StartVdOpCp() : VdOpFrame(kStart) {}
 CommandProcessor* StartVdOpCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<StartVdOpCp>(kind, served, {7});
+    return createForKinds<StartVdOpCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StartVdOpCp::getSubTokenIds()

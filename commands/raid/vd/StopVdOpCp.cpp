@@ -3,6 +3,7 @@
 #include "base/DebugLog.h"
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(StopVdOpCp);
 
@@ -46,7 +47,7 @@ StopVdOpCp::StopVdOpCp() : VdOpFrame(kStop) {}
 CommandProcessor* StopVdOpCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<StopVdOpCp>(kind, served, {7});
+    return createForKinds<StopVdOpCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* StopVdOpCp::getSubTokenIds()

@@ -2,6 +2,7 @@
 
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
+#include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(SuspendVdOpCp);
 
@@ -42,7 +43,7 @@ SuspendVdOpCp::SuspendVdOpCp() : VdPauseResume(kPauseTexts, kPause) {}
 CommandProcessor* SuspendVdOpCp::create(unsigned short kind)
 {
     static ArrayList<unsigned short> served(2);
-    return createForKinds<SuspendVdOpCp>(kind, served, {7});
+    return createForKinds<SuspendVdOpCp>(kind, served, {CTRL_TYPE_ZR_HWR});
 }
 
 ArrayList<unsigned short>* SuspendVdOpCp::getSubTokenIds()
