@@ -13,6 +13,7 @@
 #include "cli/StatusBlock.h"
 #include "grammar/ParseContext.h"
 #include "grammar/Tokenizer.h"
+#include "grammar/Tokens.h"
 #include "json/OutputSink.h"
 
 namespace {
@@ -283,15 +284,15 @@ int DazArurManager::runNewSyntax(CmdObject* cmd, bool fellBackToHelp, std::uniqu
 
     for (uint16_t i = 0; i < commands->getCount(); ++i) {
         int id = commands->get(i)->getCommandId();
-        if (id == 154) {
+        if (id == cur::TOKEN_DOWNLOAD) {
             settings.downloadCommand = true;
             break;
         }
-        if (id == 174) {
+        if (id == cur::TOKEN_ERASE) {
             settings.eraseCommand = true;
             break;
         }
-        if (id == 147 || id == 148) {
+        if (id == cur::TOKEN_SET || id == cur::TOKEN_GET) {
             settings.setGetCommand = true;
             break;
         }

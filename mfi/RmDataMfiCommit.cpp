@@ -422,7 +422,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
         return rc;
     if (sscd == 0)
         p.protectionInfo = pi;
-    p.flags = static_cast<uint8_t>((epd & 1) << 2);
+    p.flags = epd & 1 ? ZR_LD_PROP_NON_SHARED : 0;
 
     bool spanned = level == kRaid10 || level == kRaid50 || level == kRaid60 || level == kRaid00;
     bool smaller = size < max;

@@ -4,6 +4,7 @@
 
 #include "base/DebugLog.h"
 #include "mfi/MfiData.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "model/Adapter.h"
@@ -131,8 +132,8 @@ VD_PROPERTY(getAccessPolicy, "getDefaultCachePolicy", p.accessPolicy)
 VD_PROPERTY(getDiskCachePolicy, "getDefaultCachePolicy", p.diskCachePolicy)
 VD_PROPERTY(getCurrentCachePolicy, "getDefaultCachePolicy", p.currentCachePolicy)
 VD_PROPERTY(getNoBgi, "getNoBgi", p.noBgi)
-VD_PROPERTY(getScsiUnmapConfig, "getScsiUnmapConfig", p.flags >> 4 & 1)
-VD_PROPERTY(getLdPropFlag25Bit2, "getLdPropFlag25Bit2", p.flags >> 2 & 1)
+VD_PROPERTY(getScsiUnmapConfig, "getScsiUnmapConfig", (p.flags & ZR_LD_PROP_UNMAP) != 0)
+VD_PROPERTY(getLdPropFlag25Bit2, "getLdPropFlag25Bit2", (p.flags & ZR_LD_PROP_NON_SHARED) != 0)
 VD_PROPERTY(getPowerPolicy, "getPowerPolicy", p.powerPolicy)
 VD_PROPERTY(getCurrentPowerSavingsPolicy, "getCurrentPowerSavingsPolicy", p.currentPowerSavings)
 VD_PARAMETER(getPrlR1E, "getPrlR1E", p.prl)
@@ -182,7 +183,7 @@ int VdDataMfi::getEmulationType(uint8_t* type)
 {
     if (!properties)
         return -1;
-    *type = properties->flags >> 3 & 1;
+    *type = (properties->flags & ZR_LD_PROP_EMULATION) != 0;
     return 0;
 }
 
@@ -190,7 +191,7 @@ int VdDataMfi::getForceEmulation(uint8_t* value)
 {
     if (!properties)
         return -1;
-    *value = properties->flags >> 5 & 1;
+    *value = (properties->flags & ZR_LD_PROP_FORCE_EMULATION) != 0;
     return 0;
 }
 
@@ -277,22 +278,22 @@ VD_SET_PROPERTY(setPowerPolicy, powerPolicy)
 int VdDataMfi::setNonShared(uint8_t v)
 {
     return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x04) | (v & 1) << 2); });
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_NON_SHARED) | (v & 1 ? ZR_LD_PROP_NON_SHARED : 0)); });
 }
 int VdDataMfi::setEmulationType(uint8_t v)
 {
     return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x08) | (v & 1) << 3); });
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_EMULATION) | (v & 1 ? ZR_LD_PROP_EMULATION : 0)); });
 }
 int VdDataMfi::setScsiUnmap(uint8_t v)
 {
     return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x10) | (v & 1) << 4); });
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_UNMAP) | (v & 1 ? ZR_LD_PROP_UNMAP : 0)); });
 }
 int VdDataMfi::setForceEmulation(uint8_t v)
 {
     return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~0x20) | (v & 1) << 5); });
+        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_FORCE_EMULATION) | (v & 1 ? ZR_LD_PROP_FORCE_EMULATION : 0)); });
 }
 int VdDataMfi::setCachebypassType(uint8_t size, uint8_t mode)
 {

@@ -417,7 +417,7 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     adapter->getMaxHANodes(&nodes);
     if (nodes > 1) {
         const uint8_t flags = info ? info->flags : 0;
-        const bool exclusive = (properties->flags & 0x04) != 0;
+        const bool exclusive = (properties->flags & ZR_LD_PROP_NON_SHARED) != 0;
         out["Host Access Policy"] = json::String(!exclusive       ? "Shared"
                                                  : (flags & 0x04) ? "Exclusive to peer Controller"
                                                                   : "Exclusive");
@@ -434,7 +434,7 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
         adapter->isForceEmulationSupported(&forceSupported);
         getForceEmulation(&force);
         if (forceSupported && force) {
-            if (emulatedDrives && (properties->flags & 0x20))
+            if (emulatedDrives && (properties->flags & ZR_LD_PROP_FORCE_EMULATION))
                 out["Emulation type"] = json::String("512E-force");
         } else {
             uint8_t type = 0;
@@ -481,7 +481,7 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     uint8_t unmapOn = 0;
     if (adapter->isUnmapVDSupported(&unmapSupported) == 0 && adapter->getScsiUnmap(&unmapOn) == 0)
         out["Unmap Enabled"] =
-            json::String(unmapSupported && unmapOn ? (properties->flags & 0x10 ? "Yes" : "No") : "N/A");
+            json::String(unmapSupported && unmapOn ? (properties->flags & ZR_LD_PROP_UNMAP ? "Yes" : "No") : "N/A");
     return 0;
 }
 

@@ -107,7 +107,7 @@ struct ZR_LD_PROPERTIES {
     uint8_t diskCachePolicy;
     uint8_t currentCachePolicy;
     uint8_t noBgi;
-    // Bit 2 non-shared, 3 emulation, 4 unmap, 5 force emulation.
+    // ZR_LD_PROP_* bits.
     uint8_t flags;
     uint8_t powerPolicy;
     uint8_t currentPowerSavings;
@@ -221,6 +221,13 @@ constexpr uint8_t ZR_LD_CACHE_READ_ADAPTIVE = 0x0C;
 constexpr uint8_t ZR_LD_CACHE_ALWAYS_WRITE_BACK = 0x10;
 constexpr uint8_t ZR_LD_CACHE_CACHED_IO = 0x60;
 constexpr uint8_t ZR_LD_CACHE_WRITE_BITS = ZR_LD_CACHE_WRITE_BACK | ZR_LD_CACHE_ALWAYS_WRITE_BACK;
+
+// Bits of ZR_LD_PROPERTIES::flags: not shared with another host, emulated
+// sector size, SCSI unmap, and emulation forced.
+constexpr uint8_t ZR_LD_PROP_NON_SHARED = 0x04;
+constexpr uint8_t ZR_LD_PROP_EMULATION = 0x08;
+constexpr uint8_t ZR_LD_PROP_UNMAP = 0x10;
+constexpr uint8_t ZR_LD_PROP_FORCE_EMULATION = 0x20;
 
 static_assert(sizeof(ZR_LD_PARAMETERS) == 32);
 static_assert(offsetof(ZR_LD_PARAMETERS, spanDepth) == 5);
