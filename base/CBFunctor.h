@@ -56,14 +56,13 @@ public:
     // Any function whose arguments and result convert to Ps and RT, so a
     // creator returning its own class can be stored under a base result.
     template <typename R, typename... As>
-        requires(sizeof...(As) == sizeof...(Ps))
-    CBFunctorCall(R (*fn)(As...)) : CBFunctorBase(nullptr, fn), thunk(&plainThunk<R (*)(As...)>)
+    requires(sizeof...(As) == sizeof...(Ps)) CBFunctorCall(R (*fn)(As...))
+        : CBFunctorBase(nullptr, fn), thunk(&plainThunk<R (*)(As...)>)
     {
     }
 
     template <typename Obj, typename MemFn>
-        requires std::is_member_function_pointer_v<MemFn>
-    CBFunctorCall(Obj* object, MemFn fn)
+    requires std::is_member_function_pointer_v<MemFn> CBFunctorCall(Obj* object, MemFn fn)
         : CBFunctorBase(const_cast<std::remove_const_t<Obj>*>(object), fn), thunk(&memberThunk<Obj, MemFn>)
     {
     }

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "base/Build.h"
+#include "base/CtPrint.h"
 #include "base/FileIO.h"
 #include "base/MessageTable.h"
-#include "base/CtPrint.h"
 #include "base/XmlEscape.h"
 
 namespace {

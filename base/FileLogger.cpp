@@ -18,7 +18,6 @@ FileLogger::Clock& lineClock()
     return c;
 }
 
-
 int dazArurMode = kLegacyLogAppend;
 int ctDbgMode = kLegacyLogAppend;
 

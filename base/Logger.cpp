@@ -5,7 +5,8 @@
 namespace {
 
 const char* const kModuleNames[] = {
-    "Corvina Monitor", "Controller Mgmt", "Zephlib Wrapper", "Command Tool", "Corvina Log", "Popup Log", "Email Log",
+    "Corvina Monitor", "Controller Mgmt", "Zephlib Wrapper", "Command Tool",
+    "Corvina Log",     "Popup Log",       "Email Log",
 };
 
 const char* const kLevelNames[] = {"Debug", "Info", "Warning", "Error"};

@@ -15,7 +15,9 @@ public:
 
 class Logger {
 public:
-    Logger(uint8_t kind, uint8_t minLevel) : kind(kind), minLevel(minLevel), names(CorvinaLog::getInstance()) {}
+    Logger(uint8_t kind, uint8_t minLevel) : kind(kind), minLevel(minLevel), names(CorvinaLog::getInstance())
+    {
+    }
     virtual ~Logger() = default;
 
     virtual void log(const char* source, int line, int module, int level, const char* text) = 0;

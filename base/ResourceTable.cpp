@@ -1,7 +1,7 @@
 // The resource texts, by row number.
-#include "base/MessageTable.h"
-
 #include <iterator>
+
+#include "base/MessageTable.h"
 
 const ResourceRecord kResourceTable[] = {
 #define RESOURCE_TEXT(name, row, text) {row, text},

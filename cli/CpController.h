@@ -117,7 +117,8 @@ class CpControllerRegistration {
 public:
     CpControllerRegistration()
     {
-        CpControllerFactory::getInstance()->registerCreator(T::kControllerType, CpControllerCreator(&T::create));
+        CpControllerFactory::getInstance()->registerCreator(T::kControllerType,
+                                                            CpControllerCreator(&T::create));
     }
     virtual ~CpControllerRegistration() = default;
 };

@@ -16,6 +16,7 @@
 #include "json/OutputSink.h"
 #include "json/PrintDocument.h"
 #include "model/RaidManager.h"
+#include "records/hostlink/LibCommand.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerMgmt.h"
@@ -23,7 +24,6 @@
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/HostlinkMfiDp.h"
-#include "records/hostlink/LibCommand.h"
 
 namespace {
 
@@ -76,7 +76,8 @@ void CpControllerMgmt::ensureControllerIds()
 std::string CpControllerMgmt::raidStartFailure() const
 {
     char text[80];
-    std::snprintf(text, sizeof text, "Failed to Initialize HostLink ZR Library (status 0x%X)", raidStartStatus);
+    std::snprintf(text, sizeof text, "Failed to Initialize HostLink ZR Library (status 0x%X)",
+                  raidStartStatus);
     return text;
 }
 
@@ -367,7 +368,10 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
 
 int CpControllerMgmt::cleanUp(ArrayList<CpController*>* pending)
 {
-    struct HbaFamily { uint32_t family; const char* failure; } families[] = {
+    struct HbaFamily {
+        uint32_t family;
+        const char* failure;
+    } families[] = {
         {CTRL_FAMILY_HOSTLINK_IT, "Failed to Exit From HostLink IT Library.\n"},
         {CTRL_FAMILY_HOSTLINK_IT2, "Failed to Exit From HostLink IR3 Library.\n"},
     };

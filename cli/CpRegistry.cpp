@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/CmdObject.h"
-#include "cli/CpController.h"
 #include "base/CtMessage.h"
+#include "cli/CpController.h"
 
 CpTokenRegistry* CpTokenRegistry::getInstance()
 {

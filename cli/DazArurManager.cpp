@@ -190,7 +190,8 @@ int DazArurManager::process(const std::string& command, CmdObject* cmd)
     // Every document of this command joins one JSON frame.
     OutputSink::instance().holdJsonFrame = true;
 
-    printEnvelope("<?xml version=\"1.0\"?><output xmlns:esxcli=\"arcadm\">\n<list type=\"string\">\n<string>\n");
+    printEnvelope(
+        "<?xml version=\"1.0\"?><output xmlns:esxcli=\"arcadm\">\n<list type=\"string\">\n<string>\n");
 
     auto* tokenizer = new Tokenizer();
     std::unique_ptr<CmdObject> made;

@@ -42,7 +42,8 @@ public:
     // it becomes the description set before (when the status word already
     // failed), else the firmware's text, else failed; a given message gives
     // way to the firmware's text of a failure. Stores both; returns status.
-    int setStatusFor(int status, std::string message, const std::string& succeeded, const std::string& failed);
+    int setStatusFor(int status, std::string message, const std::string& succeeded,
+                     const std::string& failed);
     int getControllerNumber() const { return rootCtrlNumber; }
     void getFWErrorMsg(int statCode, char* buffer, size_t size);
     std::string getfwerrordescription(int error);
@@ -123,4 +124,3 @@ protected:
     // Set when an enclosure the command names is not found.
     uint8_t enclNotFound = 0;
 };
-

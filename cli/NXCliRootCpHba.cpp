@@ -69,7 +69,8 @@ bool NXCliRootCp::noteListCut(uint8_t kind, uint32_t ctrlId)
     return rootListCut != 0;
 }
 
-int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, ArrayList<unsigned short>* drives)
+int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd,
+                                    ArrayList<unsigned short>* drives)
 {
     debugLog(3, "Entering NXCliRootCp::hlExtractDriveList");
     uint8_t kind = 0;
@@ -137,8 +138,9 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
                     matched = true;
                 }
             if (!matched && !leftOutMayHold()) {
-                const std::string path = enclosure == kNoEnclosure ? format("/c%d/s%d", ctrl, slot)
-                                                                   : format("/c%d/e%d/s%d", ctrl, enclosure, slot);
+                const std::string path = enclosure == kNoEnclosure
+                                             ? format("/c%d/s%d", ctrl, slot)
+                                             : format("/c%d/e%d/s%d", ctrl, enclosure, slot);
                 addDriveStatus(path, "Drive not found", -1);
             }
         }
@@ -169,8 +171,9 @@ int NXCliRootCp::hlExtractDriveList(CpController* controller, CmdObject* cmd, Ar
         last = GetEnclConfigInfo(kind, static_cast<uint16_t>(enclosure), ctrlId);
         if (last != 0) {
             enclNotFound = 1;
-            const std::string path = allSlots ? format("/c%d/e%d/sall", ctrl, enclosure)
-                                              : format("/c%d/e%d/s%d", ctrl, enclosure, slots.empty() ? 0 : slots[0]);
+            const std::string path =
+                allSlots ? format("/c%d/e%d/sall", ctrl, enclosure)
+                         : format("/c%d/e%d/s%d", ctrl, enclosure, slots.empty() ? 0 : slots[0]);
             if (!leftOutMayHold())
                 addDriveStatus(path, format("Enclosure %d not found", enclosure), -1);
             continue;

@@ -15,7 +15,6 @@
 #include "cli/NXCliRootCp.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
-#include "records/mfi/ZrCtrlInfo.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
 #include "model/DriveSortKey.h"
@@ -23,6 +22,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 

@@ -34,10 +34,7 @@ int OsCtPrint::print(std::string_view text, bool flush)
     return printFile(text, flush);
 }
 
-FILE* OsCtPrint::screenStream() const
-{
-    return screen == stdout ? noticeStream() : screen;
-}
+FILE* OsCtPrint::screenStream() const { return screen == stdout ? noticeStream() : screen; }
 
 void OsCtPrint::printScreen(std::string_view text)
 {

@@ -13,7 +13,7 @@ enum class CatalogueFamily { Hba, Raid };
 struct CatalogueRow {
     CatalogueFamily family;
     const char* className;
-    bool root;                                  // registered by command id
+    bool root;                          // registered by command id
     std::vector<unsigned short> ids;    // command ids or processor ids, in list order
     std::vector<unsigned short> kinds;  // empty: every kind
 };
@@ -34,11 +34,11 @@ void registerRaidProcessors();
 #define PROCESSOR_BINDING_NAME(a, b) PROCESSOR_BINDING_NAME2(a, b)
 
 // Put in the file of a sub-token processor class T.
-#define PROCESSOR_BINDING(T)                                                              \
-    static const bool PROCESSOR_BINDING_NAME(processorBound_, T) =                          \
+#define PROCESSOR_BINDING(T)                                       \
+    static const bool PROCESSOR_BINDING_NAME(processorBound_, T) = \
         bindProcessor(#T, [] { CpSubRegistration<T> registration; })
 
 // Put in the file of the root processor.
-#define ROOT_PROCESSOR_BINDING(T)                                                         \
-    static const bool PROCESSOR_BINDING_NAME(processorBound_, T) =                          \
+#define ROOT_PROCESSOR_BINDING(T)                                  \
+    static const bool PROCESSOR_BINDING_NAME(processorBound_, T) = \
         bindProcessor(#T, [] { CpRegistration<T> registration; })

@@ -9,8 +9,8 @@ namespace {
 
 constexpr long kMaxSlot = 255;
 constexpr long kMaxEnclosure = 65535;
-constexpr int kMaxDrives = 256;      // options of key 654 the command may not reach
-constexpr int kMaxEnclosures = 65536; // options of key 655 the command may not reach
+constexpr int kMaxDrives = 256;        // options of key 654 the command may not reach
+constexpr int kMaxEnclosures = 65536;  // options of key 655 the command may not reach
 
 const char* driveCountRefused(const ParseContext& ctx)
 {
@@ -19,7 +19,7 @@ const char* driveCountRefused(const ParseContext& ctx)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const char* sizeBlocks(ParseContext& ctx, const char* number, int unitToken)
 {
@@ -81,7 +81,8 @@ const char* appendDriveRange(ParseContext& ctx, const char* range, const char* e
         return kInvalidObject;
     std::string current = std::to_string(ctx.currentEnclosure);
     for (long n = first; n <= last; ++n)
-        if (const char* refusal = appendDrive(ctx, std::to_string(n).c_str(), enclosure ? enclosure : current.c_str()))
+        if (const char* refusal =
+                appendDrive(ctx, std::to_string(n).c_str(), enclosure ? enclosure : current.c_str()))
             return refusal;
     return nullptr;
 }
@@ -91,7 +92,8 @@ void setCurrentEnclosure(ParseContext& ctx, const char* enclosure)
     long value = 0;
     // An enclosure too large for the field refuses the drive that follows it.
     ctx.currentEnclosure = readObjectNumber(enclosure, &value) && value <= kMaxEnclosure
-                               ? static_cast<int>(value) : static_cast<int>(kMaxEnclosure + 1);
+                               ? static_cast<int>(value)
+                               : static_cast<int>(kMaxEnclosure + 1);
 }
 
 void beginDriveList(ParseContext& ctx)

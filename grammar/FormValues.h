@@ -19,9 +19,9 @@ const char* sizeBlocks(ParseContext& ctx, const char* number, int unitToken);
 struct ListCheck {
     int key;
     long valueMax;
-    long firstMax;      // a single number: the first option of the key at most this; <0: no check
-    int singleCountMax; // a single number: at most this many options of the key; 0: no check
-    int rangeCountMax;  // each number of a range: at most this many options of the key
+    long firstMax;       // a single number: the first option of the key at most this; <0: no check
+    int singleCountMax;  // a single number: at most this many options of the key; 0: no check
+    int rangeCountMax;   // each number of a range: at most this many options of the key
 };
 
 inline constexpr ListCheck kVdList{cur::TOKEN_OBJ_VD, 255, 254, 0, 254};

@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "grammar/ObjectNumbers.h"
 #include "grammar/FormValues.h"
 #include "grammar/JbodObjects.h"
+#include "grammar/ObjectNumbers.h"
 #include "grammar/ParseContext.h"
 #include "grammar/ParserSupport.h"
 #include "grammar/Scanner.h"

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 struct KeywordRow {
-    uint16_t context;     // 0: first word of a line only; 0xFFFF: any position
-    const char* word;     // compared ignoring case
+    uint16_t context;  // 0: first word of a line only; 0xFFFF: any position
+    const char* word;  // compared ignoring case
     uint16_t code;
-    uint16_t nextContext; // first words: any non-zero value; others 0xFFFF or 2 (value state)
+    uint16_t nextContext;  // first words: any non-zero value; others 0xFFFF or 2 (value state)
 };
 
 constexpr uint16_t kAnyKeywordContext = 0xFFFF;

@@ -27,7 +27,7 @@ bool countRefused(const ParseContext& ctx, const ObjectCheck& check)
     return check.maxCount > 0 && ctx.count(check.key) >= check.maxCount;
 }
 
-} // namespace
+}  // namespace
 
 bool readObjectNumber(const char* text, long* value)
 {

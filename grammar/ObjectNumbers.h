@@ -19,10 +19,10 @@ bool readObjectRange(const char* text, long* first, long* last);
 // How the numbers of one object key are bounded in one rule.
 struct ObjectCheck {
     int key;
-    long limit;           // numbers must stay below it; 0 when the rule checks none
-    int maxCount;         // how many options of the key the command may hold; 0: any
-    bool countFirst;      // the count is checked before an append, else after it
-    const char* countText; // rejection text of the count check
+    long limit;             // numbers must stay below it; 0 when the rule checks none
+    int maxCount;           // how many options of the key the command may hold; 0: any
+    bool countFirst;        // the count is checked before an append, else after it
+    const char* countText;  // rejection text of the count check
 };
 
 // Appends one typed number under check.key; null, or the rejection text.

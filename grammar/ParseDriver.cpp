@@ -33,7 +33,7 @@ TokenList* handOver(ParseContext& ctx)
     return tokens;
 }
 
-} // namespace
+}  // namespace
 
 int parseLegacySyntax(ParseContext* ctx, void* scanner)
 {

@@ -36,11 +36,20 @@ const char* sizeToUnitString(const char* sizeText, int unitToken)
 {
     int unit = 1;
     switch (unitToken) {
-    case cur::TOKEN_SZ_KB: unit = 0; break;
-    case cur::TOKEN_SZ_MB: unit = 1; break;
-    case cur::TOKEN_SZ_GB: unit = 2; break;
-    case cur::TOKEN_SZ_TB: unit = 3; break;
-    default: break;
+    case cur::TOKEN_SZ_KB:
+        unit = 0;
+        break;
+    case cur::TOKEN_SZ_MB:
+        unit = 1;
+        break;
+    case cur::TOKEN_SZ_GB:
+        unit = 2;
+        break;
+    case cur::TOKEN_SZ_TB:
+        unit = 3;
+        break;
+    default:
+        break;
     }
     uint64_t whole = 0;
     uint32_t thousandths = 0;

@@ -15,24 +15,94 @@ namespace {
 
 // First words after which a value may itself be a keyword (help, J, page...).
 constexpr int kFirstWordValueCodes[] = {
-    30, 55, 84, 85, 87, 89, 106, // LDSETPROP, CFGFOREIGN, the security-key words, CFGTIERLYNADD
-    cur::TOKEN_OFFSET, cur::TOKEN_SET_LOG_FILE_NAME, cur::TOKEN_OLDSECURITYKEY, cur::TOKEN_PASSPHRASE,
-    cur::TOKEN_LEVEL, 583, 584, 585, 586, 590, 591, 592, 593, 594, 595, 681, 843, 895, 920, 921, 924,
-    961, 982, 990, 991, 992, 993, 994, 996, 997, 999, 1000, 1002, 1003, 1004,
+    30,
+    55,
+    84,
+    85,
+    87,
+    89,
+    106,  // LDSETPROP, CFGFOREIGN, the security-key words, CFGTIERLYNADD
+    cur::TOKEN_OFFSET,
+    cur::TOKEN_SET_LOG_FILE_NAME,
+    cur::TOKEN_OLDSECURITYKEY,
+    cur::TOKEN_PASSPHRASE,
+    cur::TOKEN_LEVEL,
+    583,
+    584,
+    585,
+    586,
+    590,
+    591,
+    592,
+    593,
+    594,
+    595,
+    681,
+    843,
+    895,
+    920,
+    921,
+    924,
+    961,
+    982,
+    990,
+    991,
+    992,
+    993,
+    994,
+    996,
+    997,
+    999,
+    1000,
+    1002,
+    1003,
+    1004,
 };
 // First words whose next word is a value (ADPSETSASA, ADPSETSUBOEMID).
 constexpr int kFirstWordOpensValue[] = {14, 96};
 
 // Keywords that take a value after ":" or "=" (or at once, in the legacy pass).
 constexpr int kValueKeywordCodes[] = {
-    cur::TOKEN_OFFSET, cur::TOKEN_SET_LOG_FILE_NAME, cur::TOKEN_KEYID, cur::TOKEN_OLDSECURITYKEY,
-    cur::TOKEN_PASSPHRASE, cur::TOKEN_SECURITYKEY, cur::TOKEN_LEVEL, 583, 584, 585, 586, 590, 591,
-    592, 593, 595, 681, 843, 895, 920, 921, 924, 961, 982, 990, 991, 992, 993, 994, 996, 997, 999,
-    1000, 1002, 1003, 1004,
+    cur::TOKEN_OFFSET,
+    cur::TOKEN_SET_LOG_FILE_NAME,
+    cur::TOKEN_KEYID,
+    cur::TOKEN_OLDSECURITYKEY,
+    cur::TOKEN_PASSPHRASE,
+    cur::TOKEN_SECURITYKEY,
+    cur::TOKEN_LEVEL,
+    583,
+    584,
+    585,
+    586,
+    590,
+    591,
+    592,
+    593,
+    595,
+    681,
+    843,
+    895,
+    920,
+    921,
+    924,
+    961,
+    982,
+    990,
+    991,
+    992,
+    993,
+    994,
+    996,
+    997,
+    999,
+    1000,
+    1002,
+    1003,
+    1004,
 };
 // Keywords whose value follows at once.
-constexpr int kOpensValueCodes[] = {leg::TOKEN_STARTOFFSET, leg::TOKEN_ENDOFFSET,
-                                    leg::TOKEN_SNAPSHOT_NAME, leg::TOKEN_VIEW_NAME};
+constexpr int kOpensValueCodes[] = {leg::TOKEN_STARTOFFSET, leg::TOKEN_ENDOFFSET, leg::TOKEN_SNAPSHOT_NAME,
+                                    leg::TOKEN_VIEW_NAME};
 // Keywords that take a value at once only after a first word that allows it.
 constexpr int kMaybeValueCodes[] = {cur::TOKEN_KEY, cur::TOKEN_NAME, cur::TOKEN_FILEPATH};
 
@@ -98,7 +168,7 @@ ScanStep textToken(ParseContext& ctx, int code, std::string text, ScanState stat
     return {code, state};
 }
 
-} // namespace
+}  // namespace
 
 ScanStep scanFirstWord(ParseContext& ctx, const char* text, const char** value)
 {
@@ -210,10 +280,10 @@ ScanStep scanAssign(ParseContext& ctx, int code, const char* text, ScanState sta
 
 ScanStep scanBracketList(ParseContext& ctx, int code, const char* text, const char** value)
 {
-    std::string inner = trimmed(text + 1); // past "[", without trailing blanks
+    std::string inner = trimmed(text + 1);  // past "[", without trailing blanks
     WipedCopy wipe{inner};
     if (!inner.empty())
-        inner.pop_back(); // the closing "]"
+        inner.pop_back();  // the closing "]"
     inner = trimmed(inner.c_str());
     appendText(ctx, code, inner);
     *value = ctx.keepText("[" + inner);

@@ -7,7 +7,7 @@
 
 namespace {
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-} // namespace
+}  // namespace
 
 char* trimTrailingSpace(char* text)
 {

@@ -5,7 +5,7 @@
 namespace {
 // The word pleh is the keyword of the general help.
 constexpr const char* kGeneralHelpLine = "pleh ? ";
-} // namespace
+}  // namespace
 
 TokenList* Tokenizer::tokenize(const std::string& line, CmdObject* cmd)
 {

@@ -15,7 +15,7 @@ enum : int {
     TOKEN_TAG_SUMMARY = 773,
     TOKEN_TAG_TL = 797,
 };
-}
+}  // namespace cur
 
 // The legacy grammar's codes; 1 to 178 are its command words.
 namespace leg {
@@ -24,4 +24,4 @@ enum : int {
 #include "grammar/LegacyTokens.def"
 #undef ARCADM_TOKEN
 };
-}
+}  // namespace leg

@@ -9,10 +9,10 @@
 #include "cli/Edition.h"
 #include "cli/ProcessorCatalogue.h"
 #include "cli/StatusBlock.h"
-#include "json/OutputSink.h"
-#include "json/PrintDocument.h"
 #include "grammar/Tokens.h"
 #include "help/HelpText.h"
+#include "json/OutputSink.h"
+#include "json/PrintDocument.h"
 
 PROCESSOR_BINDING(HelpCp);
 
@@ -88,10 +88,7 @@ HelpEnvironment HelpEnvironment::program()
 
 HelpCp::HelpCp() : HelpCp(HelpEnvironment::program()) {}
 
-HelpCp::HelpCp(HelpEnvironment environment) : environment(std::move(environment))
-{
-    bindGivenTable();
-}
+HelpCp::HelpCp(HelpEnvironment environment) : environment(std::move(environment)) { bindGivenTable(); }
 
 void HelpCp::bindGivenTable()
 {

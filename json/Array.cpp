@@ -5,10 +5,7 @@
 
 namespace json {
 
-UnknownElement& Array::Insert(const UnknownElement& element)
-{
-    return elements.pushBack(element);
-}
+UnknownElement& Array::Insert(const UnknownElement& element) { return elements.pushBack(element); }
 
 UnknownElement& Array::Insert(UnknownElement&& element) { return elements.pushBack(std::move(element)); }
 

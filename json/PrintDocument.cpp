@@ -26,9 +26,12 @@ json::UnknowWriter& silentWriter()
 json::Writer* getOutputWriter()
 {
     switch (getOutputFormat()) {
-    case kOutputJson: return &jsonWriter();
-    case kOutputText: return &textWriter();
-    default: return &silentWriter();
+    case kOutputJson:
+        return &jsonWriter();
+    case kOutputText:
+        return &textWriter();
+    default:
+        return &silentWriter();
     }
 }
 

@@ -16,8 +16,7 @@ template <typename T>
 class TrivialType_T {
 public:
     TrivialType_T(const T& value = T(), int32_t flag = 0) : value(value), flag(flag) {}
-    TrivialType_T(const char* text, int32_t wrap)
-        requires std::is_same_v<T, std::string>
+    TrivialType_T(const char* text, int32_t wrap) requires std::is_same_v<T, std::string>
         : value(text ? text : ""), flag(wrap)
     {
     }

@@ -117,7 +117,10 @@ UnknownElement::operator const String&() const { return castTo<String>(); }
 UnknownElement::operator const Null&() const { return castTo<Null>(); }
 
 UnknownElement& UnknownElement::operator[](const std::string& name) { return convertTo<Object>()[name]; }
-const UnknownElement& UnknownElement::operator[](const std::string& name) const { return castTo<Object>()[name]; }
+const UnknownElement& UnknownElement::operator[](const std::string& name) const
+{
+    return castTo<Object>()[name];
+}
 UnknownElement& UnknownElement::operator[](uint32_t index) { return convertTo<Array>()[index]; }
 const UnknownElement& UnknownElement::operator[](uint32_t index) const { return castTo<Array>()[index]; }
 

@@ -95,7 +95,9 @@ int commitProperties(Controller* controller, const char* name, uint8_t& dirty, R
 
 }  // namespace
 
-AdapterDataMfi::AdapterDataMfi(Controller* controller, RaidElementId* id) : AdapterDataUnbuilt(controller, id) {}
+AdapterDataMfi::AdapterDataMfi(Controller* controller, RaidElementId* id) : AdapterDataUnbuilt(controller, id)
+{
+}
 
 AdapterDataMfi::~AdapterDataMfi() = default;
 

@@ -5,11 +5,11 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
 #include "mfi/VdIdMfi.h"
+#include "model/PhysicalDevice.h"
+#include "model/VirtualDisk.h"
 #include "records/mfi/ZrBiosData.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
-#include "model/PhysicalDevice.h"
-#include "model/VirtualDisk.h"
 
 namespace {
 

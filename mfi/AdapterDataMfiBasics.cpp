@@ -15,13 +15,13 @@
 #include "json/Json.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrCtrlTime.h"
 #include "records/mfi/ZrMfcData.h"
 #include "records/mfi/ZrPersonality.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/SystemVmware.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrSasMux.h"
 #include "transport/Controller.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/SMPMfiDpParams.h"
 
 namespace {

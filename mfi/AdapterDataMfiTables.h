@@ -208,7 +208,7 @@ inline constexpr ZrField prl11Either = zrBits(offsetof(ZR_CTRL_INFO, raidLevelsE
     I(doesControllerSupportPortNumInSmp, CtrlInfo, infoBit(mfi_fields::smpPortNumber), Value)                \
     A(isConnectorIndexSupported, CtrlInfo, infoBit(mfi_fields::connectorIndex), Value, false)                \
     S(isEnclPartnerDevIdSupported, uint8_t, CtrlInfo, infoBit(mfi_fields::multipath), Value)                 \
-    S(moreThan8Phys, uint8_t, CtrlInfo, infoBit(mfi_fields::moreThan8Phys), Value)                          \
+    S(moreThan8Phys, uint8_t, CtrlInfo, infoBit(mfi_fields::moreThan8Phys), Value)                           \
     S(moreThan16Phys, uint8_t, CtrlInfo, infoBit(mfi_fields::morePorts), Value)                              \
     A(isNvmeWidthsSupported, CtrlInfo, infoBit(mfi_fields::nvmeWidths), Value, false)                        \
     /* Controller and firmware features */                                                                   \

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "records/mfi/ZrConfig.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrConfig.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 

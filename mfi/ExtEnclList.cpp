@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "base/DebugLog.h"
-#include "records/mfi/ZrEnclList.h"
-#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "transport/HostlinkItDpParams.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/HostlinkItDpParams.h"
 
 class HbaStpParams : public HostlinkItDpParams {
 public:

@@ -20,7 +20,10 @@ PdDataMfi::PdDataMfi(Controller* controller, PdIdMfi* id) : PdDataUnbuilt(contro
 
 PdDataMfi::~PdDataMfi() = default;
 
-uint16_t PdDataMfi::loggedId() const { return pdInfo ? pdInfo->deviceId : pdId ? pdId->getDeviceId() : 0xFFFF; }
+uint16_t PdDataMfi::loggedId() const
+{
+    return pdInfo ? pdInfo->deviceId : pdId ? pdId->getDeviceId() : 0xFFFF;
+}
 
 int PdDataMfi::getZrPdInfo()
 {
@@ -30,7 +33,8 @@ int PdDataMfi::getZrPdInfo()
         return 0;
     auto record = std::make_unique<_ZR_PD_INFO>();
     std::memset(record.get(), 0, sizeof(_ZR_PD_INFO));
-    DcmdMfiDpParams params(ZR_DCMD_PD_GET_INFO, pdId->getDeviceId(), 0, 0, record.get(), sizeof(_ZR_PD_INFO), sizeof(_ZR_PD_INFO), 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_PD_GET_INFO, pdId->getDeviceId(), 0, 0, record.get(), sizeof(_ZR_PD_INFO),
+                           sizeof(_ZR_PD_INFO), 0, 0);
     int rc = controller ? controller->execute(&params) : -1;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getZrPdInfo) retCode=%d", pdId->getDeviceId(), rc);
     infoRefused = rc != 0;
@@ -53,7 +57,8 @@ int PdDataMfi::answer(const char* op, T* out, Read read)
     if (rc != 0)
         return rc;
     T value = static_cast<T>(read(*pdInfo));
-    debugLog(4, "Drive deviceID=%d (PdDataMfi::%s) value=%lld", pdInfo->deviceId, op, static_cast<long long>(value));
+    debugLog(4, "Drive deviceID=%d (PdDataMfi::%s) value=%lld", pdInfo->deviceId, op,
+             static_cast<long long>(value));
     *out = value;
     return 0;
 }
@@ -69,9 +74,9 @@ bool PdDataMfi::test(const char* op, Read read)
 }
 
 // One getter row: the operation, its out type and the field it reads.
-#define PD_FIELD(op, T, expr)                                                \
-    int PdDataMfi::op(T* out)                                                \
-    {                                                                        \
+#define PD_FIELD(op, T, expr)                                                  \
+    int PdDataMfi::op(T* out)                                                  \
+    {                                                                          \
         return answer(#op, out, [](const _ZR_PD_INFO& info) { return expr; }); \
     }
 PD_FIELD(getEnclIndex, uint8_t, info.enclIndex)
@@ -118,8 +123,11 @@ PD_FIELD(isPdEpd, uint32_t, info.properties2 >> 7 & 1)
 PD_FIELD(doesPdContainFrnCfg, uint8_t, info.ddfState >> 4 & 1)
 #undef PD_FIELD
 
-#define PD_TEST(op, expr) \
-    bool PdDataMfi::op() { return test(#op, [](const _ZR_PD_INFO& info) { return expr; }); }
+#define PD_TEST(op, expr)                                               \
+    bool PdDataMfi::op()                                                \
+    {                                                                   \
+        return test(#op, [](const _ZR_PD_INFO& info) { return expr; }); \
+    }
 PD_TEST(isPdWidePortCapable, bit(info.pathFlags, 7))
 PD_TEST(isCommissionedSpare, bit(info.properties, 7))
 PD_TEST(isEmergencySpare, bit(info.properties2, 0))

@@ -7,9 +7,6 @@
 
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
-#include "records/mfi/ZrDpm.h"
-#include "records/mfi/ZrPdInfo.h"
-#include "records/mfi/ZrPdRequests.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -17,6 +14,9 @@
 #include "model/RaidManager.h"
 #include "model/RmCfg.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrPdRequests.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
@@ -65,8 +65,8 @@ int PdDataMfi::getDpmDataLCT(uint8_t* buffer, uint16_t entries)
         return rc;
     uint32_t length = uint32_t{entries} * kDpmLctEntrySize;
     std::memset(buffer, 0, length);
-    DcmdMfiDpParams params(ZR_DCMD_DPM_GET_DATA, uint64_t{pdRef()} | uint64_t{ZR_DPM_DATA_LCT} << 32, 1, buffer,
-                           length, length, 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_DPM_GET_DATA, uint64_t{pdRef()} | uint64_t{ZR_DPM_DATA_LCT} << 32, 1,
+                           buffer, length, length, 0, 0);
     rc = controller ? controller->execute(&params) : -1;
     debugLog(4,
              "Drive deviceID=%d (PdDataMfi::getDpmDataLCT) DCMD=ZR_DCMD_DPM_GET_DATA entries=%d retcode=%d",

@@ -9,9 +9,9 @@
 #include "base/DebugLog.h"
 #include "mfi/ExtEnclList.h"
 #include "mfi/PdDataMfi.h"
+#include "model/Adapter.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
-#include "model/Adapter.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SystemVmware.h"
 

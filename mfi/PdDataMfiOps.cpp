@@ -402,6 +402,7 @@ int PdDataMfi::makeSpare(ArrayList<Array*>* arrays, uint8_t isRevertible, uint8_
              pdInfo->deviceId, isRevertible, isEnclAffinity);
     if (!controller)
         return -1;
-    DcmdMfiDpParams params(ZR_DCMD_CFG_MAKE_HOTSPARE, 0, 0, 0, &request, sizeof request, sizeof request, 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_CFG_MAKE_HOTSPARE, 0, 0, 0, &request, sizeof request, sizeof request, 0,
+                           0);
     return controller->execute(&params);
 }

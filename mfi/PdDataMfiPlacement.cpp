@@ -6,10 +6,10 @@
 
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
-#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 

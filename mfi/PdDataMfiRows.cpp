@@ -10,8 +10,8 @@
 #include "json/Object.h"
 #include "mfi/DriveSizeText.h"
 #include "mfi/PdDataMfi.h"
-#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 

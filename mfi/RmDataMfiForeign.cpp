@@ -9,10 +9,10 @@
 #include "mfi/DcmdRequest.h"
 #include "mfi/RmDataMfi.h"
 #include "mfi/RmDataMfiTrace.h"
-#include "records/mfi/ZrConfig.h"
 #include "model/Array.h"
 #include "model/PhysicalDevice.h"
 #include "model/RmCfg.h"
+#include "records/mfi/ZrConfig.h"
 #include "transport/ExpLd.h"
 
 namespace {

@@ -32,8 +32,8 @@ R unbuiltAnswer(const char* name)
 
 // Defines one unbuilt slot of Class, named after the MFI class Shown.
 #define MFI_UNBUILT_SLOT(Class, Shown, R, name, params, args) \
-    R Class::name params                                       \
-    {                                                          \
-        unusedArgs args;                                       \
-        return unbuiltAnswer<R>(#Shown "::" #name);            \
+    R Class::name params                                      \
+    {                                                         \
+        unusedArgs args;                                      \
+        return unbuiltAnswer<R>(#Shown "::" #name);           \
     }

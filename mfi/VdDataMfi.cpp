@@ -4,13 +4,13 @@
 
 #include "base/DebugLog.h"
 #include "mfi/MfiData.h"
-#include "records/mfi/ZrConfig.h"
-#include "records/mfi/ZrLdInfo.h"
-#include "records/mfi/ZrLists.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/RaidManager.h"
 #include "model/Span.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLists.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
@@ -277,23 +277,30 @@ VD_SET_PROPERTY(setPowerPolicy, powerPolicy)
 #undef VD_SET_PROPERTY
 int VdDataMfi::setNonShared(uint8_t v)
 {
-    return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_NON_SHARED) | (v & 1 ? ZR_LD_PROP_NON_SHARED : 0)); });
+    return changeProperties([v](ZR_LD_PROPERTIES& p) {
+        p.flags =
+            static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_NON_SHARED) | (v & 1 ? ZR_LD_PROP_NON_SHARED : 0));
+    });
 }
 int VdDataMfi::setEmulationType(uint8_t v)
 {
-    return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_EMULATION) | (v & 1 ? ZR_LD_PROP_EMULATION : 0)); });
+    return changeProperties([v](ZR_LD_PROPERTIES& p) {
+        p.flags =
+            static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_EMULATION) | (v & 1 ? ZR_LD_PROP_EMULATION : 0));
+    });
 }
 int VdDataMfi::setScsiUnmap(uint8_t v)
 {
-    return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_UNMAP) | (v & 1 ? ZR_LD_PROP_UNMAP : 0)); });
+    return changeProperties([v](ZR_LD_PROPERTIES& p) {
+        p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_UNMAP) | (v & 1 ? ZR_LD_PROP_UNMAP : 0));
+    });
 }
 int VdDataMfi::setForceEmulation(uint8_t v)
 {
-    return changeProperties(
-        [v](ZR_LD_PROPERTIES& p) { p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_FORCE_EMULATION) | (v & 1 ? ZR_LD_PROP_FORCE_EMULATION : 0)); });
+    return changeProperties([v](ZR_LD_PROPERTIES& p) {
+        p.flags = static_cast<uint8_t>((p.flags & ~ZR_LD_PROP_FORCE_EMULATION) |
+                                       (v & 1 ? ZR_LD_PROP_FORCE_EMULATION : 0));
+    });
 }
 int VdDataMfi::setCachebypassType(uint8_t size, uint8_t mode)
 {

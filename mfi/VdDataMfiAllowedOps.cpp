@@ -5,10 +5,10 @@
 
 #include "base/DebugLog.h"
 #include "mfi/VdDataMfi.h"
-#include "records/mfi/ZrConfig.h"
-#include "records/mfi/ZrLdInfo.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrLdInfo.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 

@@ -480,8 +480,8 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     uint8_t unmapSupported = 0;
     uint8_t unmapOn = 0;
     if (adapter->isUnmapVDSupported(&unmapSupported) == 0 && adapter->getScsiUnmap(&unmapOn) == 0)
-        out["Unmap Enabled"] =
-            json::String(unmapSupported && unmapOn ? (properties->flags & ZR_LD_PROP_UNMAP ? "Yes" : "No") : "N/A");
+        out["Unmap Enabled"] = json::String(
+            unmapSupported && unmapOn ? (properties->flags & ZR_LD_PROP_UNMAP ? "Yes" : "No") : "N/A");
     return 0;
 }
 

@@ -6,13 +6,13 @@
 
 #include "base/DebugLog.h"
 #include "mfi/VdDataMfi.h"
-#include "records/mfi/ZrLdInfo.h"
-#include "records/mfi/ZrPartitionTable.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrPartitionTable.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
-#include "records/hostlink/HlRecords.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ int VdDataMfi::scanPartitions()
             gpt = true;
             break;
         }
-        if (readAt<uint32_t>(entry, kMbrEntryStart) < size && readAt<uint32_t>(entry, kMbrEntryCountOffset) != 0) {
+        if (readAt<uint32_t>(entry, kMbrEntryStart) < size &&
+            readAt<uint32_t>(entry, kMbrEntryCountOffset) != 0) {
             hasUserPartition = 1;
             if (entry[kMbrEntryBoot] == kMbrBootable)
                 hasBootPartition = 1;
@@ -170,7 +171,8 @@ int VdDataMfi::scanPartitions()
     if (!gpt)
         return 0;
 
-    if (readVdSectors(sector.get(), 1, 1) != 0 || std::memcmp(sector.get(), kGptSignature, sizeof kGptSignature) != 0)
+    if (readVdSectors(sector.get(), 1, 1) != 0 ||
+        std::memcmp(sector.get(), kGptSignature, sizeof kGptSignature) != 0)
         return 0;
     uint32_t entries = readAt<uint32_t>(sector.get(), kGptEntryCountOffset);
     uint64_t entryLba = readAt<uint64_t>(sector.get(), kGptEntriesLbaOffset);

@@ -423,7 +423,8 @@ void DiskGroup::getTopology(json::Array& rows, uint8_t number, uint8_t cacheOnly
                 row["Row"] = rowIndex;
                 row["DID"] = memberOf(pdRow, "DID");
                 row["FSpace"] = json::String("-");
-                row["State"] = pdForeign ? json::UnknownElement(json::String("Frgn")) : memberOf(pdRow, "State");
+                row["State"] =
+                    pdForeign ? json::UnknownElement(json::String("Frgn")) : memberOf(pdRow, "State");
                 row["Size"] = memberOf(pdRow, "Size");
                 row["PDC"] = json::String(pdc);
                 row["PI"] = json::String(piText);
@@ -477,8 +478,10 @@ void DiskGroup::getTopology(json::Array& rows, uint8_t number, uint8_t cacheOnly
 std::string DiskGroup::getTopologyLegend()
 {
     if (commandSettings().ctrlMode3)
-        return "DG=Array|VD=Logical Drive|Slot=Drive Bay No|Span=Span Index|Row=Row Index|EID=Enclosure Device ID\n"
-               "DID=Device ID|Type=Physical Drive or RAID Type|Onln=Online|Rbld=Rebuild|Optl=Optimal|Dgrd=Degraded\n"
+        return "DG=Array|VD=Logical Drive|Slot=Drive Bay No|Span=Span Index|Row=Row Index|EID=Enclosure "
+               "Device ID\n"
+               "DID=Device ID|Type=Physical Drive or RAID "
+               "Type|Onln=Online|Rbld=Rebuild|Optl=Optimal|Dgrd=Degraded\n"
                "Pdgd=Partially degraded|Offln=Offline|BT=Background Task Active\n"
                "PDC=Drive Cache|PI=Data Integrity Info|SED=Self Encrypting Drive|Frgn=Foreign\n"
                "DS3=Dudeva Dedado 3|dflt=Default|Msng=Missing|FSpace=Free Space Present\n"

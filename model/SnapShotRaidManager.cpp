@@ -207,7 +207,8 @@ int SnapShotRaidManager::getVd(VdId* id, HeldVd* out)
     return 0;
 }
 
-int SnapShotRaidManager::deleteVd(VirtualDisk* vd, uint8_t skipExposureCheck, uint8_t force, uint8_t discardCache)
+int SnapShotRaidManager::deleteVd(VirtualDisk* vd, uint8_t skipExposureCheck, uint8_t force,
+                                  uint8_t discardCache)
 {
     VdId* id = vd ? static_cast<VdId*>(vd->getId()) : nullptr;
     int rc = data->deleteVd(id, skipExposureCheck, force, discardCache);

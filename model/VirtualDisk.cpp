@@ -89,7 +89,8 @@ int VirtualDisk::getSpareList(ArrayList<Spare*>** out)
             for (uint32_t k = 0; k < spares->getCount() && !listed; ++k) {
                 PhysicalDevice* other = nullptr;
                 uint16_t otherId = 0xFFFE;
-                if (spares->get(static_cast<uint16_t>(k))->getPd(&other) == 0 && other->getDeviceId(&otherId) == 0)
+                if (spares->get(static_cast<uint16_t>(k))->getPd(&other) == 0 &&
+                    other->getDeviceId(&otherId) == 0)
                     listed = otherId == id;
             }
             if (!listed)

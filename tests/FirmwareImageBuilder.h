@@ -101,7 +101,8 @@ inline std::vector<uint8_t> buildFirmwareImage(const FirmwareImageSpec& spec)
             (c.sbrPnp.empty() ? kFlashHeaderSize : kSbrPnpBlockAt + static_cast<uint32_t>(c.sbrPnp.size()));
         uint32_t vpdAt = envAt + static_cast<uint32_t>(env.size());
         uint32_t length = c.length ? c.length : vpdAt + static_cast<uint32_t>(c.vpd.size());
-        image.resize(std::max<uint64_t>(image.size(), start + std::max(length, vpdAt + static_cast<uint32_t>(c.vpd.size()))));
+        image.resize(std::max<uint64_t>(
+            image.size(), start + std::max(length, vpdAt + static_cast<uint32_t>(c.vpd.size()))));
         uint64_t header = start + spec.probe;
         _FLASH_HDR h;
         std::memset(&h, 0, sizeof h);
@@ -133,7 +134,8 @@ inline std::vector<uint8_t> buildFirmwareImage(const FirmwareImageSpec& spec)
         const ImageComponentSpec& c = spec.components[i];
         if (c.tag != "BQMI" || placed[i].start + placed[i].length > image.size() || placed[i].length < 60)
             continue;
-        uint32_t crc = flashComponentCrc(image.data() + placed[i].start, placed[i].length) ^ (c.badCrc ? 1u : 0u);
+        uint32_t crc =
+            flashComponentCrc(image.data() + placed[i].start, placed[i].length) ^ (c.badCrc ? 1u : 0u);
         put32(image, placed[i].start + offsetof(_FLASH_HDR, crc), crc);
     }
     return image;

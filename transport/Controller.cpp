@@ -50,12 +50,6 @@ int32_t Controller::execute(DpParams* params)
     return -1;
 }
 
-uint16_t Controller::detect(CddpData* data)
-{
-    return detectThrough(rootDetectList, data, CTRL_TYPE_NONE);
-}
+uint16_t Controller::detect(CddpData* data) { return detectThrough(rootDetectList, data, CTRL_TYPE_NONE); }
 
-void Controller::addDetectMethod(const DetectMethod& method)
-{
-    addDetectMethodTo(&rootDetectList, method);
-}
+void Controller::addDetectMethod(const DetectMethod& method) { addDetectMethodTo(&rootDetectList, method); }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/ArrayList.h"
-#include "transport/ControllerTypeList.h"
 #include "records/hostlink/HlRecords.h"
+#include "transport/ControllerTypeList.h"
 
 class CddpData;
 class ControllerId;

@@ -2,9 +2,9 @@
 
 #include "base/DebugLog.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/CddpData.h"
-#include "records/hostlink/LibCommand.h"
 
 CddpData* ControllerDetectorDataProvider::detectionDataOf(const ZR_CTRL_INFO& info)
 {

@@ -10,7 +10,4 @@ void ControllerTypeList::add(uint16_t code)
         items[count++] = code;
 }
 
-uint16_t ControllerTypeList::get(uint16_t index) const
-{
-    return index < count ? items[index] : 255;
-}
+uint16_t ControllerTypeList::get(uint16_t index) const { return index < count ? items[index] : 255; }

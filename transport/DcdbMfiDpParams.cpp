@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-DcdbMfiDpParams::DcdbMfiDpParams(uint32_t mfiCommand, uint8_t target, uint8_t lunValue,
-                                 uint8_t length, const uint8_t* cdbBytes, uint32_t dataLen,
-                                 void* data, uint8_t dir, uint8_t senseLen, void* sense,
-                                 uint16_t timeoutValue, uint32_t aux)
+DcdbMfiDpParams::DcdbMfiDpParams(uint32_t mfiCommand, uint8_t target, uint8_t lunValue, uint8_t length,
+                                 const uint8_t* cdbBytes, uint32_t dataLen, void* data, uint8_t dir,
+                                 uint8_t senseLen, void* sense, uint16_t timeoutValue, uint32_t aux)
     : MfiDpParams(mfiCommand, data), targetId(target), lun(lunValue),
       cdbLength(std::min<uint8_t>(length, sizeof cdb)), dataLength(dataLen), direction(dir),
       senseLength(senseLen), senseBuffer(sense), timeout(timeoutValue), auxWord(aux)

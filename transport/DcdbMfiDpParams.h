@@ -8,9 +8,9 @@
 class DcdbMfiDpParams : public MfiDpParams {
 public:
     // A CDB longer than 16 bytes is cut to 16.
-    DcdbMfiDpParams(uint32_t mfiCommand, uint8_t targetId, uint8_t lun, uint8_t cdbLength,
-                    const uint8_t* cdb, uint32_t dataLength, void* data, uint8_t direction,
-                    uint8_t senseLength, void* senseBuffer, uint16_t timeout, uint32_t auxWord);
+    DcdbMfiDpParams(uint32_t mfiCommand, uint8_t targetId, uint8_t lun, uint8_t cdbLength, const uint8_t* cdb,
+                    uint32_t dataLength, void* data, uint8_t direction, uint8_t senseLength,
+                    void* senseBuffer, uint16_t timeout, uint32_t auxWord);
 
     uint8_t getKind() override { return DP_KIND_SCSI; }
     void buildFrame() override;

@@ -1,7 +1,7 @@
 #include "transport/DcmdMfiDpParams.h"
 
-#include "transport/DcmdTable.h"
 #include "records/hostlink/HlRecords.h"
+#include "transport/DcmdTable.h"
 
 DcmdMfiDpParams::DcmdMfiDpParams(uint32_t op, uint32_t mbox0, uint32_t mbox1, uint32_t mbox2, void* data,
                                  uint32_t size, uint32_t requested, uint16_t timeoutValue, uint32_t aux)

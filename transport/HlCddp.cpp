@@ -2,10 +2,10 @@
 
 #include "base/DebugLog.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"
-#include "records/hostlink/LibCommand.h"
 
 HlCddp& HlCddp::getInstance()
 {
@@ -19,8 +19,8 @@ CddpData* HlCddp::getDetectionData(ControllerId* id)
     if (!hlId)
         return nullptr;
     ZR_CTRL_INFO info{};
-    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, hlId->getCtrlId(), &info,
-                                          sizeof info);
+    LibCommand cmd =
+        libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, hlId->getCtrlId(), &info, sizeof info);
     uint32_t status = HostlinkMfiDp::getInstance()->processLibCommand(&cmd);
     if (status == 0)
         return detectionDataOf(info);
@@ -36,8 +36,8 @@ int32_t HlCddp::getPciInfo(ControllerId* id, HlPciInfo* record)
     if (!hlId || !record)
         return -1;
     HlPciInfo answer{};
-    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, hlId->getCtrlId(), &answer,
-                                          sizeof answer);
+    LibCommand cmd =
+        libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_PCI_INFO, hlId->getCtrlId(), &answer, sizeof answer);
     auto status = static_cast<int32_t>(HostlinkMfiDp::getInstance()->processLibCommand(&cmd));
     if (status == 0) {
         *record = answer;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "transport/ControllerId.h"
 #include "records/hostlink/HlRecords.h"
-#include "transport/HostlinkMfiDp.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/ControllerId.h"
+#include "transport/HostlinkMfiDp.h"
 
 HlControllerExplorer& HlControllerExplorer::getInstance()
 {

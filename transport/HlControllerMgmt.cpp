@@ -1,8 +1,8 @@
 #include "transport/HlControllerMgmt.h"
 
 #include "transport/CddpData.h"
-#include "transport/ControllerDetectMethodList.h"
 #include "transport/Controller.h"
+#include "transport/ControllerDetectMethodList.h"
 #include "transport/ControllerFactory.h"
 #include "transport/CtVendorDeviceId.h"
 #include "transport/HlCddp.h"
@@ -18,7 +18,8 @@ ArrayList<ControllerId*>* HlControllerMgmt::explore()
 
 Controller* HlControllerMgmt::createController(ControllerId* id)
 {
-    return createDetectedController(HlCddp::getInstance().getDetectionData(id), &Controller::detect, id, getMfiDataProvider(255));
+    return createDetectedController(HlCddp::getInstance().getDetectionData(id), &Controller::detect, id,
+                                    getMfiDataProvider(255));
 }
 
 HlMfiControllerMgmt* HlMfiControllerMgmt::getInstance(int selector)

@@ -1,11 +1,11 @@
 #include "transport/HlItCddp.h"
 
 #include "records/hostlink/HlStatus.h"
+#include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItControllerExplorer.h"
 #include "transport/HostlinkItDp.h"
-#include "records/hostlink/LibCommand.h"
 
 HlItCddp& HlItCddp::getInstance()
 {
@@ -22,8 +22,8 @@ CddpData* HlItCddp::getDetectionData(ControllerId* id)
     if (!dp)
         return nullptr;
     ZR_CTRL_INFO info{};
-    LibCommand cmd = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, itId->getCtrlId(), &info,
-                                          sizeof info);
+    LibCommand cmd =
+        libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, itId->getCtrlId(), &info, sizeof info);
     uint32_t status = dp->processLibCommand(&cmd);
     if (status == 0 || (status == HL_ERR_ADAPTER_RECOVERABLE && recoveryVerbGiven()))
         return detectionDataOf(info);

@@ -17,14 +17,8 @@ const std::string& HlItController::getDescription()
     return description;
 }
 
-uint16_t HlItController::detect(CddpData* data)
-{
-    return detectThrough(detectList, data, CTRL_TYPE_HL_IT);
-}
+uint16_t HlItController::detect(CddpData* data) { return detectThrough(detectList, data, CTRL_TYPE_HL_IT); }
 
-void HlItController::addDetectMethod(const DetectMethod& method)
-{
-    addDetectMethodTo(&detectList, method);
-}
+void HlItController::addDetectMethod(const DetectMethod& method) { addDetectMethodTo(&detectList, method); }
 
 Controller* HlItController::create(ControllerId* id) { return new HlItController(id); }

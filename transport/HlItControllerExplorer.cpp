@@ -4,12 +4,12 @@
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/ControllerId.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkItDp.h"
-#include "records/hostlink/LibCommand.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ ArrayList<ControllerId*>* HlItControllerExplorer::explore(ArrayList<CtVendorDevi
             debugLog(3, "HlItControllerExplorer::explore - Adapter is in invalid state but can be recovered");
             state = recoveryVerbGiven() ? HBA_STATE_USABLE : HL_ERR_ADAPTER_RECOVERABLE;
         } else if (status == HL_ERR_ADAPTER_TAMPERED) {
-            debugLog(3, "HlItControllerExplorer::explore - Adapter is in invalid/tampered state but cannot be recovered");
+            debugLog(3,
+                     "HlItControllerExplorer::explore - Adapter is in invalid/tampered state but cannot be "
+                     "recovered");
             state = HL_ERR_ADAPTER_TAMPERED;
         } else {
             continue;

@@ -15,8 +15,7 @@
 // up creating the plainer HlItController.
 HlItControllerMgmt::HlItControllerMgmt()
 {
-    ControllerFactory::getInstance().setCreator(CTRL_TYPE_HL_IT,
-                                                ControllerCreator(&HlItController::create));
+    ControllerFactory::getInstance().setCreator(CTRL_TYPE_HL_IT, ControllerCreator(&HlItController::create));
 }
 
 HlItControllerMgmt* HlItControllerMgmt::getInstance()
@@ -32,5 +31,6 @@ ArrayList<ControllerId*>* HlItControllerMgmt::explore()
 
 Controller* HlItControllerMgmt::createController(ControllerId* id)
 {
-    return createDetectedController(HlItCddp::getInstance().getDetectionData(id), &HlItController::detect, id, getHostlinkItDp(id->getFamily()));
+    return createDetectedController(HlItCddp::getInstance().getDetectionData(id), &HlItController::detect, id,
+                                    getHostlinkItDp(id->getFamily()));
 }

@@ -59,8 +59,7 @@ std::unique_ptr<uint8_t[]> requestBuffer(uint64_t size)
 // The sizes that reach here fit the record's 32-bit data size (requestBuffer).
 LibCommand passThruCommand(uint8_t command, uint32_t ctrlId, uint64_t size, void* buffer)
 {
-    return libControllerCommand(HL_PASSTHRU_CMD_TYPE, command, ctrlId, buffer,
-                                static_cast<uint32_t>(size));
+    return libControllerCommand(HL_PASSTHRU_CMD_TYPE, command, ctrlId, buffer, static_cast<uint32_t>(size));
 }
 
 // The record of a DCMD or driver request; the library reads the input from,
@@ -127,11 +126,9 @@ uint32_t HostlinkDp::processLibCommand(LibCommand* record)
 {
     if (!entry || !record)
         return STATUS_LIB_UNBOUND;
-    debugLog(1, "HostlinkDp::processLibCommand - Entering CmdType:%d Cmd:%d", record->cmdType,
-             record->cmd);
+    debugLog(1, "HostlinkDp::processLibCommand - Entering CmdType:%d Cmd:%d", record->cmdType, record->cmd);
     uint32_t status = callEntry(entry, record);
-    debugLog(1, "HostlinkDp::processLibCommand - Exiting CmdType:%d Cmd:%d", record->cmdType,
-             record->cmd);
+    debugLog(1, "HostlinkDp::processLibCommand - Exiting CmdType:%d Cmd:%d", record->cmdType, record->cmd);
     return status;
 }
 
@@ -189,8 +186,7 @@ int32_t HostlinkDp::sendDriverCmd(MfiDpParams* params)
     if (!libraryCtrlId(params, &ctrlId))
         return STATUS_LIB_UNBOUND;
     if (!driver->isLengthKnown()) {
-        debugLog(1, "HostlinkDp::sendDriverCmd opcode=%x has no known length, not sent",
-                 driver->getOpcode());
+        debugLog(1, "HostlinkDp::sendDriverCmd opcode=%x has no known length, not sent", driver->getOpcode());
         return -1;
     }
     if (!driver->fitsBuffer()) {
@@ -334,15 +330,14 @@ int32_t HostlinkDp::sendSmpRecord(uint32_t ctrlId, SMPMfiDpParams* p)
     header.requestLength = requestLength;
     std::memcpy(buffer.get(), &header, sizeof header);
     uint8_t* response = buffer.get() + sizeof header;
-    if (directionWrites(p->getDirection()) && responseLength != 0 && requestLength != 0 &&
-        p->getData())
+    if (directionWrites(p->getDirection()) && responseLength != 0 && requestLength != 0 && p->getData())
         std::memcpy(response + responseLength, p->getData(), requestLength);
     LibCommand cmd = passThruCommand(HL_PASSTHRU_SMP, ctrlId, size, buffer.get());
     uint32_t status = callLibrary(&cmd);
     if (status != 0)
         return static_cast<int32_t>(status);
-    copyBack(p->getResponse(), response,
-             readU32(buffer.get() + offsetof(HlSmpRecord, responseLength)), responseLength);
+    copyBack(p->getResponse(), response, readU32(buffer.get() + offsetof(HlSmpRecord, responseLength)),
+             responseLength);
     return 0;
 }
 

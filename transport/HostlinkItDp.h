@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "transport/DataProvider.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/DataProvider.h"
 
 class HostlinkItDp : public DataProvider {
 public:

@@ -23,15 +23,9 @@ const std::string& ITSasHwrController::getDescription()
     return description;
 }
 
-uint16_t ITSasHwrController::matchType(ControllerTypeList* list)
-{
-    return matchOwnType(getTypeList(), list);
-}
+uint16_t ITSasHwrController::matchType(ControllerTypeList* list) { return matchOwnType(getTypeList(), list); }
 
-uint16_t ITSasHwrController::detect(CddpData* data)
-{
-    return detectThrough(detectList, data, TYPE);
-}
+uint16_t ITSasHwrController::detect(CddpData* data) { return detectThrough(detectList, data, TYPE); }
 
 void ITSasHwrController::addDetectMethod(const DetectMethod& method)
 {

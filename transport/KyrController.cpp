@@ -11,12 +11,6 @@ KyrController::KyrController(ControllerId* id) : Controller(id), OemController(i
     typeList.add(CTRL_TYPE_KYR);
 }
 
-uint16_t KyrController::detect(CddpData* data)
-{
-    return detectThrough(detectList, data, CTRL_TYPE_KYR);
-}
+uint16_t KyrController::detect(CddpData* data) { return detectThrough(detectList, data, CTRL_TYPE_KYR); }
 
-void KyrController::addDetectMethod(const DetectMethod& method)
-{
-    addDetectMethodTo(&detectList, method);
-}
+void KyrController::addDetectMethod(const DetectMethod& method) { addDetectMethodTo(&detectList, method); }

@@ -1,8 +1,8 @@
 #include "transport/NvmeMfiDpParams.h"
 
 NvmeMfiDpParams::NvmeMfiDpParams(uint32_t mfiCommand, uint16_t device, uint8_t cmdLength, void* cmd,
-                                 uint32_t dataLen, void* data, uint8_t dir, uint16_t flags, uint8_t,
-                                 uint64_t, uint16_t timeoutValue, uint32_t aux)
+                                 uint32_t dataLen, void* data, uint8_t dir, uint16_t flags, uint8_t, uint64_t,
+                                 uint16_t timeoutValue, uint32_t aux)
     : MfiDpParams(mfiCommand, data), deviceId(device), commandLength(cmdLength), command(cmd),
       dataLength(dataLen), direction(dir), nvmeFlags(flags), timeout(timeoutValue), auxWord(aux)
 {

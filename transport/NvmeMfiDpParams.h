@@ -13,8 +13,8 @@ class NvmeMfiDpParams : public MfiDpParams {
 public:
     // The two reserved values are not read.
     NvmeMfiDpParams(uint32_t mfiCommand, uint16_t deviceId, uint8_t commandLength, void* command,
-                    uint32_t dataLength, void* data, uint8_t direction, uint16_t nvmeFlags, uint8_t,
-                    uint64_t, uint16_t timeout, uint32_t auxWord);
+                    uint32_t dataLength, void* data, uint8_t direction, uint16_t nvmeFlags, uint8_t, uint64_t,
+                    uint16_t timeout, uint32_t auxWord);
 
     uint8_t getKind() override { return DP_KIND_NVME; }
     void buildFrame() override;

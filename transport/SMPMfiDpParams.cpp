@@ -1,12 +1,11 @@
 #include "transport/SMPMfiDpParams.h"
 
-SMPMfiDpParams::SMPMfiDpParams(uint32_t mfiCommand, uint64_t address, uint8_t dir, void* request,
-                               void* resp, uint32_t requestLen, uint32_t responseLen, uint8_t,
-                               uint8_t, uint8_t, uint16_t timeoutValue, uint32_t aux, uint8_t phy,
-                               uint8_t phyValid)
+SMPMfiDpParams::SMPMfiDpParams(uint32_t mfiCommand, uint64_t address, uint8_t dir, void* request, void* resp,
+                               uint32_t requestLen, uint32_t responseLen, uint8_t, uint8_t, uint8_t,
+                               uint16_t timeoutValue, uint32_t aux, uint8_t phy, uint8_t phyValid)
     : MfiDpParams(mfiCommand, request), sasAddress(address), direction(dir), response(resp),
-      requestLength(requestLen), responseLength(responseLen), timeout(timeoutValue), auxWord(aux),
-      phyId(phy), phyIdValid(phyValid)
+      requestLength(requestLen), responseLength(responseLen), timeout(timeoutValue), auxWord(aux), phyId(phy),
+      phyIdValid(phyValid)
 {
     buildFrame();
 }

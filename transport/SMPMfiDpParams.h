@@ -11,10 +11,9 @@ class SMPMfiDpParams : public MfiDpParams {
 public:
     // The three 8-bit values (function code, 64 and 0 at every caller) are
     // not read.
-    SMPMfiDpParams(uint32_t mfiCommand, uint64_t sasAddress, uint8_t direction, void* request,
-                   void* response, uint32_t requestLength, uint32_t responseLength, uint8_t,
-                   uint8_t, uint8_t, uint16_t timeout, uint32_t auxWord, uint8_t phyId,
-                   uint8_t phyIdValid);
+    SMPMfiDpParams(uint32_t mfiCommand, uint64_t sasAddress, uint8_t direction, void* request, void* response,
+                   uint32_t requestLength, uint32_t responseLength, uint8_t, uint8_t, uint8_t,
+                   uint16_t timeout, uint32_t auxWord, uint8_t phyId, uint8_t phyIdValid);
 
     uint8_t getKind() override { return DP_KIND_SMP; }
     void buildFrame() override;

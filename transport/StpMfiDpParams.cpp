@@ -4,12 +4,11 @@
 #include <cstring>
 
 StpMfiDpParams::StpMfiDpParams(uint32_t mfiCommand, uint8_t target, uint8_t, const uint8_t* fisBytes,
-                               uint32_t fisLen, void* answer, uint32_t dataLen, void* data,
-                               uint8_t dir, uint32_t flags, uint8_t, void*, uint16_t timeoutValue,
-                               uint32_t aux)
-    : MfiDpParams(mfiCommand, data), targetId(target),
-      fisLength(std::min<uint32_t>(fisLen, sizeof fis)), answerFis(answer), dataLength(dataLen),
-      direction(dir), stpFlags(flags), timeout(timeoutValue), auxWord(aux)
+                               uint32_t fisLen, void* answer, uint32_t dataLen, void* data, uint8_t dir,
+                               uint32_t flags, uint8_t, void*, uint16_t timeoutValue, uint32_t aux)
+    : MfiDpParams(mfiCommand, data), targetId(target), fisLength(std::min<uint32_t>(fisLen, sizeof fis)),
+      answerFis(answer), dataLength(dataLen), direction(dir), stpFlags(flags), timeout(timeoutValue),
+      auxWord(aux)
 {
     if (fisBytes)
         std::memcpy(fis, fisBytes, fisLength);

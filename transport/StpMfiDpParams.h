@@ -9,9 +9,9 @@ class StpMfiDpParams : public MfiDpParams {
 public:
     // A FIS longer than 20 bytes is cut to 20.
     StpMfiDpParams(uint32_t mfiCommand, uint8_t targetId, uint8_t reserved, const uint8_t* fis,
-                   uint32_t fisLength, void* answerFis, uint32_t dataLength, void* data,
-                   uint8_t direction, uint32_t stpFlags, uint8_t senseLength, void* senseBuffer,
-                   uint16_t timeout, uint32_t auxWord);
+                   uint32_t fisLength, void* answerFis, uint32_t dataLength, void* data, uint8_t direction,
+                   uint32_t stpFlags, uint8_t senseLength, void* senseBuffer, uint16_t timeout,
+                   uint32_t auxWord);
 
     uint8_t getKind() override { return DP_KIND_STP; }
     void buildFrame() override;

@@ -32,10 +32,7 @@ uint16_t ZorOriHwrController::matchType(ControllerTypeList* list)
     return matchOwnType(getTypeList(), list);
 }
 
-uint16_t ZorOriHwrController::detect(CddpData* data)
-{
-    return detectThrough(detectList, data, TYPE);
-}
+uint16_t ZorOriHwrController::detect(CddpData* data) { return detectThrough(detectList, data, TYPE); }
 
 void ZorOriHwrController::addDetectMethod(const DetectMethod& method)
 {

@@ -13,8 +13,8 @@ constexpr uint32_t kFlashSignatures[] = {
     flashWord("ZRA0"), flashWord("ZRA1"), flashWord("ZRA2"), flashWord("ZRA3"), flashWord("ZRB0"),
     flashWord("ZRB1"), flashWord("ZRB2"), flashWord("ZRB3"), flashWord("ZRC0"), flashWord("ZRC1"),
     flashWord("ZRC2"), flashWord("ZRC3"), flashWord("ZRD0"), flashWord("ZRD1"), flashWord("ZRD2"),
-    flashWord("ZRD3"), flashWord("ZRE0"), flashWord("ZRE1"), 0xEB000042u,
-    flashWord("ZRF0"), flashWord("ZRF1"), flashWord("ZSIG"),
+    flashWord("ZRD3"), flashWord("ZRE0"), flashWord("ZRE1"), 0xEB000042u,       flashWord("ZRF0"),
+    flashWord("ZRF1"), flashWord("ZSIG"),
 };
 constexpr size_t kFlashSignatureCount = sizeof kFlashSignatures / sizeof kFlashSignatures[0];
 constexpr size_t kFileReaderSignatureCount = 19;

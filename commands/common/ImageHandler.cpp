@@ -154,8 +154,8 @@ int sendFlashRequest(uint32_t opcode, uint32_t mbox0, void* data, CpController* 
     }
     DcmdMailbox mailbox;
     mailbox.set32(0, mbox0);
-    return sendDcmd(controller ? controller->getController() : nullptr, opcode, mailbox, length ? data : nullptr,
-                    length, length);
+    return sendDcmd(controller ? controller->getController() : nullptr, opcode, mailbox,
+                    length ? data : nullptr, length, length);
 }
 
 int ImageHandler::SendFlashCmd(uint32_t opcode, uint32_t mbox0, void* data, CpController* controller,
@@ -203,6 +203,7 @@ std::string flashVersionText(const _FLASH_HDR& header)
     if (header.versionOffset >= kFlashHeaderSize)
         return {};
     const char* bytes = reinterpret_cast<const char*>(&header);
-    const void* nul = std::memchr(bytes + header.versionOffset, '\0', kFlashHeaderSize - header.versionOffset);
+    const void* nul =
+        std::memchr(bytes + header.versionOffset, '\0', kFlashHeaderSize - header.versionOffset);
     return nul ? std::string(bytes + header.versionOffset) : std::string();
 }

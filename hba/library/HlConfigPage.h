@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "records/mpi/MpiMessages.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/MpiMessages.h"
 
 // One page access, zeroed by its caller. pData is the caller's heap buffer
 // (malloc): a read may replace it by a larger one, so callers take it back

@@ -12,10 +12,10 @@
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPsoc.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/MpiPages.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/ItDriverRecords.h"
-#include "records/mpi/MpiPages.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
-#include "records/hostlink/HlRecords.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "records/mpi/ItDriverRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/ItDriverRecords.h"
 
 uint32_t HlUnregister(LibCommand* plcp);
 uint32_t GetCtrlInfo(LibCommand* plcp);

@@ -13,10 +13,10 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlScsi.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/MpiPages.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "records/mfi/ZrEvent.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrEvent.h"
 
 uint32_t GetPDInfo(LibCommand* plcp);
 uint32_t GetPDAllowedOperation(LibCommand* plcp);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "records/mpi/HlEnclPages.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/HlEnclPages.h"
 
 // Each writes the header and, when dataSize holds the whole answer, the
 // entries; a smaller dataSize learns the size from the header.

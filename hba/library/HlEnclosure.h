@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "records/mpi/HlEnclPages.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/HlEnclPages.h"
 
 struct ItPdInfo;
 

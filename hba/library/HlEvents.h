@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "hba/library/HlEventQueue.h"
-#include "records/mfi/ZrEvent.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrEvent.h"
 
 constexpr uint32_t HL_MAX_AEN_ENTRIES = 64;
 constexpr uint32_t HL_MAX_PROCESSORS = 128;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "records/mfi/ZrEvent.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrEvent.h"
 
 #pragma pack(push, 1)
 // Counters of SES element status codes 1 to 7, then 2 reserved bytes.

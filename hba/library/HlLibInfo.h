@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "records/mpi/HlLibRecords.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/HlLibRecords.h"
 
 uint32_t HlGetLibVersion(LibCommand* plcp);
 uint32_t HlGetLibVersionLong(LibCommand* plcp);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "records/mpi/MpiPages.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/MpiPages.h"
 
 constexpr uint32_t HL_ERR_ROM_SIGNATURE = 0x810C;
 constexpr uint32_t HL_ERR_ROM_CHECKSUM = 0x810D;

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "records/mpi/ItDriverRecords.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mpi/ItDriverRecords.h"
 
 uint32_t OSSpecificDiscoverCtrl();
 uint32_t GetAdapterInfo(uint32_t ctrlId, ItAdapterInfo* info);

@@ -10,10 +10,10 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlSpdm.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/MpiPages.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 

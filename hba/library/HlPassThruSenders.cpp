@@ -9,10 +9,10 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPassThru.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/MpiDeviceMessages.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
+#include "records/mpi/MpiDeviceMessages.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPages.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
-#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "records/mfi/ZrSasTopology.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrSasTopology.h"
 
 struct HlController;
 

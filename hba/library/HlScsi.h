@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "hba/library/HlPages.h"
-#include "records/mpi/MpiDeviceMessages.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/MpiDeviceMessages.h"
 
 constexpr uint32_t HL_SCSI_HEADER = sizeof(HlScsiRecord);
 constexpr uint32_t HL_SENSE_SIZE = 32;

@@ -6,12 +6,12 @@
 
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mpi/MpiMessages.h"
 #include "records/mpi/MpiSecurityTool.h"
-#include "records/mfi/ZrPlatformSecurity.h"
-#include "records/hostlink/HlRecords.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "hba/library/HlDeviceCache.h"
-#include "records/mpi/HlLibRecords.h"
-#include "records/mpi/MpiMessages.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/HlLibRecords.h"
+#include "records/mpi/MpiMessages.h"
 
 constexpr unsigned HL_MAX_CONTROLLERS = 64;
 constexpr uint32_t HL_CTRL_ID_BASE = 0x05000000;

@@ -13,13 +13,13 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlPhyLanes.h"
-#include "records/hostlink/HlStatus.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/MpiDevicePages.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrSasTopology.h"
-#include "records/hostlink/HlRecords.h"
+#include "records/mpi/MpiDevicePages.h"
 
 namespace {
 

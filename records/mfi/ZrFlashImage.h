@@ -32,19 +32,19 @@ struct _FLASH_HDR {
     uint32_t checkWord;
     uint8_t reserved4[12];
     char tag[4];
-    uint8_t reserved20[4];  // byte 20 is zero
-    uint32_t length;        // header included
-    uint32_t versionOffset; // from the header's first byte
+    uint8_t reserved20[4];   // byte 20 is zero
+    uint32_t length;         // header included
+    uint32_t versionOffset;  // from the header's first byte
     uint8_t reserved32[8];
     uint32_t envOffset;
     uint8_t reserved44[4];
-    char subTag[4];         // gas gauge: "FEXP"
+    char subTag[4];  // gas gauge: "FEXP"
     uint8_t reserved52[4];
-    uint32_t crc;           // gas gauge
+    uint32_t crc;  // gas gauge
     uint8_t reserved60[2];
     char moduleVersion[8];  // gas gauge with FEXP, not always terminated
     uint8_t reserved70[8];
-    uint32_t vpdOffset;     // from the component's start; 0 none
+    uint32_t vpdOffset;  // from the component's start; 0 none
     uint32_t vpdLength;
     uint8_t reserved86[998];
 };

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrCtrlInfo.h"
-#include "sim/hostlink/CtrlInfoBuilder.h"
 #include "records/mfi/ZrStatus.h"
+#include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
-#include "records/hostlink/HlRecords.h"
 
 namespace sim {
 

@@ -38,8 +38,8 @@ ClockTime controllerClock(const json& controller)
 std::string clockText(const ClockTime& time)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.year, time.month, time.day, time.hour,
-                  time.minute, time.second);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.year, time.month, time.day,
+                  time.hour, time.minute, time.second);
     return text;
 }
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/shared/StateFile.h"
 #include "records/hostlink/HlRecords.h"
+#include "sim/shared/StateFile.h"
 
 namespace sim {
 

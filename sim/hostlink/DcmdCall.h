@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/shared/StateFile.h"
 #include "records/hostlink/HlRecords.h"
+#include "sim/shared/StateFile.h"
 
 namespace sim {
 

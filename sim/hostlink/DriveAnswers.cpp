@@ -37,8 +37,8 @@ ZR_PD_ADDRESS driveEntry(const json& controller, const json& drive)
     e.connectPortBitmap = 1;
     e.sasAddr[0] = sasAddress(controller, drive);
     // The second path's address, as the drive record has it.
-    const json* enclosure = drive.contains("enclosure") ? findEnclosure(controller, numberAt(drive, "enclosure"))
-                                                       : nullptr;
+    const json* enclosure =
+        drive.contains("enclosure") ? findEnclosure(controller, numberAt(drive, "enclosure")) : nullptr;
     if (listAt(drive, "paths").size() >= 2 || (enclosure && enclosure->contains("partner")))
         e.sasAddr[1] = e.sasAddr[0] + 1;
     return e;

@@ -25,8 +25,8 @@ constexpr uint32_t kProbes[] = {0, 0x20, 0x2020, 0xFF80};
 struct Component {
     std::string name;
     std::string version;
-    std::string package;     // an application's PACKAGE entry
-    std::string psocFw;      // a PSoC image's FW entry
+    std::string package;        // an application's PACKAGE entry
+    std::string psocFw;         // a PSoC image's FW entry
     std::string moduleVersion;  // a gas gauge's FEXP text
 };
 
@@ -90,10 +90,12 @@ bool parseImage(const std::vector<uint8_t>& image, uint32_t checkWord, std::vect
         while (!c.name.empty() && c.name.back() == ' ')
             c.name.pop_back();
         if (header.versionOffset < kFlashHeaderSize)
-            c.version = textIn(image.data() + at + header.versionOffset, kFlashHeaderSize - header.versionOffset);
+            c.version =
+                textIn(image.data() + at + header.versionOffset, kFlashHeaderSize - header.versionOffset);
         uint64_t end = start + length;
         if (c.name == "BQMI") {
-            if (at + length > size || flashComponentCrc(image.data() + at, static_cast<uint32_t>(length)) != header.crc)
+            if (at + length > size ||
+                flashComponentCrc(image.data() + at, static_cast<uint32_t>(length)) != header.crc)
                 return false;
             if (std::memcmp(header.subTag, "FEXP", 4) == 0)
                 c.moduleVersion = textIn(reinterpret_cast<const uint8_t*>(header.moduleVersion), 8);
@@ -251,10 +253,8 @@ uint32_t writeGasGaugeVpd(const DcmdCall& call)
 }
 
 constexpr DcmdRoute kRoutes[] = {
-    {ZR_DCMD_CTRL_FLASH_FW_OPEN, openFlash},
-    {ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, downloadChunk},
-    {ZR_DCMD_CTRL_FLASH_FW_FLASH, flashImage},
-    {ZR_DCMD_CTRL_FLASH_FW_CLOSE, closeFlash},
+    {ZR_DCMD_CTRL_FLASH_FW_OPEN, openFlash},      {ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, downloadChunk},
+    {ZR_DCMD_CTRL_FLASH_FW_FLASH, flashImage},    {ZR_DCMD_CTRL_FLASH_FW_CLOSE, closeFlash},
     {ZR_DCMD_MFC_GG_VPD_WRITE, writeGasGaugeVpd},
 };
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "sim/shared/Trace.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "sim/shared/Trace.h"
 
 namespace sim {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <thread>
 
+#include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/GarbageAnswers.h"
 #include "sim/hostlink/RequestTrace.h"
-#include "records/mfi/ZrStatus.h"
-#include "records/hostlink/HlStatus.h"
 #include "sim/hostlink/TopologyCheck.h"
 #include "sim/hostlink/VdSectors.h"
 #include "sim/shared/Faults.h"

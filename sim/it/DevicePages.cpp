@@ -54,7 +54,8 @@ std::optional<ItDevice> busDeviceAt(const Adapter& adapter, uint32_t address, bo
         if (!d || d->pcie == pcie)
             return d;
     }
-    return addressed(pcie ? pcieDevicesOf(adapter) : sasDevicesOf(adapter), address, MPI_DEVICE_PGAD_FORM_HANDLE);
+    return addressed(pcie ? pcieDevicesOf(adapter) : sasDevicesOf(adapter), address,
+                     MPI_DEVICE_PGAD_FORM_HANDLE);
 }
 
 const json& phyEntry(const Adapter& adapter, uint8_t phy)

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiMessages.h"
 #include "records/mpi/MpiPages.h"
 #include "records/mpi/MpiSecurityTool.h"
-#include "records/mfi/ZrPlatformSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim::it {
@@ -112,15 +112,15 @@ std::vector<uint8_t> measurementPage(const json& topology)
 {
     const json& list = listAt(topology, "measurements");
     const size_t count = std::min(list.size(), kMaxRecords);
-    std::vector<uint8_t> page(sizeof(MpiExtManufacturingPage5x) +
-                                  sizeof(MpiExtMfg51Record) * std::max(count, kMinMeasurements),
-                              0);
+    std::vector<uint8_t> page(
+        sizeof(MpiExtManufacturingPage5x) + sizeof(MpiExtMfg51Record) * std::max(count, kMinMeasurements), 0);
     page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(count);
     for (size_t i = 0; i < count; ++i) {
         MpiExtMfg51Record record{};
         record.specification = numberAt<uint8_t>(list[i], "specification", 1);
         record.hashMask = numberAt<uint32_t>(list[i], "hashMask", 0);
-        std::memcpy(page.data() + sizeof(MpiExtManufacturingPage5x) + sizeof record * i, &record, sizeof record);
+        std::memcpy(page.data() + sizeof(MpiExtManufacturingPage5x) + sizeof record * i, &record,
+                    sizeof record);
     }
     return page;
 }
@@ -130,9 +130,8 @@ std::vector<uint8_t> versionPage(const json& topology)
 {
     const json& list = listAt(topology, "spdmVersions");
     const size_t count = std::min(list.size(), kMaxRecords);
-    std::vector<uint8_t> page(sizeof(MpiExtManufacturingPage5x) +
-                                  sizeof(MpiExtMfg52Version) * std::max(count, kMinVersions),
-                              0);
+    std::vector<uint8_t> page(
+        sizeof(MpiExtManufacturingPage5x) + sizeof(MpiExtMfg52Version) * std::max(count, kMinVersions), 0);
     page[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(count);
     for (size_t i = 0; i < count; ++i) {
         unsigned major = 0, minor = 0, update = 0;
@@ -141,7 +140,8 @@ std::vector<uint8_t> versionPage(const json& topology)
         MpiExtMfg52Version version{};
         version.majorMinor = static_cast<uint8_t>((major & 0xF) << 4 | (minor & 0xF));
         version.update = static_cast<uint8_t>((update & 0xF) << 4);
-        std::memcpy(page.data() + sizeof(MpiExtManufacturingPage5x) + sizeof version * i, &version, sizeof version);
+        std::memcpy(page.data() + sizeof(MpiExtManufacturingPage5x) + sizeof version * i, &version,
+                    sizeof version);
     }
     return page;
 }

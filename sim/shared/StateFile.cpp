@@ -32,10 +32,7 @@ namespace {
 constexpr const char* kImplicitState = "./arcadm-sim.json";
 constexpr const char* kDefaultNextToLibrary = "arcadm-sim-default.json";
 
-std::string systemError(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 bool readWhole(const std::string& file, std::string* text)
 {
@@ -50,7 +47,7 @@ bool readWhole(const std::string& file, std::string* text)
 
 bool fileExists(const std::string& file)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(file.c_str(), &st) == 0;
 }
 

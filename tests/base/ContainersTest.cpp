@@ -55,7 +55,10 @@ TEST(ArrayList, RemoveKeepsOrderAndIgnoresIndexAtCount)
 
 TEST(ArrayList, SortsAndMovesWholeRecords)
 {
-    struct Record { int key; char body[508]; };
+    struct Record {
+        int key;
+        char body[508];
+    };
     ArrayList<Record> list(0);
     for (int k : {3, 1, 2}) {
         Record r{};

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "TempDir.h"
 #include "base/CtMessage.h"
 #include "base/FileIO.h"
 #include "cli/OsCtPrint.h"
-#include "TempDir.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "TempDir.h"
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -233,7 +233,8 @@ TEST_F(DebugLogTest, CommandLineSecretsAreMasked)
     DebugLog::getInstance(false);
     debugLog(1, "CtMain::main processing for command=%s", "/c0 set securitykey=Abc$123 passphrase=Pass ");
     std::string log = readFile("arcadm.log");
-    EXPECT_NE(log.find("command=/c0 set securitykey=******** passphrase=******** \n"), std::string::npos) << log;
+    EXPECT_NE(log.find("command=/c0 set securitykey=******** passphrase=******** \n"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("Abc$123"), std::string::npos);
     EXPECT_EQ(log.find("Pass "), std::string::npos);
 }

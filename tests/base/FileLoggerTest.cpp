@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "TempDir.h"
 #include "base/FileLogger.h"
 #include "cli/OsCtPrint.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -93,9 +93,10 @@ TEST_F(FileLoggerTest, EntryPointsWriteTheCommandToolLog)
     logAppMessage("Cp.cpp", 6, 3, 1, 0x0001);  // no text in this table
     logDazArurText("Cp.cpp", 7, 3, 2, "value %d", 9);
     logDazArurText("Cp.cpp", 8, 3, 2, "set securitykey=%s", "Secret1");
-    EXPECT_EQ(readFile("tool.log"), kWhen + " (Command Tool)(Info) Cp.cpp 5 : AdpAllInfo option execution started\n" +
-                                        kWhen + " (Command Tool)(Warning) Cp.cpp 7 : value 9\n" + kWhen +
-                                        " (Command Tool)(Warning) Cp.cpp 8 : set securitykey=********\n");
+    EXPECT_EQ(readFile("tool.log"),
+              kWhen + " (Command Tool)(Info) Cp.cpp 5 : AdpAllInfo option execution started\n" + kWhen +
+                  " (Command Tool)(Warning) Cp.cpp 7 : value 9\n" + kWhen +
+                  " (Command Tool)(Warning) Cp.cpp 8 : set securitykey=********\n");
 
     setDazArurLogMode(kLegacyLogOff);
     logDazArurText("Cp.cpp", 9, 3, 2, "off");
@@ -122,14 +123,17 @@ TEST_F(FileLoggerTest, LogAndPrintAlsoPrints)
 TEST_F(FileLoggerTest, DebugStringsGoToTheDebugLogAboveItsLevel)
 {
     logDebugMessage("Ct.cpp", 1, 3, 0, 0x0301, 0x01010000u, 0x2Du);
-    std::string first = kWhen + " (Command Tool)(Debug) Ct.cpp 1 : MFI opcode 0x01010000 returned with error code 0x0000002d\n";
+    std::string first =
+        kWhen +
+        " (Command Tool)(Debug) Ct.cpp 1 : MFI opcode 0x01010000 returned with error code 0x0000002d\n";
     EXPECT_EQ(readFile("./CtDbg.log"), first);
 
     setCtDbgLevel(9);
     EXPECT_EQ(ctDbgLog().getMinLevel(), 4);
     logDebugMessage("Ct.cpp", 2, 3, 3, 0x0001);
     logDebugMessage("Ct.cpp", 3, 3, 4, 0x0001);
-    EXPECT_EQ(readFile("./CtDbg.log"), first + kWhen + " (Command Tool)(Fatal) Ct.cpp 3 : CTM instance created successfully\n");
+    EXPECT_EQ(readFile("./CtDbg.log"),
+              first + kWhen + " (Command Tool)(Fatal) Ct.cpp 3 : CTM instance created successfully\n");
 
     setCtDbgMode(kLegacyLogOff);
     logDebugMessage("Ct.cpp", 4, 3, 4, 0x0001);

@@ -21,7 +21,11 @@ std::string normalized(const std::string& line, bool help = false)
 
 TEST(Normalizer, SplitsTheObjectPathOnly)
 {
-    struct Case { const char* line; bool help; const char* expected; } cases[] = {
+    struct Case {
+        const char* line;
+        bool help;
+        const char* expected;
+    } cases[] = {
         {"/c0/v1 show all J ", false, "/ c 0/ v 1 show all J "},
         {"/c0/e252/s3 start rebuild ", false, "/ c 0/ e 252/ s 3 start rebuild "},
         {"/c0 download file=/tmp/fw.rom ", false, "/ c 0 download file=/tmp/fw.rom "},

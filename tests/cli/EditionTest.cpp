@@ -22,10 +22,12 @@ EditionDescriptor make(uint8_t mode, std::initializer_list<uint8_t> ids, bool te
 
 TEST(Edition, ModeDecidesBetweenListedAndOthers)
 {
-    struct Case { uint8_t mode; uint8_t id; bool enabled; } cases[] = {
-        {1, 0, true}, {1, 0xFF, true}, {1, 7, true},
-        {3, 2, false}, {3, 1, true},
-        {2, 2, true}, {2, 1, false},
+    struct Case {
+        uint8_t mode;
+        uint8_t id;
+        bool enabled;
+    } cases[] = {
+        {1, 0, true}, {1, 0xFF, true}, {1, 7, true}, {3, 2, false}, {3, 1, true}, {2, 2, true}, {2, 1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isEditionEnabled(c.id, make(c.mode, {2})), c.enabled)
@@ -34,8 +36,8 @@ TEST(Edition, ModeDecidesBetweenListedAndOthers)
 
 TEST(Edition, ListOf24IdsIsScannedToItsEndOnly)
 {
-    EditionDescriptor d = make(2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                   19, 20, 21, 22, 23, 24}, false);
+    EditionDescriptor d = make(
+        2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, false);
     EXPECT_TRUE(isEditionEnabled(24, d));
     EXPECT_FALSE(isEditionEnabled(' ', d));  // the marker that follows is not part of the list
     EXPECT_FALSE(isEditionEnabled('6', d));

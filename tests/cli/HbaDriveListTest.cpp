@@ -33,7 +33,7 @@ class HbaDriveList : public HbaScript {
 protected:
     // The default HBA's drives sit outside any enclosure; enclosure 8 holds
     // its own device and three drives, listed out of order.
-    std::vector<Drive> drives = {{0, 0xFFFF, 0}, {1, 0xFFFF, 1}, {12, 8, 2}, {8, 8, 12},
+    std::vector<Drive> drives = {{0, 0xFFFF, 0}, {1, 0xFFFF, 1}, {12, 8, 2},     {8, 8, 12},
                                  {10, 8, 0},     {11, 8, 1},     {13, 0xFFFF, 3}};
     std::vector<uint16_t> enclosures = {8};
     uint32_t listStatus = 0;
@@ -166,8 +166,9 @@ TEST_F(HbaDriveList, UnknownEnclosureAndMissingSlot)
     option(cur::TOKEN_OBJ_ENCLOSURE, 9);
     // The last enclosure's failure is the result.
     EXPECT_EQ(run(0x820C), (std::vector<uint16_t>{11}));
-    EXPECT_EQ(rows(), R"([{"Drive":"/c1/e8/s5","Status":"Failure","ErrCd":-1,"ErrMsg":"Drive not found"},)"
-                      R"({"Drive":"/c1/e9/s1","Status":"Failure","ErrCd":-1,"ErrMsg":"Enclosure 9 not found"}])");
+    EXPECT_EQ(rows(),
+              R"([{"Drive":"/c1/e8/s5","Status":"Failure","ErrCd":-1,"ErrMsg":"Drive not found"},)"
+              R"({"Drive":"/c1/e9/s1","Status":"Failure","ErrCd":-1,"ErrMsg":"Enclosure 9 not found"}])");
 }
 
 TEST_F(HbaDriveList, UnknownEnclosureAloneSelectsNothing)

@@ -54,7 +54,8 @@ protected:
         ScriptedCp::status = 0;
         ScriptedCp::operation.clear();
         ScriptedCp::text.clear();
-        ScriptedCp::showDetails = ScriptedCp::detailRow = ScriptedCp::responseObject = ScriptedCp::responseRow = false;
+        ScriptedCp::showDetails = ScriptedCp::detailRow = ScriptedCp::responseObject =
+            ScriptedCp::responseRow = false;
         setOutputFormat(kOutputJson);
         OsCtPrint::getInstance()->setMode(CtPrint::kScreen);  // as at the start of every run
     }

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "TempDir.h"
+#include "base/CommandSettings.h"
 #include "base/FileIO.h"
 #include "cli/OsCtPrint.h"
-#include "base/CommandSettings.h"
 #include "json/OutputSink.h"
-#include "TempDir.h"
 
 namespace {
 

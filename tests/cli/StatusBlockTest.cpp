@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "base/CommandSettings.h"
 #include "cli/StatusBlock.h"
@@ -20,11 +21,13 @@ std::string statusBlock(int status, const std::string& description, uint8_t cont
 TEST(CommandSettings, StatusBlockMembersInOrder)
 {
     std::string text = statusBlock(0, "", 3);
-    EXPECT_EQ(text.rfind("CLI Version = 001.0100.0000.0000 Dec 21, 2026\nOperating system = ", 0), 0u) << text;
-    EXPECT_NE(text.find("\nController = 3\nStatus = Success\nDescription = None\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("CLI Version = 001.0100.0000.0000 Dec 21, 2026\nOperating system = ", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\nController = 3\nStatus = Success\nDescription = None\n"), std::string::npos)
+        << text;
 
-    EXPECT_NE(statusBlock(-1, "Controller 3 not found", 255).find(
-                  "\nStatus = Failure\nDescription = Controller 3 not found\n"),
+    EXPECT_NE(statusBlock(-1, "Controller 3 not found", 255)
+                  .find("\nStatus = Failure\nDescription = Controller 3 not found\n"),
               std::string::npos);
     EXPECT_EQ(statusBlock(1, "x", 255).find("Controller ="), std::string::npos);
 }

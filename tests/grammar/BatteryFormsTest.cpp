@@ -24,7 +24,8 @@ const LineCase kShow[] = {
 INSTANTIATE_TEST_SUITE_P(Show, BatteryForms, testing::ValuesIn(kShow));
 
 const LineCase kSetAndStart[] = {
-    {"/ c 0/ bbu set learndelayinterval=24 bbumode=3", "cmd=147 cpid=30 kind=1 | 541=0 543=\"\" 626=24 627=3"},
+    {"/ c 0/ bbu set learndelayinterval=24 bbumode=3",
+     "cmd=147 cpid=30 kind=1 | 541=0 543=\"\" 626=24 627=3"},
     {"/ c 0/ dk set powermode=sleep writeaccess=sealed learnstarttime=off autolearnmode=1",
      "cmd=147 cpid=30 kind=1 | 541=0 544=\"\" 645=sleep 646=sealed 633=off 628=1"},
     // The day word and the hour under the same key.
@@ -45,4 +46,4 @@ TEST(BatteryFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0/ bbu show gasgauge numbytes=16"), "TOKEN_NUMBYTES");
 }
 
-} // namespace
+}  // namespace

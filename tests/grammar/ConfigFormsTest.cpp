@@ -18,13 +18,17 @@ const LineCase kDeleteAndExpand[] = {
     {"/ c 0/ v 0 delete", "cmd=133 cpid=4 kind=1 | 541=0 664=0"},
     {"/ c 0/ v 1,3 del force", "cmd=133 cpid=4 kind=1 | 541=0 664=1 664=3 389=force"},
     {"/ c 0/ v 0 del cc", "cmd=133 cpid=4 kind=1 | 541=0 664=0 126=cc"},
-    {"/ c 0/ vall delete discardcache force", "cmd=133 cpid=4 kind=1 | 541=0 664=706 709=discardcache 389=force"},
-    {"/ c 0/ vall del force discardcache", "cmd=133 cpid=4 kind=1 | 541=0 664=706 389=force 709=discardcache"},
+    {"/ c 0/ vall delete discardcache force",
+     "cmd=133 cpid=4 kind=1 | 541=0 664=706 709=discardcache 389=force"},
+    {"/ c 0/ vall del force discardcache",
+     "cmd=133 cpid=4 kind=1 | 541=0 664=706 389=force 709=discardcache"},
     {"/ c 0 del config", "cmd=152 cpid=4 kind=1 | 541=0 570=\"\""},
     {"/ c 0 delete config force", "cmd=152 cpid=4 kind=1 | 541=0 389=force 570=\"\""},
-    {"/ c 0/ v 2 expand size=200GB expandarray", "cmd=132 cpid=44 kind=1 | 541=0 664=2 750=750 404=419430400"},
+    {"/ c 0/ v 2 expand size=200GB expandarray",
+     "cmd=132 cpid=44 kind=1 | 541=0 664=2 750=750 404=419430400"},
     {"/ c 0/ v 1 expand size=remaining", "cmd=132 cpid=44 kind=1 | 541=0 664=1 404=REMAINING"},
-    {"/ c 0/ vall expand size=10GB expandarray", "cmd=132 cpid=44 kind=1 | 541=0 750=750 664=706 404=20971520"},
+    {"/ c 0/ vall expand size=10GB expandarray",
+     "cmd=132 cpid=44 kind=1 | 541=0 750=750 664=706 404=20971520"},
     {"/ c 0/ vall expand size=10", "cmd=132 cpid=44 kind=1 | 541=0 664=706 404=20480"},
 };
 INSTANTIATE_TEST_SUITE_P(DeleteAndExpand, ConfigForms, testing::ValuesIn(kDeleteAndExpand));
@@ -59,7 +63,8 @@ const LineCase kControllerFiles[] = {
     {"/ c 0 show mfg", "cmd=131 cpid=82 kind=1 | 541=0 131=\"\" 572=\"\""},
     {"/ c 0 set pnpid file=p.bin", "cmd=147 cpid=67 kind=1 | 541=0 687=p.bin"},
     // The form's own processor id replaces the one of fwtype=2.
-    {"/ c 0 set updatevpd file=v.bin fwtype=2", "cmd=147 cpid=89 kind=1 | 541=0 687=v.bin 478=2 589=\"\" 147=\"\""},
+    {"/ c 0 set updatevpd file=v.bin fwtype=2",
+     "cmd=147 cpid=89 kind=1 | 541=0 687=v.bin 478=2 589=\"\" 147=\"\""},
     {"/ c 0 set challengeval", "cmd=147 cpid=99 kind=1 | 541=0 147=\"\" 829=\"\""},
     {"/ c 0 verify challengeval", "cmd=166 cpid=99 kind=1 | 541=0 166=\"\" 829=\"\""},
     {"/ c 0 show suboemid", "cmd=131 cpid=59 kind=1 | 541=0 131=\"\" 905=\"\""},
@@ -77,15 +82,20 @@ INSTANTIATE_TEST_SUITE_P(ControllerFiles, ConfigForms, testing::ValuesIn(kContro
 // raw after the file name.
 const LineCase kRefused[] = {
     {"/ c 0/ fall export",
-     "refused \"syntax error, unexpected TOKEN_EXPORT, expecting TOKEN_SHOW or TOKEN_DEL or TOKEN_DELETE or TOKEN_IMPORT\""},
-    {"/ c 0/ fall securitykey=k1 show",
-     "refused \"syntax error, unexpected TOKEN_SECURITYKEY, expecting TOKEN_SHOW or TOKEN_DEL or TOKEN_DELETE or "
+     "refused \"syntax error, unexpected TOKEN_EXPORT, expecting TOKEN_SHOW or TOKEN_DEL or TOKEN_DELETE or "
      "TOKEN_IMPORT\""},
-    {"/ c 0/ fall import preview securitykey", "refused \"syntax error, unexpected $end, expecting TOKEN_EQUAL\""},
-    {"/ c 0 compare factorysettings file=fs.bin raw", "refused \"syntax error, unexpected TOKEN_RAW, expecting $end\""},
+    {"/ c 0/ fall securitykey=k1 show",
+     "refused \"syntax error, unexpected TOKEN_SECURITYKEY, expecting TOKEN_SHOW or TOKEN_DEL or "
+     "TOKEN_DELETE or "
+     "TOKEN_IMPORT\""},
+    {"/ c 0/ fall import preview securitykey",
+     "refused \"syntax error, unexpected $end, expecting TOKEN_EQUAL\""},
+    {"/ c 0 compare factorysettings file=fs.bin raw",
+     "refused \"syntax error, unexpected TOKEN_RAW, expecting $end\""},
     {"/ c 0/ vall expand size=all",
-     "refused \"syntax error, unexpected TOKEN_ALL, expecting TOKEN_NUMBER or TOKEN_DEC_NUMBER or TOKEN_REMAINING\""},
+     "refused \"syntax error, unexpected TOKEN_ALL, expecting TOKEN_NUMBER or TOKEN_DEC_NUMBER or "
+     "TOKEN_REMAINING\""},
 };
 INSTANTIATE_TEST_SUITE_P(Refused, ConfigForms, testing::ValuesIn(kRefused));
 
-} // namespace
+}  // namespace

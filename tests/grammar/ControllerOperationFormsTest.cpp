@@ -11,7 +11,10 @@ class ControllerOperationForms : public testing::TestWithParam<LineCase> {};
 class ControllerOperationRefusals : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ControllerOperationForms, ParsesInto) { EXPECT_EQ(dumpParse(GetParam().line), GetParam().expected); }
-TEST_P(ControllerOperationRefusals, RefusedWith) { EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected)); }
+TEST_P(ControllerOperationRefusals, RefusedWith)
+{
+    EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected));
+}
 
 const LineCase kSystemForms[] = {
     {"show", "cmd=131 cpid=14"},
@@ -57,7 +60,8 @@ const LineCase kControllerForms[] = {
     // compare carries the set command id.
     {"/ c 0 compare factory file=fac.bin", "cmd=147 cpid=61 kind=1 | 541=0 687=fac.bin 153=\"\""},
     {"/ c 0 set sasaddhi=5000 sasaddlow=0001", "cmd=147 cpid=27 kind=1 | 541=0 591=5000 592=0001"},
-    {"/ c 0 set sasaddhi=5000 sasaddlow=0001 devicename", "cmd=147 cpid=27 kind=1 | 541=0 591=5000 592=0001 597=\"\""},
+    {"/ c 0 set sasaddhi=5000 sasaddlow=0001 devicename",
+     "cmd=147 cpid=27 kind=1 | 541=0 591=5000 592=0001 597=\"\""},
     {"/ c 0 set sasadd=500605b0 methodport", "cmd=147 cpid=27 kind=1 | 541=0 590=500605b0 596=\"\""},
     {"/ c 0 set sbr", "cmd=147 cpid=27 kind=1 | 541=0 532=\"\""},
     // The command's own processor id replaces that of the firmware type.
@@ -66,17 +70,22 @@ const LineCase kControllerForms[] = {
      "cmd=147 cpid=94 kind=1 | 541=0 958=on 147=pcie 603=256 604=64"},
     {"/ c 0 set oob mode=PCIe maxpayloadsize=256 maxpacketsize=64 spdm=on pldm=off",
      "cmd=147 cpid=94 kind=1 | 541=0 958=on 969=off 147=PCIe 603=256 604=64"},
-    {"/ c 0 set oob mode=pcie maxpayloadsize=256 maxpacketsize=64", "cmd=147 cpid=94 kind=1 | 541=0 147=pcie 603=256 604=64"},
-    {"/ c 0 set oob mode=i2c maxpayloadsize=32 maxpacketsize=32", "cmd=147 cpid=94 kind=1 | 541=0 601=2 147=i 603=32 604=32"},
+    {"/ c 0 set oob mode=pcie maxpayloadsize=256 maxpacketsize=64",
+     "cmd=147 cpid=94 kind=1 | 541=0 147=pcie 603=256 604=64"},
+    {"/ c 0 set oob mode=i2c maxpayloadsize=32 maxpacketsize=32",
+     "cmd=147 cpid=94 kind=1 | 541=0 601=2 147=i 603=32 604=32"},
     // The mode check reads the number's value.
-    {"/ c 0 set oob mode=i02c maxpayloadsize=32 maxpacketsize=32", "cmd=147 cpid=94 kind=1 | 541=0 601=02 147=i 603=32 604=32"},
+    {"/ c 0 set oob mode=i02c maxpayloadsize=32 maxpacketsize=32",
+     "cmd=147 cpid=94 kind=1 | 541=0 601=02 147=i 603=32 604=32"},
     {"/ c 0 show oob", "cmd=131 cpid=94 kind=1 | 541=0 131=\"\""},
 };
 INSTANTIATE_TEST_SUITE_P(Controller, ControllerOperationForms, testing::ValuesIn(kControllerForms));
 
 const LineCase kRefusals[] = {
-    {"/ c 0 set oob mode=i3c maxpayloadsize=32 maxpacketsize=32", "refused \"Invalid object range or count \""},
-    {"/ c 0 set oob mode=i2c maxpayloadsize=32 maxpacketsize=32 spdm=on", "refused \"syntax error, unexpected TOKEN_SPDM"},
+    {"/ c 0 set oob mode=i3c maxpayloadsize=32 maxpacketsize=32",
+     "refused \"Invalid object range or count \""},
+    {"/ c 0 set oob mode=i2c maxpayloadsize=32 maxpacketsize=32 spdm=on",
+     "refused \"syntax error, unexpected TOKEN_SPDM"},
     {"/ c 0 set oob mode=pcie maxpayloadsize=256 maxpacketsize=64 pldm=off spdm=on",
      "refused \"syntax error, unexpected TOKEN_SPDM"},
     {"/ c 0 start diag type=1 duration=10", "refused \"syntax error, unexpected TOKEN_DURATION"},
@@ -87,4 +96,4 @@ const LineCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Controller, ControllerOperationRefusals, testing::ValuesIn(kRefusals));
 
-} // namespace
+}  // namespace

@@ -13,7 +13,10 @@ class ControllerPropertyForms : public testing::TestWithParam<LineCase> {};
 class ControllerPropertyRefusals : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ControllerPropertyForms, ParsesInto) { EXPECT_EQ(dumpParse(GetParam().line), GetParam().expected); }
-TEST_P(ControllerPropertyRefusals, RefusedWith) { EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected)); }
+TEST_P(ControllerPropertyRefusals, RefusedWith)
+{
+    EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected));
+}
 
 const char* const kIds = "cmd=147 cpid=27 kind=1 | 541=0 ";
 
@@ -23,8 +26,10 @@ const LineCase kForms[] = {
     {"/ c 0 set rebuildrate=30 ccrate=40", "cmd=147 cpid=27 kind=1 | 541=0 480=30 519=40"},
     {"/ c 0 set perfmode=2", "cmd=147 cpid=27 kind=1 | 541=0 457=2"},
     {"/ c 0 set perfmode maxflushlines=8", "cmd=147 cpid=27 kind=1 | 541=0 458=8 457=perfmode"},
-    {"/ c 0 set perfmode=1 numiostoorder=4 maxflushlines=8", "cmd=147 cpid=27 kind=1 | 541=0 459=4 458=8 457=1"},
-    {"/ c 0 set PerfMode maxpdlatencyms=5 maxflushlines=8", "cmd=147 cpid=27 kind=1 | 541=0 468=5 458=8 457=PerfMode"},
+    {"/ c 0 set perfmode=1 numiostoorder=4 maxflushlines=8",
+     "cmd=147 cpid=27 kind=1 | 541=0 459=4 458=8 457=1"},
+    {"/ c 0 set PerfMode maxpdlatencyms=5 maxflushlines=8",
+     "cmd=147 cpid=27 kind=1 | 541=0 468=5 458=8 457=PerfMode"},
     {"/ c 0 set copyback=on type=smartssd", "cmd=147 cpid=27 kind=1 | 541=0 612=on 555=smartssd"},
     {"/ c 0 set jbod=on force", "cmd=147 cpid=27 kind=1 | 541=0 613=on 389=\"\""},
     {"/ c 0 set jbod=OFF rebuildrate=3", "cmd=147 cpid=27 kind=1 | 541=0 613=OFF 480=3"},
@@ -34,7 +39,8 @@ const LineCase kForms[] = {
     {"/ c 0 set autopdcache=r0 immediate", "cmd=147 cpid=27 kind=1 | 541=0 914=\"\" 262=\"\" 909=\"\""},
     {"/ c 0 set autoconfig=none usecurrent", "cmd=147 cpid=27 kind=1 | 541=0 429=\"\" 964=\"\" 847=\"\""},
     {"/ c 0 set autoconfig=jbod multipath=on", "cmd=147 cpid=27 kind=1 | 541=0 865=\"\" 867=on 847=\"\""},
-    {"/ c 0 set autoconfig multiinit=off sesmgmt=on", "cmd=147 cpid=27 kind=1 | 541=0 866=off 856=on 847=\"\""},
+    {"/ c 0 set autoconfig multiinit=off sesmgmt=on",
+     "cmd=147 cpid=27 kind=1 | 541=0 866=off 856=on 847=\"\""},
     {"/ c 0 set ldlimit=max", "cmd=147 cpid=27 kind=1 | 541=0 917=max"},
     {"/ c 0 set eghs state=on eug=off", "cmd=147 cpid=27 kind=1 | 541=0 580=off 579=on"},
     {"/ c 0 set eghs smarter=on eug=off", "cmd=147 cpid=27 kind=1 | 541=0 581=on 580=off"},
@@ -86,9 +92,11 @@ const LineCase kRefusals[] = {
     {"/ c 0 set perst=1 refclk=2", "refused \"syntax error, unexpected TOKEN_REFCLOCK"},
     {"/ c 0 set htbparams=off rebuildrate=30", "refused \"syntax error, unexpected TOKEN_REBUILDRATE"},
     {"/ c 0 set rebuildrate=30 htbparams=off", "refused \"syntax error, unexpected TOKEN_HTB"},
-    {"/ c 0 set htbparams minsize=128 maxsize=2048 decrementsize=64", "refused \"syntax error, unexpected TOKEN_HTB_MIN"},
+    {"/ c 0 set htbparams minsize=128 maxsize=2048 decrementsize=64",
+     "refused \"syntax error, unexpected TOKEN_HTB_MIN"},
     {"/ c 0 set copyback=on", "refused \"syntax error, unexpected $end"},
-    {"/ c 0 set perfmode numiostoorder=4 maxpdlatencyms=3", "refused \"syntax error, unexpected TOKEN_MAXPDLATENCYMS"},
+    {"/ c 0 set perfmode numiostoorder=4 maxpdlatencyms=3",
+     "refused \"syntax error, unexpected TOKEN_MAXPDLATENCYMS"},
     {"/ c 0 set perfmode maxflushlines=8 numiostoorder=4 maxpdlatencyms=3",
      "refused \"syntax error, unexpected TOKEN_MAXPDLATENCYMS"},
     {"/ c 0 set rebuildrate 30", "refused \"syntax error, unexpected TOKEN_NUMBER"},
@@ -106,31 +114,71 @@ TEST(ControllerPropertyTable, EachWordUnderItsCode)
         const char* word;
         int code;
     } kOnOff[] = {
-        {"bootwithpinnedcache", 215}, {"activityforlocate", 644}, {"autoenhancedimport", 607}, {"ocr", 605},
-        {"flushwriteverify", 926}, {"sesmultipathcfg", 941}, {"jbod", 613}, {"unmap", 674},
-        {"largeiosupport", 721}, {"autorebuild", 577}, {"cachebypass", 614}, {"loadbalancemode", 392},
-        {"usefdeonlyencrypt", 393}, {"prcorrectunconfiguredareas", 615}, {"ncq", 619}, {"configautobalance", 908},
-        {"maintainpdfailhistory", 620}, {"restorehotspare", 621}, {"batterywarning", 622}, {"abortcconerror", 209},
-        {"sgpioforce", 576}, {"deviceorderbyfirmware", 951}, {"foreignautoimport", 883}, {"directpdmapping", 177},
-        {"supportssdpatrolread", 469}, {"immediateio", 779}, {"SesMonitoring", 781}, {"failPdOnSmartError", 782},
-        {"driveactivityled", 780}, {"limitMaxRateSATA", 482}, {"largeqd", 720}, {"jbodhostledmgmt", 954},
-        {"parityreadcachebypass", 968}, {"capturesodpllogs", 1010},
+        {"bootwithpinnedcache", 215},
+        {"activityforlocate", 644},
+        {"autoenhancedimport", 607},
+        {"ocr", 605},
+        {"flushwriteverify", 926},
+        {"sesmultipathcfg", 941},
+        {"jbod", 613},
+        {"unmap", 674},
+        {"largeiosupport", 721},
+        {"autorebuild", 577},
+        {"cachebypass", 614},
+        {"loadbalancemode", 392},
+        {"usefdeonlyencrypt", 393},
+        {"prcorrectunconfiguredareas", 615},
+        {"ncq", 619},
+        {"configautobalance", 908},
+        {"maintainpdfailhistory", 620},
+        {"restorehotspare", 621},
+        {"batterywarning", 622},
+        {"abortcconerror", 209},
+        {"sgpioforce", 576},
+        {"deviceorderbyfirmware", 951},
+        {"foreignautoimport", 883},
+        {"directpdmapping", 177},
+        {"supportssdpatrolread", 469},
+        {"immediateio", 779},
+        {"SesMonitoring", 781},
+        {"failPdOnSmartError", 782},
+        {"driveactivityled", 780},
+        {"limitMaxRateSATA", 482},
+        {"largeqd", 720},
+        {"jbodhostledmgmt", 954},
+        {"parityreadcachebypass", 968},
+        {"capturesodpllogs", 1010},
     };
     for (const auto& p : kOnOff)
-        EXPECT_EQ(dumpParse(std::string("/ c 0 set ") + p.word + "=Off"), set(std::to_string(p.code) + "=Off")) << p.word;
+        EXPECT_EQ(dumpParse(std::string("/ c 0 set ") + p.word + "=Off"),
+                  set(std::to_string(p.code) + "=Off"))
+            << p.word;
 
     const struct {
         const char* word;
         int code;
     } kNumbers[] = {
-        {"rebuildrate", 480}, {"perfmode", 457}, {"smartpollinterval", 582}, {"eccbucketsize", 206},
-        {"eccbucketleakrate", 207}, {"cacheflushint", 623}, {"prrate", 481}, {"bgirate", 196},
-        {"ccrate", 519}, {"reconrate", 197}, {"spinupdelay", 199}, {"spinupdrivecount", 198},
-        {"coercion", 643}, {"HDDThermalPollInterval", 774}, {"SSDThermalPollInterval", 775}, {"refclk", 978},
+        {"rebuildrate", 480},
+        {"perfmode", 457},
+        {"smartpollinterval", 582},
+        {"eccbucketsize", 206},
+        {"eccbucketleakrate", 207},
+        {"cacheflushint", 623},
+        {"prrate", 481},
+        {"bgirate", 196},
+        {"ccrate", 519},
+        {"reconrate", 197},
+        {"spinupdelay", 199},
+        {"spinupdrivecount", 198},
+        {"coercion", 643},
+        {"HDDThermalPollInterval", 774},
+        {"SSDThermalPollInterval", 775},
+        {"refclk", 978},
         {"perst", 1009},
     };
     for (const auto& p : kNumbers)
-        EXPECT_EQ(dumpParse(std::string("/ c 0 set ") + p.word + "=07"), set(std::to_string(p.code) + "=07")) << p.word;
+        EXPECT_EQ(dumpParse(std::string("/ c 0 set ") + p.word + "=07"), set(std::to_string(p.code) + "=07"))
+            << p.word;
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,8 @@ const LineCase kShowLines[] = {
     {"/ c 0 show DS", "cmd=131 cpid=12 kind=1 | 541=0 695=DS"},
     {"/ c 0 show SESMONITORING sesmonitoring SesMonitoring",
      "cmd=131 cpid=12 kind=1 | 541=0 781=\"\" 781=\"\" 781=\"\""},
-    {"/ c 0 show cc patrolread reconrate nolog", "cmd=131 cpid=12 kind=1 | 541=0 685=\"\" 676=\"\" 197=\"\" 348=\"\""},
+    {"/ c 0 show cc patrolread reconrate nolog",
+     "cmd=131 cpid=12 kind=1 | 541=0 685=\"\" 676=\"\" 197=\"\" 348=\"\""},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, CtrlShowForms, testing::ValuesIn(kShowLines));
 
@@ -35,7 +36,8 @@ const LineCase kPropertyWords[] = {
      "cmd=131 cpid=12 kind=1 | 541=0 612=\"\" 590=\"\" 591=\"\" 593=\"\" 594=\"\" 595=\"\""},
     {"/ c 0 show jbod unmap largeiosupport autorebuild autopdcache autoconfig",
      "cmd=131 cpid=12 kind=1 | 541=0 613=\"\" 674=\"\" 721=\"\" 577=\"\" 909=\"\" 847=\"\""},
-    {"/ c 0 show cachebypass loadbalancemode usefdeonlyencrypt prcorrectunconfiguredareas eghs smartpollinterval",
+    {"/ c 0 show cachebypass loadbalancemode usefdeonlyencrypt prcorrectunconfiguredareas eghs "
+     "smartpollinterval",
      "cmd=131 cpid=12 kind=1 | 541=0 614=\"\" 392=\"\" 393=\"\" 615=\"\" 579=\"\" 582=\"\""},
     {"/ c 0 show ncq configautobalance maintainpdfailhistory restorehotspare batterywarning abortcconerror",
      "cmd=131 cpid=12 kind=1 | 541=0 619=\"\" 908=\"\" 620=\"\" 621=\"\" 622=\"\" 209=\"\""},
@@ -53,10 +55,10 @@ const LineCase kPropertyWords[] = {
      "cmd=131 cpid=12 kind=1 | 541=0 740=\"\" 482=\"\" 774=\"\" 775=\"\" 776=\"\" 778=\"\""},
     {"/ c 0 show immediateio driveactivityled jbodwritecache pdfaileventoptions largeqd linkconfig",
      "cmd=131 cpid=12 kind=1 | 541=0 779=\"\" 780=\"\" 783=\"\" 787=\"\" 720=\"\" 894=\"\""},
-    {"/ c 0 show htbparams jbodhostledmgmt parityreadcachebypass temperature overrideslowarraythresholds refclk",
+    {"/ c 0 show htbparams jbodhostledmgmt parityreadcachebypass temperature overrideslowarraythresholds "
+     "refclk",
      "cmd=131 cpid=12 kind=1 | 541=0 943=\"\" 954=\"\" 968=\"\" 971=\"\" 977=\"\" 978=\"\""},
-    {"/ c 0 show perst capturesodpllogs",
-     "cmd=131 cpid=12 kind=1 | 541=0 1009=\"\" 1010=\"\""},
+    {"/ c 0 show perst capturesodpllogs", "cmd=131 cpid=12 kind=1 | 541=0 1009=\"\" 1010=\"\""},
 };
 INSTANTIATE_TEST_SUITE_P(PropertyWords, CtrlShowForms, testing::ValuesIn(kPropertyWords));
 
@@ -71,7 +73,8 @@ TEST_P(CtrlShowRefused, IsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CtrlShowRefused,
-                         testing::Values("/ c 0 show securitykey", "/ c 0 show properties", "/ c 0 show rebuild",
-                                         "/ c 0 show all rebuildrate", "/ c 0 show rebuildrate all"));
+                         testing::Values("/ c 0 show securitykey", "/ c 0 show properties",
+                                         "/ c 0 show rebuild", "/ c 0 show all rebuildrate",
+                                         "/ c 0 show rebuildrate all"));
 
-} // namespace
+}  // namespace

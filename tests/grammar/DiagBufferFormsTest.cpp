@@ -14,7 +14,8 @@ const LineCase kBuffers[] = {
     {"/ c 0 db register type=trace", "cmd=149 cpid=115 kind=1 | 541=0 988=\"\" 983=\"\""},
     {"/ c 0 db register type=snapshot size=1024 prodmask=0x1 iopmask=0x2 plmask=0x3 irmask=0x4",
      "cmd=149 cpid=115 kind=1 | 541=0 535=\"\" 404=1024 990=0x1 991=0x2 993=0x3 992=0x4 983=\"\""},
-    {"/ c 0 db register type=trace sz=64 plmask=0xff", "cmd=149 cpid=115 kind=1 | 541=0 988=\"\" 404=64 993=0xff 983=\"\""},
+    {"/ c 0 db register type=trace sz=64 plmask=0xff",
+     "cmd=149 cpid=115 kind=1 | 541=0 988=\"\" 404=64 993=0xff 983=\"\""},
     {"/ c 0 db query type=trace", "cmd=149 cpid=115 kind=1 | 541=0 988=\"\" 987=\"\""},
     {"/ c 0 db release type=snapshot", "cmd=149 cpid=115 kind=1 | 541=0 535=\"\" 985=\"\""},
     {"/ c 0 db unregister type=trace", "cmd=149 cpid=115 kind=1 | 541=0 988=\"\" 984=\"\""},
@@ -28,12 +29,16 @@ const LineCase kTriggers[] = {
     {"/ c 0 db set event eventlogqualifier=1 eventvalue=2 event eventlogqualifier=3 eventvalue=4",
      "cmd=149 cpid=115 kind=1 | 541=0 995=\"\" 996=1 997=2 995=\"\" 996=3 997=4 147=\"\""},
     {"/ c 0 db set master=0x1 mpi loginfo=0x31 iocstatus=0x4 scsi sensekey=5 asc=0x24 ascq=0",
-     "cmd=149 cpid=115 kind=1 | 541=0 994=0x1 998=\"\" 999=0x31 1000=0x4 1001=\"\" 1002=5 1003=0x24 1004=0 147=\"\""},
+     "cmd=149 cpid=115 kind=1 | 541=0 994=0x1 998=\"\" 999=0x31 1000=0x4 1001=\"\" 1002=5 1003=0x24 1004=0 "
+     "147=\"\""},
     {"/ c 0 db set scsi sensekey=1 asc=2 ascq=3 scsi sensekey=4 asc=5 ascq=6",
-     "cmd=149 cpid=115 kind=1 | 541=0 1001=\"\" 1002=1 1003=2 1004=3 1001=\"\" 1002=4 1003=5 1004=6 147=\"\""},
-    {"/ c 0 db get type=master,event,scsi", "cmd=149 cpid=115 kind=1 | 541=0 994=\"\" 995=\"\" 1001=\"\" 148=\"\""},
+     "cmd=149 cpid=115 kind=1 | 541=0 1001=\"\" 1002=1 1003=2 1004=3 1001=\"\" 1002=4 1003=5 1004=6 "
+     "147=\"\""},
+    {"/ c 0 db get type=master,event,scsi",
+     "cmd=149 cpid=115 kind=1 | 541=0 994=\"\" 995=\"\" 1001=\"\" 148=\"\""},
     {"/ c 0 db get type=mpi", "cmd=149 cpid=115 kind=1 | 541=0 998=\"\" 148=\"\""},
-    {"/ c 0 db delete type=event,mpi,scsi", "cmd=149 cpid=115 kind=1 | 541=0 995=\"\" 998=\"\" 1001=\"\" 152=\"\""},
+    {"/ c 0 db delete type=event,mpi,scsi",
+     "cmd=149 cpid=115 kind=1 | 541=0 995=\"\" 998=\"\" 1001=\"\" 152=\"\""},
     {"/ c 0 db get type=all", "cmd=149 cpid=115 kind=1 | 541=0 148=\"\" 299=\"\""},
     {"/ c 0 db delete type=all", "cmd=149 cpid=115 kind=1 | 541=0 152=\"\" 299=\"\""},
 };
@@ -66,4 +71,4 @@ TEST(DiagBufferFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0 db read type=snapshot"), "$end");
 }
 
-} // namespace
+}  // namespace

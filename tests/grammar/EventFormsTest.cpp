@@ -21,16 +21,19 @@ const LineCase kEventLines[] = {
      "cmd=131 cpid=7 kind=1 | 541=0 666=5 555=latest 252=\"\" 254=\"\" 433=warning 687=e.txt 689=\"\""},
     {"/ c 0 show events type=ccincon vd=0-2",
      "cmd=131 cpid=7 kind=1 | 541=0 664=0 664=1 664=2 554=vd 555=ccincon 689=\"\""},
-    {"/ c 0 show events type=SinceShutdown file=x", "cmd=131 cpid=7 kind=1 | 541=0 555=SinceShutdown 687=x 689=\"\""},
+    {"/ c 0 show events type=SinceShutdown file=x",
+     "cmd=131 cpid=7 kind=1 | 541=0 555=SinceShutdown 687=x 689=\"\""},
     {"/ c 0 show events type=includedeleted", "cmd=131 cpid=7 kind=1 | 541=0 555=includedeleted 689=\"\""},
     // The filter's own value is the first class word only.
-    {"/ c 0 show events filter=fatal,info", "cmd=131 cpid=7 kind=1 | 541=0 254=\"\" 259=\"\" 433=fatal 689=\"\""},
+    {"/ c 0 show events filter=fatal,info",
+     "cmd=131 cpid=7 kind=1 | 541=0 254=\"\" 259=\"\" 433=fatal 689=\"\""},
     {"/ c 0 show events filter=critical file=x",
      "cmd=131 cpid=7 kind=1 | 541=0 253=\"\" 433=critical 687=x 689=\"\""},
     {"/ c 0 show pdfailevents lastoneday lastseqnum=5 file=f.csv",
      "cmd=131 cpid=7 kind=1 | 541=0 687=f.csv 786=5 785=\"\" 784=\"\""},
     {"/ c 0 show pdfailevents lastseqnum=5", "cmd=131 cpid=7 kind=1 | 541=0 786=5 784=\"\""},
-    {"/ c 0 show pdfailevents lastoneday file=f.csv", "cmd=131 cpid=7 kind=1 | 541=0 687=f.csv 785=\"\" 784=\"\""},
+    {"/ c 0 show pdfailevents lastoneday file=f.csv",
+     "cmd=131 cpid=7 kind=1 | 541=0 687=f.csv 785=\"\" 784=\"\""},
     {"/ c 0 show eventcounters", "cmd=131 cpid=7 kind=1 | 541=0 979=\"\""},
     {"/ c 0 show eventcounters type=sas", "cmd=131 cpid=7 kind=1 | 541=0 555=980 979=\"\""},
     {"/ c 0 delete eventcounters type=pcie", "cmd=152 cpid=7 kind=1 | 541=0 555=602 979=\"\""},
@@ -48,10 +51,11 @@ const LineCase kRefused[] = {
     {"/ c 0 show events type=sincereboot type=sincereboot",
      "refused \"syntax error, unexpected TOKEN_RAID_TYPE, expecting $end\""},
     {"/ c 0 show events type=ccincon", "refused \"syntax error, unexpected $end, expecting TOKEN_VD\""},
-    {"/ c 0 show events type=latest 5", "refused \"syntax error, unexpected TOKEN_NUMBER, expecting TOKEN_EQUAL\""},
+    {"/ c 0 show events type=latest 5",
+     "refused \"syntax error, unexpected TOKEN_NUMBER, expecting TOKEN_EQUAL\""},
     {"/ c 0 delete events type=sas", "refused \"syntax error, unexpected TOKEN_RAID_TYPE, expecting $end\""},
     {"/ c 0 show events type=sas", "refused \"syntax error, unexpected TOKEN_SAS\""},
 };
 INSTANTIATE_TEST_SUITE_P(Refused, EventForms, testing::ValuesIn(kRefused));
 
-} // namespace
+}  // namespace

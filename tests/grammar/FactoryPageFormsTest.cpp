@@ -11,7 +11,10 @@ class FactoryPageForms : public testing::TestWithParam<LineCase> {};
 class FactoryPageRefusals : public testing::TestWithParam<LineCase> {};
 
 TEST_P(FactoryPageForms, ParsesInto) { EXPECT_EQ(dumpParse(GetParam().line), GetParam().expected); }
-TEST_P(FactoryPageRefusals, RefusedWith) { EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected)); }
+TEST_P(FactoryPageRefusals, RefusedWith)
+{
+    EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected));
+}
 
 const LineCase kForms[] = {
     {"/ c 0 get CONFIGPAGE PAGETYPE=mfg PAGENUMBER=1 PAGEADDRESS=2 file=p.bin",
@@ -21,7 +24,8 @@ const LineCase kForms[] = {
     {"/ c 0 set HWDEVICE DEVICETYPE=1 file=h.bin", "cmd=147 cpid=58 kind=1 | 541=0 687=h.bin 461=1"},
     {"/ c 0 get hwdevice devicetype=1 bus=2 slaveaddress=0x50 offset=0x10 size=16 file=h.bin",
      "cmd=148 cpid=58 kind=1 | 541=0 462=2 843=0x50 179=0x10 404=16 687=h.bin 461=1"},
-    {"/ c 0 get hwdevice devicetype=1 offset=0x10 file=h.bin", "cmd=148 cpid=58 kind=1 | 541=0 179=0x10 687=h.bin 461=1"},
+    {"/ c 0 get hwdevice devicetype=1 offset=0x10 file=h.bin",
+     "cmd=148 cpid=58 kind=1 | 541=0 179=0x10 687=h.bin 461=1"},
     {"/ c 0 set HWDEVICE DEVICETYPE=1 FILEONE=a.bin FILETWO=b.bin",
      "cmd=147 cpid=58 kind=1 | 541=0 920=a.bin 478=0 921=b.bin 478=0 461=1"},
     // The page's processor id replaces that of the firmware type.
@@ -43,9 +47,11 @@ const LineCase kForms[] = {
 INSTANTIATE_TEST_SUITE_P(FactoryPages, FactoryPageForms, testing::ValuesIn(kForms));
 
 const LineCase kRefusals[] = {
-    {"/ c 0 get configpage pagetype=t pagenumber=1 file=p.bin", "refused \"syntax error, unexpected TOKEN_FILEPATH"},
+    {"/ c 0 get configpage pagetype=t pagenumber=1 file=p.bin",
+     "refused \"syntax error, unexpected TOKEN_FILEPATH"},
     {"/ c 0 get configpage pagetype=t pagenumber=1 pageaddress=2", "refused \"syntax error, unexpected $end"},
-    {"/ c 0 get configpage pagenumber=1 pageaddress=2 file=p.bin", "refused \"syntax error, unexpected TOKEN_PAGENUM"},
+    {"/ c 0 get configpage pagenumber=1 pageaddress=2 file=p.bin",
+     "refused \"syntax error, unexpected TOKEN_PAGENUM"},
     {"/ c 0 get configpage pagetype=t persistent pagenumber=1 pageaddress=2 file=p.bin",
      "refused \"syntax error, unexpected TOKEN_PERSISTENT"},
     {"/ c 0 get hwdevice devicetype=1 bus=2 file=h.bin", "refused \"syntax error, unexpected TOKEN_FILEPATH"},
@@ -58,4 +64,4 @@ const LineCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(FactoryPages, FactoryPageRefusals, testing::ValuesIn(kRefusals));
 
-} // namespace
+}  // namespace

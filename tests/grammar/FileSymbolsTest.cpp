@@ -38,4 +38,4 @@ const LineCase kLines[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Lines, FileSymbols, testing::ValuesIn(kLines));
 
-} // namespace
+}  // namespace

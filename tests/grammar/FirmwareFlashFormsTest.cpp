@@ -18,12 +18,14 @@ const LineCase kDownload[] = {
     {"/ c 0 download file=fw.rom locale=backup fwtype=1 noverchk force",
      "cmd=154 cpid=105 kind=1 | 541=0 687=fw.rom 825=backup 826=backup 478=1 268=noverchk 389=force"},
     // After an image word, noreset carries the file keyword as typed.
-    {"/ c 0 download bios file=b.rom noreset", "cmd=154 cpid=105 kind=1 | 541=0 687=b.rom 478=0 684=\"\" 598=file"},
+    {"/ c 0 download bios file=b.rom noreset",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=b.rom 478=0 684=\"\" 598=file"},
     {"/ c 0 download efibios FILE=e.rom fwtype=2 noreset forcehcb",
      "cmd=154 cpid=73 kind=1 | 541=0 687=e.rom 478=2 588=\"\" 598=FILE 937=forcehcb"},
     {"/ c 0 download cpld file=c.rom", "cmd=154 cpid=105 kind=1 | 541=0 687=c.rom 478=0 932=\"\""},
     {"/ c 0 download psoc file=p.rom", "cmd=154 cpid=105 kind=1 | 541=0 687=p.rom 478=0 950=\"\""},
-    {"/ c 0 download fcode file=f.rom noreset", "cmd=154 cpid=105 kind=1 | 541=0 687=f.rom 478=0 587=\"\" 598=file"},
+    {"/ c 0 download fcode file=f.rom noreset",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=f.rom 478=0 587=\"\" 598=file"},
     {"/ c 0 download file=p.bin Package", "cmd=154 cpid=107 kind=1 | 541=0 687=p.bin 918=Package"},
 };
 INSTANTIATE_TEST_SUITE_P(Download, FirmwareFlashForms, testing::ValuesIn(kDownload));
@@ -35,12 +37,18 @@ const LineCase kDownloadFlags[] = {
     {"/ c 0 download file=f nosigchk", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 269=nosigchk"},
     {"/ c 0 download file=f resetnow", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 503=resetnow"},
     {"/ c 0 download file=f masterbb", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 827=masterbb"},
-    {"/ c 0 download file=f nosigchk noverchk", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 269=nosigchk 268=noverchk"},
-    {"/ c 0 download file=f noverchk nosigchk", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 269=nosigchk 268=noverchk"},
-    {"/ c 0 download file=f noverchk noreset", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 268=noverchk 598=noreset"},
-    {"/ c 0 download file=f noreset noverchk", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 598=noreset 268=noverchk"},
-    {"/ c 0 download file=f resetnow noverchk", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 503=resetnow 268=noverchk"},
-    {"/ c 0 download file=f resetnow nosigchk", "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 269=nosigchk 503=resetnow"},
+    {"/ c 0 download file=f nosigchk noverchk",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 269=nosigchk 268=noverchk"},
+    {"/ c 0 download file=f noverchk nosigchk",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 269=nosigchk 268=noverchk"},
+    {"/ c 0 download file=f noverchk noreset",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 268=noverchk 598=noreset"},
+    {"/ c 0 download file=f noreset noverchk",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 598=noreset 268=noverchk"},
+    {"/ c 0 download file=f resetnow noverchk",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 503=resetnow 268=noverchk"},
+    {"/ c 0 download file=f resetnow nosigchk",
+     "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 269=nosigchk 503=resetnow"},
     {"/ c 0 download file=f resetnow noverchk nosigchk",
      "cmd=154 cpid=105 kind=1 | 541=0 687=f 478=0 503=resetnow 268=noverchk 269=nosigchk"},
     {"/ c 0 download file=f resetnow nosigchk noverchk forceclose",
@@ -54,7 +62,8 @@ const LineCase kCompleteFlash[] = {
     // The form's own processor id wins over the one of fwtype=2.
     {"/ c 0 download completeflash fileone=a.bin fwtype=2 filetwo=b.bin",
      "cmd=154 cpid=106 kind=1 | 541=0 920=a.bin 478=2 921=b.bin 478=0 599=\"\""},
-    {"/ c 0 download completeflash file=a.bin locale=dual", "cmd=154 cpid=106 kind=1 | 541=0 687=a.bin 823=dual 826=dual 478=0 599=\"\""},
+    {"/ c 0 download completeflash file=a.bin locale=dual",
+     "cmd=154 cpid=106 kind=1 | 541=0 687=a.bin 823=dual 826=dual 478=0 599=\"\""},
     {"/ c 0 download component fileone=a.bin filetwo=b.bin fwtype=2",
      "cmd=154 cpid=88 kind=1 | 541=0 920=a.bin 478=0 921=b.bin 478=2 942=\"\""},
 };
@@ -99,4 +108,4 @@ TEST(FirmwareFlashFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0/ vall show preservedcache"), "TOKEN_PRESERVED_CACHE");
 }
 
-} // namespace
+}  // namespace

@@ -106,7 +106,8 @@ const LineCase kSharedSymbols[] = {
     {"/ c 0 set name=disk-1", "cmd=147 cpid=27 kind=1 | 541=0 367=disk-1"},
     {"/ c 0 set name=7", "cmd=147 cpid=27 kind=1 | 541=0 367=7"},
     {"/ c 0 start init", "cmd=145 cpid=37 kind=1 | 541=0"},
-    {"/ c 0 start init force immediate usecurrent", "cmd=145 cpid=37 kind=1 | 541=0 389=\"\" 262=\"\" 964=\"\""},
+    {"/ c 0 start init force immediate usecurrent",
+     "cmd=145 cpid=37 kind=1 | 541=0 389=\"\" 262=\"\" 964=\"\""},
     {"/ c 0 set autoconfig=0", "cmd=147 cpid=27 kind=1 | 541=0"},
     {"/ c 0 set autoconfig=R0", "cmd=147 cpid=27 kind=1 | 541=0 914=\"\""},
     {"/ c 0 set autoconfig=wbr0 immediate", "cmd=147 cpid=27 kind=1 | 541=0 916=\"\" 262=\"\""},
@@ -127,7 +128,8 @@ const LineCase kSyntaxErrors[] = {
     {"/ c 0 show xyz", "refused \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\""},
     {"/ c 0 show show", "refused \"syntax error, unexpected TOKEN_SHOW, expecting $end\""},
     {"/ c", "refused \"syntax error, unexpected $end, expecting TOKEN_NUMBER or TOKEN_RANGE_OF_NUMBERS\""},
-    {"/ c 0/ e 1 s 3 show", "refused \"syntax error, unexpected TOKEN_OBJ_SLOT, expecting TOKEN_SHOW or TOKEN_SLASH\""},
+    {"/ c 0/ e 1 s 3 show",
+     "refused \"syntax error, unexpected TOKEN_OBJ_SLOT, expecting TOKEN_SHOW or TOKEN_SLASH\""},
     {"/ c 0 show a", "refused \"syntax error, unexpected $undefined, expecting $end\""},
     // The legacy pass left its keyword context: no first-word row matches now.
     {"ADPALLINFO", "refused \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\""},
@@ -149,4 +151,4 @@ TEST(FrameLimits, StackRunsOut)
     EXPECT_EQ(probe(deep), "refused \"memory exhausted\"");
 }
 
-} // namespace
+}  // namespace

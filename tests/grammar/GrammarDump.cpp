@@ -63,7 +63,7 @@ ParseContext::Parser parserOf(Grammar grammar)
     return grammar == Grammar::Probe ? nxprobeparse : parseNewSyntax;
 }
 
-} // namespace
+}  // namespace
 
 std::string describe(const CmdObject& cmd, const TokenList* tokens, const std::string& printed)
 {

@@ -56,7 +56,8 @@ const LineCase kWords[] = {
      "cmd=135 cpid=1 | 753=865 753=865 753=281 753=281 753=282 753=755"},
     {"help it cx vx sesmonitoring SESMONITORING rebuild offline wrcache",
      "cmd=135 cpid=1 | 753=752 753=791 753=794 753=781 753=781 753=660 753=409 753=557 753=755"},
-    {"help freespace apply get compare start resume reset suspend flushcache pause spinup spindown insert expansion",
+    {"help freespace apply get compare start resume reset suspend flushcache pause spinup spindown insert "
+     "expansion",
      "cmd=135 cpid=1 | 753=798 753=901 753=761 753=762 753=763 753=766 753=767 753=768 753=769 753=772 "
      "753=801 753=800 753=802 753=803 753=755"},
 };
@@ -64,12 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Words, HelpForms, testing::ValuesIn(kWords));
 
 // One-word lines: the banner, or the general help; printer options may follow.
 const LineCase kOneWordLines[] = {
-    {"version", "cmd=135 cpid=1 | 120=120"},
-    {"J", "cmd=135 cpid=1 | 756=756"},
-    {"zronly", "cmd=135 cpid=1 | 756=756"},
-    {"nolog", "cmd=135 cpid=1 | 756=756"},
-    {"logfile", "cmd=135 cpid=1 | 756=756"},
-    {"J nolog", "cmd=135 cpid=1 | 756=756 348=\"\""},
+    {"version", "cmd=135 cpid=1 | 120=120"}, {"J", "cmd=135 cpid=1 | 756=756"},
+    {"zronly", "cmd=135 cpid=1 | 756=756"},  {"nolog", "cmd=135 cpid=1 | 756=756"},
+    {"logfile", "cmd=135 cpid=1 | 756=756"}, {"J nolog", "cmd=135 cpid=1 | 756=756 348=\"\""},
 };
 INSTANTIATE_TEST_SUITE_P(OneWordLines, HelpForms, testing::ValuesIn(kOneWordLines));
 
@@ -105,4 +103,4 @@ TEST(HelpForms, FailedLineFallsBackToGeneralHelp)
               "help: cmd=135 cpid=1 | 756=756 753=755 // \"syntax error, unexpected TOKEN_OBJ_CONTROLLER\"");
 }
 
-} // namespace
+}  // namespace

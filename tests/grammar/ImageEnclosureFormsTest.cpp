@@ -11,7 +11,10 @@ class ImageEnclosureForms : public testing::TestWithParam<LineCase> {};
 class ImageEnclosureRefusals : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ImageEnclosureForms, ParsesInto) { EXPECT_EQ(dumpParse(GetParam().line), GetParam().expected); }
-TEST_P(ImageEnclosureRefusals, RefusedWith) { EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected)); }
+TEST_P(ImageEnclosureRefusals, RefusedWith)
+{
+    EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected));
+}
 
 const LineCase kImageForms[] = {
     // Image reads typed with get carry the set command id.
@@ -50,7 +53,8 @@ const LineCase kEnclosureForms[] = {
     {"/ c 0/ e 252 set time=systemtime", "cmd=147 cpid=104 kind=1 | 541=0 655=252 279=/"},
     {"/ c 0/ e 252 download src=fw.bin mode=e offline forceactivate delay=5",
      "cmd=154 cpid=45 kind=1 | 541=0 655=252 878=fw.bin 409=\"\" 688=5 456=\"\" 411=\"\" 546=\"\""},
-    {"/ c 0/ e 252 download src=fw.bin mode=e", "cmd=154 cpid=45 kind=1 | 541=0 655=252 878=fw.bin 411=\"\" 546=\"\""},
+    {"/ c 0/ e 252 download src=fw.bin mode=e",
+     "cmd=154 cpid=45 kind=1 | 541=0 655=252 878=fw.bin 411=\"\" 546=\"\""},
     {"/ c 0/ e 252 download mode=f", "cmd=154 cpid=45 kind=1 | 541=0 655=252 411=\"\" 547=\"\""},
     {"/ c 0/ e 252 download mode=f offline delay=3 bufferid=1",
      "cmd=154 cpid=45 kind=1 | 541=0 655=252 409=\"\" 688=3 411=\"\" 547=\"\" 952=1"},
@@ -62,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Enclosures, ImageEnclosureForms, testing::ValuesIn(kEnc
 
 const LineCase kRefusals[] = {
     // activatenow belongs to the drive firmware download.
-    {"/ c 0/ e 252 download src=fw.bin mode=e activatenow", "refused \"syntax error, unexpected TOKEN_ACTIVATENOW"},
+    {"/ c 0/ e 252 download src=fw.bin mode=e activatenow",
+     "refused \"syntax error, unexpected TOKEN_ACTIVATENOW"},
     {"/ c 0/ eall download src=fw.bin", "refused \"syntax error, unexpected TOKEN_DOWNLOAD"},
     {"/ c 0/ e 70000 download src=fw.bin", "refused \"Invalid object range or count \""},
     {"/ c 0/ e 1,70000 download src=fw.bin", "refused \"Invalid object range or count \""},
-    {"/ c 0/ e 252 download src=fw.bin chunksize=1 bufferid=2", "refused \"syntax error, unexpected TOKEN_BUFFERID"},
+    {"/ c 0/ e 252 download src=fw.bin chunksize=1 bufferid=2",
+     "refused \"syntax error, unexpected TOKEN_BUFFERID"},
     {"/ c 0/ e 252 show extended", "refused \"syntax error, unexpected TOKEN_EXTENDED"},
     {"/ c 0/ e 252 set time=20240101", "refused \"syntax error, unexpected TOKEN_NUMBER"},
     {"/ c 0 get bios", "refused \"syntax error, unexpected $end"},
@@ -74,4 +80,4 @@ const LineCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ImagesAndEnclosures, ImageEnclosureRefusals, testing::ValuesIn(kRefusals));
 
-} // namespace
+}  // namespace

@@ -47,15 +47,18 @@ const LineCase kForms[] = {
     // init and erase select the virtual-drive view.
     {"/ c 0/ jbod 1 show init", "cmd=131 cpid=26 kind=1 | 541=0 850=1 863=1 400=\"\""},
     {"/ c 0/ jbodall show erase", "cmd=131 cpid=26 kind=1 | 541=0 863=1 850=706 174=\"\""},
-    {"/ c 0/ jbod 2 set unmap=off bootdrive=on", "cmd=147 cpid=35 kind=1 | 541=0 850=2 863=1 674=642 678=641"},
+    {"/ c 0/ jbod 2 set unmap=off bootdrive=on",
+     "cmd=147 cpid=35 kind=1 | 541=0 850=2 863=1 674=642 678=641"},
     {"/ c 0/ jbodall set bootdrive=off", "cmd=147 cpid=35 kind=1 | 541=0 863=1 850=706 678=642"},
     {"/ c 0/ jbod 2 start init", "cmd=145 cpid=37 kind=1 | 541=0 850=2 863=1 400=\"\""},
-    {"/ c 0/ jbod 2 start init full force", "cmd=145 cpid=37 kind=1 | 541=0 850=2 863=1 400=\"\" 388=\"\" 389=\"\""},
+    {"/ c 0/ jbod 2 start init full force",
+     "cmd=145 cpid=37 kind=1 | 541=0 850=2 863=1 400=\"\" 388=\"\" 389=\"\""},
     {"/ c 0/ jbod 2 start init force", "cmd=145 cpid=37 kind=1 | 541=0 850=2 863=1 400=\"\" 389=\"\""},
     {"/ c 0/ jbod 2 start erase", "cmd=145 cpid=37 kind=1 | 541=0 850=2 863=1 441=\"\" 174=\"\""},
     {"/ c 0/ jbod 2 start erase thorough patterna=1 patternb=2 force",
      "cmd=145 cpid=37 kind=1 | 541=0 850=2 863=1 440=\"\" 746=1 747=2 174=\"\" 389=\"\""},
-    {"/ c 0/ jbodall start erase normal force", "cmd=145 cpid=37 kind=1 | 541=0 863=1 850=706 439=\"\" 174=\"\" 389=\"\""},
+    {"/ c 0/ jbodall start erase normal force",
+     "cmd=145 cpid=37 kind=1 | 541=0 863=1 850=706 439=\"\" 174=\"\" 389=\"\""},
     {"/ c 0/ jbod 2 stop init", "cmd=146 cpid=38 kind=1 | 541=0 850=2 863=1 400=\"\""},
     {"/ c 0/ jbodall abort erase", "cmd=146 cpid=38 kind=1 | 541=0 863=1 850=706 174=\"\""},
     // Deletion goes under the del command id whichever word was typed.
@@ -76,4 +79,4 @@ TEST(JbodFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0/ jbod 99999999999 show"), "TOKEN_UNKNOWN");
 }
 
-} // namespace
+}  // namespace

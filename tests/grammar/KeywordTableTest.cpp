@@ -1,9 +1,9 @@
 // The two keyword tables and the two token tables.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <set>
 #include <string>
-#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -110,7 +110,7 @@ struct LookupCase {
     uint16_t context;
     const char* word;
     int code;
-    int nextContext; // -1: not written; -2: a first-word row's own value
+    int nextContext;  // -1: not written; -2: a first-word row's own value
 };
 std::ostream& operator<<(std::ostream& os, const LookupCase& c) { return os << c.word << '@' << c.context; }
 
@@ -127,7 +127,7 @@ TEST_P(Lookup, FindsTheFirstMatchingRow)
         EXPECT_EQ(next, c.nextContext == -1 ? 0x1234 : c.nextContext);
 }
 
-constexpr uint16_t kLater = 0xFF10; // the context after any first word
+constexpr uint16_t kLater = 0xFF10;  // the context after any first word
 
 const LookupCase kLookups[] = {
     {true, 0, "V", 120, -2},
@@ -155,4 +155,4 @@ const LookupCase kLookups[] = {
 };
 INSTANTIATE_TEST_SUITE_P(BothTables, Lookup, testing::ValuesIn(kLookups));
 
-} // namespace
+}  // namespace

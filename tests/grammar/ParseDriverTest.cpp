@@ -28,7 +28,8 @@ const LineCase kLegacyLines[] = {
     {"-AdpAllInfo -aALL -Silent -NoLog -page 20", "legacy 2"},
     {"-PdInfo -PhysDrv [252:1] -a0 -AppLogFile a.log -LogFile b.log", "legacy 33"},
     {"-AdpAllInfo", "refused \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\""},
-    {"-AdpAllInfo -aALL -NoLog -Silent", "refused \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\""},
+    {"-AdpAllInfo -aALL -NoLog -Silent",
+     "refused \"syntax error, unexpected TOKEN_UNKNOWN, expecting $end\""},
     {"help", "refused \"syntax error, unexpected TOKEN_HELP, expecting $end\""},
     // The legacy version word is answered with the general help, without a message.
     {"v", "refused"},
@@ -122,8 +123,10 @@ TEST_P(Tokenize, Into) { EXPECT_EQ(dumpTokenize(GetParam().line, Grammar::Probe)
 // same command object (so what the failed parse appended stays).
 const LineCase kTokenizeLines[] = {
     {"/ c 0 show", "cmd=131 cpid=12 kind=1 | 541=0"},
-    {"/ c 0 shwo", "help: cmd=135 cpid=1 kind=1 | 541=0 756=756 753=755 // \"syntax error, unexpected TOKEN_UNKNOWN\""},
-    {"/ c 300 show", "help: cmd=135 cpid=1 kind=1 | 541=300 756=756 753=755 // \"Invalid object range or count \""},
+    {"/ c 0 shwo",
+     "help: cmd=135 cpid=1 kind=1 | 541=0 756=756 753=755 // \"syntax error, unexpected TOKEN_UNKNOWN\""},
+    {"/ c 300 show",
+     "help: cmd=135 cpid=1 kind=1 | 541=300 756=756 753=755 // \"Invalid object range or count \""},
     {"v", "help: cmd=135 cpid=1 | 756=756 753=755"},
     {"-AdpAllInfo -aALL", "legacy 2"},
 };
@@ -154,7 +157,8 @@ TEST(Tokenizer, SecondLineUsesTheCurrentTable)
 // first word v is then the object word, not the version word.
 TEST(Tokenizer, KeywordContextCarriesIntoTheCurrentPass)
 {
-    EXPECT_EQ(dumpParse("v 1", Grammar::Probe), "refused \"syntax error, unexpected TOKEN_OBJ_VD, expecting $end\"");
+    EXPECT_EQ(dumpParse("v 1", Grammar::Probe),
+              "refused \"syntax error, unexpected TOKEN_OBJ_VD, expecting $end\"");
 }
 
-} // namespace
+}  // namespace

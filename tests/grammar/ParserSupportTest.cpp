@@ -52,4 +52,4 @@ TEST(ParserSupport, ReportParseError)
     deleteTokenList(ctx.tokens);
 }
 
-} // namespace
+}  // namespace

@@ -40,4 +40,4 @@ TEST(PhyLaneFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0/ ln 1 reset"), "TOKEN_RESET");
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,8 @@ const LineCase kSecurityKey[] = {
     {"/ c 0 set securitykey=Abc$123", "cmd=147 cpid=43 kind=1 | 541=0 399=Abc$123"},
     {"/ c 0 set securitykey=New1 oldsecuritykey=Old1 passphrase=Ph1 keyid=Id1 volatilekey=on",
      "cmd=147 cpid=43 kind=1 | 541=0 399=New1 397=Old1 398=Ph1 396=Id1 970=on"},
-    {"/ c 0 set securitykey=New1 passphrase=Ph1 volatilekey=OFF", "cmd=147 cpid=43 kind=1 | 541=0 399=New1 398=Ph1 970=OFF"},
+    {"/ c 0 set securitykey=New1 passphrase=Ph1 volatilekey=OFF",
+     "cmd=147 cpid=43 kind=1 | 541=0 399=New1 398=Ph1 970=OFF"},
     {"/ c 0 set securitykey=New1 oldsecuritykey=Old1", "cmd=147 cpid=43 kind=1 | 541=0 399=New1 397=Old1"},
     // A key that reads like a keyword or a number is still the key.
     {"/ c 0 set securitykey=on keyid=12", "cmd=147 cpid=43 kind=1 | 541=0 399=on 396=12"},
@@ -59,4 +60,4 @@ TEST(ProfileLogSecurityFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0 show termlog type=on"), "TOKEN_ON");
 }
 
-} // namespace
+}  // namespace

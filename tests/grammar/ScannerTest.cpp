@@ -54,7 +54,8 @@ const ScanCase kCurrentPass[] = {
     {true, "logfile=j", "UNKNOWN"},
     {true, "passphrase j", "PASSPHRASE:passphrase JSON:j"},
     {true, "passphrase = j", "PASSPHRASE:passphrase EQUAL:= JSON:j"},
-    {true, "passphrase securitykey=J", "PASSPHRASE:passphrase SECURITYKEY:securitykey EQUAL:= ALPHANUM_CONSTANT:J"},
+    {true, "passphrase securitykey=J",
+     "PASSPHRASE:passphrase SECURITYKEY:securitykey EQUAL:= ALPHANUM_CONSTANT:J"},
     {true, "passphrase securitykey=help", "PASSPHRASE:passphrase SECURITYKEY:securitykey EQUAL:= HELP:help"},
     {true, "securitykey=abc|def", "UNKNOWN"},
     {true, "show securitykey=ab=c", "SHOW:show SECURITYKEY:securitykey EQUAL:= ALPHANUM_CONSTANT:ab=c"},
@@ -66,8 +67,10 @@ const ScanCase kLegacyPass[] = {
     {false, "-AdpAllInfo -a0,1 -NoLog", "ADPALLINFO:-AdpAllInfo ADAPTER:-a NUMBER#0 NUMBER#1 NOLOG:-NoLog"},
     {false, "-PdInfo -PhysDrv [252:1, 252:2] -a0",
      "PDINFO:-PdInfo PHYSDRV:-PhysDrv CHANNEL_TARGET_LIST:[252:1, 252:2 ADAPTER:-a NUMBER#0"},
-    {false, "-EncInfo -EncDevId [1,2] -a0", "ENCINFO:-EncInfo ENCDEVID:-EncDevId ENCDEVID_LIST:[1,2 ADAPTER:-a NUMBER#0"},
-    {false, "-AdpAllInfo [:4] [?:3]", "ADPALLINFO:-AdpAllInfo CHANNEL_TARGET_LIST:[:4 CHANNEL_TARGET_LIST:[?:3"},
+    {false, "-EncInfo -EncDevId [1,2] -a0",
+     "ENCINFO:-EncInfo ENCDEVID:-EncDevId ENCDEVID_LIST:[1,2 ADAPTER:-a NUMBER#0"},
+    {false, "-AdpAllInfo [:4] [?:3]",
+     "ADPALLINFO:-AdpAllInfo CHANNEL_TARGET_LIST:[:4 CHANNEL_TARGET_LIST:[?:3"},
     {false, "-LDInfo -L0 -a0 / x", "LDINFO:-LDInfo LOGICAL_DRIVE:-L NUMBER#0 ADAPTER:-a NUMBER#0 UNKNOWN"},
     {false, "-AdpAllInfo 1. * ! %", "ADPALLINFO:-AdpAllInfo NUMBER#1"},
     // A value keyword opens the value state by itself in the legacy syntax.
@@ -122,4 +125,4 @@ TEST(ScannerTokens, CreateRefusesNull)
     EXPECT_EQ(errno, EINVAL);
 }
 
-} // namespace
+}  // namespace

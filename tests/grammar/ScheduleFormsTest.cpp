@@ -11,7 +11,10 @@ class ScheduleForms : public testing::TestWithParam<LineCase> {};
 class ScheduleRefusals : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ScheduleForms, ParsesInto) { EXPECT_EQ(dumpParse(GetParam().line), GetParam().expected); }
-TEST_P(ScheduleRefusals, RefusedWith) { EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected)); }
+TEST_P(ScheduleRefusals, RefusedWith)
+{
+    EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected));
+}
 
 const LineCase kForms[] = {
     // No option records the word on.
@@ -45,4 +48,4 @@ const LineCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Schedules, ScheduleRefusals, testing::ValuesIn(kRefusals));
 
-} // namespace
+}  // namespace

@@ -22,14 +22,18 @@ const LineCase kSizes[] = {
      "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=REMAINING 654=4 655=65535 658=1"},
     {"/ c 0 add vd r1 size=100,2GB drives=4",
      "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=204800 404=4194304 654=4 655=65535 658=1"},
-    {"/ c 0 add vd r1 size=100MB drives=4", "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=204800 654=4 655=65535 658=1"},
+    {"/ c 0 add vd r1 size=100MB drives=4",
+     "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=204800 654=4 655=65535 658=1"},
     {"/ c 0 add vd r1 size=2KB,1TB drives=4",
      "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=4 404=2147483648 654=4 655=65535 658=1"},
-    {"/ c 0 add vd r1 size=1.10GB drives=4", "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=2306867 654=4 655=65535 658=1"},
-    {"/ c 0 add vd r1 size=1.1GB drives=4", "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=2306867 654=4 655=65535 658=1"},
+    {"/ c 0 add vd r1 size=1.10GB drives=4",
+     "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=2306867 654=4 655=65535 658=1"},
+    {"/ c 0 add vd r1 size=1.1GB drives=4",
+     "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=2306867 654=4 655=65535 658=1"},
     {"/ c 0 add vd r1 size=1.5GB,0.5GB drives=4",
      "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=3145728 404=1048576 654=4 655=65535 658=1"},
-    {"/ c 0 add vd r1 size=0.125GB drives=4", "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=262144 654=4 655=65535 658=1"},
+    {"/ c 0 add vd r1 size=0.125GB drives=4",
+     "cmd=132 cpid=2 kind=1 | 541=0 555=1 404=262144 654=4 655=65535 658=1"},
     // A fourth fraction digit is not read as thousandths.
     {"/ c 0 add vd r1 size=1.2345GB drives=4",
      "refused \"syntax error, unexpected TOKEN_NUMBER, expecting TOKEN_DRIVES\""},
@@ -46,7 +50,8 @@ const LineCase kLevelsAndNames[] = {
     {"/ c 0 add vd raid10 drives=1", "cmd=132 cpid=2 kind=1 | 541=0 555=10 654=1 655=65535 658=1"},
     {"/ c 0 add vd type=raid10 drives=1", "cmd=132 cpid=2 kind=1 | 541=0 555=10 654=1 655=65535 658=1"},
     {"/ c 0 add vd type=r5 drives=1", "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1"},
-    {"/ c 0 add vd r5 name=a,,b drives=1", "cmd=132 cpid=2 kind=1 | 541=0 555=5 367=a 367=b 654=1 655=65535 658=1"},
+    {"/ c 0 add vd r5 name=a,,b drives=1",
+     "cmd=132 cpid=2 kind=1 | 541=0 555=5 367=a 367=b 654=1 655=65535 658=1"},
     {"/ c 0 add vd r5 names=,a, drives=1", "cmd=132 cpid=2 kind=1 | 541=0 555=5 367=a 654=1 655=65535 658=1"},
 };
 INSTANTIATE_TEST_SUITE_P(LevelsAndNames, SizeListForms, testing::ValuesIn(kLevelsAndNames));
@@ -123,4 +128,4 @@ TEST(SizeListForms, VirtualDriveRangeReachesItsLimit)
     EXPECT_EQ(dumpParse("/ c 0/ v 0-253 del"), expected);
 }
 
-} // namespace
+}  // namespace

@@ -12,10 +12,12 @@ TEST_P(SnapdumpDpmNvmeSpdmForms, ParseInto) { EXPECT_EQ(dumpParse(GetParam().lin
 const LineCase kSnapdump[] = {
     {"/ c 0 show snapdump", "cmd=131 cpid=112 kind=1 | 541=0"},
     {"/ c 0 set snapdump state=on", "cmd=147 cpid=112 kind=1 | 541=0 702=on"},
-    {"/ c 0 set snapdump savecount=3 delayocr=20 preboottrace=off", "cmd=147 cpid=112 kind=1 | 541=0 871=3 872=20 967=off"},
+    {"/ c 0 set snapdump savecount=3 delayocr=20 preboottrace=off",
+     "cmd=147 cpid=112 kind=1 | 541=0 871=3 872=20 967=off"},
     {"/ c 0 get snapdump", "cmd=148 cpid=112 kind=1 | 541=0"},
     // The id follows the options inside the rule.
-    {"/ c 0 get snapdump id=2 file=s.zip norttdump", "cmd=148 cpid=112 kind=1 | 541=0 687=s.zip 938=norttdump 873=2"},
+    {"/ c 0 get snapdump id=2 file=s.zip norttdump",
+     "cmd=148 cpid=112 kind=1 | 541=0 687=s.zip 938=norttdump 873=2"},
     {"/ c 0 get snapdump id=all norttdump", "cmd=148 cpid=112 kind=1 | 541=0 938=norttdump 299=\"\""},
     {"/ c 0 delete snapdump force", "cmd=152 cpid=112 kind=1 | 541=0 389=\"\""},
     {"/ c 0 del snapdump", "cmd=152 cpid=112 kind=1 | 541=0"},
@@ -36,7 +38,8 @@ const LineCase kDpmAndNvme[] = {
     {"/ c 0/ e 2/ s 3 show repair", "cmd=131 cpid=103 kind=1 | 541=0 655=2 656=3 131=\"\" 957=\"\""},
     // Accepted without force; the handler refuses it.
     {"/ c 0/ e 2/ s 3 start repair", "cmd=145 cpid=103 kind=1 | 541=0 655=2 656=3 145=\"\" 957=\"\""},
-    {"/ c 0/ e 2/ s 3 start repair force", "cmd=145 cpid=103 kind=1 | 541=0 655=2 656=3 145=\"\" 957=\"\" 389=\"\""},
+    {"/ c 0/ e 2/ s 3 start repair force",
+     "cmd=145 cpid=103 kind=1 | 541=0 655=2 656=3 145=\"\" 957=\"\" 389=\"\""},
     {"/ c 0/ e 2/ s 3 stop repair", "cmd=146 cpid=103 kind=1 | 541=0 655=2 656=3 146=\"\" 957=\"\""},
 };
 INSTANTIATE_TEST_SUITE_P(DpmAndNvme, SnapdumpDpmNvmeSpdmForms, testing::ValuesIn(kDpmAndNvme));
@@ -46,11 +49,14 @@ const LineCase kSpdm[] = {
     {"/ c 0 show security spdm slotgroup=0 slot=1", "cmd=131 cpid=114 kind=1 | 541=0 959=0 515=1"},
     {"/ c 0 export security spdm slotgroup=0 slot=1 subject=CN=host file=c.pem",
      "cmd=960 cpid=114 kind=1 | 541=0 687=c.pem 959=0 515=1 961=CN=host"},
-    {"/ c 0 import security spdm slotgroup=1 slot=2 file=c.pem seal", "cmd=164 cpid=114 kind=1 | 541=0 687=c.pem 963=seal 959=1 515=2"},
-    {"/ c 0 import security spdm slotgroup=1 slot=2 file=c.pem", "cmd=164 cpid=114 kind=1 | 541=0 687=c.pem 959=1 515=2"},
+    {"/ c 0 import security spdm slotgroup=1 slot=2 file=c.pem seal",
+     "cmd=164 cpid=114 kind=1 | 541=0 687=c.pem 963=seal 959=1 515=2"},
+    {"/ c 0 import security spdm slotgroup=1 slot=2 file=c.pem",
+     "cmd=164 cpid=114 kind=1 | 541=0 687=c.pem 959=1 515=2"},
     {"/ c 0 set security spdm slotgroup=1 slot=2 invalidate force",
      "cmd=147 cpid=114 kind=1 | 541=0 389=\"\" 959=1 515=2 962=\"\""},
-    {"/ c 0 get security spdm slotgroup=1 slot=2 file=c.pem", "cmd=148 cpid=114 kind=1 | 541=0 687=c.pem 959=1 515=2"},
+    {"/ c 0 get security spdm slotgroup=1 slot=2 file=c.pem",
+     "cmd=148 cpid=114 kind=1 | 541=0 687=c.pem 959=1 515=2"},
 };
 INSTANTIATE_TEST_SUITE_P(Spdm, SnapdumpDpmNvmeSpdmForms, testing::ValuesIn(kSpdm));
 
@@ -67,4 +73,4 @@ TEST(SnapdumpDpmNvmeSpdmFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0 show security spdm slot=1 slotgroup=0"), "TOKEN_SLOT");
 }
 
-} // namespace
+}  // namespace

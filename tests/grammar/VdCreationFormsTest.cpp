@@ -25,18 +25,23 @@ const LineCase kForms[] = {
     {"/ c 0 add vd r1 drives=all drives=4,5",
      "cmd=132 cpid=2 kind=1 | 541=0 555=1 654=706 658=0 654=4 655=65535 654=5 655=65535 658=2"},
     {"/ c 0 add vd r10 drives=252:0-1 drives=252:2-3",
-     "cmd=132 cpid=2 kind=1 | 541=0 555=10 654=0 655=252 654=1 655=252 658=2 654=2 655=252 654=3 655=252 658=2"},
-    {"/ c 0 add vd cc r1 drives=8,9", "cmd=132 cpid=2 kind=1 | 541=0 126=cc 555=1 654=8 655=65535 654=9 655=65535 658=2"},
+     "cmd=132 cpid=2 kind=1 | 541=0 555=10 654=0 655=252 654=1 655=252 658=2 654=2 655=252 654=3 655=252 "
+     "658=2"},
+    {"/ c 0 add vd cc r1 drives=8,9",
+     "cmd=132 cpid=2 kind=1 | 541=0 126=cc 555=1 654=8 655=65535 654=9 655=65535 658=2"},
     {"/ c 0 add vd tierlyn r1 drives=8,9 assignvds=0,1",
-     "cmd=132 cpid=2 kind=1 | 541=0 126=tierlyn 555=1 654=8 655=65535 654=9 655=65535 658=2 664=0 664=1 704=assignvds"},
+     "cmd=132 cpid=2 kind=1 | 541=0 126=tierlyn 555=1 654=8 655=65535 654=9 655=65535 658=2 664=0 664=1 "
+     "704=assignvds"},
     {"/ c 0 add vd tierlyn r1 name=c drives=252:8,9 WT assignvd=2",
-     "cmd=132 cpid=2 kind=1 | 541=0 126=tierlyn 555=1 367=c 654=8 655=252 654=9 655=252 658=2 369=WT 664=2 704=assignvd"},
+     "cmd=132 cpid=2 kind=1 | 541=0 126=tierlyn 555=1 367=c 654=8 655=252 654=9 655=252 658=2 369=WT 664=2 "
+     "704=assignvd"},
 };
 INSTANTIATE_TEST_SUITE_P(Forms, VdCreationForms, testing::ValuesIn(kForms));
 
 const LineCase kOptions[] = {
     {"/ c 0 add vd r10 drives=252:0-1 drives=252:2-3 spares=252:10,11",
-     "cmd=132 cpid=2 kind=1 | 541=0 555=10 654=0 655=252 654=1 655=252 658=2 654=2 655=252 654=3 655=252 658=2 "
+     "cmd=132 cpid=2 kind=1 | 541=0 555=10 654=0 655=252 654=1 655=252 658=2 654=2 655=252 654=3 655=252 "
+     "658=2 "
      "654=10 655=252 654=11 655=252 402=2"},
     {"/ c 0 add vd r5 drives=1 pdcache=default ds=auto",
      "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1 700=421 695=327"},
@@ -44,7 +49,8 @@ const LineCase kOptions[] = {
      "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1 700=641 700=642"},
     {"/ c 0 add vd r5 drives=1 ds=maximum ds=max ds=none ds=maxnocache ds=default",
      "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1 695=418 695=418 695=429 695=705 695=421"},
-    {"/ c 0 add vd r5 drives=1 ra nora", "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1 372=ra 374=nora"},
+    {"/ c 0 add vd r5 drives=1 ra nora",
+     "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1 372=ra 374=nora"},
     {"/ c 0 add vd r5 drives=1 cbsize=1 cbmode=4",
      "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1 698=1 699=4"},
     {"/ c 0 add vd r5 drives=1 wb wt fwb awb pi sed direct cached secure cachevd unmap reusetargetid",
@@ -53,7 +59,8 @@ const LineCase kOptions[] = {
     {"/ c 0 add vd r5 drives=1 force pdperarray=2 emulationtype=2 exclusiveaccess strip=64 aftervd=3 WB",
      "cmd=132 cpid=2 kind=1 | 541=0 555=5 654=1 655=65535 658=1 389=force 703=2 898=2 501=exclusiveaccess "
      "408=64 379=3 368=WB"},
-    {"/ c 0 add vd each r0 drives=1 force pdcache=on emulationtype=1 cbsize=0 cbmode=1 ds=auto WT PI strip=128 "
+    {"/ c 0 add vd each r0 drives=1 force pdcache=on emulationtype=1 cbsize=0 cbmode=1 ds=auto WT PI "
+     "strip=128 "
      "exclusiveaccess",
      "cmd=132 cpid=2 kind=1 | 541=0 692=each 555=0 654=1 655=65535 658=1 389=force 700=641 898=1 698=0 699=1 "
      "695=327 369=WT 701=PI 408=128 501=exclusiveaccess"},
@@ -64,20 +71,25 @@ INSTANTIATE_TEST_SUITE_P(Options, VdCreationForms, testing::ValuesIn(kOptions));
 // group, a choice word outside its list, cbmode without cbsize before it.
 const LineCase kRefused[] = {
     {"/ c 0 add vd each r0 aftervd=1", "refused \"syntax error, unexpected TOKEN_AFTERLD, expecting $end\""},
-    {"/ c 0 add vd each r0 drives=1 spares=2", "refused \"syntax error, unexpected TOKEN_HOTSPARE, expecting $end\""},
+    {"/ c 0 add vd each r0 drives=1 spares=2",
+     "refused \"syntax error, unexpected TOKEN_HOTSPARE, expecting $end\""},
     {"/ c 0 add vd each r0 drives=1 pdperarray=2",
      "refused \"syntax error, unexpected TOKEN_PD_PER_ARRAY, expecting $end\""},
-    {"/ c 0 add vd each r0 size=10 drives=1", "refused \"syntax error, unexpected TOKEN_SIZE, expecting $end\""},
-    {"/ c 0 add vd tierlyn r1 drives=8,9 size=10", "refused \"syntax error, unexpected TOKEN_SIZE, expecting $end\""},
+    {"/ c 0 add vd each r0 size=10 drives=1",
+     "refused \"syntax error, unexpected TOKEN_SIZE, expecting $end\""},
+    {"/ c 0 add vd tierlyn r1 drives=8,9 size=10",
+     "refused \"syntax error, unexpected TOKEN_SIZE, expecting $end\""},
     {"/ c 0 add vd r1", "refused \"syntax error, unexpected $end, expecting TOKEN_DRIVES\""},
     {"/ c 0 add vd r5 drives=1 pdcache=maybe",
      "refused \"syntax error, unexpected TOKEN_UNKNOWN, expecting TOKEN_DEFAULT or TOKEN_ON or TOKEN_OFF\""},
-    {"/ c 0 add vd r5 drives=1 cbmode=4", "refused \"syntax error, unexpected TOKEN_CACHEBYPASSMODE, expecting $end\""},
+    {"/ c 0 add vd r5 drives=1 cbmode=4",
+     "refused \"syntax error, unexpected TOKEN_CACHEBYPASSMODE, expecting $end\""},
     {"/ c 0 add vd r5 drives=1 cbmode=4 cbsize=1",
      "refused \"syntax error, unexpected TOKEN_CACHEBYPASSMODE, expecting $end\""},
-    {"/ c 0 add vd r5 drives=1 spares=3 drives=4", "refused \"syntax error, unexpected TOKEN_DRIVES, expecting $end\""},
+    {"/ c 0 add vd r5 drives=1 spares=3 drives=4",
+     "refused \"syntax error, unexpected TOKEN_DRIVES, expecting $end\""},
     {"/ c 0 add vd r5 drives=252:0-255", "refused \"Invalid object range or count \""},
 };
 INSTANTIATE_TEST_SUITE_P(Refused, VdCreationForms, testing::ValuesIn(kRefused));
 
-} // namespace
+}  // namespace

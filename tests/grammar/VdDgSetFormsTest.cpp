@@ -31,14 +31,17 @@ const LineCase kVdSet[] = {
     {"/ c 0/ v 0 set vfmap pf access=hidden", "cmd=147 cpid=109 kind=1 | 541=0 664=0 365=383 175=pf"},
     {"/ c 0/ v 0 set vfmap vf=3 access=rw vfmap PF access=blocked",
      "cmd=147 cpid=109 kind=1 | 541=0 664=0 365=380 176=3 365=382 175=PF"},
-    {"/ c 0/ v 0 set wrcache=wt consistent=on force", "cmd=147 cpid=80 kind=1 | 541=0 664=0 557=369 190=641 389=\"\""},
+    {"/ c 0/ v 0 set wrcache=wt consistent=on force",
+     "cmd=147 cpid=80 kind=1 | 541=0 664=0 557=369 190=641 389=\"\""},
     {"/ c 0/ v 0 set consistent=on wrcache=wt", "cmd=147 cpid=80 kind=1 | 541=0 664=0 190=641 557=369"},
-    {"/ c 0/ v 0 set consistent=on vfmap vf=1 access=rw", "cmd=147 cpid=109 kind=1 | 541=0 664=0 190=641 365=380 176=1"},
+    {"/ c 0/ v 0 set consistent=on vfmap vf=1 access=rw",
+     "cmd=147 cpid=109 kind=1 | 541=0 664=0 190=641 365=380 176=1"},
 };
 INSTANTIATE_TEST_SUITE_P(VdSet, VdDgSetForms, testing::ValuesIn(kVdSet));
 
 const LineCase kDgSet[] = {
-    {"/ c 0/ dall set transport=on sdhsp=on edhsp=off", "cmd=147 cpid=36 kind=1 | 541=0 719=641 723=642 718=641 690=706"},
+    {"/ c 0/ dall set transport=on sdhsp=on edhsp=off",
+     "cmd=147 cpid=36 kind=1 | 541=0 719=641 723=642 718=641 690=706"},
     {"/ c 0/ d 0 set transport=on edhsp=on", "cmd=147 cpid=36 kind=1 | 541=0 690=0 723=641 718=641"},
     {"/ c 0/ d 0 set transport=on", "cmd=147 cpid=36 kind=1 | 541=0 690=0 718=641"},
     {"/ c 0/ d 0 set transport=off", "cmd=147 cpid=36 kind=1 | 541=0 690=0 718=642"},
@@ -54,11 +57,14 @@ const LineCase kRefused[] = {
     {"/ c 0/ v 0 set pi=on", "refused \"syntax error, unexpected TOKEN_ON, expecting TOKEN_OFF\""},
     {"/ c 0/ v 0 set cbsize=1", "refused \"syntax error, unexpected $end, expecting TOKEN_CACHEBYPASSMODE\""},
     {"/ c 0/ v 0 set wrcache=ra",
-     "refused \"syntax error, unexpected TOKEN_RA, expecting TOKEN_WB or TOKEN_WT or TOKEN_FWB or TOKEN_AWB\""},
+     "refused \"syntax error, unexpected TOKEN_RA, expecting TOKEN_WB or TOKEN_WT or TOKEN_FWB or "
+     "TOKEN_AWB\""},
     {"/ c 0/ v 0 set", "refused \"syntax error, unexpected $end\""},
-    {"/ c 0/ d 0 set security=on hidden=on", "refused \"syntax error, unexpected TOKEN_HIDE, expecting $end\""},
-    {"/ c 0/ d 0 set transport=off edhsp=on", "refused \"syntax error, unexpected TOKEN_EXCLUSIVE_DHSP, expecting $end\""},
+    {"/ c 0/ d 0 set security=on hidden=on",
+     "refused \"syntax error, unexpected TOKEN_HIDE, expecting $end\""},
+    {"/ c 0/ d 0 set transport=off edhsp=on",
+     "refused \"syntax error, unexpected TOKEN_EXCLUSIVE_DHSP, expecting $end\""},
 };
 INSTANTIATE_TEST_SUITE_P(Refused, VdDgSetForms, testing::ValuesIn(kRefused));
 
-} // namespace
+}  // namespace

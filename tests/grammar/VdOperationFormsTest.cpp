@@ -11,7 +11,10 @@ class VdOperationForms : public testing::TestWithParam<LineCase> {};
 class VdOperationRefusals : public testing::TestWithParam<LineCase> {};
 
 TEST_P(VdOperationForms, ParsesInto) { EXPECT_EQ(dumpParse(GetParam().line), GetParam().expected); }
-TEST_P(VdOperationRefusals, RefusedWith) { EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected)); }
+TEST_P(VdOperationRefusals, RefusedWith)
+{
+    EXPECT_THAT(dumpParse(GetParam().line), testing::StartsWith(GetParam().expected));
+}
 
 const LineCase kForms[] = {
     {"/ c 0/ v 2 start init", "cmd=145 cpid=37 kind=1 | 541=0 664=2 400=\"\""},
@@ -26,7 +29,8 @@ const LineCase kForms[] = {
     {"/ c 0/ v 2 start migrate raid6", "cmd=145 cpid=37 kind=1 | 541=0 664=2 555=6 738=\"\""},
     // The empty erase mode is a simple erase; force follows the operation.
     {"/ c 0/ v 2 start erase force", "cmd=145 cpid=37 kind=1 | 541=0 664=2 441=\"\" 174=\"\" 389=\"\""},
-    {"/ c 0/ v 2 start erase normal patterna=3", "cmd=145 cpid=37 kind=1 | 541=0 664=2 439=\"\" 746=3 174=\"\""},
+    {"/ c 0/ v 2 start erase normal patterna=3",
+     "cmd=145 cpid=37 kind=1 | 541=0 664=2 439=\"\" 746=3 174=\"\""},
     {"/ c 0/ v 2 stop cc", "cmd=146 cpid=38 kind=1 | 541=0 664=2 685=\"\""},
     {"/ c 0/ v 2 abort cc", "cmd=146 cpid=38 kind=1 | 541=0 664=2 685=\"\""},
     {"/ c 0/ vall stop bgi", "cmd=146 cpid=38 kind=1 | 541=0 664=706 737=\"\""},
@@ -51,4 +55,4 @@ const LineCase kRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(VdOperations, VdOperationRefusals, testing::ValuesIn(kRefusals));
 
-} // namespace
+}  // namespace

@@ -59,4 +59,4 @@ TEST(VdShowMirrorModeFormsRefused, AtTheirFirstWrongToken)
     EXPECT_EQ(unexpectedToken("/ c 0/ d 3 add mirror src=first"), "TOKEN_UNKNOWN");
 }
 
-} // namespace
+}  // namespace

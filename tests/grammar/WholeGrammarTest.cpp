@@ -14,7 +14,10 @@ struct FormLine {
     const char* ids;
 };
 
-std::ostream& operator<<(std::ostream& os, const FormLine& f) { return os << f.form << ": \"" << f.line << '"'; }
+std::ostream& operator<<(std::ostream& os, const FormLine& f)
+{
+    return os << f.form << ": \"" << f.line << '"';
+}
 
 // "cmd=N cpid=M" of an accepted line, or the whole description.
 std::string idsOf(const std::string& dump)
@@ -105,7 +108,8 @@ const FormLine kCommandForms[] = {
     {"Restart", "/ c 0 restart", "cmd=161 cpid=50"},
     {"Transform", "/ c 0 transform iZR", "cmd=142 cpid=53"},
     {"CtrlFac", "/ c 0 set factory defaults", "cmd=147 cpid=60"},
-    {"FactoryConfigPage", "/ c 0 get configpage pagetype=sas pagenumber=1 pageaddress=0 file=p.bin", "cmd=148 cpid=57"},
+    {"FactoryConfigPage", "/ c 0 get configpage pagetype=sas pagenumber=1 pageaddress=0 file=p.bin",
+     "cmd=148 cpid=57"},
     {"FactoryHwDevicePage", "/ c 0 get hwdevice devicetype=1 file=h.bin", "cmd=148 cpid=58"},
     {"SetGetVPD", "/ c 0 get vpd file=v.bin", "cmd=148 cpid=84"},
     {"GetSBR", "/ c 0 get sbr primary file=s.bin", "cmd=148 cpid=85"},
@@ -168,4 +172,4 @@ const FormLine kHelpShapes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(HelpShapes, WholeGrammar, testing::ValuesIn(kHelpShapes), formName);
 
-} // namespace
+}  // namespace

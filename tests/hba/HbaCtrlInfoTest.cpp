@@ -9,10 +9,10 @@
 #include "hba/library/HlImages.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/FirmwareImage.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mpi/FirmwareImage.h"
 
 namespace {
 

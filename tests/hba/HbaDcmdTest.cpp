@@ -5,9 +5,9 @@
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlPhyLanes.h"
+#include "records/mfi/ZrSasTopology.h"
 #include "records/mpi/HlLibRecords.h"
 #include "records/mpi/MpiPages.h"
-#include "records/mfi/ZrSasTopology.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "hba/library/HlCacheRebuild.h"
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/MpiPages.h"
-#include "records/mfi/ZrSasTopology.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mfi/ZrSasTopology.h"
+#include "records/mpi/MpiPages.h"
 
 inline nlohmann::json hbaDrive(int id, const char* interface,
                                const nlohmann::json& extra = nlohmann::json::object())

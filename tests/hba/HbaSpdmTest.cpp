@@ -3,8 +3,8 @@
 // tool, against the simulated controller's slots.
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlPages.h"
-#include "records/mpi/MpiSecurityTool.h"
 #include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mpi/MpiSecurityTool.h"
 
 namespace {
 

@@ -128,8 +128,7 @@ TEST_F(HelpEngineTest, PreferDetailedSwitchesTheFirstUsageTagOnExactlyOneMatch)
     struct {
         std::vector<unsigned> typed, after;
     } cases[] = {
-        {{791, 759, 299, 755}, {791, 759, 299, 754}},
-        {{755, 791, 759, 299, 755}, {754, 791, 759, 299, 755}},
+        {{791, 759, 299, 755}, {791, 759, 299, 754}}, {{755, 791, 759, 299, 755}, {754, 791, 759, 299, 755}},
         {{791, 760, 480, 755}, {791, 760, 480, 754}},  // the OEM wordings are hidden
         {{791, 759, 755}, {791, 759, 755}},            // two matches
         {{791, 126, 755}, {791, 126, 755}},            // none
@@ -180,7 +179,8 @@ TEST_F(HelpEngineTest, VersionGeneralHelpAndNotFound)
     EXPECT_EQ(runRequest(version, &result), kBanner);
     EXPECT_EQ(result, 0);
 
-    std::string general = std::string(kBanner) + "help - lists all the commands with their usage. E.g. arcadm help\n";
+    std::string general =
+        std::string(kBanner) + "help - lists all the commands with their usage. E.g. arcadm help\n";
     HelpRequest pleh;
     pleh.add(cur::TOKEN_HELP_HELP, 756).add(cur::TOKEN_HELP_TAG, 755);
     std::string out = runRequest(pleh, &result);

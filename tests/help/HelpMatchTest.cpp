@@ -76,8 +76,8 @@ TEST_F(HelpMatchTest, HelpListsEveryVisibleUsageLineThenTheClosingNote)
     for (size_t i = 0; i + 1 < rows.size(); ++i)
         EXPECT_LE(rows[i], 476u);
     EXPECT_TRUE(contains(rows, 0));
-    EXPECT_FALSE(contains(rows, 5));    // no processor serves it
-    EXPECT_FALSE(contains(rows, 30));   // an OEM wording
+    EXPECT_FALSE(contains(rows, 5));   // no processor serves it
+    EXPECT_FALSE(contains(rows, 30));  // an OEM wording
     EXPECT_TRUE(contains(rows, 29));
 }
 

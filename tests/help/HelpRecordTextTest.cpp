@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "HelpTestSupport.h"
-#include "json/OutputSink.h"
 #include "help/HelpRows.h"
 #include "help/HelpText.h"
 #include "help/HelpTexts.h"
+#include "json/OutputSink.h"
 
 namespace {
 
@@ -81,7 +81,9 @@ const std::map<std::string, std::set<std::string>>& objectLines()
           "/dx - specifies the disk group where X is the dg index"}},
         {"/dall", {"/dall - specifies all the disk group "}},
         {"/fall", {"/fall - specifies foreign configuration"}},
-        {"/px", {"/px - specifies the phy where X is the phy index", "/px - specifies the PHY where x is the PHY number"}},
+        {"/px",
+         {"/px - specifies the phy where X is the phy index",
+          "/px - specifies the PHY where x is the PHY number"}},
         {"/lnx", {"/lnx - specifies the lane where X is the lane index"}},
         {"/bbu", {"/bbu - Battery Backup Unit."}},
         {"/dk", {"/dk - Dura keep."}},
@@ -92,10 +94,17 @@ const std::map<std::string, std::set<std::string>>& objectLines()
 std::vector<std::string> objectsOf(const std::string& path)
 {
     static const std::map<std::string, std::vector<std::string>> objects = {
-        {"/cx", {"/cx"}},           {"/cx/ex", {"/cx", "/ex"}},     {"/cx[/ex]/sx", {"/cx", "/ex", "/sx"}},
-        {"/cx/vx", {"/cx", "/vx"}}, {"/cx/dx", {"/cx", "/dx"}},     {"/cx/dall", {"/cx", "/dall"}},
-        {"/cx/fall", {"/cx", "/fall"}}, {"/cx/px", {"/cx", "/px"}}, {"/cx/lnx", {"/cx", "/lnx"}},
-        {"/cx/bbu", {"/cx", "/bbu"}},   {"/cx/dk", {"/cx", "/dk"}},
+        {"/cx", {"/cx"}},
+        {"/cx/ex", {"/cx", "/ex"}},
+        {"/cx[/ex]/sx", {"/cx", "/ex", "/sx"}},
+        {"/cx/vx", {"/cx", "/vx"}},
+        {"/cx/dx", {"/cx", "/dx"}},
+        {"/cx/dall", {"/cx", "/dall"}},
+        {"/cx/fall", {"/cx", "/fall"}},
+        {"/cx/px", {"/cx", "/px"}},
+        {"/cx/lnx", {"/cx", "/lnx"}},
+        {"/cx/bbu", {"/cx", "/bbu"}},
+        {"/cx/dk", {"/cx", "/dk"}},
     };
     auto it = objects.find(path);
     return it == objects.end() ? std::vector<std::string>{} : it->second;
@@ -125,23 +134,26 @@ std::map<unsigned, std::vector<std::string>> closingLines()
               "      On success, this command resets the IT Controller."};
     m[793] = {"Note : This command supports both IT and ZR controllers"};
     m[795] = {"Note : This command is supported only on non-operational/jumpered ZR controllers. "};
-    m[951] = m[952] = {kItOnly, "      For Multiple type, values should be comma separated in the same order shown above."};
+    m[951] = m[952] = {
+        kItOnly, "      For Multiple type, values should be comma separated in the same order shown above."};
     m[955] = {kItOnly, "      One of the property is mandatory for set, and multiple types can be provided."};
     m[854] = {"Note: In UEFI, this command is supported only for IT Controllers"};
     m[535] = {"Note: This command is supported only in UEFI"};
     m[666] = {"Note: This property change is applicable only on selected controllers."};
     for (unsigned n : {867u, 868u, 869u})
-        m[n] = {"Caution: The process can take up to 5 seconds to complete, do not power off or reset the "
-                "system until complete."};
+        m[n] = {
+            "Caution: The process can take up to 5 seconds to complete, do not power off or reset the "
+            "system until complete."};
     m[643] = {"Note: Offline and delay are not applicable for IT Controllers"};
     m[644] = m[645] = m[646] = {kNoOfflineDelay};
     m[540] = m[541] = {"Note: Command might be successful, Locked foreign configuration",
                        "      might still be present due to security key mismatch/not provided."};
     m[593] = {"Note: when cbmode is 7/Disable, user given cbsize will be ignored "};
     m[621] = {"Note: This is a destructive command which could result in data loss"};
-    m[799] = m[800] = {"Note: If the speed for some of the lanes that are participating in the same link are  ",
-                       "   configured differently, then the lowest speed will be used by the link.",
-                       "   Recommended to choose the same speed for all the lanes that belong to same link."};
+    m[799] =
+        m[800] = {"Note: If the speed for some of the lanes that are participating in the same link are  ",
+                  "   configured differently, then the lowest speed will be used by the link.",
+                  "   Recommended to choose the same speed for all the lanes that belong to same link."};
     m[561] = {"e:s - 'e' specifies the enclosure id and 's' represents the slot in the enclosure."};
     return m;
 }

@@ -94,7 +94,8 @@ TEST(HelpTable, TextsHoldNoPlaceholderButProgramName)
 TEST(HelpTable, RecordsTakeTagsProcessorAndFamilyFromTheirUsageRow)
 {
     const std::set<unsigned> tagDepartures = {487, 488, 494, 495, 496, 497, 498, 802};
-    const std::set<unsigned> processorDepartures = {559, 639, 671, 674, 675, 677, 678, 822, 892, 893, 895, 896};
+    const std::set<unsigned> processorDepartures = {559, 639, 671, 674, 675, 677,
+                                                    678, 822, 892, 893, 895, 896};
     const std::set<unsigned> familyDepartures = {487, 488};
     int records = 0;
     for (const HelpRowData& row : helpRowData()) {
@@ -110,7 +111,8 @@ TEST(HelpTable, RecordsTakeTagsProcessorAndFamilyFromTheirUsageRow)
         derived.erase(755);
         derived.insert(754);
         EXPECT_EQ(tagsOf(row) == derived, !tagDepartures.count(row.number)) << row.number;
-        EXPECT_EQ(row.processorId == usage->processorId, !processorDepartures.count(row.number)) << row.number;
+        EXPECT_EQ(row.processorId == usage->processorId, !processorDepartures.count(row.number))
+            << row.number;
         EXPECT_EQ(row.familyCode == usage->familyCode, !familyDepartures.count(row.number)) << row.number;
     }
     EXPECT_EQ(records, 475);
@@ -123,12 +125,12 @@ TEST(HelpTable, SpotChecksOfTagSets)
         std::set<unsigned> tags;
     } cases[] = {
         {0, {752, 755}},
-        {319, {572, 147, 813, 755}},              // set's own code, not the set tag
-        {399, {804, 752, 762, 889, 755}},         // no 281
-        {487, {132, 554, 791, 126, 754}},         // tierlyn in place of the SSD caching tag
-        {494, {804, 752, 759, 808, 754}},         // no 281
-        {498, {791, 793, 759, 940, 754}},         // the controller tag added
-        {802, {804, 752, 762, 889, 281, 754}},    // 281 added
+        {319, {572, 147, 813, 755}},            // set's own code, not the set tag
+        {399, {804, 752, 762, 889, 755}},       // no 281
+        {487, {132, 554, 791, 126, 754}},       // tierlyn in place of the SSD caching tag
+        {494, {804, 752, 759, 808, 754}},       // no 281
+        {498, {791, 793, 759, 940, 754}},       // the controller tag added
+        {802, {804, 752, 762, 889, 281, 754}},  // 281 added
         {956, {134, 165, 156, 755, 754}},
     };
     for (const auto& c : cases) {

@@ -18,9 +18,9 @@
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
 #include "cli/NXCliRootCp.h"
-#include "json/OutputSink.h"
 #include "grammar/Tokens.h"
 #include "help/HelpCp.h"
+#include "json/OutputSink.h"
 
 // A help command: one 753 option per typed code, in order.
 class HelpRequest {

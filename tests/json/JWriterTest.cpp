@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "json/JWriter.h"
-#include "json/PrintDocument.h"
 #include "json/OutputTestSupport.h"
+#include "json/PrintDocument.h"
 
 namespace {
 

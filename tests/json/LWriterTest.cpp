@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "json/PrintDocument.h"
 #include "json/OutputTestSupport.h"
+#include "json/PrintDocument.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ std::string blanks(int n) { return std::string(n, ' '); }
 
 TEST_F(LWriterTest, WorkedTableByteForByte)
 {
-    EXPECT_EQ(render(workedExample()), "\n" + kRule + "\n" +
-                                           "DG State   Size \n" + kRule + "\n" +
+    EXPECT_EQ(render(workedExample()), "\n" + kRule + "\n" + "DG State   Size \n" + kRule + "\n" +
                                            " 0 Optl  1.0 TB \n"
                                            "12 Dgrd  2.0 TB \n" +
                                            kRule + "\n");
@@ -112,8 +111,8 @@ TEST_F(LWriterTest, AlignmentAndBlankAmpersandHeadings)
     rows.Insert(row);
 
     // Widths 4, 4, 3 and 6: "Flags&" keeps its six characters as blanks.
-    EXPECT_EQ(render(rows), "\n" + rule(21) + "Name SIZE Num " + blanks(7) + "\n" + rule(21) +
-                                "x" + blanks(4) + "1 GB 255 ab" + blanks(5) + "\n" + rule(21));
+    EXPECT_EQ(render(rows), "\n" + rule(21) + "Name SIZE Num " + blanks(7) + "\n" + rule(21) + "x" +
+                                blanks(4) + "1 GB 255 ab" + blanks(5) + "\n" + rule(21));
 }
 
 // A measurement keeps its sign, as a line and as a right-aligned cell; a
@@ -169,11 +168,12 @@ TEST_F(LWriterTest, NestedCellsAreWrittenAfterTheTableUnderTheirTitles)
     for (int i = 0; i < 3; ++i)
         table += " " + std::to_string(i) + " <PDs " + std::to_string(i) + ">" + blanks(3) + "\n";
     table += rule(13);
-    std::string after = "\n<PDs 0>:\n=======\n"
-                        "\n<PDs 1>:\n=======\n"
-                        "\n<PDs 2>:\n=======\n"
-                        "\n" +
-                        rule(8) + "EID:Slt \n" + rule(8) + "8:2" + blanks(5) + "\n" + rule(8);
+    std::string after =
+        "\n<PDs 0>:\n=======\n"
+        "\n<PDs 1>:\n=======\n"
+        "\n<PDs 2>:\n=======\n"
+        "\n" +
+        rule(8) + "EID:Slt \n" + rule(8) + "8:2" + blanks(5) + "\n" + rule(8);
     EXPECT_EQ(render(rows), table + after);
 }
 
@@ -196,9 +196,11 @@ TEST_F(LWriterTest, BeginAndEndTableMakeOneSmallTable)
     doc["End Table"] = json::Null();
     doc["After"] = json::String("a");
 
-    EXPECT_EQ(render(doc), "Before = b\n"
-                           "Id Description " + blanks(7) + "\n" + rule(22) + " 7 ok" + blanks(10) + "v" +
-                               blanks(6) + "\n" + "After = a\n");
+    EXPECT_EQ(render(doc),
+              "Before = b\n"
+              "Id Description " +
+                  blanks(7) + "\n" + rule(22) + " 7 ok" + blanks(10) + "v" + blanks(6) + "\n" +
+                  "After = a\n");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/VdDataUnbuilt.h"
 #include "mfi/VdIdMfi.h"
-#include "records/mfi/ZrCtrlRequests.h"
 #include "model/PhysicalDevice.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrCtrlRequests.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // and the bounds on what a record or a caller brings.
 #include <cstring>
 
-#include "base/ZoneGuard.h"
 #include "AdapterDataFixture.h"
+#include "base/ZoneGuard.h"
 #include "records/mfi/ZrSchedules.h"
 #include "records/mfi/ZrStatus.h"
 

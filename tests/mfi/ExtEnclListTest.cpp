@@ -8,8 +8,8 @@
 
 #include "MfiRig.h"
 #include "mfi/ExtEnclList.h"
-#include "records/mfi/ZrEnclList.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrEnclList.h"
 
 namespace {
 

@@ -154,7 +154,8 @@ private:
 
     uint32_t serve(LibCommand& cmd)
     {
-        if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_SMP && (smpAnswer || !passThruAnswer))
+        if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd == HL_PASSTHRU_SMP &&
+            (smpAnswer || !passThruAnswer))
             return serveSmp(cmd);
         if (cmd.cmdType == HL_PASSTHRU_CMD_TYPE && cmd.cmd != HL_PASSTHRU_DCMD && cmd.data) {
             auto* bytes = static_cast<uint8_t*>(cmd.data);

@@ -7,12 +7,12 @@
 
 #include "mfi/RmDataMfi.h"
 #include "mfi/VdIdMfi.h"
-#include "records/mfi/ZrEnclList.h"
 #include "model/Adapter.h"
 #include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrEnclList.h"
 #include "tests/mfi/GraphText.h"
 #include "tests/mfi/ScriptedFirmware.h"
 

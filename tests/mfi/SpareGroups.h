@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "MfiRig.h"
-#include "records/mfi/ZrConfig.h"
 #include "model/DiskGroup.h"
 #include "model/ModelFakes.h"
+#include "records/mfi/ZrConfig.h"
 
 struct SpareGroup {
     int arrays = 1;

@@ -167,8 +167,8 @@ TEST_F(FreshRequest, SizesFollowTheSpansAndTheStrip)
         uint64_t made;
     };
     // 100 GB, one block more, and the maximum itself.
-    for (Size s : {Size{209715200, 209715200}, Size{209715201, 209715200}, Size{209715455, 209715200}, Size{209715456, 209715456},
-                   Size{2 * kDriveBlocks, 2 * kDriveBlocks}}) {
+    for (Size s : {Size{209715200, 209715200}, Size{209715201, 209715200}, Size{209715455, 209715200},
+                   Size{209715456, 209715456}, Size{2 * kDriveBlocks, 2 * kDriveBlocks}}) {
         request->setSize(s.asked);
         uint64_t made = 0;
         ASSERT_EQ(request->getVdSize(&made), 0);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "mfi/VdDataMfi.h"
-#include "records/mfi/ZrConfig.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrConfig.h"
 #include "tests/mfi/ScriptedFirmware.h"
 #include "tests/mfi/SimRaid.h"
 

@@ -63,7 +63,6 @@ protected:
     std::vector<std::unique_ptr<Array>> owned;
 };
 
-
 TEST_F(ArrayLayout, RegionsInBlockOrderWithFreeSpaceBetween)
 {
     // Listed second-first: the layout sorts by start block.
@@ -108,7 +107,12 @@ TEST_F(ArrayLayout, FootprintsByRaidLevel)
         {"RAID 5 fills the array", 100, {.prl = 5, .drivesPerSpan = 4, .dataSize = 300}, 0, 100, 13},
         {"RAID 1 of two drives", 300, {.prl = 1, .drivesPerSpan = 2, .dataSize = 100}, 0, 100, 0},
         {"RAID 6", 300, {.prl = 6, .drivesPerSpan = 5, .dataSize = 300}, 0, 100, 0},
-        {"two spans with SRL 03 take the array", 500, {.prl = 1, .spanDepth = 2, .drivesPerSpan = 2, .dataSize = 100}, 1, 500, 13},
+        {"two spans with SRL 03 take the array",
+         500,
+         {.prl = 1, .spanDepth = 2, .drivesPerSpan = 2, .dataSize = 100},
+         1,
+         500,
+         13},
     };
     for (const Case& c : cases) {
         adapter.srl03 = c.srl03;
@@ -126,7 +130,8 @@ TEST_F(ArrayLayout, FootprintsByRaidLevel)
 
 TEST_F(ArrayLayout, SingleSpannedVdWithoutEnhancedRaid1eIsOneRegion)
 {
-    ArrayHmg* array = build(1000, 2, {{.prl = 1, .srl = 3, .spanDepth = 2, .startBlock = 10, .dataSize = 600}});
+    ArrayHmg* array =
+        build(1000, 2, {{.prl = 1, .srl = 3, .spanDepth = 2, .startBlock = 10, .dataSize = 600}});
     RegionList* layout = nullptr;
     ASSERT_EQ(array->getSpaceUsageInfo(&layout), 0);
     ASSERT_EQ(layout->getCount(), 1);

@@ -104,13 +104,21 @@ protected:
 
 TEST_F(DiskGroupTopology, RaidFiveGroupOfFourDrives)
 {
-    build({{{.deviceId = 10, .slot = 0}, {.deviceId = 11, .slot = 1}, {.deviceId = 12, .slot = 2},
+    build({{{.deviceId = 10, .slot = 0},
+            {.deviceId = 11, .slot = 1},
+            {.deviceId = 12, .slot = 2},
             {.deviceId = 13, .slot = 3}}},
-          {.prl = 5, .drivesPerSpan = 4, .dataSize = 3000, .pi = 1, .encryption = 0, .power = 6, .diskCache = 1,
+          {.prl = 5,
+           .drivesPerSpan = 4,
+           .dataSize = 3000,
+           .pi = 1,
+           .encryption = 0,
+           .power = 6,
+           .diskCache = 1,
            .access = 14});
     std::vector<Row> rows = topology();
-    EXPECT_EQ(columns, (std::vector<std::string>{"DG", "Arr", "Row", "EID:Slot", "DID", "Type", "State", "BT", "Size",
-                                                 "PDC", "PI", "SED", "DS3", "FSpace", "TR"}));
+    EXPECT_EQ(columns, (std::vector<std::string>{"DG", "Arr", "Row", "EID:Slot", "DID", "Type", "State", "BT",
+                                                 "Size", "PDC", "PI", "SED", "DS3", "FSpace", "TR"}));
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0]["DG"], "0");
     EXPECT_EQ(rows[0]["Arr"], "-");
@@ -139,7 +147,8 @@ TEST_F(DiskGroupTopology, RaidFiveGroupOfFourDrives)
 
 TEST_F(DiskGroupTopology, MissingDriveAndNewArray)
 {
-    build({{{.deviceId = 1}, {.deviceId = 0xFFFF, .missing = true}}}, {.prl = 1, .drivesPerSpan = 2, .state = 2});
+    build({{{.deviceId = 1}, {.deviceId = 0xFFFF, .missing = true}}},
+          {.prl = 1, .drivesPerSpan = 2, .state = 2});
     // A second array that has no firmware record yet.
     ArrayHmg* fresh = makeArray(0, 9, &c.controller, true);
     group->addArray(fresh);
@@ -228,7 +237,8 @@ TEST_F(DiskGroupTopology, BlockSizeAndPolicyTexts)
         uint64_t kib;
         const char* ds3;
         const char* tr;
-    } cases[] = {{4096, 3, 0, 4000, "dflt", "N"}, {512, 1, 14, 500, "auto", "Y"}, {0, 254, 0, 500, "none", "N"}};
+    } cases[] = {
+        {4096, 3, 0, 4000, "dflt", "N"}, {512, 1, 14, 500, "auto", "Y"}, {0, 254, 0, 500, "none", "N"}};
     for (const Case& k : cases) {
         // One RAID 0 drive of an array of 1000 blocks.
         build({{{.deviceId = 1, .blockSize = k.blockSize}}},
@@ -284,11 +294,13 @@ TEST(DiskGroupTopologySpare, DescriptionsOfGlobalAndDedicatedSpares)
     EXPECT_EQ(textOf(d["Enclosure Affinity"]), "Yes");
     EXPECT_EQ(textOf(d["Revertible"]), "Yes");
     EXPECT_EQ(textOf(d["Dedicated Array(s)"]), "0, 2");
-    EXPECT_EQ(dedicated.getSpareInfoText(),
-              "Hotspare Information: \nType: Dedicated, with enclosure affinity, is revertible\nArray #: 0, 2\n");
+    EXPECT_EQ(
+        dedicated.getSpareInfoText(),
+        "Hotspare Information: \nType: Dedicated, with enclosure affinity, is revertible\nArray #: 0, 2\n");
 
     Spare withAffinity(new FakeSpareData(1, 0), nullptr);
-    EXPECT_EQ(withAffinity.getSpareInfoText(), "Hotspare Information: \nType: Global, with enclosure affinity\n\n");
+    EXPECT_EQ(withAffinity.getSpareInfoText(),
+              "Hotspare Information: \nType: Global, with enclosure affinity\n\n");
 }
 
 }  // namespace

@@ -14,9 +14,8 @@ TEST(DriveMixMatrix, TableFollowsTheThreeFlags)
         uint8_t hddSsd, ssd, hdd;
         uint8_t a, b, expected;
     } cases[] = {
-        {0, 0, 1, 0, 1, 1}, {0, 0, 1, 0, 2, 0}, {0, 0, 1, 3, 3, 1}, {0, 0, 1, 2, 3, 0},
-        {0, 1, 0, 2, 3, 1}, {0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 3, 1}, {1, 0, 0, 3, 1, 1},
-        {2, 0, 0, 0, 2, 0}, {1, 1, 1, 4, 0, 0},
+        {0, 0, 1, 0, 1, 1}, {0, 0, 1, 0, 2, 0}, {0, 0, 1, 3, 3, 1}, {0, 0, 1, 2, 3, 0}, {0, 1, 0, 2, 3, 1},
+        {0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 3, 1}, {1, 0, 0, 3, 1, 1}, {2, 0, 0, 0, 2, 0}, {1, 1, 1, 4, 0, 0},
     };
     for (const Case& c : cases) {
         DriveMixMatrix m;
@@ -100,8 +99,13 @@ TEST_F(DriveMixMatrixRules, ConfigAllowedCodes)
     } cases[] = {
         {"limit reached", 4, 4, {}, 26, 0, 0},
         {"no configurable drive", 1, 4, {{.configurable = 0}}, 11, 0, 0},
-        {"PI-ineligible before the first configurable", 1, 4,
-         {{.configurable = 0, .piEligible = 0}, {.configurable = 1}}, 0, 1, 1},
+        {"PI-ineligible before the first configurable",
+         1,
+         4,
+         {{.configurable = 0, .piEligible = 0}, {.configurable = 1}},
+         0,
+         1,
+         1},
         {"configurable first", 1, 4, {{.configurable = 1}, {.configurable = 0, .piEligible = 0}}, 0, 1, 0},
     };
     for (const Case& c : cases) {

@@ -14,8 +14,6 @@
 #include "mfi/PdDataUnbuilt.h"
 #include "mfi/RmDataUnbuilt.h"
 #include "mfi/VdDataUnbuilt.h"
-#include "records/mfi/ZrEnclList.h"
-#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -27,6 +25,8 @@
 #include "model/Span.h"
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrEnclList.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/ControllerId.h"
 #include "transport/ZorOriHwrController.h"
 

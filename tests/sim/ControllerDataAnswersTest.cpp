@@ -404,8 +404,12 @@ TEST_F(ControllerData, TheClockIsSetToADateAndTimeThatCanBe)
 TEST_F(ControllerData, AServedFaultKeepsTheChangeAndAnswersItsStatus)
 {
     nlohmann::json state = dir.read();
-    state["faults"].push_back({{"request", "dcmd"}, {"controller", kFull}, {"opcode", "0x01020200"},
-                               {"status", 116}, {"served", true}, {"count", 1}});
+    state["faults"].push_back({{"request", "dcmd"},
+                               {"controller", kFull},
+                               {"opcode", "0x01020200"},
+                               {"status", 116},
+                               {"served", true},
+                               {"count", 1}});
     dir.write(state);
     ZR_CTLR_PROP prop;
     ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_GET_PROPERTIES, &prop), 0u);
@@ -415,8 +419,8 @@ TEST_F(ControllerData, AServedFaultKeepsTheChangeAndAnswersItsStatus)
     EXPECT_EQ(prop.bgiRate, 45);
     // A fault that is not served changes nothing.
     state = dir.read();
-    state["faults"].push_back({{"request", "dcmd"}, {"controller", kFull}, {"opcode", "0x01020200"},
-                               {"status", 200}});
+    state["faults"].push_back(
+        {{"request", "dcmd"}, {"controller", kFull}, {"opcode", "0x01020200"}, {"status", 200}});
     dir.write(state);
     prop.bgiRate = 50;
     EXPECT_EQ(write(kFull, ZR_DCMD_CTRL_SET_PROPERTIES, prop), 200u);

@@ -45,8 +45,7 @@ public:
             dlclose(handle);
     }
 
-    uint32_t send(uint8_t type, uint8_t command, uint32_t ctrlId = 0, void* data = nullptr,
-                  uint32_t size = 0)
+    uint32_t send(uint8_t type, uint8_t command, uint32_t ctrlId = 0, void* data = nullptr, uint32_t size = 0)
     {
         LibCommand cmd = libControllerCommand(type, command, ctrlId, data, size);
         return entry ? entry(&cmd) : 1;

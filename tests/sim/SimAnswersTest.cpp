@@ -76,8 +76,8 @@ TEST_F(SimAnswers, FaultForOneControllerAndOpcode)
     nlohmann::json state = dir.read();
     EXPECT_TRUE(state["faults"].empty());
     // A file changed during the session is read again at the next request.
-    state["faults"].push_back({{"request", "dcmd"}, {"controller", 3}, {"opcode", "0x010E8481"},
-                               {"status", "0x0C"}});
+    state["faults"].push_back(
+        {{"request", "dcmd"}, {"controller", 3}, {"opcode", "0x010E8481"}, {"status", "0x0C"}});
     dir.write(state);
     uint8_t oem[24] = {};
     EXPECT_EQ(lib.dcmd(3, 0x010E8481, oem, sizeof oem, HL_DIR_READ), 0x0Cu);

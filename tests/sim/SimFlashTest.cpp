@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint32_t kCtrl = 0;
 
-
 class SimFlash : public SimDcmdTest {
 protected:
     SimFlash() : SimDcmdTest(SIM_DEFAULT_TOPOLOGY) {}
@@ -38,7 +37,8 @@ protected:
         EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_OPEN, size), 0u);
         for (uint32_t at = 0; at < size; at += kZrFlashChunk) {
             uint32_t n = std::min(size - at, kZrFlashChunk);
-            EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, image.data() + at, n, HL_DIR_WRITE, at), 0u);
+            EXPECT_EQ(dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, image.data() + at, n, HL_DIR_WRITE, at),
+                      0u);
         }
         return command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_FLASH, resetNow);
     }
@@ -71,10 +71,13 @@ protected:
 
 TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
 {
-    std::vector<uint8_t> image = buildFirmwareImage(
-        {flashWord("ZRC1"), 0, 0,
-         {imageComponent("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}), imageComponent("TMMC", "3452.02"),
-          imageComponent("CPLD", "CP123-06"), imageComponent("PBLP", "1.0", {"BASE_PART_NUMBER=10", "FW=7"})}});
+    std::vector<uint8_t> image =
+        buildFirmwareImage({flashWord("ZRC1"),
+                            0,
+                            0,
+                            {imageComponent("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}),
+                             imageComponent("TMMC", "3452.02"), imageComponent("CPLD", "CP123-06"),
+                             imageComponent("PBLP", "1.0", {"BASE_PART_NUMBER=10", "FW=7"})}});
     ASSERT_EQ(flash(image), 0u);
     ZR_CTRL_INFO record = info(kCtrl);
     EXPECT_EQ(app(record), "5.300.02-4010");
@@ -105,7 +108,8 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
 
 TEST_F(SimFlash, ResetNowRunsItAtOnceOnAnOnlineUpdateController)
 {
-    std::vector<uint8_t> image = buildFirmwareImage({flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
+    std::vector<uint8_t> image =
+        buildFirmwareImage({flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100")}});
     EXPECT_EQ(flash(image, ZR_FLASH_RESET_NOW), ZR_STATUS_ONLINE_UPDATE_IMPOSSIBLE);
     EXPECT_EQ(command(kCtrl, ZR_DCMD_CTRL_FLASH_FW_CLOSE), 0u);
     EXPECT_EQ(app(info(kCtrl)), "5.300.02-4010");

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "transport/HostlinkDp.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/HostlinkDp.h"
 
 struct CapturedCall {
     LibCommand cmd;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/CommandSettings.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItControllerMgmt.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/HostlinkItDpParams.h"
 
@@ -135,19 +135,18 @@ TEST_P(AdapterState, DecidesWhetherTheHbaIsListedAndMade)
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, AdapterState,
-    testing::Values(
-        StateCase{"Good", 0, nullptr, true, HBA_STATE_USABLE, true},
-        StateCase{"Recoverable", 0x8135, nullptr, true, 0x8135, false},
-        StateCase{"RecoverableForDownload", 0x8135, &CommandSettings::downloadCommand, true,
-                  HBA_STATE_USABLE, true},
-        StateCase{"RecoverableForErase", 0x8135, &CommandSettings::eraseCommand, true,
-                  HBA_STATE_USABLE, true},
-        StateCase{"RecoverableForSetOrGet", 0x8135, &CommandSettings::setGetCommand, true,
-                  HBA_STATE_USABLE, true},
-        StateCase{"Tampered", 0x8161, nullptr, true, 0x8161, false},
-        StateCase{"TamperedForDownload", 0x8161, &CommandSettings::downloadCommand, true, 0x8161,
-                  false},
-        StateCase{"InvalidController", 0x800A, nullptr, false, 0, false}),
+    testing::Values(StateCase{"Good", 0, nullptr, true, HBA_STATE_USABLE, true},
+                    StateCase{"Recoverable", 0x8135, nullptr, true, 0x8135, false},
+                    StateCase{"RecoverableForDownload", 0x8135, &CommandSettings::downloadCommand, true,
+                              HBA_STATE_USABLE, true},
+                    StateCase{"RecoverableForErase", 0x8135, &CommandSettings::eraseCommand, true,
+                              HBA_STATE_USABLE, true},
+                    StateCase{"RecoverableForSetOrGet", 0x8135, &CommandSettings::setGetCommand, true,
+                              HBA_STATE_USABLE, true},
+                    StateCase{"Tampered", 0x8161, nullptr, true, 0x8161, false},
+                    StateCase{"TamperedForDownload", 0x8161, &CommandSettings::downloadCommand, true, 0x8161,
+                              false},
+                    StateCase{"InvalidController", 0x800A, nullptr, false, 0, false}),
     [](const testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 TEST_F(HbaDiscovery, PciAddressIsZeroWhenItsRequestFails)

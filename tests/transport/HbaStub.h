@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "records/hostlink/HlStatus.h"
-#include "transport/HostlinkItDp.h"
 #include "records/hostlink/LibCommand.h"
+#include "transport/HostlinkItDp.h"
 
 class HbaStub {
 public:

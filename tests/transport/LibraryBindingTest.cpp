@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "CaptureDp.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/DcmdMfiDpParams.h"
 #include "transport/DriverMfiDPParams.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SystemVmware.h"
 
@@ -64,15 +64,15 @@ TEST_P(BusyTranslation, OnlyDcmdsTurnBusyInto250)
     EXPECT_EQ(status, b.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, BusyTranslation,
-    testing::Values(BusyCase{"DcmdBusy", 0x8046, false, 250}, BusyCase{"Dcmd249", 249, false, 250},
-                    BusyCase{"DriverBusy", 0x8046, true, 0x8046},
-                    // Statuses pass whole: none narrows to success.
-                    BusyCase{"Dcmd1FF", 0x1FF, false, 0x1FF},
-                    BusyCase{"DcmdHighHalf", 0x10000, false, 0x10000},
-                    BusyCase{"DriverHighHalf", 0x10000, true, 0x10000}),
-    [](const testing::TestParamInfo<BusyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Statuses, BusyTranslation,
+                         testing::Values(BusyCase{"DcmdBusy", 0x8046, false, 250},
+                                         BusyCase{"Dcmd249", 249, false, 250},
+                                         BusyCase{"DriverBusy", 0x8046, true, 0x8046},
+                                         // Statuses pass whole: none narrows to success.
+                                         BusyCase{"Dcmd1FF", 0x1FF, false, 0x1FF},
+                                         BusyCase{"DcmdHighHalf", 0x10000, false, 0x10000},
+                                         BusyCase{"DriverHighHalf", 0x10000, true, 0x10000}),
+                         [](const testing::TestParamInfo<BusyCase>& info) { return info.param.name; });
 
 TEST(LibraryBinding, UnknownOpcodeIsRefusedWithoutARequest)
 {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "CaptureDp.h"
-#include "transport/DcdbMfiDpParams.h"
 #include "records/hostlink/HlRecords.h"
+#include "transport/DcdbMfiDpParams.h"
 #include "transport/NvmeMfiDpParams.h"
 #include "transport/SMPMfiDpParams.h"
 #include "transport/StpMfiDpParams.h"
@@ -136,8 +136,8 @@ TEST(PassThru, SmpPhyIdentifier)
         CaptureController c;
         uint8_t request[8] = {0x40, 0x00};
         uint8_t response[64];
-        SMPMfiDpParams p(7, 0x500605B000000001ull, 3, request, response, sizeof request,
-                         sizeof response, 0, 64, 0, 0, 0, k.phy, k.valid);
+        SMPMfiDpParams p(7, 0x500605B000000001ull, 3, request, response, sizeof request, sizeof response, 0,
+                         64, 0, 0, 0, k.phy, k.valid);
         ASSERT_EQ(c.controller.execute(&p), 0);
         const CapturedCall& call = CaptureDp::calls().at(0);
         EXPECT_EQ(call.cmd.cmd, 5);

@@ -46,8 +46,7 @@ inline nlohmann::json resolveFixture(const std::string& path)
 
 class SimState {
 public:
-    explicit SimState(const std::string& fixture,
-                      const std::function<void(nlohmann::json&)>& edit = {})
+    explicit SimState(const std::string& fixture, const std::function<void(nlohmann::json&)>& edit = {})
     {
         std::string pattern = std::filesystem::temp_directory_path() / "transport-XXXXXX";
         if (!mkdtemp(pattern.data()))

@@ -9,12 +9,12 @@
 
 #include "Discovered.h"
 #include "SimFixture.h"
+#include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerMgmt.h"
 #include "transport/ControllerRegistration.h"
 #include "transport/DcmdMfiDpParams.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SystemVmware.h"
 #include "transport/ZorOriHwrController.h"
@@ -90,12 +90,9 @@ TEST_P(FailedInformation, ControllerIsLeftOutAndTheOthersAreMade)
 }
 
 INSTANTIATE_TEST_SUITE_P(SimIntegration, FailedInformation,
-                         testing::Values(FailedInfoCase{"First", "0", 1},
-                                         FailedInfoCase{"Second", "4", 1},
+                         testing::Values(FailedInfoCase{"First", "0", 1}, FailedInfoCase{"Second", "4", 1},
                                          FailedInfoCase{"Every", nullptr, 0}),
-                         [](const testing::TestParamInfo<FailedInfoCase>& info) {
-                             return info.param.name;
-                         });
+                         [](const testing::TestParamInfo<FailedInfoCase>& info) { return info.param.name; });
 
 TEST(SimIntegration, NoControllersForAnEmptyIdList)
 {
@@ -266,7 +263,8 @@ TEST(SimIntegration, TraceHasOneLinePerRequest)
         "type=0 cmd=3 ctrl=0 status=0x0",
         "type=1 cmd=0 ctrl=0 status=0x0",
         "type=1 cmd=0 ctrl=4 status=0x0",
-        "type=6 cmd=3 ctrl=0 opcode=0x01010000 len=2488 dir=2 mbox=0x00000001,0x00000000,0x00000000 status=0x0",
+        "type=6 cmd=3 ctrl=0 opcode=0x01010000 len=2488 dir=2 mbox=0x00000001,0x00000000,0x00000000 "
+        "status=0x0",
         "type=0 cmd=9 ctrl=0 status=0x0",
     };
     EXPECT_EQ(lines, expected);

@@ -129,13 +129,13 @@ public:
     static int GetPcieIoUnitPage0(Controller* controller, uint8_t** page);
     // The same through a command-side controller.
     template <typename CpCtrl>
-        requires requires(CpCtrl* c) { c->getController(); }
+    requires requires(CpCtrl* c) { c->getController(); }
     static int GetSasIoUnitPage0(CpCtrl* controller, uint8_t** page)
     {
         return GetSasIoUnitPage0(controller->getController(), page);
     }
     template <typename CpCtrl>
-        requires requires(CpCtrl* c) { c->getController(); }
+    requires requires(CpCtrl* c) { c->getController(); }
     static int GetPcieIoUnitPage0(CpCtrl* controller, uint8_t** page)
     {
         return GetPcieIoUnitPage0(controller->getController(), page);
@@ -152,7 +152,8 @@ public:
     static int setPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page);
     static int getHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t* maxSize, uint32_t* minSize,
                           uint32_t* decSize);
-    static int setHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t maxSize, uint32_t minSize, uint32_t decSize);
+    static int setHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t maxSize, uint32_t minSize,
+                          uint32_t decSize);
     static int printEthernetInfo(const uint8_t* page);
     // The first 120 bytes of BIOS page 2's current copy, header included.
     static int getBiosPage2(uint8_t kind, uint32_t ctrlId, uint8_t* out);
@@ -180,8 +181,8 @@ public:
     static std::string retrieveHLErrorString(int status);
 
     // The drive table row and the text utilities.
-    static int hlGetPdInfo(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, json::Object& row, bool* isEnclosure,
-                           uint64_t* enclosureLogicalId);
+    static int hlGetPdInfo(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, json::Object& row,
+                           bool* isEnclosure, uint64_t* enclosureLogicalId);
     static bool hexStrToU64(const char* text, uint32_t* low, uint32_t* high);
     static int GetInquiryData(const _ZR_PD_INFO& drive, InquiryStrings* out);
     static void trimTrailingSpaces(std::string& text);

@@ -39,7 +39,8 @@ constexpr uint8_t kNone = 0xFF;
 // library: the processor's first successful reads serve the rest.
 CommandAnswers<std::vector<uint8_t>> tableAnswers;
 
-int readTable(uint8_t kind, uint32_t ctrlId, uint8_t** table, uint32_t opcode, uint32_t size, const char* name)
+int readTable(uint8_t kind, uint32_t ctrlId, uint8_t** table, uint32_t opcode, uint32_t size,
+              const char* name)
 {
     debugLog(4, "ITUtils::%s Entering", name);
     auto buffer = std::make_unique<uint8_t[]>(size);
@@ -121,7 +122,8 @@ int ITUtils::getConnectorNameStr(uint8_t kind, uint32_t ctrlId, uint8_t index, s
     // The table holds eight entries whatever its count says.
     if (index >= table[0] || index >= kMaxConnectors)
         return -1;
-    const char* text = reinterpret_cast<const char*>(table + kEntriesAt + kConnectorEntry * index + kConnectorName);
+    const char* text =
+        reinterpret_cast<const char*>(table + kEntriesAt + kConnectorEntry * index + kConnectorName);
     if (name)
         *name = printableText(text, kConnectorNameLength);
     return 0;
@@ -198,8 +200,8 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
 {
     debugLog(3, "ITUtils::getConnectorName Entering");
     const uint8_t type = drive.intfTypeEx;
-    debugLog(3, "ITUtils::getConnectorName - DeviceId:%d connectedPortNumbers:0x%02X interface:%d", drive.deviceId,
-             port, type);
+    debugLog(3, "ITUtils::getConnectorName - DeviceId:%d connectedPortNumbers:0x%02X interface:%d",
+             drive.deviceId, port, type);
     uint8_t* connectors = nullptr;
     int rc = getConnectors(kind, ctrlId, &connectors);
     if (rc != 0)

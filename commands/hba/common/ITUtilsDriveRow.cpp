@@ -116,7 +116,8 @@ std::string diskModel(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool
 
 // flag: the caller's enclosure flag, which names the first member; enclosure:
 // the device is an enclosure itself.
-int diskRow(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool flag, bool enclosure, json::Object& row)
+int diskRow(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool flag, bool enclosure,
+            json::Object& row)
 {
     const uint8_t intf = zrPdInterface(pd);
     firstMember(pd, flag, row);
@@ -170,8 +171,8 @@ void tapeRow(const _ZR_PD_INFO& pd, bool flag, json::Object& row)
 
 }  // namespace
 
-int ITUtils::hlGetPdInfo(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, json::Object& row, bool* isEnclosure,
-                         uint64_t* enclosureLogicalId)
+int ITUtils::hlGetPdInfo(uint8_t kind, uint32_t ctrlId, uint16_t deviceId, json::Object& row,
+                         bool* isEnclosure, uint64_t* enclosureLogicalId)
 {
     debugLog(3, "Entering ITUtils::hlGetPdInfo deviceId=%d", deviceId);
     _ZR_PD_INFO pd{};
@@ -248,8 +249,8 @@ int ITUtils::GetInquiryData(const _ZR_PD_INFO& drive, InquiryStrings* out)
         size_t length;
         char* target;
     };
-    const Field fields[] = {{8, 8, out->vendor}, {16, 16, out->product}, {32, 4, out->revision},
-                            {36, 20, out->vendorSpecific}};
+    const Field fields[] = {
+        {8, 8, out->vendor}, {16, 16, out->product}, {32, 4, out->revision}, {36, 20, out->vendorSpecific}};
     for (const Field& f : fields) {
         std::string text = printableText(drive.inquiryData + f.at, f.length);
         trimTrailingSpaces(text);

@@ -123,8 +123,8 @@ int buildList(uint8_t kind, uint32_t ctrlId, uint8_t removePartner, std::vector<
     if (removePartner == 1) {
         for (size_t i = 0; i < entries.size(); ++i) {
             ExtEnclEntry& e = entries[i];
-            debugLog(3, "GetCLIEnclListFunc processing eDevID=%d connIdx=%d pos=%d", e.deviceId, e.connectorIndex,
-                     e.position);
+            debugLog(3, "GetCLIEnclListFunc processing eDevID=%d connIdx=%d pos=%d", e.deviceId,
+                     e.connectorIndex, e.position);
             if (e.deviceId == kFolded) {
                 debugLog(3, "skipping enclID=%d Continuing.. ", e.deviceId);
                 continue;

@@ -154,8 +154,8 @@ int ITUtils::getNVMEIdentify(int kind, int ctrlId, uint16_t deviceId, uint8_t* o
     put<uint16_t>(head + offsetof(HlNvmeRecord, nvmeFlags), 0x32);
     put<uint32_t>(head + offsetof(HlNvmeRecord, dataLength), kNvmeIdentifySize);
     debugLog(3, "ITUtils::getNVMEIdentify - Issuing HL call");
-    LibCommand request = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_NVME, static_cast<uint32_t>(ctrlId),
-                                              frame.data(), kNvmeFrameSize);
+    LibCommand request = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_NVME,
+                                              static_cast<uint32_t>(ctrlId), frame.data(), kNvmeFrameSize);
     int rc = send(static_cast<uint8_t>(kind), request);
     if (rc != 0) {
         debugLog(3, "ITUtils::getNVMEIdentify - HL call failed rval:%d", rc);
@@ -172,7 +172,8 @@ int ITUtils::GetPDLunInfo(int kind, int ctrlId, int intf, uint16_t deviceId, uin
     uint8_t cdb[12] = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0};
     ScsiFrame header(deviceId, 1, 0, 6, 16, cdb, sizeof cdb);
     int rc = header.send(static_cast<uint8_t>(kind), static_cast<uint32_t>(ctrlId));
-    debugLog(3, "ITUtils::GetPDLunInfo header req retCode = %d %d", rc, static_cast<int>(header.bytes.size()));
+    debugLog(3, "ITUtils::GetPDLunInfo header req retCode = %d %d", rc,
+             static_cast<int>(header.bytes.size()));
     if (rc != 0)
         return rc;
     // At most 256 LUNs are asked for, whatever length the device claims.

@@ -123,17 +123,20 @@ int ITUtils::GetConfigPageByPagenum(uint8_t kind, uint32_t ctrlId, uint8_t pageT
     header.set(kHeaderAction, pageType, extType, pageNumber, 4, 0, 0, 0, address);
     if (sendPage(kind, ctrlId, header, kDirectionGeneric) != 0)
         return -1;
-    const uint16_t bytes = static_cast<uint16_t>(extended ? 4u * header.extLength() : 4u * header.headerLength());
+    const uint16_t bytes =
+        static_cast<uint16_t>(extended ? 4u * header.extLength() : 4u * header.headerLength());
     if (size)
         *size = bytes;
-    debugLog(3,
-             "ITUtils::GetConfigPageByPagenum  pageType=%d, extPageType=%d pageNum=%d, pageSize=%d extPageLen=%d "
-             "pagelen=%d address=%lx \n",
-             pageType, extType, pageNumber, bytes, header.extLength(), header.headerLength(),
-             static_cast<unsigned long>(address));
+    debugLog(
+        3,
+        "ITUtils::GetConfigPageByPagenum  pageType=%d, extPageType=%d pageNum=%d, pageSize=%d extPageLen=%d "
+        "pagelen=%d address=%lx \n",
+        pageType, extType, pageNumber, bytes, header.extLength(), header.headerLength(),
+        static_cast<unsigned long>(address));
     PageRequest read(size_t{bytes} + PageRequest::kHead);
     if (extended)
-        read.set(kReadCurrent, pageType, extType, pageNumber, 0, static_cast<uint16_t>(bytes / 4), 0, 1, address);
+        read.set(kReadCurrent, pageType, extType, pageNumber, 0, static_cast<uint16_t>(bytes / 4), 0, 1,
+                 address);
     else
         read.set(kReadCurrent, pageType, 0, pageNumber, static_cast<uint8_t>(bytes / 4), 0, 0, 1, address);
     int rc = sendPage(kind, ctrlId, read, kDirectionGeneric);
@@ -289,7 +292,8 @@ int ITUtils::setPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page)
     return 0;
 }
 
-int ITUtils::getHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t* maxSize, uint32_t* minSize, uint32_t* decSize)
+int ITUtils::getHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t* maxSize, uint32_t* minSize,
+                        uint32_t* decSize)
 {
     debugLog(3, "Entering ITUtils::getHTBInfo");
     PageRequest read(0);
@@ -306,8 +310,8 @@ int ITUtils::getHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t* maxSize, uint32
     if (decSize)
         *decSize = page[kHtbDecrement];
     debugLog(3, "Exiting ITUtils::getHTBInfo maxSize=%ld minSize=%ld decSize=%ld",
-             static_cast<long>(get<uint16_t>(page + kHtbMaximum)), static_cast<long>(get<uint16_t>(page + kHtbMinimum)),
-             static_cast<long>(page[kHtbDecrement]));
+             static_cast<long>(get<uint16_t>(page + kHtbMaximum)),
+             static_cast<long>(get<uint16_t>(page + kHtbMinimum)), static_cast<long>(page[kHtbDecrement]));
     return 0;
 }
 
@@ -355,8 +359,8 @@ int ITUtils::printEthernetInfo(const uint8_t* page)
                                           "Connected at 1 Gb/s"};
     const unsigned speed = media & 7;
     std::fprintf(out, "%s\n", speed < 4 ? kSpeeds[speed] : "Not Connected");
-    std::fprintf(out, "\tMAC Address                        : %02x:%02x:%02x:%02x:%02x:%02x\n", page[25], page[24],
-                page[23], page[22], page[21], page[20]);
+    std::fprintf(out, "\tMAC Address                        : %02x:%02x:%02x:%02x:%02x:%02x\n", page[25],
+                 page[24], page[23], page[22], page[21], page[20]);
     struct Address {
         size_t at;
         const char* six;
@@ -382,8 +386,8 @@ int ITUtils::printEthernetInfo(const uint8_t* page)
         for (int i = 0; i < 4; ++i)
             w[i] = get<uint32_t>(page + a.at + 4 * i);
         if (six)
-            std::fprintf(out, a.six, w[3] >> 16, w[3] & 0xFFFF, w[2] >> 16, w[2] & 0xFFFF, w[1] >> 16, w[1] & 0xFFFF,
-                        w[0] >> 16, w[0] & 0xFFFF);
+            std::fprintf(out, a.six, w[3] >> 16, w[3] & 0xFFFF, w[2] >> 16, w[2] & 0xFFFF, w[1] >> 16,
+                         w[1] & 0xFFFF, w[0] >> 16, w[0] & 0xFFFF);
         else
             std::fprintf(out, a.four, w[0] >> 24, w[0] >> 16 & 0xFF, w[0] >> 8 & 0xFF, w[0] & 0xFF);
     }

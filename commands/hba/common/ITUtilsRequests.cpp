@@ -99,8 +99,8 @@ int ITUtils::getHlCtrlInfo(uint8_t kind, uint32_t ctrlId, void* out)
 {
     debugLog(3, "Entering ITUtils::getHlCtrlInfo");
     std::memset(ctrlInfoStaging, 0, sizeof ctrlInfoStaging);
-    LibCommand command =
-        libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, ctrlId, ctrlInfoStaging, sizeof ctrlInfoStaging);
+    LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, HL_GET_CTRL_INFO, ctrlId, ctrlInfoStaging,
+                                              sizeof ctrlInfoStaging);
     int rc = send(kind, command);
     if (out)
         std::memcpy(out, ctrlInfoStaging, sizeof ctrlInfoStaging);
@@ -270,8 +270,8 @@ int ITUtils::getEnclPdCount(uint8_t kind, uint32_t ctrlId, uint16_t enclDeviceId
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = list.get() + sizeof(ZR_PD_LIST) + i * kPdEntrySize;
         uint8_t type = entry[offsetof(ZR_PD_ADDRESS, scsiDevType)];
-        if ((type == 0 || type == 1) && get<uint16_t>(entry + offsetof(ZR_PD_ADDRESS, enclDeviceId)) == enclDeviceId &&
-            counter)
+        if ((type == 0 || type == 1) &&
+            get<uint16_t>(entry + offsetof(ZR_PD_ADDRESS, enclDeviceId)) == enclDeviceId && counter)
             ++*counter;
     }
     return 0;

@@ -30,7 +30,8 @@ int readSecurityPage(uint8_t kind, uint32_t ctrlId, const char* name, uint8_t ac
     PageRequest request(buffer);
     request.set(action, kExtended, extType, number, 0, extLength, 0, 0, address);
     debugLog(3, "ITUtils::%s Getting extended page length", name);
-    int rc = sendDescriptor(kind, ctrlId, kSecurityPageOpcode, kDirectionIn, request.data(), request.size(), 0);
+    int rc =
+        sendDescriptor(kind, ctrlId, kSecurityPageOpcode, kDirectionIn, request.data(), request.size(), 0);
     if (rc != 0) {
         debugLog(3, "ITUtils::%s retCode=%d", name, rc);
         return rc;
@@ -150,7 +151,8 @@ int ITUtils::importCSR(uint8_t kind, uint32_t ctrlId, ZR_CTRL_PSEC_CER_CHAIN_REQ
 int ITUtils::setInvalidateSlot(uint8_t kind, uint32_t ctrlId, ZR_CTRL_PSEC_SLOT_MGMT_REQ record)
 {
     debugLog(3, "Entering ITUtils::setInvalidateSlot");
-    int rc = sendDescriptor(kind, ctrlId, ZR_DCMD_CTRL_PSEC_SLOT_MGMT, kDirectionOut, &record, sizeof record, 0);
+    int rc =
+        sendDescriptor(kind, ctrlId, ZR_DCMD_CTRL_PSEC_SLOT_MGMT, kDirectionOut, &record, sizeof record, 0);
     debugLog(3, "Exiting ITUtils::setInvalidateSlot retCode=%d", rc);
     return rc;
 }

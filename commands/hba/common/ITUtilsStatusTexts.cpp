@@ -54,7 +54,9 @@ constexpr StatusText kTexts[] = {
     {0x810B, "Invalid Flash Image NVDATA"},
     {0x810C, "Invalid Flash Image BIOS Signature"},
     {0x810D, "Invalid Flash Image BIOS Check Sum"},
-    {0x810E, "Invalid BIOS Flash Image. Possible reasons may be due to invalid PCI Device Id, PCI type or PCIR offset"},
+    {0x810E,
+     "Invalid BIOS Flash Image. Possible reasons may be due to invalid PCI Device Id, PCI type or PCIR "
+     "offset"},
     {0x8120, "Invalid buffer type"},
     {0x8121, "Invalid buffer parameter"},
     {0x8125, "Invalid trigger"},

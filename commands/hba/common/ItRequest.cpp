@@ -22,8 +22,8 @@ int sendDescriptor(uint8_t kind, uint32_t ctrlId, uint32_t opcode, uint8_t direc
     put<uint32_t>(descriptor + offsetof(HlDcmdRecord, opcode), opcode);
     descriptor[offsetof(HlDcmdRecord, direction)] = direction;
     put<uint64_t>(descriptor + offsetof(HlDcmdRecord, buffer), reinterpret_cast<uintptr_t>(buffer));
-    LibCommand command = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, descriptor,
-                                              sizeof descriptor);
+    LibCommand command =
+        libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, descriptor, sizeof descriptor);
     command.cmdFields[8] = parameter;
     return send(kind, command);
 }
@@ -39,7 +39,8 @@ ScsiFrame::ScsiFrame(uint16_t deviceId, uint8_t flag, uint8_t lun, uint16_t time
     head[offsetof(HlScsiRecord, direction)] = HL_DIR_READ;
     put<uint16_t>(head + offsetof(HlScsiRecord, timeout), timeout);
     head[offsetof(HlScsiRecord, cdbLength)] = cdbLength;
-    std::memcpy(head + offsetof(HlScsiRecord, cdb), cdb, cdbLength < HL_SCSI_CDB_MAX ? cdbLength : HL_SCSI_CDB_MAX);
+    std::memcpy(head + offsetof(HlScsiRecord, cdb), cdb,
+                cdbLength < HL_SCSI_CDB_MAX ? cdbLength : HL_SCSI_CDB_MAX);
     put<uint32_t>(head + offsetof(HlScsiRecord, dataLength), length);
 }
 

@@ -105,8 +105,8 @@ struct PageRequest {
     static constexpr size_t kType = 23;
     static constexpr size_t kAddress = 24;
 
-    void set(uint8_t action, uint8_t type, uint8_t extType, uint8_t number, uint8_t length, uint16_t extLength,
-             uint8_t version, uint8_t flags, uint32_t address = 0)
+    void set(uint8_t action, uint8_t type, uint8_t extType, uint8_t number, uint8_t length,
+             uint16_t extLength, uint8_t version, uint8_t flags, uint32_t address = 0)
     {
         bytes[kAction] = action;
         bytes[kFlags] = flags;

@@ -65,8 +65,8 @@ CtFlshCp::CtFlshCp()
 
 ArrayList<unsigned short>* CtFlshCp::getSubTokenIds() { return makeIdList({cur::TOKEN_CPID_CTRL_FWFLASH}); }
 
-int CtFlshCp::versionChecks(CpController* controller, Adapter* adapter, const ZR_CTRL_INFO& info, uint32_t oem,
-                            bool force, bool backupLocale, FlashPlan& plan, bool* older)
+int CtFlshCp::versionChecks(CpController* controller, Adapter* adapter, const ZR_CTRL_INFO& info,
+                            uint32_t oem, bool force, bool backupLocale, FlashPlan& plan, bool* older)
 {
     const _FLASH_HDR* app = nullptr;
     const _FLASH_HDR* module = nullptr;
@@ -261,8 +261,9 @@ int CtFlshCp::process(CpController* controller, CmdObject* cmd)
     for (int key : {cur::TOKEN_BIOS, cur::TOKEN_EFIBIOS, cur::TOKEN_FCODE, cur::TOKEN_PSOC, cur::TOKEN_CPLD,
                     cur::TOKEN_FORCE_HCB})
         if (options.countKey(key)) {
-            debugLog(4, "CtFlshCp::process - TOKEN_BIOS/TOKEN_EFIBIOS/TOKEN_FCODE/TOKEN_PSOC/TOKEN_CPLD/"
-                        "TOKEN_FORCE_HCB - options are not supported");
+            debugLog(4,
+                     "CtFlshCp::process - TOKEN_BIOS/TOKEN_EFIBIOS/TOKEN_FCODE/TOKEN_PSOC/TOKEN_CPLD/"
+                     "TOKEN_FORCE_HCB - options are not supported");
             handleOuput(-1, "Un-supported command");
             return -1;
         }
@@ -354,7 +355,8 @@ int CtFlshCp::process(CpController* controller, CmdObject* cmd)
     if (!noSigCheck || !noVerCheck) {
         if (!noSigCheck) {
             debugLog(4, "CtFlshCp::process - Current firmware Image's Checkword=0x%x", info->imageCheckWord);
-            debugLog(4, "CtFlshCp::process - New firmware Image's Checkword=0x%x", flashHdrList[0]->checkWord);
+            debugLog(4, "CtFlshCp::process - New firmware Image's Checkword=0x%x",
+                     flashHdrList[0]->checkWord);
             if (info->imageCheckWord != flashHdrList[0]->checkWord)
                 return handleOuput(-1, "checkword not matched. Image file is invalid!!!");
         }
@@ -365,8 +367,9 @@ int CtFlshCp::process(CpController* controller, CmdObject* cmd)
         }
     }
     if (older)
-        return handleOuput(-1, "The image file has older version than or same as that on the controller. The "
-                               "controller is not flashed");
+        return handleOuput(-1,
+                           "The image file has older version than or same as that on the controller. The "
+                           "controller is not flashed");
     if (forceClose) {
         rc = SendFlashCmd(ZR_DCMD_CTRL_FLASH_FW_CLOSE, 0, nullptr, controller, 0);
         debugLog(4, "CtFlshCp::process - ZR_DCMD_CTRL_FLASH_FW_CLOSE DCMD call retCode=%d", rc);

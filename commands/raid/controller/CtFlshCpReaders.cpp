@@ -24,15 +24,32 @@ constexpr uint32_t kProbes[] = {0, 0x20, 0x2020, 0xFF80};
 bool tagOfKind(uint32_t kind, uint32_t* tag)
 {
     switch (kind) {
-    case kFlashKindAny: *tag = 0; return true;
-    case kFlashKindApp: *tag = flashWord("APP "); return true;
-    case kFlashKindBios: *tag = flashWord("BIOS"); return true;
-    case kFlashKindBootTable: *tag = flashWord("BTBL"); return true;
-    case kFlashKindCtlr: *tag = flashWord("CTLR"); return true;
-    case kFlashKindPcli: *tag = flashWord("PCLI"); return true;
-    case kFlashKindModule: *tag = flashWord("TMMC"); return true;
-    case kFlashKindCpld: *tag = flashWord("CPLD"); return true;
-    default: return false;
+    case kFlashKindAny:
+        *tag = 0;
+        return true;
+    case kFlashKindApp:
+        *tag = flashWord("APP ");
+        return true;
+    case kFlashKindBios:
+        *tag = flashWord("BIOS");
+        return true;
+    case kFlashKindBootTable:
+        *tag = flashWord("BTBL");
+        return true;
+    case kFlashKindCtlr:
+        *tag = flashWord("CTLR");
+        return true;
+    case kFlashKindPcli:
+        *tag = flashWord("PCLI");
+        return true;
+    case kFlashKindModule:
+        *tag = flashWord("TMMC");
+        return true;
+    case kFlashKindCpld:
+        *tag = flashWord("CPLD");
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -42,8 +59,8 @@ bool probeBlock(std::span<const uint8_t> image, uint64_t block, uint64_t* at)
 {
     for (uint32_t probe : kProbes) {
         uint64_t position = block + probe;
-        if (position + 4 <= image.size() && isFlashSignature(flashLoad32(image.data() + position),
-                                                             kFileReaderSignatureCount)) {
+        if (position + 4 <= image.size() &&
+            isFlashSignature(flashLoad32(image.data() + position), kFileReaderSignatureCount)) {
             *at = position;
             return true;
         }

@@ -31,14 +31,15 @@ std::string forceSuggestion(const std::string& text, bool force)
 
 }  // namespace
 
-int CtFlshCp::SendFlashCmd(uint32_t opcode, uint32_t mbox0, void* data, CpController* controller, uint32_t length)
+int CtFlshCp::SendFlashCmd(uint32_t opcode, uint32_t mbox0, void* data, CpController* controller,
+                           uint32_t length)
 {
     debugLog(3, "Entering CtFlshCp::SendFlashCmd");
     if (length || opcode == ZR_DCMD_CTRL_GET_INFO || opcode == ZR_DCMD_BBU_GET_DESIGN_INFO)
         debugLog(4, "CtFlshCp::SendFlashCmd - Executing command - Data length=%ld",
-                 static_cast<long>(length ? length
-                                          : opcode == ZR_DCMD_CTRL_GET_INFO ? sizeof(ZR_CTRL_INFO)
-                                                                            : sizeof(ZR_BBU_DESIGN_INFO)));
+                 static_cast<long>(length                            ? length
+                                   : opcode == ZR_DCMD_CTRL_GET_INFO ? sizeof(ZR_CTRL_INFO)
+                                                                     : sizeof(ZR_BBU_DESIGN_INFO)));
     else
         debugLog(4, "CtFlshCp::SendFlashCmd - Executing command - Data length is zero");
     return sendFlashRequest(opcode, mbox0, data, controller, length);
@@ -194,15 +195,17 @@ int CtFlshCp::runFlashSequence(CpController* controller, const FlashPlan& plan)
         else if (plan.resetNow && rc == static_cast<int>(ZR_STATUS_FLASH_NOT_SUPPORTED))
             text = "flash image is not supported\n";
         else if (plan.resetNow && rc == static_cast<int>(ZR_STATUS_ONLINE_UPDATE_IMPOSSIBLE))
-            text = "Online FW update is not possible.Please reboot the system for the changes to take effect\n";
+            text =
+                "Online FW update is not possible.Please reboot the system for the changes to take effect\n";
         else
             text = statusText(rc);
         return handleOuput(rc, text);
     }
 
-    const char* done = shutdown ? "F/W Flash Completed. Please shutdown the system for the changes to take effect"
-                       : plan.resetNow ? "F/W Flash Completed."
-                                       : "F/W Flash Completed. Please reboot the system for the changes to take effect";
+    const char* done =
+        shutdown        ? "F/W Flash Completed. Please shutdown the system for the changes to take effect"
+        : plan.resetNow ? "F/W Flash Completed."
+                        : "F/W Flash Completed. Please reboot the system for the changes to take effect";
     addVersionRows(plan);
     handleOuput(0, done);
     debugLog(3, "Exiting CtFlshCp::process with retCode=%d", 0);

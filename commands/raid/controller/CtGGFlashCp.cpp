@@ -73,8 +73,8 @@ int CtGGFlashCp::updateGGvpd(const uint8_t* vpd, uint32_t length, CpController* 
         std::memcpy(buffer.data() + kZrGgVpdWriteHead, vpd, length);
     DcmdMailbox mailbox;
     mailbox.set8(0, 5).set8(1, 0x52).set8(2, 1).set8(3, 0).set32(8, length);
-    return sendPrivateDcmd(controller ? controller->getController() : nullptr, ZR_DCMD_MFC_GG_VPD_WRITE, mailbox,
-                           buffer.data(), total, total);
+    return sendPrivateDcmd(controller ? controller->getController() : nullptr, ZR_DCMD_MFC_GG_VPD_WRITE,
+                           mailbox, buffer.data(), total, total);
 }
 
 void CtGGFlashCp::addFlashDetailsRow(const std::string& image, const std::string& status, int code,
@@ -123,7 +123,8 @@ int CtGGFlashCp::process(CpController* controller, CmdObject* cmd)
 
     FlashHeaderSlot& slot = imageHandler.slots[0];
     std::string name = printableText(slot.header.tag, sizeof slot.header.tag);
-    auto addRow = [&](const std::string& what, int code, const std::string& image, const std::string& module) {
+    auto addRow = [&](const std::string& what, int code, const std::string& image,
+                      const std::string& module) {
         json::Object row;
         addFlashDetailsRow(name, what, code, row, image, module);
         details.Insert(row);
@@ -193,8 +194,9 @@ int CtGGFlashCp::process(CpController* controller, CmdObject* cmd)
                     break;
                 }
                 size_t imageLength = std::strlen(imageDesign);
-                std::string suffix = imageLength > ctrlLength ? std::string(imageDesign + imageLength - ctrlLength)
-                                                              : std::string(imageDesign);
+                std::string suffix = imageLength > ctrlLength
+                                         ? std::string(imageDesign + imageLength - ctrlLength)
+                                         : std::string(imageDesign);
                 bool largeMemory = info.memorySize > kLargeMemoryMB &&
                                    (ctrlDesign == std::string(kLargeMemoryCtrlDesigns[0]) ||
                                     ctrlDesign == std::string(kLargeMemoryCtrlDesigns[1]));
@@ -228,7 +230,8 @@ int CtGGFlashCp::process(CpController* controller, CmdObject* cmd)
             addRow("Firmware update failed", rc, imageVersion, moduleVersion);
             break;
         }
-        addRow(resetNow ? "Firmware updated" : "Firmware updated, reboot required", 0, imageVersion, moduleVersion);
+        addRow(resetNow ? "Firmware updated" : "Firmware updated, reboot required", 0, imageVersion,
+               moduleVersion);
         if (!fexp)
             break;
         if (vpdOffset != 0 && vpdOffset < imageHandler.imageSize) {

@@ -6,9 +6,9 @@
 #include "base/DebugLog.h"
 #include "commands/raid/controller/AutoConfigRows.h"
 #include "commands/raid/controller/SwCtPrCp.h"
+#include "model/Adapter.h"
 #include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrPersonality.h"
-#include "model/Adapter.h"
 
 namespace {
 

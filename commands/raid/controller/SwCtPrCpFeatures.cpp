@@ -4,9 +4,9 @@
 
 #include "base/Resource.h"
 #include "commands/raid/controller/SwCtPrCp.h"
+#include "model/Adapter.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
-#include "model/Adapter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "cli/CpController.h"
 #include "commands/common/CtrlStatusRows.h"
 #include "commands/raid/controller/SwCtPrCp.h"
-#include "records/mfi/ZrMfcData.h"
 #include "model/Adapter.h"
+#include "records/mfi/ZrMfcData.h"
 
 namespace {
 

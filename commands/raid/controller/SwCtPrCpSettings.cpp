@@ -4,8 +4,8 @@
 
 #include "base/CommandSettings.h"
 #include "base/Resource.h"
-#include "commands/raid/controller/CtrlSettingRows.h"
 #include "commands/common/CtrlStatusRows.h"
+#include "commands/raid/controller/CtrlSettingRows.h"
 #include "commands/raid/controller/SwCtPrCp.h"
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"

@@ -9,10 +9,10 @@
 
 #include "base/DebugLog.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
-#include "records/mfi/ZrPdInfo.h"
-#include "records/mfi/ZrSasTopology.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrSasTopology.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
 #include "mfi/ExtEnclList.h"
 #include "mfi/OemIdentity.h"
-#include "records/mfi/ZrPdInfo.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 

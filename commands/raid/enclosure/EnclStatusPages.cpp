@@ -8,9 +8,9 @@
 #include "base/DebugLog.h"
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
+#include "records/hostlink/HlRecords.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
-#include "records/hostlink/HlRecords.h"
 #include "transport/HostlinkMfiDp.h"
 
 namespace {

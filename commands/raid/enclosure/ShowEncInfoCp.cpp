@@ -13,11 +13,11 @@
 #include "grammar/Tokens.h"
 #include "mfi/DcmdRequest.h"
 #include "mfi/ExtEnclList.h"
-#include "records/mfi/ZrPdInfo.h"
-#include "records/mfi/ZrSasTopology.h"
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrSasTopology.h"
 #include "transport/Controller.h"
 #include "transport/ControllerTypes.h"
 

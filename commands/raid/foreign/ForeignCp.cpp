@@ -12,7 +12,6 @@
 #include "cli/CpRegistry.h"
 #include "cli/ProcessorCatalogue.h"
 #include "grammar/Tokens.h"
-#include "records/mfi/ZrConfig.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
@@ -20,6 +19,7 @@
 #include "model/RaidManager.h"
 #include "model/RmCfg.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
 #include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ForeignCp);

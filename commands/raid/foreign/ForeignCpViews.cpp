@@ -9,7 +9,6 @@
 #include "base/SizeFormat.h"
 #include "commands/raid/foreign/ForeignCp.h"
 #include "grammar/Tokens.h"
-#include "records/mfi/ZrConfig.h"
 #include "model/Array.h"
 #include "model/DiskGroup.h"
 #include "model/PhysicalDevice.h"
@@ -17,6 +16,7 @@
 #include "model/RmCfg.h"
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/hostlink/HlRecords.h"
+#include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerTypes.h"
 #include "transport/HostlinkItDp.h"
-#include "records/hostlink/HlRecords.h"
-#include "records/hostlink/LibCommand.h"
-#include "records/mfi/ZrCtrlInfo.h"
 #include "transport/SystemVmware.h"
 
 namespace {
@@ -351,7 +351,8 @@ int ShowSystemCp::GetITCtrlInfo(uint32_t family, CpController* controller, json:
     HlPciInfo pci{};
     getITPciInfo(family, ctrlId, reinterpret_cast<uint8_t*>(&pci));
     char address[48];
-    std::snprintf(address, sizeof address, "%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device, pci.function);
+    std::snprintf(address, sizeof address, "%02x:%02x:%02x:%02x", pci.domain, pci.bus, pci.device,
+                  pci.function);
     row["PCI Address"] = json::String(address);
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base/ErrorCodes.h"
 #include "base/CtMessage.h"
+#include "base/ErrorCodes.h"
 #include "cli/OsCtPrint.h"
 
 TEST(PrintMessageEsxcli, EscapesMarkupInTheFormattedText)

@@ -25,7 +25,6 @@ void load(ImageHandler& handler, const std::vector<uint8_t>& bytes)
     handler.imageSize = static_cast<uint32_t>(bytes.size());
 }
 
-
 TEST(FlashImageFormat, SignatureTableNineteenForTheFileReadersAndTheSignedMarkerLast)
 {
     EXPECT_EQ(kFlashSignatureCount, 22u);
@@ -64,7 +63,10 @@ TEST_P(FlashImageFormatInMemory, FindsTheComponents)
 
 FirmwareImageSpec twoComponents()
 {
-    return {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "1.0", {}, 2000), imageComponent("BIOS", "1.0", {}, 3000)}};
+    return {flashWord("ZRC1"),
+            0,
+            0,
+            {imageComponent("APP ", "1.0", {}, 2000), imageComponent("BIOS", "1.0", {}, 3000)}};
 }
 
 FirmwareImageSpec foreignSecond()
@@ -76,7 +78,10 @@ FirmwareImageSpec foreignSecond()
 
 FirmwareImageSpec unknownFirst()
 {
-    return {flashWord("ZRC1"), 0, 0, {imageComponent("XXXX", "1.0", {}, 1084), imageComponent("APP ", "1.0", {}, 2000)}};
+    return {flashWord("ZRC1"),
+            0,
+            0,
+            {imageComponent("XXXX", "1.0", {}, 1084), imageComponent("APP ", "1.0", {}, 2000)}};
 }
 
 FirmwareImageSpec many(int n, uint32_t length)
@@ -91,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     Images, FlashImageFormatInMemory,
     ::testing::Values(ScanCase{"two in a row", twoComponents(), 0, 2, {0, 2000}},
                       ScanCase{"at an aligned offset", twoComponents(), 0x104, 2, {0, 2000}},
-                      ScanCase{"probe 0x20", {flashWord("ZRC1"), 0x20, 0, {imageComponent("APP ")}}, 0, 1, {0}},
+                      ScanCase{
+                          "probe 0x20", {flashWord("ZRC1"), 0x20, 0, {imageComponent("APP ")}}, 0, 1, {0}},
                       // The first accepted component fixes the signature.
                       ScanCase{"another check word later", foreignSecond(), 0, 1, {0}},
                       // Skipped by a header's length, the next is found.
@@ -208,8 +214,8 @@ class ImageHandlerFlash : public ::testing::Test {
 protected:
     ImageHandlerFlash() : cmd(new CmdObject), controller(rec.controller(), cmd)
     {
-        for (uint32_t op : {ZR_DCMD_CTRL_FLASH_FW_OPEN, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, ZR_DCMD_CTRL_FLASH_FW_FLASH,
-                            ZR_DCMD_CTRL_FLASH_FW_CLOSE})
+        for (uint32_t op : {ZR_DCMD_CTRL_FLASH_FW_OPEN, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD,
+                            ZR_DCMD_CTRL_FLASH_FW_FLASH, ZR_DCMD_CTRL_FLASH_FW_CLOSE})
             rec.accept(op);
     }
 
@@ -274,8 +280,9 @@ TEST_F(ImageHandlerFlash, FailuresCloseOnceATransferIsOpen)
     rec.forget();
     rec.fail(ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, 0x10);
     EXPECT_EQ(handler.FlashImage(0, &controller), 0x10);
-    EXPECT_EQ(opcodes(), (std::vector<uint32_t>{ZR_DCMD_CTRL_FLASH_FW_CLOSE, ZR_DCMD_CTRL_FLASH_FW_OPEN,
-                                                ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, ZR_DCMD_CTRL_FLASH_FW_CLOSE}));
+    EXPECT_EQ(opcodes(),
+              (std::vector<uint32_t>{ZR_DCMD_CTRL_FLASH_FW_CLOSE, ZR_DCMD_CTRL_FLASH_FW_OPEN,
+                                     ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, ZR_DCMD_CTRL_FLASH_FW_CLOSE}));
 
     rec.forget();
     rec.fail(ZR_DCMD_CTRL_FLASH_FW_FLASH, 0x11);

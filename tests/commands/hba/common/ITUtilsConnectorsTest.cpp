@@ -27,10 +27,10 @@ TEST(ITUtilsConnectorText, SplitOrderAndWidth)
         const char* b;
         const char* out;
     };
-    for (const Sort& c : {Sort{"Port 4-7", "Port 0-3", "Port 0-3 & Port 4-7"},
-                          Sort{"Port 4-7 ", "Port 0-3 ", "Port 0-3  & Port 4-7 "},
-                          Sort{"C1", "C0", "C0 & C1"}, Sort{"B", "B", "B & B"}, Sort{"", "C2", "C2"},
-                          Sort{"C2", "", "C2"}, Sort{"", "", "untouched"}}) {
+    for (const Sort& c :
+         {Sort{"Port 4-7", "Port 0-3", "Port 0-3 & Port 4-7"},
+          Sort{"Port 4-7 ", "Port 0-3 ", "Port 0-3  & Port 4-7 "}, Sort{"C1", "C0", "C0 & C1"},
+          Sort{"B", "B", "B & B"}, Sort{"", "C2", "C2"}, Sort{"C2", "", "C2"}, Sort{"", "", "untouched"}}) {
         char out[40] = "untouched";
         EXPECT_EQ(ITUtils::sortConnectorName(c.a, c.b, out, sizeof out), 0);
         EXPECT_STREQ(out, c.out) << c.a << "|" << c.b;
@@ -75,7 +75,8 @@ protected:
             case 0x07030000:
                 table[0] = static_cast<uint8_t>(names.size());
                 for (size_t i = 0; i < names.size(); ++i)
-                    std::memcpy(table + 8 + 20 * i + 4, names[i].data(), std::min<size_t>(names[i].size(), 16));
+                    std::memcpy(table + 8 + 20 * i + 4, names[i].data(),
+                                std::min<size_t>(names[i].size(), 16));
                 return 0;
             case 0x07010000:
                 table[0] = static_cast<uint8_t>(phys.size());

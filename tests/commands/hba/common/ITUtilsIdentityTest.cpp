@@ -28,7 +28,10 @@ protected:
             return scsi ? scsi(frame, frame + 64) : 0;
         };
     }
-    static std::vector<uint8_t> cdbOf(const HbaRequest& r) { return {r.data.begin() + 12, r.data.begin() + 12 + r.data[11]}; }
+    static std::vector<uint8_t> cdbOf(const HbaRequest& r)
+    {
+        return {r.data.begin() + 12, r.data.begin() + 12 + r.data[11]};
+    }
 };
 
 TEST_F(ITUtilsIdentity, InquiryOrIdentifyByInterface)

@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "commands/hba/common/ITUtils.h"
+#include "tests/commands/hba/common/HbaScript.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItController.h"
-#include "tests/commands/hba/common/HbaScript.h"
 
 namespace {
 
@@ -309,9 +309,10 @@ TEST(ITUtilsEthernet, DisabledInterfaceShowsItsNameAndCountOnly)
     std::vector<uint8_t> page(156, 0);
     page[8] = 2;
     std::memcpy(page.data() + 124, "host-a", 6);
-    EXPECT_EQ(printed(page), "\tHostName                           : host-a\n"
-                             "\tNumber of Ethernet interfaces      : 0x2\n"
-                             "\tEthernet Status                    : Disabled\n\n");
+    EXPECT_EQ(printed(page),
+              "\tHostName                           : host-a\n"
+              "\tNumber of Ethernet interfaces      : 0x2\n"
+              "\tEthernet Status                    : Disabled\n\n");
 }
 
 TEST(ITUtilsEthernet, EnabledInterfaceShowsMediaAndAddresses)

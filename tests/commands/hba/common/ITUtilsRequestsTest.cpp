@@ -33,13 +33,15 @@ TEST_F(ITUtilsRequests, EachOperationSendsItsRecord)
         {"getHlCtrlInfo", [&] { return ITUtils::getHlCtrlInfo(kKind, kCtrl, out.data()); }, 1, 0, 0, 0, 2488},
         {"getHlCtrlProp", [&] { return ITUtils::getHlCtrlProp(kKind, kCtrl, out.data()); }, 1, 1, 0, 0, 64},
         {"GetPdList", [&] { return ITUtils::GetPdList(kKind, kCtrl, out.data()); }, 1, 4, 0, 0, 6152},
-        {"getPdInfo", [&] { return ITUtils::getPdInfo(kKind, kCtrl, 0x1234, &pd, true); }, 2, 0, 0x1234, 0, 512},
+        {"getPdInfo", [&] { return ITUtils::getPdInfo(kKind, kCtrl, 0x1234, &pd, true); }, 2, 0, 0x1234, 0,
+         512},
         {"FirePDInfo", [&] { return ITUtils::FirePDInfo(kKind, &pd, 0x77, kCtrl); }, 2, 0, 0x77, 0, 512},
-        {"GetEnclListFunc", [&] { return ITUtils::GetEnclListFunc(kKind, out.data(), kCtrl); }, 1, 5, 0, 0, 4616},
+        {"GetEnclListFunc", [&] { return ITUtils::GetEnclListFunc(kKind, out.data(), kCtrl); }, 1, 5, 0, 0,
+         4616},
         {"getCtrlPciIds", [&] { return ITUtils::getCtrlPciIds(kKind, kCtrl, out.data()); }, 1, 11, 0, 0, 112},
         {"hlResetCtrl", [&] { return ITUtils::hlResetCtrl(kKind, kCtrl); }, 1, 26, 0, 0, 0},
-        {"issueRTTDumpRequest", [&] { return ITUtils::issueRTTDumpRequest(kKind, kCtrl, 7, &none, 0); }, 1, 51,
-         0, 7, 0},
+        {"issueRTTDumpRequest", [&] { return ITUtils::issueRTTDumpRequest(kKind, kCtrl, 7, &none, 0); }, 1,
+         51, 0, 7, 0},
     };
     for (const RecordCase& c : cases) {
         requests().clear();

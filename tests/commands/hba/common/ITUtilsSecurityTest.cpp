@@ -41,7 +41,8 @@ protected:
             auto it = pages.find(b[22]);
             if (it == pages.end())
                 return 0x8111;
-            std::memcpy(b + 31, it->second.data(), std::min<size_t>(it->second.size(), descriptorLength(cmd) - 31));
+            std::memcpy(b + 31, it->second.data(),
+                        std::min<size_t>(it->second.size(), descriptorLength(cmd) - 31));
             return 0;
         };
     }
@@ -101,8 +102,8 @@ TEST_F(ITUtilsSecurity, ProtocolTextFromTheFlagsAndVersions)
         uint8_t flags;
         const char* protocol;
     };
-    for (const Case& c : {Case{0x04, "SPDM-1.02.03"}, Case{0x06, "SPDM-1.02.03"}, Case{0x02, "CERBERUS"},
-                          Case{0x00, ""}}) {
+    for (const Case& c :
+         {Case{0x04, "SPDM-1.02.03"}, Case{0x06, "SPDM-1.02.03"}, Case{0x02, "CERBERUS"}, Case{0x00, ""}}) {
         pages[49][8] = c.flags;
         EXPECT_EQ(cellOf(section(), "Security Protocol"), c.protocol) << int(c.flags);
         EXPECT_EQ(last, 0);
@@ -126,14 +127,15 @@ TEST_F(ITUtilsSecurity, SectionMembersAndRecords)
     pages[51][16] = 1;
     pages[51][20] = 0x06;
     json::Object s = section();
-    EXPECT_EQ(text(s), "{\"Security Protocol\":\"\",\"Slot Group count\":1,\"Slot count\":8,"
-                       "\"Number of Measurement Algorithm Records\":1,\"Measurement Algorithms\":[{\"ID\":0,"
-                       "\"Specification\":\"DMTF\",\"Algorithm\":\"TPM_ALG_SHA_256, TPM_ALG_SHA_384\"}],"
-                       "\"Number of Certificate algorithm records\":2,\"Certificate Algorithms\":[{\"SlotGroup "
-                       "No\":0,\"Base Algorithm\":\"TPM_ALG_RSASSA_2048, TPM_ALG_ECDSA_ECC_NIST_P256, Unknown\","
-                       "\"Hash Algorithm\":\"Unknown, Unknown\"},{\"SlotGroup No\":1,\"Base "
-                       "Algorithm\":\"TPM_ALG_RSASSA_2048\",\"Hash Algorithm\":\"TPM_ALG_SHA_256, "
-                       "TPM_ALG_SHA_384\"}]}")
+    EXPECT_EQ(text(s),
+              "{\"Security Protocol\":\"\",\"Slot Group count\":1,\"Slot count\":8,"
+              "\"Number of Measurement Algorithm Records\":1,\"Measurement Algorithms\":[{\"ID\":0,"
+              "\"Specification\":\"DMTF\",\"Algorithm\":\"TPM_ALG_SHA_256, TPM_ALG_SHA_384\"}],"
+              "\"Number of Certificate algorithm records\":2,\"Certificate Algorithms\":[{\"SlotGroup "
+              "No\":0,\"Base Algorithm\":\"TPM_ALG_RSASSA_2048, TPM_ALG_ECDSA_ECC_NIST_P256, Unknown\","
+              "\"Hash Algorithm\":\"Unknown, Unknown\"},{\"SlotGroup No\":1,\"Base "
+              "Algorithm\":\"TPM_ALG_RSASSA_2048\",\"Hash Algorithm\":\"TPM_ALG_SHA_256, "
+              "TPM_ALG_SHA_384\"}]}")
         << text(s);
 }
 
@@ -175,9 +177,10 @@ TEST_F(ITUtilsSecurity, SecureBootMembersFromControllerInformation)
     };
     json::Object s;
     EXPECT_EQ(ITUtils::getSecureBootDetails(kKind, kCtrl, s), 0);
-    EXPECT_EQ(text(s), "{\"Secure Boot Enabled\":\"Yes\",\"Controller in Soft Secure Mode\":\"Yes\","
-                       "\"Controller in Hard Secure Mode\":\"No\",\"Key Update Pending\":\"No\","
-                       "\"Remaining Secure Boot Key Slots\":3}");
+    EXPECT_EQ(text(s),
+              "{\"Secure Boot Enabled\":\"Yes\",\"Controller in Soft Secure Mode\":\"Yes\","
+              "\"Controller in Hard Secure Mode\":\"No\",\"Key Update Pending\":\"No\","
+              "\"Remaining Secure Boot Key Slots\":3}");
     EXPECT_EQ(ITUtils::isPlatformSecSupported(kKind, kCtrl), 1);
     answer() = [](LibCommand&) { return 0x800Au; };
     json::Object none;
@@ -229,8 +232,9 @@ TEST(ITUtilsTexts, EveryStatusCodeHasItsText)
         {0x40C0, "Imported certificate chain failed firmware validation."},
         {0x4002, "Controller is busy. Please retry after sometime"},
         {0x800A, "Invalid controller"},
-        {0x810E, "Invalid BIOS Flash Image. Possible reasons may be due to invalid PCI Device Id, PCI type or "
-                 "PCIR offset"},
+        {0x810E,
+         "Invalid BIOS Flash Image. Possible reasons may be due to invalid PCI Device Id, PCI type or "
+         "PCIR offset"},
         {0x8160, "CRITICAL! Flash successful. Please power cycle the system for the changes to take effect"},
         {0x8165, "Diag buffer release failed "},
         {0x816E, "Invalid trigger sign"},
@@ -271,9 +275,12 @@ TEST(ITUtilsTexts, HexadecimalTextToTwoWords)
         uint32_t high, low;
     };
     const Case cases[] = {
-        {"1A", true, 0, 0x1A},           {"0x123456789", true, 1, 0x23456789},
-        {"0x", true, 0, 0},              {"0XffffFFFFffffFFFF", true, 0xFFFFFFFF, 0xFFFFFFFF},
-        {"12345678901234567", false, 0, 0}, {"12G4", false, 0, 0},
+        {"1A", true, 0, 0x1A},
+        {"0x123456789", true, 1, 0x23456789},
+        {"0x", true, 0, 0},
+        {"0XffffFFFFffffFFFF", true, 0xFFFFFFFF, 0xFFFFFFFF},
+        {"12345678901234567", false, 0, 0},
+        {"12G4", false, 0, 0},
         {"1 2", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -293,7 +300,8 @@ TEST(ITUtilsTexts, HexadecimalTextToTwoWords)
 
 TEST(ITUtilsTexts, TrimmingAndInquiryFields)
 {
-    for (auto [in, out] : {std::pair{"ABC  ", "ABC"}, {"   ", " "}, {"", " "}, {"A\t\r\n", "A"}, {" B", " B"}}) {
+    for (auto [in, out] :
+         {std::pair{"ABC  ", "ABC"}, {"   ", " "}, {"", " "}, {"A\t\r\n", "A"}, {" B", " B"}}) {
         std::string s = in;
         ITUtils::trimTrailingSpaces(s);
         EXPECT_EQ(s, out);

@@ -99,8 +99,8 @@ TEST_F(ITUtilsSim, HostTraceBufferWriteChangesOnlyItsNvramFields)
 TEST_F(ITUtilsSim, FailedHostTraceBufferReadWritesNothing)
 {
     nlohmann::json topology = topologyOf({hbaController()});
-    topology["faults"] = {{{"request", "mpi"}, {"function", 4}, {"page", "9/0/11"}, {"action", 6},
-                           {"iocStatus", "0x22"}}};
+    topology["faults"] = {
+        {{"request", "mpi"}, {"function", 4}, {"page", "9/0/11"}, {"action", 6}, {"iocStatus", "0x22"}}};
     start(topology);
     const std::string before = readFile(dir + "/state.json");
     EXPECT_NE(ITUtils::setHTBInfo(15, kFirst, 4096, 512, 8), 0);

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 class FlashCommand : public TempDirTest {
 protected:
     void SetUp() override
@@ -123,12 +122,16 @@ TEST_F(FlashCommand, OptionsSizesAndTypesAreRefusedBeforeAnythingIsSent)
              Case{{}, "missing.rom", 17, "Failed to validate Image file missing.rom"},
              Case{{{cur::TOKEN_FWTYPE, "1"}}, "missing.rom", -1, "Image file missing.rom open failed"},
              Case{{{cur::TOKEN_FWTYPE, "3"}}, "app.rom", -1, "Unsupported Command."},
-             Case{{{cur::TOKEN_DUAL, "dual"}, {cur::TOKEN_FWTYPE, "1"}}, "app.rom", -1,
+             Case{{{cur::TOKEN_DUAL, "dual"}, {cur::TOKEN_FWTYPE, "1"}},
+                  "app.rom",
+                  -1,
                   "Dual FW update not supported"},
              Case{{}, nullptr, -1, "File option is missing"},
              Case{{}, "", -1, "source file name is missing"},
              Case{{{cur::TOKEN_BIOS, ""}}, "app.rom", -1, "Un-supported command"},
-             Case{{{cur::TOKEN_RESETNOW, "ResetNow"}, {cur::TOKEN_FWTYPE, "1"}}, "app.rom", -1,
+             Case{{{cur::TOKEN_RESETNOW, "ResetNow"}, {cur::TOKEN_FWTYPE, "1"}},
+                  "app.rom",
+                  -1,
                   "Online FW update not supported"},
          }) {
         Result r = run(c.options, c.file);
@@ -140,7 +143,8 @@ TEST_F(FlashCommand, OptionsSizesAndTypesAreRefusedBeforeAnythingIsSent)
     Result r = run({{cur::TOKEN_FWTYPE, "1"}});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(fw.sent(ZR_DCMD_CTRL_FLASH_FW_OPEN)[0].mbox[0], 100000u);
-    EXPECT_NE(r.out.find("Current FW version = 3452.01\nNew FW version = 3452.02"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Current FW version = 3452.01\nNew FW version = 3452.02"), std::string::npos)
+        << r.out;
 }
 
 TEST_F(FlashCommand, TheLocaleOnADualImageControllerIsAFactoryEditionsOption)
@@ -160,24 +164,27 @@ TEST_F(FlashCommand, CheckWordAndApplicationVersions)
     EXPECT_EQ(flashRequests(), 0u);
     r = run({{cur::TOKEN_NOSIGCHK, "nosigchk"}});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Current FW version = 5.300.02-4010\nNew FW version = 5.400.01-4100"), std::string::npos);
+    EXPECT_NE(r.out.find("Current FW version = 5.300.02-4010\nNew FW version = 5.400.01-4100"),
+              std::string::npos);
     r = run({{cur::TOKEN_NOSIGCHK, "nosigchk"}, {cur::TOKEN_NOVERCHK, "noverchk"}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.find("version ="), std::string::npos) << r.out;
 
-    std::string older = "The image file has older version than or same as that on the controller. The controller "
-                        "is not flashed";
+    std::string older =
+        "The image file has older version than or same as that on the controller. The controller "
+        "is not flashed";
     struct Case {
         const char* version;
         std::vector<std::string> env;
         bool flashed;
         const char* row;
     };
-    for (const Case& c : {Case{"5.300.02-4010", {}, false, nullptr},
-                          Case{"5.300.02-4011", {}, true, "New FW version = 5.300.02-4011"},
-                          Case{"5.100.00-0001", {"PACKAGE=52.40.0-5300"}, true, "New package version = 52.40.0-5300"},
-                          Case{"6.000.00-0000", {"PACKAGE=52.30.0-5220"}, false, nullptr},
-                          Case{"6.000.00-0000", {"PACKAGEX=52.40.0-5300"}, true, "New FW version = 6.000.00-0000"}}) {
+    for (const Case& c :
+         {Case{"5.300.02-4010", {}, false, nullptr},
+          Case{"5.300.02-4011", {}, true, "New FW version = 5.300.02-4011"},
+          Case{"5.100.00-0001", {"PACKAGE=52.40.0-5300"}, true, "New package version = 52.40.0-5300"},
+          Case{"6.000.00-0000", {"PACKAGE=52.30.0-5220"}, false, nullptr},
+          Case{"6.000.00-0000", {"PACKAGEX=52.40.0-5300"}, true, "New FW version = 6.000.00-0000"}}) {
         write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", c.version, c.env)}});
         r = run({});
         EXPECT_EQ(r.status, c.flashed ? 0 : -1) << c.version;
@@ -229,13 +236,16 @@ TEST_F(FlashCommandCpld, TheBasePartMustMatchAndTheRevisionBeNewer)
         int status;
         const char* text;
     };
-    for (const Case& c : {Case{"CP123-06", {}, 0, nullptr},
-                          Case{"CP123-05", {}, -1,
-                               "The image file has older version than or same as that on the controller. The "
-                               "controller is not flashed"},
-                          Case{"CP999-06", {}, -1, "The Image basePart number and controller basePart are different"},
-                          Case{"CP123", {}, -1, "The Image does not have basePart number revision number"},
-                          Case{"CP999-01", {{cur::TOKEN_FORCE, "force"}}, -1, "FW force flash is not supported"}}) {
+    for (const Case& c :
+         {Case{"CP123-06", {}, 0, nullptr},
+          Case{"CP123-05",
+               {},
+               -1,
+               "The image file has older version than or same as that on the controller. The "
+               "controller is not flashed"},
+          Case{"CP999-06", {}, -1, "The Image basePart number and controller basePart are different"},
+          Case{"CP123", {}, -1, "The Image does not have basePart number revision number"},
+          Case{"CP999-01", {{cur::TOKEN_FORCE, "force"}}, -1, "FW force flash is not supported"}}) {
         write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("CPLD", c.version)}});
         Result r = run(c.options);
         EXPECT_EQ(r.status, c.status) << c.version << r.out;
@@ -244,7 +254,10 @@ TEST_F(FlashCommandCpld, TheBasePartMustMatchAndTheRevisionBeNewer)
         }
     }
     // Behind an application component the CPLD is not checked.
-    write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("APP ", "5.400.01-4100"), imageComponent("CPLD", "CP999-01")}});
+    write("app.rom", {flashWord("ZRC1"),
+                      0,
+                      0,
+                      {imageComponent("APP ", "5.400.01-4100"), imageComponent("CPLD", "CP999-01")}});
     EXPECT_EQ(run({}).status, 0);
 }
 
@@ -254,7 +267,8 @@ TEST_F(FlashCommandCpld, AControllerTextWithoutDashIsAllBasePart)
     write("app.rom", {flashWord("ZRC1"), 0, 0, {imageComponent("CPLD", "CP123-01")}});
     Result r = run({});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Current FW version = CP123\nNew FW version = CP123-01"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Current FW version = CP123\nNew FW version = CP123-01"), std::string::npos)
+        << r.out;
 }
 
 TEST_F(FlashCommandCpld, OemTwoSkipsTheCheck)
@@ -286,7 +300,9 @@ protected:
 
     FirmwareImageSpec psocImage(std::vector<std::string> env, uint32_t probe = 0)
     {
-        FirmwareImageSpec spec{flashWord("ZRC1"), probe, 0,
+        FirmwareImageSpec spec{flashWord("ZRC1"),
+                               probe,
+                               0,
                                {imageComponent("APP ", "5.400.01-4100", {"PACKAGE=52.40.0-5300"}),
                                 imageComponent("PBLP", "1.0", std::move(env))}};
         // The image handler counts a block from its component's header.
@@ -322,13 +338,21 @@ TEST_F(FlashCommandPsoc, PartAndVersionChecks)
         const char* text;
     };
     for (const Case& c : {
-             Case{{"BASE_PART_NUMBER=11", "FW=4"}, {}, -1,
+             Case{{"BASE_PART_NUMBER=11", "FW=4"},
+                  {},
+                  -1,
                   "Controller base part number does not match with the image Base part number"},
-             Case{{"BASE_PART_NUMBER=10", "FW=3"}, {}, -1,
-                  "The image file has PSOC version which is same as that on the controller. The PSOC image is not "
+             Case{{"BASE_PART_NUMBER=10", "FW=3"},
+                  {},
+                  -1,
+                  "The image file has PSOC version which is same as that on the controller. The PSOC image "
+                  "is not "
                   "flashed."},
-             Case{{"BASE_PART_NUMBER=10", "FW=2"}, {}, -1,
-                  "Critical! The image file has PSOC version which is less than that on the controller. The PSOC "
+             Case{{"BASE_PART_NUMBER=10", "FW=2"},
+                  {},
+                  -1,
+                  "Critical! The image file has PSOC version which is less than that on the controller. The "
+                  "PSOC "
                   "image is not flashed."},
              Case{{"BASE_PART_NUMBER=10", "FW=2"}, {{cur::TOKEN_NOVERCHK, "noverchk"}}, 0, nullptr},
              Case{{"BASE_PART_NUMBER=10"}, {}, -1, "Failed to read the PSOC FW version from the file."},
@@ -370,7 +394,8 @@ TEST_F(FlashCommand, EveryComponentIsCheckedWholeBeforeTheFirstByte)
     };
     for (const Case& c : {
              Case{"past the file", [](FirmwareImageSpec& s) { s.components[1].length = 70000; }},
-             Case{"version outside the header", [](FirmwareImageSpec& s) { s.components[0].versionOffset = 5000; }},
+             Case{"version outside the header",
+                  [](FirmwareImageSpec& s) { s.components[0].versionOffset = 5000; }},
              Case{"unterminated version", [](FirmwareImageSpec& s) { s.components[0].versionOffset = 1083; }},
              Case{"block past the component",
                   [](FirmwareImageSpec& s) {
@@ -378,13 +403,17 @@ TEST_F(FlashCommand, EveryComponentIsCheckedWholeBeforeTheFirstByte)
                       s.components[0].env = {"PACKAGE=52.40.0-5300"};
                   }},
          }) {
-        FirmwareImageSpec spec{flashWord("ZRC1"), 0, 65536, {imageComponent("APP ", "5.400.01-4100"), imageComponent("BIOS", "7.0")}};
+        FirmwareImageSpec spec{flashWord("ZRC1"),
+                               0,
+                               65536,
+                               {imageComponent("APP ", "5.400.01-4100"), imageComponent("BIOS", "7.0")}};
         c.edit(spec);
         write("app.rom", spec);
         if (std::string(c.name) == "unterminated version") {
             image[1083] = 'x';
             std::ofstream("app.rom", std::ios::binary)
-                .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+                .write(reinterpret_cast<const char*>(image.data()),
+                       static_cast<std::streamsize>(image.size()));
         }
         Result r = run({{cur::TOKEN_NOVERCHK, "noverchk"}, {cur::TOKEN_NOSIGCHK, "nosigchk"}});
         EXPECT_EQ(r.status, -1) << c.name;

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // An image of one component whose header lies at offset in a 64 KiB file.
 std::vector<uint8_t> headerAt(uint32_t offset, const char* tag = "APP ")
 {
@@ -35,7 +34,8 @@ TEST(FlashImageFormat, OnlyTheFourProbeOffsetsOfABlock)
     for (uint32_t offset : {0u, 0x20u, 0x2020u, 0xFF80u, 0x24u, 0x104u, 0x1000u}) {
         std::vector<uint8_t> image = headerAt(offset);
         uint32_t at = 0;
-        auto header = CtFlshCp::findFlashHdr(image, 0, static_cast<uint32_t>(image.size()), kFlashKindAny, &at);
+        auto header =
+            CtFlshCp::findFlashHdr(image, 0, static_cast<uint32_t>(image.size()), kFlashKindAny, &at);
         bool probe = offset == 0 || offset == 0x20 || offset == 0x2020 || offset == 0xFF80;
         ASSERT_EQ(header != nullptr, probe) << std::hex << offset;
         if (probe) {
@@ -106,7 +106,8 @@ TEST(FlashImageFormat, EnvironmentBlocksCountFromTheBlockOfTheirHeader)
     for (uint32_t probe : {0u, 0x20u}) {
         FirmwareImageSpec spec;
         spec.probe = probe;
-        spec.components = {imageComponent("BIOS"), imageComponent("APP ", "5.4", {"X=1", "PACKAGE=52.40.0-5300"})};
+        spec.components = {imageComponent("BIOS"),
+                           imageComponent("APP ", "5.4", {"X=1", "PACKAGE=52.40.0-5300"})};
         std::vector<uint8_t> image = buildFirmwareImage(spec);
         uint32_t length = 0;
         // The application is in the first block, behind the BIOS: the first
@@ -154,10 +155,10 @@ TEST(FlashImageFormat, CompareVersionFirstDifferingFieldThenMoreFields)
         const char* b;
         int sign;
     };
-    for (Case c : {Case{"5.220.02-3691", "5.220.02-3690", 1}, Case{"1.2", "1.2.0", -1}, Case{"1.2.0", "1.2", 1},
-                   Case{"1.10", "1.9", 1}, Case{"24.21.0", "24.21.0", 0}, Case{"1.2", "1-2", 0},
-                   Case{"52.30.0-5220", "52.40.0-5300", -1}, Case{"", "", 0}, Case{"", "1", -1},
-                   Case{"5.400.01-4100", "5.300.02-4010", 1}}) {
+    for (Case c : {Case{"5.220.02-3691", "5.220.02-3690", 1}, Case{"1.2", "1.2.0", -1},
+                   Case{"1.2.0", "1.2", 1}, Case{"1.10", "1.9", 1}, Case{"24.21.0", "24.21.0", 0},
+                   Case{"1.2", "1-2", 0}, Case{"52.30.0-5220", "52.40.0-5300", -1}, Case{"", "", 0},
+                   Case{"", "1", -1}, Case{"5.400.01-4100", "5.300.02-4010", 1}}) {
         int16_t r = CtFlshCp::CompareVersion(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
     }

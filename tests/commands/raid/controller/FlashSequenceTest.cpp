@@ -18,8 +18,8 @@ class FlashSequence : public ::testing::Test {
 protected:
     FlashSequence() : cmd(new CmdObject), controller(rec.controller(), cmd)
     {
-        for (uint32_t op : {ZR_DCMD_CTRL_FLASH_FW_OPEN, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, ZR_DCMD_CTRL_FLASH_FW_FLASH,
-                            ZR_DCMD_CTRL_FLASH_FW_CLOSE})
+        for (uint32_t op : {ZR_DCMD_CTRL_FLASH_FW_OPEN, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD,
+                            ZR_DCMD_CTRL_FLASH_FW_FLASH, ZR_DCMD_CTRL_FLASH_FW_CLOSE})
             rec.accept(op);
         std::memset(&info, 0, sizeof info);
         setFlag(info, zr_ctrl_info::onlineFwUpdate);
@@ -54,7 +54,10 @@ protected:
         return r;
     }
 
-    static std::string statusText(int status) { return FreshProcessor<CtFlshCp>().getfwerrordescription(status); }
+    static std::string statusText(int status)
+    {
+        return FreshProcessor<CtFlshCp>().getfwerrordescription(status);
+    }
 
     RecordingController rec;
     CmdObject* cmd;
@@ -147,8 +150,10 @@ TEST_F(FlashSequence, TheFlashRequestsOptionsAndStatusTable)
              Case{true, false, 0, 0, "F/W Flash Completed.", false},
              Case{false, false, 0x99, 0, shutdown, false},
              Case{true, false, 0x99, 0, shutdown, true},
-             Case{true, false, 0x69, 0x69,
-                  "Online FW update is not possible.Please reboot the system for the changes to take effect\n", true},
+             Case{
+                 true, false, 0x69, 0x69,
+                 "Online FW update is not possible.Please reboot the system for the changes to take effect\n",
+                 true},
              Case{true, false, 0x68, 0x68, "flash image is not supported\n", true},
              Case{false, false, 0x68, 0x68, statusText(0x68) + ", Try 'force' option.", true},
              Case{false, true, 0x9E, 0x9E, statusText(0x9E) + ".", true},

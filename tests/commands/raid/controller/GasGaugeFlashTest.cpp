@@ -124,7 +124,10 @@ protected:
     }
 
     // The rows of Flash Details as the text writer prints them, one line each.
-    static bool hasRow(const Result& r, const std::string& row) { return r.out.find(row) != std::string::npos; }
+    static bool hasRow(const Result& r, const std::string& row)
+    {
+        return r.out.find(row) != std::string::npos;
+    }
 
     size_t flashed() const { return fw.sent(ZR_DCMD_CTRL_FLASH_FW_OPEN).size(); }
 
@@ -140,8 +143,10 @@ TEST_F(GasGauge, FlashesTheFirmwarePartAndWritesTheVpd)
     write(gauge("3452.02", {0xAA, 0xBB, 0xCC}));
     Result r = run();
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(hasRow(r, "BQMI       Firmware updated, reboot required 3452.02      3452.01           0")) << r.out;
-    EXPECT_TRUE(hasRow(r, "BQMI       VPD updated                       -            -                 0")) << r.out;
+    EXPECT_TRUE(hasRow(r, "BQMI       Firmware updated, reboot required 3452.02      3452.01           0"))
+        << r.out;
+    EXPECT_TRUE(hasRow(r, "BQMI       VPD updated                       -            -                 0"))
+        << r.out;
 
     // The component ends where its VPD starts, both VPD words are 0 and its
     // CRC holds for what is sent.
@@ -155,7 +160,8 @@ TEST_F(GasGauge, FlashesTheFirmwarePartAndWritesTheVpd)
     EXPECT_EQ(flashLoad32(sent.data() + offsetof(_FLASH_HDR, length)), kFlashHeaderSize);
     EXPECT_EQ(flashLoad32(sent.data() + offsetof(_FLASH_HDR, vpdOffset)), 0u);
     EXPECT_EQ(flashLoad32(sent.data() + offsetof(_FLASH_HDR, vpdLength)), 0u);
-    EXPECT_EQ(flashComponentCrc(sent.data(), kFlashHeaderSize), flashLoad32(sent.data() + offsetof(_FLASH_HDR, crc)));
+    EXPECT_EQ(flashComponentCrc(sent.data(), kFlashHeaderSize),
+              flashLoad32(sent.data() + offsetof(_FLASH_HDR, crc)));
     // The flash itself carries no options; the file is never written.
     EXPECT_EQ(fw.sent(ZR_DCMD_CTRL_FLASH_FW_FLASH)[0].mbox[0], 0u);
 

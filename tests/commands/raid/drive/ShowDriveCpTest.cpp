@@ -9,9 +9,9 @@
 #include "base/CommandSettings.h"
 #include "cli/CpController.h"
 #include "cli/OsCtPrint.h"
-#include "json/PrintDocument.h"
 #include "commands/raid/drive/ShowDriveCp.h"
 #include "grammar/Tokens.h"
+#include "json/PrintDocument.h"
 #include "tests/model/ModelFakes.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "base/ZoneGuard.h"
 #include "TempDir.h"
 #include "base/CommandSettings.h"
 #include "base/FileIO.h"
+#include "base/ZoneGuard.h"
 #include "commands/raid/events/EventPrinter.h"
 #include "records/mfi/ZrEvent.h"
 

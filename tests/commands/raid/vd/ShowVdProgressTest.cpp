@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "json/Json.h"
 #include "commands/raid/vd/ShowVdInfoCp.h"
+#include "json/Json.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "tests/JsonCells.h"
 

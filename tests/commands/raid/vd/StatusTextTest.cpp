@@ -83,7 +83,8 @@ TEST(DeleteStatusText, EachKindItsTextsPrintedAtOnce)
     EXPECT_EQ(d.described(0, "", "VD"), "Delete VD succeeded");
     EXPECT_EQ(d.described(0, "", "EPD"), "Delete EPD succeeded");
     EXPECT_EQ(d.described(0, "", "JBOD"), "Delete JBOD succeeded");
-    EXPECT_EQ(d.described(0, "Configuration cleared successfully", "VD"), "Configuration cleared successfully");
+    EXPECT_EQ(d.described(0, "Configuration cleared successfully", "VD"),
+              "Configuration cleared successfully");
     NXCliRootCp::rootErrorCode = 0;
     EXPECT_EQ(d.described(-1, "", "EPD"), "Delete EPD failed");
     NXCliRootCp::rootErrorCode = 0;
