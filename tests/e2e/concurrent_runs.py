@@ -20,22 +20,18 @@ import sys
 import tempfile
 import time
 
-from hostile_runs import report, run_env
-from topology import DEFAULT
+from hostile_runs import TURN_FAULT, report, run_env, state_with_turns
 
 RUNS = 8
 BOUND = 60
 COMMAND = ["/c0/vall", "show", "all"]
-# A turn is taken by each request of the system-drive list, which then lists
-# none; the command still succeeds.
-FAULT = {"request": "dcmd", "opcode": "0x02010100", "status": 2, "count": 1000000}
 
 
 def turns_left(state):
     with open(state, encoding="utf-8") as f:
         document = json.load(f)
     for fault in document.get("faults", []):
-        if fault.get("request") == FAULT["request"]:
+        if fault.get("request") == TURN_FAULT["request"]:
             return fault["count"]
     raise ValueError("the fault is gone")
 
@@ -55,12 +51,7 @@ def main():
     rng = random.Random(32)
     failures = []
     with tempfile.TemporaryDirectory(prefix="arcadm-concurrent-") as work:
-        state = os.path.join(work, "arcadm-sim.json")
-        with open(DEFAULT, encoding="utf-8") as f:
-            topology = json.load(f)
-        topology.setdefault("faults", []).append(FAULT)
-        with open(state, "w", encoding="utf-8") as f:
-            json.dump(topology, f)
+        state = state_with_turns(work)
 
         # The turns one whole run takes.
         before = turns_left(state)

@@ -1,13 +1,30 @@
 """What the hostile-input tests check of every run, and how they report."""
+import json
 import os
 import subprocess
 
+from topology import DEFAULT
+
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
+# Each request of the system-drive list takes a turn, written back to the
+# state file before it answers, and then lists none; the listing still succeeds.
+TURN_FAULT = {"request": "dcmd", "opcode": "0x02010100", "status": 2, "count": 1000000}
 
 
 def run_env(state, zone="UTC"):
     """The environment of a test's run against the state file: no waits, a fixed zone and locale."""
     return dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ=zone, LC_ALL="C")
+
+
+def state_with_turns(work):
+    """Writes the default topology with TURN_FAULT as the state file in work; its path."""
+    state = os.path.join(work, "arcadm-sim.json")
+    with open(DEFAULT, encoding="utf-8") as f:
+        topology = json.load(f)
+    topology.setdefault("faults", []).append(TURN_FAULT)
+    with open(state, "w", encoding="utf-8") as f:
+        json.dump(topology, f)
+    return state
 
 
 def run_bounded(args, bound, label, failures, **kwargs):

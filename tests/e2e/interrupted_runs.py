@@ -20,14 +20,10 @@ import subprocess
 import sys
 import tempfile
 
-from hostile_runs import report, run_env
-from topology import DEFAULT
+from hostile_runs import report, run_env, state_with_turns
 
 BOUND = 60
 SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
-# Each request of the system-drive list takes a turn, written back to the
-# state file before it answers; the listing still succeeds.
-FAULT = {"request": "dcmd", "opcode": "0x02010100", "status": 2, "count": 1000000}
 # Each with a moment to signal it by, within its usual length.
 COMMANDS = [(["/c0/vall", "show", "all"], 0.05), (["/c1", "get", "flash", "file=t.bin"], 0.15)]
 
@@ -50,12 +46,7 @@ def main():
     failures = []
     interrupted = 0
     with tempfile.TemporaryDirectory(prefix="arcadm-interrupted-") as work:
-        state = os.path.join(work, "arcadm-sim.json")
-        with open(DEFAULT, encoding="utf-8") as f:
-            topology = json.load(f)
-        topology.setdefault("faults", []).append(FAULT)
-        with open(state, "w", encoding="utf-8") as f:
-            json.dump(topology, f)
+        state = state_with_turns(work)
         config = os.path.join(work, "hostlinkconfit.ini")
         with open(config, "w", encoding="utf-8") as f:
             f.write(f"DEBUGDIR={work}\nENCLOSUREPOLLING=10\n")
