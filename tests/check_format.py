@@ -44,19 +44,28 @@ def tracked_sources(root):
     return sorted(p for p in out.split("\0") if p)
 
 
+class FormatterFailed(Exception):
+    pass
+
+
 def unformatted(tool, root, files):
-    """The files among FILES (relative to ROOT) that the formatter would change."""
+    """The files among FILES (relative to ROOT) that the formatter would change.
+    Raises FormatterFailed when the formatter itself fails (a style it cannot
+    read, a file it cannot open): that is no verdict on the format."""
     changed = set()
     # In batches on every core: one process per file would take minutes.
     batches = [files[i:i + 50] for i in range(0, len(files), 50)]
 
     def run(batch):
         return subprocess.run([tool, "--style=file", "--dry-run", "--ferror-limit=1"] + batch,
-                              cwd=root, capture_output=True, text=True).stderr
+                              cwd=root, capture_output=True, text=True)
 
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-        for report in pool.map(run, batches):
-            for line in report.splitlines():
+        for proc in pool.map(run, batches):
+            # A dry run that only finds changes still exits 0.
+            if proc.returncode != 0:
+                raise FormatterFailed(proc.stderr.strip()[-2000:])
+            for line in proc.stderr.splitlines():
                 m = WARNING.match(line)
                 if m:
                     changed.add(os.path.relpath(os.path.join(root, m.group(1)), root))
@@ -70,7 +79,11 @@ def check(root):
               "the format is not checked")
         return SKIP
     files = tracked_sources(root)
-    changed = unformatted(tool, root, files)
+    try:
+        changed = unformatted(tool, root, files)
+    except FormatterFailed as failure:
+        print(f"{os.path.basename(tool)} failed, so the format is not known:\n{failure}")
+        return 1
     if changed:
         print(f"{len(changed)} of {len(files)} tracked C++ files differ from .clang-format "
               f"(clang-format {PINNED_MAJOR}); format them with {os.path.basename(tool)} -i --style=file:")
@@ -112,6 +125,12 @@ def self_test():
         found = unformatted(tool, root, tracked_sources(root))
         if found:
             print(f"self-test: formatted files still listed: {found}")
+            return 1
+        # A style the formatter cannot read fails the check, not passes it.
+        with open(os.path.join(root, ".clang-format"), "w") as f:
+            f.write("BasedOnStyle: NoSuchStyle\n")
+        if check(root) != 1:
+            print("self-test: a formatter that fails passed the check")
             return 1
     print("self-test passed")
     return 0
