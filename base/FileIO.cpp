@@ -35,9 +35,15 @@ public:
     std::string targetPath;
 };
 
-// Whether a write to an appended file failed, for every open it reaches.
+// Whether a write to an appended file failed, for every open it reaches, and
+// where the bytes these opens appended last, with no other writer's between
+// them, begin and end: a failed record takes them back off the file, so that
+// it goes back to what it held before them, and never loses another's.
 struct AppendState {
+    explicit AppendState(int64_t length) : ourStart(length), ourEnd(length) {}
     bool failed = false;
+    int64_t ourStart;
+    int64_t ourEnd;
 };
 
 // A file opened to append records to: the record written so far, and the
@@ -62,16 +68,20 @@ bool namesANode(const char* path)
 }
 
 // One record at the end of the file in one write, under the file's lock; a
-// write cut short is continued, and what a failed one added is cut back off.
-// Under the lock nobody appends after it, so the length found before it is
-// where the file's records end, others' included.
-bool appendRecord(int fd, const std::string& record)
+// write cut short is continued. Under the lock nobody appends after it, so the
+// length found before it is where the file's records end, others' included:
+// when that is not where ours ended, another writer came between, and only
+// what follows its bytes is ours to take back when this record fails.
+bool appendRecord(int fd, const std::string& record, AppendState* state)
 {
     // Advisory: a file system without the lock still takes the record.
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat before;
-    bool whole = fstat(fd, &before) == 0;
+    bool known = fstat(fd, &before) == 0;
+    if (known && before.st_size != state->ourEnd)
+        state->ourStart = before.st_size;
+    bool whole = known;
     size_t done = 0;
     while (whole && done < record.size()) {
         ssize_t n = ::write(fd, record.data() + done, record.size() - done);
@@ -82,9 +92,12 @@ bool appendRecord(int fd, const std::string& record)
         else
             done += static_cast<size_t>(n);
     }
-    if (!whole && done > 0) {
+    if (whole) {
+        state->ourEnd = before.st_size + static_cast<int64_t>(record.size());
+    } else if (known) {
         // Nothing more to do when even the cut fails: the command fails anyway.
-        [[maybe_unused]] int cut = ftruncate(fd, before.st_size);
+        [[maybe_unused]] int cut = ftruncate(fd, state->ourStart);
+        state->ourEnd = state->ourStart;
     }
     flock(fd, LOCK_UN);
     return whole;
@@ -99,7 +112,7 @@ bool endRecord(AppendingHandle* h)
         return false;
     if (record.empty())
         return true;
-    if (!appendRecord(fileno(h->getStream()), record))
+    if (!appendRecord(fileno(h->getStream()), record, h->state.get()))
         h->state->failed = true;
     return !h->state->failed;
 }
@@ -116,7 +129,7 @@ std::shared_ptr<AppendState> runState(const struct stat& st)
 {
     std::shared_ptr<AppendState>& state = runStates()[{st.st_dev, st.st_ino}];
     if (!state)
-        state = std::make_shared<AppendState>();
+        state = std::make_shared<AppendState>(st.st_size);
     return state;
 }
 
@@ -309,7 +322,7 @@ FileHandle* FileIOLibStdC::openAppending(const char* path, bool readable, Append
     if (!f)
         return nullptr;
     return new AppendingHandle(
-        f, scope == AppendScope::kWholeRun ? runState(st) : std::make_shared<AppendState>());
+        f, scope == AppendScope::kWholeRun ? runState(st) : std::make_shared<AppendState>(st.st_size));
 }
 
 bool FileIO::outputNameFits(const char* path)

@@ -39,10 +39,10 @@ constexpr uint64_t kInputFileBound = uint64_t{32} << 20;
 
 // How far a failed write of an appended file reaches.
 enum class AppendScope {
-    // This open takes nothing more.
+    // What this open wrote is cut back off, and it takes nothing more.
     kThisOpen,
-    // No open of the file in the run takes more: one output that the run
-    // opens again and again (a log file).
+    // What every open of the file in the run wrote is cut back off, and none
+    // takes more: one output that the run opens again and again (a log file).
     kWholeRun,
 };
 
@@ -88,10 +88,12 @@ public:
     //   0600; readable gives "a+". What is written is held until flush or
     //   close ends the record, which then reaches the file in one write under
     //   an advisory lock on it (flock), so that the records of two runs never
-    //   mix. A record that fails is cut back off the file under that lock
-    //   (what others appended before it stays), so the file holds whole
-    //   records only; then the file takes nothing more, from this open or,
-    //   by scope, from any open of it in the run: later writes fail, and
+    //   mix. A record that fails is cut back off the file under that lock,
+    //   and with it the records of this open (by scope, of the run's opens
+    //   of it) that no other writer's follow: alone, the file goes back to
+    //   what it held before; what others appended stays, so the file holds
+    //   whole records only. Then the file takes nothing more, from this open
+    //   or, by scope, from any open of it in the run: later writes fail, and
     //   flush and close return failure.
     // - A name whose last part is longer than its directory allows, or a
     //   path longer than the system's, is refused before anything is made.

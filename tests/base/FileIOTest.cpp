@@ -330,23 +330,32 @@ TEST_F(AppendingFile, LinksAreRefused)
     EXPECT_EQ(content(path("missing.txt")), "<none>");
 }
 
-// Past a file-size limit: the record that fails is cut back off, the records
-// before it stay, and nothing more is written. Run in a child, as the limit is
-// the process's.
-TEST_F(AppendingFile, AFailedRecordIsCutBackOff)
+// Past a file-size limit: the record that fails is cut back off with the
+// records before it that the open (or, by scope, the run's opens) wrote, so
+// the file is as it was before them, and nothing more is written. Run in a
+// child, as the limit is the process's.
+TEST_F(AppendingFile, AFailedRecordCutsTheFileBack)
 {
-    for (AppendScope scope : {AppendScope::kThisOpen, AppendScope::kWholeRun}) {
-        SCOPED_TRACE(scope == AppendScope::kThisOpen ? "this open" : "the whole run");
+    const struct {
+        const char* name;
+        AppendScope scope;
+        const char* kept;
+    } cases[] = {
+        {"the records of an earlier open stay", AppendScope::kThisOpen, "old\nrecord 1\n"},
+        {"back to before the run's first open", AppendScope::kWholeRun, "old\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         put("events.txt", "old\n");
         std::string file = path("events.txt");
-        EXPECT_EXIT(std::exit(appendPastALimit(io, file, scope)), ::testing::ExitedWithCode(0), "");
-        EXPECT_EQ(content(file), "old\nrecord 1\n" + std::string(600, 'r'));
+        EXPECT_EXIT(std::exit(appendPastALimit(io, file, c.scope)), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(content(file), c.kept);
     }
 }
 
 // In a process of its own: 0 when a record shows only at its end, and a
 // record that fails past a limit of 1 KiB after another open's record is cut
-// back off without it.
+// back off with the record of its own that followed that one, without it.
 int appendBesideAnother(FileIO* io, const std::string& file, const std::function<std::string()>& content)
 {
     signal(SIGXFSZ, SIG_IGN);
@@ -358,16 +367,17 @@ int appendBesideAnother(FileIO* io, const std::string& file, const std::function
     bool held = content() == "old\n";
     bool oursWritten = io->write("1\n", 1, 2, ours) == 2 && io->flush(ours) == 0;
     bool theirsWritten = io->printf(theirs, "theirs %d\n", 1) == 9 && io->flush(theirs) == 0;
+    bool oursAgain = io->write("ours 2\n", 1, 7, ours) == 7 && io->flush(ours) == 0;
     std::string big(1100, 'b');
     io->write(big.data(), 1, 1100, ours);
     bool failed = io->close(ours) != 0;
     bool theirsGoOn = io->write("theirs 2\n", 1, 9, theirs) == 9 && io->close(theirs) == 0;
-    return held && oursWritten && theirsWritten && failed && theirsGoOn ? 0 : 1;
+    return held && oursWritten && theirsWritten && oursAgain && failed && theirsGoOn ? 0 : 1;
 }
 
 // A record reaches the file whole at its end; another open's records that
 // came before a failed one stay when it is cut back off, as another run's
-// would.
+// would, and so do the failing open's records before them.
 TEST_F(AppendingFile, RecordsGoWholeAndACutKeepsOthers)
 {
     put("events.txt", "old\n");
