@@ -50,6 +50,20 @@ bool onPcie(const json& drive)
     return bus == "pcie";
 }
 
+// A drive's handle: its own, or by its place among the drive entries.
+uint16_t driveHandle(const json& drive, uint32_t index)
+{
+    return numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index);
+}
+
+// A SAS drive may have a second path; its handle is its own, or the drive's
+// plus 0x100.
+bool hasSecondPath(const json& drive) { return drive.contains("secondPath") && !onPcie(drive); }
+uint16_t secondPathHandle(const json& drive, uint16_t own)
+{
+    return numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle", own + 0x100);
+}
+
 uint32_t sasDeviceInfo(const json& drive, bool direct)
 {
     uint32_t info = MPI_SAS_DEVICE_END_DEVICE | (direct ? kDirectAttached : 0);
@@ -87,7 +101,7 @@ ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t 
     d.kind = DeviceKind::Drive;
     d.entry = &drive;
     d.pcie = onPcie(drive);
-    d.handle = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index);
+    d.handle = driveHandle(drive, index);
     d.enclosureHandle = drive.contains("enclosureHandle") ? numberAt<uint16_t>(drive, "enclosureHandle", 0)
                                                           : defaultEnclosure;
     d.slot = numberAt<uint16_t>(drive, "slot", index);
@@ -119,7 +133,7 @@ ItDevice secondView(const Adapter& adapter, const ItDevice& first)
     const json& path = objectAt(*first.entry, "secondPath");
     ItDevice d = first;
     d.secondPath = true;
-    d.handle = numberAt<uint16_t>(path, "handle", first.handle + 0x100);
+    d.handle = secondPathHandle(*first.entry, first.handle);
     d.address = numberAt(path, "sasAddress", first.address + 1);
     d.enclosureHandle = numberAt<uint16_t>(path, "enclosureHandle", first.enclosureHandle);
     d.parentHandle = numberAt<uint16_t>(path, "parentHandle", first.parentHandle);
@@ -302,7 +316,7 @@ std::vector<ItDevice> allDevices(const Adapter& adapter)
         if (!d.pcie)
             ++sasIndex;
         devices.push_back(d);
-        if (!d.pcie && drive.contains("secondPath"))
+        if (hasSecondPath(drive))
             devices.push_back(secondView(adapter, d));
     }
     std::vector<ItDevice> others = otherDevices(adapter);
@@ -399,9 +413,8 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
         if (!drive.is_object())
             continue;
         uint32_t at = index++;
-        uint16_t own = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + at);
-        bool second = own != handle && drive.contains("secondPath") && !onPcie(drive) &&
-                      numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle", own + 0x100) == handle;
+        uint16_t own = driveHandle(drive, at);
+        bool second = own != handle && hasSecondPath(drive) && secondPathHandle(drive, own) == handle;
         if (own != handle && !second)
             continue;
         // The SAS drives before it number a PHY it does not name.
@@ -449,11 +462,10 @@ std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool 
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
             continue;
-        uint16_t own = numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index++);
-        bool bus = onPcie(drive);
-        consider(own, bus);
-        if (!bus && drive.contains("secondPath"))
-            consider(numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle", own + 0x100), false);
+        uint16_t own = driveHandle(drive, index++);
+        consider(own, onPcie(drive));
+        if (hasSecondPath(drive))
+            consider(secondPathHandle(drive, own), false);
     }
     for (const ItDevice& d : otherDevices(adapter))
         consider(d.handle, d.pcie);
