@@ -14,7 +14,19 @@
 
 namespace {
 
-constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process, but SIGKILL, SIGXFSZ
+// (ignored: a write past the file-size limit fails as a write) and the
+// faults a thread raises on itself; the real-time signals are added to them.
+constexpr int kCaught[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 // A controller call that has not returned by then (a hung driver) no longer
 // holds the end back.
 constexpr auto kLongestCall = std::chrono::seconds(10);
@@ -33,6 +45,8 @@ struct State {
 // Set before any other thread starts, read by a child after fork.
 bool signalsCaught = false;
 sigset_t startMask;
+bool fileSizeIgnored = false;
+struct sigaction startFileSize {};
 
 // Never destroyed: the waiting thread may use it while the process exits.
 State& state()
@@ -53,6 +67,9 @@ State& state()
     State& s = state();
     {
         std::unique_lock<std::mutex> hold(s.lock);
+        // Another thread ends the run already, by its own signal.
+        if (s.ending)
+            waitForTheEnd(hold);
         s.ending = true;
         s.callsDone.wait_for(hold, kLongestCall, [&s] { return s.calls == 0; });
         for (const std::string& name : s.temporaries)
@@ -89,13 +106,23 @@ void catchSignals()
 {
     if (signalsCaught)
         return;
+    if (!fileSizeIgnored) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        fileSizeIgnored = sigaction(SIGXFSZ, &ignore, &startFileSize) == 0;
+    }
     State& s = state();
     sigemptyset(&s.caught);
-    for (int signo : kCaught) {
+    auto catchUnlessIgnored = [&s](int signo) {
         struct sigaction now {};
         if (sigaction(signo, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
             sigaddset(&s.caught, signo);
-    }
+    };
+    for (int signo : kCaught)
+        catchUnlessIgnored(signo);
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo)
+        catchUnlessIgnored(signo);
     if (pthread_sigmask(SIG_BLOCK, &s.caught, &startMask) != 0)
         return;
     pthread_attr_t attributes;
@@ -115,8 +142,21 @@ void catchSignals()
 
 void restoreInChild()
 {
+    if (fileSizeIgnored)
+        sigaction(SIGXFSZ, &startFileSize, nullptr);
     if (signalsCaught)
         pthread_sigmask(SIG_SETMASK, &startMask, nullptr);
+}
+
+void endIfPipeClosed(FILE* stream)
+{
+    if (!signalsCaught || !std::ferror(stream) || !sigismember(&state().caught, SIGPIPE))
+        return;
+    // The write's SIGPIPE is held back in this thread, which the waiting
+    // thread never sees.
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1)
+        endBy(SIGPIPE);
 }
 
 LibraryCall::LibraryCall()

@@ -1,24 +1,35 @@
-// How a run ends on SIGINT, SIGTERM, SIGHUP or SIGQUIT: the temporary files
-// it has open are removed, a call into a controller library under way
-// returns first (the simulated controllers replace their state file through
-// a temporary of their own), and then the signal ends the process as it
-// would have, so that its exit status names the signal.
+// How a run ends on a signal whose default action ends the process (SIGINT,
+// SIGTERM, SIGPIPE, SIGUSR1, the real-time signals and the like, not SIGKILL
+// nor the faults a thread raises on itself): the temporary files it has open
+// are removed, a call into a controller library under way returns first (the
+// simulated controllers replace their state file through a temporary of
+// their own), and then the signal ends the process as it would have, so that
+// its exit status names the signal.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace interrupt {
 
-// Once, at the start of the program and before any other thread: the four
+// Once, at the start of the program and before any other thread: those
 // signals are blocked in this thread, and so in every thread started after
 // it, and one thread of their own waits for them, so that no signal
 // interrupts a thread at a point it cannot leave cleanly. A signal the run
-// was started with ignored stays ignored.
+// was started with ignored stays ignored. SIGXFSZ is ignored, so that a
+// write past the file-size limit fails with EFBIG as any failed write.
 void catchSignals();
 
-// In a child between fork and exec: the signal mask the program started with.
-// Async-signal-safe.
+// In a child between fork and exec: the signal mask and the SIGXFSZ action
+// the program started with. Async-signal-safe.
 void restoreInChild();
+
+// After a write to stream (standard output or standard error): when it
+// failed as its pipe's reader is gone, the run ends as by SIGPIPE. The
+// SIGPIPE of such a write stays blocked in the thread that wrote, where the
+// waiting thread cannot take it. Where SIGPIPE was ignored at the start, the
+// failed write is all, and the run goes on.
+void endIfPipeClosed(FILE* stream);
 
 // Held across one call into a controller library. The end of an interrupted
 // run waits until no call is under way; once it began, a call that would

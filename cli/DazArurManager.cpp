@@ -8,6 +8,7 @@
 #include "base/CmdObject.h"
 #include "base/CommandSettings.h"
 #include "base/FileLogger.h"
+#include "base/Interrupt.h"
 #include "cli/CpControllerMgmt.h"
 #include "cli/OsCtPrint.h"
 #include "cli/StatusBlock.h"
@@ -41,6 +42,7 @@ void printEnvelope(const char* text)
     if (isEsxcliBuild()) {
         std::fputs(text, stdout);
         std::fflush(stdout);
+        interrupt::endIfPipeClosed(stdout);
     }
 }
 

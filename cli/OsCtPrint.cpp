@@ -2,6 +2,7 @@
 
 #include "base/CommandSettings.h"
 #include "base/FileIO.h"
+#include "base/Interrupt.h"
 #include "json/OutputSink.h"
 
 bool& logFileFailed() { return OutputSink::instance().outputFileFailed; }
@@ -41,6 +42,7 @@ void OsCtPrint::printScreen(std::string_view text)
     FILE* out = screenStream();
     if (linesPerPage == 0) {
         std::fwrite(text.data(), 1, text.size(), out);
+        interrupt::endIfPipeClosed(out);
         return;
     }
     while (!text.empty()) {
@@ -51,6 +53,7 @@ void OsCtPrint::printScreen(std::string_view text)
         std::string_view line = text.substr(0, wholeLine ? end + 1 : text.size());
         text.remove_prefix(line.size());
         std::fwrite(line.data(), 1, line.size(), out);
+        interrupt::endIfPipeClosed(out);
         if (!wholeLine)
             break;
         if (++lineCount == linesPerPage) {

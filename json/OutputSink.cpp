@@ -6,6 +6,7 @@
 #include "base/Build.h"
 #include "base/CommandSettings.h"
 #include "base/FileIO.h"
+#include "base/Interrupt.h"
 #include "base/XmlEscape.h"
 
 namespace {
@@ -13,17 +14,22 @@ namespace {
 // The buffer keeps one byte of its area free, as a C text would.
 constexpr size_t kBufferText = OutputSink::kBufferSize - 1;
 
-void writeStdout(std::string_view text)
+// A reader of the output that has gone ends the run, as SIGPIPE would.
+void writeTo(FILE* stream, std::string_view text)
 {
-    if (isEsxcliBuild()) {
-        std::string escaped = escapeXml(text);
-        std::fwrite(escaped.data(), 1, escaped.size(), stdout);
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
+    std::fwrite(text.data(), 1, text.size(), stream);
+    interrupt::endIfPipeClosed(stream);
 }
 
-void writeStdoutRaw(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void writeStdout(std::string_view text)
+{
+    if (isEsxcliBuild())
+        writeTo(stdout, escapeXml(text));
+    else
+        writeTo(stdout, text);
+}
+
+void writeStdoutRaw(std::string_view text) { writeTo(stdout, text); }
 
 }  // namespace
 
@@ -98,7 +104,7 @@ void OutputSink::drainBuffer()
     if (outputToFile)
         writeToFile();
     else if (textToStandardError)
-        std::fwrite(outputBuffer.data(), 1, outputBuffer.size(), stderr);
+        writeTo(stderr, outputBuffer);
     else
         writeStdout(outputBuffer);
     outputBuffer.clear();
@@ -154,6 +160,7 @@ void OutputSink::closeJsonFrame()
         return;
     writeStdoutRaw("\n]\n}\n");
     std::fflush(stdout);
+    interrupt::endIfPipeClosed(stdout);
     jsonFrameOpen = false;
     documentsInFrame = 0;
 }

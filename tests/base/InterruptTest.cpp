@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,15 +91,40 @@ void catchAsTheProgram()
     waitForTheEnd();
 }
 
+// A write into standard output whose reader has gone, while a replaced
+// file is under way.
+[[noreturn]] void writeIntoAGonePipe(const std::string& path, bool pipeIgnored)
+{
+    signal(SIGPIPE, pipeIgnored ? SIG_IGN : SIG_DFL);
+    catchAsTheProgram();
+    FileIO* io = FileIO::getInstance();
+    FileHandle* h = io->openReplacing(path.c_str());
+    int ends[2];
+    if (!h || pipe(ends) != 0)
+        std::exit(2);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    std::fputs("lost\n", stdout);
+    std::fflush(stdout);
+    bool failed = errno == EPIPE && std::ferror(stdout);
+    interrupt::endIfPipeClosed(stdout);
+    // Reached only where SIGPIPE was ignored: the run goes on.
+    io->close(h);
+    std::exit(failed ? 0 : 3);
+}
+
 }  // namespace
 
-// Each of the four signals ends the run by itself (so the exit status names
-// it) once the temporary file beside the name is gone; the old file stays.
+// Each signal whose default action ends the process ends the run by itself
+// (so the exit status names it) once the temporary file beside the name is
+// gone; the old file stays.
 TEST_F(Interrupt, ASignalRemovesTheTemporaryAndEndsTheRun)
 {
     std::string path = dir + "/t.bin";
     std::ofstream(path) << "old";
-    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGRTMIN,
+                      SIGRTMAX}) {
         SCOPED_TRACE(signo);
         EXPECT_EXIT(endWhileReplacing(path, signo), ::testing::KilledBySignal(signo), "");
         EXPECT_EQ(names(), "t.bin ");
@@ -112,4 +138,19 @@ TEST_F(Interrupt, TheEndWaitsForACallUnderWay)
     std::string mark = dir + "/returned";
     EXPECT_EXIT(endDuringACall(mark), ::testing::KilledBySignal(SIGTERM), "");
     EXPECT_EQ(content(mark), "returned");
+}
+
+// A SIGPIPE a write raises stays with the thread that wrote; the output path
+// ends the run by it as the waiting thread would, temporary removed. Where
+// SIGPIPE was ignored at the start, the write fails with EPIPE and the run
+// goes on.
+TEST_F(Interrupt, AWriteIntoAGonePipeEndsTheRunUnlessSigpipeWasIgnored)
+{
+    std::string path = dir + "/t.bin";
+    std::ofstream(path) << "old";
+    EXPECT_EXIT(writeIntoAGonePipe(path, false), ::testing::KilledBySignal(SIGPIPE), "");
+    EXPECT_EQ(names(), "t.bin ");
+    EXPECT_EXIT(writeIntoAGonePipe(path, true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(names(), "t.bin ");
+    EXPECT_EQ(content(path), "old");
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Ends runs by SIGINT, SIGTERM, SIGHUP and SIGQUIT at random moments and
-checks what they leave behind.
+"""Ends runs by signals whose default action ends the process (SIGINT,
+SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, a real-time signal) at
+random moments and checks what they leave behind.
 
 usage: interrupted_runs.py ARCADM64 [RUNS]
 
@@ -23,7 +24,8 @@ import tempfile
 from hostile_runs import report, run_env, state_with_turns
 
 BOUND = 60
-SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]
+SIGNALS = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE, signal.SIGALRM,
+           signal.SIGUSR1, signal.SIGRTMIN]
 # Each with a moment to signal it by, within its usual length.
 COMMANDS = [(["/c0/vall", "show", "all"], 0.05), (["/c1", "get", "flash", "file=t.bin"], 0.15)]
 

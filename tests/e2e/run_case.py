@@ -11,7 +11,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                the one before left; step N's output is compared with
                PREFIX.thenN.out, its standard error with PREFIX.thenN.err
                where that file exists (a case with then lines has one args line)
-  exit.N:      the expected exit code of step N (default 0)
+  exit.N:      the expected exit code of step N (default 0); a run ended by
+               a signal counts as 128 + its number, as in the shell
   input:       NAME: a file put into the working directory before the first
                step (one line per file): inputs/NAME copied, or, for a NAME
                ending in .py, that script run there with the build folder as
@@ -46,7 +47,11 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   tz:          the time zones to run in, blank-separated, each against the
                same expected files (default UTC)
   filesize:    N: every step runs with a file-size limit of N bytes (the
-               shell's ulimit -f) and SIGXFSZ ignored, so a write past it fails
+               shell's ulimit -f), with SIGXFSZ as a shell leaves it
+  closed:      descriptor numbers (0 1 2) the args line runs with closed, as
+               the shell's <&- >&- 2>&- leave them; closed.N: those of step N
+  stdout:      gone: the args line writes its standard output into a pipe
+               whose reader has gone (its output is then nothing)
   kinds:       NAME=KIND words: what each name in the working directory is
                after the last step (file, dir, fifo, sock, char, block, link,
                none), not following a link
@@ -60,7 +65,7 @@ A case is a file `cases/NAME.case` of `key: value` lines:
   same:        A=B words: files A and B the run leaves hold the same bytes
                (an uploaded image and the one it should be); A@N=B: A holds
                B's bytes from byte N on (a whole flash and an image in it)
-  interrupt:   signal names (INT TERM HUP QUIT): the args line is run once for
+  interrupt:   signal names (INT TERM PIPE USR1 ...): the args line is run once for
                each, from a fresh copy of the fixture, and sent that signal as
                soon as a name matching interrupt-at exists in the working
                directory; its exit code must then be 128 + the signal's number
@@ -267,11 +272,18 @@ def give_to_other_user(work):
             os.lchown(os.path.join(root, fname), OTHER_USER, OTHER_USER)
 
 
-def limited(size):
-    """A preexec function giving the step a file-size limit of size bytes."""
+def preparing(size, closed):
+    """A preexec function giving the step a file-size limit of size bytes
+    (None: none) and closing the standard descriptors in closed; None when
+    there is nothing to do."""
+    if size is None and not closed:
+        return None
+
     def apply():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+        if size is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+        for fd in closed:
+            os.close(fd)
     return apply
 
 
@@ -295,6 +307,25 @@ def run_interrupted(command, work, env, stdin, signo, pattern, as_user):
     out, err = proc.communicate(stdin, timeout=60)
     code = proc.returncode
     return (128 - code if code < 0 else code), out, err, seen
+
+
+def run_step(command, work, env, stdin, prepare, gone, bound, as_user):
+    """Runs the command, killed should it not end within bound seconds;
+    (exit code or None, stdout, stderr). Where gone, its standard output is a
+    pipe nobody reads any more."""
+    reader, writer = os.pipe() if gone else (None, None)
+    if gone:
+        os.close(reader)
+    try:
+        proc = subprocess.run(command, cwd=work, env=env, input=stdin, stdout=writer if gone else subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=bound, preexec_fn=prepare, **as_user)
+    except subprocess.TimeoutExpired as e:
+        return None, e.stdout or b"", e.stderr or b""
+    finally:
+        if gone:
+            os.close(writer)
+    code = proc.returncode
+    return (128 - code if code < 0 else code), proc.stdout or b"", proc.stderr
 
 
 def check_none_left(case, work, label, failures):
@@ -386,6 +417,8 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                 (f" '{line}'" if chained or len(case.get("lines", [])) > 1 else "") + \
                 (f" TZ={zone}" if zone != "UTC" else "") + (f" SIG{interrupt}" if interrupt else "")
             expected_exit = int(case.get(f"exit.{step}" if step else "exit", "0"))
+            # Standard output closed or into a pipe nobody reads: nothing to parse.
+            discarded = False
             if interrupt and step == 0:
                 signo = getattr(signal, "SIG" + interrupt)
                 code, out, err, seen = run_interrupted([binary] + words, work, env, stdin, signo,
@@ -394,17 +427,22 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                     failures.append(f"{label}: the run ended before {case.get('interrupt-at')} showed")
                 expected_exit = 128 + signo
             else:
-                limit = {"preexec_fn": limited(int(case["filesize"]))} if "filesize" in case else {}
-                proc = subprocess.run([binary] + words, cwd=work, env=env, input=stdin, capture_output=True,
-                                      timeout=60, **limit, **as_user)
-                code, out, err = proc.returncode, proc.stdout, proc.stderr
+                closed = [int(fd) for fd in case.get(f"closed.{step}" if step else "closed", "").split()]
+                size = int(case["filesize"]) if "filesize" in case else None
+                bound = 60
+                gone = step == 0 and case.get("stdout") == "gone"
+                code, out, err = run_step([binary] + words, work, env, stdin, preparing(size, closed), gone,
+                                          bound, as_user)
+                if code is None:
+                    failures.append(f"{label}: still running {bound:g} seconds after it started")
+                discarded = gone or 1 in closed
             out = out.decode("utf-8", "replace")
             err = err.decode("utf-8", "replace")
             printed += [("standard output", out), ("standard error", err)]
             if code != expected_exit:
                 failures.append(f"{label}: exit code {code}, expected {expected_exit}\n"
                                 f"stdout:\n{out}\nstderr:\n{err}")
-            if asks_for_json(words) and case.get("text-output") != "yes":
+            if asks_for_json(words) and case.get("text-output") != "yes" and not discarded:
                 check_json(out, build, failures)
             prefix = prefix_of(cases, name, build, json_run, step)
             compare(prefix + ".out", masked(out), label, failures)
@@ -449,8 +487,12 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                 if f.read() != started:
                     failures.append(f"{label}: the state file changed, expected it unchanged")
         elif "state" in case:
-            with open(state, encoding="utf-8") as f:
-                actual_state = json.load(f)
+            try:
+                with open(state, encoding="utf-8") as f:
+                    actual_state = json.load(f)
+            except ValueError as e:
+                failures.append(f"{label}: the state file does not parse: {e}")
+                return errors
             with open(base + ".state.json", encoding="utf-8") as f:
                 expected_state = json.load(f)
             if not contains(actual_state, expected_state):

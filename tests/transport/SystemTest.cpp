@@ -1,12 +1,16 @@
 // The operating-system services that do not need the controller library.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <syslog.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/CommandSettings.h"
+#include "base/Interrupt.h"
 #include "transport/SystemVmware.h"
 
 namespace {
@@ -101,6 +105,39 @@ TEST(System, HostProgramRunsWithoutShell)
     EXPECT_EQ(system->runHostProgram({"/nonexistent/vim-cmd", "x"}, 100, &out), -1);
     EXPECT_EQ(system->runHostProgram({"echo", "relative"}, 100, &out), -1);
     ASSERT_EQ(system->runHostProgram({"/bin/false"}, 100, &out), 1);
+}
+
+// In a child: the program's signals caught, then a host program that prints
+// its own signal masks. Exits 0 when it started with none blocked and
+// SIGXFSZ at its default action, as the program itself was started.
+[[noreturn]] void hostProgramSignals()
+{
+    signal(SIGXFSZ, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    interrupt::catchSignals();
+    struct sigaction inRun {};
+    sigaction(SIGXFSZ, nullptr, &inRun);
+    std::string status;
+    if (inRun.sa_handler != SIG_IGN ||
+        SystemVmware::getInstance()->runHostProgram({"/bin/cat", "/proc/self/status"}, 1 << 16, &status) != 0)
+        std::_Exit(2);
+    auto mask = [&status](const char* name) {
+        size_t at = status.find(name);
+        return at == std::string::npos ? ~0ull
+                                       : std::stoull(status.substr(at + std::strlen(name)), nullptr, 16);
+    };
+    unsigned long long blocked = mask("SigBlk:"), ignored = mask("SigIgn:");
+    std::fprintf(stderr, "blocked %llx ignored %llx\n", blocked, ignored);
+    std::_Exit(blocked == 0 && !(ignored & (1ull << (SIGXFSZ - 1))) ? 0 : 1);
+}
+
+// A host program gets the signals as the program was started with them,
+// though the run blocks the signals that end it and ignores SIGXFSZ.
+TEST(System, HostProgramStartsWithTheSignalsOfTheStart)
+{
+    EXPECT_EXIT(hostProgramSignals(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(System, HostFileReadsAtMostTheLimit)
