@@ -99,6 +99,17 @@ bool followLinks(const std::string& file, std::string* target, std::string* erro
     return false;
 }
 
+// The refusal of a state file that is no regular file, naming what it is.
+std::string notRegular(const std::string& file, mode_t mode)
+{
+    const char* kind = S_ISDIR(mode)                    ? "a directory"
+                       : S_ISFIFO(mode)                 ? "a FIFO"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                                        : "something else";
+    return "the state file " + file + " is " + kind + ", not a regular file";
+}
+
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 bool processIsGone(const std::string& digits)
@@ -218,7 +229,15 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
 {
     stale = true;
     std::string text;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO, a socket, a device or a directory is refused before anything
+    // waits on it: opening a FIFO does not wait with O_NONBLOCK, and a
+    // socket cannot be opened at all.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        *error = notRegular(path, named.st_mode);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (!mayMakeDefault || !implicit || errno != ENOENT || !readWhole(defaultTopologyPath(), &text)) {
             *error = "cannot read the state file " + path;
@@ -226,10 +245,12 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
         }
         dirty = true;
     } else {
-        // Taken before reading, so a change while reading shows next time.
+        // Taken before reading, so a change while reading shows next time;
+        // a node put at the name since the look above is refused too.
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !readAll(fd, &text)) {
-            *error = "cannot read the state file " + path;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd, &text)) {
+            *error = st.st_mode && !S_ISREG(st.st_mode) ? notRegular(path, st.st_mode)
+                                                        : "cannot read the state file " + path;
             ::close(fd);
             return false;
         }
@@ -290,17 +311,23 @@ bool StateFile::writeAtomically(const std::string& text, std::string* error)
         *error = systemError("cannot create " + temporary);
         return false;
     }
+    // The state file keeps its permission bits; a new one has the mode above.
+    bool ok = seenFd < 0 || ::fchmod(fd, seen.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
+    // What is kept after the save can only read the file.
+    int kept = ok ? ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    ok = ::close(fd) == 0 && ok && kept >= 0;
     struct stat st {};
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0 || ::fstat(fd, &st) != 0) {
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0 || ::fstat(kept, &st) != 0) {
         *error = systemError("cannot write " + path);
-        ::close(fd);
+        if (kept >= 0)
+            ::close(kept);
         ::unlink(temporary.c_str());
         return false;
     }
     // The renamed file is what this process saw last (its change time moved
     // with the rename).
-    keepSeen(fd);
+    keepSeen(kept);
     seen = st;
     int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {

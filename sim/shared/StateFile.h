@@ -29,7 +29,8 @@ public:
     // processes that died while writing, and reads the state. The path is
     // ARCADM_SIM_STATE, else ./arcadm-sim.json made from the bundled default
     // topology; a symbolic link is followed to its target. On success the
-    // lock is held until release(); false with a reason on failure.
+    // lock is held until release(); false with a reason on failure, at once
+    // for a state file that is no regular file.
     bool open(std::string* error);
     bool isOpen() const { return lockFd >= 0; }
 
@@ -45,7 +46,8 @@ public:
     const std::string& location() const { return path; }
 
     void markDirty() { dirty = true; }
-    // Writes a temporary file, syncs it and renames it over the state file.
+    // Writes a temporary file of the state file's permission bits, syncs it
+    // and renames it over the state file.
     bool saveIfDirty(std::string* error);
     // Ends the session and releases the lock; unsaved changes are dropped.
     void close();
@@ -66,8 +68,9 @@ private:
     bool implicit = false;
     int lockFd = -1;
     bool locked = false;
-    // The file last read or written, kept open so that its inode cannot be
-    // reused by a later file while this process compares against it.
+    // The file last read or written, kept open for reading only so that its
+    // inode cannot be reused by a later file while this process compares
+    // against it.
     int seenFd = -1;
     struct stat seen {};
     bool stale = false;

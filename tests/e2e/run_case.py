@@ -52,9 +52,12 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                the shell's <&- >&- 2>&- leave them; closed.N: those of step N
   stdout:      gone: the args line writes its standard output into a pipe
                whose reader has gone (its output is then nothing)
+  within:      N: every step must end within N seconds
   kinds:       NAME=KIND words: what each name in the working directory is
                after the last step (file, dir, fifo, sock, char, block, link,
                none), not following a link
+  modes:       NAME=OCTAL words: the permission bits of each name after the
+               last step
   needs:       blank-separated words; mknod: the case is skipped (exit 77)
                where device nodes cannot be made; other-user: every step
                runs as another user (uid and gid 65534), who is given the
@@ -350,6 +353,18 @@ def check_kinds(case, work, label, failures):
             failures.append(f"{label}: {name} is not a {kind} after the run")
 
 
+def check_modes(case, work, label, failures):
+    for word in case.get("modes", "").split():
+        name, _, mode = word.partition("=")
+        try:
+            bits = stat.S_IMODE(os.lstat(os.path.join(work, name)).st_mode)
+        except FileNotFoundError:
+            failures.append(f"{label}: the run left no {name}")
+            continue
+        if bits != int(mode, 8):
+            failures.append(f"{label}: {name} has mode {bits:o}, expected {mode}")
+
+
 def check_same(case, work, label, failures):
     """Binary files the run left, compared with each other: A=B the same
     bytes, A@N=B B's bytes at byte N of A."""
@@ -403,8 +418,11 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
         if "other-user" in needs(case):
             give_to_other_user(work)
             as_user = {"user": OTHER_USER, "group": OTHER_USER, "extra_groups": []}
-        with open(state, "rb") as f:
-            started = f.read()
+        # A state file a case made into a FIFO would hold the runner.
+        started = None
+        if os.path.isfile(state):
+            with open(state, "rb") as f:
+                started = f.read()
         env = dict(os.environ)
         env.update({"ARCADM_SLEEP_SCALE": "0", "ARCADM_SIM_STATE": state, "ARCADM_SIM_TRACE": trace,
                     "TZ": zone, "LC_ALL": "C"})
@@ -429,7 +447,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
             else:
                 closed = [int(fd) for fd in case.get(f"closed.{step}" if step else "closed", "").split()]
                 size = int(case["filesize"]) if "filesize" in case else None
-                bound = 60
+                bound = float(case.get("within", "60"))
                 gone = step == 0 and case.get("stdout") == "gone"
                 code, out, err = run_step([binary] + words, work, env, stdin, preparing(size, closed), gone,
                                           bound, as_user)
@@ -468,6 +486,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                         if text.encode() in f.read():
                             failures.append(f"{label}: '{text}' found in {fname}")
         check_kinds(case, work, label, failures)
+        check_modes(case, work, label, failures)
         check_same(case, work, label, failures)
         check_none_left(case, work, label, failures)
         if json_run:

@@ -1,8 +1,16 @@
 // Hostile state files: each fails the simulator's initialisation with a
 // reason naming what is wrong, and neither crashes the process nor lets a
 // value through cut to its field.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -126,6 +134,76 @@ TEST(HostileStateForms, ItControllerValueBeyondItsFieldLeavesNoAdapters)
     EXPECT_EQ(handle, -1);
     EXPECT_NE(reported.find("IT controller simulator: the state file"), std::string::npos) << reported;
     EXPECT_NE(reported.find("\"slot\" holds 70000"), std::string::npos) << reported;
+}
+
+// A name of the state file that holds no regular file is refused at once,
+// naming what it is: nothing waits on a FIFO nobody writes into, nor reads a
+// device.
+TEST(HostileStateForms, ANodeByTheStateFilesNameIsRefusedAtOnce)
+{
+    struct Node {
+        const char* kind;
+        bool (*make)(const char* path);
+    };
+    const Node nodes[] = {
+        {"a FIFO", [](const char* path) { return mkfifo(path, 0600) == 0; }},
+        {"a directory", [](const char* path) { return mkdir(path, 0700) == 0; }},
+        {"a socket",
+         [](const char* path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
+             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             if (fd >= 0)
+                 ::close(fd);
+             return bound;
+         }},
+        // Where nodes may be made: one of the null device's numbers.
+        {"a device", [](const char* path) { return mknod(path, S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+    };
+    for (const Node& node : nodes) {
+        SCOPED_TRACE(node.kind);
+        StateDir dir;
+        if (!node.make(dir.statePath.c_str()))
+            continue;
+        HostlinkLibrary lib;
+        testing::internal::CaptureStderr();
+        uint32_t status = lib.init();
+        std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0x8003u);
+        EXPECT_EQ(reported, "hostlink simulator: the state file " + dir.statePath + " is " + node.kind +
+                                ", not a regular file\n");
+        EXPECT_EQ(lib.close(), 0u);
+    }
+}
+
+// After a save the simulator keeps the state file open for reading only, so
+// that no descriptor that could write the file outlives the save.
+TEST(HostileStateForms, ASaveKeepsTheStateFileOpenForReadingOnly)
+{
+    StateDir dir;
+    json state = defaultTopology();
+    // Taken by the controller list: the count goes down, so the state is saved.
+    state["faults"] = json::array({{{"request", "ctrlList"}, {"status", "0x02"}, {"count", 1}}});
+    dir.write(state);
+    HostlinkLibrary lib;
+    ASSERT_EQ(lib.init(), 0u);
+    lib.send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST);
+    ASSERT_EQ(dir.read()["faults"][0]["count"], 0);
+    struct stat file {};
+    ASSERT_EQ(stat(dir.statePath.c_str(), &file), 0);
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::stoi(entry.path().filename().string());
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || st.st_dev != file.st_dev || st.st_ino != file.st_ino)
+            continue;
+        ++kept;
+        EXPECT_EQ(fcntl(fd, F_GETFL) & O_ACCMODE, O_RDONLY) << "descriptor " << fd;
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(lib.close(), 0u);
 }
 
 }  // namespace
