@@ -186,6 +186,11 @@ struct PdAddress {
     uint8_t reserved6[2];
     uint64_t sasAddress[2];
 };
+// Two drives: a copyback's target, then its source.
+struct PdPair {
+    ZR_EVT_PD_ADDRESS pd;
+    ZR_EVT_PD_ADDRESS source;
+};
 struct PdPathInfo {
     uint8_t reserved0[4];
     uint32_t redundantPath;
@@ -252,6 +257,7 @@ struct ZR_EVT_RECORD {
         zr_evt_args::PortPhy portPhy;
         zr_evt_args::PdMissing pdMissing;
         zr_evt_args::PdAddress pdAddress;
+        zr_evt_args::PdPair pdPair;
         zr_evt_args::PdPathInfo pdPathInfo;
         zr_evt_args::PdMediaErrors pdMediaErrors;
     } args;
@@ -316,6 +322,7 @@ static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.enclDeviceId) == 34);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.enclIndex) == 36);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.slotNumber) == 37);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdAddress.sasAddress) == 40);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdPair.source) == 36);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdPathInfo.redundantPath) == 36);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.enclId) == 34);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.vendor) == 36);
@@ -358,6 +365,7 @@ constexpr uint8_t ZR_EVT_ARGS_PD_LBA_LBA = 26;
 constexpr uint8_t ZR_EVT_ARGS_PORT_PHY = 27;
 constexpr uint8_t ZR_EVT_ARGS_PD_MISSING = 28;
 constexpr uint8_t ZR_EVT_ARGS_PD_ADDRESS = 29;
+constexpr uint8_t ZR_EVT_ARGS_PD_PAIR = 32;
 constexpr uint8_t ZR_EVT_ARGS_PD_PATHINFO = 34;
 constexpr uint8_t ZR_EVT_ARGS_PD_MEDIA_ERRORS = 51;
 

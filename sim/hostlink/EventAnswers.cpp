@@ -139,6 +139,10 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
         putField(a, 4, numberAt<uint32_t>(f, "previous"), 4);
         putField(a, 8, numberAt<uint32_t>(f, "new"), 4);
         break;
+    case ZR_EVT_ARGS_PD_PAIR:
+        putPd(a, 0, pd);
+        putPd(a, 4, f.value("source", json::object()));
+        break;
     case ZR_EVT_ARGS_STR:
         copyText(reinterpret_cast<char*>(a), 96, textAt(f, "text"));
         break;

@@ -18,11 +18,16 @@ namespace {
 
 // The firmware's event codes.
 constexpr uint32_t kVdStateChange = 81;
+constexpr uint32_t kInserted = 91;
 constexpr uint32_t kRebuildComplete = 100;
+constexpr uint32_t kRebuildFailed = 101;
 constexpr uint32_t kRebuildStarted = 105;
 constexpr uint32_t kRebuildAutoStarted = 106;
 constexpr uint32_t kPdStateChange = 114;
 constexpr uint32_t kPdStateChangeByUser = 115;
+constexpr uint32_t kRemoved = 112;
+constexpr uint32_t kCopybackAborted = 277;
+constexpr uint32_t kCopybackAbortedByUser = 293;
 
 struct StateText {
     uint16_t code;
@@ -100,6 +105,17 @@ void append(json& controller, json event)
     entryList(controller, "events").push_back(std::move(event));
 }
 
+// An event of one drive, of argument type 10.
+void logPdEvent(json& controller, const json& drive, uint32_t code, const char* eventClass, const char* what)
+{
+    append(controller, {{"code", code},
+                        {"locale", "pd"},
+                        {"class", eventClass},
+                        {"argType", ZR_EVT_ARGS_PD},
+                        {"fields", {{"pd", pdFields(controller, drive)}}},
+                        {"description", what + pdText(drive)}});
+}
+
 }  // namespace
 
 void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t to, bool byUser)
@@ -118,19 +134,49 @@ void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t 
 
 void logRebuild(json& controller, const json& drive, RebuildEvent event)
 {
-    uint32_t code = event == RebuildEvent::AutoStarted ? kRebuildAutoStarted
-                    : event == RebuildEvent::Started   ? kRebuildStarted
-                                                       : kRebuildComplete;
-    const char* what = event == RebuildEvent::AutoStarted ? "Rebuild automatically started on "
-                       : event == RebuildEvent::Started   ? "Rebuild started on "
-                                                          : "Rebuild complete on ";
-    append(controller, {{"code", code},
-                        {"locale", "pd"},
-                        {"class", "info"},
-                        {"argType", ZR_EVT_ARGS_PD},
-                        {"fields", {{"pd", pdFields(controller, drive)}}},
-                        {"description", what + pdText(drive)}});
+    switch (event) {
+    case RebuildEvent::AutoStarted:
+        return logPdEvent(controller, drive, kRebuildAutoStarted, "info",
+                          "Rebuild automatically started on ");
+    case RebuildEvent::Started:
+        return logPdEvent(controller, drive, kRebuildStarted, "info", "Rebuild started on ");
+    case RebuildEvent::Complete:
+        return logPdEvent(controller, drive, kRebuildComplete, "info", "Rebuild complete on ");
+    case RebuildEvent::Failed:
+        append(controller,
+               {{"code", kRebuildFailed},
+                {"locale", "pd"},
+                {"class", "critical"},
+                {"argType", ZR_EVT_ARGS_PD},
+                {"fields", {{"pd", pdFields(controller, drive)}}},
+                {"description", "Rebuild failed on " + pdText(drive) + " due to source drive error"}});
+        return;
+    }
 }
+
+void logCopybackAborted(json& controller, const json& target, const json& source, bool byUser)
+{
+    append(controller,
+           {{"code", byUser ? kCopybackAbortedByUser : kCopybackAborted},
+            {"locale", "pd"},
+            {"class", "info"},
+            {"argType", ZR_EVT_ARGS_PD_PAIR},
+            {"fields", {{"pd", pdFields(controller, target)}, {"source", pdFields(controller, source)}}},
+            {"description", std::string(byUser ? "Copyback aborted by user on " : "CopyBack aborted on ") +
+                                pdText(target) + " and src is " + pdText(source)}});
+}
+
+void logInserted(json& controller, const json& drive)
+{
+    logPdEvent(controller, drive, kInserted, "info", "Inserted: ");
+}
+
+void logRemoved(json& controller, const json& drive)
+{
+    logPdEvent(controller, drive, kRemoved, "warning", "Removed: ");
+}
+
+json absentDrive(uint64_t deviceId) { return {{"deviceId", deviceId}, {"slot", 0xFF}}; }
 
 VdStates vdStates(const json& controller)
 {
@@ -140,8 +186,9 @@ VdStates vdStates(const json& controller)
     return states;
 }
 
-void logVdStateChanges(json& controller, const VdStates& before)
+bool logVdStateChanges(json& controller, const VdStates& before)
 {
+    bool any = false;
     for (const auto& [targetId, now] : vdStates(controller)) {
         auto was = before.find(targetId);
         if (was == before.end() || was->second == now)
@@ -154,7 +201,9 @@ void logVdStateChanges(json& controller, const VdStates& before)
                             {"description", "State change on " + vdText(targetId) + " from " +
                                                 stateText(vdStateText(was->second), was->second) + " to " +
                                                 stateText(vdStateText(now), now)}});
+        any = true;
     }
+    return any;
 }
 
 }  // namespace sim

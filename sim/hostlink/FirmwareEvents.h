@@ -17,17 +17,26 @@ using nlohmann::json;
 // A drive's state went from one firmware state code to another; byUser for
 // a change a request asked for.
 void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t to, bool byUser = false);
-// "Rebuild automatically started", "Rebuild started" and "Rebuild complete"
-// on a drive.
-enum class RebuildEvent { AutoStarted, Started, Complete };
+// "Rebuild automatically started", "Rebuild started", "Rebuild complete"
+// and "Rebuild failed ... due to source drive error" on a drive.
+enum class RebuildEvent { AutoStarted, Started, Complete, Failed };
 void logRebuild(json& controller, const json& drive, RebuildEvent event);
+// A copyback onto the target stopped before its end: by the user's abort
+// (293) or by the firmware (277).
+void logCopybackAborted(json& controller, const json& target, const json& source, bool byUser);
+// A drive came ("Inserted", 91) or went ("Removed", 112).
+void logInserted(json& controller, const json& drive);
+void logRemoved(json& controller, const json& drive);
+// A drive the controller no longer has, as the events name it: by its
+// device id, in no enclosure and slot the controller knows.
+json absentDrive(uint64_t deviceId);
 
 // The state code of each virtual drive (0 offline ... 3 optimal), by target
 // id, to log what a change did to them.
 using VdStates = std::map<uint64_t, uint8_t>;
 VdStates vdStates(const json& controller);
 // One state-change event for each virtual drive whose state is not the one
-// it had.
-void logVdStateChanges(json& controller, const VdStates& before);
+// it had; true when there was any.
+bool logVdStateChanges(json& controller, const VdStates& before);
 
 }  // namespace sim
