@@ -18,7 +18,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
-#include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -149,11 +149,11 @@ uint32_t applyBehaviour(json& controller, uint16_t behaviour)
         return ZR_STATUS_OK;
     if (behaviour == kBehaviourRaid0)
         return configureRaid0(controller, drives);
-    if (behaviour == kBehaviourJbod)
-        for (json* drive : drives) {
-            (*drive)["state"] = "JBOD";
-            logDriveState(controller, *drive, driveStateCode("UGood"), driveStateCode("JBOD"));
-        }
+    if (behaviour == kBehaviourJbod) {
+        StateChanges changes(controller);
+        for (json* drive : drives)
+            changes.setDrive(*drive, "JBOD");
+    }
     return ZR_STATUS_OK;
 }
 

@@ -9,9 +9,11 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
+#include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SpareRebuild.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -67,65 +69,37 @@ void endDriveOperation(json& drive)
     drive.erase("paused");
 }
 
-// The virtual drives on an array that holds the drive take their state from
-// their members again.
-void deriveVdStates(json& controller, uint64_t deviceId)
+void finishRebuild(StateChanges& changes, json& drive)
 {
-    std::vector<uint64_t> refs;
-    for (const json& array : listAt(controller, "arrays"))
-        for (const json& member : listAt(array, "drives")) {
-            uint64_t id = 0;
-            if (toNumber(member, &id) && id == deviceId)
-                refs.push_back(numberAt(array, "ref", ~uint64_t{0}));
-        }
-    if (!controller.contains("virtualDrives"))
-        return;
-    for (json& vd : controller["virtualDrives"]) {
-        std::string state = textAt(vd, "state");
-        if (state != "Dgrd" && state != "Pdgd")
-            continue;
-        for (const json& ref : listAt(vd, "arrays")) {
-            uint64_t r = 0;
-            if (toNumber(ref, &r) && std::find(refs.begin(), refs.end(), r) != refs.end()) {
-                vd.erase("state");
-                break;
-            }
-        }
-    }
-}
-
-void finishRebuild(json& controller, json& drive)
-{
-    VdStates before = vdStates(controller);
-    drive["state"] = "Onln";
+    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
     drive.erase("stateBeforeRebuild");
     endDriveOperation(drive);
-    deriveVdStates(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE));
-    logRebuild(controller, drive, RebuildEvent::Complete);
-    logDriveState(controller, drive, driveStateCode("Rbld"), driveStateCode("Onln"));
-    logVdStateChanges(controller, before);
+    changes.deriveVdStates(id);
+    logRebuild(changes.controller, drive, RebuildEvent::Complete);
+    changes.setDrive(drive, "Onln");
 }
 
 // The target takes the source's row in its array; the source is free.
-void finishCopyback(json& controller, json& target)
+void finishCopyback(StateChanges& changes, json& target)
 {
+    json& controller = changes.controller;
     uint64_t targetId = numberAt(target, "deviceId", ZR_DEVICE_ID_NONE);
     uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
-    if (controller.contains("arrays"))
-        for (json& array : controller["arrays"])
-            if (array.contains("drives") && array["drives"].is_array())
-                for (json& member : array["drives"]) {
-                    uint64_t id = 0;
-                    if (toNumber(member, &id) && id == sourceId)
-                        member = targetId;
-                }
-    if (json* source = findDrive(controller, sourceId))
-        (*source)["state"] = "UGood";
+    for (json& array : controller["arrays"])
+        if (array.contains("drives") && array["drives"].is_array())
+            for (json& member : array["drives"]) {
+                uint64_t id = 0;
+                if (toNumber(member, &id) && id == sourceId)
+                    member = targetId;
+            }
+    changes.rowsChanged();
     dropSpare(controller, targetId);
-    target["state"] = "Onln";
     target.erase("copyBackSource");
     target.erase("stateBeforeCopyback");
     endDriveOperation(target);
+    changes.setDrive(target, "Onln");
+    if (json* source = findDrive(controller, sourceId))
+        changes.setDrive(*source, "UGood");
 }
 
 // Clear, erase and sanitize leave nothing of what the drive held.
@@ -136,14 +110,15 @@ void finishWipe(json& drive, const char* flag)
     endDriveOperation(drive);
 }
 
-void finishSanitize(json& drive)
+void finishSanitize(StateChanges& changes, json& drive)
 {
-    drive["state"] = textAt(drive, "stateBeforeSanitize", "UGood");
+    std::string before = textAt(drive, "stateBeforeSanitize", "UGood");
     drive.erase("stateBeforeSanitize");
     finishWipe(drive, "sanitizing");
+    changes.setDrive(drive, before);
 }
 
-void advanceDrive(json& controller, json& drive, bool* changed)
+void advanceDrive(StateChanges& changes, json& drive, bool* changed)
 {
     if (!drive.contains("progress") || isTrue(drive, "paused"))
         return;
@@ -153,13 +128,15 @@ void advanceDrive(json& controller, json& drive, bool* changed)
     if (!running || !step(drive["progress"], changed))
         return;
     if (state == "Rbld")
-        finishRebuild(controller, drive);
+        finishRebuild(changes, drive);
     else if (state == "Cpybck")
-        finishCopyback(controller, drive);
+        finishCopyback(changes, drive);
     else if (state == "Sntze")
-        finishSanitize(drive);
+        finishSanitize(changes, drive);
     else
         finishWipe(drive, isTrue(drive, "clearing") ? "clearing" : "erasing");
+    // Each end with what it did to the virtual drives.
+    changes.settle();
 }
 
 // ---- Virtual drives: "progress" {name: entry, "paused": [names]}.
@@ -192,8 +169,9 @@ uint64_t spannedLevel(uint64_t level, size_t spans)
 // added or removed (removed ones unconfigured) over the same blocks of each
 // drive, or, growing, each span larger by its percentage of the space after
 // it.
-void finishRecon(json& controller, json& vd)
+void finishRecon(StateChanges& changes, json& vd)
 {
+    json& controller = changes.controller;
     // A reconstruction a fixture wrote without its layout just ends.
     if (!vd.contains("reconTarget"))
         return;
@@ -214,12 +192,17 @@ void finishRecon(json& controller, json& vd)
         bool joined = target.contains("rows");
         for (const json& id : listAt(target, "drives")) {
             auto at = std::find(members.begin(), members.end(), id);
-            if (kind == 1 && !joined && at == members.end())
+            if (kind == 1 && !joined && at == members.end()) {
                 members.push_back(id);
+                changes.rowsChanged();
+                if (json* drive = findDrive(controller, id.get<uint64_t>()))
+                    changes.setDrive(*drive, "Onln");
+            }
             if (kind == 2 && at != members.end()) {
                 members.erase(at);
+                changes.rowsChanged();
                 if (json* drive = findDrive(controller, id.get<uint64_t>()))
-                    (*drive)["state"] = "UGood";
+                    changes.setDrive(*drive, "UGood");
             }
         }
         // The rest of the drives stays free space.
@@ -241,10 +224,10 @@ void finishRecon(json& controller, json& vd)
 }
 
 // What the end of each operation leaves.
-bool finishVdOperation(json& controller, json& vd, const std::string& name)
+bool finishVdOperation(StateChanges& changes, json& vd, const std::string& name)
 {
     if (name == "recon") {
-        finishRecon(controller, vd);
+        finishRecon(changes, vd);
         return true;
     }
     if (name == "cc" || name == "bgi") {
@@ -260,7 +243,7 @@ bool finishVdOperation(json& controller, json& vd, const std::string& name)
     return true;
 }
 
-void advanceVd(json& controller, json& vd, bool* changed)
+void advanceVd(StateChanges& changes, json& vd, bool* changed)
 {
     if (!vd.contains("progress") || !vd["progress"].is_object())
         return;
@@ -273,7 +256,7 @@ void advanceVd(json& controller, json& vd, bool* changed)
             done.push_back(it.key());
     }
     for (const std::string& name : done)
-        if (finishVdOperation(controller, vd, name))
+        if (finishVdOperation(changes, vd, name))
             progress.erase(name);
     if (progress.empty())
         vd.erase("progress");
@@ -409,16 +392,19 @@ bool advanceOperations(json& state)
 {
     bool changed = false;
     for (json* controller : controllersOfKind(state, kKindMfi)) {
+        StateChanges changes(*controller);
         if (controller->contains("drives") && (*controller)["drives"].is_array())
             for (json& drive : (*controller)["drives"])
-                advanceDrive(*controller, drive, &changed);
+                advanceDrive(changes, drive, &changed);
         if (controller->contains("virtualDrives") && (*controller)["virtualDrives"].is_array())
             for (json& vd : (*controller)["virtualDrives"])
-                advanceVd(*controller, vd, &changed);
+                advanceVd(changes, vd, &changed);
         advancePatrolRead(*controller, &changed);
         advanceLearn(*controller, &changed);
         // A drive fails on its own: the firmware finds it when it starts.
-        if (rebuildFailedMembers(*controller))
+        rebuildFailedMembers(changes);
+        changes.settle();
+        if (changes.changed())
             changed = true;
     }
     return changed;

@@ -12,6 +12,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
@@ -362,6 +363,7 @@ uint8_t ConfigAdd::topologyLevel(const ZR_LD_PARAMETERS& p) const
 
 void ConfigAdd::apply()
 {
+    StateChanges changes(controller);
     // The virtual drives already on a repeated array keep their places
     // whatever is added, deleted or moved around them later.
     for (json& vd : entryList(controller, "virtualDrives")) {
@@ -381,7 +383,7 @@ void ConfigAdd::apply()
         json members = json::array();
         for (const Member& member : array.drives) {
             members.push_back(member.deviceId);
-            (*findDrive(controller, member.deviceId))["state"] = "Onln";
+            changes.setDrive(*findDrive(controller, member.deviceId), "Onln");
         }
         arrayList.push_back({{"ref", array.ref}, {"drives", members}, {"sizeBlocks", array.size}});
     }
@@ -443,7 +445,7 @@ void ConfigAdd::apply()
         entry["revertible"] = (spare.spareType & kSpareRevertible) != 0;
         entry["enclAffinity"] = (spare.spareType & kSpareEnclAffinity) != 0;
         spareList.push_back(entry);
-        (*findDrive(controller, spare.deviceId))["state"] = "HotSpare";
+        changes.setDrive(*findDrive(controller, spare.deviceId), "HotSpare");
     }
 }
 

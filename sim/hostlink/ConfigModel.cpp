@@ -423,6 +423,19 @@ uint8_t vdStateCode(const json& controller, const json& vd)
     return std::min(given, derived);
 }
 
+bool rebuildable(const json& controller, uint64_t arrayRef)
+{
+    for (const json& vd : listAt(controller, "virtualDrives")) {
+        bool on = false;
+        for (const json& r : listAt(vd, "arrays"))
+            if (uint64_t n = 0; toNumber(r, &n) && n == arrayRef)
+                on = true;
+        if (on && raidLevel(vd) != 0 && vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE)
+            return true;
+    }
+    return false;
+}
+
 uint64_t vdSizeBlocks(const json& controller, const json& vd)
 {
     uint64_t size = 0;

@@ -77,6 +77,9 @@ uint64_t expansionBlocks(const json& controller, const json& vd, const SpanPlace
 void pinSpans(json& vd, const std::vector<SpanPlace>& spans);
 // 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
 uint8_t vdStateCode(const json& controller, const json& vd);
+// Whether the array holds a virtual drive a rebuild can save: redundant
+// (not RAID 0) and not offline.
+bool rebuildable(const json& controller, uint64_t arrayRef);
 uint64_t vdSizeBlocks(const json& controller, const json& vd);
 // The size of the SSD-cache virtual drives (those with a cacheDriveType)
 // together, in 512-byte blocks.

@@ -12,6 +12,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/LdAnswers.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -42,15 +43,15 @@ void eraseWhere(json& object, const char* key, Drop drop)
 
 // A drive that leaves the configuration: unconfigured, good unless it
 // failed, and no longer held for its group's transport.
-void release(json& controller, uint64_t deviceId)
+void release(StateChanges& changes, uint64_t deviceId)
 {
-    json* drive = findDrive(controller, deviceId);
+    json* drive = findDrive(changes.controller, deviceId);
     if (!drive)
         return;
     std::string state = textAt(*drive, "state");
-    (*drive)["state"] = state == "Failed" || state == "UBad" ? "UBad" : "UGood";
     drive->erase("epd");
     drive->erase("disabledForRemoval");
+    changes.setDrive(*drive, state == "Failed" || state == "UBad" ? "UBad" : "UGood");
 }
 
 // Writes down where a virtual drive's spans lie, so that taking away a
@@ -78,8 +79,9 @@ void pinSpans(const json& controller, json& vd)
 
 // Takes the virtual drive away, with the arrays no other virtual drive
 // uses, their drives and the spares dedicated to them alone.
-void removeVd(json& controller, uint64_t targetId)
+void removeVd(StateChanges& changes, uint64_t targetId)
 {
+    json& controller = changes.controller;
     json& vds = controller["virtualDrives"];
     std::set<uint64_t> refs;
     for (const json& vd : vds)
@@ -136,7 +138,7 @@ void removeVd(json& controller, uint64_t targetId)
         return true;
     });
     for (uint64_t id : freed)
-        release(controller, id);
+        release(changes, id);
 }
 
 bool cacheServesVds(const json& vd)
@@ -155,7 +157,8 @@ uint32_t ldDelete(const DcmdCall& call)
     uint64_t targetId = numberAt(*vd, "targetId");
     if (holds(listAt(call.controller, "pinnedTargetIds"), targetId) && call.mbox(6) != 1)
         return ZR_STATUS_PRESERVED_CACHE;
-    removeVd(call.controller, targetId);
+    StateChanges changes(call.controller);
+    removeVd(changes, targetId);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -176,11 +179,12 @@ uint32_t cfgClear(const DcmdCall& call)
         }
     for (const json& spare : listAt(call.controller, "spares"))
         freed.push_back(numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
+    StateChanges changes(call.controller);
     call.controller["virtualDrives"] = json::array();
     call.controller["arrays"] = json::array();
     call.controller["spares"] = json::array();
     for (uint64_t id : freed)
-        release(call.controller, id);
+        release(changes, id);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -16,6 +16,7 @@
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -35,9 +36,10 @@ bool isSet(const json& drive, const char* key) { return drive.value(key, false);
 uint32_t enterState(const DcmdCall& call, json& drive, const char* state, const char* keep)
 {
     drive[keep] = stateOf(drive);
-    drive["state"] = state;
     drive.erase("paused");
     drive["progress"] = startedOperation(call.controller);
+    StateChanges changes(call.controller);
+    changes.setDrive(drive, state);
     changed(call);
     return ZR_STATUS_OK;
 }
@@ -85,7 +87,6 @@ uint32_t rebuildStart(const DcmdCall& call, json& drive)
     if ((state != "Offln" && state != "Failed") || !inArray(call.controller, numberAt(drive, "deviceId")))
         return ZR_STATUS_WRONG_STATE;
     enterState(call, drive, "Rbld", "stateBeforeRebuild");
-    logDriveState(call.controller, drive, driveStateCode(state), driveStateCode("Rbld"));
     logRebuild(call.controller, drive, RebuildEvent::Started);
     return ZR_STATUS_OK;
 }
@@ -95,9 +96,10 @@ uint32_t rebuildAbort(const DcmdCall& call, json& drive)
 {
     if (stateOf(drive) != "Rbld")
         return ZR_STATUS_WRONG_STATE;
-    drive["state"] = "Offln";
     drive.erase("stateBeforeRebuild");
     endOperation(drive);
+    StateChanges changes(call.controller);
+    changes.setDrive(drive, "Offln");
     changed(call);
     return ZR_STATUS_OK;
 }
@@ -299,10 +301,12 @@ uint32_t copybackAbort(const DcmdCall& call, json& drive)
     json* target = copybackTarget(call, drive);
     if (!target)
         return ZR_STATUS_WRONG_STATE;
-    (*target)["state"] = textAt(*target, "stateBeforeCopyback", "UGood");
+    std::string before = textAt(*target, "stateBeforeCopyback", "UGood");
     target->erase("stateBeforeCopyback");
     target->erase("copyBackSource");
     endOperation(*target);
+    StateChanges changes(call.controller);
+    changes.setDrive(*target, before);
     changed(call);
     return ZR_STATUS_OK;
 }
@@ -635,7 +639,8 @@ uint32_t makeHotSpare(const DcmdCall& call)
             return fit;
         arrays.push_back(ref);
     }
-    (*drive)["state"] = "HotSpare";
+    StateChanges changes(call.controller);
+    changes.setDrive(*drive, "HotSpare");
     call.controller["spares"].push_back({{"deviceId", id},
                                          {"type", count ? "dedicated" : "global"},
                                          {"arrays", arrays},
@@ -653,7 +658,8 @@ uint32_t removeHotSpare(const DcmdCall& call)
         return status;
     if (stateOf(*drive) != "HotSpare")
         return ZR_STATUS_WRONG_STATE;
-    (*drive)["state"] = "UGood";
+    StateChanges changes(call.controller);
+    changes.setDrive(*drive, "UGood");
     dropSpare(call.controller, call.mbox16(0));
     changed(call);
     return ZR_STATUS_OK;

@@ -19,6 +19,7 @@
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SpareRebuild.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -94,14 +95,13 @@ uint32_t setState(const DcmdCall& call)
                    (to == "JBOD" && isFree(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)
         return ZR_STATUS_WRONG_STATE;
-    VdStates before = vdStates(call.controller);
-    (*drive)["state"] = to;
-    logDriveState(call.controller, *drive, driveStateCode(state), static_cast<uint16_t>(code), true);
-    logVdStateChanges(call.controller, before);
+    StateChanges changes(call.controller);
+    changes.setDrive(*drive, to, ChangedBy::User);
+    changes.settle();
     // The firmware puts a hot spare in the place of a member taken offline.
     size_t row = 0;
     if (json* array = to == "Offln" ? memberArray(call.controller, id, &row) : nullptr)
-        rebuildOntoSpare(call.controller, numberAt(*array, "ref"), row);
+        rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -119,13 +119,13 @@ uint32_t markMissing(const DcmdCall& call)
     json* array = memberArray(call.controller, numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE), &row);
     if (!array || (state != "Offln" && state != "Failed"))
         return ZR_STATUS_WRONG_STATE;
-    VdStates before = vdStates(call.controller);
+    StateChanges changes(call.controller);
     (*array)["drives"][row] = ZR_DEVICE_ID_NONE;
-    (*drive)["state"] = "UGood";
+    changes.rowsChanged();
     drive->erase("epd");
-    logDriveState(call.controller, *drive, driveStateCode(state), driveStateCode("UGood"), true);
-    logVdStateChanges(call.controller, before);
-    rebuildOntoSpare(call.controller, numberAt(*array, "ref"), row);
+    changes.setDrive(*drive, "UGood", ChangedBy::User);
+    changes.settle();
+    rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -148,14 +148,10 @@ uint32_t replaceMissing(const DcmdCall& call)
         return ZR_STATUS_WRONG_STATE;
     if (!isFree(call.controller, *drive))
         return ZR_STATUS_WRONG_STATE;
-    uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (coercedBlocks(*drive) < arrayBlocks(call.controller, *array))
         return ZR_STATUS_TOO_SMALL;
-    (*array)["drives"][row] = id;
-    (*drive)["state"] = "Rbld";
-    (*drive)["progress"] = startedOperation(call.controller);
-    logDriveState(call.controller, *drive, driveStateCode("UGood"), driveStateCode("Rbld"));
-    logRebuild(call.controller, *drive, RebuildEvent::Started);
+    StateChanges changes(call.controller);
+    rebuildInRow(changes, *array, row, *drive, RebuildEvent::Started);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -202,7 +198,8 @@ uint32_t makeEpd(const DcmdCall& call)
                     {"stripSizeKB", (uint64_t{1} << strip) / 2},
                     {"created", secondsSince2000(controllerClock(call.controller))},
                     {"epd", true}});
-    (*drive)["state"] = "Onln";
+    StateChanges changes(call.controller);
+    changes.setDrive(*drive, "Onln");
     call.changed();
     return ZR_STATUS_OK;
 }

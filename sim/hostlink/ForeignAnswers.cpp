@@ -15,6 +15,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SpareRebuild.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -159,10 +160,10 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
         appendAll(view["spares"], config["spares"]);
         for (uint64_t id : memberIds(list[i]))
             if (json* drive = findDrive(view, id))
-                (*drive)["state"] = "Onln";
+                showDriveAs(*drive, "Onln");
         for (uint64_t id : spareIds(list[i]))
             if (json* drive = findDrive(view, id))
-                (*drive)["state"] = "HotSpare";
+                showDriveAs(*drive, "HotSpare");
     }
     std::vector<uint8_t> record = buildConfigRecord(view);
     return answerWith(call, record.data(), record.size());
@@ -171,26 +172,29 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
 uint32_t readAsKept(const DcmdCall& call) { return readAs(call, false); }
 uint32_t readAfterImport(const DcmdCall& call) { return readAs(call, true); }
 
-void leaveForeign(json& controller, const json& config, bool imported)
+// The drives of an imported configuration take its states: its members
+// online, its spares hot spares.
+void leaveForeign(json& controller, const json& config, StateChanges* imported)
 {
     for (uint64_t id : memberIds(config))
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
             if (imported)
-                (*drive)["state"] = "Onln";
+                imported->setDrive(*drive, "Onln");
         }
     for (uint64_t id : spareIds(config))
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
             if (imported)
-                (*drive)["state"] = "HotSpare";
+                imported->setDrive(*drive, "HotSpare");
         }
 }
 
 // A member the foreign controller lost is rebuilt onto a hot spare, as one
 // lost here would be.
-void rebuildMissingMembers(json& controller, const std::vector<uint64_t>& refs)
+void rebuildMissingMembers(StateChanges& changes, const std::vector<uint64_t>& refs)
 {
+    json& controller = changes.controller;
     for (uint64_t ref : refs) {
         const json* array = findArray(controller, ref);
         size_t rows = array ? listAt(*array, "drives").size() : 0;
@@ -199,7 +203,7 @@ void rebuildMissingMembers(json& controller, const std::vector<uint64_t>& refs)
             uint64_t id = ZR_DEVICE_ID_NONE;
             toNumber(listAt(*array, "drives")[row], &id);
             if (!findDrive(controller, id))
-                rebuildOntoSpare(controller, ref, row);
+                rebuildOntoSpare(changes, ref, row);
         }
     }
 }
@@ -211,6 +215,7 @@ uint32_t import(const DcmdCall& call)
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
         return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<uint64_t> imported;
+    StateChanges changes(call.controller);
     for (size_t i : picked) {
         json config = configAt(list, i);
         renumber(call.controller, config);
@@ -220,13 +225,14 @@ uint32_t import(const DcmdCall& call)
                 own = json::array();
             appendAll(own, config[key]);
         }
-        leaveForeign(call.controller, config, true);
+        leaveForeign(call.controller, config, &changes);
         for (const json& array : config["arrays"])
             imported.push_back(numberAt(array, "ref"));
     }
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
-    rebuildMissingMembers(call.controller, imported);
+    changes.settle();
+    rebuildMissingMembers(changes, imported);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -238,7 +244,7 @@ uint32_t clear(const DcmdCall& call)
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
         return ZR_STATUS_INVALID_ARGUMENTS;
     for (size_t i : picked)
-        leaveForeign(call.controller, list[i], false);
+        leaveForeign(call.controller, list[i], nullptr);
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
     call.changed();

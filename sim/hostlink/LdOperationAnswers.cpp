@@ -18,6 +18,7 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/LdAnswers.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
@@ -556,12 +557,14 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     // after its rows; the drive's layout takes them at the end.
     json* first = array ? arrayOf(call.controller, numberAt(*array, "ref")) : nullptr;
     if (recon.kind == 1 && first) {
+        StateChanges changes(call.controller);
         json& rows = (*first)["drives"];
         target["rows"] = rows.size();
         for (const json& id : drives) {
             rows.push_back(id);
+            changes.rowsChanged();
             if (json* drive = findDrive(call.controller, id.get<uint64_t>()))
-                (*drive)["state"] = "Onln";
+                changes.setDrive(*drive, "Onln");
         }
     }
     start(call, vd, "recon");
@@ -579,6 +582,7 @@ uint32_t mirrorBreak(const DcmdCall& call, json& vd)
     if (vd.contains("brokenMirror"))
         return ZR_STATUS_WRONG_STATE;
     json split = json::array();
+    StateChanges changes(call.controller);
     for (uint64_t ref : refsOf(vd)) {
         json* array = arrayOf(call.controller, ref);
         if (!array || !(*array)["drives"].is_array())
@@ -589,9 +593,10 @@ uint32_t mirrorBreak(const DcmdCall& call, json& vd)
             if (toNumber(rows[row], &id) && id != kMissingMember) {
                 split.push_back(id);
                 if (json* drive = findDrive(call.controller, id))
-                    (*drive)["state"] = "UGood";
+                    changes.setDrive(*drive, "UGood");
             }
             rows[row] = kMissingMember;
+            changes.rowsChanged();
         }
     }
     vd["brokenMirror"] = {{"drives", split}};
@@ -662,6 +667,7 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
         if (!drive || textAt(*drive, "state", "UGood") != "UGood")
             return ZR_STATUS_RESOURCE_IN_USE;
     }
+    StateChanges changes(call.controller);
     if (mode == 2) {
         joinAsNewVd(call.controller, vd, split);
     } else {
@@ -672,16 +678,18 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
                 continue;
             for (json& row : (*array)["drives"]) {
                 uint64_t id = 0;
-                if (toNumber(row, &id) && id == kMissingMember && next < split.size())
+                if (toNumber(row, &id) && id == kMissingMember && next < split.size()) {
                     row = split[next++];
+                    changes.rowsChanged();
+                }
             }
         }
         for (const json& id : split) {
             uint64_t device = 0;
             if (json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr) {
-                (*drive)["state"] = mode == 0 ? "Rbld" : "Onln";
                 if (mode == 0)
                     (*drive)["progress"] = startedOperation(call.controller);
+                changes.setDrive(*drive, mode == 0 ? "Rbld" : "Onln");
             }
         }
     }

@@ -6,10 +6,12 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrField.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -41,7 +43,18 @@ uint32_t setProperties(const DcmdCall& call)
     if (record.base.seqNum != current)
         return ZR_STATUS_CONFIG_STALE;
     record.base.seqNum = static_cast<uint16_t>(current + 1);
+    ZR_CTLR_PROP_EXT before;
+    buildProperties(call.controller, &before);
     storeProperties(call.controller, record);
+    // Out of JBOD mode the JBOD drives are unconfigured drives again.
+    if (readZrField(&before.base, zr_ctlr_prop::jbod) != 0 &&
+        readZrField(&record.base, zr_ctlr_prop::jbod) == 0 && call.controller.contains("drives") &&
+        call.controller["drives"].is_array()) {
+        StateChanges changes(call.controller);
+        for (json& drive : call.controller["drives"])
+            if (textAt(drive, "state") == "JBOD")
+                changes.setDrive(drive, "UGood");
+    }
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -7,6 +7,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -21,21 +22,6 @@ bool autoRebuildOn(const json& controller)
     buildProperties(controller, &record);
     // The property says "disabled".
     return record.base.autoRbld == 0;
-}
-
-// A virtual drive on the array that a rebuild can save: redundant, and not
-// offline.
-bool redundantVdOn(const json& controller, uint64_t ref)
-{
-    for (const json& vd : listAt(controller, "virtualDrives")) {
-        bool on = false;
-        for (const json& r : listAt(vd, "arrays"))
-            if (uint64_t n = 0; toNumber(r, &n) && n == ref)
-                on = true;
-        if (on && numberAt(vd, "raidLevel") != 0 && vdStateCode(controller, vd) != 0)
-            return true;
-    }
-    return false;
 }
 
 bool isDedicatedTo(const json& spare, uint64_t ref)
@@ -79,8 +65,9 @@ std::string mediaOf(const json& controller, const json& array, const json* lost)
     return "HDD";
 }
 
-bool takeRow(json& controller, json& array, size_t row)
+bool takeRow(StateChanges& changes, json& array, size_t row)
 {
+    json& controller = changes.controller;
     uint64_t ref = numberAt(array, "ref");
     json& members = array["drives"];
     if (!members.is_array() || row >= members.size())
@@ -90,7 +77,7 @@ bool takeRow(json& controller, json& array, size_t row)
     json* lost = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
     if (lost && stateOf(*lost) != "Offln" && stateOf(*lost) != "Failed")
         return false;
-    if (!autoRebuildOn(controller) || !redundantVdOn(controller, ref))
+    if (!autoRebuildOn(controller) || !rebuildable(controller, ref))
         return false;
     uint64_t blocks = lost ? coercedBlocks(*lost) : arrayBlocks(controller, array);
     std::string media = mediaOf(controller, array, lost);
@@ -101,32 +88,41 @@ bool takeRow(json& controller, json& array, size_t row)
         return false;
 
     if (lost) {
-        bool failed = stateOf(*lost) == "Failed";
-        (*lost)["state"] = failed ? "UBad" : "UGood";
+        // The row is missing while the lost drive leaves it.
+        members[row] = ZR_DEVICE_ID_NONE;
         lost->erase("stateBeforeRebuild");
-        logDriveState(controller, *lost, driveStateCode(failed ? "Failed" : "Offln"),
-                      driveStateCode(failed ? "UBad" : "UGood"));
+        changes.setDrive(*lost, stateOf(*lost) == "Failed" ? "UBad" : "UGood");
     }
     uint64_t spareId = numberAt(*spare, "deviceId", ZR_DEVICE_ID_NONE);
     members[row] = spareId;
+    changes.rowsChanged();
     dropSpare(controller, spareId);
-    (*spare)["state"] = "Rbld";
     (*spare)["progress"] = startedOperation(controller);
-    logDriveState(controller, *spare, driveStateCode("HotSpare"), driveStateCode("Rbld"));
+    changes.setDrive(*spare, "Rbld");
     logRebuild(controller, *spare, RebuildEvent::AutoStarted);
     return true;
 }
 
 }  // namespace
 
-bool rebuildOntoSpare(json& controller, uint64_t arrayRef, size_t row)
+bool rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row)
 {
-    json* array = findArray(controller, arrayRef);
-    return array && takeRow(controller, *array, row);
+    json* array = findArray(changes.controller, arrayRef);
+    return array && takeRow(changes, *array, row);
 }
 
-bool rebuildFailedMembers(json& controller)
+void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, RebuildEvent started)
 {
+    array["drives"][row] = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+    changes.rowsChanged();
+    drive["progress"] = startedOperation(changes.controller);
+    changes.setDrive(drive, "Rbld");
+    logRebuild(changes.controller, drive, started);
+}
+
+bool rebuildFailedMembers(StateChanges& changes)
+{
+    json& controller = changes.controller;
     if (!controller.contains("arrays") || !controller["arrays"].is_array())
         return false;
     bool any = false;
@@ -135,7 +131,7 @@ bool rebuildFailedMembers(json& controller)
         for (size_t row = 0; row < members.size(); ++row) {
             uint64_t id = 0;
             const json* drive = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
-            if (drive && stateOf(*drive) == "Failed" && takeRow(controller, array, row))
+            if (drive && stateOf(*drive) == "Failed" && takeRow(changes, array, row))
                 any = true;
         }
     }

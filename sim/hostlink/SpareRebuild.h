@@ -13,14 +13,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/hostlink/FirmwareEvents.h"
+
 namespace sim {
 
 using nlohmann::json;
 
-// For the member at the array's row that a request just lost (taken
-// offline, marked missing). True when a spare took the row.
-bool rebuildOntoSpare(json& controller, uint64_t arrayRef, size_t row);
+class StateChanges;
+
+// For the member at the array's row that was just lost (taken offline,
+// marked missing). True when a spare took the row.
+bool rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row);
 // For every failed member: what the firmware finds at its start.
-bool rebuildFailedMembers(json& controller);
+bool rebuildFailedMembers(StateChanges& changes);
+// An unconfigured good drive takes the array's missing row and rebuilds it
+// (an insert), the event telling who started it.
+void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, RebuildEvent started);
 
 }  // namespace sim

@@ -1,8 +1,9 @@
 // Long sequences of configuration changes on the simulated firmware:
 // reconstructions that add drives, deletes, clears, imports and rebuilds.
 // After every step each drive that only an array member can be in (online,
-// offline, rebuilding) is in an array, and each present array member is in
-// such a state or failed.
+// offline, rebuilding) is in an array, each present array member is in such
+// a state or failed, and the events the step logged tell every state
+// change it made.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLdRequests.h"
+#include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdRequests.h"
 
 namespace {
@@ -112,6 +114,70 @@ public:
     }
 };
 
+constexpr std::pair<const char*, int> kStateCodes[] = {
+    {"UGood", 0x00},  {"UBad", 0x01}, {"HotSpare", 0x02}, {"Sntze", 0x04},  {"Offln", 0x10},
+    {"Failed", 0x11}, {"Rbld", 0x14}, {"Onln", 0x18},     {"Cpybck", 0x20}, {"JBOD", 0x40},
+};
+
+int stateCode(const std::string& name)
+{
+    for (const auto& [text, code] : kStateCodes)
+        if (name == text)
+            return code;
+    return -1;
+}
+
+// A moment of the controller: its entry and its virtual drives' states as
+// the LD list reports them.
+struct Moment {
+    json controller;
+    std::map<int, int> vds;
+};
+
+// The state changes the events a step logged tell, replayed over the states
+// before it, must give the states after it; each from the state it left.
+std::string unlogged(const Moment& before, const Moment& after)
+{
+    std::map<int, int> drives;
+    for (const json& d : before.controller["drives"])
+        drives[d["deviceId"]] = stateCode(d.value("state", "UGood"));
+    std::map<int, int> vds = before.vds;
+    int newest = 0;
+    for (const json& e : before.controller["events"])
+        newest = std::max(newest, e["seq"].get<int>());
+    std::string found;
+    int last = newest;
+    for (const json& e : after.controller["events"]) {
+        int seq = e["seq"];
+        if (seq <= newest)
+            continue;
+        if (seq != last + 1)
+            found += " event " + std::to_string(seq) + " after " + std::to_string(last) + ";";
+        last = seq;
+        int code = e["code"];
+        if (code != 81 && code != 114 && code != 115)
+            continue;
+        const json& f = e["fields"];
+        std::map<int, int>& states = code == 81 ? vds : drives;
+        int id = code == 81 ? f["ld"].get<int>() : f["pd"]["deviceId"].get<int>();
+        auto at = states.find(id);
+        if (at != states.end() && at->second != f["previous"].get<int>())
+            found += " '" + e["description"].get<std::string>() + "' but it was " +
+                     std::to_string(at->second) + ";";
+        states[id] = f["new"];
+    }
+    for (const json& d : after.controller["drives"]) {
+        int id = d["deviceId"];
+        int now = stateCode(d.value("state", "UGood"));
+        if (drives.count(id) != 0 && drives[id] != now)
+            found += " drive " + std::to_string(id) + " is " + d.value("state", "UGood") + " unlogged;";
+    }
+    for (const auto& [id, now] : after.vds)
+        if (before.vds.count(id) != 0 && vds[id] != now)
+            found += " VD " + std::to_string(id) + " is " + std::to_string(now) + " unlogged;";
+    return found;
+}
+
 // What is wrong with the configuration, or nothing.
 std::string breaches(const json& c)
 {
@@ -153,14 +219,29 @@ const Sequence kSequences[] = {
     {"ImportDuringAMigration", {"migrate boot", "import", "delete boot", "finish", "clear"}},
 };
 
-class SimConfigSequence : public SimConfigInvariant, public testing::WithParamInterface<Sequence> {};
+class SimConfigSequence : public SimConfigInvariant, public testing::WithParamInterface<Sequence> {
+protected:
+    Moment now()
+    {
+        Moment m{controller(), {}};
+        ZR_LD_LIST list{};
+        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_LIST, &list, sizeof list, HL_DIR_READ, {}), kOk);
+        for (uint32_t i = 0; i < list.count; ++i)
+            m.vds[list.entries[i].targetId] = list.entries[i].state;
+        return m;
+    }
+};
 
 TEST_P(SimConfigSequence, NoDriveIsOnlineOutsideEveryArray)
 {
     start(withForeignReconstruction);
+    Moment before = now();
     for (const char* name : GetParam().steps) {
         ASSERT_EQ(steps().at(name)(*this), kOk) << name;
-        EXPECT_EQ(breaches(controller()), "") << "after " << name;
+        Moment after = now();
+        EXPECT_EQ(breaches(after.controller), "") << "after " << name;
+        EXPECT_EQ(unlogged(before, after), "") << "after " << name;
+        before = after;
     }
 }
 

@@ -1,0 +1,62 @@
+// The one way the simulated firmware changes the state of a drive or of a
+// virtual drive, so that each change logs the event the firmware logs for
+// it: 115 ("State change by user on ...") for the drive a state-set or
+// mark-missing request names, 114 ("State change on ...") for any other
+// drive, and 81 for each virtual drive whose state it moved. A virtual
+// drive's state follows its members, its rows and its own `state` key;
+// whatever moves them (a drive's change, a row that is taken or goes
+// missing) is logged when the changes settle: at settle() and at the end of
+// the scope. Outside this file no code writes a drive's or a
+// virtual drive's `state` (tests/state_changes.py checks it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/hostlink/FirmwareEvents.h"
+
+namespace sim {
+
+using nlohmann::json;
+
+// Who a drive's change is for: the drive a state-set or mark-missing
+// request names (User), or any other drive (Firmware).
+enum class ChangedBy { Firmware, User };
+
+class StateChanges {
+public:
+    // The virtual drives' states now are the ones a change moves them from.
+    explicit StateChanges(json& controller);
+    ~StateChanges();
+    StateChanges(const StateChanges&) = delete;
+    StateChanges& operator=(const StateChanges&) = delete;
+
+    // The drive takes the state (a topology name: "Onln", "UGood", ...) and
+    // its event is logged; the same state changes nothing.
+    void setDrive(json& drive, const std::string& state, ChangedBy by = ChangedBy::Firmware);
+    // The virtual drives on the drive's arrays drop a state their own key
+    // gives (a degraded one a topology wrote): they take it from their
+    // members again.
+    void deriveVdStates(uint64_t deviceId);
+    // Logs the virtual drives' state changes since the last settle.
+    void settle();
+    // A row of an array changed (taken, made missing): the next settle
+    // looks at what it did.
+    void rowsChanged() { touched = true; }
+
+    // Whether anything changed: a drive, a row, an event.
+    bool changed() const { return touched; }
+    json& controller;
+
+private:
+    VdStates vds;
+    bool touched = false;
+};
+
+// A copy of a controller's entry shown with a drive in a state that no
+// change made (the foreign configurations' previews).
+void showDriveAs(json& drive, const char* state);
+
+}  // namespace sim
