@@ -69,10 +69,38 @@ void endDriveOperation(json& drive)
     drive.erase("paused");
 }
 
+bool inRowRebuildable(const json& controller, uint64_t deviceId)
+{
+    for (const json& array : listAt(controller, "arrays"))
+        for (const json& member : listAt(array, "drives"))
+            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId &&
+                                 rebuildable(controller, numberAt(array, "ref", ~uint64_t{0})))
+                return true;
+    return false;
+}
+
+// Each row that names the drive is missing again.
+void leaveRows(StateChanges& changes, uint64_t deviceId)
+{
+    json& controller = changes.controller;
+    if (!controller.contains("arrays") || !controller["arrays"].is_array())
+        return;
+    for (json& array : controller["arrays"])
+        if (array.contains("drives") && array["drives"].is_array())
+            for (json& member : array["drives"])
+                if (uint64_t id = 0; toNumber(member, &id) && id == deviceId) {
+                    member = ZR_DEVICE_ID_NONE;
+                    changes.rowsChanged();
+                }
+}
+
 void finishRebuild(StateChanges& changes, json& drive)
 {
     uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+    if (!inRowRebuildable(changes.controller, id))
+        return failRebuild(changes, drive);
     drive.erase("stateBeforeRebuild");
+    drive.erase("spareBeforeRebuild");
     endDriveOperation(drive);
     changes.deriveVdStates(id);
     logRebuild(changes.controller, drive, RebuildEvent::Complete);
@@ -393,6 +421,8 @@ bool advanceOperations(json& state)
     bool changed = false;
     for (json* controller : controllersOfKind(state, kKindMfi)) {
         StateChanges changes(*controller);
+        // What the topology or another run left that cannot run stops first.
+        changes.settle();
         if (controller->contains("drives") && (*controller)["drives"].is_array())
             for (json& drive : (*controller)["drives"])
                 advanceDrive(changes, drive, &changed);
@@ -408,6 +438,45 @@ bool advanceOperations(json& state)
             changed = true;
     }
     return changed;
+}
+
+void failRebuild(StateChanges& changes, json& drive)
+{
+    json& controller = changes.controller;
+    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+    std::string before = textAt(drive, "stateBeforeRebuild", "Offln");
+    json spare = drive.value("spareBeforeRebuild", json::object());
+    drive.erase("stateBeforeRebuild");
+    drive.erase("spareBeforeRebuild");
+    endDriveOperation(drive);
+    logRebuild(controller, drive, RebuildEvent::Failed);
+    if ((before == "Offln" || before == "Failed") && inArray(controller, id))
+        return changes.setDrive(drive, before);
+    leaveRows(changes, id);
+    if (before != "HotSpare")
+        return changes.setDrive(drive, "UGood");
+    if (!spare.is_object() || spare.empty())
+        spare = {{"type", "global"}, {"arrays", json::array()}};
+    spare["deviceId"] = id;
+    entryList(controller, "spares").push_back(spare);
+    changes.setDrive(drive, "HotSpare");
+}
+
+bool stopWhatCannotRun(StateChanges& changes)
+{
+    json& controller = changes.controller;
+    if (!controller.contains("drives") || !controller["drives"].is_array())
+        return false;
+    bool any = false;
+    for (json& drive : controller["drives"]) {
+        std::string state = stateOf(drive);
+        if (state == "Rbld" &&
+            !inRowRebuildable(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE))) {
+            failRebuild(changes, drive);
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool dropPreparedDownloads(json& state)

@@ -16,6 +16,8 @@ namespace sim {
 
 using nlohmann::json;
 
+class StateChanges;
+
 // The entry of an operation a request starts: no progress yet, no time,
 // and the controller's "operationRate" (25 % and 60 s a step by default; 0
 // holds it).
@@ -38,6 +40,16 @@ bool patrolReadReads(const json& controller, uint64_t deviceId);
 // One step of every running operation of the RAID controllers of the state;
 // true when anything changed.
 bool advanceOperations(json& state);
+
+// A rebuild that stops before its end: the drive goes back to what it was
+// before it (a member rebuilt in its own row to its state then, in the row;
+// a hot spare out of the row, a hot spare of its kind again; a drive that
+// came by an insert or by returning out of the row, unconfigured good), and
+// the firmware logs the failed rebuild.
+void failRebuild(StateChanges& changes, json& drive);
+// Stops each rebuild whose arrays hold no virtual drive it can save; true
+// when it stopped any.
+bool stopWhatCannotRun(StateChanges& changes);
 
 // Ends the firmware downloads the last run prepared; true when any was.
 bool dropPreparedDownloads(json& state);

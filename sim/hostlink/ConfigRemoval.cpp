@@ -42,13 +42,20 @@ void eraseWhere(json& object, const char* key, Drop drop)
 }
 
 // A drive that leaves the configuration: unconfigured, good unless it
-// failed, and no longer held for its group's transport.
+// failed, and no longer held for its group's transport; what it rebuilt
+// stops with it.
 void release(StateChanges& changes, uint64_t deviceId)
 {
     json* drive = findDrive(changes.controller, deviceId);
     if (!drive)
         return;
     std::string state = textAt(*drive, "state");
+    drive->erase("stateBeforeRebuild");
+    drive->erase("spareBeforeRebuild");
+    if (state == "Rbld") {
+        drive->erase("progress");
+        drive->erase("paused");
+    }
     drive->erase("epd");
     drive->erase("disabledForRemoval");
     changes.setDrive(*drive, state == "Failed" || state == "UBad" ? "UBad" : "UGood");

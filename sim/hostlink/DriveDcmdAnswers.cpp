@@ -80,11 +80,25 @@ uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name)
     return ZR_STATUS_OK;
 }
 
-// Only a member of an array that went offline or failed rebuilds.
+// Whether the drive is a member of an array that holds a virtual drive a
+// rebuild can save.
+bool rebuildableMember(const json& controller, uint64_t deviceId)
+{
+    for (const json& array : listAt(controller, "arrays"))
+        for (const json& member : listAt(array, "drives"))
+            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId &&
+                                 rebuildable(controller, numberAt(array, "ref", ~uint64_t{0})))
+                return true;
+    return false;
+}
+
+// Only a member that went offline or failed rebuilds, and only while its
+// virtual drive has the redundancy to rebuild it from.
 uint32_t rebuildStart(const DcmdCall& call, json& drive)
 {
     std::string state = stateOf(drive);
-    if ((state != "Offln" && state != "Failed") || !inArray(call.controller, numberAt(drive, "deviceId")))
+    if ((state != "Offln" && state != "Failed") ||
+        !rebuildableMember(call.controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE)))
         return ZR_STATUS_WRONG_STATE;
     enterState(call, drive, "Rbld", "stateBeforeRebuild");
     logRebuild(call.controller, drive, RebuildEvent::Started);
@@ -97,6 +111,7 @@ uint32_t rebuildAbort(const DcmdCall& call, json& drive)
     if (stateOf(drive) != "Rbld")
         return ZR_STATUS_WRONG_STATE;
     drive.erase("stateBeforeRebuild");
+    drive.erase("spareBeforeRebuild");
     endOperation(drive);
     StateChanges changes(call.controller);
     changes.setDrive(drive, "Offln");

@@ -131,7 +131,8 @@ uint32_t markMissing(const DcmdCall& call)
 }
 
 // Bytes 4-5 the array, byte 6 the row: an unconfigured good drive at least
-// as large as the array takes the missing row and rebuilds.
+// as large as the array takes the missing row and rebuilds, when the array
+// holds a virtual drive the rebuild can save.
 uint32_t replaceMissing(const DcmdCall& call)
 {
     uint32_t status = ZR_STATUS_OK;
@@ -146,7 +147,7 @@ uint32_t replaceMissing(const DcmdCall& call)
     uint64_t present = 0;
     if (row >= drives.size() || !toNumber(drives[row], &present) || findDrive(call.controller, present))
         return ZR_STATUS_WRONG_STATE;
-    if (!isFree(call.controller, *drive))
+    if (!isFree(call.controller, *drive) || !rebuildable(call.controller, numberAt(*array, "ref")))
         return ZR_STATUS_WRONG_STATE;
     if (coercedBlocks(*drive) < arrayBlocks(call.controller, *array))
         return ZR_STATUS_TOO_SMALL;

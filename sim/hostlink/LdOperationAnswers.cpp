@@ -687,8 +687,11 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
         for (const json& id : split) {
             uint64_t device = 0;
             if (json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr) {
-                if (mode == 0)
+                if (mode == 0) {
+                    // Should the rebuild fail, the drive leaves the row again.
+                    (*drive)["stateBeforeRebuild"] = "UGood";
                     (*drive)["progress"] = startedOperation(call.controller);
+                }
                 changes.setDrive(*drive, mode == 0 ? "Rbld" : "Onln");
             }
         }

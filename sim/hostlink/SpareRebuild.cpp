@@ -94,6 +94,10 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
         changes.setDrive(*lost, stateOf(*lost) == "Failed" ? "UBad" : "UGood");
     }
     uint64_t spareId = numberAt(*spare, "deviceId", ZR_DEVICE_ID_NONE);
+    // What it goes back to, should the rebuild fail.
+    (*spare)["stateBeforeRebuild"] = "HotSpare";
+    if (const json* entry = spareOf(controller, spareId))
+        (*spare)["spareBeforeRebuild"] = *entry;
     members[row] = spareId;
     changes.rowsChanged();
     dropSpare(controller, spareId);
@@ -115,6 +119,7 @@ void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, R
 {
     array["drives"][row] = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
     changes.rowsChanged();
+    drive["stateBeforeRebuild"] = "UGood";
     drive["progress"] = startedOperation(changes.controller);
     changes.setDrive(drive, "Rbld");
     logRebuild(changes.controller, drive, started);

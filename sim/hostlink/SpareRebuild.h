@@ -27,7 +27,8 @@ bool rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row);
 // For every failed member: what the firmware finds at its start.
 bool rebuildFailedMembers(StateChanges& changes);
 // An unconfigured good drive takes the array's missing row and rebuilds it
-// (an insert), the event telling who started it.
+// (an insert), the event telling who started it;
+// should the rebuild fail, it leaves the row unconfigured good.
 void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, RebuildEvent started);
 
 }  // namespace sim

@@ -4,10 +4,19 @@
 #include <vector>
 
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
+
+namespace {
+
+// Stopping one operation can stop no other for long: a stopped rebuild
+// leaves its row as lost as it was. A few rounds settle any state.
+constexpr int kSettleRounds = 8;
+
+}  // namespace
 
 StateChanges::StateChanges(json& controller) : controller(controller), vds(vdStates(controller)) {}
 
@@ -51,9 +60,13 @@ void StateChanges::deriveVdStates(uint64_t deviceId)
 
 void StateChanges::settle()
 {
-    if (logVdStateChanges(controller, vds))
-        touched = true;
-    vds = vdStates(controller);
+    for (int round = 0; round < kSettleRounds; ++round) {
+        if (logVdStateChanges(controller, vds))
+            touched = true;
+        vds = vdStates(controller);
+        if (!stopWhatCannotRun(*this))
+            break;
+    }
 }
 
 void showDriveAs(json& drive, const char* state) { drive["state"] = state; }

@@ -6,7 +6,8 @@
 // drive's state follows its members, its rows and its own `state` key;
 // whatever moves them (a drive's change, a row that is taken or goes
 // missing) is logged when the changes settle: at settle() and at the end of
-// the scope. Outside this file no code writes a drive's or a
+// the scope. Settling also stops what can no longer run: a rebuild whose
+// array holds no virtual drive it can rebuild. Outside this file no code writes a drive's or a
 // virtual drive's `state` (tests/state_changes.py checks it).
 #pragma once
 
@@ -40,7 +41,8 @@ public:
     // gives (a degraded one a topology wrote): they take it from their
     // members again.
     void deriveVdStates(uint64_t deviceId);
-    // Logs the virtual drives' state changes since the last settle.
+    // Logs the virtual drives' state changes since the last settle, then
+    // stops what can no longer run, until nothing more changes.
     void settle();
     // A row of an array changed (taken, made missing): the next settle
     // looks at what it did.

@@ -104,7 +104,9 @@ TEST_F(SimBackgroundOperations, ARebuildRunsFourStepsAndBringsTheMemberBack)
 TEST_F(SimBackgroundOperations, PausedAbortedAndHeldRebuilds)
 {
     start([](json& c) {
-        c["drives"][1]["state"] = "Failed";
+        // One lost member of each drive: both can be rebuilt (the RAID 1's
+        // SSD has no hot spare of its media).
+        c["drives"][4]["state"] = "Failed";
         c["drives"][2]["state"] = "Offln";
         c["operationRate"] = {{"percent", 50}, {"seconds", 10}};
     });
@@ -130,11 +132,11 @@ TEST_F(SimBackgroundOperations, PausedAbortedAndHeldRebuilds)
     state["controllers"][0]["operationRate"] = 0;
     dir.write(state);
     nextRun();
-    ASSERT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 1), kOk);
+    ASSERT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 4), kOk);
     nextRun();
     nextRun();
-    EXPECT_EQ(u16(progress(1), 4), 0);
-    EXPECT_EQ(drive(1)["state"], "Rbld");
+    EXPECT_EQ(u16(progress(4), 4), 0);
+    EXPECT_EQ(drive(4)["state"], "Rbld");
 }
 
 TEST_F(SimBackgroundOperations, ARebuildingMemberDegradesItsDrive)

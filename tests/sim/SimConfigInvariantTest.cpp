@@ -2,8 +2,8 @@
 // reconstructions that add drives, deletes, clears, imports and rebuilds.
 // After every step each drive that only an array member can be in (online,
 // offline, rebuilding) is in an array, each present array member is in such
-// a state or failed, and the events the step logged tell every state
-// change it made.
+// a state or failed, no rebuild runs that its virtual drive cannot serve,
+// and the events the step logged tell every state change it made.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -77,6 +77,10 @@ protected:
     {
         return lib.dcmd(kCtrl, ZR_DCMD_PD_STATE_SET, nullptr, 0, HL_DIR_NONE, {id, 0, seqNum, 0, 0x10});
     }
+    uint32_t online(uint8_t id, uint8_t seqNum)
+    {
+        return lib.dcmd(kCtrl, ZR_DCMD_PD_STATE_SET, nullptr, 0, HL_DIR_NONE, {id, 0, seqNum, 0, 0x18});
+    }
     // The next runs of the program, which move the operations on.
     uint32_t runs(int n)
     {
@@ -107,6 +111,8 @@ public:
              }},
             {"added drive offline", [](SimConfigInvariant& t) { return t.offline(6, 1); }},
             {"member offline", [](SimConfigInvariant& t) { return t.offline(1, 3); }},
+            {"second member offline", [](SimConfigInvariant& t) { return t.offline(2, 3); }},
+            {"second member online", [](SimConfigInvariant& t) { return t.online(2, 3); }},
             {"run", [](SimConfigInvariant& t) { return t.runs(1); }},
             {"finish", [](SimConfigInvariant& t) { return t.runs(4); }},
         };
@@ -179,7 +185,7 @@ std::string unlogged(const Moment& before, const Moment& after)
 }
 
 // What is wrong with the configuration, or nothing.
-std::string breaches(const json& c)
+std::string breaches(const json& c, const std::map<int, int>& vdStates)
 {
     static const std::set<std::string> kMemberOnly = {"Onln", "Offln", "Rbld"};
     static const std::set<std::string> kMember = {"Onln", "Offln", "Rbld", "Failed"};
@@ -195,6 +201,23 @@ std::string breaches(const json& c)
             found += " drive " + std::to_string(id) + " " + state + " in no array;";
         if (members.count(id) != 0 && kMember.count(state) == 0)
             found += " member " + std::to_string(id) + " " + state + ";";
+    }
+    // A rebuild needs a virtual drive on its array that is not offline.
+    for (const json& array : c["arrays"]) {
+        bool rebuilding = false;
+        for (const json& id : array["drives"])
+            for (const json& drive : c["drives"])
+                rebuilding = rebuilding || (drive["deviceId"] == id && drive.value("state", "") == "Rbld");
+        if (!rebuilding)
+            continue;
+        bool served = false;
+        for (const json& vd : c["virtualDrives"])
+            for (const json& ref : vd["arrays"])
+                if (ref == array["ref"] && vd.value("raidLevel", 0) != 0 && vdStates.at(vd["targetId"]) != 0)
+                    served = true;
+        if (!served)
+            found +=
+                " a rebuild in array " + std::to_string(array["ref"].get<int>()) + " with no VD to serve;";
     }
     return found;
 }
@@ -217,6 +240,9 @@ const Sequence kSequences[] = {
     {"ImportedReconstructionThenClear", {"import", "run", "clear"}},
     {"ImportedReconstructionToTheEnd", {"import", "finish", "migrate data", "delete data", "clear"}},
     {"ImportDuringAMigration", {"migrate boot", "import", "delete boot", "finish", "clear"}},
+    {"RebuildStopsWhenTheVdGoesOffline",
+     {"member offline", "second member offline", "finish", "second member online", "finish"}},
+    {"RebuildStopsDuringAMigration", {"migrate data", "member offline", "second member offline", "finish"}},
 };
 
 class SimConfigSequence : public SimConfigInvariant, public testing::WithParamInterface<Sequence> {
@@ -239,7 +265,7 @@ TEST_P(SimConfigSequence, NoDriveIsOnlineOutsideEveryArray)
     for (const char* name : GetParam().steps) {
         ASSERT_EQ(steps().at(name)(*this), kOk) << name;
         Moment after = now();
-        EXPECT_EQ(breaches(after.controller), "") << "after " << name;
+        EXPECT_EQ(breaches(after.controller, after.vds), "") << "after " << name;
         EXPECT_EQ(unlogged(before, after), "") << "after " << name;
         before = after;
     }

@@ -250,7 +250,11 @@ TEST_F(SimDriveDcmd, SmallDriveRecords)
 
 TEST_F(SimDriveDcmd, DriveOperationsChangeWhatLaterReadsSee)
 {
-    edit([](nlohmann::json& c) { c["arrays"][0]["drives"].push_back(6); });
+    // A RAID 1 of drive 0 and the offline drive 6.
+    edit([](nlohmann::json& c) {
+        c["arrays"][0]["drives"].push_back(6);
+        c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};
+    });
     ASSERT_EQ(dcmd(0x02040100, ref(6), nullptr, 0, HL_DIR_NONE), 0u);
     EXPECT_EQ(info(6).fwState, 20);
     uint8_t progress[32] = {};
@@ -290,6 +294,12 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
         int drive;
         const char* state;
     };
+    // A RAID 1 of drives 0 and 4.
+    edit([](nlohmann::json& c) {
+        c["arrays"][0]["drives"].push_back(4);
+        c["drives"][4]["state"] = "Onln";
+        c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};
+    });
     const Step steps[] = {
         {"offline from unconfigured good", 0x02030100, ref(1, {16}), 0x32, 1, "UGood"},
         {"JBOD while JBOD mode is off", 0x02030100, ref(1, {64}), 0x32, 1, "UGood"},
@@ -302,7 +312,7 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
         {"offline again", 0x02030100, ref(0, {16}), 0, 0, "Offln"},
         {"missing from offline", 0x02080100, ref(0), 0, 0, "UGood"},
         {"no such array", 0x02080200, ref(2, {9, 0, 0}), 0x28, 2, "UGood"},
-        {"a row past the array", 0x02080200, ref(2, {0, 0, 1}), 0x32, 2, "UGood"},
+        {"a row past the array", 0x02080200, ref(2, {0, 0, 2}), 0x32, 2, "UGood"},
         {"a drive that is no unconfigured good", 0x02080200, ref(6, {0, 0, 0}), 0x32, 6, "Offln"},
         {"the missing row", 0x02080200, ref(2, {0, 0, 0}), 0, 2, "Rbld"},
         {"a row that holds a drive", 0x02080200, ref(1, {0, 0, 0}), 0x32, 1, "UGood"},
@@ -313,7 +323,7 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
         EXPECT_EQ(driveState(s.drive)["state"], s.state) << s.what;
     }
     nlohmann::json controller = dir.read()["controllers"][0];
-    EXPECT_EQ(controller["arrays"][0]["drives"], nlohmann::json::array({2}));
+    EXPECT_EQ(controller["arrays"][0]["drives"], nlohmann::json::array({2, 4}));
     EXPECT_EQ(controller["drives"][2]["progress"]["progress"], 0);
 }
 

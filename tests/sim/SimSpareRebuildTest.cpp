@@ -1,8 +1,10 @@
 // The simulated firmware's automatic rebuild onto hot spares: which spare
 // takes a lost member's row, when none does, the rebuild's end and the
-// events logged on the way.
+// events logged on the way; and a rebuild that stops because its virtual
+// drive went offline, whatever brought its drive to the row.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "DefaultSimTest.h"
 #include "HostlinkLibrary.h"
+#include "records/mfi/ZrPdRequests.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ constexpr uint32_t kMarkMissing = 0x02080100;
 constexpr uint16_t kOffline = 0x10;
 
 class SimSpareRebuild : public DefaultSimTest {
-protected:
+public:
     // Drive 1, a member of array 0 (VD 0, RAID 5), taken offline or marked
     // missing.
     uint32_t onDrive1(uint32_t opcode, uint16_t word1 = 0)
@@ -29,6 +32,14 @@ protected:
         // Its sequence number is 3.
         std::vector<uint8_t> mailbox = {
             1, 0, 3, 0, static_cast<uint8_t>(word1), static_cast<uint8_t>(word1 >> 8)};
+        return lib.dcmd(kCtrl, opcode, nullptr, 0, HL_DIR_NONE, mailbox);
+    }
+    // A drive request by the drive's reference (default sequence numbers).
+    uint32_t onDrive(uint32_t opcode, uint8_t id, std::vector<uint8_t> more = {})
+    {
+        static const uint8_t kSeqNums[] = {3, 3, 3, 5, 5, 2, 1, 1};
+        std::vector<uint8_t> mailbox = {id, 0, kSeqNums[id], 0};
+        mailbox.insert(mailbox.end(), more.begin(), more.end());
         return lib.dcmd(kCtrl, opcode, nullptr, 0, HL_DIR_NONE, mailbox);
     }
     void nextRun()
@@ -151,5 +162,100 @@ TEST_F(SimSpareRebuild, RebuildEndsWithTheSpareAMemberAndLogsWhatItDid)
     EXPECT_EQ(eventCodesFrom(beforeEnd), (std::vector<int>{100, 114, 81}));
     EXPECT_EQ(c["events"].back()["description"], "State change on VD 00/0 from DEGRADED(2) to OPTIMAL(3)");
 }
+
+// How the rebuilding drive came to array 0's row 1, and what it is once the
+// RAID 5 goes offline under it (drive 2 taken offline too).
+struct StopCase {
+    const char* name;
+    DefaultSimTest::Edit edit;
+    std::function<void(SimSpareRebuild&)> begin;
+    int rebuilding;
+    // Row 1 afterwards (65535: missing again), the drive's state, and its
+    // spare entry (null: none).
+    int row;
+    const char* state;
+    json spare;
+};
+
+const StopCase kStopCases[] = {
+    {"FailedMemberInItsOwnRow",
+     [](json& c) {
+         c["properties"]["autoRbld"] = 1;
+         driveOf(c, 1)["state"] = "Failed";
+     },
+     [](SimSpareRebuild& t) { ASSERT_EQ(t.onDrive(ZR_DCMD_PD_REBUILD_START, 1), 0u); }, 1, 1, "Failed",
+     nullptr},
+    {"OfflineMemberInItsOwnRow", [](json& c) { c["properties"]["autoRbld"] = 1; },
+     [](SimSpareRebuild& t) {
+         ASSERT_EQ(t.onDrive1(kSetState, kOffline), 0u);
+         ASSERT_EQ(t.onDrive(ZR_DCMD_PD_REBUILD_START, 1), 0u);
+     },
+     1, 1, "Offln", nullptr},
+    {"GlobalSpare",
+     {},
+     [](SimSpareRebuild& t) { ASSERT_EQ(t.onDrive1(kSetState, kOffline), 0u); },
+     5,
+     65535,
+     "HotSpare",
+     {{"deviceId", 5}, {"type", "global"}, {"arrays", json::array()}}},
+    {"DedicatedRevertibleSpare",
+     [](json& c) {
+         c["spares"] =
+             json::array({{{"deviceId", 5}, {"type", "dedicated"}, {"arrays", {0}}, {"revertible", true}}});
+     },
+     [](SimSpareRebuild& t) { ASSERT_EQ(t.onDrive1(kSetState, kOffline), 0u); },
+     5,
+     65535,
+     "HotSpare",
+     {{"deviceId", 5}, {"type", "dedicated"}, {"arrays", {0}}, {"revertible", true}}},
+    {"InsertedDrive", [](json& c) { c["properties"]["autoRbld"] = 1; },
+     [](SimSpareRebuild& t) {
+         ASSERT_EQ(t.onDrive1(kSetState, kOffline), 0u);
+         ASSERT_EQ(t.onDrive1(kMarkMissing), 0u);
+         ASSERT_EQ(t.onDrive(ZR_DCMD_PD_MISSING_REPLACE, 6, {0, 0, 1}), 0u);
+     },
+     6, 65535, "UGood", nullptr},
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class RebuildStop : public SimSpareRebuild, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(RebuildStop, TheDriveGoesBackToWhatItWasAndTheVdStaysOffline)
+{
+    const StopCase& c = GetParam();
+    start(c.edit);
+    c.begin(*this);
+    json before = controller();
+    ASSERT_EQ(driveOf(before, c.rebuilding)["state"], "Rbld");
+    size_t first = before["events"].size();
+    ASSERT_EQ(onDrive(kSetState, 2, {kOffline, 0}), 0u);
+    json after = controller();
+    EXPECT_EQ(after["arrays"][0]["drives"][1], c.row);
+    json& drive = driveOf(after, c.rebuilding);
+    EXPECT_EQ(drive["state"], c.state);
+    EXPECT_FALSE(drive.contains("progress"));
+    EXPECT_FALSE(drive.contains("stateBeforeRebuild"));
+    json spare = nullptr;
+    for (const json& s : after["spares"])
+        if (s["deviceId"] == c.rebuilding)
+            spare = s;
+    EXPECT_EQ(spare, c.spare);
+    std::vector<int> codes = eventCodesFrom(first);
+    EXPECT_EQ(codes, (std::vector<int>{115, 81, 101, 114}));
+    EXPECT_EQ(after["events"].back()["fields"]["pd"]["deviceId"], c.rebuilding);
+    EXPECT_EQ(after["events"][first + 1]["fields"]["new"], 0);
+
+    // Later runs leave it offline: nothing rebuilds it.
+    nextRun();
+    nextRun();
+    json later = controller();
+    EXPECT_EQ(later["arrays"][0]["drives"][1], c.row);
+    EXPECT_EQ(driveOf(later, c.rebuilding)["state"], c.state);
+    EXPECT_EQ(eventCodesFrom(first).size(), codes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RebuildStop, testing::ValuesIn(kStopCases),
+                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 }  // namespace
