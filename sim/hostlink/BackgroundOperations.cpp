@@ -79,6 +79,14 @@ bool inRowRebuildable(const json& controller, uint64_t deviceId)
     return false;
 }
 
+// Its source is still an online member of an array.
+bool copybackRuns(const json& controller, const json& target)
+{
+    uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
+    const json* source = findDrive(controller, sourceId);
+    return source && stateOf(*source) == "Onln" && inArray(controller, sourceId);
+}
+
 // Each row that names the drive is missing again.
 void leaveRows(StateChanges& changes, uint64_t deviceId)
 {
@@ -111,6 +119,8 @@ void finishRebuild(StateChanges& changes, json& drive)
 void finishCopyback(StateChanges& changes, json& target)
 {
     json& controller = changes.controller;
+    if (!copybackRuns(controller, target))
+        return stopCopyback(changes, target, false);
     uint64_t targetId = numberAt(target, "deviceId", ZR_DEVICE_ID_NONE);
     uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
     for (json& array : controller["arrays"])
@@ -462,6 +472,23 @@ void failRebuild(StateChanges& changes, json& drive)
     changes.setDrive(drive, "HotSpare");
 }
 
+void stopCopyback(StateChanges& changes, json& target, bool byUser)
+{
+    json& controller = changes.controller;
+    uint64_t targetId = numberAt(target, "deviceId", ZR_DEVICE_ID_NONE);
+    uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
+    const json* source = findDrive(controller, sourceId);
+    logCopybackAborted(controller, target, source ? *source : absentDrive(sourceId), byUser);
+    std::string before = textAt(target, "stateBeforeCopyback", "UGood");
+    // A spare whose arrays went meanwhile is a spare no more.
+    if (before == "HotSpare" && !spareOf(controller, targetId))
+        before = "UGood";
+    target.erase("stateBeforeCopyback");
+    target.erase("copyBackSource");
+    endDriveOperation(target);
+    changes.setDrive(target, before);
+}
+
 bool stopWhatCannotRun(StateChanges& changes)
 {
     json& controller = changes.controller;
@@ -473,6 +500,9 @@ bool stopWhatCannotRun(StateChanges& changes)
         if (state == "Rbld" &&
             !inRowRebuildable(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE))) {
             failRebuild(changes, drive);
+            any = true;
+        } else if (state == "Cpybck" && !copybackRuns(controller, drive)) {
+            stopCopyback(changes, drive, false);
             any = true;
         }
     }

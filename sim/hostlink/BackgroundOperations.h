@@ -47,7 +47,12 @@ bool advanceOperations(json& state);
 // came by an insert or by returning out of the row, unconfigured good), and
 // the firmware logs the failed rebuild.
 void failRebuild(StateChanges& changes, json& drive);
-// Stops each rebuild whose arrays hold no virtual drive it can save; true
+// A copyback that stops before its end, by the user's abort or because its
+// source can no longer be copied: the target goes back to what it was
+// before it, and the abort is logged.
+void stopCopyback(StateChanges& changes, json& target, bool byUser);
+// Stops each rebuild whose arrays hold no virtual drive it can save and each
+// copyback whose source is no longer an online member of an array; true
 // when it stopped any.
 bool stopWhatCannotRun(StateChanges& changes);
 

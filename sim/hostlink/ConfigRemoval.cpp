@@ -9,6 +9,7 @@
 #include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/LdAnswers.h"
@@ -42,14 +43,16 @@ void eraseWhere(json& object, const char* key, Drop drop)
 }
 
 // A drive that leaves the configuration: unconfigured, good unless it
-// failed, and no longer held for its group's transport; what it rebuilt
-// stops with it.
+// failed, and no longer held for its group's transport; what it rebuilt or
+// copied onto it stops with it.
 void release(StateChanges& changes, uint64_t deviceId)
 {
     json* drive = findDrive(changes.controller, deviceId);
     if (!drive)
         return;
     std::string state = textAt(*drive, "state");
+    if (state == "Cpybck")
+        stopCopyback(changes, *drive, false);
     drive->erase("stateBeforeRebuild");
     drive->erase("spareBeforeRebuild");
     if (state == "Rbld") {

@@ -316,12 +316,8 @@ uint32_t copybackAbort(const DcmdCall& call, json& drive)
     json* target = copybackTarget(call, drive);
     if (!target)
         return ZR_STATUS_WRONG_STATE;
-    std::string before = textAt(*target, "stateBeforeCopyback", "UGood");
-    target->erase("stateBeforeCopyback");
-    target->erase("copyBackSource");
-    endOperation(*target);
     StateChanges changes(call.controller);
-    changes.setDrive(*target, before);
+    stopCopyback(changes, *target, true);
     changed(call);
     return ZR_STATUS_OK;
 }

@@ -7,7 +7,8 @@
 // whatever moves them (a drive's change, a row that is taken or goes
 // missing) is logged when the changes settle: at settle() and at the end of
 // the scope. Settling also stops what can no longer run: a rebuild whose
-// array holds no virtual drive it can rebuild. Outside this file no code writes a drive's or a
+// array holds no virtual drive it can rebuild, a copyback whose source is no
+// longer an online member. Outside this file no code writes a drive's or a
 // virtual drive's `state` (tests/state_changes.py checks it).
 #pragma once
 

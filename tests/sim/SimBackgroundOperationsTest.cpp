@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,20 @@ constexpr uint32_t kOk = 0;
 constexpr uint32_t kWrongState = 0x32;
 
 class SimBackgroundOperations : public DefaultSimTest {
-protected:
+public:
     // The next run of the program: its start moves the operations on.
     void nextRun()
     {
         ASSERT_EQ(lib.close(), 0u);
         ASSERT_EQ(lib.init(), 0u);
+    }
+    // Edits the state file between two runs.
+    void edit(const Edit& change)
+    {
+        json state = dir.read();
+        change(state["controllers"][0]);
+        dir.write(state);
+        nextRun();
     }
     json drive(int id) const
     {
@@ -198,6 +207,69 @@ TEST_F(SimBackgroundOperations, ACopybackPutsTheTargetInTheSourcesPlace)
     EXPECT_EQ(controller()["arrays"][0]["drives"], json({0, 1, 5}));
     EXPECT_TRUE(controller()["spares"].empty());
 }
+
+// What stops a copyback from drive 0 onto a target: the target is as it was
+// before it, no copy is left running, and the event tells who stopped it.
+struct CopybackStop {
+    const char* name;
+    uint8_t target;
+    std::function<void(SimBackgroundOperations&)> stop;
+    const char* targetState;
+    int event;
+};
+
+const CopybackStop kCopybackStops[] = {
+    {"AbortedByTheUser", 6,
+     [](SimBackgroundOperations& t) { ASSERT_EQ(t.onDrive(ZR_DCMD_PD_COPYBACK_ABORT, 0), kOk); }, "UGood",
+     293},
+    {"SourceOffline", 6,
+     [](SimBackgroundOperations& t) {
+         ASSERT_EQ(t.onDrive(ZR_DCMD_PD_STATE_SET, 0, {0x10, 0}), kOk);
+     },
+     "UGood", 277},
+    {"SourceFailedBetweenRuns", 6,
+     [](SimBackgroundOperations& t) { t.edit([](json& c) { c["drives"][0]["state"] = "Failed"; }); }, "UGood",
+     277},
+    {"VdDeleted", 5, [](SimBackgroundOperations& t) { ASSERT_EQ(t.onLd(ZR_DCMD_LD_DELETE, 0), kOk); },
+     "HotSpare", 277},
+    {"ConfigurationCleared", 6,
+     [](SimBackgroundOperations& t) { ASSERT_EQ(t.command(ZR_DCMD_CFG_CLEAR, {1}), kOk); }, "UGood", 277},
+};
+
+void PrintTo(const CopybackStop& c, std::ostream* out) { *out << c.name; }
+
+class CopybackStops : public SimBackgroundOperations, public testing::WithParamInterface<CopybackStop> {};
+
+TEST_P(CopybackStops, TheTargetIsAsItWasBefore)
+{
+    const CopybackStop& c = GetParam();
+    start();
+    static const uint8_t kSeq[] = {3, 3, 3, 5, 5, 2, 1, 1};
+    ASSERT_EQ(command(ZR_DCMD_PD_COPYBACK_START, {c.target, 0, kSeq[c.target], 0, 0, 0, 3, 0}), kOk);
+    size_t first = controller()["events"].size();
+    c.stop(*this);
+    json target = drive(c.target);
+    EXPECT_EQ(target["state"], c.targetState);
+    for (const char* key : {"copyBackSource", "stateBeforeCopyback", "progress"})
+        EXPECT_FALSE(target.contains(key)) << key;
+    json events = controller()["events"];
+    int found = 0;
+    for (size_t i = first; i < events.size(); ++i)
+        if (events[i]["code"] == c.event) {
+            ++found;
+            EXPECT_EQ(events[i]["fields"]["pd"]["deviceId"], c.target);
+            EXPECT_EQ(events[i]["fields"]["source"]["deviceId"], 0);
+        }
+    EXPECT_EQ(found, 1);
+    // Nothing of it comes back later.
+    nextRun();
+    nextRun();
+    EXPECT_EQ(drive(c.target)["state"], c.targetState);
+    EXPECT_NE(controller()["arrays"][0]["drives"][0], c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CopybackStops, testing::ValuesIn(kCopybackStops),
+                         [](const testing::TestParamInfo<CopybackStop>& info) { return info.param.name; });
 
 TEST_F(SimBackgroundOperations, AClearWipesTheDriveAtItsEnd)
 {

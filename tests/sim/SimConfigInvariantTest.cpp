@@ -1,9 +1,10 @@
 // Long sequences of configuration changes on the simulated firmware:
-// reconstructions that add drives, deletes, clears, imports and rebuilds.
-// After every step each drive that only an array member can be in (online,
-// offline, rebuilding) is in an array, each present array member is in such
-// a state or failed, no rebuild runs that its virtual drive cannot serve,
-// and the events the step logged tell every state change it made.
+// reconstructions that add drives, deletes, clears, imports, rebuilds and
+// copybacks. After every step each drive that only an array member can be
+// in (online, offline, rebuilding) is in an array, each present array
+// member is in such a state or failed, no rebuild or copyback runs that
+// its virtual drive or source cannot serve, and the events the step logged
+// tell every state change it made.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -81,6 +82,12 @@ protected:
     {
         return lib.dcmd(kCtrl, ZR_DCMD_PD_STATE_SET, nullptr, 0, HL_DIR_NONE, {id, 0, seqNum, 0, 0x18});
     }
+    // Bytes 0-3 the target, 4-7 the source.
+    uint32_t copyback(uint8_t target, uint8_t targetSeq, uint8_t source, uint8_t sourceSeq)
+    {
+        return lib.dcmd(kCtrl, ZR_DCMD_PD_COPYBACK_START, nullptr, 0, HL_DIR_NONE,
+                        {target, 0, targetSeq, 0, source, 0, sourceSeq, 0});
+    }
     // The next runs of the program, which move the operations on.
     uint32_t runs(int n)
     {
@@ -113,6 +120,8 @@ public:
             {"member offline", [](SimConfigInvariant& t) { return t.offline(1, 3); }},
             {"second member offline", [](SimConfigInvariant& t) { return t.offline(2, 3); }},
             {"second member online", [](SimConfigInvariant& t) { return t.online(2, 3); }},
+            {"copyback onto the spare", [](SimConfigInvariant& t) { return t.copyback(5, 2, 0, 3); }},
+            {"copyback source offline", [](SimConfigInvariant& t) { return t.offline(0, 3); }},
             {"run", [](SimConfigInvariant& t) { return t.runs(1); }},
             {"finish", [](SimConfigInvariant& t) { return t.runs(4); }},
         };
@@ -201,6 +210,16 @@ std::string breaches(const json& c, const std::map<int, int>& vdStates)
             found += " drive " + std::to_string(id) + " " + state + " in no array;";
         if (members.count(id) != 0 && kMember.count(state) == 0)
             found += " member " + std::to_string(id) + " " + state + ";";
+        // A copyback needs an online member to copy from.
+        if (state == "Cpybck") {
+            int source = drive.value("copyBackSource", -1);
+            bool served = members.count(source) != 0;
+            for (const json& other : c["drives"])
+                if (other["deviceId"] == source && other.value("state", "UGood") != "Onln")
+                    served = false;
+            if (!served)
+                found += " copyback onto " + std::to_string(id) + " without its source;";
+        }
     }
     // A rebuild needs a virtual drive on its array that is not offline.
     for (const json& array : c["arrays"]) {
@@ -243,6 +262,10 @@ const Sequence kSequences[] = {
     {"RebuildStopsWhenTheVdGoesOffline",
      {"member offline", "second member offline", "finish", "second member online", "finish"}},
     {"RebuildStopsDuringAMigration", {"migrate data", "member offline", "second member offline", "finish"}},
+    {"CopybackSourceOffline", {"copyback onto the spare", "copyback source offline", "finish"}},
+    {"CopybackThenDelete", {"copyback onto the spare", "run", "delete data", "finish"}},
+    {"CopybackThenClear", {"copyback onto the spare", "clear", "finish"}},
+    {"CopybackThenMigrate", {"copyback onto the spare", "migrate data", "finish", "finish"}},
 };
 
 class SimConfigSequence : public SimConfigInvariant, public testing::WithParamInterface<Sequence> {
