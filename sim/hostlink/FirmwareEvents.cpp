@@ -102,6 +102,10 @@ void append(json& controller, json event)
         newest = std::max(newest, numberAt(entry, "seq"));
     event["seq"] = newest + 1;
     event["time"] = clockText(controllerClock(controller));
+    // The events before it are the topology's.
+    json& log = entryAt(controller, "eventLog");
+    if (!log.contains("simulatedFrom"))
+        log["simulatedFrom"] = newest + 1;
     entryList(controller, "events").push_back(std::move(event));
 }
 

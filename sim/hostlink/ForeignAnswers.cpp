@@ -219,6 +219,12 @@ uint32_t import(const DcmdCall& call)
     for (size_t i : picked) {
         json config = configAt(list, i);
         renumber(call.controller, config);
+        // A member the foreign controller lost comes in as a missing row.
+        for (json& array : config["arrays"])
+            if (array.contains("drives") && array["drives"].is_array())
+                for (json& member : array["drives"])
+                    if (uint64_t id = 0; !toNumber(member, &id) || !findDrive(call.controller, id))
+                        member = ZR_DEVICE_ID_NONE;
         for (const char* key : {"arrays", "virtualDrives", "spares"}) {
             json& own = call.controller[key];
             if (!own.is_array())

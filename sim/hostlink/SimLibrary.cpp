@@ -14,6 +14,7 @@
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/GarbageAnswers.h"
+#include "sim/hostlink/LeftMembers.h"
 #include "sim/hostlink/RequestTrace.h"
 #include "sim/hostlink/TopologyCheck.h"
 #include "sim/hostlink/VdSectors.h"
@@ -180,6 +181,9 @@ uint32_t Library::init()
     }
     initFailed = false;
     initialized = true;
+    // Members that left the state file or came back since the last run.
+    if (noticeLeftMembers(state.state()))
+        state.markDirty();
     // The time between two runs: the operations under way move on a step.
     if (advanceOperations(state.state()))
         state.markDirty();

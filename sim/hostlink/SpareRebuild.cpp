@@ -16,14 +16,6 @@ namespace {
 
 std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
 
-bool autoRebuildOn(const json& controller)
-{
-    ZR_CTLR_PROP_EXT record;
-    buildProperties(controller, &record);
-    // The property says "disabled".
-    return record.base.autoRbld == 0;
-}
-
 bool isDedicatedTo(const json& spare, uint64_t ref)
 {
     if (textAt(spare, "type", "global") != "dedicated")
@@ -108,6 +100,14 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
 }
 
 }  // namespace
+
+bool autoRebuildOn(const json& controller)
+{
+    ZR_CTLR_PROP_EXT record;
+    buildProperties(controller, &record);
+    // The property says "disabled".
+    return record.base.autoRbld == 0;
+}
 
 bool rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row)
 {

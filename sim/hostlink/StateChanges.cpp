@@ -6,6 +6,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/LeftMembers.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -19,6 +20,10 @@ constexpr int kSettleRounds = 8;
 }  // namespace
 
 StateChanges::StateChanges(json& controller) : controller(controller), vds(vdStates(controller)) {}
+
+StateChanges::StateChanges(json& controller, VdStates before) : controller(controller), vds(std::move(before))
+{
+}
 
 StateChanges::~StateChanges()
 {
@@ -67,6 +72,8 @@ void StateChanges::settle()
         if (!stopWhatCannotRun(*this))
             break;
     }
+    if (noteRunningVds(controller))
+        touched = true;
 }
 
 void showDriveAs(json& drive, const char* state) { drive["state"] = state; }

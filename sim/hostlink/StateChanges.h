@@ -29,8 +29,11 @@ enum class ChangedBy { Firmware, User };
 
 class StateChanges {
 public:
-    // The virtual drives' states now are the ones a change moves them from.
+    // The virtual drives' states now are the ones a change moves them from;
+    // `before` gives them where the controller's entry no longer tells them
+    // (members that left the state file between two runs).
     explicit StateChanges(json& controller);
+    StateChanges(json& controller, VdStates before);
     ~StateChanges();
     StateChanges(const StateChanges&) = delete;
     StateChanges& operator=(const StateChanges&) = delete;

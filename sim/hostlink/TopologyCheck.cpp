@@ -157,6 +157,7 @@ constexpr KeyRange kRaidKeys[] = {
     {"eventLog.clearSeq", 0, k32},
     {"eventLog.shutdownSeq", 0, k32},
     {"eventLog.bootSeq", 0, k32},
+    {"eventLog.simulatedFrom", 0, k32},
     {"personality.current", 0, k8},
     {"personality.requested", 0, k8},
     {"mux.count", 0, k8},

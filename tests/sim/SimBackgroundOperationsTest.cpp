@@ -230,6 +230,8 @@ const CopybackStop kCopybackStops[] = {
     {"SourceFailedBetweenRuns", 6,
      [](SimBackgroundOperations& t) { t.edit([](json& c) { c["drives"][0]["state"] = "Failed"; }); }, "UGood",
      277},
+    {"SourceLeftTheStateFile", 6,
+     [](SimBackgroundOperations& t) { t.edit([](json& c) { c["drives"].erase(0); }); }, "UGood", 277},
     {"VdDeleted", 5, [](SimBackgroundOperations& t) { ASSERT_EQ(t.onLd(ZR_DCMD_LD_DELETE, 0), kOk); },
      "HotSpare", 277},
     {"ConfigurationCleared", 6,

@@ -1,0 +1,246 @@
+#include "sim/hostlink/LeftMembers.h"
+
+#include <string>
+#include <vector>
+
+#include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/SpareRebuild.h"
+#include "sim/hostlink/StateChanges.h"
+#include "sim/shared/JsonValues.h"
+#include "sim/shared/Topology.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kPdStateChange = 114;
+constexpr uint32_t kPdStateChangeByUser = 115;
+
+// A row whose drive left the state file.
+struct Departure {
+    uint64_t ref;
+    size_t row;
+    uint64_t deviceId;
+};
+
+// The fields of an event, and the drive they name: none for an event
+// without them.
+const json& fieldsOf(const json& event)
+{
+    static const json kNone = json::object();
+    auto fields = event.is_object() ? event.find("fields") : event.end();
+    return event.is_object() && fields != event.end() && fields->is_object() ? *fields : kNone;
+}
+
+uint64_t deviceNamed(const json& event)
+{
+    auto pd = fieldsOf(event).find("pd");
+    return pd != fieldsOf(event).end() && pd->is_object() ? numberAt(*pd, "deviceId", ZR_DEVICE_ID_NONE)
+                                                          : ZR_DEVICE_ID_NONE;
+}
+
+// The state the simulated firmware last logged the drive in, which the state
+// file no longer tells once the drive is gone; a member it never changed
+// is online. The topology's own events tell no state it saw.
+std::string lastLoggedState(const json& controller, uint64_t deviceId)
+{
+    const json& events = listAt(controller, "events");
+    const json& log = controller.value("eventLog", json::object());
+    if (!log.is_object() || !log.contains("simulatedFrom"))
+        return "Onln";
+    uint64_t own = numberAt(log, "simulatedFrom");
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (numberAt(*it, "seq") < own)
+            break;
+        uint64_t code = numberAt(*it, "code");
+        if ((code != kPdStateChange && code != kPdStateChangeByUser) || deviceNamed(*it) != deviceId)
+            continue;
+        const char* name = driveStateName(numberAt<uint16_t>(fieldsOf(*it), "new"));
+        return name ? name : "Onln";
+    }
+    return "Onln";
+}
+
+// The drive as the events last named it, where the state file no longer
+// tells where it sat.
+json lastKnownDrive(const json& controller, uint64_t deviceId)
+{
+    const json& events = listAt(controller, "events");
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (deviceNamed(*it) != deviceId)
+            continue;
+        const json& pd = fieldsOf(*it)["pd"];
+        const json& enclosures = listAt(controller, "enclosures");
+        uint64_t index = numberAt(pd, "enclIndex", 0xFF);
+        json drive = {{"deviceId", deviceId}, {"slot", numberAt(pd, "slot")}};
+        if (index < enclosures.size())
+            drive["enclosure"] = numberAt(enclosures[index], "deviceId", ZR_DEVICE_ID_NONE);
+        return drive;
+    }
+    return absentDrive(deviceId);
+}
+
+// Whether every virtual drive on the array is offline: none of them ran
+// meanwhile, so a member that left still holds what they hold.
+bool noVdRuns(const json& controller, uint64_t ref)
+{
+    for (const json& vd : listAt(controller, "virtualDrives"))
+        for (const json& r : listAt(vd, "arrays"))
+            if (uint64_t n = 0;
+                toNumber(r, &n) && n == ref && vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE)
+                return false;
+    return true;
+}
+
+// The drive fits the row it would take, as a replacement of a missing row
+// must: the size rule stands here for the whole fit rule.
+bool fitsRow(const json& controller, const json& array, const json& drive)
+{
+    return coercedBlocks(drive) >= arrayBlocks(controller, array);
+}
+
+void dropOperations(json& drive)
+{
+    for (const char* key : {"progress", "paused", "stateBeforeRebuild", "spareBeforeRebuild",
+                            "copyBackSource", "stateBeforeCopyback"})
+        drive.erase(key);
+}
+
+// A left member whose drive is back: in its row again, rebuilding it, or
+// unconfigured good.
+void comeBack(StateChanges& changes, const json& record, bool rejoin)
+{
+    json& controller = changes.controller;
+    json* drive = findDrive(controller, numberAt(record, "deviceId", ZR_DEVICE_ID_NONE));
+    json* array = findArray(controller, numberAt(record, "array", ~uint64_t{0}));
+    size_t row = numberAt(record, "row");
+    logInserted(controller, *drive);
+    dropOperations(*drive);
+    if (rejoin) {
+        (*array)["drives"][row] = numberAt(*drive, "deviceId");
+        changes.rowsChanged();
+        changes.deriveVdStates(numberAt(*drive, "deviceId"));
+        std::string state = textAt(*drive, "state", "UGood");
+        if (state != "Onln" && state != "Offln" && state != "Failed")
+            changes.setDrive(*drive, "Offln");
+        return;
+    }
+    changes.setDrive(*drive, "UGood");
+    uint64_t missing = 0;
+    bool rowMissing = array && row < listAt(*array, "drives").size() &&
+                      toNumber((*array)["drives"][row], &missing) && missing == ZR_DEVICE_ID_NONE;
+    if (rowMissing && autoRebuildOn(controller) && rebuildable(controller, numberAt(*array, "ref")) &&
+        fitsRow(controller, *array, *drive))
+        rebuildInRow(changes, *array, row, *drive, RebuildEvent::AutoStarted);
+}
+
+bool noticeOn(json& controller)
+{
+    std::vector<Departure> gone;
+    for (const json& array : listAt(controller, "arrays")) {
+        const json& members = listAt(array, "drives");
+        for (size_t row = 0; row < members.size(); ++row)
+            if (uint64_t id = 0;
+                toNumber(members[row], &id) && id != ZR_DEVICE_ID_NONE && !findDrive(controller, id))
+                gone.push_back({numberAt(array, "ref"), row, id});
+    }
+    // Left members whose drive is there again, in no row and no spare.
+    std::vector<json> back;
+    std::vector<bool> rejoins;
+    json kept = json::array();
+    for (const json& record : listAt(controller, "leftMembers")) {
+        uint64_t id = numberAt(record, "deviceId", ZR_DEVICE_ID_NONE);
+        const json* drive = findDrive(controller, id);
+        if (!drive) {
+            kept.push_back(record);
+            continue;
+        }
+        // Put back into a row, or made a spare, by the state file itself.
+        if (inArray(controller, id) || spareOf(controller, id))
+            continue;
+        uint64_t ref = numberAt(record, "array", ~uint64_t{0});
+        const json* array = findArray(controller, ref);
+        size_t row = numberAt(record, "row");
+        uint64_t missing = 0;
+        bool rowMissing = array && row < listAt(*array, "drives").size() &&
+                          toNumber(listAt(*array, "drives")[row], &missing) && missing == ZR_DEVICE_ID_NONE;
+        back.push_back(record);
+        // Decided for all before any comes back: two members of an offline
+        // virtual drive that come back together both return.
+        rejoins.push_back(rowMissing && !flagSet(record, "ranWithout") && noVdRuns(controller, ref));
+    }
+    if (gone.empty() && back.empty() && kept.size() == listAt(controller, "leftMembers").size())
+        return false;
+
+    // The virtual drives' states as the last run left them, with the
+    // members that left as they were last logged.
+    VdStates before;
+    if (gone.empty()) {
+        before = vdStates(controller);
+    } else {
+        json view = controller;
+        for (const Departure& d : gone) {
+            json& shown = entryList(view, "drives").emplace_back(json{{"deviceId", d.deviceId}});
+            showDriveAs(shown, lastLoggedState(controller, d.deviceId).c_str());
+        }
+        before = vdStates(view);
+    }
+    StateChanges changes(controller, before);
+    for (const Departure& d : gone) {
+        (*findArray(controller, d.ref))["drives"][d.row] = ZR_DEVICE_ID_NONE;
+        changes.rowsChanged();
+        logRemoved(controller, lastKnownDrive(controller, d.deviceId));
+        kept.push_back({{"deviceId", d.deviceId}, {"array", d.ref}, {"row", d.row}, {"ranWithout", false}});
+    }
+    // The members first, so that a drive no member rebuilds when they lift
+    // its virtual drive, whatever the order of the list.
+    for (bool rejoin : {true, false})
+        for (size_t i = 0; i < back.size(); ++i)
+            if (rejoins[i] == rejoin)
+                comeBack(changes, back[i], rejoin);
+    if (kept.empty())
+        controller.erase("leftMembers");
+    else
+        controller["leftMembers"] = kept;
+    changes.rowsChanged();
+    changes.settle();
+    // A hot spare takes a row that went missing, as it takes a member's
+    // that a request marked missing.
+    for (const Departure& d : gone)
+        rebuildOntoSpare(changes, d.ref, d.row);
+    return true;
+}
+
+}  // namespace
+
+bool noticeLeftMembers(json& state)
+{
+    bool changed = false;
+    for (json* controller : controllersOfKind(state, kKindMfi))
+        if (noticeOn(*controller))
+            changed = true;
+    return changed;
+}
+
+bool noteRunningVds(json& controller)
+{
+    auto left = controller.find("leftMembers");
+    if (left == controller.end() || !left->is_array())
+        return false;
+    bool any = false;
+    for (json& record : *left) {
+        if (flagSet(record, "ranWithout"))
+            continue;
+        uint64_t ref = numberAt(record, "array", ~uint64_t{0});
+        if (findArray(controller, ref) && !noVdRuns(controller, ref)) {
+            record["ranWithout"] = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
+}  // namespace sim

@@ -1,0 +1,213 @@
+// Members taken out of the state file and put back, as the simulated
+// firmware finds them at its start: the row marked missing, the drive that
+// comes back a member again, rebuilt into its row or left to the user, and
+// the events of each step.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DefaultSimTest.h"
+#include "HostlinkLibrary.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrLdRequests.h"
+#include "records/mfi/ZrPdRequests.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr uint32_t kCtrl = 0;
+
+class SimLeftMembers : public DefaultSimTest {
+protected:
+    void nextRun()
+    {
+        ASSERT_EQ(lib.close(), 0u);
+        ASSERT_EQ(lib.init(), 0u);
+    }
+    // Edits the state file between two runs.
+    void betweenRuns(const Edit& change)
+    {
+        ASSERT_EQ(lib.close(), 0u);
+        json state = dir.read();
+        change(state["controllers"][0]);
+        dir.write(state);
+        ASSERT_EQ(lib.init(), 0u);
+    }
+    // Takes the drives out of the state file, keeping them for later.
+    void takeOut(std::vector<int> ids)
+    {
+        betweenRuns([&](json& c) {
+            json& drives = c["drives"];
+            for (int id : ids)
+                for (size_t i = 0; i < drives.size(); ++i)
+                    if (drives[i]["deviceId"] == id) {
+                        kept.push_back(drives[i]);
+                        drives.erase(i);
+                        break;
+                    }
+        });
+    }
+    // Puts the kept drives back as they were taken out.
+    void putBack(std::vector<int> ids)
+    {
+        betweenRuns([&](json& c) {
+            for (int id : ids)
+                for (size_t i = 0; i < kept.size(); ++i)
+                    if (kept[i]["deviceId"] == id) {
+                        c["drives"].push_back(kept[i]);
+                        kept.erase(i);
+                        break;
+                    }
+        });
+    }
+    json drive(int id) const
+    {
+        json c = controller();
+        for (const json& d : c["drives"])
+            if (d["deviceId"] == id)
+                return d;
+        throw std::out_of_range("no such drive");
+    }
+    std::vector<std::string> eventsFrom(size_t first) const
+    {
+        std::vector<std::string> texts;
+        json events = controller()["events"];
+        for (size_t i = first; i < events.size(); ++i)
+            texts.push_back(events[i]["description"]);
+        return texts;
+    }
+    size_t eventCount() const { return controller()["events"].size(); }
+    int vdState(uint8_t targetId)
+    {
+        ZR_LD_INFO info{};
+        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_INFO, &info, sizeof info, HL_DIR_READ, {targetId}), 0u);
+        return info.parameters.state;
+    }
+
+    json kept = json::array();
+};
+
+TEST_F(SimLeftMembers, AMemberThatLeftIsRebuiltIntoItsRowWhenItComesBack)
+{
+    start([](json& c) {
+        c["spares"] = json::array();
+        c["drives"][5]["state"] = "UGood";
+    });
+    size_t first = eventCount();
+    takeOut({1});
+    json c = controller();
+    EXPECT_EQ(c["arrays"][0]["drives"], json({0, 0xFFFF, 2}));
+    EXPECT_EQ(c["leftMembers"],
+              json::array({{{"deviceId", 1}, {"array", 0}, {"row", 1}, {"ranWithout", true}}}));
+    EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{
+                                     "Removed: PD 01(e0xfc/s1)",
+                                     "State change on VD 00/0 from OPTIMAL(3) to DEGRADED(2)",
+                                 }));
+    // A run later nothing more happens.
+    first = eventCount();
+    nextRun();
+    EXPECT_EQ(eventCount(), first);
+
+    putBack({1});
+    EXPECT_EQ(drive(1)["state"], "Rbld");
+    EXPECT_EQ(controller()["arrays"][0]["drives"], json({0, 1, 2}));
+    EXPECT_FALSE(controller().contains("leftMembers"));
+    EXPECT_EQ(eventsFrom(first),
+              (std::vector<std::string>{
+                  "Inserted: PD 01(e0xfc/s1)",
+                  "State change on PD 01(e0xfc/s1) from ONLINE(18) to UNCONFIGURED_GOOD(0)",
+                  "State change on PD 01(e0xfc/s1) from UNCONFIGURED_GOOD(0) to REBUILD(14)",
+                  "Rebuild automatically started on PD 01(e0xfc/s1)",
+              }));
+    for (int run = 0; run < 3; ++run)
+        nextRun();
+    EXPECT_EQ(drive(1)["state"], "Onln");
+    EXPECT_EQ(vdState(0), 3);
+}
+
+TEST_F(SimLeftMembers, AMemberWhoseRowASpareTookComesBackUnconfigured)
+{
+    start();
+    takeOut({1});
+    EXPECT_EQ(controller()["arrays"][0]["drives"], json({0, 5, 2}));
+    EXPECT_EQ(drive(5)["state"], "Rbld");
+    putBack({1});
+    EXPECT_EQ(drive(1)["state"], "UGood");
+    EXPECT_EQ(controller()["arrays"][0]["drives"], json({0, 5, 2}));
+    EXPECT_FALSE(controller().contains("leftMembers"));
+}
+
+TEST_F(SimLeftMembers, WithoutAutoRebuildTheMemberWaitsForTheUser)
+{
+    start([](json& c) { c["properties"]["autoRbld"] = 1; });
+    takeOut({1});
+    putBack({1});
+    EXPECT_EQ(drive(1)["state"], "UGood");
+    EXPECT_EQ(controller()["arrays"][0]["drives"], json({0, 0xFFFF, 2}));
+    EXPECT_EQ(vdState(0), 2);
+    // The user puts it into its row.
+    ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_PD_MISSING_REPLACE, nullptr, 0, HL_DIR_NONE, {1, 0, 3, 0, 0, 0, 1}),
+              0u);
+    EXPECT_EQ(drive(1)["state"], "Rbld");
+}
+
+TEST_F(SimLeftMembers, MembersOfAnOfflineVdReturnAsMembers)
+{
+    start();
+    takeOut({3, 4});
+    EXPECT_EQ(vdState(1), 0);
+    EXPECT_EQ(controller()["arrays"][1]["drives"], json({0xFFFF, 0xFFFF}));
+    // Both at once: no data was written since the VD went offline.
+    putBack({3, 4});
+    EXPECT_EQ(controller()["arrays"][1]["drives"], json({3, 4}));
+    EXPECT_EQ(drive(3)["state"], "Onln");
+    EXPECT_EQ(drive(4)["state"], "Onln");
+    EXPECT_EQ(vdState(1), 3);
+
+    // One after the other: the first lifts the VD, which then runs without
+    // the second, so the second is rebuilt.
+    takeOut({3, 4});
+    putBack({4});
+    EXPECT_EQ(vdState(1), 2);
+    EXPECT_EQ(drive(4)["state"], "Onln");
+    nextRun();
+    putBack({3});
+    EXPECT_EQ(drive(3)["state"], "Rbld");
+    EXPECT_EQ(controller()["arrays"][1]["drives"], json({3, 4}));
+}
+
+TEST_F(SimLeftMembers, AMemberLeavingStopsTheRebuildItsVdCannotServe)
+{
+    start();
+    // Drive 1 offline: the spare rebuilds its row; then drive 2 leaves.
+    ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_PD_STATE_SET, nullptr, 0, HL_DIR_NONE, {1, 0, 3, 0, 0x10, 0}), 0u);
+    ASSERT_EQ(drive(5)["state"], "Rbld");
+    size_t first = eventCount();
+    takeOut({2});
+    EXPECT_EQ(drive(5)["state"], "HotSpare");
+    EXPECT_EQ(controller()["arrays"][0]["drives"], json({0, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(vdState(0), 0);
+    EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{
+                                     "Removed: PD 02(e0xfc/s2)",
+                                     "State change on VD 00/0 from DEGRADED(2) to OFFLINE(0)",
+                                     "Rebuild failed on PD 05(e0xfc/s5) due to source drive error",
+                                     "State change on PD 05(e0xfc/s5) from REBUILD(14) to HOT SPARE(2)",
+                                 }));
+}
+
+TEST_F(SimLeftMembers, TheVdChangesFromTheStateTheMemberWasLastLoggedIn)
+{
+    // Drive 1 offline, and no spare takes its row: the VD is degraded
+    // already when the drive leaves, so only the removal is logged.
+    start([](json& c) { c["properties"]["autoRbld"] = 1; });
+    ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_PD_STATE_SET, nullptr, 0, HL_DIR_NONE, {1, 0, 3, 0, 0x10, 0}), 0u);
+    size_t first = eventCount();
+    takeOut({1});
+    EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{"Removed: PD 01(e0xfc/s1)"}));
+    EXPECT_EQ(vdState(0), 2);
+}
+
+}  // namespace
