@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "records/mfi/ZrConfig.h"
-#include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
@@ -38,10 +38,6 @@ struct AddedArray {
     // The record repeats an array the controller has.
     bool existing;
 };
-
-// Drive kinds as the mix flags name them: SAS or not, HDD or SSD.
-bool isSsd(const json& drive) { return textAt(drive, "media", "HDD") == "SSD"; }
-bool isSas(const json& drive) { return textAt(drive, "interface", "SAS") == "SAS"; }
 
 // An array record of either form: its reference, size and members; the
 // drive count it claims.
@@ -219,17 +215,12 @@ uint32_t ConfigAdd::checkAttributes()
         if (drive.value("foreign", false) || isShieldedOrBad(state) || state != "UGood")
             return ZR_STATUS_WRONG_ATTRIBUTES;
     }
-    bool hddSasSata = testFlag(info, zr_ctrl_info::allowMixInLd);
-    bool ssdSasSata = testFlag(info, zr_ctrl_info::allowSsdMixInLd);
-    bool hddSsd = testFlag(info, zr_ctrl_info::allowHddSsdMix);
     for (const ZR_LD_CONFIG& ld : lds) {
         std::vector<json*> members = membersOf(ld);
         for (const json* a : members)
-            for (const json* b : members) {
-                bool ssdA = isSsd(*a);
-                if (ssdA != isSsd(*b) ? !hddSsd : isSas(*a) != isSas(*b) && !(ssdA ? ssdSasSata : hddSasSata))
-                    return ZR_STATUS_WRONG_ATTRIBUTES;
-            }
+            for (const json* b : members)
+                if (uint32_t refused = memberMixRefusal(info, *a, *b))
+                    return refused;
     }
     return ZR_STATUS_OK;
 }

@@ -16,6 +16,7 @@
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
@@ -285,7 +286,7 @@ uint32_t copybackSuspend(const DcmdCall& c, json& d) { return suspendResume(c, c
 
 // Bytes 0-3 name the drive that receives the copy, bytes 4-7 its source:
 // an online member of an array, copied onto an unconfigured drive or a
-// spare that holds the array's size.
+// spare that fits the source's row (RowFit.h), which it takes at the end.
 uint32_t copybackStart(const DcmdCall& call, json& target)
 {
     json* source = findDrive(call.controller, call.mbox16(4));
@@ -305,8 +306,8 @@ uint32_t copybackStart(const DcmdCall& call, json& target)
     if (stateOf(*source) != "Onln" || !array || (targetState != "UGood" && targetState != "HotSpare") ||
         &target == source)
         return ZR_STATUS_WRONG_STATE;
-    if (coercedBlocks(target) < arrayBlocks(call.controller, *array))
-        return ZR_STATUS_TOO_SMALL;
+    if (uint32_t refused = rowFitRefusal(call.controller, target, *array))
+        return refused;
     target["copyBackSource"] = sourceId;
     return enterState(call, target, "Cpybck", "stateBeforeCopyback");
 }
@@ -600,25 +601,6 @@ uint32_t dpmData(const DcmdCall& call)
     return answerWith(call, record.data(), length);
 }
 
-// A dedicated spare must hold the array's size and be of its members' media
-// and interface.
-uint32_t spareFits(const json& controller, const json& drive, const json& array)
-{
-    if (coercedBlocks(drive) < arrayBlocks(controller, array))
-        return ZR_STATUS_TOO_SMALL;
-    DriveFacts spare = driveFacts(controller, drive);
-    for (const json& member : listAt(array, "drives")) {
-        uint64_t id = 0;
-        const json* other = toNumber(member, &id) ? findDrive(controller, id) : nullptr;
-        if (!other)
-            continue;
-        DriveFacts f = driveFacts(controller, *other);
-        if (f.ssd != spare.ssd || f.interfaceCode != spare.interfaceCode)
-            return ZR_STATUS_WRONG_ATTRIBUTES;
-    }
-    return ZR_STATUS_OK;
-}
-
 // The request is a ZR_SPARE: device id, sequence number, flags (bit 0
 // dedicated, 1 revertible, 2 enclosure affinity), its arrays' references.
 uint32_t makeHotSpare(const DcmdCall& call)
@@ -645,9 +627,9 @@ uint32_t makeHotSpare(const DcmdCall& call)
         const json* array = findArray(call.controller, ref);
         if (!array)
             return ZR_STATUS_INVALID_ARRAY;
-        uint32_t fit = spareFits(call.controller, *drive, *array);
-        if (fit != ZR_STATUS_OK)
-            return fit;
+        // A dedicated spare must be able to take any row of its arrays.
+        if (uint32_t refused = rowFitRefusal(call.controller, *drive, *array))
+            return refused;
         arrays.push_back(ref);
     }
     StateChanges changes(call.controller);

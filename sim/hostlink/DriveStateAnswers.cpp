@@ -18,6 +18,7 @@
 #include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/SpareRebuild.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
@@ -130,9 +131,9 @@ uint32_t markMissing(const DcmdCall& call)
     return ZR_STATUS_OK;
 }
 
-// Bytes 4-5 the array, byte 6 the row: an unconfigured good drive at least
-// as large as the array takes the missing row and rebuilds, when the array
-// holds a virtual drive the rebuild can save.
+// Bytes 4-5 the array, byte 6 the row: an unconfigured good drive that fits
+// the row (RowFit.h) takes the missing row and rebuilds, when the array holds
+// a virtual drive the rebuild can save.
 uint32_t replaceMissing(const DcmdCall& call)
 {
     uint32_t status = ZR_STATUS_OK;
@@ -149,8 +150,8 @@ uint32_t replaceMissing(const DcmdCall& call)
         return ZR_STATUS_WRONG_STATE;
     if (!isFree(call.controller, *drive) || !rebuildable(call.controller, numberAt(*array, "ref")))
         return ZR_STATUS_WRONG_STATE;
-    if (coercedBlocks(*drive) < arrayBlocks(call.controller, *array))
-        return ZR_STATUS_TOO_SMALL;
+    if (uint32_t refused = rowFitRefusal(call.controller, *drive, *array))
+        return refused;
     StateChanges changes(call.controller);
     rebuildInRow(changes, *array, row, *drive, RebuildEvent::Started);
     call.changed();

@@ -18,6 +18,7 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/LdAnswers.h"
+#include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
@@ -442,11 +443,11 @@ uint32_t operationRefusal(const json& vd)
 
 // The record names the drives to add or remove (or, expanding, the drive
 // group's own). An added drive must be free (no member already, in no other
-// array, no spare, no JBOD, named once) and able to join (not foreign,
-// unconfigured good), as large as the array's drives and of their block
-// size; a removed one a member.
+// array, no spare, no JBOD, named once), able to join (not foreign,
+// unconfigured good) and fit a row of the first span's array, which it
+// joins; a removed one a member.
 uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
-                           const std::set<const json*>& members, uint64_t driveBlocks, uint64_t blockSize)
+                           const std::set<const json*>& members, const json* firstArray)
 {
     std::set<uint16_t> named;
     for (uint8_t i = 0; i < recon.driveCount; ++i) {
@@ -469,10 +470,9 @@ uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
             return ZR_STATUS_RESOURCE_IN_USE;
         if (drive->value("foreign", false) || state != "UGood")
             return ZR_STATUS_WRONG_ATTRIBUTES;
-        if (numberAt(*drive, "blockSize", 512) != blockSize)
-            return ZR_STATUS_BLOCK_SIZE_MISMATCH;
-        if (coercedBlocks(*drive) < driveBlocks)
-            return ZR_STATUS_TOO_SMALL;
+        if (firstArray)
+            if (uint32_t refused = rowFitRefusal(call.controller, *drive, *firstArray))
+                return refused;
     }
     return ZR_STATUS_OK;
 }
@@ -514,9 +514,7 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     std::set<const json*> members(memberList.begin(), memberList.end());
     const json& arrays = listAt(vd, "arrays");
     const json* array = arrays.empty() ? nullptr : findArray(call.controller, arrays.front().get<uint64_t>());
-    uint64_t driveBlocks = array ? arrayBlocks(call.controller, *array) : 0;
-    uint64_t blockSize = memberList.empty() ? 512 : numberAt(*memberList.front(), "blockSize", 512);
-    if (uint32_t refused = reconDriveRefusal(call, recon, members, driveBlocks, blockSize))
+    if (uint32_t refused = reconDriveRefusal(call, recon, members, array))
         return refused;
     json drives = json::array();
     for (uint8_t i = 0; i < recon.driveCount; ++i)

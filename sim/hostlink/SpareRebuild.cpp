@@ -7,6 +7,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
@@ -27,34 +28,20 @@ bool isDedicatedTo(const json& spare, uint64_t ref)
 }
 
 // The first spare of the list that can take the row: dedicated to the
-// array, else (dedicated false) global, of the media and large enough.
-json* spareFor(json& controller, uint64_t ref, bool dedicated, const std::string& media, uint64_t blocks)
+// array, else (dedicated false) global, and fitting the row.
+json* spareFor(json& controller, const json& array, bool dedicated)
 {
+    uint64_t ref = numberAt(array, "ref");
     for (const json& spare : listAt(controller, "spares")) {
         if (dedicated ? !isDedicatedTo(spare, ref) : textAt(spare, "type", "global") == "dedicated")
             continue;
         json* drive = findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
         if (!drive || stateOf(*drive) != "HotSpare" || drive->value("foreign", false) ||
-            drive->value("preparedForRemoval", false) || coercedBlocks(*drive) < blocks)
-            continue;
-        if (!dedicated && textAt(*drive, "media", "HDD") != media)
+            drive->value("preparedForRemoval", false) || !fitsRow(controller, *drive, array))
             continue;
         return drive;
     }
     return nullptr;
-}
-
-// The media of the lost member: its own, else that of the array's first
-// present member.
-std::string mediaOf(const json& controller, const json& array, const json* lost)
-{
-    if (lost)
-        return textAt(*lost, "media", "HDD");
-    for (const json& member : listAt(array, "drives"))
-        if (uint64_t id = 0; toNumber(member, &id))
-            if (const json* drive = findDrive(controller, id))
-                return textAt(*drive, "media", "HDD");
-    return "HDD";
 }
 
 bool takeRow(StateChanges& changes, json& array, size_t row)
@@ -71,11 +58,9 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
         return false;
     if (!autoRebuildOn(controller) || !rebuildable(controller, ref))
         return false;
-    uint64_t blocks = lost ? coercedBlocks(*lost) : arrayBlocks(controller, array);
-    std::string media = mediaOf(controller, array, lost);
-    json* spare = spareFor(controller, ref, true, media, blocks);
+    json* spare = spareFor(controller, array, true);
     if (!spare)
-        spare = spareFor(controller, ref, false, media, blocks);
+        spare = spareFor(controller, array, false);
     if (!spare)
         return false;
 

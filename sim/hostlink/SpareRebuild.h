@@ -1,9 +1,9 @@
 // The firmware's automatic rebuild onto a hot spare. When a member of a
 // redundant virtual drive is lost (offline, failed or missing) and the
 // controller's auto-rebuild property is on, a hot spare takes its row: a
-// dedicated spare of the array first, else a global spare of the member's
-// media whose coerced size holds the member's (the array's drive size for a
-// missing member). The spare leaves the spare list and rebuilds in the
+// dedicated spare of the array first, else a global spare, either only
+// when it fits the row (sim/hostlink/RowFit.h: block size, media and
+// interface, size). The spare leaves the spare list and rebuilds in the
 // background; the lost drive leaves the array (a failed one unconfigured
 // bad, another unconfigured good). The events the firmware logs go with it.
 #pragma once

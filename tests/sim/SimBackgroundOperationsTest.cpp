@@ -273,6 +273,22 @@ TEST_P(CopybackStops, TheTargetIsAsItWasBefore)
 INSTANTIATE_TEST_SUITE_P(Table, CopybackStops, testing::ValuesIn(kCopybackStops),
                          [](const testing::TestParamInfo<CopybackStop>& info) { return info.param.name; });
 
+// The target takes the source's row at the end, so it must fit it as a
+// member would.
+TEST_F(SimBackgroundOperations, ACopybackTargetFitsTheSourcesRow)
+{
+    start([](json& c) {
+        c["drives"][6].update({{"blockSize", 4096}, {"sizeBlocks", 488378646}});
+        c["drives"][7]["sizeBlocks"] = 3907029168u;
+    });
+    json before = dir.read();
+    // Drive 6 holds the row's bytes in 4096-byte blocks; drive 7 is an SSD
+    // beside hard disks, which no mix flag allows.
+    EXPECT_EQ(command(ZR_DCMD_PD_COPYBACK_START, {6, 0, 1, 0, 2, 0, 3, 0}), 0x65u);
+    EXPECT_EQ(command(ZR_DCMD_PD_COPYBACK_START, {7, 0, 1, 0, 2, 0, 3, 0}), 0x26u);
+    EXPECT_EQ(dir.read(), before);
+}
+
 TEST_F(SimBackgroundOperations, AClearWipesTheDriveAtItsEnd)
 {
     start([](json& c) {

@@ -224,6 +224,8 @@ TEST_F(SimConfigAdd, RefusesDrivesInUseOrUnfitAndTargetIdsInUse)
         c["drives"][2]["state"] = "UGShld";
         c["drives"][6]["foreign"] = true;
         c["drives"][7]["state"] = "Failed";
+        // A SAS hard disk as the others are, but of 4096-byte blocks.
+        c["drives"][4].update({{"interface", "SAS"}, {"media", "HDD"}, {"blockSize", 4096}});
         c["virtualDrives"].push_back(
             {{"targetId", 3}, {"raidLevel", 0}, {"arrays", nlohmann::json::array()}});
     });
@@ -242,6 +244,7 @@ TEST_F(SimConfigAdd, RefusesDrivesInUseOrUnfitAndTargetIdsInUse)
         {"a failed drive", 0x26, {{0, 3}, {5, 2}, {7, 1}}, 0},
         // SAS hard disks beside a SATA SSD: no flag allows it.
         {"a mix the flags forbid", 0x26, {{0, 3}, {5, 2}, {3, 5}}, 0},
+        {"drives of different block sizes", 0x65, {{0, 3}, {5, 2}, {4, 5}}, 0},
     };
     for (const Case& c : cases) {
         Record r;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SimDcmdTest.h"
@@ -294,10 +295,11 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
         int drive;
         const char* state;
     };
-    // A RAID 1 of drives 0 and 4.
+    // A RAID 1 of drives 0 and 4; drive 2, SAS as they are, fits its rows.
     edit([](nlohmann::json& c) {
         c["arrays"][0]["drives"].push_back(4);
         c["drives"][4]["state"] = "Onln";
+        c["drives"][2]["interface"] = "SAS";
         c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};
     });
     const Step steps[] = {
@@ -369,13 +371,15 @@ TEST_F(SimDriveDcmd, HotSparesAreMadeAndRemoved)
     EXPECT_EQ(info(8).fwState, 0);
     EXPECT_TRUE(dir.read()["controllers"][0]["spares"].empty());
 
-    // Another media and interface than the array's; a drive smaller than it.
-    uint8_t ssd[40] = {1, 0, 0, 0, 0x01};
-    ssd[7] = 1;
-    EXPECT_EQ(dcmd(0x04040000, {}, ssd, sizeof ssd, HL_DIR_WRITE), 0x26u);
-    uint8_t small[40] = {5, 0, 0, 0, 0x01};
-    small[7] = 1;
-    EXPECT_EQ(dcmd(0x04040000, {}, small, sizeof small, HL_DIR_WRITE), 0x0Du);
+    // A dedicated spare that could not take a row of its array: another
+    // media and interface than the array's, a drive smaller than it, and one
+    // of 4096-byte blocks (smaller too: the block size is told first).
+    for (auto [deviceId, status] : {std::pair{1, 0x26u}, {4, 0x0Du}, {5, 0x65u}}) {
+        uint8_t refused[40] = {static_cast<uint8_t>(deviceId), 0, 0, 0, 0x01};
+        refused[7] = 1;
+        EXPECT_EQ(dcmd(0x04040000, {}, refused, sizeof refused, HL_DIR_WRITE), status) << deviceId;
+    }
+    EXPECT_TRUE(dir.read()["controllers"][0]["spares"].empty());
 
     // A drive that is not unconfigured good, an array nobody has.
     uint8_t online[40] = {0, 0, 0, 0};

@@ -468,6 +468,17 @@ const ReconCase kReconCases[] = {
     {"UnconfiguredBad", [](json& c) { c["drives"][6]["state"] = "UBad"; }, 1, 5, {{6, 1}}, 0x26},
     {"Foreign", [](json& c) { c["drives"][6]["foreign"] = true; }, 1, 5, {{6, 1}}, 0x26},
     {"StaleReference", {}, 1, 5, {{6, 9}}, 0x04},
+    // An added drive joins the first span's array: it must fit its rows.
+    {"AnotherBlockSize",
+     [](json& c) {
+         c["drives"][6].update({{"blockSize", 4096}, {"sizeBlocks", 488378646}});
+     },
+     1,
+     5,
+     {{6, 1}},
+     0x65},
+    {"TooSmall", [](json& c) { c["drives"][6]["sizeBlocks"] = 1000; }, 1, 5, {{6, 1}}, 0x0D},
+    {"AnSsdBesideHardDisks", [](json& c) { c["drives"][6]["media"] = "SSD"; }, 1, 5, {{6, 1}}, 0x26},
     {"PastTheLevelsDrives", raid5OfThreeAtMost, 1, 5, {{6, 1}}, 0x1E},
     {"PastTheDrivesPerSpan", spannedVd0OfThreePerSpan, 1, 1, {{5, 2}, {6, 1}}, 0x1E},
     {"SpannedWithinTheDrivesPerSpan", spannedVd0, 1, 1, {{5, 2}, {6, 1}}, 0},

@@ -4,6 +4,7 @@
 // drive went offline, whatever brought its drive to the row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -92,6 +93,37 @@ const TakeoverCase kTakeoverCases[] = {
      },
      Loss::Offline, 1, "Offln"},
     {"GlobalSpareOfAnotherMedia", [](json& c) { driveOf(c, 5)["media"] = "SSD"; }, Loss::Offline, 1, "Offln"},
+    // The members hold the same bytes in 4096-byte blocks, eight times fewer
+    // than the spare's.
+    {"GlobalSpareOfAnotherBlockSize",
+     [](json& c) {
+         for (int id : {0, 1, 2}) {
+             driveOf(c, id)["blockSize"] = 4096;
+             driveOf(c, id)["sizeBlocks"] = 488378646;
+         }
+     },
+     Loss::Offline, 1, "Offln"},
+    {"GlobalSataSpareTheMixFlagAllows", [](json& c) { driveOf(c, 5)["interface"] = "SATA"; }, Loss::Offline,
+     5, "UGood"},
+    {"GlobalSataSpareWithoutTheMixFlag",
+     [](json& c) {
+         driveOf(c, 5)["interface"] = "SATA";
+         json& flags = c["flags"];
+         flags.erase(std::find(flags.begin(), flags.end(), "allowMixInLd"));
+     },
+     Loss::Offline, 1, "Offln"},
+    // The dedicated spare is passed over; the global one takes the row.
+    {"DedicatedSpareOfAnotherMedia",
+     [](json& c) {
+         driveOf(c, 7)["state"] = "HotSpare";
+         driveOf(c, 7)["sizeBlocks"] = 3907029168u;
+         c["spares"].push_back({{"deviceId", 7}, {"type", "dedicated"}, {"arrays", {0}}});
+     },
+     Loss::Offline, 5, "UGood"},
+    // A row is the array's drive size, which a spare may hold though the
+    // member it replaces is larger.
+    {"SpareSmallerThanTheLostMemberHoldsTheRow", [](json& c) { driveOf(c, 1)["sizeBlocks"] = 4000000000u; },
+     Loss::Offline, 5, "UGood"},
     {"GlobalSpareTooSmall", [](json& c) { driveOf(c, 5)["sizeBlocks"] = 3000000000u; }, Loss::Offline, 1,
      "Offln"},
     {"AutoRebuildOff", [](json& c) { c["properties"]["autoRbld"] = 1; }, Loss::Offline, 1, "Offln"},
