@@ -9,6 +9,28 @@
 
 namespace sim {
 
+// A mirror keeps each block twice, whether over an even or (RAID 1E) an odd
+// number of drives.
+uint64_t spanDataBlocks(uint64_t level, uint64_t n, uint64_t blocks)
+{
+    switch (level) {
+    case 0:
+        return n * blocks;
+    case 1:
+    case 10:
+    case 17:
+        return n * blocks / 2;
+    case 5:
+    case 50:
+        return n > 1 ? (n - 1) * blocks : 0;
+    case 6:
+    case 60:
+        return n > 2 ? (n - 2) * blocks : 0;
+    default:
+        return 0;
+    }
+}
+
 namespace {
 
 struct NamedCode {
@@ -81,29 +103,6 @@ uint32_t joiningRows(const json& vd, const json& array)
     uint64_t rows = listAt(array, "drives").size();
     uint64_t kept = numberAt(*target, "rows");
     return rows > kept ? static_cast<uint32_t>(rows - kept) : 0;
-}
-
-// Blocks of data a span of n drives holds at blocks per drive, by RAID
-// level; a mirror keeps each block twice, whether over an even or (RAID 1E)
-// an odd number of drives.
-uint64_t spanDataBlocks(uint64_t level, uint64_t n, uint64_t blocks)
-{
-    switch (level) {
-    case 0:
-        return n * blocks;
-    case 1:
-    case 10:
-    case 17:
-        return n * blocks / 2;
-    case 5:
-    case 50:
-        return n > 1 ? (n - 1) * blocks : 0;
-    case 6:
-    case 60:
-        return n > 2 ? (n - 2) * blocks : 0;
-    default:
-        return 0;
-    }
 }
 
 // Members a span may lose and still hold its data.

@@ -81,6 +81,9 @@ uint8_t vdStateCode(const json& controller, const json& vd);
 // (not RAID 0) and not offline.
 bool rebuildable(const json& controller, uint64_t arrayRef);
 uint64_t vdSizeBlocks(const json& controller, const json& vd);
+// Blocks of data a span of n drives holds at blocks per drive, by RAID level
+// (0, 1, 5, 6, 17 or their spanned 10, 50, 60).
+uint64_t spanDataBlocks(uint64_t level, uint64_t n, uint64_t blocks);
 // The size of the SSD-cache virtual drives (those with a cacheDriveType)
 // together, in 512-byte blocks.
 uint64_t cacheVdBlocks(const json& controller);

@@ -478,31 +478,35 @@ uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
 }
 
 // The drives of each span at the end (the first takes the added ones, each
-// gives up its removed ones) must fit the new level's drives per span.
-bool spansFit(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon)
+// gives up its removed ones), over the same blocks of each drive: every span
+// must hold the new level (its fewest drives, an even number for RAID 1,
+// within the controller's drives per span), and the layout no less data than
+// the drive holds now. A level change keeps the spans, so a RAID 50 of two
+// spans of three drives becomes no RAID 60: it would lose half its data.
+bool layoutFits(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon, const LevelNeed& need)
 {
-    std::vector<size_t> perSpan;
-    for (const json& ref : listAt(vd, "arrays")) {
-        uint64_t r = 0;
-        const json* array = toNumber(ref, &r) ? findArray(call.controller, r) : nullptr;
-        if (!array)
-            continue;
-        size_t n = listAt(*array, "drives").size();
-        for (uint8_t i = 0; recon.kind == 2 && i < recon.driveCount; ++i)
-            for (const json& member : listAt(*array, "drives"))
-                if (uint64_t id = 0; toNumber(member, &id) && id == recon.drives[i].deviceId)
-                    --n;
-        perSpan.push_back(n);
-    }
-    if (perSpan.empty())
+    std::vector<SpanPlace> spans = vdSpans(call.controller, vd);
+    if (spans.empty())
         return true;
-    if (recon.kind == 1)
-        perSpan.front() += recon.driveCount;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
-    LevelLimits limits = levelLimits(info, recon.raidLevel, static_cast<unsigned>(perSpan.size()));
-    return std::all_of(perSpan.begin(), perSpan.end(),
-                       [&](size_t n) { return n >= limits.minPerSpan && n <= limits.maxPerSpan; });
+    LevelLimits limits = levelLimits(info, recon.raidLevel, static_cast<unsigned>(spans.size()));
+    uint64_t dataBlocks = 0;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        size_t n = spans[s].drives;
+        const json* array = findArray(call.controller, spans[s].arrayRef);
+        for (uint8_t i = 0; recon.kind == 2 && array && i < recon.driveCount; ++i)
+            for (const json& member : listAt(*array, "drives"))
+                if (uint64_t id = 0; toNumber(member, &id) && id == recon.drives[i].deviceId && n > 0)
+                    --n;
+        if (recon.kind == 1 && s == 0)
+            n += recon.driveCount;
+        if (n < need.fewest || (recon.raidLevel == 1 && n % 2 != 0) || n < limits.minPerSpan ||
+            n > limits.maxPerSpan)
+            return false;
+        dataBlocks += spanDataBlocks(recon.raidLevel, n, spans[s].blocks);
+    }
+    return dataBlocks >= vdSizeBlocks(call.controller, vd);
 }
 
 uint32_t reconStart(const DcmdCall& call, json& vd)
@@ -538,7 +542,7 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
         if (n.level == recon.raidLevel)
             need = &n;
     if (!need || !hasFlag(call.controller, need->flag) || count < need->fewest ||
-        (recon.raidLevel == 1 && count % 2 != 0) || !spansFit(call, vd, recon))
+        (recon.raidLevel == 1 && count % 2 != 0) || !layoutFits(call, vd, recon, *need))
         return ZR_STATUS_WRONG_RAID_LEVEL;
     if (growing && (recon.percentage == 0 || recon.percentage > 100))
         return ZR_STATUS_INVALID_ARGUMENTS;

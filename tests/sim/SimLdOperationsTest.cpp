@@ -432,6 +432,18 @@ void spannedVd0OfThreePerSpan(json& c)
     c["ctrlInfo"]["maxDrivesPerSpan"] = 3;
 }
 
+// VD 0 as a RAID 50 of two spans (arrays 0 and 2, three drives each).
+void raid50Vd0(json& c)
+{
+    c["arrays"].push_back({{"ref", 2}, {"drives", {5, 6, 7}}});
+    for (int id : {5, 6, 7})
+        c["drives"][id]["state"] = "Onln";
+    c["drives"][7].update({{"interface", "SAS"}, {"media", "HDD"}, {"sizeBlocks", 3907029168u}});
+    c["spares"] = json::array();
+    c["virtualDrives"][0]["raidLevel"] = 50;
+    c["virtualDrives"][0]["arrays"] = {0, 2};
+}
+
 // VD 0 takes the first 1,000,000 blocks of array 0 and VD 2 the next
 // ones, up to 50 blocks before the array's end.
 void sharedArray0(json& c)
@@ -484,6 +496,12 @@ const ReconCase kReconCases[] = {
     {"SpannedWithinTheDrivesPerSpan", spannedVd0, 1, 1, {{5, 2}, {6, 1}}, 0},
     {"AFreeDrive", {}, 1, 5, {{6, 1}}, 0},
     {"RemovingAMember", {}, 2, 0, {{2, 3}}, 0},
+    // A level change keeps the spans: a span of three holds no RAID 6, and
+    // two of them would hold half the data.
+    {"SpannedLevelChangeOfTooFewDrivesPerSpan", raid50Vd0, 0, 6, {}, 0x1E},
+    {"SpannedLevelChangeThatHoldsMore", raid50Vd0, 0, 0, {}, 0},
+    // A RAID 5 of three as a mirror of two would hold half its data.
+    {"LevelChangeThatWouldShrinkTheDrive", {}, 2, 1, {{2, 3}}, 0x1E},
     // Another virtual drive on the array would not survive its rewriting.
     {"AddingToASharedArray", sharedArray0, 1, 5, {{6, 1}}, 0x0B},
     {"RemovingFromASharedArray", sharedArray0, 2, 0, {{2, 3}}, 0x0B},
