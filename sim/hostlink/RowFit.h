@@ -1,8 +1,9 @@
 // Which drives may serve together in one virtual drive, and so which drive
-// may take a row of an array: the configuration add holds a new drive's
-// members to the same rule that a hot spare taking a row, a replacement of
-// a missing member, a copyback's target and a reconstruction's added drive
-// meet, so a drive never lands in an array it could not have been made in.
+// may take a row of an array: the configuration add holds a new virtual
+// drive's members to the same rule that a hot spare taking a row, a
+// replacement of a missing member, a copyback's target and a
+// reconstruction's added drive meet, so a drive never lands in an array
+// it could not have been made in.
 #pragma once
 
 #include <cstdint>
