@@ -7,6 +7,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/SpareRebuild.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
@@ -95,13 +96,6 @@ bool noVdRuns(const json& controller, uint64_t ref)
     return true;
 }
 
-// The drive fits the row it would take, as a replacement of a missing row
-// must: the size rule stands here for the whole fit rule.
-bool fitsRow(const json& controller, const json& array, const json& drive)
-{
-    return coercedBlocks(drive) >= arrayBlocks(controller, array);
-}
-
 void dropOperations(json& drive)
 {
     for (const char* key : {"progress", "paused", "stateBeforeRebuild", "spareBeforeRebuild",
@@ -133,7 +127,7 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
     bool rowMissing = array && row < listAt(*array, "drives").size() &&
                       toNumber((*array)["drives"][row], &missing) && missing == ZR_DEVICE_ID_NONE;
     if (rowMissing && autoRebuildOn(controller) && rebuildable(controller, numberAt(*array, "ref")) &&
-        fitsRow(controller, *array, *drive))
+        fitsRow(controller, *drive, *array))
         rebuildInRow(changes, *array, row, *drive, RebuildEvent::AutoStarted);
 }
 
@@ -170,7 +164,10 @@ bool noticeOn(json& controller)
         back.push_back(record);
         // Decided for all before any comes back: two members of an offline
         // virtual drive that come back together both return.
-        rejoins.push_back(rowMissing && !flagSet(record, "ranWithout") && noVdRuns(controller, ref));
+        // A drive changed while it was gone (another block size, smaller)
+        // no longer fits its row.
+        rejoins.push_back(rowMissing && !flagSet(record, "ranWithout") && noVdRuns(controller, ref) &&
+                          fitsRow(controller, *drive, *array));
     }
     if (gone.empty() && back.empty() && kept.size() == listAt(controller, "leftMembers").size())
         return false;

@@ -179,6 +179,42 @@ TEST_F(SimLeftMembers, MembersOfAnOfflineVdReturnAsMembers)
     EXPECT_EQ(controller()["arrays"][1]["drives"], json({3, 4}));
 }
 
+// A drive that comes back changed (here to 4 KiB blocks, as many of them)
+// no longer fits its row: it neither returns to it nor rebuilds into it.
+TEST_F(SimLeftMembers, AMemberThatComesBackChangedTakesNoRow)
+{
+    start([](json& c) {
+        c["spares"] = json::array();
+        c["drives"][5]["state"] = "UGood";
+    });
+    auto to4k = [this](int id) {
+        for (json& d : kept)
+            if (d["deviceId"] == id)
+                d["blockSize"] = 4096;
+    };
+    // Degraded without drive 3 of the RAID 1: the auto-rebuild passes it
+    // over.
+    takeOut({3});
+    to4k(3);
+    putBack({3});
+    EXPECT_EQ(drive(3)["state"], "UGood");
+    EXPECT_EQ(controller()["arrays"][1]["drives"], json({0xFFFF, 4}));
+    EXPECT_EQ(vdState(1), 2);
+
+    // Offline without drives 1 and 2 of the RAID 5: the changed one stays
+    // out, the other returns to its row.
+    takeOut({1, 2});
+    EXPECT_EQ(vdState(0), 0);
+    to4k(2);
+    putBack({2});
+    EXPECT_EQ(drive(2)["state"], "UGood");
+    EXPECT_EQ(vdState(0), 0);
+    putBack({1});
+    EXPECT_EQ(controller()["arrays"][0]["drives"], json({0, 1, 0xFFFF}));
+    EXPECT_EQ(drive(1)["state"], "Onln");
+    EXPECT_EQ(vdState(0), 2);
+}
+
 TEST_F(SimLeftMembers, AMemberLeavingStopsTheRebuildItsVdCannotServe)
 {
     start();
