@@ -54,6 +54,9 @@ constexpr uint32_t ZR_STATUS_DEVICE_ERROR = 0x2D;
 // another device's has not ended.
 constexpr uint32_t ZR_STATUS_WRONG_STATE = 0x32;
 constexpr uint32_t ZR_STATUS_LD_OFFLINE = 0x33;
+// A foreign configuration the controller cannot import, such as one on a
+// drive that a key it does not hold locks.
+constexpr uint32_t ZR_STATUS_FOREIGN_INCOMPLETE = 0x3B;
 // A command the device's hardware does not support.
 constexpr uint32_t ZR_STATUS_HW_UNSUPPORTED = 0x3D;
 // A drive download while another drive of its array updates.

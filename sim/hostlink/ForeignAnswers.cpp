@@ -2,7 +2,8 @@
 // its own arrays, virtual drives and spares over drives of the controller's
 // drive list. A read builds the configuration record of one or all of them;
 // an import moves them into the controller's configuration (a member the
-// foreign controller lost rebuilding onto a hot spare), a clear drops them,
+// foreign controller lost rebuilding onto a hot spare) unless a drive of
+// them is still locked by another controller's key, a clear drops them,
 // and both leave their drives no longer foreign.
 #include <algorithm>
 #include <cstring>
@@ -208,12 +209,46 @@ void rebuildMissingMembers(StateChanges& changes, const std::vector<uint64_t>& r
     }
 }
 
+// A drive another controller's key locked, which no escrow key unlocked.
+bool lockedByForeignKey(const json& controller, uint64_t id)
+{
+    const json* drive = findDrive(controller, id);
+    if (!drive)
+        return false;
+    auto security = drive->find("security");
+    return security != drive->end() && security->is_object() && security->value("locked", false) &&
+           security->value("foreignLocked", false);
+}
+
+// The controller reads a configuration only when it can read every drive
+// of it, members and spares.
+bool readable(const json& controller, const json& config)
+{
+    std::vector<uint64_t> ids = memberIds(config);
+    for (uint64_t id : spareIds(config))
+        ids.push_back(id);
+    return std::none_of(ids.begin(), ids.end(),
+                        [&](uint64_t id) { return lockedByForeignKey(controller, id); });
+}
+
 uint32_t import(const DcmdCall& call)
 {
     json& list = foreignList(call);
     std::vector<size_t> picked = selected(call, list);
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
         return ZR_STATUS_INVALID_ARGUMENTS;
+    // A configuration on a drive still locked stays foreign; when it leaves
+    // nothing to import, nothing changes.
+    bool someLocked = false;
+    picked.erase(std::remove_if(picked.begin(), picked.end(),
+                                [&](size_t i) {
+                                    bool locked = !readable(call.controller, list[i]);
+                                    someLocked = someLocked || locked;
+                                    return locked;
+                                }),
+                 picked.end());
+    if (picked.empty() && someLocked)
+        return ZR_STATUS_FOREIGN_INCOMPLETE;
     std::vector<uint64_t> imported;
     StateChanges changes(call.controller);
     for (size_t i : picked) {
