@@ -1,6 +1,6 @@
 // The parts of the controller information that follow the simulated
-// controller's state: the copy of its properties, its clock and its
-// maintenance mode.
+// controller's state: the copy of its properties, its clock, its
+// maintenance mode and the limits of its current profile.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -13,7 +13,9 @@
 #include "SimDcmdTest.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPersonality.h"
 
 namespace {
 
@@ -263,6 +265,45 @@ TEST_F(SimConfigAdd, RefusesTheLdBeyondTheControllersMaximum)
     const std::string before = stateText();
     EXPECT_EQ(add(r.bytes()), 0x1Au);
     EXPECT_EQ(stateText(), before);
+}
+
+TEST_F(SimConfigAdd, TheLdLimitOfAProfileHoldsFromTheRestartThatMakesItCurrent)
+{
+    edit([](nlohmann::json& c) {
+        c["personality"] = {{"current", 1},
+                            {"currentProfile", 1},
+                            {"profiles",
+                             {{{"id", 1}, {"mode", 1}, {"maxPds", 240}, {"maxLds", 64}},
+                              {{"id", 2}, {"mode", 1}, {"maxPds", 8}, {"maxLds", 1}}}}};
+    });
+    auto setProfile = [&](uint8_t id) {
+        return lib.dcmd(kCtrl, ZR_DCMD_CTRL_PERSONALITY_SET, nullptr, 0, HL_DIR_NONE, {1, 0, id, 0});
+    };
+    auto restart = [&] { return lib.dcmd(kCtrl, ZR_DCMD_CTRL_SHUTDOWN, nullptr, 0, HL_DIR_NONE, {0, 1}); };
+    Record two = raid5();
+    two.ld(1, 5, {0}, 104857600, 1000);
+    ASSERT_EQ(add(two.bytes()), 0u);
+    Record third;
+    third.array(1, {{6, 1}});
+    third.ld(2, 0, {1}, 0, 1000);
+
+    ASSERT_EQ(setProfile(2), 0x74u);
+    // Pending, it limits nothing yet.
+    EXPECT_EQ(info(kCtrl).maxLds, 64);
+    ASSERT_EQ(restart(), 0u);
+    ZR_CTRL_INFO limited = info(kCtrl);
+    EXPECT_EQ(limited.maxLds, 1);
+    EXPECT_EQ(limited.maxConfigurablePds, 8);
+    // The two LDs past the new limit stay; a third is refused.
+    EXPECT_EQ(dir.read()["controllers"][0]["virtualDrives"].size(), 2u);
+    const std::string before = stateText();
+    EXPECT_EQ(add(third.bytes()), 0x1Au);
+    EXPECT_EQ(stateText(), before);
+
+    ASSERT_EQ(setProfile(1), 0x74u);
+    ASSERT_EQ(restart(), 0u);
+    EXPECT_EQ(info(kCtrl).maxLds, 64);
+    EXPECT_EQ(add(third.bytes()), 0u);
 }
 
 TEST_F(SimConfigAdd, RefusesOverlappingSpans)
