@@ -11,15 +11,6 @@
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 
-namespace {
-
-constexpr uint16_t kNoBootDevice = 0xFFFF;
-// Byte 8 of the BIOS settings: what the boot device is.
-constexpr uint8_t kBootVirtualDrive = 0;
-constexpr uint8_t kBootDrive = 1;
-
-}  // namespace
-
 MFI_FIELD_ACCESSORS(MFI_DEFINE_GETTER, MFI_DEFINE_SETTER)
 
 int AdapterDataMfi::setBootDevice(const char* name, uint16_t device, uint8_t kind)
@@ -40,7 +31,7 @@ int AdapterDataMfi::setBootVd(VirtualDisk* vd)
     auto* id = vd ? dynamic_cast<VdId*>(vd->getId()) : nullptr;
     if (!id)
         return -1;
-    return setBootDevice("setBootVd", id->getTargetId(), kBootVirtualDrive);
+    return setBootDevice("setBootVd", id->getTargetId(), ZR_BOOT_KIND_VD);
 }
 
 int AdapterDataMfi::setBootVd(PhysicalDevice* pd)
@@ -52,13 +43,13 @@ int AdapterDataMfi::setBootVd(PhysicalDevice* pd)
     int rc = pd->getDeviceId(&deviceId);
     if (rc != 0)
         return rc;
-    return setBootDevice("setBootVd", deviceId, kBootDrive);
+    return setBootDevice("setBootVd", deviceId, ZR_BOOT_KIND_DRIVE);
 }
 
 int AdapterDataMfi::unsetBootVd()
 {
     debugLog(3, "Entering AdapterDataMfi::unsetBootVd");
-    return setBootDevice("unsetBootVd", kNoBootDevice, kBootVirtualDrive);
+    return setBootDevice("unsetBootVd", ZR_BOOT_DEVICE_NONE, ZR_BOOT_KIND_VD);
 }
 
 int AdapterDataMfi::getBootVdId(VdId** id)
@@ -70,7 +61,7 @@ int AdapterDataMfi::getBootVdId(VdId** id)
     int rc = getBIOSData();
     if (rc != 0)
         return rc;
-    if (biosData->bootDeviceKind == kBootVirtualDrive && biosData->bootDevice != kNoBootDevice)
+    if (biosData->bootDeviceKind == ZR_BOOT_KIND_VD && biosData->bootDevice != ZR_BOOT_DEVICE_NONE)
         *id = new VdIdMfi(biosData->bootDevice, 0xFFFF);
     return 0;
 }
@@ -82,7 +73,7 @@ int AdapterDataMfi::getBootPdDevId(uint16_t* deviceId)
     if (rc != 0)
         return rc;
     if (deviceId)
-        *deviceId = biosData->bootDeviceKind != kBootVirtualDrive ? biosData->bootDevice : kNoBootDevice;
+        *deviceId = biosData->bootDeviceKind != ZR_BOOT_KIND_VD ? biosData->bootDevice : ZR_BOOT_DEVICE_NONE;
     return 0;
 }
 

@@ -10,6 +10,11 @@
 constexpr uint32_t ZR_DCMD_CTRL_BIOS_DATA_GET = 0x010C0100;
 constexpr uint32_t ZR_DCMD_CTRL_BIOS_DATA_SET = 0x010C0200;
 
+// The boot device field's none, and byte 8's kinds of boot device.
+constexpr uint16_t ZR_BOOT_DEVICE_NONE = 0xFFFF;
+constexpr uint8_t ZR_BOOT_KIND_VD = 0;
+constexpr uint8_t ZR_BOOT_KIND_DRIVE = 1;
+
 #pragma pack(push, 1)
 
 struct ZR_BIOS_DATA {

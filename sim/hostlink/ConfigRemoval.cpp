@@ -1,6 +1,7 @@
 // Taking configuration away: the delete of one virtual drive, with the
 // arrays it leaves empty and their spares, and the clear of the whole
-// configuration. Both check everything before they change anything.
+// configuration. Both check everything before they change anything, and
+// leave no boot device naming a virtual drive that went.
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/LdAnswers.h"
+#include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
@@ -167,6 +169,7 @@ uint32_t ldDelete(const DcmdCall& call)
     uint64_t targetId = numberAt(*vd, "targetId");
     if (holds(listAt(call.controller, "pinnedTargetIds"), targetId) && call.mbox(6) != 1)
         return ZR_STATUS_PRESERVED_CACHE;
+    forgetBootVd(call.controller, targetId);
     StateChanges changes(call.controller);
     removeVd(changes, targetId);
     call.changed();
@@ -180,6 +183,7 @@ uint32_t cfgClear(const DcmdCall& call)
     const json& vds = listAt(call.controller, "virtualDrives");
     if (call.mbox(0) != 1 && std::any_of(vds.begin(), vds.end(), cacheServesVds))
         return ZR_STATUS_CACHE_IN_USE;
+    forgetBootVd(call.controller, kEveryVd);
     std::vector<uint64_t> freed;
     for (const json& array : listAt(call.controller, "arrays"))
         for (const json& member : listAt(array, "drives")) {

@@ -38,7 +38,7 @@ constexpr FactoryValue kFactoryProperties[] = {
 };
 
 constexpr FactoryValue kFactoryBios[] = {
-    {zr_bios_data::bootDevice, 0xFFFF},
+    {zr_bios_data::bootDevice, ZR_BOOT_DEVICE_NONE},
 };
 
 }  // namespace
@@ -77,6 +77,17 @@ void buildBiosData(const json& controller, ZR_BIOS_DATA* record)
 void storeBiosData(json& controller, const ZR_BIOS_DATA& record)
 {
     storeRecord(entryAt(controller, "bios"), zr_bios_data::kFields, &record, sizeof record);
+}
+
+void forgetBootVd(json& controller, uint64_t targetId)
+{
+    ZR_BIOS_DATA record;
+    buildBiosData(controller, &record);
+    if (record.bootDeviceKind != ZR_BOOT_KIND_VD || record.bootDevice == ZR_BOOT_DEVICE_NONE ||
+        (targetId != kEveryVd && record.bootDevice != targetId))
+        return;
+    record.bootDevice = ZR_BOOT_DEVICE_NONE;
+    storeBiosData(controller, record);
 }
 
 }  // namespace sim

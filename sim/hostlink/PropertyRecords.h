@@ -17,4 +17,11 @@ void storeProperties(nlohmann::json& controller, const ZR_CTLR_PROP_EXT& record)
 void buildBiosData(const nlohmann::json& controller, ZR_BIOS_DATA* record);
 void storeBiosData(nlohmann::json& controller, const ZR_BIOS_DATA& record);
 
+// For forgetBootVd: every virtual drive went.
+constexpr uint64_t kEveryVd = ~uint64_t{0};
+// A virtual drive that goes (by target id, or kEveryVd) takes the boot
+// device with it: the BIOS data that named it names none, so no later
+// drive of that target id boots unasked.
+void forgetBootVd(nlohmann::json& controller, uint64_t targetId);
+
 }  // namespace sim
