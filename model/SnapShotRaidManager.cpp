@@ -471,7 +471,8 @@ int SnapShotRaidManager::configAllowed(uint8_t* allowed, uint8_t* piIneligible)
     rc = adapter->getMaxAllowedVd(&maxVds);
     if (rc != 0)
         return rc;
-    if (vdCount == maxVds) {
+    // A profile made current can hold fewer than exist.
+    if (vdCount >= maxVds) {
         *allowed = 0;
         return 26;
     }
@@ -513,7 +514,8 @@ int SnapShotRaidManager::configAllowedOnDg(DiskGroup* group, uint8_t* allowed)
     rc = adapter->getMaxAllowedVd(&maxVds);
     if (rc != 0)
         return rc;
-    if (vdCount == maxVds) {
+    // A profile made current can hold fewer than exist.
+    if (vdCount >= maxVds) {
         *allowed = 0;
         setLastErrorCode(kVdLimitError);
         return 26;
