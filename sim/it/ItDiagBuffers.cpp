@@ -144,7 +144,8 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         if (callback == IT_CB_DIAG_UNREGISTER)
             adapter.topology()["diagBuffers"].erase(kTypeNames[type]);
         else {
-            (*b)["releasedCondition"] = numberAt(*b, "releasedCondition", 0) | IT_DIAG_RELEASED_BY_USER;
+            (*b)["releasedCondition"] =
+                numberAt(*b, "releasedCondition", 0) | IT_DIAG_RELEASED | IT_DIAG_RELEASED_BY_USER;
             (*b)["applicationFlags"] = numberAt<uint16_t>(*b, "applicationFlags", 0) & ~IT_DIAG_APP_FW_ACCESS;
         }
         state.markDirty();

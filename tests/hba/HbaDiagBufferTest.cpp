@@ -71,7 +71,7 @@ TEST_F(HbaDiagBuffer, RegisteringUsesTheDefaultIdOfTheType)
     // Release and unregister name the buffer by the same default.
     HlDiagIdRecord id{IT_DIAG_SNAPSHOT, {}, 0};
     ASSERT_EQ(request(57, &id), 0u);
-    EXPECT_EQ(buffers()["snapshot"]["releasedCondition"], IT_DIAG_RELEASED_BY_USER);
+    EXPECT_EQ(buffers()["snapshot"]["releasedCondition"], IT_DIAG_RELEASED | IT_DIAG_RELEASED_BY_USER);
     ASSERT_EQ(request(56, &id), 0u);
     EXPECT_FALSE(buffers().contains("snapshot"));
     EXPECT_EQ(request(56, &id), 0x8017u);
