@@ -25,7 +25,12 @@ struct FwComponentHeader {
     uint8_t reserved20[4];
     // Bytes of the component, head included: the next head follows.
     uint32_t length;
-    uint8_t reserved28[16];
+    // From the head's first byte: the component's version text (ends in a
+    // NUL within the first 1084 bytes) and its environment block (a 32-bit
+    // length, then NAME=value texts each ending in a NUL, an empty one last).
+    uint32_t versionOffset;
+    uint8_t reserved32[8];
+    uint32_t envOffset;
     uint32_t packageVersion;
     uint8_t reserved48[8];
     uint32_t crc;
@@ -43,6 +48,8 @@ struct FwComponentHeader {
 static_assert(sizeof(FwComponentHeader) == 256);
 static_assert(offsetof(FwComponentHeader, signature1) == 0x10);
 static_assert(offsetof(FwComponentHeader, length) == 0x18);
+static_assert(offsetof(FwComponentHeader, versionOffset) == 28);
+static_assert(offsetof(FwComponentHeader, envOffset) == 40);
 static_assert(offsetof(FwComponentHeader, packageVersion) == 44);
 static_assert(offsetof(FwComponentHeader, crc) == 0x38);
 static_assert(offsetof(FwComponentHeader, productSpecificFlags) == 0x3E);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiFlash.h"
@@ -18,6 +19,11 @@ namespace sim::it {
 namespace {
 
 constexpr uint32_t kComponentBody = 1024;
+// Where a component's version text and environment block lie, from its
+// head's first byte: in its body, clear of the boot area's settings.
+constexpr uint32_t kVersionTextAt = sizeof(FwComponentHeader);
+constexpr uint32_t kEnvBlockAt = kVersionTextAt + 32;
+static_assert(kEnvBlockAt + 64 <= FW_HW_SETTINGS_AREA);
 // The MPI 2 layout's firmware header lies behind the boot area.
 constexpr uint32_t kMpi2Second = 0x800;
 // Where the option-ROM area sits in the whole flash.
@@ -56,12 +62,16 @@ void stampCrc(std::vector<uint8_t>& image, size_t at)
     std::memcpy(image.data() + at, &header, sizeof header);
 }
 
+// The texts say what the head's words say: the component's version, and
+// the package in the environment block's PACKAGE entry.
 size_t appendComponent(std::vector<uint8_t>& image, uint32_t kind, const Adapter& adapter)
 {
     FwComponentHeader header{};
     header.signature0 = FW_COMPONENT_SIGNATURE;
     header.signature1 = kind;
     header.length = sizeof header + kComponentBody;
+    header.versionOffset = kVersionTextAt;
+    header.envOffset = kEnvBlockAt;
     header.packageVersion = adapter.packageVersion();
     header.version = adapter.firmwareVersion();
     if (kind == FW_COMPONENT_APP)
@@ -70,6 +80,12 @@ size_t appendComponent(std::vector<uint8_t>& image, uint32_t kind, const Adapter
     size_t at = image.size();
     put(image, at, header);
     image.resize(at + header.length, 0);
+    std::string version = versionText(header.version);
+    std::memcpy(image.data() + at + kVersionTextAt, version.c_str(), version.size() + 1);
+    // NUL-ended texts, an empty one last.
+    std::string texts = "PACKAGE=" + versionText(header.packageVersion) + '\0' + '\0';
+    put(image, at + kEnvBlockAt, static_cast<uint32_t>(texts.size()));
+    std::memcpy(image.data() + at + kEnvBlockAt + sizeof(uint32_t), texts.data(), texts.size());
     return at;
 }
 

@@ -9,6 +9,7 @@
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiFlash.h"
 #include "sim/it/ConfigPages.h"
+#include "sim/it/ItAdapter.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/SideFile.h"
 
@@ -28,14 +29,6 @@ const char* kindName(uint8_t imageType)
     default:
         return nullptr;
     }
-}
-
-std::string versionText(uint32_t word)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u.%02u.%02u.%02u", word >> 24 & 0xFF, word >> 16 & 0xFF,
-                  word >> 8 & 0xFF, word & 0xFF);
-    return text;
 }
 
 template <typename Record>

@@ -50,6 +50,14 @@ uint32_t versionWord(const std::string& text)
     return (parts[0] & 0xFF) << 24 | (parts[1] & 0xFF) << 16 | (parts[2] & 0xFF) << 8 | (parts[3] & 0xFF);
 }
 
+std::string versionText(uint32_t word)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u.%02u.%02u.%02u", word >> 24 & 0xFF, word >> 16 & 0xFF,
+                  word >> 8 & 0xFF, word & 0xFF);
+    return text;
+}
+
 uint32_t Adapter::name() const { return numberAt<uint32_t>(*entry, "id", position); }
 
 uint32_t Adapter::probe() const { return numberAt<uint32_t>(objectAt(*entry, "adapter"), "probe", position); }

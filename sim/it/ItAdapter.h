@@ -73,5 +73,7 @@ std::optional<Adapter> findByPciAddress(json& state, uint32_t bus, uint32_t devi
 
 // "30.00.00.00" as the word 0x1E000000; 0 for a text that is not one.
 uint32_t versionWord(const std::string& text);
+// The word as its text, each byte in two decimal digits, major first.
+std::string versionText(uint32_t word);
 
 }  // namespace sim::it
