@@ -150,6 +150,8 @@ std::vector<uint8_t> builtFirmware(const Adapter& adapter)
     }
     FwMpi2ImageHeader head{};
     head.signature0 = FW_MPI2_SIGNATURE0_BITS;
+    head.signature1 = FW_MPI2_SIGNATURE1_BITS;
+    head.signature2 = FW_MPI2_SIGNATURE2_BITS;
     head.imageSize = kMpi2Second;
     head.packageVersion = adapter.packageVersion();
     head.fwVersion = adapter.firmwareVersion();
