@@ -20,9 +20,10 @@ TEST(ProcessorCatalogue, FamiliesHaveTheirRowsInOrder)
     EXPECT_EQ(rootCommandIds().back(), 149);
 }
 
-// The rows whose processor class is not in the program yet; each processor
-// that lands binds its row and leaves this list.
-TEST(ProcessorCatalogue, ListsTheRowsNoClassServesYet)
+// A row names its class by a string; one that no PROCESSOR_BINDING binds
+// (a misspelt row, a class left out of the build) would answer
+// "Un-supported command" at run time, so every row must be bound.
+TEST(ProcessorCatalogue, EveryRowNamesABoundClass)
 {
     std::set<std::string> unbound;
     for (const CatalogueRow& row : processorCatalogue())
@@ -30,11 +31,8 @@ TEST(ProcessorCatalogue, ListsTheRowsNoClassServesYet)
             unbound.insert(row.className);
     std::string text;
     for (const auto& name : unbound)
-        text += name + " ";
-    std::printf("unbound processor classes (%zu): %s\n", unbound.size(), text.c_str());
-    EXPECT_EQ(unbound.count("NXCliRootCp"), 0u);
-    for (const char* bound : {"ShowSystemCp", "SwCtPrCp", "SwEvtCp"})
-        EXPECT_EQ(unbound.count(bound), 0u) << bound;
+        text += " " + name;
+    EXPECT_TRUE(unbound.empty()) << "rows whose class nothing binds:" << text;
 }
 
 // Bound rows and their classes agree on ids and kinds.
