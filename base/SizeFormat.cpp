@@ -65,6 +65,7 @@ constexpr int64_t kIdemaStepBytes = 1000194048LL;
 float decimalGigabytes(uint64_t blockCount, uint32_t blockSize)
 {
     unsigned __int128 bytes = static_cast<unsigned __int128>(blockSize) * blockCount;
+    // NOLINTNEXTLINE(bugprone-integer-division): the size is in whole gigabytes
     return static_cast<float>(static_cast<double>(bytes / 1000000000U));
 }
 
@@ -81,7 +82,9 @@ float idemaGigabytes(uint64_t n, uint32_t b)
     const int64_t stepBlocks = kIdemaStepBytes / b;
     // Below the 50 GB base the rule has no answer; the byte count has.
     if (static_cast<int64_t>(n) < baseBlocks || stepBlocks == 0)
+        // NOLINTNEXTLINE(bugprone-integer-division): the size is in whole gigabytes
         return static_cast<float>((static_cast<int64_t>(n) * b) / 1000000000LL);
+    // NOLINTNEXTLINE(bugprone-integer-division): whole gigabytes by the rule's steps
     return static_cast<float>((static_cast<int64_t>(n) - baseBlocks) / stepBlocks + 50);
 }
 

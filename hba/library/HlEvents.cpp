@@ -497,6 +497,7 @@ uint32_t RegisterForAEN(LibCommand* plcp)
         return HL_ERR_INCORRECT_DATA_SIZE;
     }
     HL_REG_AEN_INPUT_S* input;
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the command's fields carry the input's address
     std::memcpy(&input, plcp->cmdFields + 8, sizeof input);
     if (!input) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pRegAenInput] is NULL", self);

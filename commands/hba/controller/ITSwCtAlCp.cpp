@@ -84,13 +84,10 @@ int ITSwCtAlCp::process(CpController* controller, CmdObject* cmd)
 
     json::Object basics;
     basics["Controller"] = number(ctrlNumber);
-    bool first = true;
     for (const SectionStep& step : kSections) {
         debugLog(4, "ITSwCtAlCp::process - %s", step.log);
-        json::Object section;
-        if (first)
-            section = std::move(basics);
-        first = false;
+        // The first section starts from the basics, the others empty.
+        json::Object section = std::exchange(basics, json::Object());
         int rc = (this->*step.builder)(family, ctrlId, section);
         if (rc != 0)
             fail(rc, step.failure);

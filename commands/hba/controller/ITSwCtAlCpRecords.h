@@ -37,7 +37,6 @@ inline int readCtrlProp(uint8_t family, uint32_t ctrlId, ZR_CTLR_PROP& prop)
 template <typename Record>
 bool bitAt(const Record& record, size_t offset, unsigned n)
 {
-    static_assert(sizeof(Record) > 0);
     return offset < sizeof record && (reinterpret_cast<const uint8_t*>(&record)[offset] >> n & 1) != 0;
 }
 
