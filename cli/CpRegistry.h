@@ -48,7 +48,7 @@ public:
         CpCreator creator(&T::create);
         CpTokenRegistry* registry = CpTokenRegistry::getInstance();
         ArrayList<unsigned short>* ids = T::getTokenIds();
-        for (uint8_t i = 0; i < ids->getCount(); ++i)
+        for (uint16_t i = 0; i < ids->getCount(); ++i)
             registry->add(ids->get(i), creator);
         delete ids;
     }
@@ -63,7 +63,7 @@ public:
         CpCreator creator(&T::create);
         CpSubTokenRegistry* registry = CpSubTokenRegistry::getInstance();
         ArrayList<unsigned short>* ids = T::getSubTokenIds();
-        for (uint8_t i = 0; i < ids->getCount(); ++i)
+        for (uint16_t i = 0; i < ids->getCount(); ++i)
             registry->add(ids->get(i), creator);
         delete ids;
     }

@@ -325,7 +325,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
     uint32_t arrays = spans->getCount();
     if (arrays == 0 || arrays > kZrMaxSpans)
         return -1;
-    for (uint16_t i = 0; i < arrays; ++i)
+    for (uint32_t i = 0; i < arrays; ++i)
         if (!spans->get(i) || spans->get(i)->getCount() > kZrMaxArrayDrives)
             return -1;
     CfgRecord record(out, ext, static_cast<uint16_t>(arrays),
@@ -341,7 +341,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
     uint64_t minSize = 0;
     uint16_t totalDrives = 0;
     bool uneven = false;
-    for (uint16_t i = 0; i < arrays; ++i) {
+    for (uint32_t i = 0; i < arrays; ++i) {
         ArrayList<PhysicalDevice*>* list = spans->get(i);
         uint16_t listBlockSize = 0;
         if (firstBlockSize(list, &listBlockSize))
@@ -363,7 +363,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
         return rc;
 
     std::vector<uint16_t> refs;
-    for (uint16_t i = 0; i < arrays; ++i) {
+    for (uint32_t i = 0; i < arrays; ++i) {
         ArrayList<PhysicalDevice*>* list = spans->get(i);
         uint64_t arraySize = minSize;
         if (srl03 && (rc = request->getSmallestPdSize(list, &arraySize)) != 0)
@@ -428,7 +428,7 @@ int RmDataMfi::fillWrCfgStructForFreshPds(UnCfgdVdOnFreshPd* request, std::vecto
     bool smaller = size < max;
     uint64_t share = spanned && smaller ? size / arrays : 0;
     bool ownSize = (spanned && !smaller) || (calvex && sscd == 1 && perSpanFlag == 1);
-    for (uint16_t n = 0; n < arrays; ++n) {
+    for (uint32_t n = 0; n < arrays; ++n) {
         uint64_t full = minSize & mask;
         if (ownSize) {
             uint64_t own = 0;
@@ -516,7 +516,7 @@ int RmDataMfi::fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* request, std:
     bool uneven = false;
     std::vector<uint16_t> refs;
     std::vector<uint32_t> driveCounts;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         Array* array = arrays->get(i);
         if (!array)
             return -1;
@@ -616,7 +616,7 @@ int RmDataMfi::fillWrCfgStructForFreeSpOnPds(UnCfgdVdOnFreeSpOnPd* request, std:
     if ((rc = request->getSize(&size)) != 0)
         return rc;
     uint64_t share = size / count;
-    for (uint16_t n = 0; n < count; ++n) {
+    for (uint32_t n = 0; n < count; ++n) {
         uint16_t ref = 0;
         if (!arrays->get(n) || (rc = arrays->get(n)->getArrayRef(&ref)) != 0)
             return rc != 0 ? rc : -1;

@@ -176,10 +176,10 @@ int UnCfgdVdOnFreeSpOnPd::getVdSize(uint64_t* out)
     uint32_t n = list->getCount();
     uint64_t perArray = size / n;
     uint32_t total = 0;
-    for (uint16_t a = 0; a < n; ++a)
+    for (uint32_t a = 0; a < n; ++a)
         total += driveCount(list->get(a));
     uint64_t sum = 0;
-    for (uint16_t a = 0; a < n; ++a) {
+    for (uint32_t a = 0; a < n; ++a) {
         uint32_t d = driveCount(list->get(a));
         uint64_t part = 0;
         if (isMirror(raidLevel) && r1e && !(n == 1 && total < 3)) {

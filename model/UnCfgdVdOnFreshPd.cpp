@@ -263,7 +263,7 @@ int UnCfgdVdOnFreshPd::checkSpanLayout(uint8_t* valid)
     uint32_t spans = spanPdLists->getCount();
     if ((spans < minSpans || spans > maxSpans) && !(r1e && isMirror(raidLevel)))
         return -1;
-    for (uint16_t s = 0; s < spans; ++s) {
+    for (uint32_t s = 0; s < spans; ++s) {
         if (!spanPdLists->get(s))
             return -1;
         uint32_t n = spanPdLists->get(s)->getCount();
@@ -347,7 +347,7 @@ int UnCfgdVdOnFreshPd::getVdSize(uint64_t* out)
     uint32_t spans = spanPdLists->getCount();
     uint32_t d = spanPdLists->get(0)->getCount();
     uint32_t total = 0;
-    for (uint16_t s = 0; s < spans; ++s)
+    for (uint32_t s = 0; s < spans; ++s)
         total += spanPdLists->get(s)->getCount();
     if (isMirror(raidLevel) && r1e && !(spans == 1 && total < 3)) {
         uint64_t perDrive = size * 2 / total & mask;

@@ -30,7 +30,7 @@ void DcdbMfiDpParams::buildFrame()
     f->setU16(18, 30);
     f->setU32(20, dataLength);
     f->setU64(24, reinterpret_cast<uintptr_t>(senseBuffer));
-    for (uint8_t i = 0; i < sizeof cdb; ++i)
+    for (size_t i = 0; i < sizeof cdb; ++i)
         f->setU8(static_cast<uint8_t>(32 + i), cdb[i]);
     f->setU64(48, reinterpret_cast<uintptr_t>(getData()));
     f->setU32(56, dataLength);

@@ -26,7 +26,7 @@ void StpMfiDpParams::buildFrame()
     f->setU16(16, getFrameFlags());
     f->setU16(18, 30);
     f->setU32(20, dataLength);
-    for (uint8_t i = 0; i < sizeof fis; ++i)
+    for (size_t i = 0; i < sizeof fis; ++i)
         f->setU8(static_cast<uint8_t>(24 + i), fis[i]);
     f->setU32(44, stpFlags);
     f->setU64(48, reinterpret_cast<uintptr_t>(answerFis));

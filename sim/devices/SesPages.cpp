@@ -82,9 +82,9 @@ uint8_t statusCode(const json& element)
     if (it == element.end())
         return 1;
     if (it->is_string())
-        for (uint8_t i = 0; i < std::size(kStatusNames); ++i)
+        for (size_t i = 0; i < std::size(kStatusNames); ++i)
             if (it->get<std::string>() == kStatusNames[i])
-                return i;
+                return static_cast<uint8_t>(i);
     return static_cast<uint8_t>(numberAt<uint8_t>(element, "status", 1) & 0x0F);
 }
 
