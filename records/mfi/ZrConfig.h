@@ -101,9 +101,9 @@ struct ZR_LD_PROPERTIES {
     char name[16];
     // Cache-policy bytes, of the ZR_LD_CACHE_* bits.
     uint8_t defaultCachePolicy;
-    // 14 transport ready, 15 hidden.
+    // ZR_LD_ACCESS_*.
     uint8_t accessPolicy;
-    // 0 default, 1 on, else off.
+    // ZR_LD_DISK_CACHE_*; any other value is off.
     uint8_t diskCachePolicy;
     uint8_t currentCachePolicy;
     uint8_t noBgi;
@@ -139,7 +139,9 @@ struct ZR_LD_PARAMETERS {
     uint8_t cacheDriveType;
     uint8_t powerSaveOptions;
     uint8_t protectionInfo;
+    // ZR_LD_ACCESS_STATUS_BLOCKED, or 0.
     uint8_t accessPolicyStatus;
+    // ZR_LD_ACCESS_*: the access in force.
     uint8_t currentAccessPolicy;
     // Bit 2: an EPD volume.
     uint8_t flags;
@@ -222,6 +224,23 @@ constexpr uint8_t ZR_LD_CACHE_ALWAYS_WRITE_BACK = 0x10;
 constexpr uint8_t ZR_LD_CACHE_CACHED_IO = 0x60;
 constexpr uint8_t ZR_LD_CACHE_WRITE_BITS = ZR_LD_CACHE_WRITE_BACK | ZR_LD_CACHE_ALWAYS_WRITE_BACK;
 
+// Access policies of ZR_LD_PROPERTIES::accessPolicy and
+// ZR_LD_PARAMETERS::currentAccessPolicy.
+constexpr uint8_t ZR_LD_ACCESS_RW = 0;
+constexpr uint8_t ZR_LD_ACCESS_RO = 2;
+constexpr uint8_t ZR_LD_ACCESS_BLOCKED = 3;
+constexpr uint8_t ZR_LD_ACCESS_TRANSPORT_READY = 14;
+constexpr uint8_t ZR_LD_ACCESS_HIDDEN = 15;
+// ZR_LD_PARAMETERS::accessPolicyStatus: the controller blocked the drive's
+// access itself, which removing the blocked access lifts.
+constexpr uint8_t ZR_LD_ACCESS_STATUS_BLOCKED = 1;
+
+// Disk-cache policies of ZR_LD_PROPERTIES::diskCachePolicy: the drives' own
+// setting left alone, their write caches on, off.
+constexpr uint8_t ZR_LD_DISK_CACHE_UNCHANGED = 0;
+constexpr uint8_t ZR_LD_DISK_CACHE_ENABLED = 1;
+constexpr uint8_t ZR_LD_DISK_CACHE_DISABLED = 2;
+
 // Bits of ZR_LD_PROPERTIES::flags: not shared with another host, emulated
 // sector size, SCSI unmap, and emulation forced.
 constexpr uint8_t ZR_LD_PROP_NON_SHARED = 0x04;
@@ -237,6 +256,7 @@ static_assert(offsetof(ZR_LD_PARAMETERS, encryptionType) == 10);
 static_assert(offsetof(ZR_LD_PARAMETERS, badBlockStatus) == 12);
 static_assert(offsetof(ZR_LD_PARAMETERS, cacheDriveType) == 15);
 static_assert(offsetof(ZR_LD_PARAMETERS, protectionInfo) == 17);
+static_assert(offsetof(ZR_LD_PARAMETERS, accessPolicyStatus) == 18);
 static_assert(offsetof(ZR_LD_PARAMETERS, currentAccessPolicy) == 19);
 static_assert(offsetof(ZR_LD_PARAMETERS, flags) == 20);
 
