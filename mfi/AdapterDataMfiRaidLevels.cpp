@@ -7,6 +7,7 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/AdapterDataMfiQueries.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrMfcData.h"
 
@@ -20,7 +21,6 @@ constexpr uint8_t kRaid10 = 32, kRaid50 = 33, kRaid60 = 34, kRaid1E = 35, kRaid0
 constexpr uint8_t kWriteBack = 0, kWriteThrough = 1, kAlwaysWriteBack = 3;
 constexpr uint8_t kReadAhead = 0, kNoReadAhead = 2;
 constexpr uint8_t kCached = 0, kDirect = 1;
-constexpr uint8_t kDiskCacheUnchanged = 0, kDiskCacheDisable = 2;
 
 // The level list in its order: a level when its flag is set, or, for
 // RAID 00, when its refusal flag is clear.
@@ -184,7 +184,7 @@ int AdapterDataMfi::getDefaultDiskCachePolicy(uint8_t* policy)
     int rc = getOem(&oem);
     if (rc != 0)
         return rc;
-    *policy = oem == 6 || oem == 7 || oem == 9 ? kDiskCacheDisable : kDiskCacheUnchanged;
+    *policy = oem == 6 || oem == 7 || oem == 9 ? ZR_LD_DISK_CACHE_DISABLED : ZR_LD_DISK_CACHE_UNCHANGED;
     return 0;
 }
 

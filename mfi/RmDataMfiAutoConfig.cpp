@@ -33,7 +33,6 @@ constexpr size_t kTableSize = 256;
 constexpr uint32_t kMostArrays = 32;
 constexpr uint8_t kMediaSsd = 1;
 constexpr uint8_t kAllSsdPowerPolicy = 0xFE;
-constexpr uint8_t kDiskCacheOff = 2;
 
 uint8_t* bytesOf(ZR_CONFIG_DATA* record) { return reinterpret_cast<uint8_t*>(record); }
 
@@ -481,8 +480,8 @@ int RmDataMfi::createAutoConfig(ZR_CONFIG_DATA* record, uint8_t redundant, uint8
         if (redundant && level == 0)
             break;
         if (AddLogicalDrive(record, static_cast<uint8_t>(targetId), redundant ? level : 0,
-                            static_cast<uint8_t>(n), strip, 0, cache, kDiskCacheOff, 0,
-                            redundant ? redundantSize : raid0Size, arraySecure[a], power, arrayPi[a]) != 0)
+                            static_cast<uint8_t>(n), strip, ZR_LD_ACCESS_RW, cache, ZR_LD_DISK_CACHE_DISABLED,
+                            0, redundant ? redundantSize : raid0Size, arraySecure[a], power, arrayPi[a]) != 0)
             break;
         ++added;
     }

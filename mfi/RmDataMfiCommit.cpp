@@ -166,7 +166,7 @@ int fillProperties(RmDataMfi* rm, UnConfiguredVd* request, uint8_t targetId, boo
         return rc;
     p->defaultCachePolicy = policy;
     p->currentCachePolicy = policy;
-    p->accessPolicy = 0;
+    p->accessPolicy = ZR_LD_ACCESS_RW;
     if ((rc = request->getDiskCachePolicy(&p->diskCachePolicy)) != 0)
         return rc;
     uint8_t ldFlag = 0, emulation = 0, unmap = 0, power = 0, bypassSize = 0, bypassMode = 0;

@@ -351,9 +351,9 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     rc = getDiskCachePolicy(&diskCache);
     if (rc != 0)
         return rc;
-    out["Disk Cache Policy"] = json::String(diskCache == 0   ? "Disk's Default"
-                                            : diskCache == 1 ? "Enabled"
-                                                             : "Disabled");
+    out["Disk Cache Policy"] = json::String(diskCache == ZR_LD_DISK_CACHE_UNCHANGED ? "Disk's Default"
+                                            : diskCache == ZR_LD_DISK_CACHE_ENABLED ? "Enabled"
+                                                                                    : "Disabled");
     if (alternate) {
         uint8_t current = 0;
         getCurrentCachePolicy(&current);
@@ -382,7 +382,8 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
         return rc;
     out["Active Operations"] = json::String(activeOperations(progress));
     const uint8_t access = properties->accessPolicy;
-    out["Exposed to OS"] = json::String(cacheDrive || access == 14 || access == 15 ? "No" : "Yes");
+    out["Exposed to OS"] = json::String(
+        cacheDrive || access == ZR_LD_ACCESS_TRANSPORT_READY || access == ZR_LD_ACCESS_HIDDEN ? "No" : "Yes");
     ExpLd* service = HlExpLd::getInstance(controllerNumber(controller));
     uint8_t ownId = info ? info->properties.ldRef.targetId : targetId();
     out["OS Drive Name"] = json::String(hostName(service, controller, ownId, false, 0));

@@ -29,7 +29,10 @@ struct CodeText {
     const char* text;
 };
 
-constexpr CodeText kAccessTexts[] = {{2, "RO"}, {3, "B"}, {14, "TRANS"}, {15, "HD"}};
+constexpr CodeText kAccessTexts[] = {{ZR_LD_ACCESS_RO, "RO"},
+                                     {ZR_LD_ACCESS_BLOCKED, "B"},
+                                     {ZR_LD_ACCESS_TRANSPORT_READY, "TRANS"},
+                                     {ZR_LD_ACCESS_HIDDEN, "HD"}};
 
 const char* accessText(uint8_t code)
 {

@@ -11,6 +11,7 @@
 #include "model/RaidManager.h"
 #include "model/Spare.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
 
 namespace {
 
@@ -44,7 +45,12 @@ uint32_t firstWord(const uint8_t* record)
     return word;
 }
 
-const char* pdcText(uint8_t policy) { return policy == 0 ? "dflt" : policy == 1 ? "enbl" : "dsbl"; }
+const char* pdcText(uint8_t policy)
+{
+    return policy == ZR_LD_DISK_CACHE_UNCHANGED ? "dflt"
+           : policy == ZR_LD_DISK_CACHE_ENABLED ? "enbl"
+                                                : "dsbl";
+}
 
 // Blocks of blockSize bytes as KiB.
 uint64_t toKiB(uint64_t blocks, uint16_t blockSize)
@@ -342,7 +348,7 @@ void DiskGroup::getTopology(json::Array& rows, uint8_t number, uint8_t cacheOnly
     const std::string piText = pi != 0 ? "Y" : "N";
     const std::string sed = encryption != 0 ? "Y" : "N";
     const std::string ds3 = ds3Text(power);
-    const std::string tr = access == 14 ? "Y" : "N";
+    const std::string tr = access == ZR_LD_ACCESS_TRANSPORT_READY ? "Y" : "N";
     const std::string bt = firstWord(progress) != 0 ? "Y" : "N";
     const std::string levelText = "RAID" + std::to_string(level);
     const bool r1eMode = enhancedR1e != 0 && level == 1;

@@ -5,6 +5,7 @@
 #include "base/DebugLog.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrConfig.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ UnConfiguredVd::UnConfiguredVd(Controller* controller, uint8_t stripSize, uint8_
 {
     Adapter* adapter = nullptr;
     if (getAdapter(&adapter) != 0 || adapter->getDefaultDiskCachePolicy(&diskCachePolicy) != 0)
-        diskCachePolicy = 0;
+        diskCachePolicy = ZR_LD_DISK_CACHE_UNCHANGED;
 }
 
 UnConfiguredVd::~UnConfiguredVd() { delete hotSpareList; }

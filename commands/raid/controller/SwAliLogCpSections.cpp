@@ -519,12 +519,13 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
                       : (current & ZR_LD_CACHE_WRITE_BACK) ? "Write Back"
                                                            : "Write through");
         text += textf("\nCurrent Cache Policy           : %s", cacheText(current));
-        text += textf("\nPD Cache Policy                : %s", ld[22] == 0   ? "UNCHANGED"
-                                                               : ld[22] == 1 ? "ENABLED"
-                                                                             : "DISABLED");
-        text += textf("\nAccess Policy                  : %s", ld[21] == 3   ? "Blocked"
-                                                               : ld[21] == 2 ? "Read Only"
-                                                                             : "Read/Write");
+        text +=
+            textf("\nPD Cache Policy                : %s", ld[22] == ZR_LD_DISK_CACHE_UNCHANGED ? "UNCHANGED"
+                                                           : ld[22] == ZR_LD_DISK_CACHE_ENABLED ? "ENABLED"
+                                                                                                : "DISABLED");
+        text += textf("\nAccess Policy                  : %s", ld[21] == ZR_LD_ACCESS_BLOCKED ? "Blocked"
+                                                               : ld[21] == ZR_LD_ACCESS_RO    ? "Read Only"
+                                                                                              : "Read/Write");
         put(text);
 
         text = textf("\nBackground Initialization      : %s", ld[24] ? "Disabled" : "Enabled");

@@ -22,6 +22,7 @@
 #include "model/RaidManager.h"
 #include "model/UnCfgdVdOnFreeSpOnPd.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/Controller.h"
 
@@ -213,7 +214,7 @@ int AddVDCp::cfgOnFreeSpace(CpController* controller, DiskGroup* group, VdIdMfi*
     if ((rc = adapter->isBlockSSDWriteCacheChange(&blockSsdCache)) != 0)
         return fail(rc, "Failed to get the Controller properties.");
     if (oemId != 7 && oemId != 9 && blockSsdCache == 1 && anySSD == 1)
-        request->setDiskCachePolicy(0);
+        request->setDiskCachePolicy(ZR_LD_DISK_CACHE_UNCHANGED);
     if ((rc = applySparesAndReuse(controller, adapter, request, cmd, vb)) != 0)
         return rc;
 

@@ -21,6 +21,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/UnCfgdVdOnFreshPd.h"
+#include "records/mfi/ZrConfig.h"
 #include "transport/Controller.h"
 
 namespace {
@@ -158,7 +159,7 @@ int AddVDCp::cfgOnNewArray(CpController* controller, VdIdMfi** newVdId, CmdObjec
     if ((rc = adapter->isBlockSSDWriteCacheChange(&blockSsdCache)) != 0)
         return fail(rc, "Failed to get the Controller properties.");
     if (oemId != 7 && oemId != 9 && blockSsdCache == 1 && anySSD == 1)
-        request->setDiskCachePolicy(0);
+        request->setDiskCachePolicy(ZR_LD_DISK_CACHE_UNCHANGED);
     request->setSecureFlag(sed ? 1 : 0);
 
     uint64_t max = 0;

@@ -16,6 +16,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/mfi/ZrConfig.h"
 #include "transport/Controller.h"
 
 namespace {
@@ -189,9 +190,9 @@ int AddVDCp::getPropertiesFromKeyval(CmdObject* cmd, CpController* controller)
     if (has(TOKEN_PDCACHE)) {
         int word = keyValueToNumber(options.getKeyValue(TOKEN_PDCACHE));
         if (word == TOKEN_ON)
-            pdCachePolicy = 1;
+            pdCachePolicy = ZR_LD_DISK_CACHE_ENABLED;
         else if (word == TOKEN_OFF)
-            pdCachePolicy = 2;
+            pdCachePolicy = ZR_LD_DISK_CACHE_DISABLED;
     }
 
     ioPolicy = has(TOKEN_CIO) ? 0 : 1;

@@ -16,6 +16,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrConfig.h"
 #include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(PreservedCacheCp);
@@ -23,7 +24,6 @@ PROCESSOR_BINDING(PreservedCacheCp);
 namespace {
 
 constexpr uint8_t kEpdPersonality = 5;
-constexpr uint8_t kBlockedPolicy = 3;
 
 VirtualDisk* vdOfTarget(ArrayList<VirtualDisk*>* vds, uint32_t targetId)
 {
@@ -58,7 +58,7 @@ bool blocked(VirtualDisk* vd)
     debugLog(4,
              "PreservedCacheCp::process processing delete for CurrentAccessPolicy=%d, AcessPolicyStatus=%d",
              policy, status);
-    return policy == kBlockedPolicy || status == 1;
+    return policy == ZR_LD_ACCESS_BLOCKED || status == ZR_LD_ACCESS_STATUS_BLOCKED;
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ int PreservedCacheCp::remove(KeyValueListHandle& options)
             uint8_t status = 0;
             vd->getCurrentAccessPolicy(&policy);
             vd->getAccessPolicyStatus(&status);
-            if (policy == kBlockedPolicy && status == 1) {
+            if (policy == ZR_LD_ACCESS_BLOCKED && status == ZR_LD_ACCESS_STATUS_BLOCKED) {
                 result = vd->setRemoveBlockedAccess(allIds ? 1 : 0);
                 if (result != 0) {
                     failRow(t, -1, "Remove Blocked access failed");

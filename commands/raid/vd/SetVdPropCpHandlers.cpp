@@ -92,7 +92,8 @@ void SetVdPropCp::setAccess(int t, int value)
         current->getAccessPolicyStatus(&status);
         current->getAccessPolicy(&policy);
         current->getCurrentAccessPolicy(&currentPolicy);
-        if (policy != 3 && currentPolicy == 3 && status == 1)
+        if (policy != ZR_LD_ACCESS_BLOCKED && currentPolicy == ZR_LD_ACCESS_BLOCKED &&
+            status == ZR_LD_ACCESS_STATUS_BLOCKED)
             return commit(t, "AccPolicy", "RmvBlkd", noted(current->setRemoveBlockedAccess(0)),
                           "Failed to set Access Policy", withWord(kMsgSetObjectPropFailed));
         addVdPropResultRow(t, "AccPolicy", "RmvBlkd", -1, withWord(kMsgNoOfflineSscdOrBlockedObject), *row);
@@ -100,8 +101,10 @@ void SetVdPropCp::setAccess(int t, int value)
         runningText.clear();
         return;
     }
-    uint8_t code = value == cur::TOKEN_ACCESS_RW ? 0 : value == cur::TOKEN_ACCESS_BLK ? 3 : 2;
-    const char* label = code == 0 ? "RW" : code == 3 ? "Blocked" : "RO";
+    uint8_t code = value == cur::TOKEN_ACCESS_RW    ? ZR_LD_ACCESS_RW
+                   : value == cur::TOKEN_ACCESS_BLK ? ZR_LD_ACCESS_BLOCKED
+                                                    : ZR_LD_ACCESS_RO;
+    const char* label = code == ZR_LD_ACCESS_RW ? "RW" : code == ZR_LD_ACCESS_BLOCKED ? "Blocked" : "RO";
     commit(t, "AccPolicy", label, noted(current->setAccessPolicy(code)), "Failed to set Access Policy",
            withWord(kMsgSetObjectPropFailed));
 }
@@ -132,8 +135,12 @@ void SetVdPropCp::setPdCache(int t, int value)
             }
         }
     }
-    uint8_t code = value == cur::TOKEN_ON ? 1 : value == cur::TOKEN_OFF ? 2 : 0;
-    const char* label = code == 1 ? "On" : code == 2 ? "Off" : "Default";
+    uint8_t code = value == cur::TOKEN_ON    ? ZR_LD_DISK_CACHE_ENABLED
+                   : value == cur::TOKEN_OFF ? ZR_LD_DISK_CACHE_DISABLED
+                                             : ZR_LD_DISK_CACHE_UNCHANGED;
+    const char* label = code == ZR_LD_DISK_CACHE_ENABLED    ? "On"
+                        : code == ZR_LD_DISK_CACHE_DISABLED ? "Off"
+                                                            : "Default";
     commit(t, "PdCac", label, noted(current->setDiskCachePolicy(code)), "Failed to set PDCache Policy",
            onOff ? "Failed to set VD Property" : Resource::getInstance()->getString(kMsgSetVdPropertyFailed));
 }
