@@ -59,7 +59,8 @@ constexpr NamedCode kVdStates[] = {{"OfLn", ZR_LD_STATE_OFFLINE},
                                    {"Dgrd", ZR_LD_STATE_DEGRADED},
                                    {"Optl", ZR_LD_STATE_OPTIMAL}};
 
-constexpr NamedCode kAccessPolicies[] = {{"RW", 0}, {"RO", 2}, {"Blocked", 3}};
+constexpr NamedCode kAccessPolicies[] = {
+    {"RW", ZR_LD_ACCESS_RW}, {"RO", ZR_LD_ACCESS_RO}, {"Blocked", ZR_LD_ACCESS_BLOCKED}};
 
 // Metadata reserve at the end of each drive, and the coercion unit: 1 MiB.
 constexpr uint64_t kReservedBlocks = 262144;
@@ -483,7 +484,9 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
                                                      writeBits(textAt(cache, "currentWrite")));
     p->accessPolicy = accessOf(vd);
     std::string disk = textAt(cache, "disk", "default");
-    p->diskCachePolicy = disk == "default" ? 0 : disk == "on" ? 1 : 2;
+    p->diskCachePolicy = disk == "default" ? ZR_LD_DISK_CACHE_UNCHANGED
+                         : disk == "on"    ? ZR_LD_DISK_CACHE_ENABLED
+                                           : ZR_LD_DISK_CACHE_DISABLED;
     p->noBgi = flagSet(vd, "noBgi") ? 1 : 0;
     p->flags = numberAt<uint8_t>(vd, "propertyFlags");
     p->powerPolicy = numberAt<uint8_t>(vd, "powerPolicy");
@@ -504,7 +507,9 @@ void storeLdProperties(const ZR_LD_PROPERTIES& p, json& vd)
                     : (policy & ZR_LD_CACHE_READ_AHEAD)                               ? "RA"
                                                                                       : "NR";
     cache["io"] = (policy & ZR_LD_CACHE_CACHED_IO) == ZR_LD_CACHE_CACHED_IO ? "cached" : "direct";
-    cache["disk"] = p.diskCachePolicy == 0 ? "default" : p.diskCachePolicy == 1 ? "on" : "off";
+    cache["disk"] = p.diskCachePolicy == ZR_LD_DISK_CACHE_UNCHANGED ? "default"
+                    : p.diskCachePolicy == ZR_LD_DISK_CACHE_ENABLED ? "on"
+                                                                    : "off";
     if (const char* access = nameOf(kAccessPolicies, std::size(kAccessPolicies), p.accessPolicy))
         vd["access"] = access;
     else

@@ -27,8 +27,8 @@ namespace sim {
 
 namespace {
 
-constexpr uint64_t kTransportReady = 14;
-constexpr uint64_t kHidden = 15;
+constexpr uint64_t kTransportReady = ZR_LD_ACCESS_TRANSPORT_READY;
+constexpr uint64_t kHidden = ZR_LD_ACCESS_HIDDEN;
 constexpr uint64_t kMissingMember = 0xFFFF;
 
 // ---- Operations in progress: "progress" {name: entry, "paused": [names]}.
@@ -168,9 +168,9 @@ uint64_t accessOf(const json& vd)
 {
     const json& access = vd.value("access", json("RW"));
     if (access == "RO")
-        return 2;
+        return ZR_LD_ACCESS_RO;
     if (access == "Blocked")
-        return 3;
+        return ZR_LD_ACCESS_BLOCKED;
     uint64_t code = 0;
     return toNumber(access, &code) ? code : 0;
 }
@@ -756,7 +756,7 @@ uint32_t removeBlockedAccess(const DcmdCall& call)
         return ZR_STATUS_NOT_SUPPORTED;
     if (call.mbox(0) == ZR_LD_ALL) {
         for (json& vd : call.controller["virtualDrives"])
-            if (accessOf(vd) == 3)
+            if (accessOf(vd) == ZR_LD_ACCESS_BLOCKED)
                 vd["access"] = "RW";
         call.changed();
         return ZR_STATUS_OK;
@@ -765,7 +765,7 @@ uint32_t removeBlockedAccess(const DcmdCall& call)
     json* vd = vdByReference(call, &status);
     if (!vd)
         return status;
-    if (accessOf(*vd) != 3)
+    if (accessOf(*vd) != ZR_LD_ACCESS_BLOCKED)
         return ZR_STATUS_WRONG_STATE;
     (*vd)["access"] = "RW";
     call.changed();
