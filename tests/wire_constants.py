@@ -22,13 +22,16 @@ import sys
 import tempfile
 
 # Family: where its constants live (a folder read whole, or one header), the
-# prefix of their names, and the name parts that tell a constant or a
-# variable of the family.
+# prefix of their names (a regular expression), and the name parts that tell
+# a constant or a variable of the family.
 FAMILIES = [
     ("firmware status", "records", "ZR_STATUS_", ["status", "reboot", "pending"]),
     ("library status", "records", "HL_ERR_", ["status"]),
     ("controller kind", "transport/ControllerTypes.h", "CTRL_TYPE_", ["kind", "ctrl+type", "controller+type"]),
     ("interface code", "records", "INTF_TYPE_", ["intf", "interface"]),
+    ("access policy", "records", "ZR_LD_ACCESS_(?!STATUS_)", ["access"]),
+    ("access-policy status", "records", "ZR_LD_ACCESS_STATUS_", ["access+policy+status", "access+status"]),
+    ("disk-cache policy", "records", "ZR_LD_DISK_CACHE_", ["disk+cache", "pd+cache"]),
 ]
 
 # Name parts of a measure (kStatusBytes, statusCount): no family's code.
@@ -42,8 +45,6 @@ EXCEPTIONS = [
     ("transport/HostlinkDp.h", r"STATUS_LIB_UNBOUND", None, "the transport's own status"),
     ("commands/common/PSOCHandler.cpp", r"status", {2}, "the image file reader's end of file"),
     ("commands/raid/controller/ScrtyCp.cpp", r"reboot", {1}, "a flag"),
-    ("commands/raid/vd/PreservedCacheCp.cpp", r"status", {1}, "the access policy status of a drive"),
-    ("commands/raid/vd/SetVdPropCpHandlers.cpp", r"status", {1}, "the access policy status of a drive"),
     ("hba/library/HlEventMap.cpp", r"status", {1, 2, 3}, "a PHY's change in a topology event"),
     ("hba/library/HlPassThruSenders.cpp", r"kSmp1SasStatus", None, "a byte offset"),
     ("sim/devices/DeviceCommand.h", r"kAtaStatusError", None, "an ATA status register bit"),
@@ -149,7 +150,7 @@ def family_values(root, problems):
     families = []
     for label, home, prefix, parts in FAMILIES:
         values = {}
-        pattern = re.compile(rf"\b({re.escape(prefix)}\w+)(?:\s*=\s*|[ \t]+\(?){LITERAL}(?=\)?\s*[;,}}\n])")
+        pattern = re.compile(rf"\b((?:{prefix})\w+)(?:\s*=\s*|[ \t]+\(?){LITERAL}(?=\)?\s*[;,}}\n])")
         if os.path.exists(os.path.join(root, home)):
             for path in sources(root, home):
                 text = read(root, path)
@@ -236,6 +237,12 @@ def self_test():
                                 "constexpr uint8_t INTF_TYPE_SATA_AGAIN = 3;\n",
         "transport/ControllerTypes.h": "constexpr uint16_t CTRL_TYPE_ZR_HWR = 7;\n"
                                        "constexpr uint16_t CTRL_TYPE_HL_IT = 15;\n",
+        "records/mfi/ZrConfig.h": "constexpr uint8_t ZR_LD_ACCESS_RW = 0;\n"
+                                  "constexpr uint8_t ZR_LD_ACCESS_BLOCKED = 3;\n"
+                                  "constexpr uint8_t ZR_LD_ACCESS_HIDDEN = 15;\n"
+                                  "constexpr uint8_t ZR_LD_ACCESS_STATUS_BLOCKED = 1;\n"
+                                  "constexpr uint8_t ZR_LD_DISK_CACHE_ENABLED = 1;\n"
+                                  "constexpr uint8_t ZR_LD_DISK_CACHE_DISABLED = 2;\n",
         "commands/Bad.cpp": "constexpr int kRebootNeeded = 116;\n"
                             "static constexpr uint32_t kStatusScsi{0x2Du};\n"
                             "#define PENDING_STATUS 0x74\n"
@@ -249,7 +256,10 @@ def self_test():
                             "  case 0x0F: break;\n"
                             "  }\n"
                             "}\n"
-                            "bool g(uint32_t libStatus) { return libStatus == 0x800A; }\n",
+                            "bool g(uint32_t libStatus) { return libStatus == 0x800A; }\n"
+                            "constexpr uint8_t kHiddenAccess = 15;\n"
+                            "bool h(const Vd& vd) { return vd.access() == 3 || vd.accessPolicyStatus == 1; }\n"
+                            "bool k() { return pdCachePolicy != 2 && diskCache == 1; }\n",
         "sim/hostlink/Bad.cpp": "  switch (status) {\n  case 45:\n    switch (x) { case 116: break; }\n  }\n",
         # Names of no family, values of no family, zero, arithmetic and texts.
         "commands/Ok.cpp": "constexpr int kRebootNeeded = ZR_STATUS_REBOOT_REQUIRED;\n"
@@ -265,6 +275,7 @@ def self_test():
                            "  if ((status & 0xFF) == 116) {}\n"
                            "  if (status == ZR_STATUS_REBOOT_REQUIRED) {}\n"
                            "  switch (state) { case 116: break; }\n"
+                           "  if (accessPolicy == 1 || diskCache == 3 || status == ZR_LD_ACCESS_STATUS_BLOCKED) {}\n"
                            "}\n",
         "model/ModelTypes.h": "constexpr int kControllerStatusFailed = 45;\n",
         # An exception whose file no longer needs it.
@@ -275,9 +286,11 @@ def self_test():
     expected = {
         "records/mfi/ZrIntf.h:2", "commands/Bad.cpp:1", "commands/Bad.cpp:2", "commands/Bad.cpp:3",
         "commands/Bad.cpp:4", "commands/Bad.cpp:6", "commands/Bad.cpp:7", "commands/Bad.cpp:8",
-        "commands/Bad.cpp:9", "commands/Bad.cpp:11", "commands/Bad.cpp:14", "sim/hostlink/Bad.cpp:2",
-        "transport/HostlinkDp.h",
+        "commands/Bad.cpp:9", "commands/Bad.cpp:11", "commands/Bad.cpp:14", "commands/Bad.cpp:15",
+        "commands/Bad.cpp:16", "commands/Bad.cpp:17", "sim/hostlink/Bad.cpp:2", "transport/HostlinkDp.h",
     }
+    # Lines that hold two places (kind == 15 and kind != 7, two enumerators).
+    twice = {"commands/Bad.cpp:4", "commands/Bad.cpp:8", "commands/Bad.cpp:16", "commands/Bad.cpp:17"}
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
@@ -285,10 +298,8 @@ def self_test():
                 f.write(text)
         problems = check(root)
     found = {p.split(": ")[0] for p in problems}
-    # One line may hold two places (kind == 15 and kind != 7, two enumerators).
-    counts = {place: sum(1 for p in problems if p.startswith(place + ":")) for place in ("commands/Bad.cpp:4",
-                                                                                        "commands/Bad.cpp:8")}
-    if found != expected or counts != {"commands/Bad.cpp:4": 2, "commands/Bad.cpp:8": 2}:
+    counts = {place: sum(1 for p in problems if p.startswith(place + ":")) for place in twice}
+    if found != expected or counts != dict.fromkeys(twice, 2):
         print("\n".join(problems))
         print(f"the check found {sorted(found)}, expected {sorted(expected)}; per line {counts}")
         return 1
