@@ -131,7 +131,9 @@ struct ZR_LD_PARAMETERS {
     uint8_t consistent;
     uint8_t reserved9;
     uint8_t encryptionType;
-    uint8_t reserved11;
+    // Non-zero: the controller holds cache data of the drive it could not
+    // write (preserved cache).
+    uint8_t preservedCache;
     uint8_t badBlockStatus;
     uint8_t snapshot;
     uint8_t notReadyForOs;
@@ -253,6 +255,7 @@ static_assert(offsetof(ZR_LD_PARAMETERS, spanDepth) == 5);
 static_assert(offsetof(ZR_LD_PARAMETERS, state) == 6);
 static_assert(offsetof(ZR_LD_PARAMETERS, consistent) == 8);
 static_assert(offsetof(ZR_LD_PARAMETERS, encryptionType) == 10);
+static_assert(offsetof(ZR_LD_PARAMETERS, preservedCache) == 11);
 static_assert(offsetof(ZR_LD_PARAMETERS, badBlockStatus) == 12);
 static_assert(offsetof(ZR_LD_PARAMETERS, cacheDriveType) == 15);
 static_assert(offsetof(ZR_LD_PARAMETERS, protectionInfo) == 17);
