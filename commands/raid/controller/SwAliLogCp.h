@@ -13,6 +13,7 @@
 #include "cli/NXCliRootCp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrLdInfo.h"
 
 class RaidManager;
 class System;
@@ -68,7 +69,7 @@ private:
     void printDrive(CpController* controller, const uint8_t* info, uint8_t number, bool expander);
     int SCSIReadDefect(CpController* controller, uint16_t deviceId, uint8_t number);
     int PrintLDInfo(CpController* controller, uint8_t number);
-    int PrintLDDataReduSpaceInfo(const uint8_t* info, uint16_t blockSize);
+    int PrintLDDataReduSpaceInfo(const ZR_LD_INFO& info, uint16_t blockSize);
     int PrintPdInLdInfo(CpController* controller, uint8_t targetId);
     int PrintEventDetails(CpController* controller, uint8_t number);
 

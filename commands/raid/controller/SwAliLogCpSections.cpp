@@ -40,8 +40,6 @@ constexpr uint32_t kPdAddressSize = 24;
 // More drives than any controller reports: a larger count is cut to it.
 constexpr uint32_t kMaxPdListEntries = 1024;
 constexpr uint32_t kMaxLdEntries = 256;
-constexpr uint32_t kLdEntriesAt = 8;
-constexpr uint32_t kLdEntrySize = 16;
 constexpr uint32_t kMaxSpans = 8;
 constexpr uint32_t kEventsPerRead = 256;
 constexpr uint32_t kEventSize = 256;
@@ -466,18 +464,24 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
     putNumber(plain);
     newline();
 
-    uint32_t count = std::min(le32(list.data(), 0), kMaxLdEntries);
+    auto ldList = std::make_unique<ZR_LD_LIST>();
+    std::memcpy(ldList.get(), list.data(), sizeof *ldList);
+    uint32_t count = std::min(ldList->count, kMaxLdEntries);
     int n = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* entry = list.data() + kLdEntriesAt + i * kLdEntrySize;
-        uint8_t targetId = entry[0];
+        const ZR_LD_LIST_ENTRY& entry = ldList->entries[i];
+        uint8_t targetId = entry.targetId;
         std::vector<uint8_t> info(sizeof(ZR_LD_INFO), 0);
         rc = sendDcmd(domain, ZR_DCMD_LD_GET_INFO, DcmdMailbox::zero().set32(0, targetId), info.data(),
                       sizeof(ZR_LD_INFO), sizeof(ZR_LD_INFO));
         if (rc != 0)
             return rc;
-        const uint8_t* ld = info.data();
-        if (ld[52] & 0x04)
+        ZR_LD_INFO record;
+        std::memcpy(&record, info.data(), sizeof record);
+        const ZR_LD_PROPERTIES& properties = record.properties;
+        const ZR_LD_PARAMETERS& parameters = record.parameters;
+        // Bit 2: an EPD volume.
+        if (parameters.flags & 0x04)
             continue;
         uint16_t blockSize = firstDriveBlockSize(manager, targetId);
         auto mb = [blockSize](uint64_t blocks) {
@@ -489,21 +493,21 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
         put("\n        Target ID            : ");
         putNumber(targetId);
         put("\n        Sequence Number      : ");
-        putNumber(le16(entry, 2));
-        put(textf("\n        Size                 : %llu MB", mb(le64(entry, 8))));
+        putNumber(entry.seqNum);
+        put(textf("\n        Size                 : %llu MB", mb(entry.size)));
         put("\n\nDetail Logical Drive Information");
         put("\n--------------------------------");
         newline();
         put("\nTarget ID                      : ");
-        putNumber(ld[0]);
+        putNumber(properties.ldRef.targetId);
         put("\nSequence Number                : ");
-        putNumber(le16(ld, 2));
+        putNumber(properties.ldRef.seqNum);
         put("\nLogical Drive name             : ");
-        put(printableText(reinterpret_cast<const char*>(ld + 4), 16));
-        PrintLDDataReduSpaceInfo(ld, blockSize);
+        put(printableText(properties.name, sizeof properties.name));
+        PrintLDDataReduSpaceInfo(record, blockSize);
 
-        uint8_t defaults = ld[20];
-        uint8_t current = ld[23];
+        uint8_t defaults = properties.defaultCachePolicy;
+        uint8_t current = properties.currentCachePolicy;
         std::string text;
         text += textf("\nDefault Read Policy            : %s", readText(defaults, "No Read Ahead"));
         text += textf("\nDefault Write Policy           : %s",
@@ -519,40 +523,43 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
                       : (current & ZR_LD_CACHE_WRITE_BACK) ? "Write Back"
                                                            : "Write through");
         text += textf("\nCurrent Cache Policy           : %s", cacheText(current));
-        text +=
-            textf("\nPD Cache Policy                : %s", ld[22] == ZR_LD_DISK_CACHE_UNCHANGED ? "UNCHANGED"
-                                                           : ld[22] == ZR_LD_DISK_CACHE_ENABLED ? "ENABLED"
-                                                                                                : "DISABLED");
-        text += textf("\nAccess Policy                  : %s", ld[21] == ZR_LD_ACCESS_BLOCKED ? "Blocked"
-                                                               : ld[21] == ZR_LD_ACCESS_RO    ? "Read Only"
+        const uint8_t diskCache = properties.diskCachePolicy;
+        text += textf("\nPD Cache Policy                : %s",
+                      diskCache == ZR_LD_DISK_CACHE_UNCHANGED ? "UNCHANGED"
+                      : diskCache == ZR_LD_DISK_CACHE_ENABLED ? "ENABLED"
+                                                              : "DISABLED");
+        const uint8_t access = properties.accessPolicy;
+        text += textf("\nAccess Policy                  : %s", access == ZR_LD_ACCESS_BLOCKED ? "Blocked"
+                                                               : access == ZR_LD_ACCESS_RO    ? "Read Only"
                                                                                               : "Read/Write");
         put(text);
 
-        text = textf("\nBackground Initialization      : %s", ld[24] ? "Disabled" : "Enabled");
-        text += textf("\nPrimary RAID Level             : %d", ld[32]);
-        text += textf("\nRAID Level Qualifier           : %d", ld[33]);
-        text += textf("\nSecondary RAID Level           : %d", ld[34]);
-        text += textf("\nStrip Size per DDF            : %d (%dK)", ld[35], (1 << (ld[35] % 32)) / 2);
-        text += textf("\n# of drivers per span          : %d", ld[36]);
-        text += textf("\n# of spans                     : %d", ld[37]);
-        if (ld[43])
+        text = textf("\nBackground Initialization      : %s", properties.noBgi ? "Disabled" : "Enabled");
+        text += textf("\nPrimary RAID Level             : %d", parameters.prl);
+        text += textf("\nRAID Level Qualifier           : %d", parameters.rlq);
+        text += textf("\nSecondary RAID Level           : %d", parameters.srl);
+        text += textf("\nStrip Size per DDF            : %d (%dK)", parameters.stripSize,
+                      (1 << (parameters.stripSize % 32)) / 2);
+        text += textf("\n# of drivers per span          : %d", parameters.drivesPerSpan);
+        text += textf("\n# of spans                     : %d", parameters.spanDepth);
+        if (parameters.preservedCache)
             text += "\nPreserved Cache Data\t\t   : Yes";
         static const char* const kInit[] = {"No init in progress", "Quick init in progress",
                                             "Full init in progress"};
         text += "\nInit Progress State            : ";
-        text += ld[39] <= 2 ? kInit[ld[39]] : textf("Unknown Init State : %d", ld[39]);
+        text += parameters.initState <= 2 ? kInit[parameters.initState]
+                                          : textf("Unknown Init State : %d", parameters.initState);
         static const char* const kStates[] = {"OFFLINE", "PARTIALLY DEGRADED", "DEGRADED", "OPTIMAL"};
         text += "\nState                          : ";
-        text += ld[38] <= 3 ? kStates[ld[38]] : textf("Undefined; val = 0x%X\n", ld[38]);
+        text += parameters.state <= ZR_LD_STATE_OPTIMAL ? kStates[parameters.state]
+                                                        : textf("Undefined; val = 0x%X\n", parameters.state);
         text += "\nConsistentcy                   : ";
-        text += ld[40] == 0   ? "Not Consistent or Not Applicable"
-                : ld[40] == 1 ? "Consistent"
-                              : textf("Unknown State : %d", ld[40]);
+        text += parameters.consistent == 0   ? "Not Consistent or Not Applicable"
+                : parameters.consistent == 1 ? "Consistent"
+                                             : textf("Unknown State : %d", parameters.consistent);
         put(text);
 
-        ZR_LD_INFO record;
-        std::memcpy(&record, ld, sizeof record);
-        uint32_t spans = std::min<uint32_t>(ld[37], kMaxSpans);
+        uint32_t spans = std::min<uint32_t>(parameters.spanDepth, kMaxSpans);
         for (uint32_t k = 0; k < spans; ++k) {
             const ZR_LD_SPAN_INFO& span = record.spans[k];
             put(textf("\nSpan# %d                        :", k) +
@@ -580,7 +587,7 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
             put(progress);
         }
         put(textf("\n%-30s: %d\n", "Logical Drive owner's Device ID", record.ownerDeviceId));
-        rc = PrintPdInLdInfo(controller, ld[0]);
+        rc = PrintPdInLdInfo(controller, properties.ldRef.targetId);
         if (rc != 0)
             return rc;
         newline();
@@ -589,14 +596,14 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
     return 0;
 }
 
-int SwAliLogCp::PrintLDDataReduSpaceInfo(const uint8_t* ld, uint16_t blockSize)
+int SwAliLogCp::PrintLDDataReduSpaceInfo(const ZR_LD_INFO& info, uint16_t blockSize)
 {
     debugLog(3, "Entering SwAliLogCp::PrintLDDataReduSpaceInfo ");
-    uint64_t size = le64(ld, 256);
-    uint64_t spans = ld[37];
-    uint64_t perSpan = ld[36];
+    uint64_t size = info.size;
+    uint64_t spans = info.parameters.spanDepth;
+    uint64_t perSpan = info.parameters.drivesPerSpan;
     uint64_t blocks = 0;
-    switch (ld[32]) {
+    switch (info.parameters.prl) {
     case 1:
     case 17:
         blocks = size * spans;
