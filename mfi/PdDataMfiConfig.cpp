@@ -98,7 +98,7 @@ int PdDataMfi::getPdErrorStats(int* driveCounter, int* slotCounter)
     uint8_t record[kPdErrorStatsSize] = {};
     // Byte 0: read; byte 1: 1 by drive, 2 by slot.
     uint32_t byDrive = 0x0100u | uint32_t{pdInfo->deviceId} << 16;
-    DcmdMfiDpParams drive(DCMD_PD_ERROR_STATS, byDrive, 0, 0, record, sizeof record, sizeof record, 0, 0);
+    DcmdMfiDpParams drive(ZR_DCMD_PD_ERROR_STATS, byDrive, 0, 0, record, sizeof record, sizeof record, 0, 0);
     rc = controller->execute(&drive);
     if (rc != 0)
         return rc;
@@ -106,7 +106,7 @@ int PdDataMfi::getPdErrorStats(int* driveCounter, int* slotCounter)
         *driveCounter = counterAt(record, pdInfo->deviceId);
     std::memset(record, 0, sizeof record);
     uint32_t bySlot = 0x0200u | uint32_t{pdInfo->slotNumber} << 16;
-    DcmdMfiDpParams slot(DCMD_PD_ERROR_STATS, bySlot, pdInfo->enclDeviceId, 0, record, sizeof record,
+    DcmdMfiDpParams slot(ZR_DCMD_PD_ERROR_STATS, bySlot, pdInfo->enclDeviceId, 0, record, sizeof record,
                          sizeof record, 0, 0);
     rc = controller->execute(&slot);
     if (rc == 0)
@@ -129,7 +129,7 @@ int PdDataMfi::resetPdErrorStats(int mode)
         word0 |= uint32_t{pdInfo->slotNumber} << 16;
         word1 = pdInfo->enclDeviceId;
     }
-    return startPdOperations(DCMD_PD_ERROR_STATS, word0 | uint64_t{word1} << 32, 0);
+    return startPdOperations(ZR_DCMD_PD_ERROR_STATS, word0 | uint64_t{word1} << 32, 0);
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 constexpr uint32_t ZR_DCMD_PD_GET_SMART_INFO = 0x02020100;
-constexpr uint32_t DCMD_PD_ERROR_STATS = 0x02020200;
+constexpr uint32_t ZR_DCMD_PD_ERROR_STATS = 0x02020200;
 constexpr uint32_t ZR_DCMD_PD_INFO_CONTROL = 0x02020400;
 constexpr uint32_t ZR_DCMD_PD_STATE_SET = 0x02030100;
 constexpr uint32_t ZR_DCMD_PD_REBUILD_START = 0x02040100;

@@ -660,7 +660,7 @@ uint32_t removeHotSpare(const DcmdCall& call)
 
 constexpr DcmdRoute kRoutes[] = {
     {ZR_DCMD_PD_GET_SMART_INFO, pdGetSmartInfo},
-    {DCMD_PD_ERROR_STATS, pdErrorStats},
+    {ZR_DCMD_PD_ERROR_STATS, pdErrorStats},
     {ZR_DCMD_PD_GET_PROGRESS, pdGetProgress},
     {ZR_DCMD_PD_GET_ALLOWED_OPS, pdGetAllowedOps},
     {ZR_DCMD_DPM_GET_DATA, dpmData},

@@ -96,7 +96,7 @@ int ResetDrvPhyErrorCcounters::process(CpController* controller, CmdObject* cmd)
             DcmdMailbox mailbox;
             mailbox.set8(0, kClear).set8(1, static_cast<uint8_t>(kTypeSlot)).set16(2, slot->getSlotId());
             mailbox.set16(4, slot->getEnclId());
-            int rc = sendDcmd(controller->getController(), DCMD_PD_ERROR_STATS, mailbox, nullptr, 0);
+            int rc = sendDcmd(controller->getController(), ZR_DCMD_PD_ERROR_STATS, mailbox, nullptr, 0);
             char text[256] = "-";
             if (rc != 0) {
                 overall = overallOf(rc);

@@ -270,7 +270,8 @@ void ShowDrvOpStatus::showEmptySlot(CpController* controller, EnclSlotId* slot)
     // Byte 0 = 0 reads, byte 1 = 2 the slot table; bytes 2-3 the slot, 4-5
     // the enclosure.
     uint32_t word0 = uint32_t{2} << 8 | uint32_t{number} << 16;
-    DcmdMfiDpParams params(DCMD_PD_ERROR_STATS, word0, enclosure, 0, table, sizeof table, sizeof table, 0, 0);
+    DcmdMfiDpParams params(ZR_DCMD_PD_ERROR_STATS, word0, enclosure, 0, table, sizeof table, sizeof table, 0,
+                           0);
     Controller* domain = controller->getController();
     int rc = domain ? domain->execute(&params) : -1;
     debugLog(3, "ShowDrvOpStatus::process get DCMD_PD_ERROR_STATS=%d", rc);
