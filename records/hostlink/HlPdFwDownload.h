@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/mfi/ZrFwDownload.h"
+
 #pragma pack(push, 1)
 
 struct PdFwDownloadInfo {
@@ -26,4 +28,4 @@ static_assert(sizeof(PdFwDownloadInfo) == 1032);
 static_assert(offsetof(PdFwDownloadInfo, timeout) == 1);
 static_assert(offsetof(PdFwDownloadInfo, imageSize) == 4);
 
-constexpr uint32_t HL_PD_FW_DOWNLOAD_PREPARE = 0x01130200;
+constexpr uint32_t HL_PD_FW_DOWNLOAD_PREPARE = ZR_DCMD_CTRL_FW_DOWNLOAD_PREPARE;

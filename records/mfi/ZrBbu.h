@@ -27,6 +27,8 @@ constexpr uint32_t ZR_DCMD_MFC_GG_EEPROM_READ = 0x010EE100;
 constexpr uint8_t ZR_GG_EEPROM_BATTERY = 1;
 // The controller clock as seconds since 2000-01-01 00:00:00.
 constexpr uint32_t ZR_DCMD_CTRL_GET_TIME_SECS = 0x01080201;
+// Writes the clock in the same form.
+constexpr uint32_t ZR_DCMD_CTRL_SET_TIME_SECS = 0x01080202;
 
 // Module types of ZR_BBU_STATUS byte 0.
 constexpr uint8_t ZR_BBU_TYPE_NONE = 0;

@@ -10,6 +10,9 @@ constexpr uint32_t ZR_DCMD_CTRL_ALARM_GET = 0x01030100;
 constexpr uint32_t ZR_DCMD_CTRL_ALARM_ENABLE = 0x01030200;
 constexpr uint32_t ZR_DCMD_CTRL_ALARM_DISABLE = 0x01030300;
 constexpr uint32_t ZR_DCMD_CTRL_ALARM_SILENCE = 0x01030400;
+// The opcode table lists it; nothing here sends it, so its name gives only
+// its family and code.
+constexpr uint32_t ZR_DCMD_CTRL_ALARM_OP_05 = 0x01030500;
 
 // Shutdown: mailbox byte 0 = 1; restart: mailbox byte 1 = 1. No data.
 constexpr uint32_t ZR_DCMD_CTRL_SHUTDOWN = 0x01050000;
@@ -48,3 +51,20 @@ constexpr uint32_t ZR_DCMD_CTRL_MAINTENANCE_MODE_SET = 0x011B0100;
 // The OEM id is byte 0 of the 24-byte answer.
 constexpr uint32_t ZR_DCMD_CTRL_OEM_GET = 0x010E8481;
 constexpr uint32_t ZR_OEM_ANSWER_SIZE = 24;
+
+// The opcode table lists these; nothing here sends them, so their names
+// give only their family and code.
+constexpr uint32_t ZR_DCMD_CTRL_OP_0B01 = 0x010B0100;
+constexpr uint32_t ZR_DCMD_CTRL_OP_0C03 = 0x010C0300;
+constexpr uint32_t ZR_DCMD_CTRL_OP_0C04 = 0x010C0400;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1701 = 0x01170100;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1702 = 0x01170200;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1704 = 0x01170400;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1705 = 0x01170500;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1706 = 0x01170600;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1903 = 0x01190300;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1F02 = 0x011F0200;
+// Vendor-private.
+constexpr uint32_t ZR_DCMD_CTRL_OP_0DE1 = 0x010DE100;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1E0401 = 0x011E0401;
+constexpr uint32_t ZR_DCMD_CTRL_OP_1E0402 = 0x011E0402;

@@ -88,6 +88,9 @@ static_assert(offsetof(ZR_EXT_ENCL_ENTRY, driveCount) == 28);
 
 // Mailbox byte 0: 0 the fixed list, 1 the extended list.
 constexpr uint32_t ZR_DCMD_ENCL_GET_LIST = 0x09010000;
+// The opcode table lists it; nothing here sends it, so its name gives only
+// its family and code.
+constexpr uint32_t ZR_DCMD_ENCL_OP_02 = 0x09020000;
 
 // The extended list's first read holds this much.
 constexpr uint32_t kExtEnclListFirstRead = 40;

@@ -14,6 +14,9 @@ constexpr uint32_t ZR_DCMD_CTRL_EVENT_CLEAR = 0x01040200;
 // Mailbox bytes 0-3 the first sequence number, 4-7 the selector.
 constexpr uint32_t ZR_DCMD_CTRL_EVENT_GET = 0x01040300;
 constexpr uint32_t ZR_DCMD_CTRL_EVENT_COUNT = 0x01040400;
+// The opcode table lists it; nothing here sends it, so its name gives only
+// its family and code.
+constexpr uint32_t ZR_DCMD_CTRL_EVENT_OP_05 = 0x01040500;
 
 #pragma pack(push, 1)
 

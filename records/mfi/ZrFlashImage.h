@@ -14,6 +14,9 @@ constexpr uint32_t ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD = 0x010F0200;
 // Mailbox bytes: see ZR_FLASH_* below. No data.
 constexpr uint32_t ZR_DCMD_CTRL_FLASH_FW_FLASH = 0x010F0300;
 constexpr uint32_t ZR_DCMD_CTRL_FLASH_FW_CLOSE = 0x010F0400;
+// The opcode table lists it; nothing here sends it, so its name gives only
+// its family and code.
+constexpr uint32_t ZR_DCMD_CTRL_FLASH_OP_08 = 0x010F0800;
 // Private: mailbox bytes 0-3 5, 0x52, 1, 0, word 2 the VPD length; written:
 // the 32-bit total length, three zero bytes, the VPD bytes.
 constexpr uint32_t ZR_DCMD_MFC_GG_VPD_WRITE = 0x010EE101;

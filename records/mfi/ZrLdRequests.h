@@ -53,6 +53,23 @@ constexpr uint32_t ZR_DCMD_LD_MIRROR_JOIN = 0x03110300;
 constexpr uint32_t ZR_DCMD_LD_SECURE_ERASE_START = 0x03130100;
 constexpr uint32_t ZR_DCMD_LD_SECURE_ERASE_ABORT = 0x03130200;
 constexpr uint32_t ZR_DCMD_LD_DISABLE_PI = 0x03140100;
+// The opcode table lists these; nothing here sends them, so their names
+// give only their family and code.
+constexpr uint32_t ZR_DCMD_LD_OP_0702 = 0x03070200;
+constexpr uint32_t ZR_DCMD_LD_OP_0A01 = 0x030A0100;
+constexpr uint32_t ZR_DCMD_LD_OP_0A02 = 0x030A0200;
+constexpr uint32_t ZR_DCMD_LD_OP_0B01 = 0x030B0100;
+constexpr uint32_t ZR_DCMD_LD_OP_0F01 = 0x030F0100;
+constexpr uint32_t ZR_DCMD_LD_OP_0F02 = 0x030F0200;
+constexpr uint32_t ZR_DCMD_LD_OP_0F04 = 0x030F0400;
+constexpr uint32_t ZR_DCMD_LD_OP_0F05 = 0x030F0500;
+constexpr uint32_t ZR_DCMD_LD_OP_0F06 = 0x030F0600;
+constexpr uint32_t ZR_DCMD_LD_OP_0F07 = 0x030F0700;
+constexpr uint32_t ZR_DCMD_LD_OP_0F0B = 0x030F0B00;
+constexpr uint32_t ZR_DCMD_LD_OP_0F0C = 0x030F0C00;
+constexpr uint32_t ZR_DCMD_LD_OP_0F0D = 0x030F0D00;
+constexpr uint32_t ZR_DCMD_LD_OP_1003 = 0x03100300;
+constexpr uint32_t ZR_DCMD_LD_OP_1004 = 0x03100400;
 
 constexpr uint8_t ZR_SECURE_ERASE_PATTERN_A = 0xAA;
 constexpr uint8_t ZR_SECURE_ERASE_PATTERN_B = 0x55;

@@ -17,6 +17,22 @@ constexpr uint32_t ZR_DCMD_CTRL_MFC_DATA_SET = 0x010E0202;
 constexpr uint32_t ZR_DCMD_CTRL_MFC_SAS_ADDRESS_SET = 0x010E0204;
 // Mailbox byte 0: the record's selector (0).
 constexpr uint32_t ZR_DCMD_CTRL_MFC_BOARD_INFO_GET = 0x010E0301;
+// The opcode table lists these; nothing here sends them, so their names
+// give only their family and code.
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0100 = 0x010E0100;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0101 = 0x010E0101;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0103 = 0x010E0103;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0203 = 0x010E0203;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0385 = 0x010E0385;
+// Vendor-private.
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0182 = 0x010E0182;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0382 = 0x010E0382;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0383 = 0x010E0383;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_0482 = 0x010E0482;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_8482 = 0x010E8482;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_8483 = 0x010E8483;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_8486 = 0x010E8486;
+constexpr uint32_t ZR_DCMD_CTRL_MFC_OP_E300 = 0x010EE300;
 
 #pragma pack(push, 1)
 

@@ -9,6 +9,8 @@
 constexpr uint32_t ZR_DCMD_CTRL_OOB_SET = 0x0B050000;
 // Mailbox byte 0: ZR_OOB_CURRENT or ZR_OOB_DEFAULT.
 constexpr uint32_t ZR_DCMD_CTRL_OOB_GET = 0x0B060000;
+// The controller's firmware state: a 32-bit word (MFI_REG_STATE).
+constexpr uint32_t ZR_DCMD_CTRL_OOB_STATE_GET = 0x0B010000;
 constexpr uint8_t ZR_OOB_CURRENT = 0;
 constexpr uint8_t ZR_OOB_DEFAULT = 1;
 

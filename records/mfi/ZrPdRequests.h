@@ -37,6 +37,11 @@ constexpr uint32_t ZR_DCMD_CFG_REMOVE_HOTSPARE = 0x04050000;
 constexpr uint32_t ZR_DCMD_CFG_MAKE_EPD = 0x04070200;
 // Vendor-private, no data: mailbox bytes 0-1 the device id, byte 3 the task.
 constexpr uint32_t ZR_DCMD_PD_TASK_MGMT = 0x0200E100;
+// The opcode table lists these; nothing here sends them, so their names
+// give only their family and code.
+constexpr uint32_t ZR_DCMD_PD_OP_00E101 = 0x0200E101;
+constexpr uint32_t ZR_DCMD_PD_OP_0D01 = 0x020D0100;
+constexpr uint32_t ZR_DCMD_PD_OP_20 = 0x02200000;
 constexpr uint8_t ZR_PD_TASK_STOP = 1;
 constexpr uint8_t ZR_PD_TASK_RESET = 2;
 constexpr uint8_t ZR_PD_TASK_LUN_RESET = 3;

@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t ZR_DCMD_SAS_CONFIG_PAGE = 0x07040000;
-constexpr uint32_t ZR_DCMD_CTRL_PSEC_PAGE = 0x01400100;
+#include "records/mfi/ZrConfigPageRequests.h"
 
 // Actions of the page protocol.
 constexpr uint8_t ZR_PAGE_ACTION_HEADER = 0;

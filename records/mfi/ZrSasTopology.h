@@ -96,3 +96,6 @@ constexpr uint32_t ZR_DCMD_PCIE_GET_LANE_CONNECTIONS = 0x0C010000;
 // Mailbox byte 0 the lane, byte 1 one speed bit (bit 0 2.5 GT/s, 1 5, 2 8,
 // 3 16); no data.
 constexpr uint32_t ZR_DCMD_PCIE_SET_LANE_SPEED = 0x0C040000;
+// Vendor-private. The opcode table lists it; nothing here sends it, so its
+// name gives only its family and code.
+constexpr uint32_t ZR_DCMD_PCIE_OP_0410 = 0x0C041000;
