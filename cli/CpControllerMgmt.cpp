@@ -17,6 +17,7 @@
 #include "json/PrintDocument.h"
 #include "model/RaidManager.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrCtrlRequests.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerMgmt.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kOemQueryOpcode = 0x010E8481;
 constexpr uint32_t kOemQuerySize = 24;
 constexpr uint32_t kHbaInfoSize = 2488;
 constexpr uint16_t kHbaOemEditionWord = 0xBA7A;
@@ -88,7 +88,7 @@ bool CpControllerMgmt::checkEdition(Controller* controller, bool& noProvider)
     ControllerId* id = controller->getControllerId();
     if (!isHbaFamily(id->getFamily())) {
         uint8_t answer[kOemQuerySize] = {};
-        DcmdMfiDpParams params(kOemQueryOpcode, 0, 0, 0, answer, kOemQuerySize, 0, 0, 0);
+        DcmdMfiDpParams params(ZR_DCMD_CTRL_OEM_GET, 0, 0, 0, answer, kOemQuerySize, 0, 0, 0);
         status = controller->execute(&params);
         if (status == 250)
             busy = true;

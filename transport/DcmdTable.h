@@ -22,8 +22,8 @@ constexpr uint8_t kRequested = 2;
 
 // The length of an opcode no table lists.
 constexpr uint32_t DCMD_UNKNOWN_LENGTH = 0xFFFF;
-// The tables' mark for a length they do not know (0x010E0202 writes 80
-// bytes): the request takes the caller's length instead.
+// The tables' mark for a length they do not know (ZR_DCMD_CTRL_MFC_DATA_SET
+// writes 80 bytes): the request takes the caller's length instead.
 constexpr uint32_t kCallersLength = 0xFFFF;
 
 // Null when the table does not list the opcode.

@@ -8,6 +8,12 @@
 
 #include "records/hostlink/HlPdFwDownload.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrConfigPageRequests.h"
+#include "records/mfi/ZrDiagnostics.h"
+#include "records/mfi/ZrMfcData.h"
+#include "records/mfi/ZrOob.h"
+#include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mfi/ZrSasTopology.h"
 
 uint32_t SendSCSIPassthru(LibCommand* plcp);
 uint32_t SendSTPPassthru(LibCommand* plcp);
@@ -37,15 +43,15 @@ constexpr uint32_t HL_NVME_MAX_CMD_LENGTH = 128;
 constexpr uint32_t HL_NVME_MAX_ERR_RSP_LENGTH = 32;
 
 // DCMD opcodes the library answers.
-constexpr uint32_t HL_DCMD_UNSUPPORTED_READ = 0x010E0201;
-constexpr uint32_t HL_DCMD_PHY_LOOPBACK = 0x01120600;
+constexpr uint32_t HL_DCMD_UNSUPPORTED_READ = ZR_DCMD_CTRL_MFC_DATA_GET;
+constexpr uint32_t HL_DCMD_PHY_LOOPBACK = ZR_DCMD_CTRL_PHY_LOOPBACK;
 constexpr uint32_t HL_DCMD_PREPARE_PD_DOWNLOAD = HL_PD_FW_DOWNLOAD_PREPARE;
-constexpr uint32_t HL_DCMD_SPDM_EXPORT_CSR = 0x01300100;
-constexpr uint32_t HL_DCMD_SPDM_IMPORT_CHAIN = 0x01300200;
-constexpr uint32_t HL_DCMD_SPDM_SLOT = 0x01300300;
-constexpr uint32_t HL_DCMD_EXT_CONFIG_PAGE = 0x01400100;
-constexpr uint32_t HL_DCMD_PHY_CONNECTIONS = 0x07010000;
-constexpr uint32_t HL_DCMD_CONNECTORS = 0x07030000;
-constexpr uint32_t HL_DCMD_CONFIG_PAGE = 0x07040000;
-constexpr uint32_t HL_DCMD_CTRL_STATE = 0x0B010000;
-constexpr uint32_t HL_DCMD_LANE_CONNECTIONS = 0x0C010000;
+constexpr uint32_t HL_DCMD_SPDM_EXPORT_CSR = ZR_DCMD_CTRL_PSEC_CSR;
+constexpr uint32_t HL_DCMD_SPDM_IMPORT_CHAIN = ZR_DCMD_CTRL_PSEC_CERT_CHAIN;
+constexpr uint32_t HL_DCMD_SPDM_SLOT = ZR_DCMD_CTRL_PSEC_SLOT_MGMT;
+constexpr uint32_t HL_DCMD_EXT_CONFIG_PAGE = ZR_DCMD_CTRL_PSEC_PAGE;
+constexpr uint32_t HL_DCMD_PHY_CONNECTIONS = ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS;
+constexpr uint32_t HL_DCMD_CONNECTORS = ZR_DCMD_SAS_CONFIG_GET_CONNECTORS;
+constexpr uint32_t HL_DCMD_CONFIG_PAGE = ZR_DCMD_SAS_CONFIG_PAGE;
+constexpr uint32_t HL_DCMD_CTRL_STATE = ZR_DCMD_CTRL_OOB_STATE_GET;
+constexpr uint32_t HL_DCMD_LANE_CONNECTIONS = ZR_DCMD_PCIE_GET_LANE_CONNECTIONS;

@@ -15,14 +15,12 @@
 #include "commands/hba/common/ItRequest.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrSasTopology.h"
 
 using namespace it_request;
 
 namespace {
 
-constexpr uint32_t kConnectorsOpcode = 0x07030000;
-constexpr uint32_t kPhyConnectionsOpcode = 0x07010000;
-constexpr uint32_t kLaneConnectionsOpcode = 0x0C010000;
 constexpr uint8_t kDirection = 2;
 // Tables: a count, 4 reserved bytes, then entries.
 constexpr size_t kEntriesAt = 8;
@@ -89,17 +87,20 @@ void it_request::forgetConnectorTables() { tableAnswers.clear(); }
 
 int ITUtils::getConnectors(uint8_t kind, uint32_t ctrlId, uint8_t** table)
 {
-    return readTable(kind, ctrlId, table, kConnectorsOpcode, kConnectorTableSize, "getConnectors");
+    return readTable(kind, ctrlId, table, ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, kConnectorTableSize,
+                     "getConnectors");
 }
 
 int ITUtils::getSASPhyConnections(uint8_t kind, uint32_t ctrlId, uint8_t** table)
 {
-    return readTable(kind, ctrlId, table, kPhyConnectionsOpcode, kPhyTableSize, "getSASPhyConnections");
+    return readTable(kind, ctrlId, table, ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, kPhyTableSize,
+                     "getSASPhyConnections");
 }
 
 int ITUtils::getPCIELaneConnections(uint8_t kind, uint32_t ctrlId, uint8_t** table)
 {
-    return readTable(kind, ctrlId, table, kLaneConnectionsOpcode, kLaneTableSize, "getPCIELaneConnections");
+    return readTable(kind, ctrlId, table, ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, kLaneTableSize,
+                     "getPCIELaneConnections");
 }
 
 int ITUtils::getConnectorCount(uint8_t kind, uint32_t ctrlId, uint32_t* count)
