@@ -9,12 +9,13 @@ A file outside records/ and tests/ fails when it defines an integer constant
 integer literal (== or != either way round, or a case label of a switch on
 it), whose value is that of a constant of a family below and whose name tells
 the family: one of the name's words (kRebootNeeded: reboot, needed; of a
-member or a getter, its own name) starts with a part the family lists. The
-constants' values are read from their headers, so a family grows with them.
-Zero is left out: it is every family's "none" or success, and a test against
-it spells no code. A name of a measure, and a name the table of exceptions
-excuses, tell no family. Within records/ and the kinds' header, a family names
-each value once.
+member or a getter, its own name) starts with a part the family lists. A
+family that lists no parts (the opcodes) fails any literal of its values,
+wherever it is written. The constants' values are read from their headers, so
+a family grows with them. Zero is left out: it is every family's "none" or
+success, and a test against it spells no code. A name of a measure, and a
+name the table of exceptions excuses, tell no family. Within records/ and the
+kinds' header, a family names each value once.
 """
 import os
 import re
@@ -23,7 +24,7 @@ import tempfile
 
 # Family: where its constants live (a folder read whole, or one header), the
 # prefix of their names (a regular expression), and the name parts that tell
-# a constant or a variable of the family.
+# a constant or a variable of the family (None: every literal is one).
 FAMILIES = [
     ("firmware status", "records", "ZR_STATUS_", ["status", "reboot", "pending"]),
     ("library status", "records", "HL_ERR_", ["status"]),
@@ -32,6 +33,8 @@ FAMILIES = [
     ("access policy", "records", "ZR_LD_ACCESS_(?!STATUS_)", ["access"]),
     ("access-policy status", "records", "ZR_LD_ACCESS_STATUS_", ["access+policy+status", "access+status"]),
     ("disk-cache policy", "records", "ZR_LD_DISK_CACHE_", ["disk+cache", "pd+cache"]),
+    # A length named beside its opcode (..._SIZE) is no opcode.
+    ("opcode", "records", r"ZR_DCMD_(?!\w*SIZE\b)", None),
 ]
 
 # Name parts of a measure (kStatusBytes, statusCount): no family's code.
@@ -212,12 +215,20 @@ def check(root):
         if path in homes:
             continue
         text = read(root, path)
+        for m in re.finditer(LITERAL, text):
+            value = number(m.group(1))
+            for label, parts, values in families:
+                if parts is None and value in values:
+                    problems.append(f"{path}:{line_of(text, m.start())}: writes {m.group(1)}, the "
+                                    f"{label} {' or '.join(values[value])}")
         for offset, name, literal, what in sorted(set(uses(text))):
             name = re.sub(r"\s+", "", name)
             # A member or a getter is told by its own name.
             last = re.split(r"\.|->", name)[-1]
             value = number(literal)
             for label, parts, values in families:
+                if parts is None:
+                    continue
                 if value in values and holds(last, parts) and not excepted(path, name, value, used):
                     problems.append(f"{path}:{line_of(text, offset)}: {what} {name} with {literal}, the "
                                     f"{label} {' or '.join(values[value])}")
@@ -243,6 +254,9 @@ def self_test():
                                   "constexpr uint8_t ZR_LD_ACCESS_STATUS_BLOCKED = 1;\n"
                                   "constexpr uint8_t ZR_LD_DISK_CACHE_ENABLED = 1;\n"
                                   "constexpr uint8_t ZR_LD_DISK_CACHE_DISABLED = 2;\n",
+        "records/mfi/ZrLdInfo.h": "constexpr uint32_t ZR_DCMD_LD_GET_INFO = 0x03020000;\n"
+                                  "constexpr uint32_t ZR_DCMD_LD_GET_INFO_SIZE = 384;\n"
+                                  "constexpr uint32_t ZR_DCMD_LD_INFO_AGAIN = 0x03020000;\n",
         "commands/Bad.cpp": "constexpr int kRebootNeeded = 116;\n"
                             "static constexpr uint32_t kStatusScsi{0x2Du};\n"
                             "#define PENDING_STATUS 0x74\n"
@@ -259,7 +273,9 @@ def self_test():
                             "bool g(uint32_t libStatus) { return libStatus == 0x800A; }\n"
                             "constexpr uint8_t kHiddenAccess = 15;\n"
                             "bool h(const Vd& vd) { return vd.access() == 3 || vd.accessPolicyStatus == 1; }\n"
-                            "bool k() { return pdCachePolicy != 2 && diskCache == 1; }\n",
+                            "bool k() { return pdCachePolicy != 2 && diskCache == 1; }\n"
+                            "constexpr Rule kRules[] = {{0x03020000, 384}};\n"
+                            "void m() { send(50462720u); }\n",
         "sim/hostlink/Bad.cpp": "  switch (status) {\n  case 45:\n    switch (x) { case 116: break; }\n  }\n",
         # Names of no family, values of no family, zero, arithmetic and texts.
         "commands/Ok.cpp": "constexpr int kRebootNeeded = ZR_STATUS_REBOOT_REQUIRED;\n"
@@ -276,6 +292,7 @@ def self_test():
                            "  if (status == ZR_STATUS_REBOOT_REQUIRED) {}\n"
                            "  switch (state) { case 116: break; }\n"
                            "  if (accessPolicy == 1 || diskCache == 3 || status == ZR_LD_ACCESS_STATUS_BLOCKED) {}\n"
+                           "  send(ZR_DCMD_LD_GET_INFO, 384, \"0x03020000\");  // 0x03020000\n"
                            "}\n",
         "model/ModelTypes.h": "constexpr int kControllerStatusFailed = 45;\n",
         # An exception whose file no longer needs it.
@@ -284,10 +301,11 @@ def self_test():
         "records/mfi/ZrOther.h": "constexpr int kRebootNeeded = 116;\n",
     }
     expected = {
-        "records/mfi/ZrIntf.h:2", "commands/Bad.cpp:1", "commands/Bad.cpp:2", "commands/Bad.cpp:3",
-        "commands/Bad.cpp:4", "commands/Bad.cpp:6", "commands/Bad.cpp:7", "commands/Bad.cpp:8",
-        "commands/Bad.cpp:9", "commands/Bad.cpp:11", "commands/Bad.cpp:14", "commands/Bad.cpp:15",
-        "commands/Bad.cpp:16", "commands/Bad.cpp:17", "sim/hostlink/Bad.cpp:2", "transport/HostlinkDp.h",
+        "records/mfi/ZrIntf.h:2", "records/mfi/ZrLdInfo.h:3", "commands/Bad.cpp:1", "commands/Bad.cpp:2",
+        "commands/Bad.cpp:3", "commands/Bad.cpp:4", "commands/Bad.cpp:6", "commands/Bad.cpp:7",
+        "commands/Bad.cpp:8", "commands/Bad.cpp:9", "commands/Bad.cpp:11", "commands/Bad.cpp:14",
+        "commands/Bad.cpp:15", "commands/Bad.cpp:16", "commands/Bad.cpp:17", "commands/Bad.cpp:18",
+        "commands/Bad.cpp:19", "sim/hostlink/Bad.cpp:2", "transport/HostlinkDp.h",
     }
     # Lines that hold two places (kind == 15 and kind != 7, two enumerators).
     twice = {"commands/Bad.cpp:4", "commands/Bad.cpp:8", "commands/Bad.cpp:16", "commands/Bad.cpp:17"}
