@@ -8,6 +8,28 @@
 
 #pragma pack(push, 1)
 
+// One operation's progress: a fraction of 65535 (0xFFFF: complete) and the
+// seconds it has run.
+struct ZR_PD_PROGRESS_PAIR {
+    uint16_t progress;
+    uint16_t elapsedSeconds;
+};
+
+// The operations running on a drive: the answer of ZR_DCMD_PD_GET_PROGRESS,
+// and bytes 260-291 of the drive information.
+struct ZR_PD_PROGRESS {
+    // ZR_PD_OP_* bits.
+    uint32_t active;
+    // Rebuild and copyback.
+    ZR_PD_PROGRESS_PAIR rebuild;
+    ZR_PD_PROGRESS_PAIR patrolRead;
+    // Clear, erase and sanitize.
+    ZR_PD_PROGRESS_PAIR clear;
+    // The same bits as active.
+    uint32_t paused;
+    uint8_t reserved20[12];
+};
+
 struct _ZR_PD_INFO {
     // deviceId and seqNum together are the 32-bit drive reference.
     uint16_t deviceId;
@@ -49,7 +71,8 @@ struct _ZR_PD_INFO {
     uint16_t enclDeviceId;
     uint8_t enclIndex;
     uint8_t slotNumber;
-    uint8_t reserved260[34];
+    ZR_PD_PROGRESS progress;
+    uint8_t reserved292[2];
     uint8_t vpdPage83Ext[64];
     // 0: spun up.
     uint8_t powerState;
@@ -104,6 +127,12 @@ struct _ZR_PD_INFO {
 
 #pragma pack(pop)
 
+static_assert(sizeof(ZR_PD_PROGRESS_PAIR) == 4);
+static_assert(sizeof(ZR_PD_PROGRESS) == 32);
+static_assert(offsetof(ZR_PD_PROGRESS, rebuild) == 4);
+static_assert(offsetof(ZR_PD_PROGRESS, patrolRead) == 8);
+static_assert(offsetof(ZR_PD_PROGRESS, clear) == 12);
+static_assert(offsetof(ZR_PD_PROGRESS, paused) == 16);
 static_assert(sizeof(_ZR_PD_INFO) == 512);
 static_assert(offsetof(_ZR_PD_INFO, seqNum) == 2);
 static_assert(offsetof(_ZR_PD_INFO, inquiryData) == 4);
@@ -133,6 +162,8 @@ static_assert(offsetof(_ZR_PD_INFO, coercedSize) == 248);
 static_assert(offsetof(_ZR_PD_INFO, enclDeviceId) == 256);
 static_assert(offsetof(_ZR_PD_INFO, enclIndex) == 258);
 static_assert(offsetof(_ZR_PD_INFO, slotNumber) == 259);
+static_assert(offsetof(_ZR_PD_INFO, progress) == 260);
+static_assert(offsetof(_ZR_PD_INFO, progress.rebuild) == 264);
 static_assert(offsetof(_ZR_PD_INFO, vpdPage83Ext) == 294);
 static_assert(offsetof(_ZR_PD_INFO, powerState) == 358);
 static_assert(offsetof(_ZR_PD_INFO, enclPosition) == 359);
@@ -192,6 +223,14 @@ constexpr uint16_t ZR_PD_STATE_SYSTEM = 0x40;
 constexpr uint16_t ZR_PD_STATE_UNCONFIGURED_SHIELDED = 0x80;
 constexpr uint16_t ZR_PD_STATE_HOT_SPARE_SHIELDED = 0x82;
 constexpr uint16_t ZR_PD_STATE_CONFIGURED_SHIELDED = 0x90;
+
+// Bits of ZR_PD_PROGRESS's active and paused words.
+constexpr uint32_t ZR_PD_OP_REBUILD = 1u << 0;
+constexpr uint32_t ZR_PD_OP_PATROL_READ = 1u << 1;
+constexpr uint32_t ZR_PD_OP_CLEAR = 1u << 2;
+constexpr uint32_t ZR_PD_OP_COPYBACK = 1u << 3;
+constexpr uint32_t ZR_PD_OP_ERASE = 1u << 4;
+constexpr uint32_t ZR_PD_OP_SANITIZE = 1u << 6;
 
 // A device id that names no device: the enclosure of a drive in none, an
 // absent partner, a missing drive of an array.
