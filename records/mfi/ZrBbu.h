@@ -85,7 +85,7 @@ struct ZR_BBU_STATUS {
     int16_t current;
     // Degrees Celsius; its low byte is reported.
     uint16_t temperature;
-    // ZR_BBU_FW_STATUS_* bits.
+    // The ZR_BBU_* bits of fwStatus below.
     uint32_t fwStatus;
     uint8_t reserved12[20];
     union {

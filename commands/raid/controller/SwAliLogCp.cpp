@@ -20,6 +20,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrCtlrProp.h"
 #include "transport/Controller.h"
 #include "transport/ControllerTypes.h"
 #include "transport/SystemVmware.h"
@@ -238,10 +239,10 @@ int SwAliLogCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(-1, "Failed to communicate with the adapter.");
 
     if (!ctrlMode3) {
-        std::memset(bbuStatus, 0, sizeof bbuStatus);
-        if (sendDcmd(domain, ZR_DCMD_BBU_GET_STATUS, DcmdMailbox::zero(), bbuStatus, sizeof bbuStatus,
+        bbuStatus = {};
+        if (sendDcmd(domain, ZR_DCMD_BBU_GET_STATUS, DcmdMailbox::zero(), &bbuStatus, sizeof bbuStatus,
                      sizeof bbuStatus) != 0)
-            std::memset(bbuStatus, 0, sizeof bbuStatus);
+            bbuStatus = {};
     }
     int rc = sendDcmd(domain, ZR_DCMD_CTRL_GET_INFO, DcmdMailbox::zero(), &ctrlInfo, sizeof ctrlInfo,
                       sizeof ctrlInfo);
@@ -250,10 +251,10 @@ int SwAliLogCp::process(CpController* controller, CmdObject* cmd)
         handleOuput(rc, "Failed to get ALILog Information.");
         return rc;
     }
-    std::memset(bbuDesign, 0, sizeof bbuDesign);
-    if (sendDcmd(domain, ZR_DCMD_BBU_GET_DESIGN_INFO, DcmdMailbox::zero(), bbuDesign, sizeof bbuDesign,
+    bbuDesign = {};
+    if (sendDcmd(domain, ZR_DCMD_BBU_GET_DESIGN_INFO, DcmdMailbox::zero(), &bbuDesign, sizeof bbuDesign,
                  sizeof bbuDesign) != 0)
-        std::memset(bbuDesign, 0, sizeof bbuDesign);
+        bbuDesign = {};
     rc = print(controller, cmd->getControllerNumber());
     // The block follows the report; a log file that could not be opened or
     // written fails the command even when the report itself was whole.
@@ -439,7 +440,9 @@ void SwAliLogCp::printHighAvailability()
 
 void SwAliLogCp::printProperties()
 {
-    const uint8_t* p = ctrlInfo.properties;
+    ZR_CTLR_PROP p;
+    static_assert(sizeof p == sizeof ctrlInfo.properties);
+    std::memcpy(&p, ctrlInfo.properties, sizeof p);
     bool first = true;
     auto label = [&first](const char* name) {
         put(textf(first ? "%-46s: " : "\n%-46s: ", name));
@@ -453,50 +456,54 @@ void SwAliLogCp::printProperties()
         label(name);
         put(value ? yes : no);
     };
-    number("Rebuild Rate", p[8]);
-    number("Patrol Read Rate", p[9]);
-    number("Back Ground Initialization(BGI) Rate", p[10]);
-    number("Consistency Check(CC) Rate", p[11]);
-    number("Reconstruction Rate", p[12]);
-    number("Maximum # of drives to spin up at one time", p[14]);
-    number("# of seconds to delay among spinup groups", p[15]);
+    number("Rebuild Rate", p.rebuildRate);
+    number("Patrol Read Rate", p.patrolReadRate);
+    number("Back Ground Initialization(BGI) Rate", p.bgiRate);
+    number("Consistency Check(CC) Rate", p.ccRate);
+    number("Reconstruction Rate", p.reconRate);
+    number("Maximum # of drives to spin up at one time", p.spinupDriveCount);
+    number("# of seconds to delay among spinup groups", p.spinupDelay);
     if (ctrlInfo.maxHaNodes <= 1)
-        flag("Cluster Enable", p[16] != 0, "TRUE", "FALSE");
+        flag("Cluster Enable", p.clusterEnable != 0, "TRUE", "FALSE");
     label("Drive capacity coercion mode");
-    put(p[17] == 0 ? "None" : p[17] == 2 ? "1GB" : "128MB");
-    flag("Alarm Enable", p[18] != 0, "TRUE", "FALSE");
-    flag("Disable AutoRebuild", p[19] != 0, "TRUE", "FALSE");
-    flag("Disable Battery Warning", p[20] != 0, "TRUE", "FALSE");
-    flag("Restore Hotspare on Insertion", p[24] != 0, "YES", "NO");
-    flag("Expose Enclosure Devices", p[25] != 0, "YES", "NO");
+    put(p.coercionMode == 0 ? "None" : p.coercionMode == 2 ? "1GB" : "128MB");
+    flag("Alarm Enable", p.alarmEnable != 0, "TRUE", "FALSE");
+    flag("Disable AutoRebuild", p.autoRbld != 0, "TRUE", "FALSE");
+    flag("Disable Battery Warning", p.batteryWarning != 0, "TRUE", "FALSE");
+    flag("Restore Hotspare on Insertion", p.restoreHotSpareOnInsert != 0, "YES", "NO");
+    flag("Expose Enclosure Devices", p.exposeEnclDevices != 0, "YES", "NO");
 }
 
 void SwAliLogCp::printBattery()
 {
-    const uint8_t* s = bbuStatus;
+    const ZR_BBU_STATUS& s = bbuStatus;
+    const ZR_BBU_GAS_GAUGE_DETAIL& gauge = s.detail.gasGauge;
     auto label = [](const char* name) { put(textf("\n%-46s", name)); };
     put("BBU Properties\n");
     put("--------------");
-    uint8_t type = s[0];
+    uint8_t type = s.batteryType;
     label("BBU Battery Type:");
-    if (type <= 4 || (type == 5 && s[1] == 0))
+    if (type <= 4 || (type == 5 && s.batterySubType == 0))
         put(SwBbuCp::kStatusModelNames[type]);
     else
-        put(printableText(reinterpret_cast<const char*>(bbuDesign) + 26, sizeof bbuDesign - 26));
+        // The name and the bytes after it, to the record's end.
+        put(printableText(
+            reinterpret_cast<const char*>(&bbuDesign) + offsetof(ZR_BBU_DESIGN_INFO, deviceName),
+            sizeof bbuDesign - offsetof(ZR_BBU_DESIGN_INFO, deviceName)));
     if (type == 0)
         return;
     label("BBU Voltage:");
-    put(textf("%d mV", le16(s, 2)));
+    put(textf("%d mV", s.voltage));
     label("BBU Current:");
-    put(textf("%d mA", static_cast<int16_t>(le16(s, 4))));
+    put(textf("%d mA", s.current));
     label("BBU Temperature:");
-    put(textf("%d C", le16(s, 6)));
+    put(textf("%d C", s.temperature));
     label("EPWR Relative State Of Charge:");
-    put(textf("%d ", le16(s, 34)));
+    put(textf("%d ", gauge.relativeStateOfCharge));
     label("EPWR Charging Current:");
-    put(textf("%d mA", le16(s, 40)));
+    put(textf("%d mA", gauge.chargingCurrent));
     label("EPWR Absolute State Of Charge:");
-    put(textf("%d", le16(s, 42)));
+    put(textf("%d", gauge.absoluteStateOfCharge));
     newline();
     newline();
     put("BBU Firmware Status\n");
@@ -505,12 +512,12 @@ void SwAliLogCp::printBattery()
         label(name);
         putAs(kPrintLeft10, value);
     };
-    status("voltageLow:", s[8] & 0x02 ? "Low" : "OK");
-    status("temperatureHigh", s[8] & 0x04 ? "High" : "OK");
-    status("learnCycleRequested:", s[8] & 0x20 ? "Yes" : "No");
-    status("learnCycleActive:", s[8] & 0x40 ? "Yes" : "No");
-    status("learnCycleFailed", s[8] & 0x80 ? "Failed" : "OK");
-    status("learnCycleTimeout:", s[9] & 0x01 ? "Yes" : "No");
+    status("voltageLow:", s.fwStatus & ZR_BBU_VOLTAGE_LOW ? "Low" : "OK");
+    status("temperatureHigh", s.fwStatus & ZR_BBU_TEMPERATURE_HIGH ? "High" : "OK");
+    status("learnCycleRequested:", s.fwStatus & ZR_BBU_LEARN_REQUESTED ? "Yes" : "No");
+    status("learnCycleActive:", s.fwStatus & ZR_BBU_LEARN_ACTIVE ? "Yes" : "No");
+    status("learnCycleFailed", s.fwStatus & ZR_BBU_LEARN_FAILED ? "Failed" : "OK");
+    status("learnCycleTimeout:", s.fwStatus & ZR_BBU_LEARN_TIMEOUT ? "Yes" : "No");
 }
 
 void SwAliLogCp::printTermLog(CpController* controller, uint8_t number)

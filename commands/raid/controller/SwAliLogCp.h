@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "cli/NXCliRootCp.h"
+#include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 
 class RaidManager;
 class System;
@@ -66,7 +68,7 @@ private:
     void printTermLog(CpController* controller, uint8_t number);
 
     int PrintPDInfo(CpController* controller, uint8_t number);
-    void printDrive(CpController* controller, const uint8_t* info, uint8_t number, bool expander);
+    void printDrive(CpController* controller, const _ZR_PD_INFO& info, uint8_t number, bool expander);
     int SCSIReadDefect(CpController* controller, uint16_t deviceId, uint8_t number);
     int PrintLDInfo(CpController* controller, uint8_t number);
     int PrintLDDataReduSpaceInfo(const ZR_LD_INFO& info, uint16_t blockSize);
@@ -75,6 +77,6 @@ private:
 
     RaidManager* manager = nullptr;
     ZR_CTRL_INFO ctrlInfo = {};
-    uint8_t bbuStatus[64] = {};
-    uint8_t bbuDesign[64] = {};
+    ZR_BBU_STATUS bbuStatus = {};
+    ZR_BBU_DESIGN_INFO bbuDesign = {};
 };

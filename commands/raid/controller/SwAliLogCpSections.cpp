@@ -1,6 +1,7 @@
 // The support log's drive, virtual-drive and event sections.
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -34,27 +35,18 @@ using namespace alilog;
 
 namespace {
 
-constexpr uint32_t kPdListFirstPass = 32;
-constexpr uint32_t kPdListHeader = 8;
-constexpr uint32_t kPdAddressSize = 24;
 // More drives than any controller reports: a larger count is cut to it.
 constexpr uint32_t kMaxPdListEntries = 1024;
 constexpr uint32_t kMaxLdEntries = 256;
 constexpr uint32_t kMaxSpans = 8;
 constexpr uint32_t kEventsPerRead = 256;
-constexpr uint32_t kEventSize = 256;
-constexpr uint32_t kEventListHeader = 8;
-// The sense bytes of an event run from byte 56 to its description at 128.
-constexpr size_t kSenseAt = 56;
-constexpr size_t kMaxSense = 72;
-constexpr size_t kSenseLengthAt = 37;
-constexpr uint8_t kArgCdbSense = 1;
+// The sense bytes of an event run on past its sense field to its
+// description, to the end of the arguments.
+constexpr size_t kSenseAt = offsetof(zr_evt_args::CdbSense, sense);
+constexpr size_t kMaxSense = sizeof(ZR_EVT_RECORD::args) - kSenseAt;
 constexpr uint32_t kAllEvents = 0xFE00FFFF;
 constexpr uint16_t kMaxScsiTarget = 255;
 constexpr uint8_t kDeviceIdsPerLine = 16;
-
-uint32_t le32(const uint8_t* record, size_t offset) { return leAt<uint32_t>(record, offset); }
-uint64_t le64(const uint8_t* record, size_t offset) { return leAt<uint64_t>(record, offset); }
 
 // An INQUIRY text: its bytes as they are, the unprintable ones blanks.
 std::string inquiryText(const uint8_t* inquiry, size_t from, size_t length)
@@ -223,7 +215,6 @@ int SwAliLogCp::formatEventTime(uint32_t stamp, char* out, size_t size)
 
 std::string SwAliLogCp::eventLine(uint32_t sequence, const ZR_EVT_RECORD& event)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&event);
     char time[100] = {};
     formatEventTime(event.timeStamp, time, sizeof time);
     std::string line = textf("%u: ", sequence) + time;
@@ -231,15 +222,15 @@ std::string SwAliLogCp::eventLine(uint32_t sequence, const ZR_EVT_RECORD& event)
     line +=
         cls ? std::string(cls) + ":" : textf("%s %-2X:", "UNDEF-", static_cast<unsigned>(event.eventClass));
     std::string description = printableText(event.description, sizeof event.description);
-    if (event.argType != kArgCdbSense)
+    if (event.argType != ZR_EVT_ARGS_CDB_SENSE)
         return line + description + "\n";
     size_t at = description.find("Sense:");
     if (at != std::string::npos)
         description.resize(std::min(description.size(), at + 7));
     line += description;
-    size_t senseLength = std::min<size_t>(bytes[kSenseLengthAt], kMaxSense);
+    size_t senseLength = std::min<size_t>(event.args.cdbSense.senseLength, kMaxSense);
     for (size_t i = 0; i < senseLength; ++i)
-        line += textf("%.2X ", bytes[kSenseAt + i]);
+        line += textf("%.2X ", event.args.bytes[kSenseAt + i]);
     return line + "\n";
 }
 
@@ -268,12 +259,14 @@ int SwAliLogCp::PrintPDInfo(CpController* controller, uint8_t number)
     if (enclosures)
         enclosures->load(domain);
 
-    uint8_t first[kPdListFirstPass] = {};
+    uint8_t first[kZrPdListFirstPassSize] = {};
     int rc = sendDcmd(domain, ZR_DCMD_PD_GET_LIST, DcmdMailbox::zero(), first, sizeof first, sizeof first);
     if (rc != 0)
         return rc;
-    uint32_t count = std::min(le32(first, 4), kMaxPdListEntries);
-    uint32_t size = kPdListHeader + count * kPdAddressSize;
+    ZR_PD_LIST head;
+    std::memcpy(&head, first, sizeof head);
+    uint32_t count = std::min(head.count, kMaxPdListEntries);
+    auto size = static_cast<uint32_t>(sizeof(ZR_PD_LIST) + count * sizeof(ZR_PD_ADDRESS));
     std::vector<uint8_t> list;
     try {
         list.assign(size, 0);
@@ -284,33 +277,36 @@ int SwAliLogCp::PrintPDInfo(CpController* controller, uint8_t number)
     if (rc != 0)
         return rc;
     // No more drives than the buffer holds, whatever the second answer says.
-    count = std::min(le32(list.data(), 4), count);
+    std::memcpy(&head, list.data(), sizeof head);
+    count = std::min(head.count, count);
     debugLog(4, "SwAliLogCp::process total PD's=%d", count);
 
     put("\n                              Device Information");
     put("\n                              ==================");
     newline();
     for (uint32_t i = 0; i < count; ++i) {
-        uint16_t deviceId = le16(list.data(), kPdListHeader + i * kPdAddressSize);
+        ZR_PD_ADDRESS address;
+        std::memcpy(&address, list.data() + sizeof(ZR_PD_LIST) + i * sizeof address, sizeof address);
+        uint16_t deviceId = address.deviceId;
         _ZR_PD_INFO info = {};
         rc = sendDcmd(domain, ZR_DCMD_PD_GET_INFO, DcmdMailbox::zero().set16(0, deviceId), &info, sizeof info,
                       sizeof info);
         if (rc != 0)
             return rc;
-        printDrive(controller, reinterpret_cast<const uint8_t*>(&info), number, expander != 0);
+        printDrive(controller, info, number, expander != 0);
         newline();
         newline();
     }
     return 0;
 }
 
-void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t number, bool expander)
+void SwAliLogCp::printDrive(CpController* controller, const _ZR_PD_INFO& pd, uint8_t number, bool expander)
 {
-    const uint8_t* inquiry = pd + 4;
-    uint16_t deviceId = le16(pd, 0);
-    uint8_t type = pd[165];
-    uint8_t paths = pd[192];
-    uint16_t enclosure = le16(pd, 256);
+    const uint8_t* inquiry = pd.inquiryData;
+    uint16_t deviceId = pd.deviceId;
+    uint8_t type = pd.deviceType;
+    uint8_t paths = pd.pathCount;
+    uint16_t enclosure = pd.enclDeviceId;
     put("\nDevice Name:       ");
     putAs(kPrintLeft25, inquiryText(inquiry, 8, 8));
     put("Product Id:          ");
@@ -324,15 +320,15 @@ void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t
         if (paths < 1)
             return;
         put(textf("\n%s %d%s0x%-23llx", "SAS Address", 0, ":     ",
-                  static_cast<unsigned long long>(le64(pd, 200))));
+                  static_cast<unsigned long long>(pd.pathSasAddr[0])));
         put(textf("%s %d%s0x%llx", "SAS Address", 1, ":       ",
-                  static_cast<unsigned long long>(le64(pd, 208))));
+                  static_cast<unsigned long long>(pd.pathSasAddr[1])));
     };
     if (type != 0) {
         put(textf("%-s%-25d", "\nDevice ID:         ", deviceId));
-        put(textf("%s%d\n", "Sequence Number:     ", le16(pd, 2)));
+        put(textf("%s%d\n", "Sequence Number:     ", pd.seqNum));
         put(textf("%s%-25d", "Enclosure's ID:    ", enclosure));
-        put(textf("%s%d", "Enclosure index:     ", pd[258]));
+        put(textf("%s%d", "Enclosure index:     ", pd.enclIndex));
         put("\nDevice Type:       ");
         std::string kind = "UNKNOWN";
         if (type == 1)
@@ -367,41 +363,46 @@ void SwAliLogCp::printDrive(CpController* controller, const uint8_t* pd, uint8_t
     put("Device ID:           ");
     putNumber(deviceId);
     sasLines();
-    put(textf("%-s%-25d", "\nMedia Error:       ", le32(pd, 168)));
-    put(textf("%-s%d", "Other Error:         ", le32(pd, 172)));
-    put(textf("%-s%-25d", "\nPredictiveFail:    ", le32(pd, 176)));
+    put(textf("%-s%-25d", "\nMedia Error:       ", pd.mediaErrorCount));
+    put(textf("%-s%d", "Other Error:         ", pd.otherErrorCount));
+    put(textf("%-s%-25d", "\nPredictiveFail:    ", pd.predFailCount));
     put("Firmware State:      ");
-    put(stateText(le16(pd, 184), pd[358]));
+    put(stateText(pd.fwState, pd.powerState));
     put("\nSpeed:             ");
-    putAs(kPrintLeft25, speedText(pd[167]));
+    putAs(kPrintLeft25, speedText(pd.pdSpeed));
     put("DDF State:           ");
-    put(interfaceText(pd[189] >> 4));
+    put(interfaceText(zrPdInterface(pd)));
     SCSIReadDefect(controller, deviceId, number);
-    uint16_t blockSize = le16(pd, 404);
+    uint16_t blockSize = pd.blockSize;
     put("\nRaw size:          ");
-    putAs(kPrintLeft25,
-          textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 232), blockSize))));
+    putAs(kPrintLeft25, textf("%llu MB", static_cast<unsigned long long>(blocksToMb(pd.rawSize, blockSize))));
     put("Non-coerced size:    ");
-    put(textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 240), blockSize))));
+    put(textf("%llu MB", static_cast<unsigned long long>(blocksToMb(pd.nonCoercedSize, blockSize))));
     put("\nCoerced size:      ");
     putAs(kPrintLeft25,
-          textf("%llu MB", static_cast<unsigned long long>(blocksToMb(le64(pd, 248), blockSize))));
+          textf("%llu MB", static_cast<unsigned long long>(blocksToMb(pd.coercedSize, blockSize))));
     put("Enclosure index:     ");
-    putNumber(pd[258]);
+    putNumber(pd.enclIndex);
     put(textf("\n%s%-25d", "Path Count:        ", paths));
     put("Slot Number          ");
-    putNumber(pd[259]);
-    uint8_t operations = pd[260];
-    if (operations & 0x07) {
+    putNumber(pd.slotNumber);
+    const struct {
+        uint32_t bit;
+        const char* text;
+        const ZR_PD_PROGRESS_PAIR& pair;
+    } operations[] = {{ZR_PD_OP_REBUILD, "Rebuild in progress", pd.progress.rebuild},
+                      {ZR_PD_OP_PATROL_READ, "Patrol Read in progress", pd.progress.patrolRead},
+                      {ZR_PD_OP_CLEAR, "Clear in progress", pd.progress.clear}};
+    const uint32_t active = pd.progress.active;
+    if (active & (ZR_PD_OP_REBUILD | ZR_PD_OP_PATROL_READ | ZR_PD_OP_CLEAR)) {
         put(textf("\n%-35s :", "Drive Progress Information"));
-        static const char* const kOperations[] = {"Rebuild in progress", "Patrol Read in progress",
-                                                  "Clear in progress"};
-        for (unsigned k = 0; k < 3; ++k)
-            if (operations & (1u << k))
-                put(textf("%-35s : Progress = %d; Elapsed Seconds = %d\n", kOperations[k],
-                          progressPercent(le16(pd, 264 + 4 * k)), le16(pd, 266 + 4 * k)));
+        for (const auto& operation : operations)
+            if (active & operation.bit)
+                put(textf("%-35s : Progress = %d; Elapsed Seconds = %d\n", operation.text,
+                          progressPercent(operation.pair.progress), operation.pair.elapsedSeconds));
     }
-    if (pd[409] & 0x80)
+    // Bit 7: an EPD, which the report calls a JBOD.
+    if (pd.properties2 & 0x80)
         put("\nType:              JBOD");
 }
 
@@ -728,7 +729,7 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
     while (remaining > 0) {
         uint32_t wanted =
             remaining <= int64_t{kEventsPerRead} ? static_cast<uint32_t>(remaining) : kEventsPerRead;
-        uint32_t size = wanted * kEventSize + kEventListHeader;
+        auto size = static_cast<uint32_t>(eventListSize(wanted));
         std::vector<uint8_t> buffer;
         try {
             buffer.assign(size, 0);
@@ -738,20 +739,25 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
         rc = adapter->getEventList(start, buffer.data(), size, kAllEvents);
         if (rc != 0)
             return rc;
+        // The head and the first event: wanted is at least one.
+        ZR_EVT_RECORD_LIST head;
+        std::memcpy(&head, buffer.data(), sizeof head);
         // No more events than the answer holds.
-        uint32_t count = std::min(le32(buffer.data(), 0), (size - kEventListHeader) / kEventSize);
+        uint32_t count = std::min(head.count, wanted);
         debugLog(4, "SwAliLogCp::PrintEventDetails numEvents=%d", count);
-        uint32_t firstSequence = le32(buffer.data(), kEventListHeader);
+        uint32_t firstSequence = head.event[0].seqNum;
+        uint32_t last = firstSequence;
         for (uint32_t p = 0; p < count; ++p) {
             ZR_EVT_RECORD event;
-            std::memcpy(&event, buffer.data() + kEventListHeader + p * kEventSize, sizeof event);
+            std::memcpy(&event, buffer.data() + offsetof(ZR_EVT_RECORD_LIST, event) + p * sizeof event,
+                        sizeof event);
             put(eventLine(firstSequence + p, event));
+            last = event.seqNum;
         }
         if (count < kEventsPerRead)
             break;
         // Sequence numbers only go up: an answer that ends before it began
         // is the end.
-        uint32_t last = le32(buffer.data(), kEventListHeader + (count - 1) * kEventSize);
         if (last < firstSequence || last == UINT32_MAX)
             break;
         remaining -= count;
