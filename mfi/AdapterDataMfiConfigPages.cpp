@@ -7,6 +7,7 @@
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/ConfigPageRequest.h"
 #include "records/mfi/ZrSasConfigPage.h"
+#include "records/mpi/MpiMessages.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ int AdapterDataMfi::getConfigPageHeader(uint32_t pageType, uint32_t extPageType,
     ConfigPageRequest request =
         namedPage(ZR_PAGE_ACTION_HEADER, pageType, extPageType, pageNumber, pageAddress);
     request.extPageLength = kZrSasPhyPageExtLength;
-    std::vector<uint8_t> record = request.record(sizeof(ZR_MPI_PAGE_HEADER));
+    std::vector<uint8_t> record = request.record(sizeof(MpiPageHeader));
     int rc = sendConfigPage(controller, ZR_DCMD_SAS_CONFIG_PAGE, record);
     if (rc == 0)
         std::memcpy(header, record.data() + kZrConfigPageHeaderSize, sizeof *header);
@@ -124,9 +125,9 @@ int AdapterDataMfi::getConfigPageGeneric(uint32_t pageType, uint32_t extPageType
     uint32_t word = 0;
     if (getConfigPageHeader(pageType, extPageType, pageNumber, pageAddress, &word) != 0)
         return -1;
-    ZR_MPI_PAGE_HEADER header;
+    MpiPageHeader header;
     std::memcpy(&header, &word, sizeof header);
-    uint32_t bytes = 4u * header.length;
+    uint32_t bytes = 4u * header.pageLength;
     if (bytes == 0)
         return -1;
     ConfigPageRequest request = namedPage(readAction(nvram), pageType, extPageType, pageNumber, pageAddress);

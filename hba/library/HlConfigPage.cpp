@@ -13,7 +13,7 @@
 #include "hba/library/HlSystem.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
-#include "records/mpi/HlLibRecords.h"
+#include "records/mfi/ZrSasConfigPage.h"
 
 namespace {
 
@@ -366,7 +366,7 @@ void writeBackHeader(SasConfigCall& call, const ConfigPageRequest& icp, bool hea
     if (!recordExtended(call.head))
         bytes[1] = icp.request.header.pageLength;
     uint32_t size = recordExtended(call.head) ? sizeof(MpiExtPageHeader) : sizeof(MpiPageHeader);
-    std::memcpy(call.record + ZR_SAS_CONFIG_PAGE_HEAD, bytes, std::min(size, call.room));
+    std::memcpy(call.record + kZrConfigPageHeaderSize, bytes, std::min(size, call.room));
 }
 
 uint32_t readModifyWrite(SasConfigCall& call, ConfigPageRequest& icp, uint32_t callerBytes, uint8_t readWith,
@@ -378,7 +378,7 @@ uint32_t readModifyWrite(SasConfigCall& call, ConfigPageRequest& icp, uint32_t c
         return status;
     }
     uint32_t count = std::min({callerBytes, icp.dataLen, call.room});
-    std::memcpy(icp.pData, call.record + ZR_SAS_CONFIG_PAGE_HEAD, count);
+    std::memcpy(icp.pData, call.record + kZrConfigPageHeaderSize, count);
     icp.dataLen = count;
     CHLDebug_DumpBuffer(HL_LOG_DUMP, label, icp.pData, icp.dataLen);
     return WriteConfigPage(&icp, writeWith);
@@ -406,7 +406,7 @@ uint32_t GetSASConfigPageFunc(LibCommand* plcp)
         return HL_ERR_NULL_POINTER;
     }
     SasConfigCall call{reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address)),
-                       descriptor.dataLength - ZR_SAS_CONFIG_PAGE_HEAD,
+                       descriptor.dataLength - kZrConfigPageHeaderSize,
                        {}};
     std::memcpy(&call.head, call.record, sizeof call.head);
 
@@ -451,7 +451,7 @@ uint32_t GetSASConfigPageFunc(LibCommand* plcp)
         if (status == HL_SUCCESS) {
             writeBackHeader(call, icp, false);
             uint32_t count = std::min({icp.dataLen, callerBytes, call.room});
-            std::memcpy(call.record + ZR_SAS_CONFIG_PAGE_HEAD, icp.pData, count);
+            std::memcpy(call.record + kZrConfigPageHeaderSize, icp.pData, count);
             CHLDebug_DumpBuffer(HL_LOG_DUMP, "ptrConfigPage =    ", icp.pData, icp.dataLen);
         } else {
             HL_LOG(HL_LOG_ERROR, "%s: GetConfigPage failed. rval:0x%x", status);

@@ -1,5 +1,5 @@
-// The opcodes of the configuration-page requests, apart from their page
-// record, which the HBA library lays out on its own (records/mpi/HlLibRecords.h).
+// The opcodes of the configuration-page requests; their page record is
+// ZR_SAS_CONFIG_PAGE (records/mfi/ZrSasConfigPage.h).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // ZR_SAS_CONFIG_PAGE: a configuration page of the controller's SAS core in
 // the MPI page format, behind a 31-byte request header; the one record is
 // both the request and the answer. DCMD 0x07040000 carries the SAS pages,
-// 0x01400100 the platform-security pages.
+// 0x01400100 the platform-security pages; the RAID controllers and the HBA
+// library's DCMD emulation take the same record.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +36,8 @@ struct ZR_SAS_CONFIG_PAGE {
     // In 32-bit words.
     uint16_t extPageLength;
     uint8_t extPageType;
-    uint8_t reserved7[14];
+    uint8_t reserved7[13];
+    uint8_t pageVersion;
     uint8_t pageLength;
     uint8_t pageNumber;
     uint8_t pageType;
@@ -43,16 +45,8 @@ struct ZR_SAS_CONFIG_PAGE {
     // 1: the PHYs from 8 on, in the older PHY page form.
     uint8_t phyGroup;
     uint8_t reserved29[2];
-    // The page, from its own 4-byte MPI header on.
+    // The page, from its own MpiPageHeader (records/mpi/MpiMessages.h) on.
     uint8_t data[1];
-};
-
-// The page's own header: its length counts 32-bit words.
-struct ZR_MPI_PAGE_HEADER {
-    uint8_t version;
-    uint8_t length;
-    uint8_t number;
-    uint8_t type;
 };
 
 #pragma pack(pop)
@@ -64,12 +58,12 @@ static_assert(sizeof(ZR_SAS_CONFIG_PAGE) == 32);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, flags) == 1);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, extPageLength) == 4);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, extPageType) == 6);
+static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageVersion) == 20);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageLength) == 21);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageNumber) == 22);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageType) == 23);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageAddress) == 24);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, phyGroup) == 28);
-static_assert(sizeof(ZR_MPI_PAGE_HEADER) == 4);
 
 // SAS PHY page 1: the error counters of one PHY.
 constexpr uint32_t kZrSasPhyPage1Size = 28;

@@ -1,6 +1,7 @@
-// The records of the HBA library's own requests: the library parameters,
-// the version records and the configuration-page record of the DCMD
-// emulation. Shared by the library and its callers.
+// The records of the HBA library's own requests: the library parameters and
+// the version records. Shared by the library and its callers; the
+// configuration-page record of its DCMD emulation is the RAID side's
+// (records/mfi/ZrSasConfigPage.h).
 #pragma once
 
 #include <cstddef>
@@ -49,32 +50,5 @@ struct HL_LIB_VERSION_LONG_S {
     char piece[7][4];
 };
 static_assert(sizeof(HL_LIB_VERSION_LONG_S) == 28);
-
-// The page record of the configuration-page DCMDs (0x07040000, 0x01400100):
-// the Config request image, then the page from byte 31.
-struct ZR_SAS_CONFIG_PAGE {
-    uint8_t action;
-    uint8_t reserved1[3];
-    uint16_t extPageLength;
-    uint8_t extPageType;
-    uint8_t reserved7[13];
-    uint8_t pageVersion;
-    uint8_t pageLength;
-    uint8_t pageNumber;
-    uint8_t pageType;
-    uint32_t pageAddress;
-    uint8_t reserved28[3];
-    uint8_t data[1];
-};
-static_assert(sizeof(ZR_SAS_CONFIG_PAGE) == 32);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, extPageLength) == 4);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, extPageType) == 6);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageVersion) == 20);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageLength) == 21);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageNumber) == 22);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageType) == 23);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageAddress) == 24);
-static_assert(offsetof(ZR_SAS_CONFIG_PAGE, data) == 31);
-constexpr uint32_t ZR_SAS_CONFIG_PAGE_HEAD = 31;
 
 #pragma pack(pop)

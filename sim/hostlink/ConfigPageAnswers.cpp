@@ -11,6 +11,7 @@
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mfi/ZrSasConfigPage.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/mpi/MpiMessages.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/shared/JsonValues.h"
@@ -137,10 +138,10 @@ bool pageFor(json& controller, const PageId& id, uint8_t action, std::vector<uin
 // The page's own header from its identity; its length counts words.
 void stampHeader(std::vector<uint8_t>& page, const PageId& id)
 {
-    if (page.size() < sizeof(ZR_MPI_PAGE_HEADER))
-        page.resize(sizeof(ZR_MPI_PAGE_HEADER), 0);
-    ZR_MPI_PAGE_HEADER header{1, static_cast<uint8_t>(std::min<size_t>((page.size() + 3) / 4, 0xFF)),
-                              id.number, id.type};
+    if (page.size() < sizeof(MpiPageHeader))
+        page.resize(sizeof(MpiPageHeader), 0);
+    MpiPageHeader header{1, static_cast<uint8_t>(std::min<size_t>((page.size() + 3) / 4, 0xFF)), id.number,
+                         id.type};
     std::memcpy(page.data(), &header, sizeof header);
 }
 
@@ -171,7 +172,7 @@ uint32_t sasConfigPage(const DcmdCall& call)
             return ZR_STATUS_INVALID_ARGUMENTS;
         stampHeader(page, id);
         if (header.action == ZR_PAGE_ACTION_HEADER)
-            page.resize(sizeof(ZR_MPI_PAGE_HEADER));
+            page.resize(sizeof(MpiPageHeader));
         return answerPage(call, page);
     case ZR_PAGE_ACTION_WRITE_CURRENT:
     case ZR_PAGE_ACTION_WRITE_NVRAM: {

@@ -8,7 +8,7 @@
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlSystem.h"
-#include "records/mpi/HlLibRecords.h"
+#include "records/mfi/ZrSasConfigPage.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {
@@ -68,7 +68,7 @@ protected:
                                        size_t size)
     {
         std::vector<uint8_t> buffer(size, 0xEE);
-        std::memset(buffer.data(), 0, ZR_SAS_CONFIG_PAGE_HEAD);
+        std::memset(buffer.data(), 0, kZrConfigPageHeaderSize);
         buffer[0] = action;
         buffer[offsetof(ZR_SAS_CONFIG_PAGE, pageLength)] = pageLength;
         buffer[offsetof(ZR_SAS_CONFIG_PAGE, pageNumber)] = number;
@@ -255,7 +255,7 @@ TEST_F(HbaConfigPage, DcmdReadCopiesNoMoreThanTheRecordHolds)
     start({rawPage(9, 11, 48)});
     // The record claims the whole page, but only 16 bytes follow its head.
     std::vector<uint8_t> buffer = record(1, 9, 11, 12, 100);
-    ASSERT_EQ(dcmd(buffer, ZR_SAS_CONFIG_PAGE_HEAD + 16), 0u);
+    ASSERT_EQ(dcmd(buffer, kZrConfigPageHeaderSize + 16), 0u);
     EXPECT_EQ(buffer[31 + 15], 15);
     EXPECT_EQ(buffer[31 + 16], 0xEE);
     // Without a length of its own the record takes what its room allows.

@@ -5,8 +5,8 @@
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlPhyLanes.h"
+#include "records/mfi/ZrSasConfigPage.h"
 #include "records/mfi/ZrSasTopology.h"
-#include "records/mpi/HlLibRecords.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST_F(HbaDcmd, ConfigurationPageRecordReadsManufacturingPage5)
     start(defaultAttachments());
     std::vector<uint8_t> record;
     ASSERT_EQ(configPage(MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 64, &record), 0u);
-    const uint8_t* page = record.data() + ZR_SAS_CONFIG_PAGE_HEAD;
+    const uint8_t* page = record.data() + kZrConfigPageHeaderSize;
     EXPECT_EQ(page[offsetof(MpiManufacturingPage5, numPhys)], 8);
     uint64_t wwid = 0;
     std::memcpy(&wwid, page + offsetof(MpiManufacturingPage5, phy), sizeof wwid);
@@ -263,8 +263,8 @@ TEST_F(HbaDcmd, ADrivesFirmwarePreparationSetsOnlyMissingDelays)
         EXPECT_EQ(traced("action=2 page=15/16/1"), c.writes) << c.delays.dump();
         std::vector<uint8_t> record;
         ASSERT_EQ(configPage(MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 1, 32, &record), 0u);
-        EXPECT_EQ(record[ZR_SAS_CONFIG_PAGE_HEAD + 18], c.report);
-        EXPECT_EQ(record[ZR_SAS_CONFIG_PAGE_HEAD + 19], c.io);
+        EXPECT_EQ(record[kZrConfigPageHeaderSize + 18], c.report);
+        EXPECT_EQ(record[kZrConfigPageHeaderSize + 19], c.io);
     }
     EXPECT_EQ(dcmd(HL_DCMD_PREPARE_PD_DOWNLOAD, nullptr, 0, {7, 0}), 0x820Cu);
 }

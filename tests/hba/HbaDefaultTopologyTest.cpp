@@ -8,6 +8,7 @@
 #include "hba/library/HlPdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrSasConfigPage.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(HbaDefaultTopology, TheConfigurationPageRecordReadsManufacturingPage5)
 {
     std::vector<uint8_t> record;
     ASSERT_EQ(configPage(MPI_PAGE_TYPE_MANUFACTURING, 0, 5, 64, &record), 0u);
-    const uint8_t* page = record.data() + ZR_SAS_CONFIG_PAGE_HEAD;
+    const uint8_t* page = record.data() + kZrConfigPageHeaderSize;
     EXPECT_EQ(page[offsetof(MpiManufacturingPage5, numPhys)], 8);
 }
 

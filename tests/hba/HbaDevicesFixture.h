@@ -12,6 +12,7 @@
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlSystem.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mfi/ZrSasConfigPage.h"
 #include "records/mfi/ZrSasTopology.h"
 #include "records/mpi/MpiPages.h"
 
@@ -122,7 +123,7 @@ protected:
     uint32_t configPage(uint8_t type, uint8_t extType, uint8_t number, uint32_t room,
                         std::vector<uint8_t>* record)
     {
-        record->assign(ZR_SAS_CONFIG_PAGE_HEAD + room, 0);
+        record->assign(kZrConfigPageHeaderSize + room, 0);
         (*record)[offsetof(ZR_SAS_CONFIG_PAGE, action)] = MPI_CONFIG_ACTION_READ_CURRENT;
         (*record)[offsetof(ZR_SAS_CONFIG_PAGE, pageType)] = type;
         (*record)[offsetof(ZR_SAS_CONFIG_PAGE, extPageType)] = extType;

@@ -4,6 +4,7 @@
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlPages.h"
 #include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mfi/ZrSasConfigPage.h"
 #include "records/mpi/MpiSecurityTool.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(HbaSpdm, PageFiftyDescribesTheSlotGroups)
     startWith(twoGroups());
     std::vector<uint8_t> record;
     ASSERT_EQ(configPage(MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_EXT_MANUFACTURING, 50, 176, &record), 0u);
-    const uint8_t* page = record.data() + ZR_SAS_CONFIG_PAGE_HEAD;
+    const uint8_t* page = record.data() + kZrConfigPageHeaderSize;
     EXPECT_EQ(page[8], 2);
     EXPECT_EQ(page[9], 4);
     uint32_t masks[4] = {};
