@@ -99,7 +99,7 @@ uint32_t statusRequest(LibCommand* plcp, uint32_t (*func)(uint32_t, uint16_t, ui
 
 }  // namespace
 
-void FillEnclStatus(const EnclConfig* config, void* answer, const uint8_t* page)
+void FillEnclStatus(const HlEnclConfig* config, void* answer, const uint8_t* page)
 {
     const char* self = "FillEnclStatus";
     EnclStatus head;
@@ -125,7 +125,7 @@ uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDevId, uint32_t dataSiz
 {
     const char* self = "GetEnclStatusFunc";
     const char* failed = "%s: Receive Diagnostic for page code 0x%x failed!!! Encl Dev Id 0x%x, rval 0x%x";
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     uint32_t status = FireEnclConfig(ctrlId, enclDevId, config.get());
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR, failed, self, SES_PAGE_CONFIGURATION, enclDevId, status);
@@ -169,16 +169,16 @@ uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDevId, uint32_t dataSiz
     CHLDebug_Log(HL_LOG_INFO, "%s: [pEnclStatus->slotCount] = %d", self, head.slotCount);
     uint32_t elements = head.slotCount + head.powerSupplyCount + head.coolingCount +
                         head.temperatureSensorCount + head.alarmCount + head.escElectronicsCount;
-    head.size = HL_ENCL_STATUS_HDR_SIZE + elements * sizeof(EnclStatusEntry);
+    head.neededSize = HL_ENCL_STATUS_HDR_SIZE + elements * sizeof(EnclStatusEntry);
     std::memset(answer, 0, HL_ENCL_STATUS_HDR_SIZE);
     std::memcpy(answer, &head, sizeof head);
-    if (dataSize < head.size) {
+    if (dataSize < head.neededSize) {
         CHLDebug_Log(HL_LOG_INFO, "%s: enclStatusLen : 0x%x  < pEnclStatus->Size : 0x%x ", self, dataSize,
-                     head.size);
+                     head.neededSize);
         return HL_SUCCESS;
     }
     std::memset(static_cast<uint8_t*>(answer) + HL_ENCL_STATUS_HDR_SIZE, 0,
-                head.size - HL_ENCL_STATUS_HDR_SIZE);
+                head.neededSize - HL_ENCL_STATUS_HDR_SIZE);
     HeapPage page;
     if (!page.bytes)
         return HL_ERR_NO_MEMORY;
@@ -192,7 +192,7 @@ uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDevId, uint32_t dataSiz
     return HL_SUCCESS;
 }
 
-void FillEnclStatusEx(const EnclConfig* config, void* answer, const uint8_t* page)
+void FillEnclStatusEx(const HlEnclConfig* config, void* answer, const uint8_t* page)
 {
     const char* self = "FillEnclStatusEx";
     EnclStatusEx head;
@@ -223,7 +223,7 @@ void FillEnclStatusEx(const EnclConfig* config, void* answer, const uint8_t* pag
 uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDevId, uint32_t dataSize, void* answer)
 {
     const char* self = "GetEnclStatusExFunc";
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     uint32_t status = FireEnclConfig(ctrlId, enclDevId, config.get());
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR,
@@ -259,15 +259,15 @@ uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDevId, uint32_t dataS
     uint32_t elements = 0;
     for (uint8_t c : head.counts)
         elements += c;
-    head.size = HL_ENCL_STATUS_EX_HDR_SIZE + elements * sizeof(EnclStatusEntry);
+    head.neededSize = HL_ENCL_STATUS_EX_HDR_SIZE + elements * sizeof(EnclStatusEntry);
     std::memcpy(answer, &head, sizeof head);
-    if (dataSize < head.size) {
+    if (dataSize < head.neededSize) {
         CHLDebug_Log(HL_LOG_INFO, "%s: enclStatusLen : 0x%x  < pEnclStatus->Size : 0x%x ", self, dataSize,
-                     head.size);
+                     head.neededSize);
         return HL_SUCCESS;
     }
     std::memset(static_cast<uint8_t*>(answer) + HL_ENCL_STATUS_EX_HDR_SIZE, 0,
-                head.size - HL_ENCL_STATUS_EX_HDR_SIZE);
+                head.neededSize - HL_ENCL_STATUS_EX_HDR_SIZE);
     HeapPage page;
     if (!page.bytes) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pBuffer] Memory Alloc failed", self);
@@ -320,7 +320,7 @@ uint32_t SetEnclElement(LibCommand* plcp)
     }
     HL_ENCL_SET_ELEM_DATA_S wanted;
     std::memcpy(&wanted, plcp->data, sizeof wanted);
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     uint32_t status = FireEnclConfig(ctrlId, encl, config.get());
     if (status != HL_SUCCESS)
         return status;
@@ -384,7 +384,7 @@ uint32_t SetEnclElement(LibCommand* plcp)
 uint32_t ShutdownEnclWithId(uint32_t ctrlId, uint16_t encl)
 {
     const char* self = "ShutdownEnclWithId";
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     uint32_t status = FireEnclConfig(ctrlId, encl, config.get());
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ERROR,

@@ -12,8 +12,8 @@
 // entries; a smaller dataSize learns the size from the header.
 uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDevId, uint32_t dataSize, void* answer);
 uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDevId, uint32_t dataSize, void* answer);
-void FillEnclStatus(const EnclConfig* config, void* answer, const uint8_t* page);
-void FillEnclStatusEx(const EnclConfig* config, void* answer, const uint8_t* page);
+void FillEnclStatus(const HlEnclConfig* config, void* answer, const uint8_t* page);
+void FillEnclStatusEx(const HlEnclConfig* config, void* answer, const uint8_t* page);
 uint32_t ShutdownEnclWithId(uint32_t ctrlId, uint16_t enclDevId);
 
 uint32_t GetEnclStatus(LibCommand* plcp);

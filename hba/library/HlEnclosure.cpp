@@ -188,7 +188,7 @@ struct ElementCounts {
     uint8_t sim = 0;
 };
 
-ElementCounts countsOf(const EnclConfig* config, const char* otherLine, const char* self)
+ElementCounts countsOf(const HlEnclConfig* config, const char* otherLine, const char* self)
 {
     ElementCounts c;
     uint32_t n = 0;
@@ -395,12 +395,12 @@ uint16_t slotsFromAdditionalStatus(uint32_t ctrlId, uint16_t enclDevId, uint16_t
     return count;
 }
 
-uint16_t slotsFromConfiguration(uint32_t ctrlId, uint16_t enclDevId, const EnclConfig* given,
+uint16_t slotsFromConfiguration(uint32_t ctrlId, uint16_t enclDevId, const HlEnclConfig* given,
                                 uint16_t numSlots)
 {
     const char* self = "GetEnclSlotCount";
-    auto own = std::make_unique<EnclConfig>();
-    const EnclConfig* config = given;
+    auto own = std::make_unique<HlEnclConfig>();
+    const HlEnclConfig* config = given;
     if (!config) {
         uint32_t status = FireEnclConfig(ctrlId, enclDevId, own.get());
         if (status != HL_SUCCESS) {
@@ -560,7 +560,7 @@ uint32_t IsEnclHavingMultipleScdnrySubEncl(uint32_t ctrlId, uint16_t enclDevId)
     return several;
 }
 
-uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDevId, EnclConfig* config)
+uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDevId, HlEnclConfig* config)
 {
     const char* self = "FireEnclConfig";
     std::memset(config, 0, sizeof *config);
@@ -598,7 +598,7 @@ uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDevId, EnclConfig* config)
             return HL_ERR_INVALID_PARAMETER;
         }
         if (d == 0) {
-            std::memcpy(record + offsetof(EnclConfig, body), descriptor, descriptorBytes(descriptor));
+            std::memcpy(record + offsetof(HlEnclConfig, body), descriptor, descriptorBytes(descriptor));
             config->vendorSpecificLen = descriptor[3] - SES_MIN_DESCRIPTOR_LENGTH;
             primaryHeaders = headerCountOf(descriptor);
             config->typeHeaderBytes = 4 * primaryHeaders;
@@ -634,7 +634,7 @@ uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDevId, EnclConfig* config)
     return HL_SUCCESS;
 }
 
-const SesTypeHeader* HlTypeHeaders(const EnclConfig* config, uint32_t* count)
+const SesTypeHeader* HlTypeHeaders(const HlEnclConfig* config, uint32_t* count)
 {
     uint32_t at = 64 + config->vendorSpecificLen;
     uint32_t n = config->typeHeaderBytes / 4;
@@ -646,7 +646,7 @@ const SesTypeHeader* HlTypeHeaders(const EnclConfig* config, uint32_t* count)
     return reinterpret_cast<const SesTypeHeader*>(reinterpret_cast<const uint8_t*>(config) + at);
 }
 
-uint16_t SESEnclGetElemOffset(const EnclConfig* config, uint8_t elementType, uint32_t index)
+uint16_t SESEnclGetElemOffset(const HlEnclConfig* config, uint8_t elementType, uint32_t index)
 {
     const char* self = "SESEnclGetElemOffset";
     if (config->pageHead[0] != SES_PAGE_CONFIGURATION) {
@@ -669,7 +669,7 @@ uint16_t SESEnclGetElemOffset(const EnclConfig* config, uint8_t elementType, uin
     return 0;
 }
 
-const uint8_t* HlElementOf(const EnclConfig* config, const uint8_t* page, uint32_t pageSize,
+const uint8_t* HlElementOf(const HlEnclConfig* config, const uint8_t* page, uint32_t pageSize,
                            uint8_t elementType, uint32_t index)
 {
     uint16_t offset = SESEnclGetElemOffset(config, elementType, index);
@@ -678,8 +678,9 @@ const uint8_t* HlElementOf(const EnclConfig* config, const uint8_t* page, uint32
     return page + offset;
 }
 
-uint16_t GetEnclSlotCount(uint32_t ctrlId, uint16_t enclDevId, const EnclConfig* config, uint8_t* offsetKnown,
-                          uint16_t* lowestSlot, uint16_t* idList, uint16_t idCapacity, const uint8_t* pdList)
+uint16_t GetEnclSlotCount(uint32_t ctrlId, uint16_t enclDevId, const HlEnclConfig* config,
+                          uint8_t* offsetKnown, uint16_t* lowestSlot, uint16_t* idList, uint16_t idCapacity,
+                          const uint8_t* pdList)
 {
     const char* self = "GetEnclSlotCount";
     *offsetKnown = 0;
@@ -764,7 +765,7 @@ uint32_t GetEnclListFunc(uint32_t ctrlId, void* buffer)
     uint32_t pdCount = 0;
     const ZR_PD_ADDRESS* pds = pdEntries(pdList.get(), &pdCount);
     CHLDebug_Log(HL_LOG_INFO, "%s: pPdList->count: %d", self, pdCount);
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     status = HL_SUCCESS;
     for (uint32_t i = 0; i < pdCount && status == HL_SUCCESS; ++i) {
         ZR_PD_ADDRESS a = pdAt(pds, i);
@@ -876,7 +877,7 @@ uint32_t GetEnclListFuncExt(uint32_t ctrlId, LibCommand* plcp)
     std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[total]());
     if (!out)
         return HL_ERR_NO_MEMORY;
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     uint32_t at = sizeof(ZR_EXT_ENCL_LIST_HEAD);
     uint32_t count = 0;
     for (uint32_t i = 0; i < pdCount; ++i) {
@@ -1012,7 +1013,7 @@ uint32_t GetEnclConfig(LibCommand* plcp)
     }
     uint16_t enclDevId;
     std::memcpy(&enclDevId, plcp->cmdFields, sizeof enclDevId);
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     uint32_t status = FireEnclConfig(plcp->ctrlId, enclDevId, config.get());
     if (status != HL_SUCCESS)
         return status;

@@ -17,6 +17,7 @@
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlScsiCache.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrEnclList.h"
@@ -280,7 +281,7 @@ uint32_t GetCtrlHealthwithId(uint32_t ctrlId, HL_CTRL_HEALTH_S* health)
         status = GetEnclStatusFunc(ctrlId, e.deviceId, kStatusBuffer, buffer.get());
         EnclStatus head;
         std::memcpy(&head, buffer.get(), sizeof head);
-        if (status == HL_SUCCESS && head.size <= kStatusBuffer) {
+        if (status == HL_SUCCESS && head.neededSize <= kStatusBuffer) {
             uint32_t first = head.slotCount;
             countElements(groups[0], buffer.get(), first, head.powerSupplyCount);
             first += head.powerSupplyCount;

@@ -15,6 +15,7 @@
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlScsi.h"
 #include "json/Object.h"
+#include "records/hostlink/HlEnclSummary.h"
 #include "records/mpi/HlEnclPages.h"
 #include "tests/fuzz/FuzzAnswers.h"
 #include "transport/ControllerId.h"
@@ -29,7 +30,7 @@ namespace fuzz {
 // sense data.
 void hbaLibraryPages(FuzzedDataProvider& in)
 {
-    auto config = std::make_unique<EnclConfig>();
+    auto config = std::make_unique<HlEnclConfig>();
     std::vector<uint8_t> bytes = block(in, sizeof *config);
     std::memcpy(config.get(), bytes.data(), sizeof *config);
     std::vector<uint8_t> page = block(in, HL_SES_PAGE_SIZE);

@@ -8,6 +8,7 @@
 #include "hba/library/HlEnclStatus.h"
 #include "hba/library/HlEnclosure.h"
 #include "hba/library/HlScsiCache.h"
+#include "records/hostlink/HlEnclSummary.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mpi/HlEnclPages.h"
 
@@ -280,7 +281,7 @@ TEST_F(HbaEnclosure, ConfigurationRecordAndItsOffsets)
     json elements = json::array({group(0x17, 4, json::array(), {{"text", "Slots"}}),
                                  group(0x02, 2, json::array(), {{"text", "PSU"}})});
     startOne({{"elements", elements}, {"descriptorLength", 40}});
-    EnclConfig c{};
+    HlEnclConfig c{};
     std::vector<uint8_t> small(16, 0xEE);
     ASSERT_EQ(enclRequest(0, encl(), small.data(), 16), 0u);
     ASSERT_EQ(enclRequest(0, encl(), &c, sizeof c), 0u);
@@ -303,7 +304,7 @@ TEST_F(HbaEnclosure, ConfigurationRecordAndItsOffsets)
 TEST_F(HbaEnclosure, AShortEnclosureDescriptorIsRefused)
 {
     startOne({{"elements", standardElements()}, {"descriptorLength", 30}});
-    EnclConfig c{};
+    HlEnclConfig c{};
     EXPECT_EQ(FireEnclConfig(kFirst, encl(), &c), 0x8019u);
 }
 

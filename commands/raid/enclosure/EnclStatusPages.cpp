@@ -8,6 +8,7 @@
 #include "base/DebugLog.h"
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
+#include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlRecords.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
@@ -19,7 +20,7 @@ constexpr uint8_t kMaxScsiTarget = 255;
 constexpr uint8_t kSenseLength = 32;
 constexpr uint32_t kBasicHead = sizeof(EnclStatus);
 constexpr uint32_t kExtendedHead = sizeof(EnclStatusEx);
-constexpr uint32_t kEntrySize = sizeof(EnclElementStatus);
+constexpr uint32_t kEntrySize = sizeof(EnclStatusEntry);
 
 std::string formatted(const char* format, int a, int b, int c)
 {
@@ -35,7 +36,7 @@ constexpr const char* kBasicPageFailed =
 
 // The type descriptor headers that lie inside the bytes read; none when the
 // enclosure descriptor is shorter than its fixed part.
-size_t headerCount(const EnclConfig* config, const SesTypeHeader** first)
+size_t headerCount(const SesConfigCopy* config, const SesTypeHeader** first)
 {
     const uint8_t* page = config->page;
     unsigned length = page[kSesConfigDescriptorLength];
@@ -52,7 +53,7 @@ size_t headerCount(const EnclConfig* config, const SesTypeHeader** first)
 
 // The element's place in the status page, or 0 when the element is not in
 // the configuration or lies beyond the page read.
-uint32_t elementPlace(const EnclConfig* config, uint8_t type, uint8_t index)
+uint32_t elementPlace(const SesConfigCopy* config, uint8_t type, uint8_t index)
 {
     uint32_t offset = ShowEncInfoCp::SESEnclGetElemOffset(config, type, index);
     if (offset == 0 || offset + 4 > kSesPageReadLength)
@@ -62,15 +63,15 @@ uint32_t elementPlace(const EnclConfig* config, uint8_t type, uint8_t index)
 
 void storeEntry(uint8_t* entries, uint32_t place, const uint8_t* page, uint32_t offset)
 {
-    EnclElementStatus e{};
+    EnclStatusEntry e{};
     std::memcpy(e.bytes, page + offset, sizeof e.bytes);
     e.code = page[offset] & kSesStatusCodeMask;
     std::memcpy(entries + place * kEntrySize, &e, sizeof e);
 }
 
-EnclElementStatus entryAt(const uint8_t* entries, uint32_t place)
+EnclStatusEntry entryAt(const uint8_t* entries, uint32_t place)
 {
-    EnclElementStatus e{};
+    EnclStatusEntry e{};
     std::memcpy(&e, entries + place * kEntrySize, sizeof e);
     return e;
 }
@@ -103,14 +104,14 @@ constexpr StateBit kVoltageStates[] = {
 };
 
 template <size_t N>
-void setState(const EnclElementStatus& e, const StateBit (&bits)[N], json::Object& element)
+void setState(const EnclStatusEntry& e, const StateBit (&bits)[N], json::Object& element)
 {
     for (const StateBit& b : bits)
         if (bit(e.bytes[b.byte], b.bit))
             element["State"] = json::String(b.text);
 }
 
-void fanSpeed(const EnclElementStatus& e, json::Object& element)
+void fanSpeed(const EnclStatusEntry& e, json::Object& element)
 {
     switch (e.bytes[3] & 7) {
     case 1:
@@ -127,7 +128,7 @@ void fanSpeed(const EnclElementStatus& e, json::Object& element)
     }
 }
 
-void temperature(const EnclElementStatus& e, json::Object& element)
+void temperature(const EnclStatusEntry& e, json::Object& element)
 {
     element["Temperature"] = json::Measurement(static_cast<long>(e.bytes[2]) - 20);
 }
@@ -142,7 +143,7 @@ struct Section {
     Members members;
 };
 
-void printElement(const Section& s, const EnclElementStatus& e, long index, json::Object& element)
+void printElement(const Section& s, const EnclStatusEntry& e, long index, json::Object& element)
 {
     element[s.key] = json::Signed(index);
     switch (s.members) {
@@ -240,7 +241,8 @@ int ShowEncInfoCp::GetEnclosurePages(uint8_t, uint16_t enclId, uint8_t pageCode,
     return rc;
 }
 
-int ShowEncInfoCp::FireEnclConfig(uint8_t ctrl, uint16_t enclId, EnclConfig* config, CpController* controller)
+int ShowEncInfoCp::FireEnclConfig(uint8_t ctrl, uint16_t enclId, SesConfigCopy* config,
+                                  CpController* controller)
 {
     debugLog(3, "Entering ShowEncInfoCp::FireEnclConfig");
     std::memset(config, 0, sizeof *config);
@@ -255,7 +257,7 @@ int ShowEncInfoCp::FireEnclConfig(uint8_t ctrl, uint16_t enclId, EnclConfig* con
 }
 
 int ShowEncInfoCp::readConfiguration(uint8_t ctrl, uint16_t enclId, const char* failedText,
-                                     EnclConfig* config, CpController* controller)
+                                     SesConfigCopy* config, CpController* controller)
 {
     int rc = FireEnclConfig(ctrl, enclId, config, controller);
     if (rc != 0)
@@ -279,7 +281,7 @@ int ShowEncInfoCp::readStatusPage(uint8_t ctrl, uint16_t enclId, const char* fai
     return rc;
 }
 
-uint16_t ShowEncInfoCp::SESEnclGetElemOffset(const EnclConfig* config, uint8_t elementType, uint8_t index)
+uint16_t ShowEncInfoCp::SESEnclGetElemOffset(const SesConfigCopy* config, uint8_t elementType, uint8_t index)
 {
     debugLog(3, "Entering ShowEncInfoCp::SESEnclGetElemOffset");
     if (config->page[0] != kSesConfigurationPage)
@@ -304,7 +306,7 @@ int ShowEncInfoCp::GetEnclStatusFunc(uint8_t ctrl, uint16_t enclId, uint32_t siz
     debugLog(3, "Entering ShowEncInfoCp::process");
     if (size < kBasicHead)
         return -1;
-    EnclConfig config;
+    SesConfigCopy config;
     int rc = readConfiguration(ctrl, enclId, kBasicPageFailed, &config, controller);
     if (rc != 0)
         return rc;
@@ -338,14 +340,14 @@ int ShowEncInfoCp::GetEnclStatusFunc(uint8_t ctrl, uint16_t enclId, uint32_t siz
             head.alarmCount = n;
             break;
         case kSesEsController:
-            head.electronicsCount = n;
+            head.escElectronicsCount = n;
             break;
         default:
             break;
         }
     }
     uint32_t elements = head.slotCount + head.powerSupplyCount + head.coolingCount +
-                        head.temperatureSensorCount + head.alarmCount + head.electronicsCount;
+                        head.temperatureSensorCount + head.alarmCount + head.escElectronicsCount;
     head.neededSize = kBasicHead + kEntrySize * elements;
     std::memcpy(buffer, &head, sizeof head);
     if (head.neededSize > size)
@@ -357,7 +359,7 @@ int ShowEncInfoCp::GetEnclStatusFunc(uint8_t ctrl, uint16_t enclId, uint32_t siz
     return FillEnclStatus(&config, buffer, page.get());
 }
 
-int ShowEncInfoCp::FillEnclStatus(const EnclConfig* config, uint8_t* summary, const uint8_t* page)
+int ShowEncInfoCp::FillEnclStatus(const SesConfigCopy* config, uint8_t* summary, const uint8_t* page)
 {
     debugLog(3, "Entering ShowEncInfoCp::FillEnclStatus");
     EnclStatus head;
@@ -371,7 +373,7 @@ int ShowEncInfoCp::FillEnclStatus(const EnclConfig* config, uint8_t* summary, co
                           {kSesCooling, head.coolingCount},
                           {kSesTemperatureSensor, head.temperatureSensorCount},
                           {kSesAudibleAlarm, head.alarmCount},
-                          {kSesEsController, head.electronicsCount}};
+                          {kSesEsController, head.escElectronicsCount}};
     uint32_t first = head.slotCount;
     for (const Kind& k : kinds) {
         for (uint32_t i = 0; i < k.count; ++i) {
@@ -398,7 +400,7 @@ int ShowEncInfoCp::GetEnclStatusExFunc(uint8_t ctrl, uint16_t enclId, uint32_t s
     debugLog(3, "Entering ShowEncInfoCp::GetEnclStatusExFunc");
     if (size < kExtendedHead)
         return -1;
-    EnclConfig config;
+    SesConfigCopy config;
     int rc = readConfiguration(ctrl, enclId, kPageFailed, &config, controller);
     if (rc != 0)
         return rc;
@@ -407,7 +409,7 @@ int ShowEncInfoCp::GetEnclStatusExFunc(uint8_t ctrl, uint16_t enclId, uint32_t s
     size_t count = headerCount(&config, &headers);
     for (size_t i = 0; i < count; ++i) {
         uint8_t type = headers[i].elementType;
-        if (type >= 1 && type <= kSesTypeCount)
+        if (type >= 1 && type <= SES_ELEM_TYPES)
             head.counts[type - 1] = headers[i].possibleElements;
     }
     uint32_t elements = 0;
@@ -426,7 +428,7 @@ int ShowEncInfoCp::GetEnclStatusExFunc(uint8_t ctrl, uint16_t enclId, uint32_t s
     return 0;
 }
 
-int ShowEncInfoCp::FillEnclStatusEx(const EnclConfig* config, uint8_t* summary, const uint8_t* page)
+int ShowEncInfoCp::FillEnclStatusEx(const SesConfigCopy* config, uint8_t* summary, const uint8_t* page)
 {
     debugLog(3, "Entering ShowEncInfoCp::FillEnclStatusEx");
     EnclStatusEx head;
@@ -500,7 +502,7 @@ int ShowEncInfoCp::PrintEnclStatus(const uint8_t* summary, json::Object& documen
         {{"Temperature Sensor Info", "Temperature Sensor", Members::Temperature},
          head.temperatureSensorCount},
         {{"Alarm Info", "Alarm", Members::Alarm}, head.alarmCount},
-        {{"SIM Info", "SIM Module", Members::Sim}, head.electronicsCount},
+        {{"SIM Info", "SIM Module", Members::Sim}, head.escElectronicsCount},
     };
     uint32_t first = 0;
     for (const Part& p : parts) {

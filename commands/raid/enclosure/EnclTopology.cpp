@@ -13,6 +13,7 @@
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
 #include "mfi/DcmdRequest.h"
+#include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"

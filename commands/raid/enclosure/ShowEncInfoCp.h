@@ -58,14 +58,14 @@ public:
     // SES pages and their summaries.
     int GetEnclosurePages(uint8_t ctrl, uint16_t enclId, uint8_t pageCode, uint16_t length,
                           uint8_t* destination, CpController* controller);
-    int FireEnclConfig(uint8_t ctrl, uint16_t enclId, EnclConfig* config, CpController* controller);
-    static uint16_t SESEnclGetElemOffset(const EnclConfig* config, uint8_t elementType, uint8_t index);
+    int FireEnclConfig(uint8_t ctrl, uint16_t enclId, SesConfigCopy* config, CpController* controller);
+    static uint16_t SESEnclGetElemOffset(const SesConfigCopy* config, uint8_t elementType, uint8_t index);
     int GetEnclStatusFunc(uint8_t ctrl, uint16_t enclId, uint32_t size, uint8_t* buffer,
                           CpController* controller);
     int GetEnclStatusExFunc(uint8_t ctrl, uint16_t enclId, uint32_t size, uint8_t* buffer,
                             CpController* controller);
-    static int FillEnclStatus(const EnclConfig* config, uint8_t* summary, const uint8_t* page);
-    int FillEnclStatusEx(const EnclConfig* config, uint8_t* summary, const uint8_t* page);
+    static int FillEnclStatus(const SesConfigCopy* config, uint8_t* summary, const uint8_t* page);
+    int FillEnclStatusEx(const SesConfigCopy* config, uint8_t* summary, const uint8_t* page);
     // The printers read only what a summary of size bytes holds.
     static int PrintEnclStatus(const uint8_t* summary, json::Object& document, uint32_t size);
     static int PrintEnclStatusEx(const uint8_t* summary, json::Object& document, uint32_t size);
@@ -152,7 +152,7 @@ private:
     };
 
     // Page 1 and page 2 of a summary, each failure reported with its text.
-    int readConfiguration(uint8_t ctrl, uint16_t enclId, const char* failedText, EnclConfig* config,
+    int readConfiguration(uint8_t ctrl, uint16_t enclId, const char* failedText, SesConfigCopy* config,
                           CpController* controller);
     int readStatusPage(uint8_t ctrl, uint16_t enclId, const char* failedText, const char* noMemoryText,
                        std::unique_ptr<uint8_t[]>* page, CpController* controller);

@@ -10,6 +10,7 @@
 
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
+#include "records/hostlink/HlEnclSummary.h"
 #include "tests/DocText.h"
 #include "tests/mfi/RecordingController.h"
 
@@ -31,9 +32,9 @@ std::vector<uint8_t> configPage(const Types& types, uint8_t descriptorLength = 3
     return page;
 }
 
-EnclConfig configOf(const std::vector<uint8_t>& page)
+SesConfigCopy configOf(const std::vector<uint8_t>& page)
 {
-    EnclConfig config{};
+    SesConfigCopy config{};
     std::memcpy(config.page, page.data(), std::min(page.size(), sizeof config.page));
     return config;
 }
@@ -84,7 +85,7 @@ public:
 
 TEST(EnclStatusPages, OffsetsCountEveryElementAheadBeyondEightBits)
 {
-    EnclConfig config = configOf(configPage({{1, 200}, {2, 100}, {3, 2}, {7, 1}}));
+    SesConfigCopy config = configOf(configPage({{1, 200}, {2, 100}, {3, 2}, {7, 1}}));
     struct Case {
         uint8_t type, index;
         uint16_t offset;
@@ -105,15 +106,15 @@ TEST(EnclStatusPages, OffsetsNeedTheConfigurationPageAndAWholeDescriptor)
 {
     std::vector<uint8_t> page = configPage({{2, 2}});
     page[0] = 2;
-    EnclConfig wrongCode = configOf(page);
+    SesConfigCopy wrongCode = configOf(page);
     EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(&wrongCode, 2, 0), 0);
     // A descriptor shorter than its fixed part has no header list.
-    EnclConfig shortDescriptor = configOf(configPage({{2, 2}}, 20));
+    SesConfigCopy shortDescriptor = configOf(configPage({{2, 2}}, 20));
     EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(&shortDescriptor, 2, 0), 0);
     // A header count beyond the bytes read stops at their end.
     std::vector<uint8_t> many = configPage({});
     many[10] = 255;
-    EnclConfig tooMany = configOf(many);
+    SesConfigCopy tooMany = configOf(many);
     EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(&tooMany, 7, 0), 0);
 }
 
@@ -204,14 +205,14 @@ TEST(EnclStatusPages, AnElementBeyondThePageEndsItsType)
 {
     SesRig s;
     ShowEncInfoCp cp;
-    EnclConfig config = configOf(configPage({{1, 255}, {2, 255}, {6, 2}}));
+    SesConfigCopy config = configOf(configPage({{1, 255}, {2, 255}, {6, 2}}));
     std::vector<uint8_t> summary(2048, 0);
     EnclStatusEx head{};
     head.counts[5] = 2;
     std::memcpy(summary.data(), &head, sizeof head);
     std::vector<uint8_t> page(2048, 0x11);
     cp.FillEnclStatusEx(&config, summary.data(), page.data());
-    EnclElementStatus first;
+    EnclStatusEntry first;
     std::memcpy(&first, summary.data() + 132, sizeof first);
     EXPECT_EQ(first.code, 0u);
     EXPECT_EQ(first.bytes[0], 0);
@@ -244,7 +245,7 @@ TEST(EnclStatusPages, PrintersReadTheStatusBytes)
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> summary(2048, 0);
-        EnclElementStatus e{};
+        EnclStatusEntry e{};
         std::memcpy(e.bytes, c.bytes.data(), 4);
         e.code = c.bytes[0] & 0x0F;
         size_t entries = 28;
@@ -259,7 +260,7 @@ TEST(EnclStatusPages, PrintersReadTheStatusBytes)
              : c.type == 2 ? head.powerSupplyCount
              : c.type == 3 ? head.coolingCount
              : c.type == 6 ? head.alarmCount
-                           : head.electronicsCount) = 1;
+                           : head.escElectronicsCount) = 1;
             std::memcpy(summary.data(), &head, sizeof head);
         }
         std::memcpy(summary.data() + entries, &e, sizeof e);
