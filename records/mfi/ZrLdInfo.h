@@ -10,14 +10,6 @@
 
 #pragma pack(push, 1)
 
-// Where one span of a logical drive lies on its array, in blocks.
-struct ZR_LD_SPAN_INFO {
-    uint64_t startBlock;
-    uint64_t blocks;
-    uint16_t arrayRef;
-    uint8_t reserved18[6];
-};
-
 struct ZR_LD_PROGRESS {
     // Bit 0 consistency check, 1 background init, 2 foreground init,
     // 3 reconstruction, 4 erase.
@@ -42,8 +34,9 @@ struct ZR_LD_PROGRESS {
 struct ZR_LD_INFO {
     ZR_LD_PROPERTIES properties;
     ZR_LD_PARAMETERS parameters;
-    // One entry a span, up to the record's eight.
-    ZR_LD_SPAN_INFO spans[8];
+    // Where each span lies on its array, as the configuration's LD record
+    // has it: one entry a span, up to the record's eight.
+    ZR_SPAN spans[8];
     // Blocks.
     uint64_t size;
     // The operations running, as ZR_DCMD_LD_GET_PROGRESS answers them.
@@ -86,7 +79,6 @@ struct ZR_LD_ALLOWED_OPS {
 static_assert(sizeof(ZR_LD_INFO) == 384);
 static_assert(offsetof(ZR_LD_INFO, parameters) == 32);
 static_assert(offsetof(ZR_LD_INFO, spans) == 64);
-static_assert(sizeof(ZR_LD_SPAN_INFO) == 24);
 static_assert(offsetof(ZR_LD_INFO, size) == 256);
 static_assert(offsetof(ZR_LD_INFO, progress) == 264);
 static_assert(offsetof(ZR_LD_INFO, progress.ccProgress) == 268);

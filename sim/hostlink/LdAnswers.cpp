@@ -147,7 +147,7 @@ uint32_t ldGetInfo(const DcmdCall& call)
     std::vector<SpanPlace> spans = vdSpans(call.controller, *vd);
     for (size_t k = 0; k < spans.size() && k < 8; ++k) {
         info.spans[k].startBlock = spans[k].startBlock;
-        info.spans[k].blocks = spans[k].blocks;
+        info.spans[k].numBlocks = spans[k].blocks;
         info.spans[k].arrayRef = spans[k].arrayRef;
     }
     fillLdProgress(*vd, &info.progress);

@@ -313,7 +313,7 @@ TEST_F(SimConfigInvariant, TheAddedDriveIsAMemberAtOnceAndTheLayoutChangesAtTheE
     ASSERT_EQ(info(&during), kOk);
     EXPECT_EQ(during.size, before.size);
     EXPECT_EQ(during.parameters.drivesPerSpan, 3);
-    EXPECT_EQ(during.spans[0].blocks, before.spans[0].blocks);
+    EXPECT_EQ(during.spans[0].numBlocks, before.spans[0].numBlocks);
     ASSERT_EQ(runs(4), kOk);
     ZR_LD_INFO after{};
     ASSERT_EQ(info(&after), kOk);

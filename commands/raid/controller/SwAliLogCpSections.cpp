@@ -562,10 +562,10 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
 
         uint32_t spans = std::min<uint32_t>(parameters.spanDepth, kMaxSpans);
         for (uint32_t k = 0; k < spans; ++k) {
-            const ZR_LD_SPAN_INFO& span = record.spans[k];
+            const ZR_SPAN& span = record.spans[k];
             put(textf("\nSpan# %d                        :", k) +
                 textf("\n Start Block     : %lluMB", mb(span.startBlock)) +
-                textf("\n # blocks        : %lluMB", mb(span.blocks)) +
+                textf("\n # blocks        : %lluMB", mb(span.numBlocks)) +
                 textf("\n Array Index     : %d", span.arrayRef));
         }
         put(textf("\n\nTotal size of the logical drive: %lluMB", mb(record.size)));
