@@ -44,18 +44,6 @@ struct ZR_EVT_LD_ADDRESS {
     uint8_t reserved2[2];
 };
 
-// A virtual drive's properties as events carry them.
-struct ZR_EVT_LD_PROPERTIES {
-    uint8_t reserved0[4];
-    char name[16];
-    uint8_t defaultCachePolicy;
-    uint8_t accessPolicy;
-    uint8_t diskCachePolicy;
-    uint8_t currentCachePolicy;
-    uint8_t noBgi;
-    uint8_t reserved25[7];
-};
-
 // The argument layouts, by argument type; offsets count from the arguments
 // (byte 32 of the record).
 namespace zr_evt_args {
@@ -142,10 +130,11 @@ struct Ecc {
     uint32_t elog;
     char text[64];
 };
+// The LD's properties record before and after the change.
 struct LdProperties {
     ZR_EVT_LD_ADDRESS ld;
-    ZR_EVT_LD_PROPERTIES previous;
-    ZR_EVT_LD_PROPERTIES current;
+    ZR_LD_PROPERTIES previous;
+    ZR_LD_PROPERTIES current;
 };
 struct PdSpare {
     ZR_EVT_PD_ADDRESS pd;

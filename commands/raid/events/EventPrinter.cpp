@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "base/FileIO.h"
 #include "base/PrintableText.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrEvent.h"
 
 namespace {
@@ -96,7 +97,7 @@ void cdbSense(Out& out, const ZR_EVT_RECORD& e)
     out.line(kPrintNewline);
 }
 
-void ldProps(Out& out, const ZR_EVT_LD_PROPERTIES& p)
+void ldProps(Out& out, const ZR_LD_PROPERTIES& p)
 {
     out.line(kPrintEventProps, p.accessPolicy, p.currentCachePolicy, p.defaultCachePolicy, p.diskCachePolicy,
              deviceText(p.name, sizeof p.name).c_str(), p.noBgi);
