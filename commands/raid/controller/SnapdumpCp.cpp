@@ -54,7 +54,11 @@ void SnapdumpDirectory::read(Adapter* adapter)
     count = 0;
     std::vector<uint8_t> buffer(zrSnapDumpListSize(1), 0);
     status = adapter->getSnapDumpHDR(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    count = buffer[0];
+    // The buffer holds at least the list's head and one entry.
+    static_assert(sizeof(ZR_SNAPDUMP_LIST) <= zrSnapDumpListSize(1));
+    ZR_SNAPDUMP_LIST head;
+    std::memcpy(&head, buffer.data(), sizeof head);
+    count = head.count;
     if (status != 0)
         return;
     if (count >= 2) {
@@ -65,7 +69,8 @@ void SnapdumpDirectory::read(Adapter* adapter)
     }
     // Never more entries than the buffer holds, whatever the second read told.
     size_t held = (buffer.size() - kZrSnapDumpListHeaderSize) / sizeof(ZR_SNAPDUMP_HEADER);
-    size_t n = std::min<size_t>({count, buffer[0], held});
+    std::memcpy(&head, buffer.data(), sizeof head);
+    size_t n = std::min<size_t>({count, head.count, held});
     entries.resize(n);
     if (n > 0)
         std::memcpy(entries.data(), buffer.data() + kZrSnapDumpListHeaderSize,

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kTextOutput = 2;
-constexpr uint8_t kPatrolReadBit = 1u << 1;
-constexpr unsigned kPausedByte = 16;
 
 }  // namespace
 
@@ -40,10 +38,11 @@ bool SwCtPrCp::patrolReadPaused(ArrayList<PhysicalDevice*>& drives)
         uint16_t state = 0xFF;
         if (!pd || pd->getFwState(&state) != 0 || state != ZR_PD_STATE_ONLINE)
             continue;
-        uint8_t progress[kPdProgressSize] = {};
-        if (pd->getProgress(progress) != 0)
+        ZR_PD_PROGRESS progress = {};
+        static_assert(sizeof progress == kPdProgressSize);
+        if (pd->getProgress(reinterpret_cast<uint8_t*>(&progress)) != 0)
             continue;
-        if ((progress[0] & kPatrolReadBit) && (progress[kPausedByte] & kPatrolReadBit))
+        if ((progress.active & ZR_PD_OP_PATROL_READ) && (progress.paused & ZR_PD_OP_PATROL_READ))
             return true;
     }
     return false;

@@ -15,6 +15,7 @@
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlPower.h"
+#include "records/mfi/ZrLdInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -22,15 +23,10 @@
 
 namespace {
 
-constexpr uint32_t kBatteryStatusSize = 64;
-constexpr uint8_t kNoBattery = 0;
 constexpr uint8_t kLearnExemptType = 2;
-constexpr uint32_t kNeedsReplacement = 1u << 10;
-constexpr uint32_t kBelowThreshold = 1u << 11;
-constexpr uint32_t kLearnBits = 1u << 1 | 1u << 4 | 1u << 6;
-constexpr uint32_t kLearnRequested = 1u << 5;
-constexpr uint32_t kLearnRequestHeld = 1u << 12;
-constexpr uint8_t kReconstructionBit = 1u << 3;
+// A learn cycle runs, or one is asked for that no periodic schedule holds
+// back.
+constexpr uint32_t kLearnBits = ZR_BBU_VOLTAGE_LOW | ZR_BBU_DISCHARGING | ZR_BBU_LEARN_ACTIVE;
 const char* const kName = "WBSUPPORT";
 
 }  // namespace
@@ -66,8 +62,8 @@ int SwCtPrCp::CheckCachePolicyImmediateWB(CpController* controller)
         return -1;
     }
 
-    uint8_t battery[kBatteryStatusSize] = {};
-    int status = sendCmd(ZR_DCMD_BBU_GET_STATUS, battery, controller);
+    ZR_BBU_STATUS battery = {};
+    int status = sendCmd(ZR_DCMD_BBU_GET_STATUS, reinterpret_cast<uint8_t*>(&battery), controller);
     if (status != 0) {
         text = getfwerrordescription(status & 0xFF);
         if (text.empty())
@@ -77,24 +73,23 @@ int SwCtPrCp::CheckCachePolicyImmediateWB(CpController* controller)
         detailedStatus->Insert(row);
         return -1;
     }
-    const uint8_t type = battery[0];
-    uint32_t word = 0;
-    std::memcpy(&word, battery + 8, sizeof word);
+    const uint8_t type = battery.batteryType;
+    const uint32_t word = battery.fwStatus;
     auto hit = [&](const char* why, const char* debugText) {
         debugLog(4, "SwCtPrCp::CheckCachePolicyImmediateWB - %s", debugText);
         text = why;
         result = -1;
     };
-    if (type == kNoBattery) {
+    if (type == ZR_BBU_TYPE_NONE) {
         hit("No battery present.", "No battery present");
     } else {
-        if (word & kNeedsReplacement)
+        if (word & ZR_BBU_REPLACE_PACK)
             hit("Battery needs replacement.", "Battery needs replacement");
-        if (word & kBelowThreshold)
+        if (word & ZR_BBU_CAPACITY_LOW)
             hit("Battery capacity is below the threshold value.",
                 "Battery capacity is below the threshold value");
         const bool learning =
-            (word & kLearnBits) || ((word & kLearnRequested) && !(word & kLearnRequestHeld));
+            (word & kLearnBits) || ((word & ZR_BBU_LEARN_REQUESTED) && !(word & ZR_BBU_PERIODIC_LEARN));
         if (type != kLearnExemptType && learning)
             hit("Learn cycle is active currently.", "Learn cycle is active currently.");
     }
@@ -105,8 +100,10 @@ int SwCtPrCp::CheckCachePolicyImmediateWB(CpController* controller)
             vds = nullptr;
         for (uint16_t i = 0; vds && i < vds->getCount(); ++i) {
             VirtualDisk* vd = vds->get(i);
-            uint8_t progress[kLdProgressSize] = {};
-            if (!vd || vd->getVdProgress(progress) != 0 || !(progress[0] & kReconstructionBit))
+            ZR_LD_PROGRESS progress = {};
+            static_assert(sizeof progress == kLdProgressSize);
+            if (!vd || vd->getVdProgress(reinterpret_cast<uint8_t*>(&progress)) != 0 ||
+                !(progress.active & kLdOpRecon))
                 continue;
             debugLog(4, "SwCtPrCp::CheckCachePolicyImmediateWB - Reconstruction is in progress");
             std::snprintf(message, sizeof message, "%s is in progress.",

@@ -15,6 +15,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "transport/Controller.h"
@@ -33,36 +34,35 @@ constexpr uint32_t kCounterPageSize = 512;
 
 // One row per form, in the order of the enum: its option, the operation
 // name, and for the progress forms the bit of the drive's running
-// operations and the offset of its progress pair.
+// operations and its progress pair.
 struct FormRow {
     int key;
     Form form;
     const char* name;
-    int bit;
-    size_t pair;
+    uint32_t bit;
+    ZR_PD_PROGRESS_PAIR ZR_PD_PROGRESS::*pair;
 };
 
 constexpr FormRow kForms[] = {
-    {cur::TOKEN_REBUILD, Form::Rebuild, "Show Drive Rebuild Status", 0, 4},
-    {cur::TOKEN_COPYBACK, Form::Copyback, "Show Drive Copyback Status", 3, 4},
-    {cur::TOKEN_INITIALIZATION, Form::Init, "Show Drive Initialization Status", 2, 12},
-    {cur::TOKEN_ERASE, Form::Erase, "Show Drive Erase Status", 4, 12},
-    {cur::TOKEN_SANITIZE, Form::Sanitize, "Show Drive Sanitize Status", 6, 12},
-    {cur::TOKEN_PATROLREAD, Form::PatrolRead, "Show Drive Patrolread Status", 1, 8},
-    {cur::TOKEN_SMART, Form::Smart, "Show Drive Smart Information", -1, 0},
-    {cur::TOKEN_PHY_ERROR_COUNTERS, Form::PhyCounters, "Show Phy Error Counters", -1, 0},
-    {cur::TOKEN_ERRORCOUNTERS, Form::ErrorCounters, "Show Drive/Cable Error Counters", -1, 0},
+    {cur::TOKEN_REBUILD, Form::Rebuild, "Show Drive Rebuild Status", ZR_PD_OP_REBUILD,
+     &ZR_PD_PROGRESS::rebuild},
+    {cur::TOKEN_COPYBACK, Form::Copyback, "Show Drive Copyback Status", ZR_PD_OP_COPYBACK,
+     &ZR_PD_PROGRESS::rebuild},
+    {cur::TOKEN_INITIALIZATION, Form::Init, "Show Drive Initialization Status", ZR_PD_OP_CLEAR,
+     &ZR_PD_PROGRESS::clear},
+    {cur::TOKEN_ERASE, Form::Erase, "Show Drive Erase Status", ZR_PD_OP_ERASE, &ZR_PD_PROGRESS::clear},
+    {cur::TOKEN_SANITIZE, Form::Sanitize, "Show Drive Sanitize Status", ZR_PD_OP_SANITIZE,
+     &ZR_PD_PROGRESS::clear},
+    {cur::TOKEN_PATROLREAD, Form::PatrolRead, "Show Drive Patrolread Status", ZR_PD_OP_PATROL_READ,
+     &ZR_PD_PROGRESS::patrolRead},
+    {cur::TOKEN_SMART, Form::Smart, "Show Drive Smart Information", 0, nullptr},
+    {cur::TOKEN_PHY_ERROR_COUNTERS, Form::PhyCounters, "Show Phy Error Counters", 0, nullptr},
+    {cur::TOKEN_ERRORCOUNTERS, Form::ErrorCounters, "Show Drive/Cable Error Counters", 0, nullptr},
 };
 
 const FormRow& rowOf(Form form) { return kForms[static_cast<int>(form)]; }
 
 uint16_t u16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-uint32_t u32(const uint8_t* at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
 
 void notInProgress(json::Object& row)
 {
@@ -112,26 +112,28 @@ void ShowDrvOpStatus::showEpdProgress(Form form, const LoopDrive& drive, bool po
         failWith(rc);
         return;
     }
-    uint8_t progress[kLdProgressSize] = {};
-    rc = vd->getVdProgress(progress);
+    ZR_LD_PROGRESS progress = {};
+    static_assert(sizeof progress == kLdProgressSize);
+    rc = vd->getVdProgress(reinterpret_cast<uint8_t*>(&progress));
     if (rc != 0) {
         addDriveStatus(drive.name, firmwareText(rc), rc);
         failWith(rc);
         return;
     }
+    // An erase runs on the consistency check's pair.
     bool erase = form == Form::Erase;
-    size_t pair = erase ? 4 : 12;
-    if ((progress[0] & (erase ? 0x10 : 0x04)) == 0) {
+    uint16_t done = erase ? progress.ccProgress : progress.initProgress;
+    uint16_t seconds = erase ? progress.ccSeconds : progress.initSeconds;
+    if ((progress.active & (erase ? kLdOpErase : kLdOpInit)) == 0) {
         notInProgress(row);
     } else {
-        uint16_t done = u16(progress + pair);
         row["Progress%"] = json::Signed(percentOf(done));
         if (done == kComplete) {
             row["Status"] = json::String("Completed");
             row["Estimated Time Left"] = json::String("-");
         } else {
             char left[128];
-            getEstimatedTimeLeft(done, u16(progress + pair + 2), pointInTime, left);
+            getEstimatedTimeLeft(done, seconds, pointInTime, left);
             row["Status"] = json::String("In progress");
             row["Estimated Time Left"] = json::String(left);
         }
@@ -139,7 +141,7 @@ void ShowDrvOpStatus::showEpdProgress(Form form, const LoopDrive& drive, bool po
     responseArray->Insert(row);
 }
 
-void ShowDrvOpStatus::showProgress(Form form, const LoopDrive& drive, const uint8_t* progress,
+void ShowDrvOpStatus::showProgress(Form form, const LoopDrive& drive, const ZR_PD_PROGRESS& progress,
                                    bool pointInTime)
 {
     addDriveStatus(drive.name, "-", 0);
@@ -148,9 +150,9 @@ void ShowDrvOpStatus::showProgress(Form form, const LoopDrive& drive, const uint
         return;
     }
     const FormRow& f = rowOf(form);
-    uint32_t bit = 1u << f.bit;
-    uint32_t active = u32(progress);
-    uint32_t paused = u32(progress + 16);
+    uint32_t bit = f.bit;
+    uint32_t active = progress.active;
+    uint32_t paused = progress.paused;
     json::Object row;
     row["Drive-ID"] = json::String(drive.name);
     bool sanitize = form == Form::Sanitize;
@@ -161,13 +163,14 @@ void ShowDrvOpStatus::showProgress(Form form, const LoopDrive& drive, const uint
         row["Status"] = json::String("Paused");
         row["Estimated Time Left"] = json::String("-");
     } else {
-        uint16_t done = u16(progress + f.pair);
+        const ZR_PD_PROGRESS_PAIR& pair = progress.*f.pair;
+        uint16_t done = pair.progress;
         row["Progress%"] = json::Signed(percentOf(done));
         bool complete = done == kComplete;
         row["Status"] = json::String(complete ? "Completed" : "In progress");
         std::string left = "-";
         if (!complete && !sanitize && pointInTime)
-            left = pointInTimeLeft(done, u16(progress + f.pair + 2));
+            left = pointInTimeLeft(done, pair.elapsedSeconds);
         row["Estimated Time Left"] = json::String(left);
     }
     responseArray->Insert(row);
@@ -335,10 +338,11 @@ int ShowDrvOpStatus::process(CpController* controller, CmdObject* cmd)
         LoopDrive drive = describe(drives.get(i), false);
         debugLog(4, "ShowDrvOpStatus::process processing the drive %s isEPD=%d", drive.name.c_str(),
                  drive.epd);
-        uint8_t progress[kPdProgressSize] = {};
-        int status = drive.pd->getProgress(progress);
+        ZR_PD_PROGRESS progress = {};
+        static_assert(sizeof progress == kPdProgressSize);
+        int status = drive.pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
         debugLog(4, "ShowDrvOpStatus::process calling getProgress with active=0x%lx pause=0x%lx",
-                 static_cast<unsigned long>(u32(progress)), static_cast<unsigned long>(u32(progress + 16)));
+                 static_cast<unsigned long>(progress.active), static_cast<unsigned long>(progress.paused));
         if (status != 0) {
             failWith(status);
             addDriveStatus(drive.name, firmwareText(status), status);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/raid/drive/DriveOpLoop.h"
+#include "records/mfi/ZrPdInfo.h"
 
 class ShowDrvOpStatus : public DriveOpLoop {
 public:
@@ -57,7 +58,7 @@ public:
     static bool walkSasPortLog(const uint8_t* page, size_t size, json::Object row, json::Array& out);
 
 private:
-    void showProgress(Form form, const LoopDrive& drive, const uint8_t* progress, bool pointInTime);
+    void showProgress(Form form, const LoopDrive& drive, const ZR_PD_PROGRESS& progress, bool pointInTime);
     void showEpdProgress(Form form, const LoopDrive& drive, bool pointInTime);
     void showSmart(const LoopDrive& drive);
     // False when the command has ended with its block printed.

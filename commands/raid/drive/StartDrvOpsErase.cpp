@@ -10,11 +10,10 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 
-constexpr uint8_t kEraseRunning = 0x10;
-constexpr uint8_t kSanitizeRunning = 0x40;
 constexpr uint8_t kMaxOverwriteCount = 31;
 
 constexpr int kSanitizePatternKeys[] = {cur::TOKEN_ERASEPATTERN_A, cur::TOKEN_ERASEPATTERN_B,
@@ -116,11 +115,12 @@ StartDrvOps::Next StartDrvOps::eraseDrive(const LoopDrive& drive, KeyValueListHa
 {
     PhysicalDevice* pd = drive.pd;
     uint8_t patterns[2] = {0, 0};
-    uint8_t progress[32] = {};
+    ZR_PD_PROGRESS progress = {};
+    static_assert(sizeof progress == kPdProgressSize);
     uint8_t media = 0;
-    pd->getProgress(progress);
+    pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
     pd->getPhyDeviceType(&media);
-    if (progress[0] & kEraseRunning) {
+    if (progress.active & ZR_PD_OP_ERASE) {
         refuse(drive, "Drive erase is in progress.");
         return Next::Skip;
     }
@@ -158,9 +158,10 @@ StartDrvOps::Next StartDrvOps::sanitizeDrive(const LoopDrive& drive, KeyValueLis
 {
     PhysicalDevice* pd = drive.pd;
     bool ause = options.countKey(cur::TOKEN_AUSE) > 0;
-    uint8_t progress[32] = {};
-    pd->getProgress(progress);
-    if (progress[0] & kSanitizeRunning) {
+    ZR_PD_PROGRESS progress = {};
+    static_assert(sizeof progress == kPdProgressSize);
+    pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
+    if (progress.active & ZR_PD_OP_SANITIZE) {
         refuse(drive, "Drive Sanitize is in progress.");
         return Next::Skip;
     }

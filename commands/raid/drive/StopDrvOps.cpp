@@ -7,6 +7,7 @@
 #include "grammar/Tokens.h"
 #include "model/PhysicalDevice.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "transport/ControllerTypes.h"
 
@@ -15,10 +16,6 @@ PROCESSOR_BINDING(StopDrvOps);
 namespace {
 
 using Operation = StopDrvOps::Operation;
-
-// Running-operation bits of the drive's progress record.
-constexpr uint8_t kClearRunning = 0x04;
-constexpr uint8_t kEraseRunning = 0x10;
 
 // One row per operation, in the order of the enum.
 struct OptionRow {
@@ -37,12 +34,13 @@ constexpr OptionRow kOptions[] = {
 
 // Whether the drive's progress record shows the operation; a record that
 // cannot be read shows none.
-bool driveRuns(PhysicalDevice* pd, uint8_t bit)
+bool driveRuns(PhysicalDevice* pd, uint32_t bit)
 {
-    uint8_t progress[kPdProgressSize] = {};
-    int rc = pd->getProgress(progress);
-    debugLog(4, "StopDrvOps::process getProgress rc=%d active=0x%x", rc, progress[0]);
-    return (progress[0] & bit) != 0;
+    ZR_PD_PROGRESS progress = {};
+    static_assert(sizeof progress == kPdProgressSize);
+    int rc = pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
+    debugLog(4, "StopDrvOps::process getProgress rc=%d active=0x%x", rc, progress.active & 0xFF);
+    return (progress.active & bit) != 0;
 }
 
 }  // namespace
@@ -71,7 +69,7 @@ std::string StopDrvOps::notRunning(Operation op, const LoopDrive& drive)
     uint8_t running = 0;
     if (op == Operation::Init) {
         bool runs = drive.epd ? drive.vd->isFGIInProgress(&running) == 0 && running != 0
-                              : driveRuns(drive.pd, kClearRunning);
+                              : driveRuns(drive.pd, ZR_PD_OP_CLEAR);
         return runs ? "" : "Drive initialization is not in progress.";
     }
     if (op == Operation::Erase) {
@@ -79,7 +77,7 @@ std::string StopDrvOps::notRunning(Operation op, const LoopDrive& drive)
             return drive.vd->isERASEInProgress(&running) == 0 && running != 0
                        ? ""
                        : "Drive erase is not in progress.";
-        if (!driveRuns(drive.pd, kEraseRunning))
+        if (!driveRuns(drive.pd, ZR_PD_OP_ERASE))
             return "Drive erase is not in progress.";
         return drive.pd->isStopSecureEraseAllowed() ? "" : "Stop Drive erase is not allowed.";
     }

@@ -32,8 +32,6 @@ const VdOpFrame::Texts kStart = {
     true,
 };
 
-// An erase is running: bit 4 of the progress record's first byte.
-constexpr uint8_t kEraseRunning = 0x10;
 constexpr uint8_t kNoEraseType = 0xFF;
 constexpr size_t kPatternDigits = 8;
 
@@ -153,9 +151,10 @@ void StartVdOpCp::startCc(VirtualDisk* vd, int number, KeyValueListHandle& optio
 void StartVdOpCp::startErase(VirtualDisk* vd, int number, KeyValueListHandle& options)
 {
     operationWord = "ERASE";
-    uint8_t progress[kLdProgressSize] = {};
-    noted(vd->getVdProgress(progress));
-    if ((progress[0] & kEraseRunning) != 0)
+    ZR_LD_PROGRESS progress = {};
+    static_assert(sizeof progress == kLdProgressSize);
+    noted(vd->getVdProgress(reinterpret_cast<uint8_t*>(&progress)));
+    if ((progress.active & kLdOpErase) != 0)
         return fail(number, -1, "Erase in progress", isEpd);
     bool allowed = vd->isStartSecureEraseAllowed();
     debugLog(4, "StartVdOpCp::process validToStartErase=%d ", allowed);
