@@ -15,6 +15,7 @@
 #include "json/Json.h"
 #include "mfi/ExtEnclList.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrSasTopology.h"
 
 class Controller;
 class ControllerId;
@@ -50,9 +51,9 @@ public:
     static constexpr uint32_t kMfgPage0Size = 76;
     static constexpr uint32_t kMfgPage5Size = 32;
     static constexpr uint32_t kPcieIoUnitPage1Size = 32;
-    static constexpr uint32_t kConnectorTableSize = 168;
-    static constexpr uint32_t kPhyTableSize = 392;
-    static constexpr uint32_t kLaneTableSize = 392;
+    static constexpr uint32_t kConnectorTableSize = sizeof(ZR_SAS_CONNECTORS);
+    static constexpr uint32_t kPhyTableSize = sizeof(ZR_SAS_PHY_CONNECTIONS);
+    static constexpr uint32_t kLaneTableSize = sizeof(ZR_PCIE_LANE_CONNECTIONS);
     static constexpr uint32_t kNvmeIdentifySize = 4096;
     static constexpr uint32_t kAtaStringsSize = 68;
     static constexpr uint32_t kSecurityPage0Size = 4264;

@@ -22,14 +22,7 @@ using namespace it_request;
 namespace {
 
 constexpr uint8_t kDirection = 2;
-// Tables: a count, 4 reserved bytes, then entries.
-constexpr size_t kEntriesAt = 8;
-constexpr size_t kConnectorEntry = 20;
-constexpr size_t kConnectorName = 4;
-constexpr size_t kConnectorNameLength = 16;
-constexpr unsigned kMaxConnectors = 8;
-constexpr size_t kConnectionEntry = 16;
-constexpr unsigned kMaxConnections = 24;
+constexpr unsigned kMaxConnectors = ZR_MAX_CONNECTORS;
 constexpr size_t kPathText = 50;
 constexpr uint8_t kNone = 0xFF;
 
@@ -59,8 +52,17 @@ int readTable(uint8_t kind, uint32_t ctrlId, uint8_t** table, uint32_t opcode, u
     return 0;
 }
 
-// The connector count as the table may hold it.
-unsigned connectorCount(const uint8_t* table) { return std::min<unsigned>(table[0], kMaxConnectors); }
+// A table as its record; the buffer holds the whole record.
+template <typename Record>
+Record recordOf(const uint8_t* table)
+{
+    Record record;
+    std::memcpy(&record, table, sizeof record);
+    return record;
+}
+
+// Only the low byte of a connector count is used.
+uint8_t connectorCount(const ZR_SAS_CONNECTORS& table) { return static_cast<uint8_t>(table.count); }
 
 // Keeps index in the first free of the first n places unless it is there.
 void remember(uint8_t* places, unsigned n, uint8_t index)
@@ -108,7 +110,7 @@ int ITUtils::getConnectorCount(uint8_t kind, uint32_t ctrlId, uint32_t* count)
     uint8_t* table = nullptr;
     int rc = getConnectors(kind, ctrlId, &table);
     if (rc == 0 && count)
-        *count = table[0];
+        *count = connectorCount(recordOf<ZR_SAS_CONNECTORS>(table));
     delete[] table;
     return rc;
 }
@@ -120,13 +122,13 @@ int ITUtils::getConnectorNameStr(uint8_t kind, uint32_t ctrlId, uint8_t index, s
     if (rc != 0)
         return rc;
     std::unique_ptr<uint8_t[]> owned(table);
+    const auto connectors = recordOf<ZR_SAS_CONNECTORS>(table);
     // The table holds eight entries whatever its count says.
-    if (index >= table[0] || index >= kMaxConnectors)
+    if (index >= connectorCount(connectors) || index >= kMaxConnectors)
         return -1;
-    const char* text =
-        reinterpret_cast<const char*>(table + kEntriesAt + kConnectorEntry * index + kConnectorName);
+    const ZR_SAS_CONNECTOR& connector = connectors.connectors[index];
     if (name)
-        *name = printableText(text, kConnectorNameLength);
+        *name = printableText(connector.name, sizeof connector.name);
     return 0;
 }
 
@@ -208,7 +210,8 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
     if (rc != 0)
         return rc;
     std::unique_ptr<uint8_t[]> ownedConnectors(connectors);
-    const unsigned n = connectorCount(connectors);
+    const unsigned n =
+        std::min<unsigned>(connectorCount(recordOf<ZR_SAS_CONNECTORS>(connectors)), kMaxConnectors);
     uint8_t places[kMaxConnectors];
     std::memset(places, kNone, sizeof places);
     unsigned matched = 0;
@@ -216,14 +219,15 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
         uint8_t* lanes = nullptr;
         if (getPCIELaneConnections(kind, ctrlId, &lanes) == 0) {
             std::unique_ptr<uint8_t[]> owned(lanes);
-            const unsigned count = std::min(get<uint32_t>(lanes), uint32_t{kMaxConnections});
+            const auto table = recordOf<ZR_PCIE_LANE_CONNECTIONS>(lanes);
+            const unsigned count = std::min(table.count, uint32_t{ZR_MAX_LANES});
             for (unsigned l = 0; l < count; ++l) {
-                const uint8_t* entry = lanes + kEntriesAt + kConnectionEntry * l;
-                const bool valid = (entry[13] & 0x80) != 0;
-                if (!valid || (entry[13] >> 1 & 0x3F) != port)
+                const ZR_PCIE_LANE_CONNECTION& lane = table.lanes[l];
+                const bool valid = (lane.link & 0x80) != 0;
+                if (!valid || (lane.link >> 1 & 0x3F) != port)
                     continue;
                 ++matched;
-                remember(places, n, entry[11]);
+                remember(places, n, lane.connectorIndex);
             }
         }
     } else {
@@ -232,15 +236,16 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
         if (rc != 0)
             return rc;
         std::unique_ptr<uint8_t[]> owned(phys);
-        const unsigned count = std::min(get<uint32_t>(phys), uint32_t{kMaxConnections});
+        const auto table = recordOf<ZR_SAS_PHY_CONNECTIONS>(phys);
+        const unsigned count = std::min(table.count, uint32_t{ZR_MAX_PHYS});
         for (unsigned p = 0; p < count; ++p) {
-            const uint8_t* entry = phys + kEntriesAt + kConnectionEntry * p;
-            const bool valid = (entry[14] & 0x02) != 0;
-            const unsigned portNumber = get<uint32_t>(entry + 12) >> 11 & 0x3F;
+            const ZR_SAS_PHY_CONNECTION& phy = table.phys[p];
+            const bool valid = (phy.info >> 17 & 1) != 0;
+            const unsigned portNumber = phy.info >> 11 & 0x3F;
             if (!valid || portNumber != port)
                 continue;
             ++matched;
-            remember(places, n, entry[11]);
+            remember(places, n, phy.connectorIndex);
         }
     }
     unsigned stored = 0;

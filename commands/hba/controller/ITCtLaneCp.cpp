@@ -1,6 +1,8 @@
 #include "commands/hba/controller/ITCtLaneCp.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "commands/hba/controller/ITCtPhyCp.h"
 #include "grammar/Tokens.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrSasTopology.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiMessages.h"
 #include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITCtLaneCp);
@@ -23,15 +28,7 @@ using it_request::get;
 
 namespace {
 
-// The lane table holds 24 entries of 16 bytes from byte 8.
-constexpr uint32_t kMaxLanes = 24;
-constexpr size_t kEntriesAt = 8;
-constexpr size_t kEntrySize = 16;
-// PCIe IO unit page 0: 20-byte PHY entries from 16, the attached handle at +8.
-constexpr size_t kIoUnitEntriesAt = 16;
-constexpr size_t kIoUnitEntrySize = 20;
-constexpr size_t kIoUnitHandle = 8;
-constexpr uint8_t kExtPcieDevice = 29;
+constexpr uint32_t kMaxLanes = ZR_MAX_LANES;
 constexpr uint32_t kHandleForm = 0x20000000;
 
 }  // namespace
@@ -58,15 +55,17 @@ ITCtLaneCp::DeviceTexts ITCtLaneCp::deviceTexts(uint8_t deviceType, uint16_t han
                                                 uint16_t size)
 {
     DeviceTexts texts;
-    if ((deviceType != 1 && deviceType != 3) || !page || size < 32)
+    // The page need not be whole: its fields up to the device information.
+    constexpr size_t kRead = offsetof(MpiPcieDevicePage0, deviceInfo) + sizeof(uint32_t);
+    if ((deviceType != 1 && deviceType != 3) || !page || size < kRead)
         return texts;
     char buffer[16];
-    uint8_t access = page[23];
-    uint32_t info = get<uint32_t>(page + 28);
-    texts.phyId = std::to_string(page[26]);
+    uint8_t access = page[offsetof(MpiPcieDevicePage0, accessStatus)];
+    uint32_t info = get<uint32_t>(page + offsetof(MpiPcieDevicePage0, deviceInfo));
+    texts.phyId = std::to_string(page[offsetof(MpiPcieDevicePage0, physicalPort)]);
     std::snprintf(buffer, sizeof buffer, "%04x", handle);
     texts.devHandle = buffer;
-    texts.port = std::to_string(page[22]);
+    texts.port = std::to_string(page[offsetof(MpiPcieDevicePage0, portNum)]);
     texts.dirad = (info & 0x10) ? "1" : "0";
     texts.dtype = (info & 0x0F) == 3 ? "3" : "0";
     texts.abs = access == 7 ? "Y" : "N";
@@ -77,31 +76,33 @@ ITCtLaneCp::DeviceTexts ITCtLaneCp::deviceTexts(uint8_t deviceType, uint16_t han
 void ITCtLaneCp::addLaneRow(uint32_t lane, const uint8_t* entry, const DeviceTexts& device)
 {
     laneRow.Clear();
-    const bool disabled = (entry[13] & 0x01) != 0;
+    ZR_PCIE_LANE_CONNECTION connection;
+    std::memcpy(&connection, entry, sizeof connection);
+    const bool disabled = (connection.link & 0x01) != 0;
     std::string wwid;
     if (!disabled) {
         char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "0x%016llx",
-                      static_cast<unsigned long long>(get<uint64_t>(entry)));
+        std::snprintf(buffer, sizeof buffer, "0x%016llx", static_cast<unsigned long long>(connection.wwid));
         wwid = buffer;
     }
-    const std::string current = mapSpeed(extendedLaneData ? entry[15] : entry[14]);
+    // Without the extended data the maximum speed's byte holds the current one.
+    const std::string current = mapSpeed(extendedLaneData ? connection.currentSpeed : connection.maxSpeed);
     laneRow["LaneNo"] = json::Signed(lane);
-    laneRow["LaneId"] = json::Signed(get<uint16_t>(entry + 8));
+    laneRow["LaneId"] = json::Signed(connection.laneId);
     laneRow["Enbl"] = json::String(disabled ? "No" : "Yes");
-    laneRow["Conn"] = json::Signed(entry[11]);
-    if (entry[13] & 0x80)
-        laneRow["Link"] = json::Signed((entry[13] >> 1) & 0x3F);
+    laneRow["Conn"] = json::Signed(connection.connectorIndex);
+    if (connection.link & 0x80)
+        laneRow["Link"] = json::Signed((connection.link >> 1) & 0x3F);
     else
         laneRow["Link"] = json::String("--");
     laneRow["CurrSpeed"] = json::String(laneSpeedWithUnit(current));
     laneRow["Wwid"] = json::String(wwid);
-    laneRow["SupSpeed"] = json::String(mapSpeed(entry[12]));
+    laneRow["SupSpeed"] = json::String(mapSpeed(connection.supportedSpeeds));
     if (extendedLaneData) {
-        laneRow["MaxSpeed"] = json::String(laneSpeedWithUnit(mapSpeed(entry[14])));
-        laneRow["ClockMode"] = json::String(laneClockMode(entry[10]));
+        laneRow["MaxSpeed"] = json::String(laneSpeedWithUnit(mapSpeed(connection.maxSpeed)));
+        laneRow["ClockMode"] = json::String(laneClockMode(connection.clockAndType));
     }
-    laneRow["Device_Type"] = json::String(laneDeviceType((entry[10] >> 2) & 0x0F));
+    laneRow["Device_Type"] = json::String(laneDeviceType((connection.clockAndType >> 2) & 0x0F));
     laneRow["Attach_PhyID"] = json::String(device.phyId);
     laneRow["Attach_DevHndl"] = json::String(device.devHandle);
     laneRow["Port"] = json::String(device.port);
@@ -136,12 +137,14 @@ int ITCtLaneCp::handleShowCommand(CpController* controller, CmdObject* cmd)
     if (rc != 0 || !ioUnit)
         return handleOuput(rc != 0 ? rc : -1, "Unable to retrieve PcieIoUnitPage0 information");
     // The page's own length bounds the entries read from it.
-    const size_t ioUnitSize = 4u * get<uint16_t>(ioUnit.get() + 4);
+    const size_t ioUnitSize = 4u * get<uint16_t>(ioUnit.get() + offsetof(MpiExtPageHeader, extPageLength));
     uint8_t* rawTable = nullptr;
     if (ITCtPhyCp::getAllLaneConnectionInfo(controller, &rawTable) != 0)
         return handleOuput(-1, "Failed to get pcie Lane Information");
     std::unique_ptr<uint8_t[]> table(rawTable);
-    const uint32_t count = get<uint32_t>(table.get());
+    ZR_PCIE_LANE_CONNECTIONS lanesTable;
+    std::memcpy(&lanesTable, table.get(), sizeof lanesTable);
+    const uint32_t count = lanesTable.count;
 
     std::vector<uint32_t> lanes;
     if (allLanes) {
@@ -161,22 +164,23 @@ int ITCtLaneCp::handleShowCommand(CpController* controller, CmdObject* cmd)
             invalidLane = true;
             continue;
         }
-        const uint8_t* entry = table.get() + kEntriesAt + kEntrySize * lane;
-        const size_t handleAt = kIoUnitEntriesAt + kIoUnitEntrySize * lane + kIoUnitHandle;
+        const ZR_PCIE_LANE_CONNECTION& connection = lanesTable.lanes[lane];
+        const size_t handleAt = sizeof(MpiPcieIoUnitPage0) + sizeof(MpiPcieIoUnit0Lane) * lane +
+                                offsetof(MpiPcieIoUnit0Lane, attachedDevHandle);
         DeviceTexts device;
         if (handleAt + 2 <= ioUnitSize) {
             const uint16_t handle = get<uint16_t>(ioUnit.get() + handleAt);
             uint8_t* rawDevice = nullptr;
             uint16_t size = 0;
-            if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieDevice, 0,
-                                                &rawDevice, &size, kHandleForm | handle) == 0) {
+            if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, MPI_EXT_PAGE_PCIE_DEVICE,
+                                                0, &rawDevice, &size, kHandleForm | handle) == 0) {
                 std::unique_ptr<uint8_t[]> devicePage(rawDevice);
-                device = deviceTexts((entry[10] >> 2) & 0x0F, handle, devicePage.get(), size);
+                device = deviceTexts((connection.clockAndType >> 2) & 0x0F, handle, devicePage.get(), size);
             } else {
                 delete[] rawDevice;
             }
         }
-        addLaneRow(lane, entry, device);
+        addLaneRow(lane, reinterpret_cast<const uint8_t*>(&connection), device);
         laneRows.Insert(laneRow);
     }
     if (!statusRows.Empty())
