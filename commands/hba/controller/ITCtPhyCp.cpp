@@ -1,7 +1,9 @@
 #include "commands/hba/controller/ITCtPhyCp.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "base/CmdObject.h"
@@ -13,6 +15,9 @@
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiMessages.h"
+#include "records/mpi/MpiPages.h"
 #include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITCtPhyCp);
@@ -36,15 +41,24 @@ constexpr uint8_t kWriteCurrent = 2;
 constexpr uint32_t kHandleForm = 0x20000000;
 constexpr uint32_t kLinkForm = 0x10000000;
 constexpr uint8_t kPhyDisabled = 0x08;
-// SAS IO unit page 0 and PCIe IO unit page 0: 20-byte PHY entries from 16.
-constexpr size_t kEntriesAt = 16;
-constexpr size_t kEntrySize = 20;
-// SAS IO unit page 1: 12-byte PHY entries from 20, PhyFlags at +2.
-constexpr size_t kPage1EntriesAt = 20;
-constexpr size_t kPage1EntrySize = 12;
-constexpr size_t kPage1Flags = 2;
-constexpr size_t kPhyPage1Size = 28;
+constexpr size_t kPhyPage1Size = sizeof(MpiSasPhyPage1);
 constexpr uint32_t kLinkCount = 256;
+
+// Pages may come shorter than their records: a field is read only where the
+// page holds it, and the bytes it needs end at the field's end.
+template <typename T>
+constexpr size_t endOf(size_t offset)
+{
+    return offset + sizeof(T);
+}
+
+template <typename Record>
+Record entryAt(const uint8_t* at)
+{
+    Record record;
+    std::memcpy(&record, at, sizeof record);
+    return record;
+}
 
 const char* const kExpectedSpeeds[] = {"Link Down", "3.0 Gbps", "6.0 Gbps", "12.0 Gbps"};
 
@@ -58,7 +72,10 @@ std::string hex16(uint64_t value)
 const char* bit(uint32_t info, uint32_t mask) { return (info & mask) ? "1" : "0"; }
 
 // The extended page's own size, from its header.
-size_t extPageSize(const uint8_t* page) { return 4u * get<uint16_t>(page + 4); }
+size_t extPageSize(const uint8_t* page)
+{
+    return 4u * get<uint16_t>(page + offsetof(MpiExtPageHeader, extPageLength));
+}
 
 }  // namespace
 
@@ -177,7 +194,8 @@ void ITCtPhyCp::applyPhyState(uint8_t* page, size_t size, bool on, uint32_t phyC
     const uint32_t first = all ? 0 : phy;
     const uint32_t end = all ? phyCount : phy + 1;
     for (uint32_t n = first; n < end; ++n) {
-        const size_t at = kPage1EntriesAt + kPage1EntrySize * n + kPage1Flags;
+        const size_t at =
+            sizeof(MpiSasIoUnitPage1) + sizeof(MpiSasIoUnit1Phy) * n + offsetof(MpiSasIoUnit1Phy, phyFlags);
         if (at >= size)
             break;
         if (on)
@@ -309,8 +327,8 @@ std::string ITCtPhyCp::objectText(uint32_t phy) const
 
 const uint8_t* ITCtPhyCp::ioUnitEntry(uint32_t phy) const
 {
-    const size_t at = kEntriesAt + kEntrySize * size_t{phy};
-    return at + kEntrySize <= ioUnit0.size() ? ioUnit0.data() + at : nullptr;
+    const size_t at = sizeof(MpiSasIoUnitPage0) + sizeof(MpiSasIoUnit0Phy) * size_t{phy};
+    return at + sizeof(MpiSasIoUnit0Phy) <= ioUnit0.size() ? ioUnit0.data() + at : nullptr;
 }
 
 // A PHY past the page's own entries is no PHY of the controller either.
@@ -362,7 +380,8 @@ int ITCtPhyCp::process(CpController* controller, CmdObject* cmd)
     rc = ITUtils::GetManufacturingPage5(kind, ctrlId, mfg5);
     if (rc != 0)
         return handleOuput(rc, "Unable to retrieve man page information");
-    phyCount = mfg5[4];
+    static_assert(sizeof mfg5 == sizeof(MpiManufacturingPage5));
+    phyCount = entryAt<MpiManufacturingPage5>(mfg5).numPhys;
     debugLog(4, "ITCtPhyCp::process - Total phys:%d", phyCount);
     if (all) {
         listed.clear();
@@ -409,28 +428,29 @@ int ITCtPhyCp::showTable(bool all, const std::vector<uint32_t>& listed)
             failed = true;
             continue;
         }
-        const uint8_t* entry = ioUnitEntry(n);
+        const auto entry = entryAt<MpiSasIoUnit0Phy>(ioUnitEntry(n));
         std::string c[21];
         for (auto& text : c)
             text = "-";
-        c[1] = (entry[2] & kPhyDisabled) ? "N" : "Y";
+        c[1] = (entry.phyFlags & kPhyDisabled) ? "N" : "Y";
         uint8_t* raw = nullptr;
         uint16_t size = 0;
         if (ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasDevice, 0, &raw,
                                             &size, kHandleForm + 1 + n) == 0 &&
-            size >= 20)
-            c[0] = hex16(get<uint64_t>(raw + 12));
+            size >= endOf<uint64_t>(offsetof(MpiSasDevicePage0, sasAddress)))
+            c[0] = hex16(get<uint64_t>(raw + offsetof(MpiSasDevicePage0, sasAddress)));
         delete[] raw;
         raw = nullptr;
         uint16_t handle = 0;
         bool phyPage = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasPhy, 0,
                                                        &raw, &size, n) == 0 &&
-                       size >= 15;
+                       size >= endOf<uint8_t>(offsetof(MpiSasPhyPage0, attachedPhyIdentifier));
         if (phyPage) {
-            handle = get<uint16_t>(raw + 12);
+            handle = get<uint16_t>(raw + offsetof(MpiSasPhyPage0, attachedDevHandle));
             if (handle != 0) {
                 char buffer[16];
-                std::snprintf(buffer, sizeof buffer, all ? "%d" : "%2d", raw[14]);
+                std::snprintf(buffer, sizeof buffer, all ? "%d" : "%2d",
+                              raw[offsetof(MpiSasPhyPage0, attachedPhyIdentifier)]);
                 c[2] = buffer;
                 std::snprintf(buffer, sizeof buffer, "%04x", handle);
                 c[3] = buffer;
@@ -441,10 +461,10 @@ int ITCtPhyCp::showTable(bool all, const std::vector<uint32_t>& listed)
         if (handle != 0 &&
             ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtSasDevice, 0, &raw,
                                             &size, kHandleForm + handle) == 0 &&
-            size >= 35) {
-            const uint32_t info = get<uint32_t>(raw + 28);
-            c[4] = hex16(get<uint64_t>(raw + 12));
-            c[5] = std::to_string(raw[34]);
+            size >= endOf<uint8_t>(offsetof(MpiSasDevicePage0, physicalPort))) {
+            const uint32_t info = get<uint32_t>(raw + offsetof(MpiSasDevicePage0, deviceInfo));
+            c[4] = hex16(get<uint64_t>(raw + offsetof(MpiSasDevicePage0, sasAddress)));
+            c[5] = std::to_string(raw[offsetof(MpiSasDevicePage0, physicalPort)]);
             c[6] = (info & 0x1000) ? "Quorvex" : "-";
             c[7] = bit(info, 0x100);
             c[8] = bit(info, 0x10);
@@ -458,10 +478,10 @@ int ITCtPhyCp::showTable(bool all, const std::vector<uint32_t>& listed)
             c[16] = bit(info, 0x80);
             c[17] = bit(info, 0x08);
             c[18] = std::to_string(info & 3);
-            c[19] = (raw[23] & 7) ? "Y" : "N";
+            c[19] = (raw[offsetof(MpiSasDevicePage0, accessStatus)] & 7) ? "Y" : "N";
         }
         delete[] raw;
-        addPhyInfoRow(n, GetSASPhyLinkSpeed(entry[3] >> 4), c);
+        addPhyInfoRow(n, GetSASPhyLinkSpeed(entry.negotiatedLinkRate >> 4), c);
         phyRows.Insert(dataRow);
     }
     return tail(true, failed);
@@ -493,7 +513,8 @@ int ITCtPhyCp::linkTest(bool all, const std::vector<uint32_t>& listed)
             failed = true;
             continue;
         }
-        const std::string rate = GetSASPhyLinkSpeed(ioUnitEntry(n)[3] >> 4);
+        const std::string rate =
+            GetSASPhyLinkSpeed(entryAt<MpiSasIoUnit0Phy>(ioUnitEntry(n)).negotiatedLinkRate >> 4);
         const bool passed = rate == expected;
         debugLog(4, "ITCtPhyCp::process - SAS Test - phyLinkTest:%d", passed ? 1 : 0);
         addDetailedStatusRow(objectText(n), "Success", 0);
@@ -673,8 +694,9 @@ int ITCtPhyCp::GetPhyLinkErrorStat(uint32_t phy)
         addPhyStatusRow(phy, "error reading phy error counters", rc);
         return rc;
     }
-    const uint32_t counters[4] = {get<uint32_t>(page.page() + 12), get<uint32_t>(page.page() + 16),
-                                  get<uint32_t>(page.page() + 20), get<uint32_t>(page.page() + 24)};
+    const auto counts = entryAt<MpiSasPhyPage1>(page.page());
+    const uint32_t counters[4] = {counts.invalidDwordCount, counts.runningDisparityErrorCount,
+                                  counts.lossDwordSynchCount, counts.phyResetProblemCount};
     addPhyErrorStatRow(phy, counters);
     phyRows.Insert(dataRow);
     debugLog(3, "Exiting ITCtPhyCp::GetPhyLinkErrorStat");
@@ -689,9 +711,11 @@ int ITCtPhyCp::GetPCIELinkErrorStat()
         int rc = ITUtils::GetConfigPageByPagenum(kind, ctrlId, it_request::kExtended, kExtPcieLink, 1, &raw,
                                                  &size, kLinkForm | link);
         std::unique_ptr<uint8_t[]> page(raw);
-        if (rc != 0 || size < 22)
+        if (rc != 0 || size < endOf<uint16_t>(offsetof(MpiPcieLinkPage1, fatalErrorCount)))
             continue;
-        addPcieLinkErrorRow(link, get<uint32_t>(raw + 12), get<uint16_t>(raw + 16), get<uint16_t>(raw + 20));
+        addPcieLinkErrorRow(link, get<uint32_t>(raw + offsetof(MpiPcieLinkPage1, correctableErrorCount)),
+                            get<uint16_t>(raw + offsetof(MpiPcieLinkPage1, nonFatalErrorCount)),
+                            get<uint16_t>(raw + offsetof(MpiPcieLinkPage1, fatalErrorCount)));
         linkCounterRows.Insert(dataRow);
     }
     return 0;
@@ -723,21 +747,44 @@ int ITCtPhyCp::errorCounters(bool all, const std::vector<uint32_t>& listed)
     return handleOuput(status, "Show Phy Error Counters");
 }
 
+namespace {
+
+// The event counter pages (SAS PHY page 2, PCIe link page 2): their count,
+// and the entries the page's bytes hold.
+uint8_t eventCount(const uint8_t* page, size_t size)
+{
+    return size > offsetof(MpiEventCounterPage, numEvents) ? page[offsetof(MpiEventCounterPage, numEvents)]
+                                                           : 0;
+}
+
+bool eventHeld(uint32_t e, size_t size)
+{
+    return sizeof(MpiEventCounterPage) + sizeof(MpiEventCounterEntry) * (size_t{e} + 1) <= size;
+}
+
+MpiEventCounterEntry eventAt(const uint8_t* page, uint32_t e)
+{
+    return entryAt<MpiEventCounterEntry>(page + sizeof(MpiEventCounterPage) +
+                                         sizeof(MpiEventCounterEntry) * e);
+}
+
+}  // namespace
+
 int ITCtPhyCp::addPhyEvents(uint32_t phy, const uint8_t* page, size_t size)
 {
-    const uint8_t count = size > 12 ? page[12] : 0;
+    const uint8_t count = eventCount(page, size);
     if (count == 0) {
         addPhyStatusRow(phy, "SAS Phy Events are not configured", -1);
         return -1;
     }
     int result = 0;
-    for (uint32_t e = 0; e < count && 16 + 8 * size_t{e} + 8 <= size; ++e) {
-        const uint8_t* entry = page + 16 + 8 * e;
-        if (entry[0] == 0) {
+    for (uint32_t e = 0; e < count && eventHeld(e, size); ++e) {
+        const auto entry = eventAt(page, e);
+        if (entry.code == 0) {
             result = -1;
             continue;
         }
-        addPhyEventRow(phy, getEventName(sasPhyEventNames, entry[0], "Event"), get<uint32_t>(entry + 4));
+        addPhyEventRow(phy, getEventName(sasPhyEventNames, entry.code, "Event"), entry.value);
         sasEventRows.Insert(dataRow);
         result = 0;
     }
@@ -748,16 +795,16 @@ int ITCtPhyCp::addPhyEvents(uint32_t phy, const uint8_t* page, size_t size)
 
 int ITCtPhyCp::addLinkEvents(uint32_t link, const uint8_t* page, size_t size)
 {
-    const uint8_t count = size > 12 ? page[12] : 0;
+    const uint8_t count = eventCount(page, size);
     if (count == 0) {
         addLinkStatusRow(link, "PCIe Link Events are not configured", -1);
         return -1;
     }
-    for (uint32_t e = 0; e < count && 16 + 8 * size_t{e} + 8 <= size; ++e) {
-        const uint8_t* entry = page + 16 + 8 * e;
-        if (entry[0] == 0)
+    for (uint32_t e = 0; e < count && eventHeld(e, size); ++e) {
+        const auto entry = eventAt(page, e);
+        if (entry.code == 0)
             continue;
-        addLinkEventRow(link, getEventName(pcieLinkEventNames, entry[0], "Event"), get<uint32_t>(entry + 4));
+        addLinkEventRow(link, getEventName(pcieLinkEventNames, entry.code, "Event"), entry.value);
         pcieEventRows.Insert(dataRow);
     }
     return 0;
@@ -813,10 +860,10 @@ int ITCtPhyCp::events(bool all, const std::vector<uint32_t>& listed)
         }
         std::unique_ptr<uint8_t[]> page(raw);
         // A PHY without an entry in the page has no PCIe part.
-        const size_t at = kEntriesAt + kEntrySize * size_t{n};
-        if (at + kEntrySize > extPageSize(page.get()))
+        const size_t at = sizeof(MpiPcieIoUnitPage0) + sizeof(MpiPcieIoUnit0Lane) * size_t{n};
+        if (at + sizeof(MpiPcieIoUnit0Lane) > extPageSize(page.get()))
             continue;
-        const uint32_t link = page[at];
+        const uint32_t link = entryAt<MpiPcieIoUnit0Lane>(page.get() + at).link;
         if (link != lastLink) {
             lastLink = link;
             if (GetPCIELinkEventStat(link) != 0)
