@@ -1,11 +1,14 @@
 // Platform security: the certificate-slot management, certificate signing
 // request and certificate chain records, and the pages that describe the
 // security protocol (extended manufacturing pages 49 to 52 and security
-// page 0 of a slot, in the ZR_SAS_CONFIG_PAGE format).
+// page 0 of a slot, in the ZR_SAS_CONFIG_PAGE format). Pages 49, 51 and 52
+// are the MPI pages of records/mpi/MpiPages.h, as the HBAs have them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "records/mpi/MpiPages.h"
 
 constexpr uint32_t ZR_DCMD_CTRL_PSEC_CSR = 0x01300100;
 constexpr uint32_t ZR_DCMD_CTRL_PSEC_CERT_CHAIN = 0x01300200;
@@ -65,19 +68,14 @@ constexpr uint8_t kZrPsecPage49 = 49;
 constexpr uint8_t kZrPsecPage50 = 50;
 constexpr uint8_t kZrPsecPage51 = 51;
 constexpr uint8_t kZrPsecPage52 = 52;
-constexpr uint32_t kZrPsecPage49Size = 16;
+// Page 49 (MpiExtManufacturingPage49); pages 51 and 52 with room for one
+// record (MpiExtManufacturingPage5x and its MpiExtMfg51Record or
+// MpiExtMfg52Version records).
+constexpr uint32_t kZrPsecPage49Size = sizeof(MpiExtManufacturingPage49);
 constexpr uint32_t kZrPsecPage50Size = 176;
-constexpr uint32_t kZrPsecPage51Size = 32;
-constexpr uint32_t kZrPsecPage52Size = 20;
-// Page 49: the protocols (16 bits at 8): bit 1 CERBERUS, bit 2 SPDM.
-constexpr uint32_t kZrPsecPage49Protocols = 8;
-constexpr uint16_t ZR_PSEC_PROTOCOL_CERBERUS = 1u << 1;
-constexpr uint16_t ZR_PSEC_PROTOCOL_SPDM = 1u << 2;
-// Page 52: the version count at 8, 4-byte versions from 16 (version
-// nibbles in bytes 0 and 1).
-constexpr uint32_t kZrPsecPage52Count = 8;
-constexpr uint32_t kZrPsecPage52Versions = 16;
-constexpr uint32_t kZrPsecVersionSize = 4;
+constexpr uint32_t kZrPsecPage51Size = sizeof(MpiExtManufacturingPage5x) + sizeof(MpiExtMfg51Record);
+constexpr uint32_t kZrPsecPage52Size = sizeof(MpiExtManufacturingPage5x) + sizeof(MpiExtMfg52Version);
+static_assert(kZrPsecPage49Size == 16 && kZrPsecPage51Size == 32 && kZrPsecPage52Size == 20);
 
 // Page 50: the slot-group count at 8, the slots a group at 9, one 20-byte
 // algorithm record a group from 16 (base mask, then hash mask), eight of them.

@@ -255,7 +255,8 @@ struct MpiExtManufacturingPage49 {
 };
 static_assert(sizeof(MpiExtManufacturingPage49) == 16);
 static_assert(offsetof(MpiExtManufacturingPage49, flags) == 8);
-// Flags: the security protocol is SPDM.
+// Flags: the security protocol is CERBERUS, or SPDM.
+constexpr uint32_t MPI_EXT_MFG49_CERBERUS = 1u << 1;
 constexpr uint32_t MPI_EXT_MFG49_SPDM = 1u << 2;
 
 // Extended manufacturing pages 51 and 52: the measurement algorithms and the

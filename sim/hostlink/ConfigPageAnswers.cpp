@@ -4,6 +4,7 @@
 // the platform-security pages (DCMD 0x01400100: extended manufacturing
 // pages 49 to 52 and security page 0 of a certificate slot).
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "records/mfi/ZrSasConfigPage.h"
 #include "records/mfi/ZrStatus.h"
 #include "records/mpi/MpiMessages.h"
+#include "records/mpi/MpiPages.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/shared/JsonValues.h"
@@ -242,13 +244,13 @@ bool extendedMfgPage(const json& controller, uint8_t number, std::vector<uint8_t
     }
     switch (number) {
     case kZrPsecPage49: {
-        page->assign(kZrPsecPage49Size, 0);
-        uint16_t protocols = 0;
+        MpiExtManufacturingPage49 record{};
         for (const json& name : platform.value("protocols", json::array({"SPDM"})))
-            protocols |= name == "SPDM"       ? ZR_PSEC_PROTOCOL_SPDM
-                         : name == "CERBERUS" ? ZR_PSEC_PROTOCOL_CERBERUS
-                                              : 0;
-        std::memcpy(page->data() + kZrPsecPage49Protocols, &protocols, sizeof protocols);
+            record.flags |= name == "SPDM"       ? MPI_EXT_MFG49_SPDM
+                            : name == "CERBERUS" ? MPI_EXT_MFG49_CERBERUS
+                                                 : 0;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        page->assign(bytes, bytes + sizeof record);
         return true;
     }
     case kZrPsecPage50:
@@ -258,12 +260,13 @@ bool extendedMfgPage(const json& controller, uint8_t number, std::vector<uint8_t
         page->assign(kZrPsecPage51Size, 0);
         return true;
     case kZrPsecPage52: {
-        // [major, minor] pairs: the major in the high nibble of byte 0.
+        // [major, minor] pairs; the update stays 0.
         const json& versions = platform.value("versions", json::array({json::array({1, 1})}));
         size_t count = std::min<size_t>(versions.is_array() ? versions.size() : 0, 255);
-        page->assign(std::max<size_t>(kZrPsecPage52Size, kZrPsecPage52Versions + kZrPsecVersionSize * count),
+        page->assign(std::max<size_t>(kZrPsecPage52Size,
+                                      sizeof(MpiExtManufacturingPage5x) + sizeof(MpiExtMfg52Version) * count),
                      0);
-        (*page)[kZrPsecPage52Count] = static_cast<uint8_t>(count);
+        (*page)[offsetof(MpiExtManufacturingPage5x, count)] = static_cast<uint8_t>(count);
         for (size_t i = 0; i < count; ++i) {
             const json& v = versions[i];
             uint8_t major = 0, minor = 0;
@@ -271,8 +274,10 @@ bool extendedMfgPage(const json& controller, uint8_t number, std::vector<uint8_t
                 major = numberOf<uint8_t>(v[0], "versions");
                 minor = numberOf<uint8_t>(v[1], "versions");
             }
-            (*page)[kZrPsecPage52Versions + kZrPsecVersionSize * i] =
-                static_cast<uint8_t>((major & 0x0F) << 4 | (minor & 0x0F));
+            MpiExtMfg52Version version{};
+            version.majorMinor = static_cast<uint8_t>((major & 0x0F) << 4 | (minor & 0x0F));
+            std::memcpy(page->data() + sizeof(MpiExtManufacturingPage5x) + sizeof version * i, &version,
+                        sizeof version);
         }
         return true;
     }

@@ -6,6 +6,7 @@
 // list, DPM and AEC; what they store survives a new session.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "records/mfi/ZrSnapDump.h"
 #include "records/mfi/ZrSpanList.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 
@@ -221,13 +223,19 @@ TEST_F(ControllerFeatures, PlatformSecurityPagesWhenItIsOn)
 {
     std::vector<uint8_t> page49 = page(ZR_PAGE_ACTION_READ_CURRENT, 0x0F, 0x1A, 49, 0, kZrPsecPage49Size);
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_PAGE, page49.data(), page49.size(), HL_DIR_BOTH), 0u);
-    uint16_t protocols = 0;
-    std::memcpy(&protocols, page49.data() + 31 + 8, sizeof protocols);
-    EXPECT_EQ(protocols, ZR_PSEC_PROTOCOL_SPDM | ZR_PSEC_PROTOCOL_CERBERUS);
+    MpiExtManufacturingPage49 protocols;
+    std::memcpy(&protocols, page49.data() + kZrConfigPageHeaderSize, sizeof protocols);
+    EXPECT_EQ(protocols.flags, MPI_EXT_MFG49_SPDM | MPI_EXT_MFG49_CERBERUS);
+    // The versions as the HBAs' page has them: major and minor in the
+    // record's second byte, the update in its first.
     std::vector<uint8_t> page52 = page(ZR_PAGE_ACTION_READ_CURRENT, 0x0F, 0x1A, 52, 0, kZrPsecPage52Size);
     ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_PSEC_PAGE, page52.data(), page52.size(), HL_DIR_BOTH), 0u);
-    EXPECT_EQ(page52[31 + 8], 2);
-    EXPECT_EQ(page52[31 + 16], 0x11);
+    EXPECT_EQ(page52[kZrConfigPageHeaderSize + offsetof(MpiExtManufacturingPage5x, count)], 2);
+    MpiExtMfg52Version first;
+    std::memcpy(&first, page52.data() + kZrConfigPageHeaderSize + sizeof(MpiExtManufacturingPage5x),
+                sizeof first);
+    EXPECT_EQ(first.majorMinor, 0x11);
+    EXPECT_EQ(first.update, 0);
     std::vector<uint8_t> security =
         page(ZR_PAGE_ACTION_READ_NVRAM, 0x0F, 0x1F, 0, zrSecurityPageAddress(1, 2), kZrSecurityPage0Size);
     // An empty slot.

@@ -1,17 +1,19 @@
 #include "commands/hba/common/PlatformSecuritySection.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/TpmAlgorithmNames.h"
 #include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 
-constexpr unsigned kRecordsAt = 16;
+// Page 50's records, from the same byte as those of pages 51 and 52.
+constexpr unsigned kRecordsAt = sizeof(MpiExtManufacturingPage5x);
 constexpr unsigned kCertRecordSize = 20;
-constexpr unsigned kMeasRecordSize = 16;
 
 // The records of a page that lie within the bytes read.
 unsigned recordsHeld(unsigned count, uint32_t length, unsigned size)
@@ -27,21 +29,32 @@ uint32_t word32(const uint8_t* at)
     return value;
 }
 
+template <typename Record>
+Record recordAt(const uint8_t* at)
+{
+    Record record;
+    std::memcpy(&record, at, sizeof record);
+    return record;
+}
+
+// The count of page 51 or 52.
+uint8_t countOf(const uint8_t* page) { return page[offsetof(MpiExtManufacturingPage5x, count)]; }
+
 }  // namespace
 
 std::string securityProtocolText(const uint8_t* page49, const uint8_t* page52)
 {
-    uint16_t flags = 0;
-    std::memcpy(&flags, page49 + kZrPsecPage49Protocols, sizeof flags);
-    const bool spdm = (flags & ZR_PSEC_PROTOCOL_SPDM) != 0;
-    std::string protocol = spdm ? "SPDM" : flags & ZR_PSEC_PROTOCOL_CERBERUS ? "CERBERUS" : "";
+    const uint32_t flags = recordAt<MpiExtManufacturingPage49>(page49).flags;
+    const bool spdm = (flags & MPI_EXT_MFG49_SPDM) != 0;
+    std::string protocol = spdm ? "SPDM" : flags & MPI_EXT_MFG49_CERBERUS ? "CERBERUS" : "";
     if (page52 && spdm) {
-        unsigned count = recordsHeld(page52[kZrPsecPage52Count], kZrPsecPage52Size, kZrPsecVersionSize);
+        unsigned count = recordsHeld(countOf(page52), kZrPsecPage52Size, sizeof(MpiExtMfg52Version));
         for (unsigned i = 0; i < count; ++i) {
-            const uint8_t* entry = page52 + kZrPsecPage52Versions + kZrPsecVersionSize * i;
+            const auto entry =
+                recordAt<MpiExtMfg52Version>(page52 + kRecordsAt + sizeof(MpiExtMfg52Version) * i);
             char version[24];
-            std::snprintf(version, sizeof version, "%s%X.%02X.%02X", i == 0 ? "-" : ",", entry[1] >> 4,
-                          entry[1] & 0x0F, entry[0] >> 4);
+            std::snprintf(version, sizeof version, "%s%X.%02X.%02X", i == 0 ? "-" : ",",
+                          entry.majorMinor >> 4, entry.majorMinor & 0x0F, entry.update >> 4);
             protocol += version;
         }
     }
@@ -54,17 +67,17 @@ void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, 
     section["Security Protocol"] = json::String(securityProtocolText(page49, page52));
     section["Slot Group count"] = json::Signed(page50[8]);
     section["Slot count"] = json::Signed(page50[9]);
-    section["Number of Measurement Algorithm Records"] = json::Signed(page51[8]);
+    section["Number of Measurement Algorithm Records"] = json::Signed(countOf(page51));
 
     json::Array measurements;
-    const unsigned measCount = recordsHeld(page51[8], kZrPsecPage51Size, kMeasRecordSize);
+    const unsigned measCount = recordsHeld(countOf(page51), kZrPsecPage51Size, sizeof(MpiExtMfg51Record));
     for (unsigned i = 0; i < measCount; ++i) {
-        const uint8_t* record = page51 + kRecordsAt + kMeasRecordSize * i;
+        const auto record = recordAt<MpiExtMfg51Record>(page51 + kRecordsAt + sizeof(MpiExtMfg51Record) * i);
         json::Object row;
         row["ID"] = json::Signed(i);
-        row["Specification"] = json::String(record[0] == 1 ? "DMTF" : "-");
+        row["Specification"] = json::String(record.specification == 1 ? "DMTF" : "-");
         std::string names;
-        getTpmMeasAlgoStr(word32(record + 4) & 0xFF, names);
+        getTpmMeasAlgoStr(record.hashMask & 0xFF, names);
         row["Algorithm"] = json::String(names);
         measurements.Insert(row);
     }
