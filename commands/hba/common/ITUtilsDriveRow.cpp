@@ -1,4 +1,5 @@
 // One row of the HBA drive table, and the small text utilities beside it.
+#include <cstddef>
 #include <cstring>
 
 #include "base/DebugLog.h"
@@ -7,6 +8,7 @@
 #include "mfi/DriveSizeText.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mpi/MpiPages.h"
 #include "transport/ControllerId.h"
 
 using namespace it_request;
@@ -297,9 +299,10 @@ int ITUtils::getMfgPage5PhyCount(const ControllerId* id, uint8_t* count)
     read.set(kReadNvram, kManufacturing, 0, 5, length, 0, 0, 1);
     if (sendDescriptor(kind, hba->getCtrlId(), kConfigPageOpcode, 3, read.data(), read.size(), 1) != 0)
         return -1;
-    if (read.size() <= PageRequest::kHead + 4)
+    constexpr size_t kCountAt = offsetof(MpiManufacturingPage5, numPhys);
+    if (read.size() <= PageRequest::kHead + kCountAt)
         return -1;
     if (count)
-        *count = read.page()[4];
+        *count = read.page()[kCountAt];
     return 0;
 }
