@@ -1,6 +1,7 @@
 // The system summary and overview: the host's information, one row per RAID
 // controller with its legend and one per HBA, and for show all the drives
 // that need attention on each RAID controller.
+#include <cstddef>
 #include <cstring>
 
 #include "base/CommandSettings.h"
@@ -20,6 +21,7 @@
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
+#include "records/mpi/MpiPages.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerTypes.h"
@@ -339,7 +341,7 @@ int ShowSystemCp::GetITCtrlInfo(uint32_t family, CpController* controller, json:
     ITUtils::GetManufacturingPage5(hbaKind, ctrlId, page5);
     row["Ctl"] = json::Signed(indexOf(controller));
     row["Model"] = json::String(printable(info.productName, sizeof info.productName));
-    const HbaChipName chip = hbaChipName(info.deviceId, page5[4]);
+    const HbaChipName chip = hbaChipName(info.deviceId, page5[offsetof(MpiManufacturingPage5, numPhys)]);
     char adapterType[64];
     std::snprintf(adapterType, sizeof adapterType, " %s(%.3s)", (" " + std::string(chip.name)).c_str(),
                   printable(info.chipRevision, sizeof info.chipRevision).c_str());
