@@ -2,6 +2,7 @@
 // two paths of a dual-ported enclosure folded on request, and two SCSI
 // reads of an enclosure: an expander's PSoC version and the serial number.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -79,7 +80,7 @@ int readList(uint8_t kind, uint32_t ctrlId, bool extended, std::vector<ExtEnclEn
     std::unique_ptr<uint8_t[]> owned(raw);
     // The list's size is at most the room it was read into; each entry must
     // hold its 30 bytes within it.
-    const size_t limit = get<uint32_t>(raw);
+    const size_t limit = get<uint32_t>(raw + offsetof(ZR_EXT_ENCL_LIST_HEAD, size));
     const uint32_t count = get<uint32_t>(raw + offsetof(ZR_EXT_ENCL_LIST_HEAD, count));
     size_t at = sizeof(ZR_EXT_ENCL_LIST_HEAD);
     for (uint32_t i = 0; i < count; ++i) {

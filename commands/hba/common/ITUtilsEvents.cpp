@@ -3,6 +3,7 @@
 // log and of the event counters, and the IO unit pages 250 that hold the
 // counters.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -119,13 +120,13 @@ int ITUtils::displayCtrlEvents(uint8_t kind, uint32_t ctrlId)
             asked = static_cast<uint32_t>(remaining);
             dataSize = asked * kRecordSize + kRecordsAt;
         }
-        put<uint32_t>(buffer.data(), asked);
+        put<uint32_t>(buffer.data() + offsetof(ZR_EVT_RECORD_LIST, count), asked);
         rc = GetEvents(kind, ctrlId, buffer.data(), dataSize, next);
         if (rc != 0)
             return rc;
         // Never more records than were asked for or than the answer holds.
-        uint32_t count =
-            std::min({get<uint32_t>(buffer.data()), asked, (dataSize - kRecordsAt) / kRecordSize});
+        uint32_t count = std::min({get<uint32_t>(buffer.data() + offsetof(ZR_EVT_RECORD_LIST, count)), asked,
+                                   (dataSize - kRecordsAt) / kRecordSize});
         if (count == 0)
             break;
         for (uint32_t i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 // The plain library requests of the HBA request layer: controller
 // information and properties, the drive list, drive information with its
 // cache, the enclosure lists, PCI information, reset and SCSI pass-through.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -236,7 +237,7 @@ int ITUtils::GetEnclListFuncExt(uint8_t kind, uint8_t** out, uint32_t ctrlId)
     int rc = send(kind, command);
     if (rc != 0)
         return rc;
-    uint32_t total = get<uint32_t>(first.get());
+    uint32_t total = get<uint32_t>(first.get() + offsetof(ZR_EXT_ENCL_LIST_HEAD, size));
     if (total <= kExtEnclListFirstRead) {
         *out = first.release();
         return 0;
@@ -248,14 +249,15 @@ int ITUtils::GetEnclListFuncExt(uint8_t kind, uint8_t** out, uint32_t ctrlId)
     }
     auto whole = std::make_unique<uint8_t[]>(total);
     std::memset(whole.get(), 0, total);
-    put<uint32_t>(whole.get(), total);
+    put<uint32_t>(whole.get() + offsetof(ZR_EXT_ENCL_LIST_HEAD, size), total);
     command = libControllerCommand(HL_CTRL_CMD_TYPE, kGetEnclList, ctrlId, whole.get(), total);
     command.cmdFields[8] = 1;
     rc = send(kind, command);
     if (rc != 0)
         return rc;
     // The list may not claim more room than it was given.
-    put<uint32_t>(whole.get(), std::min(get<uint32_t>(whole.get()), total));
+    put<uint32_t>(whole.get() + offsetof(ZR_EXT_ENCL_LIST_HEAD, size),
+                  std::min(get<uint32_t>(whole.get() + offsetof(ZR_EXT_ENCL_LIST_HEAD, size)), total));
     *out = whole.release();
     return 0;
 }
