@@ -8,6 +8,7 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
@@ -354,7 +355,6 @@ constexpr DriveOperation kOperations[] = {
 };
 
 void putU16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, sizeof v); }
-void putU32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, sizeof v); }
 
 uint32_t driveOperation(const DcmdCall& call)
 {
@@ -460,38 +460,36 @@ uint32_t pdGetProgress(const DcmdCall& call)
     json* copyback = copybackTarget(call, *drive);
     const json& entry = (copyback ? *copyback : *drive).value("progress", json::object());
     bool paused = (copyback ? *copyback : *drive).value("paused", false);
-    uint32_t active = 0;
-    uint32_t pausedBits = 0;
-    uint8_t record[32] = {};
-    auto pair = [&](unsigned at, const json& from) {
-        putU16(record + at, operationFraction(from));
-        putU16(record + at + 2, operationSeconds(from));
+    ZR_PD_PROGRESS record{};
+    auto pair = [](ZR_PD_PROGRESS_PAIR& to, const json& from) {
+        to.progress = operationFraction(from);
+        to.elapsedSeconds = operationSeconds(from);
     };
     if (state == "Rbld" || copyback) {
-        uint32_t bit = state == "Rbld" ? 0x01 : 0x08;
-        active |= bit;
-        pausedBits |= paused ? bit : 0;
-        pair(4, entry);
+        uint32_t bit = state == "Rbld" ? ZR_PD_OP_REBUILD : ZR_PD_OP_COPYBACK;
+        record.active |= bit;
+        record.paused |= paused ? bit : 0;
+        pair(record.rebuild, entry);
     }
     const json& pr = call.controller.value("patrolRead", json::object());
     bool prOnDrive = patrolReadRunning(call.controller) && patrolReadReads(call.controller, call.mbox16(0));
     if (drive->value("patrolRead", false) || prOnDrive) {
-        active |= 0x02;
-        pausedBits |= drive->value("paused", false) || (prOnDrive && numberAt(pr, "state") == 3) ? 0x02 : 0;
+        record.active |= ZR_PD_OP_PATROL_READ;
+        record.paused |= drive->value("paused", false) || (prOnDrive && numberAt(pr, "state") == 3)
+                             ? ZR_PD_OP_PATROL_READ
+                             : 0;
         if (prOnDrive)
-            pair(8, pr.value("progress", json::object()));
+            pair(record.patrolRead, pr.value("progress", json::object()));
     }
     if (drive->value("clearing", false) || drive->value("erasing", false) || state == "Sntze") {
-        active |= drive->value("clearing", false) ? 0x04 : 0;
-        active |= drive->value("erasing", false) ? 0x10 : 0;
-        active |= state == "Sntze" ? 0x40 : 0;
+        record.active |= drive->value("clearing", false) ? ZR_PD_OP_CLEAR : 0;
+        record.active |= drive->value("erasing", false) ? ZR_PD_OP_ERASE : 0;
+        record.active |= state == "Sntze" ? ZR_PD_OP_SANITIZE : 0;
         if (paused)
-            pausedBits |= active & 0x14;
-        pair(12, entry);
+            record.paused |= record.active & (ZR_PD_OP_CLEAR | ZR_PD_OP_ERASE);
+        pair(record.clear, entry);
     }
-    putU32(record, active);
-    putU32(record + 16, pausedBits);
-    return answerWith(call, record, sizeof record);
+    return answerWith(call, &record, sizeof record);
 }
 
 // What the drive's state allows, unless the topology's "allowedOps" (hex)
