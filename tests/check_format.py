@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+import pinned_tool
+
 PINNED_MAJOR = 14
 SKIP = 77
 # What --dry-run says of each place it would change.
@@ -24,18 +26,7 @@ WARNING = re.compile(r"^(.+?):\d+:\d+: (?:warning|error): code should be clang-f
 
 def formatter():
     """The pinned formatter's path, or None."""
-    for name in (f"clang-format-{PINNED_MAJOR}", "clang-format"):
-        path = shutil.which(name)
-        if not path:
-            continue
-        out = subprocess.run([path, "--version"], capture_output=True, text=True).stdout
-        # "... clang-format version 14.0.6 ..."
-        words = out.split()
-        if "version" in words:
-            version = words[words.index("version") + 1]
-            if version.split(".")[0] == str(PINNED_MAJOR):
-                return path
-    return None
+    return pinned_tool.find("clang-format", PINNED_MAJOR)
 
 
 def tracked_sources(root):

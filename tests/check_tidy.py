@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+import pinned_tool
+
 PINNED_MAJOR = 14
 SKIP = 77
 # The head line of one diagnostic; notes and the quoted code follow it.
@@ -34,18 +36,7 @@ NOTE = re.compile(r"^.+?:\d+:\d+: note: ")
 
 def analyser():
     """The pinned analyser's path, or None."""
-    for name in (f"clang-tidy-{PINNED_MAJOR}", "clang-tidy"):
-        path = shutil.which(name)
-        if not path:
-            continue
-        out = subprocess.run([path, "--version"], capture_output=True, text=True).stdout
-        # "... LLVM version 14.0.6 ..."
-        words = out.split()
-        if "version" in words:
-            version = words[words.index("version") + 1]
-            if version.split(".")[0] == str(PINNED_MAJOR):
-                return path
-    return None
+    return pinned_tool.find("clang-tidy", PINNED_MAJOR)
 
 
 def within(path, folder):
