@@ -1,0 +1,1958 @@
+// Seeded random walks over the simulated RAID firmware's requests: virtual
+// drives of every level the controller offers made (spanned ones too, and on
+// the free space of existing arrays), deleted and cleared, hot spares global
+// and dedicated, drives taken offline, online, missing and good, missing rows
+// replaced, rebuilds, copybacks, reconstructions, foreign configurations
+// that arrive and are imported, restarts, the runs between commands that
+// move the background operations on, and drives that leave the state and
+// come back. After every step the walk checks what any firmware keeps:
+//   vd-state     each virtual drive's state follows its members' states and
+//                its level's tolerance, span by span;
+//   rebuild      no rebuild or copyback runs on, or finishes after, an
+//                offline virtual drive, and a copyback copies an online member;
+//   membership   an online, offline, rebuilding or copyback drive belongs to
+//                exactly one row, a hot spare to none, a row's drive is a member;
+//   row-fit      every drive in a row fits it (block size, coerced size, the
+//                controller's media and interface mix rules), and so does a
+//                dedicated spare for the arrays it serves;
+//   shrink       no virtual drive ever becomes smaller;
+//   size         a virtual drive's size follows its level, its spans' drive
+//                counts and blocks, each span inside its array (an array
+//                its smallest member holds: row-fit), no two overlapping;
+//   ids          target ids (and array references) are unique;
+//   refusal      a refused request changes nothing;
+//   events       every drive state change has its event (115 for the drive a
+//                state set or missing mark names, 114 for the others), every
+//                virtual drive state change its 81, and sequence numbers only
+//                grow.
+// Each step is a line of text that names what it does with the ids it uses
+// (Walk::apply reads them), so a failing walk prints the steps that replay it.
+//
+// Beyond the fixed seeds:
+//   ARCADM_SIM_WALK_SEEDS=1-200,377   walks those seeds (SimRandomWalk.ChosenSeeds)
+//   ARCADM_SIM_WALK_STEPS=400         steps of each (else the fixed walks' count)
+//   ARCADM_SIM_WALK_SHRINK=1          a failing walk is cut down to the fewest
+//                                     steps that still break the same invariant
+//   ARCADM_SIM_WALK_REPLAY='add r1 6,8 pct=100; state 6 Offln; run'
+//                                     replays those steps (SimRandomWalk.Replay)
+//   ARCADM_SIM_WALK_ONLY=rebuild,size   both stop only at a step that breaks
+//                                     one of those invariants
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostlinkLibrary.h"
+#include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrLdRequests.h"
+#include "records/mfi/ZrLists.h"
+#include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrPdRequests.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr uint32_t kCtrl = 0;
+constexpr uint16_t kMissing = 0xFFFF;
+constexpr uint8_t kPrlRaid1E = 0x11;
+constexpr uint64_t kReservedBlocks = 262144;
+constexpr uint64_t kCoercionBlocks = 2048;
+constexpr uint32_t kVdStateChange = 81;
+constexpr uint32_t kPdStateChange = 114;
+constexpr uint32_t kPdStateChangeByUser = 115;
+// The fixed walks' length: a few seconds of the default run; under the
+// sanitizers, which take each step some twenty times longer, fewer steps.
+#if defined(__SANITIZE_ADDRESS__)
+#define ARCADM_WALK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARCADM_WALK_SANITIZED 1
+#endif
+#endif
+#ifdef ARCADM_WALK_SANITIZED
+constexpr int kFixedSteps = 40;
+#else
+constexpr int kFixedSteps = 200;
+#endif
+
+// ---- The walk's topology: the default one (RAID 5 VD 0 on drives 0-2,
+// RAID 1 VD 1 on 3 and 4, global spare 5, free drives 6 and 7) with more
+// drives of every kind the rules tell apart, on a larger enclosure, and
+// RAID 1E among the levels.
+
+struct DriveKind {
+    const char* name;
+    const char* interface;
+    const char* media;
+    uint64_t sizeBlocks;
+    uint32_t blockSize;
+};
+
+constexpr DriveKind kKinds[] = {
+    {"hdd", "SAS", "HDD", 3907029168, 512},   {"sata", "SATA", "HDD", 3907029168, 512},
+    {"big", "SAS", "HDD", 7814037168, 512},   {"ssd", "SAS", "SSD", 1875385008, 512},
+    {"hdd4k", "SAS", "HDD", 488378646, 4096}, {"ssd4k", "SATA", "SSD", 234423126, 4096},
+};
+
+const DriveKind* kindNamed(const std::string& name)
+{
+    for (const DriveKind& kind : kKinds)
+        if (name == kind.name)
+            return &kind;
+    return nullptr;
+}
+
+json driveEntry(uint64_t id, uint64_t slot, const DriveKind& kind)
+{
+    return {{"deviceId", id},
+            {"seqNum", 1},
+            {"enclosure", 252},
+            {"slot", slot},
+            {"interface", kind.interface},
+            {"media", kind.media},
+            {"sizeBlocks", kind.sizeBlocks},
+            {"blockSize", kind.blockSize},
+            {"state", "UGood"}};
+}
+
+// Drives 8-20 in slots 8-20; foreign drives that arrive take slots from 24.
+void walkTopology(json& c)
+{
+    c["enclosures"][0]["slots"] = 64;
+    c["flags"].push_back("raid1e");
+    // Operations end in two runs, so that walks see many ends.
+    c["operationRate"] = 50;
+    const char* added[] = {"hdd", "hdd", "hdd", "hdd",   "sata",  "sata", "big",
+                           "big", "ssd", "ssd", "hdd4k", "hdd4k", "ssd4k"};
+    uint64_t id = 8;
+    for (const char* name : added) {
+        c["drives"].push_back(driveEntry(id, id, *kindNamed(name)));
+        ++id;
+    }
+}
+
+const json& walkState()
+{
+    static const json state = [] {
+        json s = json::parse(std::ifstream(SIM_DEFAULT_TOPOLOGY));
+        walkTopology(s["controllers"][0]);
+        return s;
+    }();
+    return state;
+}
+
+// ---- Reading numbers the way the topology writes them.
+
+uint64_t num(const json& object, const char* key, uint64_t fallback = 0)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    if (it->is_number_unsigned() || it->is_number_integer())
+        return it->get<uint64_t>();
+    if (it->is_boolean())
+        return it->get<bool>() ? 1 : 0;
+    if (it->is_string())
+        return std::strtoull(it->get<std::string>().c_str(), nullptr, 0);
+    return fallback;
+}
+
+std::string text(const json& object, const char* key, const char* fallback = "")
+{
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+const json& listOf(const json& object, const char* key)
+{
+    static const json empty = json::array();
+    auto it = object.find(key);
+    return it != object.end() && it->is_array() ? *it : empty;
+}
+
+std::string joined(const std::vector<uint16_t>& ids, const char* separator = ",")
+{
+    std::string out;
+    for (uint16_t id : ids)
+        out += (out.empty() ? "" : separator) + std::to_string(id);
+    return out;
+}
+
+// ---- Drive states and levels.
+
+struct StateName {
+    const char* name;
+    uint16_t code;
+};
+
+constexpr StateName kStates[] = {
+    {"UGood", ZR_PD_STATE_UNCONFIGURED_GOOD},
+    {"UBad", ZR_PD_STATE_UNCONFIGURED_BAD},
+    {"HotSpare", ZR_PD_STATE_HOT_SPARE},
+    {"Sntze", ZR_PD_STATE_SANITIZE},
+    {"Offln", ZR_PD_STATE_OFFLINE},
+    {"Failed", ZR_PD_STATE_FAILED},
+    {"Rbld", ZR_PD_STATE_REBUILD},
+    {"Onln", ZR_PD_STATE_ONLINE},
+    {"Cpybck", ZR_PD_STATE_COPYBACK},
+    {"JBOD", ZR_PD_STATE_SYSTEM},
+    {"UGShld", ZR_PD_STATE_UNCONFIGURED_SHIELDED},
+    {"HSPShld", ZR_PD_STATE_HOT_SPARE_SHIELDED},
+    {"CFShld", ZR_PD_STATE_CONFIGURED_SHIELDED},
+};
+
+std::optional<uint16_t> stateCode(const std::string& name)
+{
+    for (const StateName& s : kStates)
+        if (name == s.name)
+            return s.code;
+    return std::nullopt;
+}
+
+constexpr const char* kVdStateNames[] = {"OfLn", "Pdgd", "Dgrd", "Optl"};
+
+std::string vdStateName(uint8_t code) { return code < 4 ? kVdStateNames[code] : std::to_string(code); }
+
+// Members a span may lose and keep its data.
+uint32_t tolerance(uint8_t prl) { return prl == 6 ? 2 : prl == 1 || prl == 5 || prl == kPrlRaid1E ? 1 : 0; }
+
+// Blocks of data a span of n drives holds at so many blocks each.
+uint64_t dataBlocks(uint8_t prl, uint64_t n, uint64_t blocks)
+{
+    switch (prl) {
+    case 0:
+        return n * blocks;
+    case 1:
+    case kPrlRaid1E:
+        return n * blocks / 2;
+    case 5:
+        return n > 1 ? (n - 1) * blocks : 0;
+    case 6:
+        return n > 2 ? (n - 2) * blocks : 0;
+    default:
+        return 0;
+    }
+}
+
+struct LevelName {
+    const char* name;
+    uint8_t prl;
+};
+
+constexpr LevelName kLevels[] = {{"r0", 0}, {"r1", 1}, {"r5", 5}, {"r6", 6}, {"r1e", kPrlRaid1E}};
+
+std::optional<uint8_t> prlNamed(const std::string& name)
+{
+    for (const LevelName& l : kLevels)
+        if (name == l.name)
+            return l.prl;
+    return std::nullopt;
+}
+
+std::string levelName(uint8_t prl)
+{
+    for (const LevelName& l : kLevels)
+        if (l.prl == prl)
+            return l.name;
+    return "prl" + std::to_string(prl);
+}
+
+// ---- What the controller offers, from its information record.
+
+struct Offer {
+    uint8_t prl;
+    bool spanned;
+    unsigned minPerSpan;
+    unsigned maxPerSpan;
+};
+
+struct ControllerFacts {
+    std::vector<Offer> offers;
+    bool mixHddSasSata = false;
+    bool mixSsdSasSata = false;
+    bool mixHddSsd = false;
+};
+
+ControllerFacts factsOf(const ZR_CTRL_INFO& info)
+{
+    using namespace zr_ctrl_info;
+    ControllerFacts facts;
+    facts.mixHddSasSata = testFlag(info, allowMixInLd);
+    facts.mixSsdSasSata = testFlag(info, allowSsdMixInLd);
+    facts.mixHddSsd = testFlag(info, allowHddSsdMix);
+    // The drive-count entries in the record's order: RAID 0, 1, 5, 1E, 6,
+    // 10, 50, 60; a spanned level's entry counts two spans.
+    auto counts = [&info](unsigned entry, bool spanned) {
+        unsigned minimum = info.pdsPerLevel[entry] & 0x0Fu;
+        unsigned maximum = info.pdsPerLevel[entry] >> 4;
+        if (spanned)
+            return std::pair<unsigned, unsigned>{minimum / 2,
+                                                 info.maxDrivesPerSpan ? info.maxDrivesPerSpan : 32};
+        return std::pair<unsigned, unsigned>{minimum, maximum};
+    };
+    struct Row {
+        uint8_t prl;
+        bool spanned;
+        bool offered;
+        unsigned entry;
+    };
+    bool offers1e = testFlag(info, zr_ctrl_info::raid1e) || testFlag(info, enhancedRaid1e);
+    const Row rows[] = {
+        {0, false, testFlag(info, raid0), 0}, {0, true, !testFlag(info, noRaid00), 0},
+        {1, false, testFlag(info, raid1), 1}, {1, true, testFlag(info, raid10), 5},
+        {5, false, testFlag(info, raid5), 2}, {5, true, testFlag(info, raid50), 6},
+        {6, false, testFlag(info, raid6), 4}, {6, true, testFlag(info, raid60), 7},
+        {kPrlRaid1E, false, offers1e, 3},     {kPrlRaid1E, true, offers1e || testFlag(info, raid10), 5},
+    };
+    for (const Row& row : rows) {
+        if (!row.offered)
+            continue;
+        // RAID 00 takes RAID 0's entry, which counts one span.
+        auto [minimum, maximum] = counts(row.entry, row.spanned && row.prl != 0);
+        facts.offers.push_back({row.prl, row.spanned, std::max(minimum, 1u), maximum});
+    }
+    return facts;
+}
+
+// ---- What the firmware shows after a step: the state file for the drives,
+// events and background operations, the configuration read for arrays,
+// virtual drives and spares, the LD list for the states and sizes.
+
+struct DriveView {
+    std::string state;
+    uint16_t seqNum;
+    uint64_t coerced;
+    uint64_t blockSize;
+    bool ssd;
+    bool sas;
+    bool foreign;
+    uint64_t copyBackSource;
+};
+
+struct ArrayView {
+    uint64_t size;
+    std::vector<uint16_t> rows;
+};
+
+struct VdView {
+    uint16_t seqNum;
+    uint8_t prl;
+    uint8_t recordState;
+    uint8_t state;
+    uint64_t size;
+    std::vector<ZR_SPAN> spans;
+    // Rows of the first span's array that a reconstruction under way adds.
+    uint32_t joining;
+    bool reconstructing;
+};
+
+struct Snapshot {
+    std::string text;
+    // The controller's entry of the state file; shared by the snapshots of
+    // steps that leave the file as it was.
+    std::shared_ptr<const json> document;
+    std::map<uint16_t, DriveView> drives;
+    std::map<uint16_t, ArrayView> arrays;
+    std::map<uint8_t, VdView> vds;
+    std::vector<ZR_SPARE> spares;
+    // What reading the records found wrong (an id twice, a list disagreeing).
+    std::vector<std::string> idProblems;
+
+    const DriveView* drive(uint64_t id) const
+    {
+        if (id > 0xFFFF)
+            return nullptr;
+        auto it = drives.find(static_cast<uint16_t>(id));
+        return it != drives.end() ? &it->second : nullptr;
+    }
+    bool isSpare(uint16_t id) const
+    {
+        return std::any_of(spares.begin(), spares.end(),
+                           [id](const ZR_SPARE& s) { return s.deviceId == id; });
+    }
+    // Rows held by each drive, over every array.
+    std::map<uint16_t, unsigned> rowsHeld() const
+    {
+        std::map<uint16_t, unsigned> held;
+        for (const auto& [ref, array] : arrays)
+            for (uint16_t id : array.rows)
+                if (id != kMissing)
+                    ++held[id];
+        return held;
+    }
+    std::vector<uint16_t> arraysHolding(uint16_t id) const
+    {
+        std::vector<uint16_t> refs;
+        for (const auto& [ref, array] : arrays)
+            if (std::find(array.rows.begin(), array.rows.end(), id) != array.rows.end())
+                refs.push_back(ref);
+        return refs;
+    }
+    std::vector<uint8_t> vdsOn(uint16_t ref) const
+    {
+        std::vector<uint8_t> ids;
+        for (const auto& [targetId, vd] : vds)
+            for (const ZR_SPAN& span : vd.spans)
+                if (span.arrayRef == ref) {
+                    ids.push_back(targetId);
+                    break;
+                }
+        return ids;
+    }
+    const json& controller() const { return *document; }
+    const json& events() const { return listOf(controller(), "events"); }
+    const json* vdEntry(uint8_t targetId) const
+    {
+        for (const json& vd : listOf(controller(), "virtualDrives"))
+            if (num(vd, "targetId", 256) == targetId)
+                return &vd;
+        return nullptr;
+    }
+    // The state a virtual drive's members give it, counting those of lost
+    // as lost too.
+    uint8_t derivedState(const VdView& vd, const std::set<uint16_t>& lost = {}) const
+    {
+        uint8_t worst = 3;
+        for (const ZR_SPAN& span : vd.spans) {
+            auto array = arrays.find(span.arrayRef);
+            if (array == arrays.end())
+                return 0;
+            uint32_t gone = 0;
+            for (uint16_t id : array->second.rows) {
+                const DriveView* d = drive(id);
+                if (id == kMissing || !d || d->state != "Onln" || lost.count(id) != 0)
+                    ++gone;
+            }
+            uint32_t allowed = tolerance(vd.prl);
+            uint8_t state = gone == 0 ? 3 : gone > allowed ? 0 : gone == allowed ? 2 : 1;
+            worst = std::min(worst, state);
+        }
+        return worst;
+    }
+};
+
+struct Violation {
+    std::string invariant;
+    std::string what;
+};
+
+// What a step was, for the checks: a request and its status, the drive a
+// state set or missing mark names; a step with nothing to act on is skipped.
+struct Outcome {
+    bool request = false;
+    uint32_t status = 0;
+    std::optional<uint16_t> named;
+    bool skipped = false;
+};
+
+std::string hex(uint32_t n)
+{
+    char out[16];
+    std::snprintf(out, sizeof out, "0x%x", n);
+    return out;
+}
+
+// The first few places where two documents differ.
+void differences(const json& a, const json& b, const std::string& path, std::vector<std::string>* out)
+{
+    if (out->size() >= 6 || a == b)
+        return;
+    if (a.is_object() && b.is_object()) {
+        std::set<std::string> keys;
+        for (auto it = a.begin(); it != a.end(); ++it)
+            keys.insert(it.key());
+        for (auto it = b.begin(); it != b.end(); ++it)
+            keys.insert(it.key());
+        for (const std::string& key : keys)
+            differences(a.value(key, json()), b.value(key, json()), path + "/" + key, out);
+        return;
+    }
+    if (a.is_array() && b.is_array() && a.size() == b.size()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            differences(a[i], b[i], path + "/" + std::to_string(i), out);
+        return;
+    }
+    std::string before = a.dump();
+    std::string after = b.dump();
+    auto cut = [](std::string s) { return s.size() > 80 ? s.substr(0, 77) + "..." : s; };
+    out->push_back(path + ": " + cut(before) + " -> " + cut(after));
+}
+
+// ---- The checks of one step: from what was to what is.
+
+class Checks {
+public:
+    Checks(const ControllerFacts& facts, const Snapshot& before, const Snapshot& after,
+           const Outcome& outcome)
+        : facts(facts), before(before), after(after), outcome(outcome)
+    {
+    }
+
+    std::vector<Violation> run()
+    {
+        ids();
+        refusal();
+        vdStates();
+        rebuilds();
+        membership();
+        rowFit();
+        sizes();
+        shrink();
+        events();
+        return found;
+    }
+
+private:
+    void add(const char* invariant, const std::string& what) { found.push_back({invariant, what}); }
+
+    void ids()
+    {
+        for (const std::string& problem : after.idProblems)
+            add("ids", problem);
+    }
+
+    void refusal()
+    {
+        if (!outcome.request || outcome.status == 0 || before.text == after.text)
+            return;
+        std::vector<std::string> diff;
+        differences(before.controller(), after.controller(), "", &diff);
+        std::string what = "a request refused with " + hex(outcome.status) + " changed the state:";
+        for (const std::string& d : diff)
+            what += " " + d + ";";
+        add("refusal", what);
+    }
+
+    void vdStates()
+    {
+        for (const auto& [targetId, vd] : after.vds) {
+            uint8_t derived = after.derivedState(vd);
+            if (vd.state != derived)
+                add("vd-state", "VD " + std::to_string(targetId) + " is " + vdStateName(vd.state) +
+                                    " where its members make it " + vdStateName(derived));
+            if (vd.recordState != vd.state)
+                add("vd-state", "VD " + std::to_string(targetId) + " is " + vdStateName(vd.state) +
+                                    " in the LD list but " + vdStateName(vd.recordState) +
+                                    " in the configuration");
+        }
+    }
+
+    void rebuilds()
+    {
+        std::map<uint16_t, unsigned> held = after.rowsHeld();
+        for (const auto& [id, drive] : after.drives) {
+            if (drive.state == "Rbld")
+                for (uint16_t ref : after.arraysHolding(id))
+                    for (uint8_t t : after.vdsOn(ref))
+                        if (after.vds.at(t).state == 0)
+                            add("rebuild", "drive " + std::to_string(id) + " rebuilds in offline VD " +
+                                               std::to_string(t));
+            if (drive.state == "Cpybck") {
+                const DriveView* source = after.drive(drive.copyBackSource);
+                auto sourceId = static_cast<uint16_t>(drive.copyBackSource);
+                if (!source || source->state != "Onln" || held[sourceId] != 1) {
+                    add("rebuild", "drive " + std::to_string(id) + " copies back from drive " +
+                                       std::to_string(drive.copyBackSource) + ", which is " +
+                                       (source ? source->state : std::string("gone")) + " in " +
+                                       std::to_string(held[sourceId]) + " rows");
+                    continue;
+                }
+                for (uint16_t ref : after.arraysHolding(sourceId))
+                    for (uint8_t t : after.vdsOn(ref))
+                        if (after.vds.at(t).state == 0)
+                            add("rebuild", "drive " + std::to_string(id) + " copies back in offline VD " +
+                                               std::to_string(t));
+            }
+        }
+        // A rebuild that ended here: the virtual drive it ended in, with the
+        // drive still counted as rebuilding, was offline.
+        for (const auto& [id, was] : before.drives) {
+            const DriveView* now = after.drive(id);
+            if (!now || now->state != "Onln" || (was.state != "Rbld" && was.state != "Cpybck"))
+                continue;
+            std::set<uint16_t> lost;
+            if (was.state == "Rbld")
+                lost.insert(id);
+            for (uint16_t ref : after.arraysHolding(id))
+                for (uint8_t t : after.vdsOn(ref))
+                    if (after.derivedState(after.vds.at(t), lost) == 0)
+                        add("rebuild", "drive " + std::to_string(id) + " finished its " +
+                                           (was.state == "Rbld" ? "rebuild" : "copyback") +
+                                           " in offline VD " + std::to_string(t));
+        }
+    }
+
+    void membership()
+    {
+        std::map<uint16_t, unsigned> held = after.rowsHeld();
+        for (const auto& [id, drive] : after.drives) {
+            unsigned n = held.count(id) ? held.at(id) : 0;
+            std::string name = "drive " + std::to_string(id) + " (" + drive.state + ")";
+            bool member = drive.state == "Onln" || drive.state == "Rbld" || drive.state == "Offln";
+            bool spare = drive.state == "HotSpare" || after.isSpare(id);
+            if (n > 1)
+                add("membership", name + " holds " + std::to_string(n) + " rows");
+            else if (member && n == 0)
+                add("membership", name + " holds no row");
+            if (spare && n != 0)
+                add("membership", name + ", a hot spare, holds " + std::to_string(n) + " rows");
+            if (drive.state == "Cpybck") {
+                // Its row is the one of the drive it copies, until the end.
+                auto source = static_cast<uint16_t>(drive.copyBackSource);
+                unsigned copied = held.count(source) ? held.at(source) : 0;
+                if (n != 0 || copied != 1)
+                    add("membership", name + " holds " + std::to_string(n) + " rows and copies drive " +
+                                          std::to_string(source) + " of " + std::to_string(copied) + " rows");
+            } else if (n != 0 && !member && !spare && drive.state != "Failed") {
+                add("membership", name + " holds a row");
+            }
+        }
+    }
+
+    // The pairs of drives that the controller's mix rules keep apart.
+    std::string mixProblem(const std::vector<uint16_t>& ids) const
+    {
+        for (uint16_t a : ids)
+            for (uint16_t b : ids) {
+                const DriveView* x = after.drive(a);
+                const DriveView* y = after.drive(b);
+                if (!x || !y || a >= b)
+                    continue;
+                if (x->ssd != y->ssd && !facts.mixHddSsd)
+                    return "HDD and SSD (drives " + std::to_string(a) + ", " + std::to_string(b) + ")";
+                if (x->ssd == y->ssd && x->sas != y->sas &&
+                    !(x->ssd ? facts.mixSsdSasSata : facts.mixHddSasSata))
+                    return "SAS and SATA (drives " + std::to_string(a) + ", " + std::to_string(b) + ")";
+            }
+        return "";
+    }
+
+    std::vector<uint16_t> present(const ArrayView& array) const
+    {
+        std::vector<uint16_t> ids;
+        for (uint16_t id : array.rows)
+            if (id != kMissing && after.drive(id))
+                ids.push_back(id);
+        return ids;
+    }
+
+    void rowFit()
+    {
+        for (const auto& [ref, array] : after.arrays) {
+            std::vector<uint16_t> ids = present(array);
+            std::string where = "array " + std::to_string(ref);
+            std::set<uint64_t> blockSizes;
+            for (uint16_t id : ids)
+                blockSizes.insert(after.drive(id)->blockSize);
+            if (blockSizes.size() > 1)
+                add("row-fit", where + " mixes block sizes: drives " + joined(ids));
+            for (uint16_t id : ids)
+                if (after.drive(id)->coerced < array.size)
+                    add("row-fit", "drive " + std::to_string(id) + " of " +
+                                       std::to_string(after.drive(id)->coerced) + " blocks holds a row of " +
+                                       where + " of " + std::to_string(array.size));
+            if (std::string mix = mixProblem(ids); !mix.empty())
+                add("row-fit", where + " mixes " + mix);
+        }
+        for (const auto& [targetId, vd] : after.vds) {
+            std::vector<uint16_t> ids;
+            for (const ZR_SPAN& span : vd.spans)
+                if (auto array = after.arrays.find(span.arrayRef); array != after.arrays.end())
+                    for (uint16_t id : present(array->second))
+                        ids.push_back(id);
+            if (std::string mix = mixProblem(ids); !mix.empty())
+                add("row-fit", "VD " + std::to_string(targetId) + " mixes " + mix);
+        }
+        for (const ZR_SPARE& spare : after.spares) {
+            const DriveView* drive = after.drive(spare.deviceId);
+            if (!drive || (spare.spareType & 1) == 0)
+                continue;
+            for (uint8_t r = 0; r < spare.arrayCount && r < kZrMaxSpareArrays; ++r) {
+                auto array = after.arrays.find(spare.arrayRef[r]);
+                if (array == after.arrays.end())
+                    continue;
+                std::vector<uint16_t> ids = present(array->second);
+                std::string name = "dedicated spare " + std::to_string(spare.deviceId) + " of array " +
+                                   std::to_string(spare.arrayRef[r]);
+                if (drive->coerced < array->second.size)
+                    add("row-fit", name + " is too small for it");
+                if (!ids.empty() && after.drive(ids.front())->blockSize != drive->blockSize)
+                    add("row-fit", name + " has another block size");
+                ids.push_back(spare.deviceId);
+                if (std::string mix = mixProblem(ids); !mix.empty())
+                    add("row-fit", name + " mixes " + mix);
+            }
+        }
+    }
+
+    void sizes()
+    {
+        std::map<uint16_t, std::vector<std::pair<uint64_t, uint64_t>>> taken;
+        for (const auto& [targetId, vd] : after.vds) {
+            std::string name = "VD " + std::to_string(targetId);
+            uint64_t expected = 0;
+            for (size_t s = 0; s < vd.spans.size(); ++s) {
+                const ZR_SPAN& span = vd.spans[s];
+                auto array = after.arrays.find(span.arrayRef);
+                if (array == after.arrays.end()) {
+                    add("size", name + " has a span on array " + std::to_string(span.arrayRef) +
+                                    ", which is not there");
+                    continue;
+                }
+                uint64_t n = array->second.rows.size();
+                if (s == 0)
+                    n -= std::min<uint64_t>(n, vd.joining);
+                expected += dataBlocks(vd.prl, n, span.numBlocks);
+                if (span.startBlock + span.numBlocks > array->second.size)
+                    add("size", name + " ends at block " + std::to_string(span.startBlock + span.numBlocks) +
+                                    " of array " + std::to_string(span.arrayRef) + " of " +
+                                    std::to_string(array->second.size));
+                for (auto [start, end] : taken[span.arrayRef])
+                    if (span.startBlock < end && start < span.startBlock + span.numBlocks)
+                        add("size", name + " overlaps another VD on array " + std::to_string(span.arrayRef));
+                taken[span.arrayRef].push_back({span.startBlock, span.startBlock + span.numBlocks});
+            }
+            if (expected != vd.size)
+                add("size", name + " (" + levelName(vd.prl) + " over " + std::to_string(vd.spans.size()) +
+                                " spans) holds " + std::to_string(vd.size) + " blocks, not " +
+                                std::to_string(expected));
+        }
+    }
+
+    void shrink()
+    {
+        for (const auto& [targetId, was] : before.vds) {
+            auto now = after.vds.find(targetId);
+            if (now != after.vds.end() && now->second.size < was.size)
+                add("shrink", "VD " + std::to_string(targetId) + " shrank from " + std::to_string(was.size) +
+                                  " to " + std::to_string(now->second.size) + " blocks" +
+                                  (was.reconstructing && !now->second.reconstructing
+                                       ? " at the end of its reconstruction"
+                                       : ""));
+        }
+    }
+
+    // The changes the new events tell, one chain per drive and virtual
+    // drive: from the state before to the state after.
+    void events()
+    {
+        const json& was = before.events();
+        const json& is = after.events();
+        if (is.size() < was.size()) {
+            add("events", "the event log lost " + std::to_string(was.size() - is.size()) + " events");
+            return;
+        }
+        for (size_t i = 0; i < was.size(); ++i)
+            if (num(is[i], "seq") != num(was[i], "seq") || num(is[i], "code") != num(was[i], "code")) {
+                add("events", "event " + std::to_string(num(was[i], "seq")) + " was rewritten");
+                return;
+            }
+        for (size_t i = std::max<size_t>(was.size(), 1); i < is.size(); ++i)
+            if (num(is[i], "seq") <= num(is[i - 1], "seq"))
+                add("events", "sequence number " + std::to_string(num(is[i], "seq")) + " follows " +
+                                  std::to_string(num(is[i - 1], "seq")));
+        std::map<uint16_t, std::vector<const json*>> drives;
+        std::map<uint64_t, std::vector<const json*>> vds;
+        for (size_t i = was.size(); i < is.size(); ++i) {
+            const json& event = is[i];
+            uint64_t code = num(event, "code");
+            const json& fields = event.value("fields", json::object());
+            if (code == kPdStateChange || code == kPdStateChangeByUser) {
+                auto id =
+                    static_cast<uint16_t>(num(fields.value("pd", json::object()), "deviceId", kMissing));
+                drives[id].push_back(&event);
+                if (code == kPdStateChangeByUser && outcome.named != id)
+                    add("events", "event " + std::to_string(num(event, "seq")) + " (115) names drive " +
+                                      std::to_string(id) + ", which the request did not");
+            } else if (code == kVdStateChange) {
+                vds[num(fields, "ld", 256)].push_back(&event);
+            }
+        }
+        for (const auto& [id, then] : before.drives) {
+            const DriveView* now = after.drive(id);
+            if (!now)
+                continue;
+            std::string name = "drive " + std::to_string(id);
+            chain(name, stateCode(then.state).value_or(0xFFFF), stateCode(now->state).value_or(0xFFFF),
+                  drives[id], then.state + " to " + now->state);
+            const std::vector<const json*>& list = drives[id];
+            if (outcome.named == id && !list.empty() && num(*list.front(), "code") != kPdStateChangeByUser)
+                add("events", name + ", which the request named, changed by event " +
+                                  std::to_string(num(*list.front(), "code")) + ", not 115");
+        }
+        for (const auto& [targetId, then] : before.vds) {
+            auto now = after.vds.find(targetId);
+            if (now == after.vds.end())
+                continue;
+            chain("VD " + std::to_string(targetId), then.state, now->second.state, vds[targetId],
+                  vdStateName(then.state) + " to " + vdStateName(now->second.state));
+        }
+    }
+
+    void chain(const std::string& name, uint64_t from, uint64_t to, const std::vector<const json*>& list,
+               const std::string& change)
+    {
+        uint64_t at = from;
+        for (const json* event : list) {
+            const json& fields = event->value("fields", json::object());
+            if (num(fields, "previous", ~0ull) != at) {
+                add("events", name + " went " + change + ", but event " + std::to_string(num(*event, "seq")) +
+                                  " says from " + std::to_string(num(fields, "previous", ~0ull)) +
+                                  " where it was " + std::to_string(at));
+                return;
+            }
+            at = num(fields, "new", ~0ull);
+        }
+        if (at != to)
+            add("events",
+                name + " went " + change +
+                    (list.empty() ? " without an event" : ", but its events end at " + std::to_string(at)));
+    }
+
+    const ControllerFacts& facts;
+    const Snapshot& before;
+    const Snapshot& after;
+    const Outcome& outcome;
+    std::vector<Violation> found;
+};
+
+// ---- Pseudo-random choices that are the same on every platform.
+
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : engine(seed) {}
+    size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(engine() % n); }
+    bool chance(unsigned percent) { return below(100) < percent; }
+    template <typename T>
+    const T& pick(const std::vector<T>& from)
+    {
+        return from[below(from.size())];
+    }
+    template <typename T>
+    void shuffle(std::vector<T>* items)
+    {
+        for (size_t i = items->size(); i > 1; --i)
+            std::swap((*items)[i - 1], (*items)[below(i)]);
+    }
+
+private:
+    std::mt19937_64 engine;
+};
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+std::vector<uint16_t> idList(const std::string& text)
+{
+    std::vector<uint16_t> ids;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty())
+            ids.push_back(static_cast<uint16_t>(std::strtoul(item.c_str(), nullptr, 10)));
+    return ids;
+}
+
+// "key=value" options after a step's words.
+std::map<std::string, std::string> options(const std::vector<std::string>& w, size_t from)
+{
+    std::map<std::string, std::string> out;
+    for (size_t i = from; i < w.size(); ++i) {
+        size_t eq = w[i].find('=');
+        out[w[i].substr(0, eq)] = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+    }
+    return out;
+}
+
+unsigned percentOf(const std::map<std::string, std::string>& o)
+{
+    auto it = o.find("pct");
+    return it != o.end() ? static_cast<unsigned>(std::strtoul(it->second.c_str(), nullptr, 10)) : 100;
+}
+
+std::vector<uint8_t> bytesOf(const void* p, size_t n)
+{
+    auto* b = static_cast<const uint8_t*>(p);
+    return std::vector<uint8_t>(b, b + n);
+}
+
+// ---- One walk: the state, the steps taken, and what they showed.
+
+class Walk {
+public:
+    Walk(StateDir& dir, HostlinkLibrary& lib) : dir(dir), lib(lib) {}
+    ~Walk()
+    {
+        if (open)
+            lib.close();
+    }
+
+    // The walk's topology afresh, and a first look at it.
+    void begin()
+    {
+        if (open)
+            lib.close();
+        open = false;
+        pulled.clear();
+        nextForeignId = 100;
+        nextSlot = 24;
+        dir.write(walkState());
+        ASSERT_EQ(lib.init(), 0u);
+        open = true;
+        ZR_CTRL_INFO info{};
+        ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_GET_INFO, &info, sizeof info, HL_DIR_READ), 0u);
+        facts = factsOf(info);
+        now = look();
+    }
+
+    // Takes one step and checks what it left.
+    std::vector<Violation> take(const std::string& step)
+    {
+        Outcome outcome = apply(step);
+        Snapshot after = look();
+        Snapshot before = std::move(now);
+        now = std::move(after);
+        if (outcome.skipped)
+            return {};
+        return Checks(facts, before, now, outcome).run();
+    }
+
+    // The next step, chosen from what there is.
+    std::string next(Rng& rng);
+
+private:
+    // ---- Requests.
+    uint32_t dcmd(uint32_t opcode, std::vector<uint8_t> data, uint8_t direction,
+                  const std::vector<uint8_t>& mbox)
+    {
+        return lib.dcmd(kCtrl, opcode, data.empty() ? nullptr : data.data(),
+                        static_cast<uint32_t>(data.size()), direction, mbox);
+    }
+    uint16_t seqOf(uint16_t id) const
+    {
+        const DriveView* d = now.drive(id);
+        return d ? d->seqNum : 0;
+    }
+    std::vector<uint8_t> ref(uint16_t id) const
+    {
+        uint16_t seq = seqOf(id);
+        return {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(seq),
+                static_cast<uint8_t>(seq >> 8)};
+    }
+    std::vector<uint8_t> vdRef(uint8_t targetId, bool stale = false) const
+    {
+        auto vd = now.vds.find(targetId);
+        uint16_t seq = vd != now.vds.end() ? vd->second.seqNum : 0;
+        seq = static_cast<uint16_t>(seq + (stale ? 1 : 0));
+        return {targetId, 0, static_cast<uint8_t>(seq), static_cast<uint8_t>(seq >> 8)};
+    }
+    void run()
+    {
+        ASSERT_EQ(lib.close(), 0u);
+        open = false;
+        ASSERT_EQ(lib.init(), 0u);
+        open = true;
+    }
+    // Between two runs the world changes the state: the program is not
+    // running, then the next one starts.
+    void between(const std::function<void(json& controller)>& change)
+    {
+        ASSERT_EQ(lib.close(), 0u);
+        open = false;
+        json state = dir.read();
+        change(state["controllers"][0]);
+        dir.write(state);
+        ASSERT_EQ(lib.init(), 0u);
+        open = true;
+    }
+
+    // Takes the step; what it changes outside the firmware (a drive taken
+    // away) goes into the snapshot before it, too.
+    Outcome apply(const std::string& step);
+    uint32_t addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& spans, unsigned percent,
+                   std::optional<uint8_t> targetId);
+    uint32_t addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned percent,
+                   std::optional<uint8_t> targetId);
+    uint32_t addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld);
+    uint8_t freeTargetId() const
+    {
+        uint8_t t = 0;
+        while (now.vds.count(t) && t < 255)
+            ++t;
+        return t;
+    }
+    uint16_t freeRef(const std::set<uint16_t>& also) const
+    {
+        uint16_t r = 0;
+        while (now.arrays.count(r) || also.count(r))
+            ++r;
+        return r;
+    }
+
+    Snapshot look();
+
+    // ---- Choices from what is there.
+    std::vector<uint16_t> drivesWhere(const std::function<bool(uint16_t, const DriveView&)>& keep) const
+    {
+        std::vector<uint16_t> ids;
+        for (const auto& [id, d] : now.drives)
+            if (keep(id, d))
+                ids.push_back(id);
+        return ids;
+    }
+    std::vector<uint16_t> freeDrives() const
+    {
+        std::map<uint16_t, unsigned> held = now.rowsHeld();
+        return drivesWhere([&](uint16_t id, const DriveView& d) {
+            return d.state == "UGood" && !d.foreign && held.count(id) == 0 && !now.isSpare(id);
+        });
+    }
+    std::vector<uint16_t> members() const
+    {
+        std::map<uint16_t, unsigned> held = now.rowsHeld();
+        return drivesWhere([&](uint16_t id, const DriveView&) { return held.count(id) != 0; });
+    }
+    std::vector<uint16_t> inState(std::initializer_list<const char*> states) const
+    {
+        return drivesWhere([&](uint16_t, const DriveView& d) {
+            return std::any_of(states.begin(), states.end(), [&](const char* s) { return d.state == s; });
+        });
+    }
+    std::vector<uint16_t> allDrives() const
+    {
+        return drivesWhere([](uint16_t, const DriveView&) { return true; });
+    }
+    // A drive of the list, else (or now and then) any drive at all.
+    uint16_t likely(Rng& rng, const std::vector<uint16_t>& ids) const
+    {
+        std::vector<uint16_t> all = allDrives();
+        return ids.empty() || rng.chance(12) ? rng.pick(all) : rng.pick(ids);
+    }
+    std::string onDrive(Rng& rng, const char* verb, const std::vector<uint16_t>& ids,
+                        const char* tail = "") const
+    {
+        return verb + (" " + std::to_string(likely(rng, ids))) + tail;
+    }
+    // The free drives that fit beside the array's (or drive's) kind.
+    std::vector<uint16_t> sameKind(const std::vector<uint16_t>& from, uint16_t like, uint64_t blocks) const
+    {
+        const DriveView* l = now.drive(like);
+        std::vector<uint16_t> ids;
+        for (uint16_t id : from) {
+            const DriveView* d = now.drive(id);
+            if (l && d->blockSize == l->blockSize && d->ssd == l->ssd && d->coerced >= blocks)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    uint16_t firstPresent(const ArrayView& array) const
+    {
+        for (uint16_t id : array.rows)
+            if (now.drive(id))
+                return id;
+        return kMissing;
+    }
+
+    std::string nextAdd(Rng& rng);
+    std::string nextAddOn(Rng& rng);
+    std::string nextDedicatedSpare(Rng& rng);
+    std::string nextReplace(Rng& rng);
+    std::string nextCopyback(Rng& rng);
+    std::string nextRecon(Rng& rng);
+    std::string nextArrival(Rng& rng);
+
+    StateDir& dir;
+    HostlinkLibrary& lib;
+    bool open = false;
+    ControllerFacts facts;
+    Snapshot now;
+    // Drives taken out of the state, as they were, to put back.
+    std::map<uint16_t, json> pulled;
+    uint16_t nextForeignId = 100;
+    uint64_t nextSlot = 24;
+};
+
+Snapshot Walk::look()
+{
+    Snapshot s;
+    {
+        std::ifstream in(dir.statePath);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        s.text = buffer.str();
+    }
+    if (now.document && s.text == now.text) {
+        s.document = now.document;
+    } else {
+        json state = json::parse(s.text);
+        s.document = std::make_shared<const json>(std::move(state["controllers"][0]));
+    }
+    for (const json& d : listOf(s.controller(), "drives")) {
+        uint64_t raw = num(d, "sizeBlocks");
+        uint64_t nonCoerced = raw > kReservedBlocks ? raw - kReservedBlocks : 0;
+        s.drives[static_cast<uint16_t>(num(d, "deviceId"))] =
+            DriveView{text(d, "state", "UGood"),
+                      static_cast<uint16_t>(num(d, "seqNum")),
+                      nonCoerced / kCoercionBlocks * kCoercionBlocks,
+                      num(d, "blockSize", 512),
+                      text(d, "media", "HDD") == "SSD",
+                      text(d, "interface", "SAS") == "SAS",
+                      num(d, "foreign") != 0,
+                      num(d, "copyBackSource", kMissing)};
+    }
+
+    std::vector<uint8_t> head(kZrConfigReadSize);
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, head.data(), kZrConfigReadSize, HL_DIR_READ, {1}), 0u);
+    ZR_CONFIG_DATA header{};
+    std::memcpy(&header, head.data(), sizeof header);
+    std::vector<uint8_t> record(std::max<uint32_t>(header.size, sizeof header));
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, record.data(), static_cast<uint32_t>(record.size()),
+                       HL_DIR_READ, {1}),
+              0u);
+    std::memcpy(&header, record.data(), sizeof header);
+    const uint8_t* at = record.data() + kZrConfigHeaderSize;
+    const uint8_t* end = record.data() + record.size();
+    for (uint16_t i = 0; i < header.arrayCount && at + header.arraySize <= end; ++i, at += header.arraySize) {
+        ArrayView array;
+        uint16_t ref = 0;
+        if (header.arraySize == sizeof(ZR_ARRAY_EXT)) {
+            ZR_ARRAY_EXT a;
+            std::memcpy(&a, at, sizeof a);
+            ref = a.arrayRef;
+            array.size = a.size;
+            for (uint16_t k = 0; k < a.driveCount && k < kZrMaxArrayDrives; ++k)
+                array.rows.push_back(a.drives[k].deviceId);
+        } else {
+            ZR_ARRAY a;
+            std::memcpy(&a, at, sizeof a);
+            ref = a.arrayRef;
+            array.size = a.size;
+            for (uint16_t k = 0; k < a.driveCount && k < kZrMaxArrayDrives; ++k)
+                array.rows.push_back(a.drives[k].deviceId);
+        }
+        if (!s.arrays.emplace(ref, array).second)
+            s.idProblems.push_back("array reference " + std::to_string(ref) + " twice in the configuration");
+    }
+    for (uint16_t i = 0; i < header.logDrvCount && at + sizeof(ZR_LD_CONFIG) <= end;
+         ++i, at += sizeof(ZR_LD_CONFIG)) {
+        ZR_LD_CONFIG ld;
+        std::memcpy(&ld, at, sizeof ld);
+        VdView vd{};
+        vd.seqNum = ld.properties.ldRef.seqNum;
+        vd.prl = ld.parameters.prl;
+        vd.recordState = ld.parameters.state;
+        vd.state = 0xFF;
+        vd.spans.assign(ld.spans, ld.spans + std::min<uint8_t>(ld.parameters.spanDepth, kZrMaxSpans));
+        uint8_t targetId = ld.properties.ldRef.targetId;
+        if (const json* entry = s.vdEntry(targetId)) {
+            const json& target = entry->value("reconTarget", json::object());
+            vd.reconstructing = entry->value("progress", json::object()).contains("recon");
+            if (num(target, "kind") == 1 && target.contains("rows") && !vd.spans.empty()) {
+                if (auto array = s.arrays.find(vd.spans[0].arrayRef); array != s.arrays.end()) {
+                    uint64_t rows = array->second.rows.size();
+                    uint64_t kept = num(target, "rows");
+                    vd.joining = rows > kept ? static_cast<uint32_t>(rows - kept) : 0;
+                }
+            }
+        }
+        if (!s.vds.emplace(targetId, vd).second)
+            s.idProblems.push_back("target id " + std::to_string(targetId) + " twice in the configuration");
+    }
+    for (uint16_t i = 0; i < header.sparesCount && at + sizeof(ZR_SPARE) <= end;
+         ++i, at += sizeof(ZR_SPARE)) {
+        ZR_SPARE spare;
+        std::memcpy(&spare, at, sizeof spare);
+        s.spares.push_back(spare);
+    }
+
+    ZR_LD_LIST list{};
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_LIST, &list, sizeof list, HL_DIR_READ), 0u);
+    std::set<uint8_t> listed;
+    for (uint32_t i = 0; i < list.count && i < std::size(list.entries); ++i) {
+        const ZR_LD_LIST_ENTRY& e = list.entries[i];
+        if (!listed.insert(e.targetId).second)
+            s.idProblems.push_back("target id " + std::to_string(e.targetId) + " twice in the LD list");
+        auto vd = s.vds.find(e.targetId);
+        if (vd == s.vds.end()) {
+            s.idProblems.push_back("target id " + std::to_string(e.targetId) +
+                                   " in the LD list but not in the configuration");
+            continue;
+        }
+        vd->second.state = e.state;
+        vd->second.size = e.size;
+    }
+    for (const auto& [targetId, vd] : s.vds)
+        if (listed.count(targetId) == 0)
+            s.idProblems.push_back("target id " + std::to_string(targetId) +
+                                   " in the configuration but not in the LD list");
+    return s;
+}
+
+uint32_t Walk::addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld)
+{
+    ZR_CONFIG_DATA h{};
+    h.arrayCount = static_cast<uint16_t>(arrays.size());
+    h.arraySize = sizeof(ZR_ARRAY);
+    h.logDrvCount = 1;
+    h.logDrvSize = sizeof(ZR_LD_CONFIG);
+    h.sparesSize = sizeof(ZR_SPARE);
+    h.size = static_cast<uint32_t>(sizeof h + arrays.size() * sizeof(ZR_ARRAY) + sizeof(ZR_LD_CONFIG));
+    std::vector<uint8_t> bytes = bytesOf(&h, sizeof h);
+    for (const ZR_ARRAY& a : arrays) {
+        std::vector<uint8_t> b = bytesOf(&a, sizeof a);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    std::vector<uint8_t> b = bytesOf(&ld, sizeof ld);
+    bytes.insert(bytes.end(), b.begin(), b.end());
+    return dcmd(ZR_DCMD_CFG_ADD, bytes, HL_DIR_WRITE, {1});
+}
+
+ZR_LD_CONFIG ldRecord(uint8_t targetId, uint8_t prl, size_t spans, size_t perSpan)
+{
+    ZR_LD_CONFIG ld{};
+    ld.properties.ldRef.targetId = targetId;
+    std::strcpy(ld.properties.name, "walk");
+    ld.parameters.prl = prl;
+    ld.parameters.rlq = prl == 5 || prl == 6 ? 3 : 0;
+    ld.parameters.srl = spans > 1 ? 3 : 0;
+    ld.parameters.stripSize = 7;
+    ld.parameters.drivesPerSpan = static_cast<uint8_t>(perSpan);
+    ld.parameters.spanDepth = static_cast<uint8_t>(spans);
+    ld.parameters.state = 3;
+    return ld;
+}
+
+// Blocks a span takes of so many: a percentage, in whole MiB.
+uint64_t partOf(uint64_t blocks, unsigned percent)
+{
+    uint64_t part = blocks / 100 * percent / kCoercionBlocks * kCoercionBlocks;
+    return part != 0 ? part : blocks;
+}
+
+uint32_t Walk::addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& spans, unsigned percent,
+                     std::optional<uint8_t> targetId)
+{
+    std::vector<ZR_ARRAY> arrays;
+    std::set<uint16_t> refs;
+    uint64_t smallest = ~uint64_t{0};
+    for (const std::vector<uint16_t>& ids : spans) {
+        ZR_ARRAY a{};
+        a.arrayRef = freeRef(refs);
+        refs.insert(a.arrayRef);
+        a.driveCount = static_cast<uint8_t>(std::min<size_t>(ids.size(), kZrMaxArrayDrives));
+        uint64_t size = ~uint64_t{0};
+        for (size_t k = 0; k < a.driveCount; ++k) {
+            a.drives[k] = ZR_ARRAY_DRIVE{ids[k], seqOf(ids[k]), 0, {}};
+            if (const DriveView* d = now.drive(ids[k]))
+                size = std::min(size, d->coerced);
+        }
+        a.size = size == ~uint64_t{0} ? kCoercionBlocks : size;
+        smallest = std::min(smallest, a.size);
+        arrays.push_back(a);
+    }
+    ZR_LD_CONFIG ld = ldRecord(targetId.value_or(freeTargetId()), prl, spans.size(), spans.front().size());
+    for (size_t s = 0; s < arrays.size() && s < kZrMaxSpans; ++s)
+        ld.spans[s] = ZR_SPAN{0, partOf(smallest, percent), arrays[s].arrayRef, {}};
+    return addRecord(arrays, ld);
+}
+
+// A virtual drive in the free space after the last one on an array, with
+// the array repeated as it stands.
+uint32_t Walk::addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned percent,
+                     std::optional<uint8_t> targetId)
+{
+    std::vector<ZR_ARRAY> arrays;
+    std::vector<uint64_t> starts;
+    uint64_t room = ~uint64_t{0};
+    for (uint16_t ref : refs) {
+        auto found = now.arrays.find(ref);
+        ArrayView array = found != now.arrays.end() ? found->second : ArrayView{kCoercionBlocks, {0}};
+        ZR_ARRAY a{};
+        a.arrayRef = ref;
+        a.size = array.size;
+        a.driveCount = static_cast<uint8_t>(std::min<size_t>(array.rows.size(), kZrMaxArrayDrives));
+        for (size_t k = 0; k < a.driveCount; ++k)
+            a.drives[k] = ZR_ARRAY_DRIVE{array.rows[k], seqOf(array.rows[k]), 0, {}};
+        uint64_t start = 0;
+        for (const auto& [t, vd] : now.vds)
+            for (const ZR_SPAN& span : vd.spans)
+                if (span.arrayRef == ref)
+                    start = std::max(start, span.startBlock + span.numBlocks);
+        room = std::min(room, array.size > start ? array.size - start : 0);
+        starts.push_back(start);
+        arrays.push_back(a);
+    }
+    ZR_LD_CONFIG ld = ldRecord(targetId.value_or(freeTargetId()), prl, arrays.size(), arrays[0].driveCount);
+    for (size_t s = 0; s < arrays.size() && s < kZrMaxSpans; ++s)
+        ld.spans[s] = ZR_SPAN{starts[s], room ? partOf(room, percent) : 0, arrays[s].arrayRef, {}};
+    return addRecord(arrays, ld);
+}
+
+// Each step's words; the ids they name are device ids, target ids and array
+// references as the firmware numbers them:
+//   add LEVEL D,D,../D,..  pct=P [target=T]   a virtual drive, a span per list
+//   addon A,.. LEVEL pct=P [target=T]          one in the free space of arrays
+//   delete T [stale] | clear                  delete one, clear them all
+//   spare D [for=A,..] [revertible] | unspare D
+//   state D Offln|Onln|UGood|JBOD | missing D | replace D A ROW
+//   rebuild D | stop-rebuild D | copyback SOURCE TARGET | stop-copyback D
+//   recon T add=D,..|remove=D,..|pct=P [level=LEVEL]
+//   arrive KIND LEVEL ROWS [lost]              a foreign configuration comes in
+//   import [N] | drop-foreign | restart | run [N]
+//   pull D | return D                         a drive leaves, comes back
+Outcome Walk::apply(const std::string& step)
+{
+    std::vector<std::string> w = words(step);
+    Outcome out;
+    out.request = true;
+    auto arg = [&w](size_t i) { return i < w.size() ? w[i] : std::string(); };
+    auto number = [&](size_t i) { return static_cast<uint16_t>(std::strtoul(arg(i).c_str(), nullptr, 10)); };
+    const std::string& verb = w.empty() ? std::string() : w[0];
+    if (verb == "add") {
+        std::map<std::string, std::string> o = options(w, 3);
+        std::vector<std::vector<uint16_t>> spans;
+        std::istringstream in(arg(2));
+        for (std::string span; std::getline(in, span, '/');)
+            spans.push_back(idList(span));
+        std::optional<uint8_t> target;
+        if (o.count("target"))
+            target = static_cast<uint8_t>(std::stoul(o["target"]));
+        out.status = addVd(prlNamed(arg(1)).value_or(0), spans, percentOf(o), target);
+    } else if (verb == "addon") {
+        std::map<std::string, std::string> o = options(w, 3);
+        std::optional<uint8_t> target;
+        if (o.count("target"))
+            target = static_cast<uint8_t>(std::stoul(o["target"]));
+        std::vector<uint16_t> refs = idList(arg(1));
+        if (refs.empty()) {
+            out.skipped = true;
+            return out;
+        }
+        out.status = addOn(refs, prlNamed(arg(2)).value_or(0), percentOf(o), target);
+    } else if (verb == "delete") {
+        out.status = dcmd(ZR_DCMD_LD_DELETE, {}, HL_DIR_NONE,
+                          vdRef(static_cast<uint8_t>(number(1)), arg(2) == "stale"));
+    } else if (verb == "clear") {
+        out.status = dcmd(ZR_DCMD_CFG_CLEAR, {}, HL_DIR_NONE, {1});
+    } else if (verb == "spare") {
+        std::map<std::string, std::string> o = options(w, 2);
+        ZR_SPARE spare{};
+        spare.deviceId = number(1);
+        spare.seqNum = seqOf(spare.deviceId);
+        std::vector<uint16_t> arrays = idList(o["for"]);
+        spare.spareType = static_cast<uint8_t>((arrays.empty() ? 0 : 1) | (o.count("revertible") ? 2 : 0));
+        spare.arrayCount = static_cast<uint8_t>(std::min<size_t>(arrays.size(), kZrMaxSpareArrays));
+        for (size_t r = 0; r < spare.arrayCount; ++r)
+            spare.arrayRef[r] = arrays[r];
+        out.status = dcmd(ZR_DCMD_CFG_MAKE_HOTSPARE, bytesOf(&spare, sizeof spare), HL_DIR_WRITE, {});
+    } else if (verb == "unspare") {
+        out.status = dcmd(ZR_DCMD_CFG_REMOVE_HOTSPARE, {}, HL_DIR_NONE, ref(number(1)));
+    } else if (verb == "state") {
+        std::vector<uint8_t> mbox = ref(number(1));
+        uint32_t code = stateCode(arg(2)).value_or(0xFFFF);
+        for (int b = 0; b < 4; ++b)
+            mbox.push_back(static_cast<uint8_t>(code >> (8 * b)));
+        out.named = number(1);
+        out.status = dcmd(ZR_DCMD_PD_STATE_SET, {}, HL_DIR_NONE, mbox);
+    } else if (verb == "missing") {
+        out.named = number(1);
+        out.status = dcmd(ZR_DCMD_PD_MISSING_MARK, {}, HL_DIR_NONE, ref(number(1)));
+    } else if (verb == "replace") {
+        std::vector<uint8_t> mbox = ref(number(1));
+        uint16_t array = number(2);
+        mbox.push_back(static_cast<uint8_t>(array));
+        mbox.push_back(static_cast<uint8_t>(array >> 8));
+        mbox.push_back(static_cast<uint8_t>(number(3)));
+        out.status = dcmd(ZR_DCMD_PD_MISSING_REPLACE, {}, HL_DIR_NONE, mbox);
+    } else if (verb == "rebuild") {
+        out.status = dcmd(ZR_DCMD_PD_REBUILD_START, {}, HL_DIR_NONE, ref(number(1)));
+    } else if (verb == "stop-rebuild") {
+        out.status = dcmd(ZR_DCMD_PD_REBUILD_ABORT, {}, HL_DIR_NONE, ref(number(1)));
+    } else if (verb == "copyback") {
+        // Bytes 0-3 the drive that receives the copy, 4-7 its source.
+        std::vector<uint8_t> mbox = ref(number(2));
+        std::vector<uint8_t> source = ref(number(1));
+        mbox.insert(mbox.end(), source.begin(), source.end());
+        out.status = dcmd(ZR_DCMD_PD_COPYBACK_START, {}, HL_DIR_NONE, mbox);
+    } else if (verb == "stop-copyback") {
+        out.status = dcmd(ZR_DCMD_PD_COPYBACK_ABORT, {}, HL_DIR_NONE, ref(number(1)));
+    } else if (verb == "recon") {
+        auto targetId = static_cast<uint8_t>(number(1));
+        std::map<std::string, std::string> o = options(w, 2);
+        ZR_LD_RECON recon{};
+        std::vector<uint8_t> mbox = vdRef(targetId);
+        std::memcpy(&recon.ldRef, mbox.data(), sizeof recon.ldRef);
+        auto vd = now.vds.find(targetId);
+        uint8_t own = vd != now.vds.end() ? vd->second.prl : 0;
+        recon.raidLevel = o.count("level") ? prlNamed(o["level"]).value_or(0) : own;
+        std::vector<uint16_t> drives = idList(o.count("add") ? o["add"] : o["remove"]);
+        recon.kind = o.count("add") ? 1 : o.count("remove") ? 2 : 0;
+        recon.percentage = static_cast<uint8_t>(o.count("pct") ? percentOf(o) : 0);
+        recon.driveCount = static_cast<uint8_t>(std::min<size_t>(drives.size(), kZrMaxReconDrives));
+        for (size_t i = 0; i < recon.driveCount; ++i)
+            recon.drives[i] = {drives[i], seqOf(drives[i])};
+        out.status = dcmd(ZR_DCMD_LD_RECON_START, bytesOf(&recon, sizeof recon), HL_DIR_WRITE, mbox);
+    } else if (verb == "import") {
+        out.status = dcmd(ZR_DCMD_CFG_FOREIGN_IMPORT, {}, HL_DIR_NONE,
+                          {static_cast<uint8_t>(w.size() > 1 ? number(1) : ZR_FOREIGN_ALL)});
+    } else if (verb == "drop-foreign") {
+        out.status = dcmd(ZR_DCMD_CFG_FOREIGN_CLEAR, {}, HL_DIR_NONE, {ZR_FOREIGN_ALL});
+    } else if (verb == "restart") {
+        out.status = dcmd(ZR_DCMD_CTRL_SHUTDOWN, {}, HL_DIR_NONE, {0, 1});
+    } else if (verb == "run") {
+        out.request = false;
+        for (int i = 0, n = w.size() > 1 ? number(1) : 1; i < n; ++i)
+            run();
+    } else if (verb == "pull") {
+        // The drive leaves as a whole: its entry goes from the state.
+        out.request = false;
+        uint16_t id = number(1);
+        if (!now.drive(id)) {
+            out.skipped = true;
+            return out;
+        }
+        between([&](json& c) {
+            json& drives = c["drives"];
+            for (size_t i = 0; i < drives.size(); ++i)
+                if (num(drives[i], "deviceId") == id) {
+                    pulled[id] = drives[i];
+                    drives.erase(i);
+                    break;
+                }
+        });
+        now.drives.erase(id);
+    } else if (verb == "return") {
+        // The drive comes back as it left, in its slot.
+        out.request = false;
+        uint16_t id = number(1);
+        auto entry = pulled.find(id);
+        if (entry == pulled.end() || now.drive(id)) {
+            out.skipped = true;
+            return out;
+        }
+        json back = entry->second;
+        pulled.erase(entry);
+        between([&](json& c) { c["drives"].push_back(back); });
+    } else if (verb == "arrive") {
+        // Drives of another controller come in with its configuration: a
+        // RAID level over them, one of its rows lost there if asked.
+        out.request = false;
+        const DriveKind* kind = kindNamed(arg(1));
+        uint8_t prl = prlNamed(arg(2)).value_or(1);
+        size_t rows = number(3);
+        bool lost = arg(4) == "lost";
+        if (!kind || rows == 0) {
+            out.skipped = true;
+            return out;
+        }
+        json members = json::array();
+        json drives = json::array();
+        for (size_t k = 0; k < rows; ++k) {
+            if (lost && k == rows - 1) {
+                members.push_back(kMissing);
+                continue;
+            }
+            json d = driveEntry(nextForeignId, nextSlot++, *kind);
+            d["foreign"] = true;
+            members.push_back(nextForeignId++);
+            drives.push_back(d);
+        }
+        uint64_t nonCoerced = kind->sizeBlocks - kReservedBlocks;
+        json config = {{"arrays",
+                        {{{"ref", 0},
+                          {"drives", members},
+                          {"sizeBlocks", nonCoerced / kCoercionBlocks * kCoercionBlocks}}}},
+                       {"virtualDrives",
+                        {{{"targetId", 0},
+                          {"seqNum", 1},
+                          {"name", "moved"},
+                          {"raidLevel", prl},
+                          {"arrays", {0}},
+                          {"stripSizeKB", 64}}}},
+                       {"spares", json::array()}};
+        between([&](json& c) {
+            for (json& d : drives)
+                c["drives"].push_back(d);
+            c["foreignConfigs"].push_back(config);
+        });
+    } else {
+        ADD_FAILURE() << "no such step: " << step;
+        out.skipped = true;
+    }
+    return out;
+}
+
+// ---- Choosing the next step from what is there.
+
+std::string Walk::nextAdd(Rng& rng)
+{
+    if (facts.offers.empty())
+        return "";
+    const Offer& offer = rng.pick(facts.offers);
+    size_t spans = offer.spanned ? (rng.chance(25) ? 3 : 2) : 1;
+    size_t perSpan = offer.minPerSpan + rng.below(2);
+    if (offer.prl == 1 && perSpan % 2 != 0)
+        ++perSpan;
+    if (offer.prl == 1 && offer.spanned)
+        perSpan = 2;
+    perSpan = std::min<size_t>(std::max<size_t>(perSpan, 1), offer.maxPerSpan);
+    size_t need = spans * perSpan;
+    std::vector<uint16_t> free = freeDrives();
+    std::vector<uint16_t> chosen;
+    if (!rng.chance(15)) {
+        // Drives of one kind, as a user picks them.
+        std::map<std::pair<uint64_t, bool>, std::vector<uint16_t>> kinds;
+        for (uint16_t id : free)
+            kinds[{now.drive(id)->blockSize, now.drive(id)->ssd}].push_back(id);
+        std::vector<std::vector<uint16_t>> enough;
+        for (auto& [key, ids] : kinds)
+            if (ids.size() >= need)
+                enough.push_back(ids);
+        if (enough.empty())
+            return "";
+        chosen = rng.pick(enough);
+    } else {
+        chosen = free;
+    }
+    if (chosen.size() < need)
+        return "";
+    rng.shuffle(&chosen);
+    std::string layout;
+    for (size_t s = 0; s < spans; ++s) {
+        std::vector<uint16_t> span(chosen.begin() + s * perSpan, chosen.begin() + (s + 1) * perSpan);
+        layout += (s ? "/" : "") + joined(span);
+    }
+    unsigned percent = rng.chance(50) ? 100 : 10 * static_cast<unsigned>(2 + rng.below(8));
+    std::string out = "add " + levelName(offer.prl) + " " + layout + " pct=" + std::to_string(percent);
+    if (!now.vds.empty() && rng.chance(5))
+        out += " target=" + std::to_string(now.vds.begin()->first);
+    return out;
+}
+
+// A virtual drive in the free space of another's arrays, of its level, as
+// one made on its drive group.
+std::string Walk::nextAddOn(Rng& rng)
+{
+    std::vector<uint8_t> ids;
+    for (const auto& [t, vd] : now.vds) {
+        bool room = !vd.spans.empty();
+        for (const ZR_SPAN& span : vd.spans) {
+            auto array = now.arrays.find(span.arrayRef);
+            uint64_t end = 0;
+            for (const auto& [u, other] : now.vds)
+                for (const ZR_SPAN& theirs : other.spans)
+                    if (theirs.arrayRef == span.arrayRef)
+                        end = std::max(end, theirs.startBlock + theirs.numBlocks);
+            room = room && array != now.arrays.end() && end < array->second.size;
+        }
+        if (room || rng.chance(10))
+            ids.push_back(t);
+    }
+    if (ids.empty())
+        return "";
+    const VdView& vd = now.vds.at(rng.pick(ids));
+    std::vector<uint16_t> refs;
+    for (const ZR_SPAN& span : vd.spans)
+        refs.push_back(span.arrayRef);
+    unsigned percent = rng.chance(50) ? 100 : 10 * static_cast<unsigned>(2 + rng.below(8));
+    return "addon " + joined(refs) + " " + levelName(vd.prl) + " pct=" + std::to_string(percent);
+}
+
+std::string Walk::nextRecon(Rng& rng)
+{
+    if (now.vds.empty())
+        return "";
+    std::vector<uint8_t> ids;
+    for (const auto& [t, vd] : now.vds)
+        ids.push_back(t);
+    uint8_t targetId = rng.pick(ids);
+    const VdView& vd = now.vds.at(targetId);
+    std::vector<uint8_t> levels;
+    for (const Offer& offer : facts.offers)
+        if (!offer.spanned || vd.spans.size() > 1)
+            if (std::find(levels.begin(), levels.end(), offer.prl) == levels.end())
+                levels.push_back(offer.prl);
+    std::string level = levelName(rng.chance(50) || levels.empty() ? vd.prl : rng.pick(levels));
+    std::string out = "recon " + std::to_string(targetId);
+    size_t kind = rng.below(10);
+    if (kind < 4) {
+        std::vector<uint16_t> free = freeDrives();
+        uint16_t like = vd.spans.empty() || !now.arrays.count(vd.spans[0].arrayRef)
+                            ? kMissing
+                            : firstPresent(now.arrays.at(vd.spans[0].arrayRef));
+        std::vector<uint16_t> fitting = sameKind(free, like, 0);
+        std::vector<uint16_t>& from = fitting.empty() || rng.chance(15) ? free : fitting;
+        if (from.empty())
+            return "";
+        rng.shuffle(&from);
+        from.resize(std::min<size_t>(from.size(), 1 + rng.below(2)));
+        return out + " add=" + joined(from) + " level=" + level;
+    }
+    if (kind < 6)
+        return out + " pct=" + std::to_string(10 * (1 + rng.below(10)));
+    if (kind < 8)
+        return out + " level=" + level;
+    if (vd.spans.empty() || !now.arrays.count(vd.spans[0].arrayRef))
+        return "";
+    const ArrayView& array = now.arrays.at(vd.spans[0].arrayRef);
+    if (array.rows.empty())
+        return "";
+    return out + " remove=" + std::to_string(rng.pick(array.rows)) + " level=" + level;
+}
+
+std::string Walk::nextArrival(Rng& rng)
+{
+    if (listOf(now.controller(), "foreignConfigs").size() >= 2 || nextSlot > 56)
+        return "";
+    static const char* const kinds[] = {"hdd", "hdd", "ssd", "hdd4k"};
+    const char* kind = kinds[rng.below(std::size(kinds))];
+    bool mirror = rng.chance(50);
+    return std::string("arrive ") + kind + (mirror ? " r1 2" : " r5 3") + (rng.chance(35) ? " lost" : "");
+}
+
+std::string Walk::next(Rng& rng)
+{
+    using Choose = std::string (*)(Walk&, Rng&);
+    // Each kind of step and how often it comes: requests most, the runs
+    // between commands enough to let operations end, the world's changes
+    // now and then. A kind that finds nothing to act on gives way.
+    static const std::pair<unsigned, Choose> kChoices[] = {
+        {10, [](Walk& w, Rng& r) { return w.nextAdd(r); }},
+        {3, [](Walk& w, Rng& r) { return w.nextAddOn(r); }},
+        {4,
+         [](Walk& w, Rng& r) {
+             std::vector<uint8_t> ids;
+             for (const auto& [t, vd] : w.now.vds)
+                 ids.push_back(t);
+             if (ids.empty())
+                 return std::string();
+             uint8_t targetId = r.pick(ids);
+             return "delete " + std::to_string(targetId) + (r.chance(8) ? " stale" : "");
+         }},
+        {1, [](Walk&, Rng&) { return std::string("clear"); }},
+        {4,
+         [](Walk& w, Rng& r) {
+             uint16_t drive = w.likely(r, w.freeDrives());
+             return "spare " + std::to_string(drive) + (r.chance(30) ? " revertible" : "");
+         }},
+        {3, [](Walk& w, Rng& r) { return w.nextDedicatedSpare(r); }},
+        {2, [](Walk& w, Rng& r) { return w.onDrive(r, "unspare", w.inState({"HotSpare"})); }},
+        {9,
+         [](Walk& w, Rng& r) {
+             return w.onDrive(r, "state", w.inState({"Onln", "Rbld"}), " Offln");
+         }},
+        {5, [](Walk& w, Rng& r) { return w.onDrive(r, "state", w.inState({"Offln"}), " Onln"); }},
+        {2,
+         [](Walk& w, Rng& r) {
+             return w.onDrive(r, "state", w.inState({"UBad", "JBOD"}), " UGood");
+         }},
+        {1, [](Walk& w, Rng& r) { return w.onDrive(r, "state", w.freeDrives(), " JBOD"); }},
+        {5,
+         [](Walk& w, Rng& r) {
+             return w.onDrive(r, "missing", w.inState({"Offln", "Failed"}));
+         }},
+        {5, [](Walk& w, Rng& r) { return w.nextReplace(r); }},
+        {5,
+         [](Walk& w, Rng& r) {
+             return w.onDrive(r, "rebuild", w.inState({"Offln", "Failed"}));
+         }},
+        {1, [](Walk& w, Rng& r) { return w.onDrive(r, "stop-rebuild", w.inState({"Rbld"})); }},
+        {4, [](Walk& w, Rng& r) { return w.nextCopyback(r); }},
+        {1, [](Walk& w, Rng& r) { return w.onDrive(r, "stop-copyback", w.inState({"Cpybck"})); }},
+        {6, [](Walk& w, Rng& r) { return w.nextRecon(r); }},
+        {2, [](Walk& w, Rng& r) { return w.nextArrival(r); }},
+        {3,
+         [](Walk& w, Rng& r) {
+             bool any = !listOf(w.now.controller(), "foreignConfigs").empty();
+             return any || r.chance(10) ? std::string(r.chance(70) ? "import" : "import 0") : "";
+         }},
+        {1,
+         [](Walk& w, Rng&) {
+             return listOf(w.now.controller(), "foreignConfigs").empty() ? "" : std::string("drop-foreign");
+         }},
+        {1, [](Walk&, Rng&) { return std::string("restart"); }},
+        {12, [](Walk&, Rng&) { return std::string("run"); }},
+        {3, [](Walk&, Rng&) { return std::string("run 2"); }},
+        {4,
+         [](Walk& w, Rng& r) {
+             std::vector<uint16_t> ids = r.chance(30) ? w.allDrives() : w.members();
+             return w.pulled.size() >= 4 || ids.empty() ? "" : "pull " + std::to_string(r.pick(ids));
+         }},
+        {4,
+         [](Walk& w, Rng& r) {
+             std::vector<uint16_t> ids;
+             for (const auto& [d, entry] : w.pulled)
+                 ids.push_back(d);
+             return ids.empty() ? "" : "return " + std::to_string(r.pick(ids));
+         }},
+    };
+    unsigned total = 0;
+    for (const auto& [weight, choose] : kChoices)
+        total += weight;
+    for (;;) {
+        size_t roll = rng.below(total);
+        for (const auto& [weight, choose] : kChoices) {
+            if (roll >= weight) {
+                roll -= weight;
+                continue;
+            }
+            if (std::string step = choose(*this, rng); !step.empty())
+                return step;
+            break;
+        }
+    }
+}
+
+std::string Walk::nextDedicatedSpare(Rng& rng)
+{
+    std::vector<uint16_t> refs;
+    for (const auto& [ref, array] : now.arrays)
+        refs.push_back(ref);
+    if (refs.empty())
+        return "";
+    rng.shuffle(&refs);
+    refs.resize(std::min<size_t>(refs.size(), 1 + rng.below(2)));
+    const ArrayView& first = now.arrays.at(refs.front());
+    std::vector<uint16_t> fitting = sameKind(freeDrives(), firstPresent(first), first.size);
+    return "spare " + std::to_string(likely(rng, rng.chance(60) ? fitting : freeDrives())) +
+           " for=" + joined(refs);
+}
+
+// A missing row and a free drive, mostly one of the array's kind.
+std::string Walk::nextReplace(Rng& rng)
+{
+    std::vector<std::pair<uint16_t, size_t>> holes;
+    for (const auto& [ref, array] : now.arrays)
+        for (size_t r = 0; r < array.rows.size(); ++r)
+            if (array.rows[r] == kMissing)
+                holes.push_back({ref, r});
+    if (holes.empty())
+        return now.arrays.empty() || !rng.chance(20)
+                   ? ""
+                   : "replace " + std::to_string(likely(rng, freeDrives())) + " " +
+                         std::to_string(now.arrays.begin()->first) + " 0";
+    auto [ref, row] = rng.pick(holes);
+    const ArrayView& array = now.arrays.at(ref);
+    std::vector<uint16_t> fitting = sameKind(freeDrives(), firstPresent(array), array.size);
+    uint16_t drive = likely(rng, fitting.empty() || rng.chance(30) ? freeDrives() : fitting);
+    return "replace " + std::to_string(drive) + " " + std::to_string(ref) + " " + std::to_string(row);
+}
+
+// An online member copied onto a free drive or a hot spare.
+std::string Walk::nextCopyback(Rng& rng)
+{
+    std::map<uint16_t, unsigned> held = now.rowsHeld();
+    std::vector<uint16_t> sources;
+    for (uint16_t d : inState({"Onln"}))
+        if (held.count(d))
+            sources.push_back(d);
+    uint16_t source = likely(rng, sources);
+    std::vector<uint16_t> targets = freeDrives();
+    for (uint16_t d : inState({"HotSpare"}))
+        targets.push_back(d);
+    std::vector<uint16_t> fitting = sameKind(targets, source, 0);
+    return "copyback " + std::to_string(source) + " " +
+           std::to_string(likely(rng, fitting.empty() ? targets : fitting));
+}
+
+// ---- Walks and their reports.
+
+// A walk's first failing step, what it broke, and the steps up to it.
+struct Failure {
+    int step;
+    std::vector<Violation> broken;
+    std::vector<std::string> steps;
+};
+
+std::string replayLine(const std::vector<std::string>& steps)
+{
+    std::string line;
+    for (const std::string& s : steps)
+        line += (line.empty() ? "" : "; ") + s;
+    return "ARCADM_SIM_WALK_REPLAY='" + line + "'";
+}
+
+std::string report(const Failure& f)
+{
+    std::ostringstream out;
+    out << "step " << f.step + 1 << " (" << f.steps[f.step] << ") breaks:\n";
+    for (const Violation& v : f.broken)
+        out << "  " << v.invariant << ": " << v.what << "\n";
+    out << "steps:\n";
+    for (size_t i = 0; i < f.steps.size(); ++i)
+        out << "  " << i + 1 << ". " << f.steps[i] << "\n";
+    out << "replay: " << replayLine(f.steps)
+        << " build/tests/sim/sim_tests --gtest_filter='SimRandomWalk.Replay'\n";
+    return out.str();
+}
+
+// The invariants a walk stops at: all of them, or those named.
+using Only = std::set<std::string>;
+
+bool breaks(const std::vector<Violation>& found, const Only& only)
+{
+    return std::any_of(found.begin(), found.end(),
+                       [&](const Violation& v) { return only.empty() || only.count(v.invariant) != 0; });
+}
+
+// Takes the steps in order until one breaks an invariant.
+std::optional<Failure> replay(Walk& walk, const std::vector<std::string>& steps, const Only& only)
+{
+    walk.begin();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        std::vector<Violation> found = walk.take(steps[i]);
+        if (breaks(found, only))
+            return Failure{static_cast<int>(i), found,
+                           std::vector<std::string>(steps.begin(), steps.begin() + i + 1)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> walkSeed(Walk& walk, uint64_t seed, int steps, const Only& only)
+{
+    Rng rng(seed);
+    walk.begin();
+    std::vector<std::string> taken;
+    for (int i = 0; i < steps; ++i) {
+        taken.push_back(walk.next(rng));
+        std::vector<Violation> found = walk.take(taken.back());
+        if (breaks(found, only))
+            return Failure{i, found, taken};
+    }
+    return std::nullopt;
+}
+
+// The fewest steps of a failing walk that still break its invariant: drops
+// runs of steps, halving their length, while the walk still fails.
+Failure shrink(Walk& walk, Failure failure, const Only& only)
+{
+    Only invariant = {failure.broken.front().invariant};
+    for (const Violation& v : failure.broken)
+        if (only.count(v.invariant) != 0) {
+            invariant = {v.invariant};
+            break;
+        }
+    for (size_t chunk = std::max<size_t>(failure.steps.size() / 2, 1); chunk >= 1;) {
+        bool dropped = false;
+        for (size_t at = 0; at + chunk <= failure.steps.size() - 1;) {
+            std::vector<std::string> fewer = failure.steps;
+            fewer.erase(fewer.begin() + at, fewer.begin() + at + chunk);
+            if (std::optional<Failure> still = replay(walk, fewer, invariant)) {
+                failure = *still;
+                dropped = true;
+            } else {
+                at += chunk;
+            }
+        }
+        if (!dropped) {
+            if (chunk == 1)
+                break;
+            chunk /= 2;
+        }
+    }
+    return failure;
+}
+
+std::vector<uint64_t> seedList(const char* text)
+{
+    std::vector<uint64_t> seeds;
+    std::istringstream in(text ? text : "");
+    for (std::string item; std::getline(in, item, ',');) {
+        size_t dash = item.find('-');
+        uint64_t first = std::strtoull(item.c_str(), nullptr, 10);
+        uint64_t last =
+            dash == std::string::npos ? first : std::strtoull(item.c_str() + dash + 1, nullptr, 10);
+        for (uint64_t s = first; s <= last && !item.empty(); ++s)
+            seeds.push_back(s);
+    }
+    return seeds;
+}
+
+// ARCADM_SIM_WALK_ONLY=rebuild,membership: the walks stop only at steps
+// that break one of those invariants.
+Only onlyChosen()
+{
+    Only only;
+    std::istringstream in(std::getenv("ARCADM_SIM_WALK_ONLY") ? std::getenv("ARCADM_SIM_WALK_ONLY") : "");
+    for (std::string name; std::getline(in, name, ',');)
+        if (!name.empty())
+            only.insert(name);
+    return only;
+}
+
+class SimRandomWalk : public testing::Test {
+protected:
+    StateDir dir{SIM_DEFAULT_TOPOLOGY};
+    HostlinkLibrary lib;
+    Walk walk{dir, lib};
+};
+
+class SimRandomWalkSeed : public SimRandomWalk, public testing::WithParamInterface<uint64_t> {};
+
+// The fixed walks of the default run.
+TEST_P(SimRandomWalkSeed, DISABLED_KeepsEveryInvariant)
+{
+    if (std::optional<Failure> failure = walkSeed(walk, GetParam(), kFixedSteps, {}))
+        ADD_FAILURE() << "seed " << GetParam() << ": " << report(*failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixed, SimRandomWalkSeed, testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+
+TEST_F(SimRandomWalk, ChosenSeeds)
+{
+    std::vector<uint64_t> seeds = seedList(std::getenv("ARCADM_SIM_WALK_SEEDS"));
+    if (seeds.empty())
+        GTEST_SKIP() << "ARCADM_SIM_WALK_SEEDS names no seeds";
+    const char* stepsText = std::getenv("ARCADM_SIM_WALK_STEPS");
+    int steps = stepsText ? std::atoi(stepsText) : kFixedSteps;
+    const char* shrinkText = std::getenv("ARCADM_SIM_WALK_SHRINK");
+    bool cut = shrinkText && std::string(shrinkText) != "0";
+    Only only = onlyChosen();
+    for (uint64_t seed : seeds) {
+        std::optional<Failure> failure = walkSeed(walk, seed, steps, only);
+        if (!failure)
+            continue;
+        if (cut)
+            failure = shrink(walk, *failure, only);
+        ADD_FAILURE() << "seed " << seed << ": " << report(*failure);
+    }
+}
+
+TEST_F(SimRandomWalk, Replay)
+{
+    const char* line = std::getenv("ARCADM_SIM_WALK_REPLAY");
+    if (!line)
+        GTEST_SKIP() << "ARCADM_SIM_WALK_REPLAY names no steps";
+    std::vector<std::string> steps;
+    std::istringstream in(line);
+    for (std::string step; std::getline(in, step, ';');)
+        if (!words(step).empty())
+            steps.push_back(step.substr(step.find_first_not_of(' ')));
+    if (std::optional<Failure> failure = replay(walk, steps, onlyChosen()))
+        ADD_FAILURE() << report(*failure);
+}
+
+}  // namespace
