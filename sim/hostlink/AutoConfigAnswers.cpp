@@ -63,15 +63,13 @@ ZR_AUTO_CONFIG_PARAMS behaviourOf(const json& controller, unsigned code, bool su
 constexpr uint16_t kBehaviourRaid0 = 2;
 constexpr uint16_t kBehaviourJbod = 6;
 
-// The drives a behaviour takes, in device-id order: unconfigured good, in
-// no array and no spare, supported and not foreign.
+// The drives a behaviour takes, in device-id order: free ones that are
+// supported.
 std::vector<json*> driveTakers(json& controller)
 {
     std::vector<json*> taken;
     for (json& drive : entryList(controller, "drives")) {
-        uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-        if (textAt(drive, "state", "UGood") == "UGood" && !inArray(controller, id) &&
-            !spareOf(controller, id) && !flagSet(drive, "unsupported") && !flagSet(drive, "foreign"))
+        if (isFreeDrive(controller, drive) && !flagSet(drive, "unsupported"))
             taken.push_back(&drive);
     }
     std::sort(taken.begin(), taken.end(), [](const json* a, const json* b) {

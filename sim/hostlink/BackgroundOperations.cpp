@@ -69,22 +69,9 @@ void endDriveOperation(json& drive)
     drive.erase("paused");
 }
 
-bool inRowRebuildable(const json& controller, uint64_t deviceId)
-{
-    for (const json& array : listAt(controller, "arrays"))
-        for (const json& member : listAt(array, "drives"))
-            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId &&
-                                 rebuildable(controller, numberAt(array, "ref", ~uint64_t{0})))
-                return true;
-    return false;
-}
-
-// Its source is still an online member of an array.
 bool copybackRuns(const json& controller, const json& target)
 {
-    uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
-    const json* source = findDrive(controller, sourceId);
-    return source && stateOf(*source) == "Onln" && inArray(controller, sourceId);
+    return copyableSource(controller, numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE));
 }
 
 // Each row that names the drive is missing again.
@@ -105,7 +92,7 @@ void leaveRows(StateChanges& changes, uint64_t deviceId)
 void finishRebuild(StateChanges& changes, json& drive)
 {
     uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-    if (!inRowRebuildable(changes.controller, id))
+    if (!memberRebuildable(changes.controller, id))
         return failRebuild(changes, drive);
     drive.erase("stateBeforeRebuild");
     drive.erase("spareBeforeRebuild");
@@ -281,14 +268,21 @@ bool finishVdOperation(StateChanges& changes, json& vd, const std::string& name)
     return true;
 }
 
+// An offline drive can be neither read nor written: its operations hold
+// until its members come back. A reconstruction rewrites every stripe over
+// all the members, so it holds while one of them is lost or rebuilds.
 void advanceVd(StateChanges& changes, json& vd, bool* changed)
 {
     if (!vd.contains("progress") || !vd["progress"].is_object())
         return;
+    uint8_t state = vdStateCode(changes.controller, vd);
+    if (state == ZR_LD_STATE_OFFLINE)
+        return;
     json& progress = vd["progress"];
     std::vector<std::string> done;
     for (auto it = progress.begin(); it != progress.end(); ++it) {
-        if (it.key() == "paused" || vdPaused(progress, it.key()))
+        if (it.key() == "paused" || vdPaused(progress, it.key()) ||
+            (it.key() == "recon" && state != ZR_LD_STATE_OPTIMAL))
             continue;
         if (step(it.value(), changed))
             done.push_back(it.key());
@@ -450,6 +444,22 @@ bool advanceOperations(json& state)
     return changed;
 }
 
+bool copyableSource(const json& controller, uint64_t sourceId)
+{
+    const json* source = findDrive(controller, sourceId);
+    if (!source || stateOf(*source) != "Onln")
+        return false;
+    bool member = false;
+    for (const json& array : listAt(controller, "arrays"))
+        for (const json& row : listAt(array, "drives"))
+            if (uint64_t id = 0; toNumber(row, &id) && id == sourceId) {
+                if (!readableArray(controller, numberAt(array, "ref", ~uint64_t{0})))
+                    return false;
+                member = true;
+            }
+    return member;
+}
+
 void failRebuild(StateChanges& changes, json& drive)
 {
     json& controller = changes.controller;
@@ -463,10 +473,18 @@ void failRebuild(StateChanges& changes, json& drive)
     if ((before == "Offln" || before == "Failed") && inArray(controller, id))
         return changes.setDrive(drive, before);
     leaveRows(changes, id);
-    if (before != "HotSpare")
-        return changes.setDrive(drive, "UGood");
     if (!spare.is_object() || spare.empty())
         spare = {{"type", "global"}, {"arrays", json::array()}};
+    // A dedicated spare serves only the arrays still there; one whose
+    // arrays all went meanwhile is a spare no more.
+    json arrays = json::array();
+    for (const json& ref : listAt(spare, "arrays"))
+        if (uint64_t r = 0; toNumber(ref, &r) && findArray(controller, r))
+            arrays.push_back(ref);
+    bool served = textAt(spare, "type", "global") != "dedicated" || !arrays.empty();
+    if (before != "HotSpare" || !served)
+        return changes.setDrive(drive, "UGood");
+    spare["arrays"] = arrays;
     spare["deviceId"] = id;
     entryList(controller, "spares").push_back(spare);
     changes.setDrive(drive, "HotSpare");
@@ -498,7 +516,7 @@ bool stopWhatCannotRun(StateChanges& changes)
     for (json& drive : controller["drives"]) {
         std::string state = stateOf(drive);
         if (state == "Rbld" &&
-            !inRowRebuildable(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE))) {
+            !memberRebuildable(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE))) {
             failRebuild(changes, drive);
             any = true;
         } else if (state == "Cpybck" && !copybackRuns(controller, drive)) {

@@ -41,6 +41,9 @@ bool patrolReadReads(const json& controller, uint64_t deviceId);
 // true when anything changed.
 bool advanceOperations(json& state);
 
+// Whether a copyback can copy from the drive: an online member of an array
+// whose virtual drives are not offline.
+bool copyableSource(const json& controller, uint64_t sourceId);
 // A rebuild that stops before its end: the drive goes back to what it was
 // before it (a member rebuilt in its own row to its state then, in the row;
 // a hot spare out of the row, a hot spare of its kind again; a drive that
@@ -52,8 +55,8 @@ void failRebuild(StateChanges& changes, json& drive);
 // before it, and the abort is logged.
 void stopCopyback(StateChanges& changes, json& target, bool byUser);
 // Stops each rebuild whose arrays hold no virtual drive it can save and each
-// copyback whose source is no longer an online member of an array; true
-// when it stopped any.
+// copyback whose source can no longer be copied (copyableSource); true when
+// it stopped any.
 bool stopWhatCannotRun(StateChanges& changes);
 
 // Ends the firmware downloads the last run prepared; true when any was.

@@ -212,7 +212,7 @@ uint32_t ConfigAdd::checkAttributes()
     for (const Member& member : newDrives()) {
         const json& drive = *findDrive(controller, member.deviceId);
         std::string state = textAt(drive, "state", "UGood");
-        if (drive.value("foreign", false) || isShieldedOrBad(state) || state != "UGood")
+        if (isForeign(drive) || isShieldedOrBad(state) || state != "UGood")
             return ZR_STATUS_WRONG_ATTRIBUTES;
     }
     for (const ZR_LD_CONFIG& ld : lds) {
@@ -328,6 +328,12 @@ uint32_t ConfigAdd::checkRepeats()
         if (arrayBlocks(controller, stored) != array.size)
             return ZR_STATUS_INVALID_ARRAY;
     }
+    // A reconstruction rewrites its whole array: nothing new goes on it
+    // meanwhile.
+    for (const AddedArray& array : arrays)
+        for (const json& vd : listAt(controller, "virtualDrives"))
+            if (array.existing && reconstructing(vd) && holds(listAt(vd, "arrays"), array.ref))
+                return ZR_STATUS_RECON_IN_PROGRESS;
     for (const ZR_SPARE& spare : spares)
         for (uint8_t r = 0; r < spare.arrayCount; ++r)
             if (!arrayOf(spare.arrayRef[r]) && !findArray(controller, spare.arrayRef[r]))

@@ -262,6 +262,15 @@ const json* spareOf(const json& controller, uint64_t deviceId)
     return findBy(listAt(controller, "spares"), "deviceId", deviceId);
 }
 
+bool isForeign(const json& drive) { return flagSet(drive, "foreign"); }
+
+bool isFreeDrive(const json& controller, const json& drive)
+{
+    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+    return textAt(drive, "state", "UGood") == "UGood" && !isForeign(drive) && !inArray(controller, id) &&
+           !spareOf(controller, id);
+}
+
 void dropSpare(json& controller, uint64_t deviceId)
 {
     auto spares = controller.find("spares");
@@ -402,6 +411,15 @@ void pinSpans(json& vd, const std::vector<SpanPlace>& spans)
     }
 }
 
+bool reconstructing(const json& vd)
+{
+    const json& progress = vd.value("progress", json::object());
+    if (!progress.is_object())
+        return false;
+    const json& paused = listAt(progress, "paused");
+    return progress.contains("recon") || std::find(paused.begin(), paused.end(), "recon") != paused.end();
+}
+
 uint8_t vdStateCode(const json& controller, const json& vd)
 {
     auto given = static_cast<uint8_t>(
@@ -434,6 +452,26 @@ bool rebuildable(const json& controller, uint64_t arrayRef)
             return true;
     }
     return false;
+}
+
+bool memberRebuildable(const json& controller, uint64_t deviceId)
+{
+    for (const json& array : listAt(controller, "arrays"))
+        for (const json& member : listAt(array, "drives"))
+            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId &&
+                                 rebuildable(controller, numberAt(array, "ref", ~uint64_t{0})))
+                return true;
+    return false;
+}
+
+bool readableArray(const json& controller, uint64_t arrayRef)
+{
+    for (const json& vd : listAt(controller, "virtualDrives"))
+        for (const json& r : listAt(vd, "arrays"))
+            if (uint64_t n = 0;
+                toNumber(r, &n) && n == arrayRef && vdStateCode(controller, vd) == ZR_LD_STATE_OFFLINE)
+                return false;
+    return true;
 }
 
 uint64_t vdSizeBlocks(const json& controller, const json& vd)

@@ -49,6 +49,11 @@ uint64_t arrayBlocks(const json& controller, const json& array);
 // Whether a drive is a member of an array, and its spare entry (null: none).
 bool inArray(const json& controller, uint64_t deviceId);
 const json* spareOf(const json& controller, uint64_t deviceId);
+// Whether a drive carries another controller's configuration.
+bool isForeign(const json& drive);
+// Whether a drive is free for this controller's configuration to take:
+// unconfigured good, not foreign, in no array and no spare.
+bool isFreeDrive(const json& controller, const json& drive);
 // Removes a drive's spare entry, if it has one.
 void dropSpare(json& controller, uint64_t deviceId);
 // Whether the controller lays out arrays in the extended form.
@@ -75,11 +80,17 @@ uint64_t expansionBlocks(const json& controller, const json& vd, const SpanPlace
 // Writes the spans' places into the drive's keys, so that they stay where
 // they are whatever changes around them.
 void pinSpans(json& vd, const std::vector<SpanPlace>& spans);
+// Whether a reconstruction runs on the drive, paused or not.
+bool reconstructing(const json& vd);
 // 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
 uint8_t vdStateCode(const json& controller, const json& vd);
 // Whether the array holds a virtual drive a rebuild can save: redundant
 // (not RAID 0) and not offline.
 bool rebuildable(const json& controller, uint64_t arrayRef);
+// Whether the drive is a member of an array that holds such a virtual drive.
+bool memberRebuildable(const json& controller, uint64_t deviceId);
+// Whether the array's data can be read: no virtual drive on it is offline.
+bool readableArray(const json& controller, uint64_t arrayRef);
 uint64_t vdSizeBlocks(const json& controller, const json& vd);
 // Blocks of data a span of n drives holds at blocks per drive, by RAID level
 // (0, 1, 5, 6, 17 or their spanned 10, 50, 60).

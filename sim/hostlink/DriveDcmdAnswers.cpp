@@ -82,25 +82,13 @@ uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name)
     return ZR_STATUS_OK;
 }
 
-// Whether the drive is a member of an array that holds a virtual drive a
-// rebuild can save.
-bool rebuildableMember(const json& controller, uint64_t deviceId)
-{
-    for (const json& array : listAt(controller, "arrays"))
-        for (const json& member : listAt(array, "drives"))
-            if (uint64_t id = 0; toNumber(member, &id) && id == deviceId &&
-                                 rebuildable(controller, numberAt(array, "ref", ~uint64_t{0})))
-                return true;
-    return false;
-}
-
 // Only a member that went offline or failed rebuilds, and only while its
 // virtual drive has the redundancy to rebuild it from.
 uint32_t rebuildStart(const DcmdCall& call, json& drive)
 {
     std::string state = stateOf(drive);
     if ((state != "Offln" && state != "Failed") ||
-        !rebuildableMember(call.controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE)))
+        !memberRebuildable(call.controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE)))
         return ZR_STATUS_WRONG_STATE;
     enterState(call, drive, "Rbld", "stateBeforeRebuild");
     logRebuild(call.controller, drive, RebuildEvent::Started);
@@ -286,8 +274,9 @@ uint32_t rebuildSuspend(const DcmdCall& c, json& d)
 uint32_t copybackSuspend(const DcmdCall& c, json& d) { return suspendResume(c, copybackTarget(c, d)); }
 
 // Bytes 0-3 name the drive that receives the copy, bytes 4-7 its source:
-// an online member of an array, copied onto an unconfigured drive or a
-// spare that fits the source's row (RowFit.h), which it takes at the end.
+// an online member of an array whose virtual drives are not offline,
+// copied onto a free drive or a spare that fits the source's row
+// (RowFit.h), which it takes at the end.
 uint32_t copybackStart(const DcmdCall& call, json& target)
 {
     json* source = findDrive(call.controller, call.mbox16(4));
@@ -304,8 +293,9 @@ uint32_t copybackStart(const DcmdCall& call, json& target)
                 array = &a;
         }
     std::string targetState = stateOf(target);
-    if (stateOf(*source) != "Onln" || !array || (targetState != "UGood" && targetState != "HotSpare") ||
-        &target == source)
+    // A free drive or a spare of this controller's.
+    bool free = isFreeDrive(call.controller, target) || (targetState == "HotSpare" && !isForeign(target));
+    if (!copyableSource(call.controller, sourceId) || !array || !free || &target == source)
         return ZR_STATUS_WRONG_STATE;
     if (uint32_t refused = rowFitRefusal(call.controller, target, *array))
         return refused;
@@ -599,6 +589,15 @@ uint32_t dpmData(const DcmdCall& call)
     return answerWith(call, record.data(), length);
 }
 
+// Whether a drive of the array is there, for a drive to be measured against.
+bool holdsPresentMember(const json& controller, const json& array)
+{
+    for (const json& row : listAt(array, "drives"))
+        if (uint64_t id = 0; toNumber(row, &id) && findDrive(controller, id))
+            return true;
+    return false;
+}
+
 // The request is a ZR_SPARE: device id, sequence number, flags (bit 0
 // dedicated, 1 revertible, 2 enclosure affinity), its arrays' references.
 uint32_t makeHotSpare(const DcmdCall& call)
@@ -614,7 +613,7 @@ uint32_t makeHotSpare(const DcmdCall& call)
         return ZR_STATUS_NO_SUCH_DEVICE;
     if (seqNumOf(*drive) != request.seqNum)
         return ZR_STATUS_CONFIG_STALE;
-    if (stateOf(*drive) != "UGood")
+    if (!isFreeDrive(call.controller, *drive))
         return ZR_STATUS_WRONG_STATE;
     // A dedicated spare names its arrays; a global one none.
     if (count > kZrMaxSpareArrays || ((flags & 1) != 0) != (count > 0))
@@ -625,7 +624,10 @@ uint32_t makeHotSpare(const DcmdCall& call)
         const json* array = findArray(call.controller, ref);
         if (!array)
             return ZR_STATUS_INVALID_ARRAY;
-        // A dedicated spare must be able to take any row of its arrays.
+        // A dedicated spare must be able to take any row of its arrays, and
+        // an array none of whose drives is there tells no kind to fit.
+        if (!holdsPresentMember(call.controller, *array))
+            return ZR_STATUS_WRONG_STATE;
         if (uint32_t refused = rowFitRefusal(call.controller, *drive, *array))
             return refused;
         arrays.push_back(ref);

@@ -31,14 +31,6 @@ constexpr uint8_t kFactoryStripCode = 7;
 
 std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
 
-// Unconfigured good, in no array and no spare: a drive a configuration
-// may take.
-bool isFree(const json& controller, const json& drive)
-{
-    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-    return stateOf(drive) == "UGood" && !inArray(controller, id) && !spareOf(controller, id);
-}
-
 bool jbodMode(const json& controller)
 {
     ZR_CTLR_PROP_EXT record;
@@ -93,7 +85,7 @@ uint32_t setState(const DcmdCall& call)
     bool allowed = (to == "Offln" && state == "Onln" && inArray(call.controller, id)) ||
                    (to == "Onln" && state == "Offln") ||
                    (to == "UGood" && (state == "JBOD" || state == "UBad")) ||
-                   (to == "JBOD" && isFree(call.controller, *drive) && jbodMode(call.controller));
+                   (to == "JBOD" && isFreeDrive(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)
         return ZR_STATUS_WRONG_STATE;
     StateChanges changes(call.controller);
@@ -131,7 +123,7 @@ uint32_t markMissing(const DcmdCall& call)
     return ZR_STATUS_OK;
 }
 
-// Bytes 4-5 the array, byte 6 the row: an unconfigured good drive that fits
+// Bytes 4-5 the array, byte 6 the row: a free drive that fits
 // the row (RowFit.h) takes the missing row and rebuilds, when the array holds
 // a virtual drive the rebuild can save.
 uint32_t replaceMissing(const DcmdCall& call)
@@ -148,7 +140,7 @@ uint32_t replaceMissing(const DcmdCall& call)
     uint64_t present = 0;
     if (row >= drives.size() || !toNumber(drives[row], &present) || findDrive(call.controller, present))
         return ZR_STATUS_WRONG_STATE;
-    if (!isFree(call.controller, *drive) || !rebuildable(call.controller, numberAt(*array, "ref")))
+    if (!isFreeDrive(call.controller, *drive) || !rebuildable(call.controller, numberAt(*array, "ref")))
         return ZR_STATUS_WRONG_STATE;
     if (uint32_t refused = rowFitRefusal(call.controller, *drive, *array))
         return refused;
@@ -181,7 +173,7 @@ uint32_t makeEpd(const DcmdCall& call)
     if (holdsPreservedCache(call.controller))
         return ZR_STATUS_PRESERVED_CACHE;
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
-    if (!isFree(call.controller, *drive) || drive->value("foreign", false))
+    if (!isFreeDrive(call.controller, *drive))
         return ZR_STATUS_WRONG_STATE;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
@@ -191,6 +183,8 @@ uint32_t makeEpd(const DcmdCall& call)
     uint64_t targetId = lowestFree(listAt(call.controller, "virtualDrives"), "targetId");
     uint64_t strip =
         numberAt(call.controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    // Made within the changes, so the new array keeps the size it is made with.
+    StateChanges changes(call.controller);
     entryList(call.controller, "arrays").push_back({{"ref", ref}, {"drives", json::array({id})}});
     entryList(call.controller, "virtualDrives")
         .push_back({{"targetId", targetId},
@@ -200,7 +194,6 @@ uint32_t makeEpd(const DcmdCall& call)
                     {"stripSizeKB", (uint64_t{1} << strip) / 2},
                     {"created", secondsSince2000(controllerClock(call.controller))},
                     {"epd", true}});
-    StateChanges changes(call.controller);
     changes.setDrive(*drive, "Onln");
     call.changed();
     return ZR_STATUS_OK;

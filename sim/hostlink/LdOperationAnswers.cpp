@@ -468,7 +468,7 @@ uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
             spareOf(call.controller, recon.drives[i].deviceId) || state == "HotSpare" || state == "JBOD" ||
             state == "Cpybck")
             return ZR_STATUS_RESOURCE_IN_USE;
-        if (drive->value("foreign", false) || state != "UGood")
+        if (isForeign(*drive) || state != "UGood")
             return ZR_STATUS_WRONG_ATTRIBUTES;
         if (firstArray)
             if (uint32_t refused = rowFitRefusal(call.controller, *drive, *firstArray))

@@ -36,7 +36,7 @@ json* spareFor(json& controller, const json& array, bool dedicated)
         if (dedicated ? !isDedicatedTo(spare, ref) : textAt(spare, "type", "global") == "dedicated")
             continue;
         json* drive = findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
-        if (!drive || stateOf(*drive) != "HotSpare" || drive->value("foreign", false) ||
+        if (!drive || stateOf(*drive) != "HotSpare" || isForeign(*drive) ||
             drive->value("preparedForRemoval", false) || !fitsRow(controller, *drive, array))
             continue;
         return drive;

@@ -17,11 +17,24 @@ namespace {
 // leaves its row as lost as it was. A few rounds settle any state.
 constexpr int kSettleRounds = 8;
 
+std::map<uint64_t, std::pair<json, uint64_t>> arrayShapes(const json& controller)
+{
+    std::map<uint64_t, std::pair<json, uint64_t>> shapes;
+    for (const json& array : listAt(controller, "arrays"))
+        shapes[numberAt(array, "ref", ~uint64_t{0})] = {listAt(array, "drives"),
+                                                        arrayBlocks(controller, array)};
+    return shapes;
+}
+
 }  // namespace
 
-StateChanges::StateChanges(json& controller) : controller(controller), vds(vdStates(controller)) {}
+StateChanges::StateChanges(json& controller)
+    : controller(controller), vds(vdStates(controller)), arrays(arrayShapes(controller))
+{
+}
 
-StateChanges::StateChanges(json& controller, VdStates before) : controller(controller), vds(std::move(before))
+StateChanges::StateChanges(json& controller, VdStates before)
+    : controller(controller), vds(std::move(before)), arrays(arrayShapes(controller))
 {
 }
 
@@ -39,6 +52,33 @@ void StateChanges::setDrive(json& drive, const std::string& state, ChangedBy by)
     drive["state"] = state;
     touched = true;
     logDriveState(controller, drive, driveStateCode(from), driveStateCode(state), by == ChangedBy::User);
+}
+
+void StateChanges::rowsChanged()
+{
+    touched = true;
+    keepArraySizes();
+}
+
+void StateChanges::keepArraySizes()
+{
+    auto list = controller.find("arrays");
+    if (list == controller.end() || !list->is_array())
+        return;
+    for (json& array : *list) {
+        if (!array.is_object() || array.contains("sizeBlocks"))
+            continue;
+        auto was = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
+        // A member that goes leaves its row's size behind: the array's size
+        // is the one its members gave before.
+        uint64_t blocks = was == arrays.end()                            ? arrayBlocks(controller, array)
+                          : was->second.first != listAt(array, "drives") ? was->second.second
+                                                                         : 0;
+        if (blocks != 0) {
+            array["sizeBlocks"] = blocks;
+            touched = true;
+        }
+    }
 }
 
 void StateChanges::deriveVdStates(uint64_t deviceId)
@@ -65,6 +105,7 @@ void StateChanges::deriveVdStates(uint64_t deviceId)
 
 void StateChanges::settle()
 {
+    keepArraySizes();
     for (int round = 0; round < kSettleRounds; ++round) {
         if (logVdStateChanges(controller, vds))
             touched = true;

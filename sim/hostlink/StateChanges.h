@@ -8,11 +8,15 @@
 // missing) is logged when the changes settle: at settle() and at the end of
 // the scope. Settling also stops what can no longer run: a rebuild whose
 // array holds no virtual drive it can rebuild, a copyback whose source is no
-// longer an online member. Outside this file no code writes a drive's or a
-// virtual drive's `state` (tests/state_changes.py checks it).
+// longer an online member. An array keeps the size it had when this scope
+// began once one of its rows changes, and one made here keeps the size it
+// was made with, whatever becomes of its members later. Outside this file no
+// code writes a drive's or a virtual drive's `state` (tests/state_changes.py
+// checks it).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -48,16 +52,22 @@ public:
     // Logs the virtual drives' state changes since the last settle, then
     // stops what can no longer run, until nothing more changes.
     void settle();
-    // A row of an array changed (taken, made missing): the next settle
-    // looks at what it did.
-    void rowsChanged() { touched = true; }
+    // A row of an array changed (taken, made missing): the array keeps its
+    // size, and the next settle looks at what it did.
+    void rowsChanged();
 
     // Whether anything changed: a drive, a row, an event.
     bool changed() const { return touched; }
     json& controller;
 
 private:
+    // Stores the size of each array whose rows changed since the scope
+    // began, or that is new, where the array has none stored.
+    void keepArraySizes();
+
     VdStates vds;
+    // Each array's rows and size as the scope began, by reference.
+    std::map<uint64_t, std::pair<json, uint64_t>> arrays;
     bool touched = false;
 };
 

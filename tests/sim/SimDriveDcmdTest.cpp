@@ -388,6 +388,17 @@ TEST_F(SimDriveDcmd, HotSparesAreMadeAndRemoved)
     noArray[7] = 1;
     noArray[8] = 7;
     EXPECT_EQ(dcmd(0x04040000, {}, noArray, sizeof noArray, HL_DIR_WRITE), 0x09u);
+
+    // A foreign drive carries another controller's configuration: it is no
+    // free drive, for a global spare as for a dedicated one.
+    edit([](nlohmann::json& c) { c["drives"][8]["foreign"] = true; });
+    for (uint8_t type : {0x00, 0x01}) {
+        uint8_t foreign[40] = {8, 0, 0, 0, type};
+        foreign[7] = type;
+        EXPECT_EQ(dcmd(0x04040000, {}, foreign, sizeof foreign, HL_DIR_WRITE), 0x32u) << int{type};
+    }
+    EXPECT_EQ(driveState(8).value("state", "UGood"), "UGood");
+    EXPECT_TRUE(dir.read()["controllers"][0]["spares"].empty());
 }
 
 TEST_F(SimDriveDcmd, SpinUpAnswersInThePlaceOfTheRequest)

@@ -234,6 +234,34 @@ TEST_F(SimLeftMembers, AMemberLeavingStopsTheRebuildItsVdCannotServe)
                                  }));
 }
 
+// The RAID 1's array, written without a size, keeps the one its members
+// gave as they leave one run after another: the offline VD is as large as
+// it was.
+TEST_F(SimLeftMembers, AnArrayKeepsItsSizeAsItsMembersLeave)
+{
+    start();
+    auto vdBlocks = [this] {
+        ZR_LD_INFO info{};
+        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_INFO, &info, sizeof info, HL_DIR_READ, {1}), 0u);
+        return info.size;
+    };
+    uint64_t blocks = vdBlocks();
+    ASSERT_NE(blocks, 0u);
+    takeOut({3});
+    EXPECT_EQ(controller()["arrays"][1]["sizeBlocks"], 1875122176);
+    takeOut({4});
+    EXPECT_EQ(controller()["arrays"][1]["drives"], json({0xFFFF, 0xFFFF}));
+    EXPECT_EQ(vdState(1), 0);
+    EXPECT_EQ(vdBlocks(), blocks);
+    // Back: drive 4 returns to its row, drive 3, which the VD ran on
+    // without, rebuilds into its own; the VD is as large as ever.
+    putBack({3, 4});
+    EXPECT_EQ(drive(4)["state"], "Onln");
+    EXPECT_EQ(drive(3)["state"], "Rbld");
+    EXPECT_EQ(vdState(1), 2);
+    EXPECT_EQ(vdBlocks(), blocks);
+}
+
 TEST_F(SimLeftMembers, TheVdChangesFromTheStateTheMemberWasLastLoggedIn)
 {
     // Drive 1 offline, and no spare takes its row: the VD is degraded

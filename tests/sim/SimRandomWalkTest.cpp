@@ -583,7 +583,9 @@ private:
             }
         }
         // A rebuild that ended here: the virtual drive it ended in, with the
-        // drive still counted as rebuilding, was offline.
+        // drive still counted as rebuilding, was offline. It ended at the
+        // level the drive had before the step: a reconstruction that ends in
+        // the same run ends after it.
         for (const auto& [id, was] : before.drives) {
             const DriveView* now = after.drive(id);
             if (!now || now->state != "Onln" || (was.state != "Rbld" && was.state != "Cpybck"))
@@ -592,11 +594,15 @@ private:
             if (was.state == "Rbld")
                 lost.insert(id);
             for (uint16_t ref : after.arraysHolding(id))
-                for (uint8_t t : after.vdsOn(ref))
-                    if (after.derivedState(after.vds.at(t), lost) == 0)
+                for (uint8_t t : after.vdsOn(ref)) {
+                    VdView then = after.vds.at(t);
+                    if (auto old = before.vds.find(t); old != before.vds.end())
+                        then.prl = old->second.prl;
+                    if (after.derivedState(then, lost) == 0)
                         add("rebuild", "drive " + std::to_string(id) + " finished its " +
                                            (was.state == "Rbld" ? "rebuild" : "copyback") +
                                            " in offline VD " + std::to_string(t));
+                }
         }
     }
 
@@ -1913,7 +1919,7 @@ protected:
 class SimRandomWalkSeed : public SimRandomWalk, public testing::WithParamInterface<uint64_t> {};
 
 // The fixed walks of the default run.
-TEST_P(SimRandomWalkSeed, DISABLED_KeepsEveryInvariant)
+TEST_P(SimRandomWalkSeed, KeepsEveryInvariant)
 {
     if (std::optional<Failure> failure = walkSeed(walk, GetParam(), kFixedSteps, {}))
         ADD_FAILURE() << "seed " << GetParam() << ": " << report(*failure);
