@@ -11,9 +11,33 @@
 #include "HostlinkLibrary.h"
 
 class DefaultSimTest : public testing::Test {
-protected:
 public:
     using Edit = std::function<void(nlohmann::json& controller)>;
+
+    // The next run of the program: its start moves the operations on.
+    void nextRun()
+    {
+        ASSERT_EQ(lib.close(), 0u);
+        ASSERT_EQ(lib.init(), 0u);
+    }
+    // Edits the state file between two runs.
+    void betweenRuns(const Edit& change)
+    {
+        ASSERT_EQ(lib.close(), 0u);
+        nlohmann::json state = dir.read();
+        change(state["controllers"][0]);
+        dir.write(state);
+        ASSERT_EQ(lib.init(), 0u);
+    }
+    // Drive `id` of controller 0 as the state file holds it (null: none).
+    nlohmann::json drive(int id) const
+    {
+        nlohmann::json c = controller();
+        for (const nlohmann::json& d : c["drives"])
+            if (d["deviceId"] == id)
+                return d;
+        return nlohmann::json();
+    }
 
 protected:
     void TearDown() override

@@ -27,28 +27,6 @@ constexpr uint32_t kWrongState = 0x32;
 
 class SimBackgroundOperations : public DefaultSimTest {
 public:
-    // The next run of the program: its start moves the operations on.
-    void nextRun()
-    {
-        ASSERT_EQ(lib.close(), 0u);
-        ASSERT_EQ(lib.init(), 0u);
-    }
-    // Edits the state file between two runs.
-    void edit(const Edit& change)
-    {
-        json state = dir.read();
-        change(state["controllers"][0]);
-        dir.write(state);
-        nextRun();
-    }
-    json drive(int id) const
-    {
-        json c = controller();
-        for (const json& d : c["drives"])
-            if (d["deviceId"] == id)
-                return d;
-        return json();
-    }
     json vd(int targetId) const
     {
         json c = controller();
@@ -228,10 +206,10 @@ const CopybackStop kCopybackStops[] = {
      },
      "UGood", 277},
     {"SourceFailedBetweenRuns", 6,
-     [](SimBackgroundOperations& t) { t.edit([](json& c) { c["drives"][0]["state"] = "Failed"; }); }, "UGood",
-     277},
+     [](SimBackgroundOperations& t) { t.betweenRuns([](json& c) { c["drives"][0]["state"] = "Failed"; }); },
+     "UGood", 277},
     {"SourceLeftTheStateFile", 6,
-     [](SimBackgroundOperations& t) { t.edit([](json& c) { c["drives"].erase(0); }); }, "UGood", 277},
+     [](SimBackgroundOperations& t) { t.betweenRuns([](json& c) { c["drives"].erase(0); }); }, "UGood", 277},
     {"VdDeleted", 5, [](SimBackgroundOperations& t) { ASSERT_EQ(t.onLd(ZR_DCMD_LD_DELETE, 0), kOk); },
      "HotSpare", 277},
     {"ConfigurationCleared", 6,

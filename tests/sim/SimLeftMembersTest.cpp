@@ -4,7 +4,6 @@
 // the events of each step.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,20 +21,6 @@ constexpr uint32_t kCtrl = 0;
 
 class SimLeftMembers : public DefaultSimTest {
 protected:
-    void nextRun()
-    {
-        ASSERT_EQ(lib.close(), 0u);
-        ASSERT_EQ(lib.init(), 0u);
-    }
-    // Edits the state file between two runs.
-    void betweenRuns(const Edit& change)
-    {
-        ASSERT_EQ(lib.close(), 0u);
-        json state = dir.read();
-        change(state["controllers"][0]);
-        dir.write(state);
-        ASSERT_EQ(lib.init(), 0u);
-    }
     // Takes the drives out of the state file, keeping them for later.
     void takeOut(std::vector<int> ids)
     {
@@ -62,14 +47,6 @@ protected:
                         break;
                     }
         });
-    }
-    json drive(int id) const
-    {
-        json c = controller();
-        for (const json& d : c["drives"])
-            if (d["deviceId"] == id)
-                return d;
-        throw std::out_of_range("no such drive");
     }
     std::vector<std::string> eventsFrom(size_t first) const
     {

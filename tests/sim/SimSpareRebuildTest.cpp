@@ -43,11 +43,6 @@ public:
         mailbox.insert(mailbox.end(), more.begin(), more.end());
         return lib.dcmd(kCtrl, opcode, nullptr, 0, HL_DIR_NONE, mailbox);
     }
-    void nextRun()
-    {
-        ASSERT_EQ(lib.close(), 0u);
-        ASSERT_EQ(lib.init(), 0u);
-    }
     std::vector<int> eventCodesFrom(size_t first)
     {
         std::vector<int> codes;
