@@ -159,6 +159,12 @@ void endIfPipeClosed(FILE* stream)
         endBy(SIGPIPE);
 }
 
+void writeOut(FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    endIfPipeClosed(stream);
+}
+
 LibraryCall::LibraryCall()
 {
     State& s = state();

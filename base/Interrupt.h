@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace interrupt {
 
@@ -30,6 +31,9 @@ void restoreInChild();
 // waiting thread cannot take it. Where SIGPIPE was ignored at the start, the
 // failed write is all, and the run goes on.
 void endIfPipeClosed(FILE* stream);
+// Writes the text to stream, then ends the run as above when its reader is
+// gone.
+void writeOut(FILE* stream, std::string_view text);
 
 // Held across one call into a controller library. The end of an interrupted
 // run waits until no call is under way; once it began, a call that would

@@ -41,8 +41,7 @@ void OsCtPrint::printScreen(std::string_view text)
 {
     FILE* out = screenStream();
     if (linesPerPage == 0) {
-        std::fwrite(text.data(), 1, text.size(), out);
-        interrupt::endIfPipeClosed(out);
+        interrupt::writeOut(out, text);
         return;
     }
     while (!text.empty()) {
@@ -52,8 +51,7 @@ void OsCtPrint::printScreen(std::string_view text)
         bool wholeLine = end != std::string_view::npos;
         std::string_view line = text.substr(0, wholeLine ? end + 1 : text.size());
         text.remove_prefix(line.size());
-        std::fwrite(line.data(), 1, line.size(), out);
-        interrupt::endIfPipeClosed(out);
+        interrupt::writeOut(out, line);
         if (!wholeLine)
             break;
         if (++lineCount == linesPerPage) {

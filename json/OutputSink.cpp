@@ -14,22 +14,15 @@ namespace {
 // The buffer keeps one byte of its area free, as a C text would.
 constexpr size_t kBufferText = OutputSink::kBufferSize - 1;
 
-// A reader of the output that has gone ends the run, as SIGPIPE would.
-void writeTo(FILE* stream, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-    interrupt::endIfPipeClosed(stream);
-}
-
 void writeStdout(std::string_view text)
 {
     if (isEsxcliBuild())
-        writeTo(stdout, escapeXml(text));
+        interrupt::writeOut(stdout, escapeXml(text));
     else
-        writeTo(stdout, text);
+        interrupt::writeOut(stdout, text);
 }
 
-void writeStdoutRaw(std::string_view text) { writeTo(stdout, text); }
+void writeStdoutRaw(std::string_view text) { interrupt::writeOut(stdout, text); }
 
 }  // namespace
 
@@ -104,7 +97,7 @@ void OutputSink::drainBuffer()
     if (outputToFile)
         writeToFile();
     else if (textToStandardError)
-        writeTo(stderr, outputBuffer);
+        interrupt::writeOut(stderr, outputBuffer);
     else
         writeStdout(outputBuffer);
     outputBuffer.clear();

@@ -62,6 +62,8 @@ void catchAsTheProgram()
 // A replaced file under way when the signal comes.
 [[noreturn]] void endWhileReplacing(const std::string& path, int signo)
 {
+    // A signal the runner left ignored would stay ignored, and never come.
+    signal(signo, SIG_DFL);
     catchAsTheProgram();
     FileIO* io = FileIO::getInstance();
     FileHandle* h = io->openReplacing(path.c_str());

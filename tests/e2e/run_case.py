@@ -638,6 +638,9 @@ def main():
     if "other-user" in wanted and not can_change_user(os.path.abspath(plain)):
         print(f"{name}: skipped, the steps cannot run as another user here")
         return SKIPPED
+    # The modes a run gives new files are those of the usual umask, whatever
+    # the runner's: a case that checks a kept mode would pass under 077 alone.
+    os.umask(0o022)
     failures = run_case(plain, esxcli, name)
     for failure in failures:
         print(failure)
