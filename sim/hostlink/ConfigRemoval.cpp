@@ -14,6 +14,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/LdAnswers.h"
+#include "sim/hostlink/LeftMembers.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
@@ -137,6 +138,7 @@ void removeVd(StateChanges& changes, uint64_t targetId)
         }
         return true;
     });
+    forgetGoneArrays(controller);
     eraseWhere(controller, "spares", [&](json& spare) {
         if (textAt(spare, "type") != "dedicated")
             return false;
@@ -197,6 +199,7 @@ uint32_t cfgClear(const DcmdCall& call)
     call.controller["virtualDrives"] = json::array();
     call.controller["arrays"] = json::array();
     call.controller["spares"] = json::array();
+    forgetGoneArrays(call.controller);
     for (uint64_t id : freed)
         release(changes, id);
     call.changed();

@@ -113,7 +113,11 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
     size_t row = numberAt(record, "row");
     logInserted(controller, *drive);
     dropOperations(*drive);
-    if (rejoin) {
+    // A drive changed while it was gone (another block size, smaller) no
+    // longer fits its row; measured as it comes, so that of two members of
+    // an array none of whose drives stayed, the second is measured against
+    // the first.
+    if (rejoin && fitsRow(controller, *drive, *array)) {
         (*array)["drives"][row] = numberAt(*drive, "deviceId");
         changes.rowsChanged();
         changes.deriveVdStates(numberAt(*drive, "deviceId"));
@@ -164,10 +168,7 @@ bool noticeOn(json& controller)
         back.push_back(record);
         // Decided for all before any comes back: two members of an offline
         // virtual drive that come back together both return.
-        // A drive changed while it was gone (another block size, smaller)
-        // no longer fits its row.
-        rejoins.push_back(rowMissing && !flagSet(record, "ranWithout") && noVdRuns(controller, ref) &&
-                          fitsRow(controller, *drive, *array));
+        rejoins.push_back(rowMissing && !flagSet(record, "ranWithout") && noVdRuns(controller, ref));
     }
     if (gone.empty() && back.empty() && kept.size() == listAt(controller, "leftMembers").size())
         return false;
@@ -220,6 +221,17 @@ bool noticeLeftMembers(json& state)
         if (noticeOn(*controller))
             changed = true;
     return changed;
+}
+
+void forgetGoneArrays(json& controller)
+{
+    auto left = controller.find("leftMembers");
+    if (left == controller.end() || !left->is_array())
+        return;
+    for (json& record : *left)
+        if (record.is_object() && record.contains("array") &&
+            !findArray(controller, numberAt(record, "array", ~uint64_t{0})))
+            record.erase("array");
 }
 
 bool noteRunningVds(json& controller)

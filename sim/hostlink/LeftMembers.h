@@ -22,5 +22,8 @@ bool noticeLeftMembers(json& state);
 // Marks the left members whose array holds a virtual drive that is not
 // offline: that drive runs on without them. True when it marked any.
 bool noteRunningVds(json& controller);
+// Left members whose array is gone keep no array: a new array that takes
+// its reference is none of theirs, and such a drive comes back unconfigured.
+void forgetGoneArrays(json& controller);
 
 }  // namespace sim

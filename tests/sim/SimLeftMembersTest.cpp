@@ -192,6 +192,50 @@ TEST_F(SimLeftMembers, AMemberThatComesBackChangedTakesNoRow)
     EXPECT_EQ(vdState(0), 2);
 }
 
+// Both members of the RAID 1 leave at once, and drive 4 comes back with
+// another block size: measured against drive 3, back first, it takes no
+// row, so the array never mixes block sizes.
+TEST_F(SimLeftMembers, MembersBackToAnArrayNoneOfWhoseDrivesStayedMustFitEachOther)
+{
+    start([](json& c) { c["spares"] = json::array(); });
+    takeOut({3, 4});
+    ASSERT_EQ(vdState(1), 0);
+    for (json& d : kept)
+        if (d["deviceId"] == 4)
+            d["blockSize"] = 4096;
+    putBack({3, 4});
+    EXPECT_EQ(drive(3)["state"], "Onln");
+    EXPECT_EQ(drive(4)["state"], "UGood");
+    EXPECT_EQ(controller()["arrays"][1]["drives"], json({3, 0xFFFF}));
+    EXPECT_EQ(vdState(1), 2);
+}
+
+// Drive 3 leaves the RAID 1, which is then deleted; a new RAID 1 takes the
+// array's reference. Drive 3, back, is none of its members: it comes back
+// unconfigured and rebuilds nothing, though auto-rebuild is on.
+TEST_F(SimLeftMembers, AMemberWhoseArrayWasDeletedComesBackUnconfigured)
+{
+    start([](json& c) {
+        c["spares"] = json::array();
+        c["drives"][5]["state"] = "UGood";
+    });
+    takeOut({3});
+    ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_DELETE, nullptr, 0, HL_DIR_NONE, {1, 0, 2, 0}), 0u);
+    ASSERT_EQ(controller()["leftMembers"].size(), 1u);
+    EXPECT_FALSE(controller()["leftMembers"][0].contains("array"));
+    betweenRuns([](json& c) {
+        c["arrays"].push_back({{"ref", 1}, {"drives", {0xFFFF, 7}}});
+        c["virtualDrives"].push_back({{"targetId", 1}, {"raidLevel", 1}, {"arrays", {1}}});
+        for (json& d : c["drives"])
+            if (d["deviceId"] == 7)
+                d["state"] = "Onln";
+    });
+    ASSERT_EQ(vdState(1), 2);
+    putBack({3});
+    EXPECT_EQ(drive(3)["state"], "UGood");
+    EXPECT_EQ(controller()["arrays"][1]["drives"], json({0xFFFF, 7}));
+}
+
 TEST_F(SimLeftMembers, AMemberLeavingStopsTheRebuildItsVdCannotServe)
 {
     start();
