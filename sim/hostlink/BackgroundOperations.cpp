@@ -166,12 +166,6 @@ void advanceDrive(StateChanges& changes, json& drive, bool* changed)
 
 // ---- Virtual drives: "progress" {name: entry, "paused": [names]}.
 
-bool vdPaused(const json& progress, const std::string& name)
-{
-    const json& paused = listAt(progress, "paused");
-    return std::any_of(paused.begin(), paused.end(), [&](const json& n) { return n == name; });
-}
-
 json* arrayOf(json& controller, uint64_t ref)
 {
     if (!controller.contains("arrays") || !controller["arrays"].is_array())
@@ -281,7 +275,7 @@ void advanceVd(StateChanges& changes, json& vd, bool* changed)
     json& progress = vd["progress"];
     std::vector<std::string> done;
     for (auto it = progress.begin(); it != progress.end(); ++it) {
-        if (it.key() == "paused" || vdPaused(progress, it.key()) ||
+        if (it.key() == "paused" || vdOperationPaused(vd, it.key()) ||
             (it.key() == "recon" && state != ZR_LD_STATE_OPTIMAL))
             continue;
         if (step(it.value(), changed))

@@ -332,7 +332,7 @@ uint32_t ConfigAdd::checkRepeats()
     // meanwhile.
     for (const AddedArray& array : arrays)
         for (const json& vd : listAt(controller, "virtualDrives"))
-            if (array.existing && reconstructing(vd) && holds(listAt(vd, "arrays"), array.ref))
+            if (array.existing && vdOperationRuns(vd, "recon") && holds(listAt(vd, "arrays"), array.ref))
                 return ZR_STATUS_RECON_IN_PROGRESS;
     for (const ZR_SPARE& spare : spares)
         for (uint8_t r = 0; r < spare.arrayCount; ++r)

@@ -264,6 +264,13 @@ const json* spareOf(const json& controller, uint64_t deviceId)
 
 bool isForeign(const json& drive) { return flagSet(drive, "foreign"); }
 
+bool lockedByForeignKey(const json& drive)
+{
+    auto security = drive.find("security");
+    return security != drive.end() && security->is_object() && security->value("locked", false) &&
+           security->value("foreignLocked", false);
+}
+
 bool isFreeDrive(const json& controller, const json& drive)
 {
     uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
@@ -411,13 +418,17 @@ void pinSpans(json& vd, const std::vector<SpanPlace>& spans)
     }
 }
 
-bool reconstructing(const json& vd)
+bool vdOperationPaused(const json& vd, const std::string& name)
 {
     const json& progress = vd.value("progress", json::object());
-    if (!progress.is_object())
-        return false;
     const json& paused = listAt(progress, "paused");
-    return progress.contains("recon") || std::find(paused.begin(), paused.end(), "recon") != paused.end();
+    return std::any_of(paused.begin(), paused.end(), [&](const json& n) { return n == name; });
+}
+
+bool vdOperationRuns(const json& vd, const std::string& name)
+{
+    const json& progress = vd.value("progress", json::object());
+    return (progress.is_object() && progress.contains(name)) || vdOperationPaused(vd, name);
 }
 
 uint8_t vdStateCode(const json& controller, const json& vd)
@@ -441,17 +452,18 @@ uint8_t vdStateCode(const json& controller, const json& vd)
     return std::min(given, derived);
 }
 
+bool anyVdOn(const json& controller, uint64_t arrayRef, const std::function<bool(const json& vd)>& test)
+{
+    const json& vds = listAt(controller, "virtualDrives");
+    return std::any_of(vds.begin(), vds.end(),
+                       [&](const json& vd) { return holds(listAt(vd, "arrays"), arrayRef) && test(vd); });
+}
+
 bool rebuildable(const json& controller, uint64_t arrayRef)
 {
-    for (const json& vd : listAt(controller, "virtualDrives")) {
-        bool on = false;
-        for (const json& r : listAt(vd, "arrays"))
-            if (uint64_t n = 0; toNumber(r, &n) && n == arrayRef)
-                on = true;
-        if (on && raidLevel(vd) != 0 && vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE)
-            return true;
-    }
-    return false;
+    return anyVdOn(controller, arrayRef, [&](const json& vd) {
+        return raidLevel(vd) != 0 && vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE;
+    });
 }
 
 bool memberRebuildable(const json& controller, uint64_t deviceId)
@@ -466,12 +478,8 @@ bool memberRebuildable(const json& controller, uint64_t deviceId)
 
 bool readableArray(const json& controller, uint64_t arrayRef)
 {
-    for (const json& vd : listAt(controller, "virtualDrives"))
-        for (const json& r : listAt(vd, "arrays"))
-            if (uint64_t n = 0;
-                toNumber(r, &n) && n == arrayRef && vdStateCode(controller, vd) == ZR_LD_STATE_OFFLINE)
-                return false;
-    return true;
+    return !anyVdOn(controller, arrayRef,
+                    [&](const json& vd) { return vdStateCode(controller, vd) == ZR_LD_STATE_OFFLINE; });
 }
 
 uint64_t vdSizeBlocks(const json& controller, const json& vd)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ bool inArray(const json& controller, uint64_t deviceId);
 const json* spareOf(const json& controller, uint64_t deviceId);
 // Whether a drive carries another controller's configuration.
 bool isForeign(const json& drive);
+// Whether another controller's key locked the drive, and no escrow key
+// unlocked it.
+bool lockedByForeignKey(const json& drive);
 // Whether a drive is free for this controller's configuration to take:
 // unconfigured good, not foreign, in no array and no spare.
 bool isFreeDrive(const json& controller, const json& drive);
@@ -80,10 +84,14 @@ uint64_t expansionBlocks(const json& controller, const json& vd, const SpanPlace
 // Writes the spans' places into the drive's keys, so that they stay where
 // they are whatever changes around them.
 void pinSpans(json& vd, const std::vector<SpanPlace>& spans);
-// Whether a reconstruction runs on the drive, paused or not.
-bool reconstructing(const json& vd);
+// Whether the virtual drive's operation (a key of its `progress`) is
+// paused, and whether it runs, paused or not.
+bool vdOperationPaused(const json& vd, const std::string& name);
+bool vdOperationRuns(const json& vd, const std::string& name);
 // 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
 uint8_t vdStateCode(const json& controller, const json& vd);
+// Whether a virtual drive on the array passes the test.
+bool anyVdOn(const json& controller, uint64_t arrayRef, const std::function<bool(const json& vd)>& test);
 // Whether the array holds a virtual drive a rebuild can save: redundant
 // (not RAID 0) and not offline.
 bool rebuildable(const json& controller, uint64_t arrayRef);

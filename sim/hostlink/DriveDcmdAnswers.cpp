@@ -228,8 +228,7 @@ uint32_t reprovision(const DcmdCall& call, json& drive)
 // Only a drive locked by another controller's key is recovered.
 uint32_t recoverLocked(const DcmdCall& call, json& drive)
 {
-    const json& security = drive.contains("security") ? drive["security"] : json::object();
-    if (!security.value("locked", false) || !security.value("foreignLocked", false))
+    if (!lockedByForeignKey(drive))
         return ZR_STATUS_WRONG_STATE;
     return unsecure(call, drive);
 }

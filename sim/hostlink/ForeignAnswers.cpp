@@ -209,17 +209,6 @@ void rebuildMissingMembers(StateChanges& changes, const std::vector<uint64_t>& r
     }
 }
 
-// A drive another controller's key locked, which no escrow key unlocked.
-bool lockedByForeignKey(const json& controller, uint64_t id)
-{
-    const json* drive = findDrive(controller, id);
-    if (!drive)
-        return false;
-    auto security = drive->find("security");
-    return security != drive->end() && security->is_object() && security->value("locked", false) &&
-           security->value("foreignLocked", false);
-}
-
 // The controller reads a configuration only when it can read every drive
 // of it, members and spares.
 bool readable(const json& controller, const json& config)
@@ -227,8 +216,10 @@ bool readable(const json& controller, const json& config)
     std::vector<uint64_t> ids = memberIds(config);
     for (uint64_t id : spareIds(config))
         ids.push_back(id);
-    return std::none_of(ids.begin(), ids.end(),
-                        [&](uint64_t id) { return lockedByForeignKey(controller, id); });
+    return std::none_of(ids.begin(), ids.end(), [&](uint64_t id) {
+        const json* drive = findDrive(controller, id);
+        return drive && lockedByForeignKey(*drive);
+    });
 }
 
 uint32_t import(const DcmdCall& call)

@@ -41,22 +41,6 @@ json& progressOf(json& vd)
     return progress;
 }
 
-bool inList(const json& list, const std::string& name)
-{
-    return std::any_of(list.begin(), list.end(), [&](const json& n) { return n == name; });
-}
-
-bool isPaused(const json& vd, const std::string& name)
-{
-    return inList(listAt(vd.value("progress", json::object()), "paused"), name);
-}
-
-bool isRunning(const json& vd, const std::string& name)
-{
-    const json& progress = vd.value("progress", json::object());
-    return (progress.is_object() && progress.contains(name)) || isPaused(vd, name);
-}
-
 void setPaused(json& vd, const std::string& name, bool paused)
 {
     json& progress = progressOf(vd);
@@ -90,7 +74,7 @@ void finish(json& vd, const std::string& name)
 // Ends a running operation; 0x32 when none runs.
 uint32_t abortOperation(const DcmdCall& call, json& vd, const char* name)
 {
-    if (!isRunning(vd, name))
+    if (!vdOperationRuns(vd, name))
         return ZR_STATUS_WRONG_STATE;
     finish(vd, name);
     call.changed();
@@ -104,7 +88,7 @@ uint32_t suspendOrResume(const DcmdCall& call, json& vd, std::initializer_list<c
     bool suspend = call.mboxWord(1) == 0;
     bool any = false;
     for (const char* name : names) {
-        if (!isRunning(vd, name) || isPaused(vd, name) != !suspend)
+        if (!vdOperationRuns(vd, name) || vdOperationPaused(vd, name) != !suspend)
             continue;
         setPaused(vd, name, suspend);
         any = true;
@@ -194,7 +178,7 @@ uint32_t startRefusal(const DcmdCall& call, const json& vd)
 {
     if (vdStateCode(call.controller, vd) == 0)
         return ZR_STATUS_LD_OFFLINE;
-    if (isRunning(vd, "recon"))
+    if (vdOperationRuns(vd, "recon"))
         return ZR_STATUS_RECON_IN_PROGRESS;
     return ZR_STATUS_OK;
 }
@@ -207,9 +191,9 @@ uint32_t ccStart(const DcmdCall& call, json& vd)
         return ZR_STATUS_WRONG_RAID_LEVEL;
     if (vdStateCode(call.controller, vd) != 3)
         return ZR_STATUS_LD_NOT_OPTIMAL;
-    if (isRunning(vd, "init"))
+    if (vdOperationRuns(vd, "init"))
         return ZR_STATUS_INIT_IN_PROGRESS;
-    if (isRunning(vd, "cc") || isRunning(vd, "bgi"))
+    if (vdOperationRuns(vd, "cc") || vdOperationRuns(vd, "bgi"))
         return ZR_STATUS_CC_IN_PROGRESS;
     start(call, vd, "cc");
     call.changed();
@@ -219,7 +203,7 @@ uint32_t ccStart(const DcmdCall& call, json& vd)
 // The consistency check's abort also ends a background initialisation.
 uint32_t ccAbort(const DcmdCall& call, json& vd)
 {
-    return abortOperation(call, vd, isRunning(vd, "cc") ? "cc" : "bgi");
+    return abortOperation(call, vd, vdOperationRuns(vd, "cc") ? "cc" : "bgi");
 }
 
 // Word 1 = 1 a full initialisation, which runs; a fast one is done at once
@@ -229,7 +213,7 @@ uint32_t initStart(const DcmdCall& call, json& vd)
 {
     if (uint32_t refused = startRefusal(call, vd))
         return refused;
-    if (isRunning(vd, "cc"))
+    if (vdOperationRuns(vd, "cc"))
         return ZR_STATUS_CC_IN_PROGRESS;
     finish(vd, "bgi");
     if (call.mboxWord(1) == 1) {
@@ -432,11 +416,11 @@ constexpr LevelNeed kLevelNeeds[] = {
 // under way already.
 uint32_t operationRefusal(const json& vd)
 {
-    if (isRunning(vd, "cc") || isRunning(vd, "bgi"))
+    if (vdOperationRuns(vd, "cc") || vdOperationRuns(vd, "bgi"))
         return ZR_STATUS_CC_IN_PROGRESS;
-    if (isRunning(vd, "init") || isRunning(vd, "erase"))
+    if (vdOperationRuns(vd, "init") || vdOperationRuns(vd, "erase"))
         return ZR_STATUS_INIT_IN_PROGRESS;
-    if (isRunning(vd, "recon"))
+    if (vdOperationRuns(vd, "recon"))
         return ZR_STATUS_RECON_IN_PROGRESS;
     return ZR_STATUS_OK;
 }
@@ -709,7 +693,7 @@ uint32_t secureEraseStart(const DcmdCall& call, json& vd)
 {
     if (uint32_t refused = startRefusal(call, vd))
         return refused;
-    if (isRunning(vd, "erase"))
+    if (vdOperationRuns(vd, "erase"))
         return ZR_STATUS_CC_IN_PROGRESS;
     start(call, vd, "erase");
     call.changed();

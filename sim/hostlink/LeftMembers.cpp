@@ -88,12 +88,8 @@ json lastKnownDrive(const json& controller, uint64_t deviceId)
 // meanwhile, so a member that left still holds what they hold.
 bool noVdRuns(const json& controller, uint64_t ref)
 {
-    for (const json& vd : listAt(controller, "virtualDrives"))
-        for (const json& r : listAt(vd, "arrays"))
-            if (uint64_t n = 0;
-                toNumber(r, &n) && n == ref && vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE)
-                return false;
-    return true;
+    return !anyVdOn(controller, ref,
+                    [&](const json& vd) { return vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE; });
 }
 
 void dropOperations(json& drive)

@@ -94,10 +94,10 @@ bool autoRebuildOn(const json& controller)
     return record.base.autoRbld == 0;
 }
 
-bool rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row)
+void rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row)
 {
-    json* array = findArray(changes.controller, arrayRef);
-    return array && takeRow(changes, *array, row);
+    if (json* array = findArray(changes.controller, arrayRef))
+        takeRow(changes, *array, row);
 }
 
 void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, RebuildEvent started)
@@ -110,22 +110,20 @@ void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, R
     logRebuild(changes.controller, drive, started);
 }
 
-bool rebuildFailedMembers(StateChanges& changes)
+void rebuildFailedMembers(StateChanges& changes)
 {
     json& controller = changes.controller;
     if (!controller.contains("arrays") || !controller["arrays"].is_array())
-        return false;
-    bool any = false;
+        return;
     for (json& array : controller["arrays"]) {
         const json& members = listAt(array, "drives");
         for (size_t row = 0; row < members.size(); ++row) {
             uint64_t id = 0;
             const json* drive = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
-            if (drive && stateOf(*drive) == "Failed" && takeRow(changes, array, row))
-                any = true;
+            if (drive && stateOf(*drive) == "Failed")
+                takeRow(changes, array, row);
         }
     }
-    return any;
 }
 
 }  // namespace sim

@@ -24,10 +24,10 @@ class StateChanges;
 // Whether the controller's auto-rebuild property is on.
 bool autoRebuildOn(const json& controller);
 // For the member at the array's row that was just lost (taken offline,
-// marked missing, gone from the state file). True when a spare took the row.
-bool rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row);
+// marked missing, gone from the state file): a usable spare takes the row.
+void rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row);
 // For every failed member: what the firmware finds at its start.
-bool rebuildFailedMembers(StateChanges& changes);
+void rebuildFailedMembers(StateChanges& changes);
 // An unconfigured good drive takes the array's missing row and rebuilds it
 // (an insert, a member that came back), the event telling who started it;
 // should the rebuild fail, it leaves the row unconfigured good.
