@@ -52,15 +52,6 @@ int readTable(uint8_t kind, uint32_t ctrlId, uint8_t** table, uint32_t opcode, u
     return 0;
 }
 
-// A table as its record; the buffer holds the whole record.
-template <typename Record>
-Record recordOf(const uint8_t* table)
-{
-    Record record;
-    std::memcpy(&record, table, sizeof record);
-    return record;
-}
-
 // Only the low byte of a connector count is used.
 uint8_t connectorCount(const ZR_SAS_CONNECTORS& table) { return static_cast<uint8_t>(table.count); }
 
@@ -110,7 +101,7 @@ int ITUtils::getConnectorCount(uint8_t kind, uint32_t ctrlId, uint32_t* count)
     uint8_t* table = nullptr;
     int rc = getConnectors(kind, ctrlId, &table);
     if (rc == 0 && count)
-        *count = connectorCount(recordOf<ZR_SAS_CONNECTORS>(table));
+        *count = connectorCount(get<ZR_SAS_CONNECTORS>(table));
     delete[] table;
     return rc;
 }
@@ -122,7 +113,7 @@ int ITUtils::getConnectorNameStr(uint8_t kind, uint32_t ctrlId, uint8_t index, s
     if (rc != 0)
         return rc;
     std::unique_ptr<uint8_t[]> owned(table);
-    const auto connectors = recordOf<ZR_SAS_CONNECTORS>(table);
+    const auto connectors = get<ZR_SAS_CONNECTORS>(table);
     // The table holds eight entries whatever its count says.
     if (index >= connectorCount(connectors) || index >= kMaxConnectors)
         return -1;
@@ -210,8 +201,7 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
     if (rc != 0)
         return rc;
     std::unique_ptr<uint8_t[]> ownedConnectors(connectors);
-    const unsigned n =
-        std::min<unsigned>(connectorCount(recordOf<ZR_SAS_CONNECTORS>(connectors)), kMaxConnectors);
+    const unsigned n = std::min<unsigned>(connectorCount(get<ZR_SAS_CONNECTORS>(connectors)), kMaxConnectors);
     uint8_t places[kMaxConnectors];
     std::memset(places, kNone, sizeof places);
     unsigned matched = 0;
@@ -219,7 +209,7 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
         uint8_t* lanes = nullptr;
         if (getPCIELaneConnections(kind, ctrlId, &lanes) == 0) {
             std::unique_ptr<uint8_t[]> owned(lanes);
-            const auto table = recordOf<ZR_PCIE_LANE_CONNECTIONS>(lanes);
+            const auto table = get<ZR_PCIE_LANE_CONNECTIONS>(lanes);
             const unsigned count = std::min(table.count, uint32_t{ZR_MAX_LANES});
             for (unsigned l = 0; l < count; ++l) {
                 const ZR_PCIE_LANE_CONNECTION& lane = table.lanes[l];
@@ -236,7 +226,7 @@ int ITUtils::getConnectorName(uint8_t kind, uint32_t ctrlId, uint8_t port, char*
         if (rc != 0)
             return rc;
         std::unique_ptr<uint8_t[]> owned(phys);
-        const auto table = recordOf<ZR_SAS_PHY_CONNECTIONS>(phys);
+        const auto table = get<ZR_SAS_PHY_CONNECTIONS>(phys);
         const unsigned count = std::min(table.count, uint32_t{ZR_MAX_PHYS});
         for (unsigned p = 0; p < count; ++p) {
             const ZR_SAS_PHY_CONNECTION& phy = table.phys[p];

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "base/TpmAlgorithmNames.h"
+#include "commands/hba/common/ItRequest.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mpi/MpiPages.h"
+
+using it_request::get;
 
 namespace {
 
@@ -22,21 +24,6 @@ unsigned recordsHeld(unsigned count, uint32_t length, unsigned size)
     return count < room ? count : room;
 }
 
-uint32_t word32(const uint8_t* at)
-{
-    uint32_t value = 0;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-template <typename Record>
-Record recordAt(const uint8_t* at)
-{
-    Record record;
-    std::memcpy(&record, at, sizeof record);
-    return record;
-}
-
 // The count of page 51 or 52.
 uint8_t countOf(const uint8_t* page) { return page[offsetof(MpiExtManufacturingPage5x, count)]; }
 
@@ -44,14 +31,13 @@ uint8_t countOf(const uint8_t* page) { return page[offsetof(MpiExtManufacturingP
 
 std::string securityProtocolText(const uint8_t* page49, const uint8_t* page52)
 {
-    const uint32_t flags = recordAt<MpiExtManufacturingPage49>(page49).flags;
+    const uint32_t flags = get<MpiExtManufacturingPage49>(page49).flags;
     const bool spdm = (flags & MPI_EXT_MFG49_SPDM) != 0;
     std::string protocol = spdm ? "SPDM" : flags & MPI_EXT_MFG49_CERBERUS ? "CERBERUS" : "";
     if (page52 && spdm) {
         unsigned count = recordsHeld(countOf(page52), kZrPsecPage52Size, sizeof(MpiExtMfg52Version));
         for (unsigned i = 0; i < count; ++i) {
-            const auto entry =
-                recordAt<MpiExtMfg52Version>(page52 + kRecordsAt + sizeof(MpiExtMfg52Version) * i);
+            const auto entry = get<MpiExtMfg52Version>(page52 + kRecordsAt + sizeof(MpiExtMfg52Version) * i);
             char version[24];
             std::snprintf(version, sizeof version, "%s%X.%02X.%02X", i == 0 ? "-" : ",",
                           entry.majorMinor >> 4, entry.majorMinor & 0x0F, entry.update >> 4);
@@ -72,7 +58,7 @@ void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, 
     json::Array measurements;
     const unsigned measCount = recordsHeld(countOf(page51), kZrPsecPage51Size, sizeof(MpiExtMfg51Record));
     for (unsigned i = 0; i < measCount; ++i) {
-        const auto record = recordAt<MpiExtMfg51Record>(page51 + kRecordsAt + sizeof(MpiExtMfg51Record) * i);
+        const auto record = get<MpiExtMfg51Record>(page51 + kRecordsAt + sizeof(MpiExtMfg51Record) * i);
         json::Object row;
         row["ID"] = json::Signed(i);
         row["Specification"] = json::String(record.specification == 1 ? "DMTF" : "-");
@@ -91,10 +77,10 @@ void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, 
         json::Object row;
         row["SlotGroup No"] = json::Signed(i);
         std::string names;
-        getTpmAsymAlgoStr(word32(record), names);
+        getTpmAsymAlgoStr(get<uint32_t>(record), names);
         row["Base Algorithm"] = json::String(names);
         names.clear();
-        getTpmHashAlgoStr(word32(record + 4), names);
+        getTpmHashAlgoStr(get<uint32_t>(record + 4), names);
         row["Hash Algorithm"] = json::String(names);
         certificates.Insert(row);
     }

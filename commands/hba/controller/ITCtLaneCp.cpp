@@ -142,8 +142,7 @@ int ITCtLaneCp::handleShowCommand(CpController* controller, CmdObject* cmd)
     if (ITCtPhyCp::getAllLaneConnectionInfo(controller, &rawTable) != 0)
         return handleOuput(-1, "Failed to get pcie Lane Information");
     std::unique_ptr<uint8_t[]> table(rawTable);
-    ZR_PCIE_LANE_CONNECTIONS lanesTable;
-    std::memcpy(&lanesTable, table.get(), sizeof lanesTable);
+    const auto lanesTable = get<ZR_PCIE_LANE_CONNECTIONS>(table.get());
     const uint32_t count = lanesTable.count;
 
     std::vector<uint32_t> lanes;

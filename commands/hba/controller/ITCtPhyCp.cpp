@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "base/CmdObject.h"
@@ -50,14 +49,6 @@ template <typename T>
 constexpr size_t endOf(size_t offset)
 {
     return offset + sizeof(T);
-}
-
-template <typename Record>
-Record entryAt(const uint8_t* at)
-{
-    Record record;
-    std::memcpy(&record, at, sizeof record);
-    return record;
 }
 
 const char* const kExpectedSpeeds[] = {"Link Down", "3.0 Gbps", "6.0 Gbps", "12.0 Gbps"};
@@ -381,7 +372,7 @@ int ITCtPhyCp::process(CpController* controller, CmdObject* cmd)
     if (rc != 0)
         return handleOuput(rc, "Unable to retrieve man page information");
     static_assert(sizeof mfg5 == sizeof(MpiManufacturingPage5));
-    phyCount = entryAt<MpiManufacturingPage5>(mfg5).numPhys;
+    phyCount = get<MpiManufacturingPage5>(mfg5).numPhys;
     debugLog(4, "ITCtPhyCp::process - Total phys:%d", phyCount);
     if (all) {
         listed.clear();
@@ -428,7 +419,7 @@ int ITCtPhyCp::showTable(bool all, const std::vector<uint32_t>& listed)
             failed = true;
             continue;
         }
-        const auto entry = entryAt<MpiSasIoUnit0Phy>(ioUnitEntry(n));
+        const auto entry = get<MpiSasIoUnit0Phy>(ioUnitEntry(n));
         std::string c[21];
         for (auto& text : c)
             text = "-";
@@ -514,7 +505,7 @@ int ITCtPhyCp::linkTest(bool all, const std::vector<uint32_t>& listed)
             continue;
         }
         const std::string rate =
-            GetSASPhyLinkSpeed(entryAt<MpiSasIoUnit0Phy>(ioUnitEntry(n)).negotiatedLinkRate >> 4);
+            GetSASPhyLinkSpeed(get<MpiSasIoUnit0Phy>(ioUnitEntry(n)).negotiatedLinkRate >> 4);
         const bool passed = rate == expected;
         debugLog(4, "ITCtPhyCp::process - SAS Test - phyLinkTest:%d", passed ? 1 : 0);
         addDetailedStatusRow(objectText(n), "Success", 0);
@@ -694,7 +685,7 @@ int ITCtPhyCp::GetPhyLinkErrorStat(uint32_t phy)
         addPhyStatusRow(phy, "error reading phy error counters", rc);
         return rc;
     }
-    const auto counts = entryAt<MpiSasPhyPage1>(page.page());
+    const auto counts = get<MpiSasPhyPage1>(page.page());
     const uint32_t counters[4] = {counts.invalidDwordCount, counts.runningDisparityErrorCount,
                                   counts.lossDwordSynchCount, counts.phyResetProblemCount};
     addPhyErrorStatRow(phy, counters);
@@ -764,8 +755,7 @@ bool eventHeld(uint32_t e, size_t size)
 
 MpiEventCounterEntry eventAt(const uint8_t* page, uint32_t e)
 {
-    return entryAt<MpiEventCounterEntry>(page + sizeof(MpiEventCounterPage) +
-                                         sizeof(MpiEventCounterEntry) * e);
+    return get<MpiEventCounterEntry>(page + sizeof(MpiEventCounterPage) + sizeof(MpiEventCounterEntry) * e);
 }
 
 }  // namespace
@@ -863,7 +853,7 @@ int ITCtPhyCp::events(bool all, const std::vector<uint32_t>& listed)
         const size_t at = sizeof(MpiPcieIoUnitPage0) + sizeof(MpiPcieIoUnit0Lane) * size_t{n};
         if (at + sizeof(MpiPcieIoUnit0Lane) > extPageSize(page.get()))
             continue;
-        const uint32_t link = entryAt<MpiPcieIoUnit0Lane>(page.get() + at).link;
+        const uint32_t link = get<MpiPcieIoUnit0Lane>(page.get() + at).link;
         if (link != lastLink) {
             lastLink = link;
             if (GetPCIELinkEventStat(link) != 0)
