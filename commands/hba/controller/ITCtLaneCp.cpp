@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -73,11 +73,10 @@ ITCtLaneCp::DeviceTexts ITCtLaneCp::deviceTexts(uint8_t deviceType, uint16_t han
     return texts;
 }
 
-void ITCtLaneCp::addLaneRow(uint32_t lane, const uint8_t* entry, const DeviceTexts& device)
+void ITCtLaneCp::addLaneRow(uint32_t lane, const ZR_PCIE_LANE_CONNECTION& connection,
+                            const DeviceTexts& device)
 {
     laneRow.Clear();
-    ZR_PCIE_LANE_CONNECTION connection;
-    std::memcpy(&connection, entry, sizeof connection);
     const bool disabled = (connection.link & 0x01) != 0;
     std::string wwid;
     if (!disabled) {
@@ -179,7 +178,7 @@ int ITCtLaneCp::handleShowCommand(CpController* controller, CmdObject* cmd)
                 delete[] rawDevice;
             }
         }
-        addLaneRow(lane, reinterpret_cast<const uint8_t*>(&connection), device);
+        addLaneRow(lane, connection, device);
         laneRows.Insert(laneRow);
     }
     if (!statusRows.Empty())

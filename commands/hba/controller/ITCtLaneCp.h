@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/NXCliRootCp.h"
+#include "records/mfi/ZrSasTopology.h"
 
 class ITCtLaneCp : public NXCliRootCp {
 public:
@@ -22,8 +23,8 @@ public:
     int process(CpController* controller, CmdObject* cmd) override;
     int handleShowCommand(CpController* controller, CmdObject* cmd);
     static std::string mapSpeed(uint8_t speeds);
-    // entry is the lane's 16 bytes of the lane connection table.
-    void addLaneRow(uint32_t lane, const uint8_t* entry, const DeviceTexts& device);
+    // connection is the lane's entry of the lane connection table.
+    void addLaneRow(uint32_t lane, const ZR_PCIE_LANE_CONNECTION& connection, const DeviceTexts& device);
     void addLaneStatusRow(int status, uint32_t lane, const std::string& message);
 
     const json::Object& lastLaneRow() const { return laneRow; }

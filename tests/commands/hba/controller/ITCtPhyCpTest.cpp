@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "commands/hba/common/ItRequest.h"
 #include "commands/hba/controller/ITCtLaneCp.h"
 #include "commands/hba/controller/ITCtPhyCp.h"
 #include "tests/JsonCells.h"
@@ -114,13 +115,13 @@ TEST(ITCtLaneCp, LaneRowsWithAndWithoutExtendedData)
     entry[14] = 0x08;
     entry[15] = 0x04;
     ITCtLaneCp cp;
-    cp.addLaneRow(4, entry, {});
+    cp.addLaneRow(4, it_request::get<ZR_PCIE_LANE_CONNECTION>(entry), {});
     EXPECT_EQ(cellOf(cp.lastLaneRow(), "CurrSpeed"), "16GT/s");
     EXPECT_EQ(cellOf(cp.lastLaneRow(), "MaxSpeed"), "<absent>");
     EXPECT_EQ(cellOf(cp.lastLaneRow(), "Wwid"), "0x5000c50000000003");
     cp.setExtendedLaneData(true);
     entry[13] |= 0x01;
-    cp.addLaneRow(4, entry, {});
+    cp.addLaneRow(4, it_request::get<ZR_PCIE_LANE_CONNECTION>(entry), {});
     EXPECT_EQ(cellOf(cp.lastLaneRow(), "CurrSpeed"), "8GT/s");
     EXPECT_EQ(cellOf(cp.lastLaneRow(), "MaxSpeed"), "16GT/s");
     EXPECT_EQ(cellOf(cp.lastLaneRow(), "ClockMode"), "SRIS");
