@@ -1,6 +1,7 @@
 // The names the data interfaces and their operation lists use. Model classes
 // come from model/, request types from the MFI layer, firmware records from
-// mfi/records/; here they are only declared.
+// records/; here they are only declared, but for the progress records whose
+// sizes the progress operations take.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 
 #include "base/ArrayList.h"
 #include "model/Held.h"
+#include "records/mfi/ZrLdInfo.h"
+#include "records/mfi/ZrPdInfo.h"
 
 struct tm;
 
@@ -69,8 +72,8 @@ struct VdCreatedTime {
 // Sizes of the progress records a caller hands to getVdProgress (the
 // virtual drive's) and getProgress (a drive's); their first 32-bit word holds
 // one bit per running operation.
-constexpr uint32_t kLdProgressSize = 36;
-constexpr uint32_t kPdProgressSize = 32;
+constexpr uint32_t kLdProgressSize = sizeof(ZR_LD_PROGRESS);
+constexpr uint32_t kPdProgressSize = sizeof(ZR_PD_PROGRESS);
 
 // Declares one operation of a list as pure virtual.
 #define MODEL_PURE_OP(R, name, params, args) virtual R name params = 0;

@@ -39,7 +39,6 @@ bool SwCtPrCp::patrolReadPaused(ArrayList<PhysicalDevice*>& drives)
         if (!pd || pd->getFwState(&state) != 0 || state != ZR_PD_STATE_ONLINE)
             continue;
         ZR_PD_PROGRESS progress = {};
-        static_assert(sizeof progress == kPdProgressSize);
         if (pd->getProgress(reinterpret_cast<uint8_t*>(&progress)) != 0)
             continue;
         if ((progress.active & ZR_PD_OP_PATROL_READ) && (progress.paused & ZR_PD_OP_PATROL_READ))

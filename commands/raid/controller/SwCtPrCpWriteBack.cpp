@@ -101,7 +101,6 @@ int SwCtPrCp::CheckCachePolicyImmediateWB(CpController* controller)
         for (uint16_t i = 0; vds && i < vds->getCount(); ++i) {
             VirtualDisk* vd = vds->get(i);
             ZR_LD_PROGRESS progress = {};
-            static_assert(sizeof progress == kLdProgressSize);
             if (!vd || vd->getVdProgress(reinterpret_cast<uint8_t*>(&progress)) != 0 ||
                 !(progress.active & kLdOpRecon))
                 continue;

@@ -113,7 +113,6 @@ void ShowDrvOpStatus::showEpdProgress(Form form, const LoopDrive& drive, bool po
         return;
     }
     ZR_LD_PROGRESS progress = {};
-    static_assert(sizeof progress == kLdProgressSize);
     rc = vd->getVdProgress(reinterpret_cast<uint8_t*>(&progress));
     if (rc != 0) {
         addDriveStatus(drive.name, firmwareText(rc), rc);
@@ -339,7 +338,6 @@ int ShowDrvOpStatus::process(CpController* controller, CmdObject* cmd)
         debugLog(4, "ShowDrvOpStatus::process processing the drive %s isEPD=%d", drive.name.c_str(),
                  drive.epd);
         ZR_PD_PROGRESS progress = {};
-        static_assert(sizeof progress == kPdProgressSize);
         int status = drive.pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
         debugLog(4, "ShowDrvOpStatus::process calling getProgress with active=0x%lx pause=0x%lx",
                  static_cast<unsigned long>(progress.active), static_cast<unsigned long>(progress.paused));

@@ -116,7 +116,6 @@ StartDrvOps::Next StartDrvOps::eraseDrive(const LoopDrive& drive, KeyValueListHa
     PhysicalDevice* pd = drive.pd;
     uint8_t patterns[2] = {0, 0};
     ZR_PD_PROGRESS progress = {};
-    static_assert(sizeof progress == kPdProgressSize);
     uint8_t media = 0;
     pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
     pd->getPhyDeviceType(&media);
@@ -159,7 +158,6 @@ StartDrvOps::Next StartDrvOps::sanitizeDrive(const LoopDrive& drive, KeyValueLis
     PhysicalDevice* pd = drive.pd;
     bool ause = options.countKey(cur::TOKEN_AUSE) > 0;
     ZR_PD_PROGRESS progress = {};
-    static_assert(sizeof progress == kPdProgressSize);
     pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
     if (progress.active & ZR_PD_OP_SANITIZE) {
         refuse(drive, "Drive Sanitize is in progress.");

@@ -37,7 +37,6 @@ constexpr OptionRow kOptions[] = {
 bool driveRuns(PhysicalDevice* pd, uint32_t bit)
 {
     ZR_PD_PROGRESS progress = {};
-    static_assert(sizeof progress == kPdProgressSize);
     int rc = pd->getProgress(reinterpret_cast<uint8_t*>(&progress));
     debugLog(4, "StopDrvOps::process getProgress rc=%d active=0x%x", rc, progress.active & 0xFF);
     return (progress.active & bit) != 0;

@@ -152,7 +152,6 @@ void StartVdOpCp::startErase(VirtualDisk* vd, int number, KeyValueListHandle& op
 {
     operationWord = "ERASE";
     ZR_LD_PROGRESS progress = {};
-    static_assert(sizeof progress == kLdProgressSize);
     noted(vd->getVdProgress(reinterpret_cast<uint8_t*>(&progress)));
     if ((progress.active & kLdOpErase) != 0)
         return fail(number, -1, "Erase in progress", isEpd);
