@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kOemQuerySize = 24;
 constexpr uint32_t kHbaInfoSize = 2488;
 constexpr uint16_t kHbaOemEditionWord = 0xBA7A;
 constexpr int kHelpCommand = 135;
@@ -87,8 +86,8 @@ bool CpControllerMgmt::checkEdition(Controller* controller, bool& noProvider)
     int32_t status = 0;
     ControllerId* id = controller->getControllerId();
     if (!isHbaFamily(id->getFamily())) {
-        uint8_t answer[kOemQuerySize] = {};
-        DcmdMfiDpParams params(ZR_DCMD_CTRL_OEM_GET, 0, 0, 0, answer, kOemQuerySize, 0, 0, 0);
+        uint8_t answer[ZR_OEM_ANSWER_SIZE] = {};
+        DcmdMfiDpParams params(ZR_DCMD_CTRL_OEM_GET, 0, 0, 0, answer, ZR_OEM_ANSWER_SIZE, 0, 0, 0);
         status = controller->execute(&params);
         if (status == 250)
             busy = true;

@@ -105,7 +105,7 @@ constexpr DcmdRule kDcmdRules[] = {
     {ZR_DCMD_MFC_MFG_2_GET, sizeof(ZR_MFC_MFG_2), kFixed, kRead},
     {ZR_DCMD_CTRL_MFC_VPD_GET, 0, kDefault, kRead},
     {ZR_DCMD_CTRL_MFC_OP_0385, 0, kDefault, kWrite},
-    {ZR_DCMD_CTRL_OEM_GET, 24, kFixed, kRead},
+    {ZR_DCMD_CTRL_OEM_GET, ZR_OEM_ANSWER_SIZE, kFixed, kRead},
     {ZR_DCMD_MFC_GG_EEPROM_READ, 0, kDefault, kRead},
     {ZR_DCMD_MFC_GG_VPD_WRITE, 0, kDefault, kWrite},
     {ZR_DCMD_CTRL_FLASH_FW_OPEN, 0, kFixed, kNone},
@@ -305,15 +305,24 @@ static_assert(std::size(kDcmdRules) == 243);
 
 // Vendor-private opcodes, in opcode order.
 constexpr DcmdRule kPrivateRules[] = {
-    {ZR_DCMD_CTRL_OP_0DE1, 0, kFixed, kNone},          {ZR_DCMD_CTRL_MFC_OP_0182, 8, kFixed, kWrite},
-    {ZR_DCMD_CTRL_MFC_OP_0382, 32, kFixed, kWrite},    {ZR_DCMD_CTRL_MFC_OP_0383, 32, kFixed, kWrite},
-    {ZR_DCMD_CTRL_MFC_OP_0482, 0, kRequested, kWrite}, {ZR_DCMD_CTRL_OEM_GET, 24, kFixed, kRead},
-    {ZR_DCMD_CTRL_MFC_OP_8482, 24, kFixed, kWrite},    {ZR_DCMD_CTRL_MFC_OP_8483, 24, kFixed, kRead},
-    {ZR_DCMD_CTRL_MFC_OP_8486, 0, kRequested, kWrite}, {ZR_DCMD_MFC_GG_EEPROM_READ, 0, kRequested, kRead},
-    {ZR_DCMD_MFC_GG_VPD_WRITE, 0, kRequested, kWrite}, {ZR_DCMD_CTRL_MFC_OP_E300, 0, kRequested, kRead},
-    {ZR_DCMD_CTRL_PHY_LOOPBACK, 0, kRequested, kRead}, {ZR_DCMD_CTRL_OP_1E0401, 0, kFixed, kWrite},
-    {ZR_DCMD_CTRL_OP_1E0402, 0, kFixed, kWrite},       {ZR_DCMD_PD_TASK_MGMT, 0, kFixed, kNone},
-    {ZR_DCMD_LD_SET_CONSISTENT, 0, kFixed, kNone},     {ZR_DCMD_PCIE_OP_0410, 0, kFixed, kNone},
+    {ZR_DCMD_CTRL_OP_0DE1, 0, kFixed, kNone},
+    {ZR_DCMD_CTRL_MFC_OP_0182, 8, kFixed, kWrite},
+    {ZR_DCMD_CTRL_MFC_OP_0382, 32, kFixed, kWrite},
+    {ZR_DCMD_CTRL_MFC_OP_0383, 32, kFixed, kWrite},
+    {ZR_DCMD_CTRL_MFC_OP_0482, 0, kRequested, kWrite},
+    {ZR_DCMD_CTRL_OEM_GET, ZR_OEM_ANSWER_SIZE, kFixed, kRead},
+    {ZR_DCMD_CTRL_MFC_OP_8482, 24, kFixed, kWrite},
+    {ZR_DCMD_CTRL_MFC_OP_8483, 24, kFixed, kRead},
+    {ZR_DCMD_CTRL_MFC_OP_8486, 0, kRequested, kWrite},
+    {ZR_DCMD_MFC_GG_EEPROM_READ, 0, kRequested, kRead},
+    {ZR_DCMD_MFC_GG_VPD_WRITE, 0, kRequested, kWrite},
+    {ZR_DCMD_CTRL_MFC_OP_E300, 0, kRequested, kRead},
+    {ZR_DCMD_CTRL_PHY_LOOPBACK, 0, kRequested, kRead},
+    {ZR_DCMD_CTRL_OP_1E0401, 0, kFixed, kWrite},
+    {ZR_DCMD_CTRL_OP_1E0402, 0, kFixed, kWrite},
+    {ZR_DCMD_PD_TASK_MGMT, 0, kFixed, kNone},
+    {ZR_DCMD_LD_SET_CONSISTENT, 0, kFixed, kNone},
+    {ZR_DCMD_PCIE_OP_0410, 0, kFixed, kNone},
 };
 
 // Driver opcodes, in opcode order.
