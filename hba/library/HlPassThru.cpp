@@ -11,8 +11,14 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlSpdm.h"
 #include "hba/library/HlSystem.h"
+#include "records/hostlink/HlPdFwDownload.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrConfigPageRequests.h"
+#include "records/mfi/ZrDiagnostics.h"
+#include "records/mfi/ZrOob.h"
+#include "records/mfi/ZrPlatformSecurity.h"
+#include "records/mfi/ZrSasTopology.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {
@@ -81,17 +87,17 @@ struct DcmdRow {
 
 const DcmdRow kDcmdTable[] = {
     {HL_DCMD_UNSUPPORTED_READ, unsupportedRead},
-    {HL_DCMD_PHY_LOOPBACK, StartPhyLoopbackTest},
-    {HL_DCMD_PREPARE_PD_DOWNLOAD, PrepareForPDFirmwareDownload},
-    {HL_DCMD_SPDM_EXPORT_CSR, ExportCSR},
-    {HL_DCMD_SPDM_IMPORT_CHAIN, ImportCertificateChain},
-    {HL_DCMD_SPDM_SLOT, SlotManagement},
-    {HL_DCMD_EXT_CONFIG_PAGE, GetSASConfigPageFunc},
-    {HL_DCMD_PHY_CONNECTIONS, GetPhyConnections},
-    {HL_DCMD_CONNECTORS, GetControllerConnectorInfo},
-    {HL_DCMD_CONFIG_PAGE, GetSASConfigPageFunc},
-    {HL_DCMD_CTRL_STATE, GetOOBStatus},
-    {HL_DCMD_LANE_CONNECTIONS, GetCtrlPcieConfigLaneConnectionInfo},
+    {ZR_DCMD_CTRL_PHY_LOOPBACK, StartPhyLoopbackTest},
+    {HL_PD_FW_DOWNLOAD_PREPARE, PrepareForPDFirmwareDownload},
+    {ZR_DCMD_CTRL_PSEC_CSR, ExportCSR},
+    {ZR_DCMD_CTRL_PSEC_CERT_CHAIN, ImportCertificateChain},
+    {ZR_DCMD_CTRL_PSEC_SLOT_MGMT, SlotManagement},
+    {ZR_DCMD_CTRL_PSEC_PAGE, GetSASConfigPageFunc},
+    {ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, GetPhyConnections},
+    {ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, GetControllerConnectorInfo},
+    {ZR_DCMD_SAS_CONFIG_PAGE, GetSASConfigPageFunc},
+    {ZR_DCMD_CTRL_OOB_STATE_GET, GetOOBStatus},
+    {ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, GetCtrlPcieConfigLaneConnectionInfo},
 };
 
 }  // namespace

@@ -6,14 +6,8 @@
 
 #include <cstdint>
 
-#include "records/hostlink/HlPdFwDownload.h"
 #include "records/hostlink/LibCommand.h"
-#include "records/mfi/ZrConfigPageRequests.h"
-#include "records/mfi/ZrDiagnostics.h"
 #include "records/mfi/ZrMfcData.h"
-#include "records/mfi/ZrOob.h"
-#include "records/mfi/ZrPlatformSecurity.h"
-#include "records/mfi/ZrSasTopology.h"
 
 uint32_t SendSCSIPassthru(LibCommand* plcp);
 uint32_t SendSTPPassthru(LibCommand* plcp);
@@ -42,16 +36,5 @@ constexpr uint32_t HL_STP_RESPONSE_MAX = 28;
 constexpr uint32_t HL_NVME_MAX_CMD_LENGTH = 128;
 constexpr uint32_t HL_NVME_MAX_ERR_RSP_LENGTH = 32;
 
-// DCMD opcodes the library answers.
+// The one DCMD read the library refuses, once its buffer is large enough.
 constexpr uint32_t HL_DCMD_UNSUPPORTED_READ = ZR_DCMD_CTRL_MFC_DATA_GET;
-constexpr uint32_t HL_DCMD_PHY_LOOPBACK = ZR_DCMD_CTRL_PHY_LOOPBACK;
-constexpr uint32_t HL_DCMD_PREPARE_PD_DOWNLOAD = HL_PD_FW_DOWNLOAD_PREPARE;
-constexpr uint32_t HL_DCMD_SPDM_EXPORT_CSR = ZR_DCMD_CTRL_PSEC_CSR;
-constexpr uint32_t HL_DCMD_SPDM_IMPORT_CHAIN = ZR_DCMD_CTRL_PSEC_CERT_CHAIN;
-constexpr uint32_t HL_DCMD_SPDM_SLOT = ZR_DCMD_CTRL_PSEC_SLOT_MGMT;
-constexpr uint32_t HL_DCMD_EXT_CONFIG_PAGE = ZR_DCMD_CTRL_PSEC_PAGE;
-constexpr uint32_t HL_DCMD_PHY_CONNECTIONS = ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS;
-constexpr uint32_t HL_DCMD_CONNECTORS = ZR_DCMD_SAS_CONFIG_GET_CONNECTORS;
-constexpr uint32_t HL_DCMD_CONFIG_PAGE = ZR_DCMD_SAS_CONFIG_PAGE;
-constexpr uint32_t HL_DCMD_CTRL_STATE = ZR_DCMD_CTRL_OOB_STATE_GET;
-constexpr uint32_t HL_DCMD_LANE_CONNECTIONS = ZR_DCMD_PCIE_GET_LANE_CONNECTIONS;

@@ -5,6 +5,10 @@
 #include "HbaDevicesFixture.h"
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlPhyLanes.h"
+#include "records/hostlink/HlPdFwDownload.h"
+#include "records/mfi/ZrDiagnostics.h"
+#include "records/mfi/ZrOob.h"
+#include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mfi/ZrSasConfigPage.h"
 #include "records/mfi/ZrSasTopology.h"
 #include "records/mpi/MpiPages.h"
@@ -37,14 +41,14 @@ TEST_F(HbaDcmd, TheOpcodeTable)
     } cases[] = {
         {0x02020000, 512, 0x800E},
         {0x01010000, 512, 0x800E},
-        {HL_DCMD_SPDM_EXPORT_CSR, 512, 0x800C},
+        {ZR_DCMD_CTRL_PSEC_CSR, 512, 0x800C},
         {HL_DCMD_UNSUPPORTED_READ, 75, 0x800C},
         {HL_DCMD_UNSUPPORTED_READ, 76, 0x800E},
-        {HL_DCMD_CONNECTORS, 167, 0x800C},
-        {HL_DCMD_PHY_CONNECTIONS, 391, 0x800C},
-        {HL_DCMD_LANE_CONNECTIONS, 391, 0x800C},
-        {HL_DCMD_CTRL_STATE, 3, 0x800C},
-        {HL_DCMD_CTRL_STATE, 4, 0},
+        {ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, 167, 0x800C},
+        {ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, 391, 0x800C},
+        {ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, 391, 0x800C},
+        {ZR_DCMD_CTRL_OOB_STATE_GET, 3, 0x800C},
+        {ZR_DCMD_CTRL_OOB_STATE_GET, 4, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(dcmd(c.opcode, buffer.data(), c.length), c.status)
@@ -56,7 +60,7 @@ TEST_F(HbaDcmd, TheOpcodeTable)
     EXPECT_EQ(buffer[99], 0);
     EXPECT_EQ(buffer[100], 0xEE);
     EXPECT_EQ(dcmd(HL_DCMD_UNSUPPORTED_READ, nullptr, 100), 0x800Bu);
-    EXPECT_EQ(dcmd(HL_DCMD_CONNECTORS, nullptr, 168), 0x800Bu);
+    EXPECT_EQ(dcmd(ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, nullptr, 168), 0x800Bu);
 }
 
 TEST_F(HbaDcmd, ConfigurationPageRecordReadsManufacturingPage5)
@@ -79,7 +83,7 @@ TEST_F(HbaDcmd, ConnectorsArePackedFromTheFront)
     start(attachments);
     ZR_SAS_CONNECTORS record;
     std::memset(&record, 0xEE, sizeof record);
-    ASSERT_EQ(dcmd(HL_DCMD_CONNECTORS, &record, sizeof record), 0u);
+    ASSERT_EQ(dcmd(ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, &record, sizeof record), 0u);
     EXPECT_EQ(record.count, 2u);
     EXPECT_EQ(record.connectors[0].phyMap[0], 0x03);
     EXPECT_EQ(record.connectors[0].location, 2);
@@ -99,7 +103,7 @@ TEST_F(HbaDcmd, ConnectorLocationsMayBeNamed)
         phy["location"] = phy["location"] == 4 ? "external" : "internal";
     start(attachments);
     ZR_SAS_CONNECTORS record{};
-    ASSERT_EQ(dcmd(HL_DCMD_CONNECTORS, &record, sizeof record), 0u);
+    ASSERT_EQ(dcmd(ZR_DCMD_SAS_CONFIG_GET_CONNECTORS, &record, sizeof record), 0u);
     EXPECT_EQ(record.connectors[0].location, 2);
     EXPECT_EQ(record.connectors[1].location, 3);
 }
@@ -109,7 +113,7 @@ TEST_F(HbaDcmd, PhyConnectionsNameWhatEachPhyReaches)
     start(defaultAttachments());
     ZR_SAS_PHY_CONNECTIONS record;
     std::memset(&record, 0xEE, sizeof record);
-    ASSERT_EQ(dcmd(HL_DCMD_PHY_CONNECTIONS, &record, sizeof record), 0u);
+    ASSERT_EQ(dcmd(ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, &record, sizeof record), 0u);
     EXPECT_EQ(record.count, 8u);
     for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(record.phys[n].sasAddress, uint64_t{cache().m_pdInfo[n].sasAddr}) << n;
@@ -137,7 +141,7 @@ TEST_F(HbaDcmd, LaneConnectionsOfTheNvmeDrive)
     start(attachments);
     ZR_PCIE_LANE_CONNECTIONS record;
     std::memset(&record, 0xEE, sizeof record);
-    ASSERT_EQ(dcmd(HL_DCMD_LANE_CONNECTIONS, &record, sizeof record), 0u);
+    ASSERT_EQ(dcmd(ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, &record, sizeof record), 0u);
     EXPECT_EQ(record.count, 8u);
     const ZR_PCIE_LANE_CONNECTION& lane = record.lanes[4];
     EXPECT_EQ(lane.wwid, uint64_t{cache().m_pdInfo[3].sasAddr});
@@ -189,7 +193,7 @@ TEST_F(HbaDcmd, TheControllerStateFollowsItsAnswer)
         topology["controllers"][0]["drives"] = c.drives;
         useTopology(topology);
         uint32_t value = 0xEEEEEEEE;
-        EXPECT_EQ(dcmd(HL_DCMD_CTRL_STATE, &value, sizeof value), c.status);
+        EXPECT_EQ(dcmd(ZR_DCMD_CTRL_OOB_STATE_GET, &value, sizeof value), c.status);
         EXPECT_EQ(value, c.state);
     }
 }
@@ -205,10 +209,10 @@ TEST_F(HbaDcmd, PhyLoopbackReportsEachPhy)
         {"request", "mpi"}, {"function", 0x1B}, {"operation", 0x83}, {"iocStatus", 8}, {"count", 1}};
     start(attachments, {retry});
     std::vector<uint8_t> answer(72 + 24 * 8, 0xEE);
-    EXPECT_EQ(dcmd(HL_DCMD_PHY_LOOPBACK, answer.data(), 72 + 24 * 8 - 1), 0x800Cu);
-    EXPECT_EQ(dcmd(HL_DCMD_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {181}),
+    EXPECT_EQ(dcmd(ZR_DCMD_CTRL_PHY_LOOPBACK, answer.data(), 72 + 24 * 8 - 1), 0x800Cu);
+    EXPECT_EQ(dcmd(ZR_DCMD_CTRL_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {181}),
               0x8037u);
-    ASSERT_EQ(dcmd(HL_DCMD_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {0}), 0u);
+    ASSERT_EQ(dcmd(ZR_DCMD_CTRL_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {0}), 0u);
     EXPECT_EQ(answer[67], 0xEE);
     EXPECT_EQ(answer[68], 5);
     EXPECT_EQ(answer[69], 8);
@@ -228,7 +232,8 @@ TEST_F(HbaDcmd, PhyLoopbackReportsEachPhy)
     EXPECT_EQ(state()["controllers"][0]["phyErrors"][0].value("invalidDword", 9u), 0u);
     EXPECT_NE(log().find("failed first time, retrying"), std::string::npos);
     // 180 seconds are allowed.
-    EXPECT_EQ(dcmd(HL_DCMD_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {180}), 0u);
+    EXPECT_EQ(dcmd(ZR_DCMD_CTRL_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {180}),
+              0u);
 }
 
 TEST_F(HbaDcmd, LoopbackKeepsTheStatusOfAFailedStart)
@@ -236,7 +241,7 @@ TEST_F(HbaDcmd, LoopbackKeepsTheStatusOfAFailedStart)
     json fault = {{"request", "mpi"}, {"function", 0x1B}, {"operation", 0x83}, {"iocStatus", 7}};
     start(defaultAttachments(), {fault});
     std::vector<uint8_t> answer(72 + 24 * 8, 0);
-    ASSERT_EQ(dcmd(HL_DCMD_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {2}), 0u);
+    ASSERT_EQ(dcmd(ZR_DCMD_CTRL_PHY_LOOPBACK, answer.data(), static_cast<uint32_t>(answer.size()), {2}), 0u);
     EXPECT_EQ(answer[68], 0x07);
 }
 
@@ -259,14 +264,14 @@ TEST_F(HbaDcmd, ADrivesFirmwarePreparationSetsOnlyMissingDelays)
         topology["controllers"][0]["missingDelays"] = c.delays;
         useTopology(topology);
         clearTrace();
-        EXPECT_EQ(dcmd(HL_DCMD_PREPARE_PD_DOWNLOAD, nullptr, 0, {1, 0}), 0u);
+        EXPECT_EQ(dcmd(HL_PD_FW_DOWNLOAD_PREPARE, nullptr, 0, {1, 0}), 0u);
         EXPECT_EQ(traced("action=2 page=15/16/1"), c.writes) << c.delays.dump();
         std::vector<uint8_t> record;
         ASSERT_EQ(configPage(MPI_PAGE_TYPE_EXTENDED, MPI_EXT_PAGE_SAS_IO_UNIT, 1, 32, &record), 0u);
         EXPECT_EQ(record[kZrConfigPageHeaderSize + 18], c.report);
         EXPECT_EQ(record[kZrConfigPageHeaderSize + 19], c.io);
     }
-    EXPECT_EQ(dcmd(HL_DCMD_PREPARE_PD_DOWNLOAD, nullptr, 0, {7, 0}), 0x820Cu);
+    EXPECT_EQ(dcmd(HL_PD_FW_DOWNLOAD_PREPARE, nullptr, 0, {7, 0}), 0x820Cu);
 }
 
 TEST_F(HbaDcmd, VirtualPhysAreNotPorts)

@@ -128,7 +128,7 @@ protected:
         (*record)[offsetof(ZR_SAS_CONFIG_PAGE, pageType)] = type;
         (*record)[offsetof(ZR_SAS_CONFIG_PAGE, extPageType)] = extType;
         (*record)[offsetof(ZR_SAS_CONFIG_PAGE, pageNumber)] = number;
-        return dcmd(HL_DCMD_CONFIG_PAGE, record->data(), static_cast<uint32_t>(record->size()));
+        return dcmd(ZR_DCMD_SAS_CONFIG_PAGE, record->data(), static_cast<uint32_t>(record->size()));
     }
 
     // A DCMD of the emulation with the caller's buffer.

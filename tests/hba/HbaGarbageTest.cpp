@@ -12,6 +12,7 @@
 #include "hba/library/HlDevicePages.h"
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlPassThru.h"
+#include "records/mfi/ZrOob.h"
 #include "records/mpi/MpiPages.h"
 
 using nlohmann::json;
@@ -37,8 +38,8 @@ const ReadRequest kReads[] = {
     {HL_ENCL_CMD_TYPE, 1, true},    {HL_ENCL_CMD_TYPE, 5, true},
 };
 
-const uint32_t kDcmdReads[] = {HL_DCMD_PHY_CONNECTIONS, HL_DCMD_CONNECTORS, HL_DCMD_LANE_CONNECTIONS,
-                               HL_DCMD_CTRL_STATE};
+const uint32_t kDcmdReads[] = {ZR_DCMD_SAS_CONFIG_GET_PHY_CONNECTIONS, ZR_DCMD_SAS_CONFIG_GET_CONNECTORS,
+                               ZR_DCMD_PCIE_GET_LANE_CONNECTIONS, ZR_DCMD_CTRL_OOB_STATE_GET};
 
 // Drives of every kind, an SES enclosure with its SEP and a firmware log.
 json attachments()

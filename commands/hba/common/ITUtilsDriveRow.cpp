@@ -292,12 +292,13 @@ int ITUtils::getMfgPage5PhyCount(const ControllerId* id, uint8_t* count)
     const auto kind = static_cast<uint8_t>(hba->getFamily());
     PageRequest header(71);
     header.set(kHeaderAction, kManufacturing, 0, 5, 4, 0, 0, 1);
-    if (sendDescriptor(kind, hba->getCtrlId(), kConfigPageOpcode, 3, header.data(), header.size(), 1) != 0)
+    if (sendDescriptor(kind, hba->getCtrlId(), ZR_DCMD_SAS_CONFIG_PAGE, 3, header.data(), header.size(), 1) !=
+        0)
         return -1;
     const uint8_t length = header.headerLength();
     PageRequest read(4u * length + PageRequest::kHead);
     read.set(kReadNvram, kManufacturing, 0, 5, length, 0, 0, 1);
-    if (sendDescriptor(kind, hba->getCtrlId(), kConfigPageOpcode, 3, read.data(), read.size(), 1) != 0)
+    if (sendDescriptor(kind, hba->getCtrlId(), ZR_DCMD_SAS_CONFIG_PAGE, 3, read.data(), read.size(), 1) != 0)
         return -1;
     constexpr size_t kCountAt = offsetof(MpiManufacturingPage5, numPhys);
     if (read.size() <= PageRequest::kHead + kCountAt)

@@ -38,7 +38,8 @@ int ioUnitPage250(uint8_t kind, uint32_t ctrlId, uint8_t extType, uint32_t size,
     debugLog(3, "Entering %s", name);
     PageRequest read(PageRequest::kHead + size);
     read.set(kReadCurrent, kExtended, extType, MPI_IO_UNIT_PAGE250, 0, static_cast<uint16_t>(size / 4), 0, 0);
-    int rc = sendDescriptor(kind, ctrlId, kConfigPageOpcode, kDirectionGeneric, read.data(), read.size(), 0);
+    int rc =
+        sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, kDirectionGeneric, read.data(), read.size(), 0);
     if (rc == 0 && out)
         std::memcpy(out, read.page(), size);
     debugLog(3, "Exiting %s rval=%d", name, rc);

@@ -28,7 +28,7 @@ constexpr size_t kHtbMaximum = 80;
 constexpr size_t kHtbMinimum = 82;
 
 int sendPage(uint8_t kind, uint32_t ctrlId, PageRequest& request, uint8_t direction = kDirection,
-             uint32_t opcode = kConfigPageOpcode, uint8_t parameter = 1)
+             uint32_t opcode = ZR_DCMD_SAS_CONFIG_PAGE, uint8_t parameter = 1)
 {
     return sendDescriptor(kind, ctrlId, opcode, direction, request.data(), request.size(), parameter);
 }

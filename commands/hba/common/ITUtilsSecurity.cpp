@@ -31,7 +31,7 @@ int readSecurityPage(uint8_t kind, uint32_t ctrlId, const char* name, uint8_t ac
     request.set(action, kExtended, extType, number, 0, extLength, 0, 0, address);
     debugLog(3, "ITUtils::%s Getting extended page length", name);
     int rc =
-        sendDescriptor(kind, ctrlId, kSecurityPageOpcode, kDirectionIn, request.data(), request.size(), 0);
+        sendDescriptor(kind, ctrlId, ZR_DCMD_CTRL_PSEC_PAGE, kDirectionIn, request.data(), request.size(), 0);
     if (rc != 0) {
         debugLog(3, "ITUtils::%s retCode=%d", name, rc);
         return rc;

@@ -124,14 +124,11 @@ struct PageRequest {
     uint8_t headerLength() const { return bytes.size() > kHead + 1 ? bytes[kHead + 1] : 0; }
 };
 
-constexpr uint32_t kConfigPageOpcode = ZR_DCMD_SAS_CONFIG_PAGE;
-
 // The configuration page request through the descriptor pass-through.
 inline int sendConfigPage(uint8_t kind, uint32_t ctrlId, PageRequest& request)
 {
-    return sendDescriptor(kind, ctrlId, kConfigPageOpcode, 3, request.data(), request.size(), 1);
+    return sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, 3, request.data(), request.size(), 1);
 }
-constexpr uint32_t kSecurityPageOpcode = ZR_DCMD_CTRL_PSEC_PAGE;
 constexpr uint8_t kManufacturing = 9;
 constexpr uint8_t kExtended = 15;
 constexpr uint8_t kHeaderAction = 0;

@@ -523,8 +523,8 @@ int ITCtPhyCp::SetPhyState(bool on, bool all, uint32_t phy, std::string* message
     PageRequest header(PageRequest::kHead + 32);
     header.set(it_request::kHeaderAction, it_request::kExtended, kExtSasIoUnit, 1, 4, 0, kSasIoUnit1Version,
                1);
-    int rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection,
-                                        header.data(), header.size(), 1);
+    int rc = it_request::sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, kDirection, header.data(),
+                                        header.size(), 1);
     if (rc != 0) {
         *message = "Unable to retrieve Phy Information";
         return rc;
@@ -533,7 +533,7 @@ int ITCtPhyCp::SetPhyState(bool on, bool all, uint32_t phy, std::string* message
     PageRequest page(PageRequest::kHead + 4u * length);
     page.set(it_request::kReadCurrent, it_request::kExtended, kExtSasIoUnit, 1, static_cast<uint8_t>(length),
              length, kSasIoUnit1Version, 1);
-    rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection, page.data(),
+    rc = it_request::sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, kDirection, page.data(),
                                     page.size(), 1);
     if (rc != 0) {
         *message = "Unable to retrieve Phy Information";
@@ -541,7 +541,7 @@ int ITCtPhyCp::SetPhyState(bool on, bool all, uint32_t phy, std::string* message
     }
     applyPhyState(page.page(), 4u * length, on, phyCount, all, phy);
     page.bytes[PageRequest::kAction] = kWriteCurrent;
-    rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection, page.data(),
+    rc = it_request::sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, kDirection, page.data(),
                                     page.size(), 1);
     if (rc != 0) {
         *message = "Unable to complete Phy operation";
@@ -665,8 +665,8 @@ int ITCtPhyCp::GetPhyLinkErrorStat(uint32_t phy)
     debugLog(3, "Entering ITCtPhyCp::GetPhyLinkErrorStat");
     PageRequest header(PageRequest::kHead + kPhyPage1Size);
     header.set(it_request::kHeaderAction, it_request::kExtended, kExtSasPhy, 1, 4, 0, 1, 1, phy);
-    int rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection,
-                                        header.data(), header.size(), 1);
+    int rc = it_request::sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, kDirection, header.data(),
+                                        header.size(), 1);
     if (rc != 0) {
         debugLog(4, "ITCtPhyCp::GetPhyLinkErrorStat - Error reading phy error counters");
         addPhyStatusRow(phy, "error reading phy error counters", rc);
@@ -676,7 +676,7 @@ int ITCtPhyCp::GetPhyLinkErrorStat(uint32_t phy)
     PageRequest page(PageRequest::kHead + size);
     page.set(it_request::kReadCurrent, it_request::kExtended, kExtSasPhy, 1, static_cast<uint8_t>(size), 0, 1,
              1, phy);
-    rc = it_request::sendDescriptor(kind, ctrlId, it_request::kConfigPageOpcode, kDirection, page.data(),
+    rc = it_request::sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, kDirection, page.data(),
                                     page.size(), 1);
     // A page too short for the counters is a failed read.
     if (rc == 0 && size < kPhyPage1Size)

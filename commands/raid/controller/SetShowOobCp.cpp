@@ -71,7 +71,8 @@ json::Object valueRow(const char* property, const json::UnknownElement& value)
 
 int sendPage19(uint8_t kind, uint32_t ctrlId, PageRequest& request)
 {
-    return sendDescriptor(kind, ctrlId, kConfigPageOpcode, kDirectionBoth, request.data(), request.size(), 1);
+    return sendDescriptor(kind, ctrlId, ZR_DCMD_SAS_CONFIG_PAGE, kDirectionBoth, request.data(),
+                          request.size(), 1);
 }
 
 // The header, then the page: its length in dwords from the returned header.

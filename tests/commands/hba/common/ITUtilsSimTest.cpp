@@ -209,12 +209,12 @@ TEST_F(ITUtilsSim, Page19HeaderLengthAtByte32ThenTheRead)
     using namespace it_request;
     PageRequest header(79);
     header.set(kHeaderAction, kManufacturing, 0, 19, 4, 0, 0, 1);
-    ASSERT_EQ(sendDescriptor(15, kFirst, kConfigPageOpcode, 3, header.data(), header.size(), 1), 0);
+    ASSERT_EQ(sendDescriptor(15, kFirst, ZR_DCMD_SAS_CONFIG_PAGE, 3, header.data(), header.size(), 1), 0);
     EXPECT_EQ(header.bytes[32], 12);
     EXPECT_EQ(header.headerLength(), 12);
     PageRequest read(4u * 12 + PageRequest::kHead);
     read.set(kReadCurrent, kManufacturing, 0, 19, 12, 0, 0, 1);
-    ASSERT_EQ(sendDescriptor(15, kFirst, kConfigPageOpcode, 3, read.data(), read.size(), 1), 0);
+    ASSERT_EQ(sendDescriptor(15, kFirst, ZR_DCMD_SAS_CONFIG_PAGE, 3, read.data(), read.size(), 1), 0);
     uint32_t flags = 0;
     std::memcpy(&flags, read.page() + 8, 4);
     EXPECT_EQ(flags, 0x80000000u);  // the interface on, I2C
