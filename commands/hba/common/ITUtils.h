@@ -16,6 +16,7 @@
 #include "mfi/ExtEnclList.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/mpi/MpiPages.h"
 
 class Controller;
 class ControllerId;
@@ -49,7 +50,7 @@ public:
     static constexpr uint32_t kEnclListSize = 4616;
     static constexpr uint32_t kPciInfoSize = 112;
     static constexpr uint32_t kMfgPage0Size = 76;
-    static constexpr uint32_t kMfgPage5Size = 32;
+    static constexpr uint32_t kMfgPage5Size = sizeof(MpiManufacturingPage5);
     static constexpr uint32_t kPcieIoUnitPage1Size = 32;
     static constexpr uint32_t kConnectorTableSize = sizeof(ZR_SAS_CONNECTORS);
     static constexpr uint32_t kPhyTableSize = sizeof(ZR_SAS_PHY_CONNECTIONS);

@@ -371,7 +371,6 @@ int ITCtPhyCp::process(CpController* controller, CmdObject* cmd)
     rc = ITUtils::GetManufacturingPage5(kind, ctrlId, mfg5);
     if (rc != 0)
         return handleOuput(rc, "Unable to retrieve man page information");
-    static_assert(sizeof mfg5 == sizeof(MpiManufacturingPage5));
     phyCount = get<MpiManufacturingPage5>(mfg5).numPhys;
     debugLog(4, "ITCtPhyCp::process - Total phys:%d", phyCount);
     if (all) {

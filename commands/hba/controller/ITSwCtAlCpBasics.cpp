@@ -66,7 +66,8 @@ int ITSwCtAlCp::getBasicInfo(uint8_t family, uint32_t ctrlId, json::Object& sect
     if (rc != 0)
         return rc;
 
-    const HbaChipName chip = hbaChipName(info.deviceId, page5[offsetof(MpiManufacturingPage5, numPhys)]);
+    const HbaChipName chip =
+        hbaChipName(info.deviceId, it_request::get<MpiManufacturingPage5>(page5).numPhys);
     section["Adapter Type"] = text(std::string(" ") + (chip.leadingBlank ? " " : "") + chip.name + "(" +
                                    textAt(info, offsetof(ZR_CTRL_INFO, chipRevision), 2) + ")");
     section["Model"] = text(textAt(info, offsetof(ZR_CTRL_INFO, productName), sizeof info.productName));

@@ -11,6 +11,7 @@
 #include "commands/common/FirstVd.h"
 #include "commands/common/HbaChipNames.h"
 #include "commands/hba/common/ITUtils.h"
+#include "commands/hba/common/ItRequest.h"
 #include "commands/raid/system/ShowSystemCp.h"
 #include "model/Adapter.h"
 #include "model/Array.h"
@@ -341,7 +342,8 @@ int ShowSystemCp::GetITCtrlInfo(uint32_t family, CpController* controller, json:
     ITUtils::GetManufacturingPage5(hbaKind, ctrlId, page5);
     row["Ctl"] = json::Signed(indexOf(controller));
     row["Model"] = json::String(printable(info.productName, sizeof info.productName));
-    const HbaChipName chip = hbaChipName(info.deviceId, page5[offsetof(MpiManufacturingPage5, numPhys)]);
+    const HbaChipName chip =
+        hbaChipName(info.deviceId, it_request::get<MpiManufacturingPage5>(page5).numPhys);
     char adapterType[64];
     std::snprintf(adapterType, sizeof adapterType, " %s(%.3s)", (" " + std::string(chip.name)).c_str(),
                   printable(info.chipRevision, sizeof info.chipRevision).c_str());
