@@ -447,8 +447,8 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
 {
     debugLog(3, "Entering SwAliLogCp::PrintLDInfo ");
     Controller* domain = controller ? controller->getController() : nullptr;
-    std::vector<uint8_t> list(sizeof(ZR_LD_LIST), 0);
-    int rc = sendDcmd(domain, ZR_DCMD_LD_GET_LIST, DcmdMailbox::zero(), list.data(), sizeof(ZR_LD_LIST),
+    auto ldList = std::make_unique<ZR_LD_LIST>();
+    int rc = sendDcmd(domain, ZR_DCMD_LD_GET_LIST, DcmdMailbox::zero(), ldList.get(), sizeof(ZR_LD_LIST),
                       sizeof(ZR_LD_LIST));
     if (rc != 0)
         return rc;
@@ -465,20 +465,16 @@ int SwAliLogCp::PrintLDInfo(CpController* controller, uint8_t)
     putNumber(plain);
     newline();
 
-    auto ldList = std::make_unique<ZR_LD_LIST>();
-    std::memcpy(ldList.get(), list.data(), sizeof *ldList);
     uint32_t count = std::min(ldList->count, kMaxLdEntries);
     int n = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const ZR_LD_LIST_ENTRY& entry = ldList->entries[i];
         uint8_t targetId = entry.targetId;
-        std::vector<uint8_t> info(sizeof(ZR_LD_INFO), 0);
-        rc = sendDcmd(domain, ZR_DCMD_LD_GET_INFO, DcmdMailbox::zero().set32(0, targetId), info.data(),
+        ZR_LD_INFO record{};
+        rc = sendDcmd(domain, ZR_DCMD_LD_GET_INFO, DcmdMailbox::zero().set32(0, targetId), &record,
                       sizeof(ZR_LD_INFO), sizeof(ZR_LD_INFO));
         if (rc != 0)
             return rc;
-        ZR_LD_INFO record;
-        std::memcpy(&record, info.data(), sizeof record);
         const ZR_LD_PROPERTIES& properties = record.properties;
         const ZR_LD_PARAMETERS& parameters = record.parameters;
         // Bit 2: an EPD volume.
