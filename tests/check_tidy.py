@@ -211,7 +211,6 @@ def self_test():
             print(f"self-test: expected the sources {wanted}, found {files}")
             return 1
         findings = analyse(tool, root, build, sources(root, build), jobs=4)
-        where = sorted(head.split(": ")[0] for head in findings)
         expected = {"lib/Moved.h:7:16": "bugprone-use-after-move", "lib/moved.cpp:6:16": "bugprone-use-after-move",
                     "lib/narrow.cpp:1:30": "bugprone-narrowing-conversions"}
         found = {head.split(": ")[0]: head.rsplit("[", 1)[1].rstrip("]") for head in findings}

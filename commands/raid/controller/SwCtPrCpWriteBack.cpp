@@ -1,7 +1,6 @@
 // The write-back check (whether write-back caching could be used right now,
 // judged by the battery and by running reconstructions) and the power draw.
 #include <cstdio>
-#include <cstring>
 
 #include "base/DebugLog.h"
 #include "base/Resource.h"
@@ -144,11 +143,8 @@ int SwCtPrCp::processShowPowerMonitorCmd(CpController* controller, KeyValueListH
     debugLog(4, "SwCtPrCp::processShowPowerMonitorCmd retCode=%d", result);
     if (result != 0)
         return result;
-    uint16_t milliwatts = 0;
-    std::memcpy(&milliwatts, reinterpret_cast<const uint8_t*>(&record) + offsetof(ZR_CTRL_POWER, milliwatts),
-                sizeof milliwatts);
     row["Controller"] = json::Signed(getControllerNumber());
-    row["Power(milli watts)"] = json::Signed(milliwatts);
+    row["Power(milli watts)"] = json::Signed(record.milliwatts);
     return result;
 }
 

@@ -1,7 +1,6 @@
 #include "commands/raid/drive/ShowDrvOpStatus.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "base/CmdObject.h"
