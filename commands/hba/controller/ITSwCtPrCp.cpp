@@ -21,6 +21,7 @@
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mpi/MpiPages.h"
 #include "transport/ControllerTypes.h"
@@ -34,7 +35,7 @@ constexpr uint8_t kGetPdProgress = 7;
 constexpr uint8_t kLdCmdType = 3;
 constexpr uint8_t kGetPdInLd = 11;
 constexpr uint32_t kPdInLdSize = 516;
-constexpr uint32_t kPdProgressSize = 32;
+constexpr uint32_t kPdProgressSize = sizeof(ZR_PD_PROGRESS);
 
 // Manufacturing page 0's board fields, 16 characters each.
 constexpr size_t kBoardName = offsetof(MpiManufacturingPage0, boardName);
