@@ -27,4 +27,8 @@ function(arcadm_link_program target)
   endforeach()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS} Threads::Threads)
+  # Every symbol bound at load: the dynamic linker's lazy binding saves the
+  # vector registers on the stack, and with them what a string routine had
+  # just copied there, a security key among it.
+  target_link_options(${target} PRIVATE -Wl,-z,now)
 endfunction()
