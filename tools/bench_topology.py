@@ -25,6 +25,16 @@ READ_POLICIES = ["RA", "NR"]
 SLOTS = 24
 
 
+def _events(count, rng):
+    """A log of so many events, sequence numbers from 1."""
+    events = []
+    for seq in range(1, count + 1):
+        code, locale, cls, text = EVENT_TEXTS[rng.randrange(len(EVENT_TEXTS))]
+        events.append({"seq": seq, "time": 700000000 + seq * 37, "code": code, "locale": locale,
+                       "class": cls, "description": text})
+    return events
+
+
 def _base_controller():
     with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
         default = json.load(f)
@@ -92,13 +102,7 @@ def _controller(base, index, drives_per_controller, rng):
         drives[s]["state"] = "HotSpare"
         drives[s]["seqNum"] = 2
 
-    count = max(1, round(1000 * drives_per_controller / 240))
-    events = []
-    for seq in range(1, count + 1):
-        code, locale, cls, text = EVENT_TEXTS[rng.randrange(len(EVENT_TEXTS))]
-        events.append({"seq": seq, "time": 700000000 + seq * 37, "code": code, "locale": locale,
-                       "class": cls, "description": text})
-    c["events"] = events
+    c["events"] = _events(max(1, round(1000 * drives_per_controller / 240)), rng)
     c["cacheProtection"] = {"type": "cachemodule", "state": "Optimal", "temperature": 27,
                             "deviceName": "ZCM-02"}
     return c
@@ -198,3 +202,21 @@ def generate_download(flash_mib=32):
 def write_download(path, **options):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(generate_download(**options), f)
+
+
+def generate_events(events=2000, seed=31):
+    """The default topology whose RAID controller's log holds so many events
+    and starts at the oldest, so that a listing reads them all."""
+    with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
+        topology = json.load(f)
+    rng = random.Random(seed)
+    for c in topology["controllers"]:
+        if c["kind"] == "mfi":
+            c["events"] = _events(events, rng)
+            c.pop("eventLog", None)
+    return topology
+
+
+def write_events(path, **options):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(generate_events(**options), f)

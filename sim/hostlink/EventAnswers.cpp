@@ -15,6 +15,7 @@
 #include "sim/hostlink/CacheAnswers.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/EventLog.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/shared/JsonValues.h"
 
@@ -48,6 +49,17 @@ int codeOf(const json& entry, const char* key, const NamedCode* begin, const Nam
             if (it->get<std::string>() == row->name)
                 return row->value;
     return fallback;
+}
+
+uint16_t localeOf(const json& entry)
+{
+    return static_cast<uint16_t>(
+        codeOf(entry, "locale", std::begin(kLocales), std::end(kLocales), ZR_EVT_LOCALE_ALL) & 0xFFFF);
+}
+
+int8_t classOf(const json& entry)
+{
+    return static_cast<int8_t>(codeOf(entry, "class", std::begin(kClasses), std::end(kClasses), ZR_EVT_CLASS_INFO));
 }
 
 // A time stamp: seconds since boot (the 0xFF form), calendar text read as
@@ -194,10 +206,8 @@ ZR_EVT_RECORD recordOf(const json& entry)
     record.seqNum = numberAt<uint32_t>(entry, "seq");
     record.timeStamp = stampOf(entry);
     record.code = numberAt<uint32_t>(entry, "code");
-    record.locale = static_cast<uint16_t>(
-        codeOf(entry, "locale", std::begin(kLocales), std::end(kLocales), ZR_EVT_LOCALE_ALL) & 0xFFFF);
-    record.eventClass = static_cast<int8_t>(
-        codeOf(entry, "class", std::begin(kClasses), std::end(kClasses), ZR_EVT_CLASS_INFO));
+    record.locale = localeOf(entry);
+    record.eventClass = classOf(entry);
     record.argType = numberAt<uint8_t>(entry, "argType");
     fromHex(textAt(entry, "args"), record.args.bytes, sizeof record.args.bytes);
     auto fields = entry.find("fields");
@@ -208,39 +218,32 @@ ZR_EVT_RECORD recordOf(const json& entry)
     return record;
 }
 
-std::vector<ZR_EVT_RECORD> events(const json& controller)
-{
-    std::vector<ZR_EVT_RECORD> list;
-    const json& entries = controller.value("events", json::array());
-    if (entries.is_array())
-        for (const json& entry : entries)
-            if (entry.is_object())
-                list.push_back(recordOf(entry));
-    std::sort(list.begin(), list.end(),
-              [](const ZR_EVT_RECORD& a, const ZR_EVT_RECORD& b) { return a.seqNum < b.seqNum; });
-    return list;
-}
-
-// From the start on, of the selector's locales and of its class or above.
-std::vector<ZR_EVT_RECORD> matching(const DcmdCall& call)
+// The events from the start on, of the selector's locales and of its class
+// or above, in sequence order: at most limit of them.
+std::vector<const json*> matching(const DcmdCall& call, size_t limit)
 {
     uint32_t start = call.mboxWord(0);
     uint32_t selector = call.mboxWord(1);
-    std::vector<ZR_EVT_RECORD> found;
-    for (const ZR_EVT_RECORD& event : events(call.controller))
-        if (event.seqNum >= start && (event.locale & selectorLocale(selector)) != 0 &&
-            event.eventClass >= selectorClass(selector))
-            found.push_back(event);
+    const json& entries = listAt(call.controller, "events");
+    const std::vector<LoggedEvent>& log = loggedEvents(call.controller);
+    auto from = std::lower_bound(log.begin(), log.end(), start,
+                                 [](const LoggedEvent& event, uint32_t seq) { return event.seq < seq; });
+    std::vector<const json*> found;
+    for (auto it = from; it != log.end() && found.size() < limit; ++it) {
+        const json& entry = entries[it->at];
+        if ((localeOf(entry) & selectorLocale(selector)) != 0 && classOf(entry) >= selectorClass(selector))
+            found.push_back(&entry);
+    }
     return found;
 }
 
 uint32_t getLogInfo(const DcmdCall& call)
 {
-    std::vector<ZR_EVT_RECORD> list = events(call.controller);
-    uint32_t oldest = list.empty() ? 0 : list.front().seqNum;
+    const std::vector<LoggedEvent>& list = loggedEvents(call.controller);
+    uint32_t oldest = list.empty() ? 0 : list.front().seq;
     const json& log = call.controller.value("eventLog", json::object());
     ZR_EVT_LOG_INFO info{};
-    info.newestSeqNum = list.empty() ? 0 : list.back().seqNum;
+    info.newestSeqNum = list.empty() ? 0 : list.back().seq;
     info.oldestSeqNum = oldest;
     info.clearSeqNum = numberAt<uint32_t>(log, "clearSeq", oldest);
     info.shutdownSeqNum = numberAt<uint32_t>(log, "shutdownSeq", oldest);
@@ -251,15 +254,15 @@ uint32_t getLogInfo(const DcmdCall& call)
 // The records stay; the log starts after the newest.
 uint32_t clearLog(const DcmdCall& call)
 {
-    std::vector<ZR_EVT_RECORD> list = events(call.controller);
-    entryAt(call.controller, "eventLog")["clearSeq"] = (list.empty() ? 0 : list.back().seqNum) + 1;
+    const std::vector<LoggedEvent>& list = loggedEvents(call.controller);
+    entryAt(call.controller, "eventLog")["clearSeq"] = (list.empty() ? 0 : list.back().seq) + 1;
     call.changed();
     return ZR_STATUS_OK;
 }
 
 uint32_t countEvents(const DcmdCall& call)
 {
-    auto count = static_cast<uint32_t>(matching(call).size());
+    auto count = static_cast<uint32_t>(matching(call, SIZE_MAX).size());
     if (count == 0)
         return ZR_STATUS_NO_EVENTS;
     return answerWith(call, &count, sizeof count);
@@ -270,15 +273,19 @@ uint32_t listEvents(const DcmdCall& call)
     uint32_t length = call.record.dataLength;
     if (!call.buffer || length < offsetof(ZR_EVT_RECORD_LIST, event))
         return ZR_STATUS_INVALID_ARGUMENTS;
-    std::vector<ZR_EVT_RECORD> found = matching(call);
+    size_t room = (length - offsetof(ZR_EVT_RECORD_LIST, event)) / sizeof(ZR_EVT_RECORD);
+    // At least one, so that a buffer with no room for a record still tells
+    // none from some.
+    std::vector<const json*> found = matching(call, std::max<size_t>(room, 1));
     if (found.empty())
         return ZR_STATUS_NO_EVENTS;
-    size_t room = (length - offsetof(ZR_EVT_RECORD_LIST, event)) / sizeof(ZR_EVT_RECORD);
     auto count = static_cast<uint32_t>(std::min(room, found.size()));
     std::memset(call.buffer, 0, length);
     std::memcpy(call.buffer + offsetof(ZR_EVT_RECORD_LIST, count), &count, sizeof count);
-    for (uint32_t i = 0; i < count; ++i)
-        std::memcpy(call.buffer + eventListSize(i), &found[i], sizeof found[i]);
+    for (uint32_t i = 0; i < count; ++i) {
+        ZR_EVT_RECORD record = recordOf(*found[i]);
+        std::memcpy(call.buffer + eventListSize(i), &record, sizeof record);
+    }
     return ZR_STATUS_OK;
 }
 

@@ -1,6 +1,5 @@
 #include "sim/hostlink/FirmwareEvents.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/EventLog.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -97,16 +97,12 @@ std::string stateText(const char* name, unsigned code)
 // Appended after the newest event, stamped with the controller's clock.
 void append(json& controller, json event)
 {
-    uint64_t newest = 0;
-    for (const json& entry : listAt(controller, "events"))
-        newest = std::max(newest, numberAt(entry, "seq"));
-    event["seq"] = newest + 1;
     event["time"] = clockText(controllerClock(controller));
+    uint64_t seq = appendEvent(controller, std::move(event));
     // The events before it are the topology's.
     json& log = entryAt(controller, "eventLog");
     if (!log.contains("simulatedFrom"))
-        log["simulatedFrom"] = newest + 1;
-    entryList(controller, "events").push_back(std::move(event));
+        log["simulatedFrom"] = seq;
 }
 
 // An event of one drive, of argument type 10.

@@ -9,7 +9,9 @@ each must exist, an array index must exist ("-" appends). An edit keeps a
 fixture to what it changes, so a change of the default reaches it.
 Instead of "extends", {"generate": "hba", "options": {...}} starts from the
 benchmark's HBA topology (tools/bench_topology.py generate_hba with those
-options), so a fixture of a thousand drives stays a few lines.
+options), so a fixture of a thousand drives stays a few lines; "events"
+starts from the default topology with a log of that many events
+(generate_events).
 """
 import json
 import os
@@ -64,11 +66,12 @@ def is_edit(path):
 
 
 def _generated(document):
-    if document["generate"] != "hba":
-        raise ValueError(f"no generator {document['generate']!r}")
     sys.path.insert(0, TOOLS)
     import bench_topology
-    return bench_topology.generate_hba(**document.get("options", {}))
+    generators = {"hba": bench_topology.generate_hba, "events": bench_topology.generate_events}
+    if document["generate"] not in generators:
+        raise ValueError(f"no generator {document['generate']!r}")
+    return generators[document["generate"]](**document.get("options", {}))
 
 
 def resolve(path, seen=()):
