@@ -167,6 +167,11 @@ bool StateFile::open(std::string* error)
         *error = "cannot read the state file " + path;
         return false;
     }
+    // So does one that is no regular file.
+    if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        *error = notRegular(path, named.st_mode);
+        return false;
+    }
     // A lock file of its own: the state file itself is replaced on every save.
     std::string lockPath = path + ".lock";
     lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

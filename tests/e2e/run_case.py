@@ -4,7 +4,10 @@
 A case is a file `cases/NAME.case` of `key: value` lines:
   args:        the command line, split like a shell would (no shell runs it);
                several args lines run one after another, each from a fresh
-               copy of the fixture and against the same expected files
+               copy of the fixture and against the same expected files;
+               leading NAME=VALUE words set NAME in the environment of that
+               run only, as a shell's prefix does, over what the runner sets
+               (ARCADM_SLEEP_SCALE=0, ARCADM_SIM_STATE, ARCADM_SIM_TRACE, TZ)
   then:        a command line run after the args line as step 1, 2, ... (one
                line per step, in order), in the same working directory and
                against the same state file and trace, so each step sees what
@@ -384,6 +387,19 @@ def check_same(case, work, label, failures):
             failures.append(f"{label}: {left} does not hold the bytes of {right}")
 
 
+ASSIGNMENT = re.compile(r"[A-Z_][A-Z0-9_]*=")
+
+
+def environment_prefix(words):
+    """The NAME=VALUE words before the command line, as a dictionary, and
+    the words after them."""
+    assigned = {}
+    while words and ASSIGNMENT.match(words[0]):
+        name, _, value = words.pop(0).partition("=")
+        assigned[name] = value
+    return assigned, words
+
+
 def run_sequence(case, name, cases, build, binary, topology, json_run, steps, failures, zone="UTC",
                  interrupt=None):
     """Runs the steps of one sequence from a fresh copy of the fixture, in one
@@ -430,7 +446,9 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
         masked = lambda text: mask(text.replace(work, "<WORK>"))
         errors, printed = [], []
         for step, line in steps:
-            words = shlex.split(line) + (["J"] if json_run else [])
+            assigned, words = environment_prefix(shlex.split(line))
+            words += ["J"] if json_run else []
+            step_env = dict(env, **assigned)
             label = build + (" J" if json_run else "") + \
                 (f" '{line}'" if chained or len(case.get("lines", [])) > 1 else "") + \
                 (f" TZ={zone}" if zone != "UTC" else "") + (f" SIG{interrupt}" if interrupt else "")
@@ -439,7 +457,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
             discarded = False
             if interrupt and step == 0:
                 signo = getattr(signal, "SIG" + interrupt)
-                code, out, err, seen = run_interrupted([binary] + words, work, env, stdin, signo,
+                code, out, err, seen = run_interrupted([binary] + words, work, step_env, stdin, signo,
                                                        case.get("interrupt-at", "*"), as_user)
                 if not seen:
                     failures.append(f"{label}: the run ended before {case.get('interrupt-at')} showed")
@@ -449,7 +467,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                 size = int(case["filesize"]) if "filesize" in case else None
                 bound = float(case.get("within", "60"))
                 gone = step == 0 and case.get("stdout") == "gone"
-                code, out, err = run_step([binary] + words, work, env, stdin, preparing(size, closed), gone,
+                code, out, err = run_step([binary] + words, work, step_env, stdin, preparing(size, closed), gone,
                                           bound, as_user)
                 if code is None:
                     failures.append(f"{label}: still running {bound:g} seconds after it started")

@@ -138,7 +138,7 @@ TEST(HostileStateForms, ItControllerValueBeyondItsFieldLeavesNoAdapters)
 
 // A name of the state file that holds no regular file is refused at once,
 // naming what it is: nothing waits on a FIFO nobody writes into, nor reads a
-// device.
+// device, and no lock file is left beside it.
 TEST(HostileStateForms, ANodeByTheStateFilesNameIsRefusedAtOnce)
 {
     struct Node {
@@ -174,6 +174,7 @@ TEST(HostileStateForms, ANodeByTheStateFilesNameIsRefusedAtOnce)
         EXPECT_EQ(status, 0x8003u);
         EXPECT_EQ(reported, "hostlink simulator: the state file " + dir.statePath + " is " + node.kind +
                                 ", not a regular file\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.statePath + ".lock"));
         EXPECT_EQ(lib.close(), 0u);
     }
 }
