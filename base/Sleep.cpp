@@ -1,28 +1,58 @@
 #include "base/Sleep.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
-double sleepScale()
+constexpr double kLargestSleepScale = 1000;
+
+// The scale ARCADM_SLEEP_SCALE gives (1 when it is unset or empty); false
+// for a value that is not a number from 0 to the largest scale.
+bool readSleepScale(double* scale)
 {
+    *scale = 1.0;
     const char* value = std::getenv("ARCADM_SLEEP_SCALE");
     if (!value || !*value)
-        return 1.0;
+        return true;
     char* end = nullptr;
-    double scale = std::strtod(value, &end);
-    if (end == value || *end != '\0' || !std::isfinite(scale) || scale < 0)
-        return 1.0;
-    return scale;
+    double read = std::strtod(value, &end);
+    // Not a number fails both comparisons, an infinity the second.
+    if (end == value || *end != '\0' || !(read >= 0 && read <= kLargestSleepScale))
+        return false;
+    *scale = read;
+    return true;
+}
+
+double sleepScale()
+{
+    double scale = 1.0;
+    return readSleepScale(&scale) ? scale : 1.0;
+}
+
+// A time as T, none below 0 and T's largest value above it: a cast of a
+// double past its target's range is undefined.
+template <class T>
+T saturated(double value)
+{
+    constexpr T kLargest = std::numeric_limits<T>::max();
+    if (!(value > 0))
+        return 0;
+    return value >= static_cast<double>(kLargest) ? kLargest : static_cast<T>(value);
 }
 
 }  // namespace
 
+bool sleepScaleIsValid()
+{
+    double scale = 1.0;
+    return readSleepScale(&scale);
+}
+
 uint64_t scaledMicroseconds(uint64_t milliseconds)
 {
-    return static_cast<uint64_t>(static_cast<double>(milliseconds) * sleepScale() * 1000.0);
+    return saturated<uint64_t>(static_cast<double>(milliseconds) * sleepScale() * 1000.0);
 }
 
 uint64_t sleepMilliseconds(uint64_t milliseconds)
@@ -31,8 +61,10 @@ uint64_t sleepMilliseconds(uint64_t milliseconds)
     if (total <= 0)
         return 0;
     timespec request{};
-    request.tv_sec = static_cast<time_t>(total);
-    request.tv_nsec = static_cast<long>((total - static_cast<double>(request.tv_sec)) * 1e9);
+    request.tv_sec = saturated<time_t>(total);
+    // What the whole seconds leave, unless they were cut to the largest.
+    if (request.tv_sec < std::numeric_limits<time_t>::max())
+        request.tv_nsec = static_cast<long>((total - static_cast<double>(request.tv_sec)) * 1e9);
     timespec left{};
     if (nanosleep(&request, &left) == 0)
         return 0;

@@ -9,6 +9,7 @@
 #include "base/CommandSettings.h"
 #include "base/FileLogger.h"
 #include "base/Interrupt.h"
+#include "base/Sleep.h"
 #include "cli/CpControllerMgmt.h"
 #include "cli/OsCtPrint.h"
 #include "cli/StatusBlock.h"
@@ -245,6 +246,12 @@ int DazArurManager::runNewSyntax(CmdObject* cmd, bool fellBackToHelp, std::uniqu
     setOutputFormat(cmd->getOutputFormat());
     sink.pageLength = static_cast<uint32_t>(cmd->getPageLength());
     sink.lineCount = 0;
+
+    // A scale of the waits that cannot be is refused before anything waits.
+    if (!sleepScaleIsValid()) {
+        printCommandStatus(-1, "ARCADM_SLEEP_SCALE takes a number from 0 to 1000", 255);
+        return -1;
+    }
 
     auto* commands = new ArrayList<ParsedObject*>(4);
     KeyValueListHandle options(cmd);

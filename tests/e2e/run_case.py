@@ -400,6 +400,13 @@ def environment_prefix(words):
     return assigned, words
 
 
+def shown(line):
+    """The line as a shell would run it: its environment, then the program."""
+    assigned, words = environment_prefix(shlex.split(line))
+    return " ".join([f"{name}={value}" for name, value in assigned.items()] + ["arcadm64"] + words) \
+        if assigned else f"arcadm64 {line}"
+
+
 def run_sequence(case, name, cases, build, binary, topology, json_run, steps, failures, zone="UTC",
                  interrupt=None):
     """Runs the steps of one sequence from a fresh copy of the fixture, in one
@@ -592,7 +599,7 @@ def run_case(plain, esxcli, name, cases=os.path.join(HERE, "cases")):
             # Several lines share the expected output; their standard errors
             # follow one another, each under its line.
             err = errors[0] if len(sequences) == 1 else "".join(
-                f"$ arcadm64 {line}{' J' if json_run else ''}\n{e}" for line, e in zip(lines, errors))
+                f"$ {shown(line)}{' J' if json_run else ''}\n{e}" for line, e in zip(lines, errors))
             compare_optional(prefix_of(cases, name, build, json_run) + ".err", err,
                              f"{build}{' J' if json_run else ''} stderr", failures)
     return failures
