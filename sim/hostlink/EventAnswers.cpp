@@ -59,7 +59,8 @@ uint16_t localeOf(const json& entry)
 
 int8_t classOf(const json& entry)
 {
-    return static_cast<int8_t>(codeOf(entry, "class", std::begin(kClasses), std::end(kClasses), ZR_EVT_CLASS_INFO));
+    return static_cast<int8_t>(
+        codeOf(entry, "class", std::begin(kClasses), std::end(kClasses), ZR_EVT_CLASS_INFO));
 }
 
 // A time stamp: seconds since boot (the 0xFF form), calendar text read as

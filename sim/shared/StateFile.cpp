@@ -168,7 +168,7 @@ bool StateFile::open(std::string* error)
         return false;
     }
     // So does one that is no regular file.
-    if (struct stat named {}; ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    if (struct stat named{}; ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
         *error = notRegular(path, named.st_mode);
         return false;
     }

@@ -1,5 +1,3 @@
-#include "base/Sleep.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "base/Sleep.h"
 
 namespace {
 
@@ -47,10 +47,10 @@ TEST(Sleep, TheScaleTakesANumberFromZeroToAThousand)
         bool valid;
     };
     const Case cases[] = {
-        {nullptr, true}, {"", true},      {"0", true},     {"0.002", true},  {"1", true},
-        {"1e3", true},   {"1000", true},  {"-1", false},   {"-0.5", false},  {"1000.5", false},
-        {"1e10", false}, {"1e30", false}, {"inf", false},  {"-inf", false},  {"nan", false},
-        {"abc", false},  {"2x", false},   {" ", false},    {"1e400", false},
+        {nullptr, true}, {"", true},      {"0", true},    {"0.002", true},  {"1", true},
+        {"1e3", true},   {"1000", true},  {"-1", false},  {"-0.5", false},  {"1000.5", false},
+        {"1e10", false}, {"1e30", false}, {"inf", false}, {"-inf", false},  {"nan", false},
+        {"abc", false},  {"2x", false},   {" ", false},   {"1e400", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
@@ -74,7 +74,8 @@ TEST(Sleep, ScaledTimesStopAtTheirTypesRange)
 
     // A wait of more seconds than a time_t holds sleeps as long as one can,
     // until a signal ends it with time left.
-    struct sigaction woken {}, before {};
+    struct sigaction woken = {};
+    struct sigaction before = {};
     woken.sa_handler = [](int) {};
     ASSERT_EQ(sigaction(SIGALRM, &woken, &before), 0);
     itimerval soon{};
