@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <iterator>
 #include <unordered_map>
 #include <utility>
 
 #include "sim/shared/JsonValues.h"
-#include "sim/shared/StateFile.h"
+#include "sim/shared/ListCache.h"
 
 namespace sim {
 
@@ -34,37 +33,27 @@ bool hasId(const json& entry, uint64_t deviceId)
 // in proportion to the drives. Nothing here changes a device id, adds to or
 // replaces a list in place, so an index stays right while the document and
 // the list's length do; the entry found is checked all the same.
-struct ListIndex {
-    const json* list = nullptr;
-    uint64_t generation = 0;
-    size_t size = 0;
-    std::unordered_map<uint64_t, size_t> first;
-};
+using FirstPlaces = std::unordered_map<uint64_t, size_t>;
 
-const ListIndex& indexOf(const json& entries)
+FirstPlaces firstPlaces(const json& list)
 {
-    thread_local ListIndex indexes[8];
-    thread_local size_t next = 0;
-    uint64_t generation = stateGeneration();
-    for (ListIndex& index : indexes)
-        if (index.list == &entries && index.generation == generation && index.size == entries.size())
-            return index;
-    ListIndex& index = indexes[next++ % std::size(indexes)];
-    index = ListIndex{&entries, generation, entries.size(), {}};
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const json& entry = entries[i];
+    FirstPlaces first;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& entry = list[i];
         if (entry.is_object() && entry.contains("deviceId"))
-            index.first.try_emplace(numberAt(entry, "deviceId", ~0ull), i);
+            first.try_emplace(numberAt(entry, "deviceId", ~0ull), i);
     }
-    return index;
+    return first;
 }
+
+const FirstPlaces& indexOf(const json& entries) { return cachedFor<FirstPlaces>(entries, firstPlaces).value; }
 
 const json* findIn(const json& controller, const char* list, uint64_t deviceId)
 {
     const json& entries = listAt(controller, list);
-    const ListIndex& index = indexOf(entries);
-    auto it = index.first.find(deviceId);
-    if (it != index.first.end() && it->second < entries.size() && hasId(entries[it->second], deviceId))
+    const FirstPlaces& first = indexOf(entries);
+    auto it = first.find(deviceId);
+    if (it != first.end() && it->second < entries.size() && hasId(entries[it->second], deviceId))
         return &entries[it->second];
     for (const json& entry : entries)
         if (hasId(entry, deviceId))
