@@ -364,6 +364,49 @@ constexpr uint32_t MPI_SAS_IO_UNIT_PAGE250_COUNTERS = 9;
 constexpr uint32_t MPI_PCIE_IO_UNIT_PAGE250_SIZE = 64;
 constexpr uint32_t MPI_PCIE_IO_UNIT_PAGE250_COUNTERS = 3;
 
+// Ethernet Page 0: the management interface's state and addresses. The
+// bytes nothing reads are reserved.
+struct MpiEthernetPage0 {
+    uint8_t reserved0[8];
+    uint8_t numInterfaces;
+    uint8_t reserved9[3];
+    uint32_t status;
+    uint8_t mediaState;
+    uint8_t reserved17[3];
+    // The address's bytes in reverse order.
+    uint8_t macAddress[6];
+    uint8_t reserved26[2];
+    // Each address is one IPv4 address in its first word, or the four words
+    // of an IPv6 address, the lowest first.
+    uint32_t ipAddress[4];
+    uint32_t subnetMask[4];
+    uint32_t gatewayIpAddress[4];
+    uint32_t dns1IpAddress[4];
+    uint32_t dns2IpAddress[4];
+    uint32_t dhcpIpAddress[4];
+    // NUL-terminated when shorter than the field.
+    char hostName[32];
+};
+static_assert(sizeof(MpiEthernetPage0) == 156);
+static_assert(offsetof(MpiEthernetPage0, numInterfaces) == 8);
+static_assert(offsetof(MpiEthernetPage0, status) == 12);
+static_assert(offsetof(MpiEthernetPage0, mediaState) == 16);
+static_assert(offsetof(MpiEthernetPage0, macAddress) == 20);
+static_assert(offsetof(MpiEthernetPage0, ipAddress) == 28);
+static_assert(offsetof(MpiEthernetPage0, subnetMask) == 44);
+static_assert(offsetof(MpiEthernetPage0, gatewayIpAddress) == 60);
+static_assert(offsetof(MpiEthernetPage0, dns1IpAddress) == 76);
+static_assert(offsetof(MpiEthernetPage0, dns2IpAddress) == 92);
+static_assert(offsetof(MpiEthernetPage0, dhcpIpAddress) == 108);
+static_assert(offsetof(MpiEthernetPage0, hostName) == 124);
+// Status bits: the interface is enabled; its addresses are IPv6.
+constexpr uint32_t MPI_ETHERNET0_STATUS_ENABLED = 0x1;
+constexpr uint32_t MPI_ETHERNET0_STATUS_IPV6 = 0x2;
+// Media state: bit 7 full duplex, bits 0-2 the speed (0 not connected,
+// 1 10 Mb/s, 2 100 Mb/s, 3 1 Gb/s).
+constexpr uint8_t MPI_ETHERNET0_MEDIA_FULL_DUPLEX = 0x80;
+constexpr uint8_t MPI_ETHERNET0_MEDIA_SPEED_MASK = 0x07;
+
 // The nominal size of security page 0.
 constexpr uint32_t MPI_SECURITY_PAGE0_SIZE = 4264;
 

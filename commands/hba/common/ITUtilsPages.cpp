@@ -2,13 +2,18 @@
 // pass-through, header-then-page reads, the manufacturing, SAS IO unit and
 // PCIe IO unit pages, the host trace buffer settings and the Ethernet page.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "base/CommandSettings.h"
 #include "base/DebugLog.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiPages.h"
 
 using namespace it_request;
 
@@ -22,10 +27,10 @@ constexpr uint8_t kSasIoUnit0Version = 5;
 constexpr uint8_t kSasIoUnit1Version = 9;
 constexpr uint8_t kMfgPage11 = 11;
 constexpr uint8_t kBiosPage = 2;
-constexpr size_t kHtbPageBytes = 92;
-constexpr size_t kHtbDecrement = 78;
-constexpr size_t kHtbMaximum = 80;
-constexpr size_t kHtbMinimum = 82;
+constexpr size_t kHtbPageBytes = sizeof(MpiManufacturingPage11);
+constexpr size_t kHtbDecrement = offsetof(MpiManufacturingPage11, hostTraceBufferDecrementSizeKB);
+constexpr size_t kHtbMaximum = offsetof(MpiManufacturingPage11, hostTraceBufferMaxSizeKB);
+constexpr size_t kHtbMinimum = offsetof(MpiManufacturingPage11, hostTraceBufferMinSizeKB);
 
 int sendPage(uint8_t kind, uint32_t ctrlId, PageRequest& request, uint8_t direction = kDirection,
              uint32_t opcode = ZR_DCMD_SAS_CONFIG_PAGE, uint8_t parameter = 1)
@@ -268,7 +273,7 @@ int ITUtils::setPcieIoUnitPage1(uint8_t kind, uint32_t ctrlId, uint8_t** page)
     if (!page || !*page)
         return -1;
     debugLog(3, "ITUtils::setPcieIoUnitPage1 *PtrPcieIoUnitPg1->ControlFlags = 0x%02x",
-             get<uint16_t>(*page + 8));
+             get<uint16_t>(*page + offsetof(MpiPcieIoUnitPage1, controlFlags)));
     uint16_t length = 0;
     if (pcieIoUnitPage1Header(kind, ctrlId, "setPcieIoUnitPage1", &length) != 0)
         return -1;
@@ -324,7 +329,7 @@ int ITUtils::setHTBInfo(uint8_t kind, uint32_t ctrlId, uint32_t maxSize, uint32_
     if (rc != 0)
         return rc;
     // A page too short for the three fields is not written.
-    if (request.size() < PageRequest::kHead + kHtbMinimum + 2)
+    if (request.size() < PageRequest::kHead + kHtbMinimum + sizeof(uint16_t))
         return -1;
     uint8_t* page = request.page();
     put<uint16_t>(page + kHtbMaximum, static_cast<uint16_t>(maxSize));
@@ -338,53 +343,58 @@ int ITUtils::printEthernetInfo(const uint8_t* page)
 {
     if (!page)
         return 1;
+    const auto ethernet = get<MpiEthernetPage0>(page);
     // Screen text beside a JSON result goes to standard error.
     FILE* out = noticeStream();
-    char host[33] = {};
-    std::memcpy(host, page + 124, 32);
+    char host[sizeof ethernet.hostName + 1] = {};
+    std::memcpy(host, ethernet.hostName, sizeof ethernet.hostName);
     std::fprintf(out, "\tHostName                           : %s\n", host);
-    std::fprintf(out, "\tNumber of Ethernet interfaces      : 0x%x\n", page[8]);
+    std::fprintf(out, "\tNumber of Ethernet interfaces      : 0x%x\n", ethernet.numInterfaces);
     std::fprintf(out, "\tEthernet Status                    : ");
-    const uint32_t status = get<uint32_t>(page + 12);
-    if (!(status & 1)) {
+    if (!(ethernet.status & MPI_ETHERNET0_STATUS_ENABLED)) {
         std::fprintf(out, "Disabled\n");
         std::fprintf(out, "\n");
         return 1;
     }
     std::fprintf(out, "Enabled\n");
     std::fprintf(out, "\tMedia State                        : ");
-    const uint8_t media = page[16];
-    std::fprintf(out, "%s", media & 0x80 ? "Full Duplex, " : "Half Duplex, ");
+    std::fprintf(out, "%s",
+                 ethernet.mediaState & MPI_ETHERNET0_MEDIA_FULL_DUPLEX ? "Full Duplex, " : "Half Duplex, ");
     static const char* const kSpeeds[] = {"Not Connected", "Connected at 10 Mb/s", "Connected at 100 Mb/s",
                                           "Connected at 1 Gb/s"};
-    const unsigned speed = media & 7;
-    std::fprintf(out, "%s\n", speed < 4 ? kSpeeds[speed] : "Not Connected");
-    std::fprintf(out, "\tMAC Address                        : %02x:%02x:%02x:%02x:%02x:%02x\n", page[25],
-                 page[24], page[23], page[22], page[21], page[20]);
+    const unsigned speed = ethernet.mediaState & MPI_ETHERNET0_MEDIA_SPEED_MASK;
+    std::fprintf(out, "%s\n", speed < std::size(kSpeeds) ? kSpeeds[speed] : "Not Connected");
+    const uint8_t* mac = ethernet.macAddress;
+    std::fprintf(out, "\tMAC Address                        : %02x:%02x:%02x:%02x:%02x:%02x\n", mac[5],
+                 mac[4], mac[3], mac[2], mac[1], mac[0]);
     struct Address {
         size_t at;
         const char* six;
         const char* four;
     };
     static const Address kAddresses[] = {
-        {28, "\tIP Address                         : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
+        {offsetof(MpiEthernetPage0, ipAddress),
+         "\tIP Address                         : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
          "\tIP Address                         : %d.%d.%d.%d\n"},
-        {44, "\tSubnet Mask                        : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
+        {offsetof(MpiEthernetPage0, subnetMask),
+         "\tSubnet Mask                        : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
          "\tSubnet Mask                        : %d.%d.%d.%d\n"},
-        {60, "\tGateway IP Address                 : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
+        {offsetof(MpiEthernetPage0, gatewayIpAddress),
+         "\tGateway IP Address                 : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
          "\tGateway IP Address                 : %d.%d.%d.%d\n"},
-        {76, "\tDNS1 Address                       : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
+        {offsetof(MpiEthernetPage0, dns1IpAddress),
+         "\tDNS1 Address                       : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
          "\tDNS1 Address                       : %d.%d.%d.%d\n"},
-        {92, "\tDNS2 Address                       : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
+        {offsetof(MpiEthernetPage0, dns2IpAddress),
+         "\tDNS2 Address                       : %04x:%04x:%04x:%04x:%04x:%04x:%04x:%04x\n",
          "\tDNS2 Address                       : %d.%d.%d.%d\n"},
-        {108, "\tDHCP Address                       : %4x:%4x:%4x:%4x:%4x:%4x:%4x:%4x\n",
+        {offsetof(MpiEthernetPage0, dhcpIpAddress),
+         "\tDHCP Address                       : %4x:%4x:%4x:%4x:%4x:%4x:%4x:%4x\n",
          "\tDHCP Address                       : %d.%d.%d.%d\n"},
     };
-    const bool six = (status & 2) != 0;
+    const bool six = (ethernet.status & MPI_ETHERNET0_STATUS_IPV6) != 0;
     for (const Address& a : kAddresses) {
-        uint32_t w[4];
-        for (int i = 0; i < 4; ++i)
-            w[i] = get<uint32_t>(page + a.at + 4 * i);
+        const auto w = get<std::array<uint32_t, 4>>(page + a.at);
         if (six)
             std::fprintf(out, a.six, w[3] >> 16, w[3] & 0xFFFF, w[2] >> 16, w[2] & 0xFFFF, w[1] >> 16,
                          w[1] & 0xFFFF, w[0] >> 16, w[0] & 0xFFFF);

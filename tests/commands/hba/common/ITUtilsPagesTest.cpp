@@ -3,11 +3,15 @@
 // trace buffer's read-modify-write, and the Ethernet page printer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "commands/hba/common/ITUtils.h"
+#include "records/mpi/MpiPages.h"
 #include "tests/commands/hba/common/HbaScript.h"
 #include "transport/ControllerId.h"
 #include "transport/HlItController.h"
@@ -297,8 +301,10 @@ TEST_F(ITUtilsPages, HostTraceBufferSizesChangeAlone)
     EXPECT_EQ(written.size(), 1u);
 }
 
-std::string printed(const std::vector<uint8_t>& page)
+std::string printed(const MpiEthernetPage0& record)
 {
+    std::vector<uint8_t> page(sizeof record);
+    std::memcpy(page.data(), &record, sizeof record);
     testing::internal::CaptureStdout();
     EXPECT_EQ(ITUtils::printEthernetInfo(page.data()), 1);
     return testing::internal::GetCapturedStdout();
@@ -306,33 +312,37 @@ std::string printed(const std::vector<uint8_t>& page)
 
 TEST(ITUtilsEthernet, DisabledInterfaceShowsItsNameAndCountOnly)
 {
-    std::vector<uint8_t> page(156, 0);
-    page[8] = 2;
-    std::memcpy(page.data() + 124, "host-a", 6);
+    MpiEthernetPage0 page{};
+    page.numInterfaces = 2;
+    std::memcpy(page.hostName, "host-a", 6);
     EXPECT_EQ(printed(page),
               "\tHostName                           : host-a\n"
               "\tNumber of Ethernet interfaces      : 0x2\n"
               "\tEthernet Status                    : Disabled\n\n");
+    // A name that fills its field is printed whole and no further.
+    std::memset(page.hostName, 'h', sizeof page.hostName);
+    EXPECT_NE(printed(page).find(": " + std::string(32, 'h') + "\n"), std::string::npos);
 }
 
 TEST(ITUtilsEthernet, EnabledInterfaceShowsMediaAndAddresses)
 {
-    std::vector<uint8_t> page(156, 0);
-    page[12] = 1;
-    page[16] = 0x83;
+    MpiEthernetPage0 page{};
+    page.status = MPI_ETHERNET0_STATUS_ENABLED;
+    page.mediaState = 0x83;
     for (int i = 0; i < 6; ++i)
-        page[20 + i] = static_cast<uint8_t>(0x10 + i);
-    const uint32_t ip = 0x0A000102;
-    std::memcpy(page.data() + 28, &ip, 4);
+        page.macAddress[i] = static_cast<uint8_t>(0x10 + i);
+    page.ipAddress[0] = 0x0A000102;
+    page.dns2IpAddress[0] = 0xC0A80001;
     std::string text = printed(page);
     EXPECT_NE(text.find("Media State                        : Full Duplex, Connected at 1 Gb/s\n"),
               std::string::npos);
     EXPECT_NE(text.find("MAC Address                        : 15:14:13:12:11:10\n"), std::string::npos);
     EXPECT_NE(text.find("\tIP Address                         : 10.0.1.2\n"), std::string::npos);
+    EXPECT_NE(text.find("\tDNS2 Address                       : 192.168.0.1\n"), std::string::npos);
 
-    page[12] = 3;
+    page.status = MPI_ETHERNET0_STATUS_ENABLED | MPI_ETHERNET0_STATUS_IPV6;
     const uint32_t words[4] = {0x00000001, 0, 0, 0xFE800000};
-    std::memcpy(page.data() + 108, words, sizeof words);
+    std::memcpy(page.dhcpIpAddress, words, sizeof words);
     text = printed(page);
     EXPECT_NE(text.find("\tDHCP Address                       : fe80:   0:   0:   0:   0:   0:   0:   1\n"),
               std::string::npos)
