@@ -15,6 +15,7 @@
 #include "hba/library/HlSystem.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrSasTopology.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
@@ -299,7 +300,9 @@ uint32_t GetControllerConnectorInfo(LibCommand* plcp)
             continue;
         }
         ZR_SAS_CONNECTOR& entry = record.connectors[c.receptacleId - 1];
-        entry.location = c.location == 2 ? 2 : c.location == 4 ? 3 : 0;
+        entry.location = c.location == MPI_MANUFACTURING7_LOCATION_INTERNAL   ? ZR_CONNECTOR_LOCATION_INTERNAL
+                         : c.location == MPI_MANUFACTURING7_LOCATION_EXTERNAL ? ZR_CONNECTOR_LOCATION_EXTERNAL
+                                                                              : ZR_CONNECTOR_LOCATION_OTHER;
         std::memcpy(entry.name, c.connector, sizeof entry.name);
         if (n < 8)
             entry.phyMap[0] |= static_cast<uint8_t>(1u << n);

@@ -13,7 +13,7 @@ constexpr unsigned ZR_MAX_PHYS = 24;
 constexpr unsigned ZR_MAX_LANES = 24;
 
 struct ZR_SAS_CONNECTOR {
-    // 2 internal, 3 external, 0 other.
+    // ZR_CONNECTOR_LOCATION_*.
     uint8_t location;
     // The PHYs 0-7 and 8-15 that belong to the connector.
     uint8_t phyMap[2];
@@ -69,6 +69,11 @@ struct ZR_PCIE_LANE_CONNECTIONS {
 };
 
 #pragma pack(pop)
+
+// Where a connector is: other (or not reported), inside or outside the box.
+constexpr uint8_t ZR_CONNECTOR_LOCATION_OTHER = 0;
+constexpr uint8_t ZR_CONNECTOR_LOCATION_INTERNAL = 2;
+constexpr uint8_t ZR_CONNECTOR_LOCATION_EXTERNAL = 3;
 
 // Fields of a PHY entry's info word.
 constexpr uint32_t zrPhyPortNumber(uint32_t info) { return info >> 11 & 0x3F; }

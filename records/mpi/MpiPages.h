@@ -84,6 +84,9 @@ struct MpiManufacturing7Connector {
 static_assert(sizeof(MpiManufacturing7Connector) == 28);
 static_assert(offsetof(MpiManufacturing7Connector, location) == 20);
 static_assert(offsetof(MpiManufacturing7Connector, receptacleId) == 21);
+// Where an entry's connector is; any other location is none of these.
+constexpr uint8_t MPI_MANUFACTURING7_LOCATION_INTERNAL = 2;
+constexpr uint8_t MPI_MANUFACTURING7_LOCATION_EXTERNAL = 4;
 struct MpiManufacturingPage7 {
     MpiPageHeader header;
     uint32_t reserved4;

@@ -126,8 +126,11 @@ uint32_t sasConnectors(const DcmdCall& call)
     const json& phys = listAt(call.controller, "phys");
     for (size_t i = 0; i < connectors.size() && i < ZR_MAX_CONNECTORS; ++i) {
         ZR_SAS_CONNECTOR& entry = c.connectors[i];
-        entry.location =
-            codeAt<uint8_t>(connectors[i], "location", {{"internal", 2}, {"external", 3}, {"other", 0}}, 2);
+        entry.location = codeAt<uint8_t>(connectors[i], "location",
+                                         {{"internal", ZR_CONNECTOR_LOCATION_INTERNAL},
+                                          {"external", ZR_CONNECTOR_LOCATION_EXTERNAL},
+                                          {"other", ZR_CONNECTOR_LOCATION_OTHER}},
+                                         ZR_CONNECTOR_LOCATION_INTERNAL);
         copyText(entry.name, sizeof entry.name, textAt(connectors[i], "name"));
         for (size_t p = 0; p < phys.size() && p < 16; ++p)
             if (numberAt(phys[p], "connector", 0xFF) == i)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "records/mpi/MpiPages.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -175,7 +176,10 @@ std::vector<ItPhy> Adapter::phys() const
         uint32_t n = 0;
         for (const json& phy : *it) {
             list.push_back({numberAt(phy, "sasAddress", base + n), textAt(phy, "connector", "Port A"),
-                            codeAt<uint8_t>(phy, "location", {{"internal", 2}, {"external", 4}}, 2),
+                            codeAt<uint8_t>(phy, "location",
+                                            {{"internal", MPI_MANUFACTURING7_LOCATION_INTERNAL},
+                                             {"external", MPI_MANUFACTURING7_LOCATION_EXTERNAL}},
+                                            MPI_MANUFACTURING7_LOCATION_INTERNAL),
                             numberAt<uint8_t>(phy, "receptacle", 1 + n / 4)});
             ++n;
         }
@@ -183,7 +187,8 @@ std::vector<ItPhy> Adapter::phys() const
     }
     // Eight PHYs on two four-lane connectors.
     for (uint32_t n = 0; n < 8; ++n)
-        list.push_back({base + n, n < 4 ? "C0.0 (0-3)" : "C0.1 (4-7)", 2, static_cast<uint8_t>(1 + n / 4)});
+        list.push_back({base + n, n < 4 ? "C0.0 (0-3)" : "C0.1 (4-7)", MPI_MANUFACTURING7_LOCATION_INTERNAL,
+                        static_cast<uint8_t>(1 + n / 4)});
     return list;
 }
 

@@ -14,6 +14,7 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrSasTopology.h"
 
 namespace {
 
@@ -230,9 +231,12 @@ int ShowEncInfoCp::getEnclObjData(ExtEnclEntry* entry, json::Object* detail, Rai
         PhysicalDevice* again = manager->getPd(id);
         if (!again)
             return -1;
-        uint8_t code = 0;
-        if (again->getEnclosureConnectorLocation(&code) == 0)
-            location = code == 0 ? "UNKNOWN" : code == 2 ? "INTERNAL" : code == 3 ? "EXTERNAL" : "";
+        uint8_t connectorLocation = 0;
+        if (again->getEnclosureConnectorLocation(&connectorLocation) == 0)
+            location = connectorLocation == ZR_CONNECTOR_LOCATION_OTHER      ? "UNKNOWN"
+                       : connectorLocation == ZR_CONNECTOR_LOCATION_INTERNAL ? "INTERNAL"
+                       : connectorLocation == ZR_CONNECTOR_LOCATION_EXTERNAL ? "EXTERNAL"
+                                                                             : "";
     }
 
     json::Object information;
