@@ -162,12 +162,12 @@ struct ZR_BBU_PROPERTIES {
 
 struct ZR_BBU_MODE_ENTRY {
     uint8_t mode;
-    // Hours: 24 and 48 are named, anything else counts as 12.
+    // ZR_BBU_RETENTION_*; any other value counts as 12 hours.
     uint8_t retentionHours;
-    // 3 balanced, 5 best, anything else moderate.
+    // ZR_BBU_SERVICE_LIFE_*; any other value is moderate.
     uint8_t serviceLife;
     uint8_t reserved3;
-    // Bit 0: the learn cycle is transparent.
+    // ZR_BBU_MODE_LEARN_TRANSPARENT: the learn cycle is transparent.
     uint8_t learnFlags;
     uint8_t reserved5[3];
 };
@@ -262,6 +262,14 @@ static_assert(offsetof(ZR_GG_EEPROM_DATA, value) == 7);
 
 // The mode list's length for count entries, in full width.
 constexpr uint64_t zrBbuModeListLength(uint64_t count) { return 4 + 8 * count; }
+
+// A mode entry's data retention in hours and its service life.
+constexpr uint8_t ZR_BBU_RETENTION_12_HOURS = 12;
+constexpr uint8_t ZR_BBU_RETENTION_24_HOURS = 24;
+constexpr uint8_t ZR_BBU_RETENTION_48_HOURS = 48;
+constexpr uint8_t ZR_BBU_SERVICE_LIFE_BALANCED = 3;
+constexpr uint8_t ZR_BBU_SERVICE_LIFE_BEST = 5;
+constexpr uint8_t ZR_BBU_MODE_LEARN_TRANSPARENT = 0x01;
 
 // Bits of fwStatus. Bits 16 and 19 are further conditions known only by
 // their number.

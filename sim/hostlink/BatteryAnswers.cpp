@@ -271,9 +271,9 @@ uint32_t getModes(const DcmdCall& call)
     for (size_t i = 0; i < modes.size(); ++i) {
         ZR_BBU_MODE_ENTRY mode{};
         mode.mode = numberAt<uint8_t>(modes[i], "mode");
-        mode.retentionHours = numberAt<uint8_t>(modes[i], "retention", 12);
+        mode.retentionHours = numberAt<uint8_t>(modes[i], "retention", ZR_BBU_RETENTION_12_HOURS);
         mode.serviceLife = numberAt<uint8_t>(modes[i], "serviceLife");
-        mode.learnFlags = modes[i].value("transparent", false) ? 1 : 0;
+        mode.learnFlags = modes[i].value("transparent", false) ? ZR_BBU_MODE_LEARN_TRANSPARENT : 0;
         std::memcpy(list.data() + 4 + 8 * i, &mode, sizeof mode);
     }
     return answerWith(call, list.data(), list.size());

@@ -28,9 +28,24 @@ namespace {
 // A mode number is one byte, so no list holds more modes than that.
 constexpr uint64_t kMaxBbuModes = 256;
 
-const char* retentionText(uint8_t hours) { return hours == 24 ? "24+" : hours == 48 ? "48+" : "12+"; }
+const char* retentionText(uint8_t retentionHours)
+{
+    return retentionHours == ZR_BBU_RETENTION_24_HOURS   ? "24+"
+           : retentionHours == ZR_BBU_RETENTION_48_HOURS ? "48+"
+                                                         : "12+";
+}
 
-const char* serviceLifeText(uint8_t code) { return code == 3 ? "balanced" : code == 5 ? "best" : "moderate"; }
+const char* serviceLifeText(uint8_t serviceLife)
+{
+    return serviceLife == ZR_BBU_SERVICE_LIFE_BALANCED ? "balanced"
+           : serviceLife == ZR_BBU_SERVICE_LIFE_BEST   ? "best"
+                                                       : "moderate";
+}
+
+const char* learnCycleText(const ZR_BBU_MODE_ENTRY& entry)
+{
+    return entry.learnFlags & ZR_BBU_MODE_LEARN_TRANSPARENT ? "transparent" : "non-transparent";
+}
 
 // A status cut to its low byte, never to 0 when it was not 0.
 int lowByte(int status)
@@ -373,8 +388,7 @@ void SwBbuCp::printBbuModes(const uint8_t* list, uint32_t length)
         char value[120];
         std::snprintf(name, sizeof name, "Mode-%d", entry.mode);
         std::snprintf(value, sizeof value, "%s Hrs retention with a %s learn cycle and %s service life.",
-                      retentionText(entry.retentionHours),
-                      entry.learnFlags & 1 ? "transparent" : "non-transparent",
+                      retentionText(entry.retentionHours), learnCycleText(entry),
                       serviceLifeText(entry.serviceLife));
         modes[name] = json::String(value);
     }
@@ -420,8 +434,7 @@ int SwBbuCp::printBbuDesignMode(CpController* controller, std::string& modeLine,
             continue;
         char line[120];
         std::snprintf(line, sizeof line, "%d: %s Hrs retention with a %s learn cycle", fresh.bbuMode,
-                      retentionText(entry.retentionHours),
-                      entry.learnFlags & 1 ? "transparent" : "non-transparent");
+                      retentionText(entry.retentionHours), learnCycleText(entry));
         modeLine = line;
         std::snprintf(line, sizeof line, "   and %s service life.", serviceLifeText(entry.serviceLife));
         lifeLine = line;
