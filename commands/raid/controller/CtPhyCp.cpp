@@ -33,8 +33,9 @@ struct RateRow {
 };
 
 constexpr RateRow kRates[] = {
-    {0, "No limit ", "0.0"}, {1, "1.5Gb/s ", "1.5"},   {2, "3.0Gb/s ", "3.0"},
-    {4, "6.0Gb/s ", "6.0"},  {8, "12.0Gb/s ", "12.0"}, {16, "22.5Gb/s ", "22.5"},
+    {ZR_SAS_SPEED_NO_LIMIT, "No limit ", "0.0"}, {ZR_SAS_SPEED_1_5G, "1.5Gb/s ", "1.5"},
+    {ZR_SAS_SPEED_3G, "3.0Gb/s ", "3.0"},        {ZR_SAS_SPEED_6G, "6.0Gb/s ", "6.0"},
+    {ZR_SAS_SPEED_12G, "12.0Gb/s ", "12.0"},     {ZR_SAS_SPEED_22_5G, "22.5Gb/s ", "22.5"},
 };
 
 json::Signed number(uint64_t value) { return json::Signed(static_cast<long>(value)); }
@@ -344,16 +345,16 @@ int CtPhyCp::handleSetCommand(CpController* controller, CmdObject* cmd)
         return rc;
     if (linkSpeedText == "Not_Valid")
         return handleOuput(-1, "Phy-Link-Speed can have only 5 values(0,1.5,3,6 and 12)");
-    int code = linkSpeedCode(linkSpeedText);
-    if (code < 0)
+    int linkSpeed = linkSpeedCode(linkSpeedText);
+    if (linkSpeed < 0)
         return handleOuput(-1, "Phy-Link-Speed can have only 6 values(0,1.5,3,6,12 and 22.5)");
     std::string shown = linkSpeedText + "Gb/s";
 
     ZR_CTRL_INFO info{};
     if (int status = getCtrlInfo(controller, reinterpret_cast<uint8_t*>(&info)))
         return handleOuput(status, "Failed to get controller information");
-    if ((code == 8 && !(info.deviceInterface & kLinkSpeed12G)) ||
-        (code == 16 && !(info.deviceInterface & kLinkSpeed22_5G)))
+    if ((linkSpeed == ZR_SAS_SPEED_12G && !(info.deviceInterface & kLinkSpeed12G)) ||
+        (linkSpeed == ZR_SAS_SPEED_22_5G && !(info.deviceInterface & kLinkSpeed22_5G)))
         return handleOuput(-1, "Requested Phy-Link-Speed is not supported on this controller");
 
     KeyValueListHandle options(cmd);
@@ -372,9 +373,9 @@ int CtPhyCp::handleSetCommand(CpController* controller, CmdObject* cmd)
             4,
             "CtPhyCp::handleSetCommand - Issuing ZR_DCMD_SAS_CONFIG_SET_LINK_SPEED DCMD - Phy number:%d Phy "
             "Link speed:%d",
-            phy, code);
+            phy, linkSpeed);
         int status = sendMfiSetCmd(ZR_DCMD_SAS_CONFIG_SET_LINK_SPEED, nullptr, static_cast<uint8_t>(phy),
-                                   static_cast<uint8_t>(code), controller->getController());
+                                   static_cast<uint8_t>(linkSpeed), controller->getController());
         if (status != 0) {
             std::string text = getfwerrordescription(status);
             addSetResultRow(status, phy, shown, text.empty() ? "Set link speed failed" : text);
