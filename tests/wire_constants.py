@@ -9,22 +9,37 @@ A file outside records/ and tests/ fails when it defines an integer constant
 integer literal (== or != either way round, or a case label of a switch on
 it), whose value is that of a constant of a family below and whose name tells
 the family: one of the name's words (kRebootNeeded: reboot, needed; of a
-member or a getter, its own name) starts with a part the family lists. A
-family that lists no parts (the opcodes) fails any literal of its values,
-wherever it is written. The constants' values are read from their headers, so
-a family grows with them. Zero is left out: it is every family's "none" or
-success, and a test against it spells no code. A name of a measure, and a
-name the table of exceptions excuses, tell no family. Within records/ and the
-kinds' header, a family names each value once.
+member or a getter, its own name, or a part that runs from its object's name
+into its own: ethernet.status) starts with a part the family lists. A family
+of bits also fails a literal masked against such a variable (flags & 1), and
+a family of a record field's codes a literal stored into one
+(entry.location = 2). A family that lists no parts (the opcodes) fails any
+literal of its values, wherever it is written. The constants' values are read
+from their headers, so a family grows with them. Zero is left out: it is
+every family's "none" or success, and a test against it spells no code. A
+name of a measure, and a name the table of exceptions excuses, tell no
+family. Within records/ and the kinds' header, a family names each value
+once.
+
+A record read by field fails a literal offset of one of its fields (the
+offsets its header asserts, other than 0) added to or indexing a buffer
+whose name tells the record (ethernetPage + 124, ethernetPage[8]), or any
+buffer within a function whose name tells it (printEthernetInfo: page[8]),
+and a constant whose name tells the record and whose value is such an
+offset.
 """
+import functools
 import os
 import re
 import sys
 import tempfile
 
 # Family: where its constants live (a folder read whole, or one header), the
-# prefix of their names (a regular expression), and the name parts that tell
-# a constant or a variable of the family (None: every literal is one).
+# prefix of their names (a regular expression), the name parts that tell a
+# constant or a variable of the family (None: every literal is one), and
+# maybe the uses besides definitions and comparisons that fail: "masks" (a
+# family of bits), "stores" (the codes of a record's field).
+BITS, FIELD = {"masks"}, {"stores"}
 FAMILIES = [
     ("firmware status", "records", "ZR_STATUS_", ["status", "reboot", "pending"]),
     ("library status", "records", "HL_ERR_", ["status"]),
@@ -35,6 +50,22 @@ FAMILIES = [
     ("disk-cache policy", "records", "ZR_LD_DISK_CACHE_", ["disk+cache", "pd+cache"]),
     # A length named beside its opcode (..._SIZE) is no opcode.
     ("opcode", "records", r"ZR_DCMD_(?!\w*SIZE\b)", None),
+    ("connector location", "records", "ZR_CONNECTOR_LOCATION_", ["location"], FIELD),
+    ("manufacturing page 7 location", "records", "MPI_MANUFACTURING7_LOCATION_", ["location"], FIELD),
+    ("SAS link speed", "records", "ZR_SAS_SPEED_", ["link+speed", "sas+speed"], FIELD),
+    ("cache-module retention", "records", "ZR_BBU_RETENTION_", ["retention"], FIELD),
+    ("cache-module service life", "records", "ZR_BBU_SERVICE_LIFE_", ["service+life"], FIELD),
+    ("cache-module learn flag", "records", "ZR_BBU_MODE_LEARN_", ["learn+flag"], BITS | FIELD),
+    ("Ethernet status bit", "records", "MPI_ETHERNET0_STATUS_", ["ethernet+status"], BITS | FIELD),
+    ("Ethernet media-state bits", "records", "MPI_ETHERNET0_MEDIA_", ["media+state"], BITS | FIELD),
+]
+
+# Records read by field: the struct, its header, and the name parts that
+# tell a buffer or a function of it.
+RECORDS = [
+    ("MpiEthernetPage0", "records/mpi/MpiPages.h", ["ethernet"]),
+    ("MpiPcieIoUnitPage1", "records/mpi/MpiDevicePages.h", ["pcie+io+unit+page+1", "pcie+io+unit+pg+1"]),
+    ("MpiManufacturingPage11", "records/mpi/MpiPages.h", ["htb", "host+trace"]),
 ]
 
 # Name parts of a measure (kStatusBytes, statusCount): no family's code.
@@ -84,6 +115,9 @@ LEFT_VARIABLE = re.compile(rf"{VARIABLE}\s*\Z")
 LEFT_LITERAL = re.compile(rf"(?:^|(?<=[(,;{{}}&|?:=!])|(?<=\breturn))\s*{LITERAL}\s*\Z", re.M)
 RIGHT_LITERAL = re.compile(rf"\s*{LITERAL}")
 RIGHT_VARIABLE = re.compile(rf"\s*{VARIABLE}(?!\s*(?:\(\s*[^)]|\[|\.|->))")
+# A mask (&, |, not && or ||, maybe compound) and a plain assignment.
+MASK = re.compile(r"(?<![&|])[&|]=?(?![&|])")
+STORE = re.compile(r"(?<![=!<>+\-*/%&|^~])=(?!=)")
 SWITCH = re.compile(rf"\bswitch\s*\(\s*{VARIABLE}\s*\)\s*\{{")
 CASE = re.compile(rf"\bcase\s+{LITERAL}\s*:")
 
@@ -103,21 +137,25 @@ def strip(text):
     return HIDDEN.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
 
 
+@functools.lru_cache(maxsize=None)
 def name_parts(name):
     """The words of a name, lower case: kRebootNeeded gives k, reboot, needed."""
     words = []
     for piece in re.split(r"[^A-Za-z0-9]+", name):
         words += [w.lower() for w in re.findall(r"[A-Z]+(?![a-z])|[A-Z]?[a-z]+|\d+", piece)]
-    return words
+    return tuple(words)
 
 
-def holds(name, parts):
+@functools.lru_cache(maxsize=None)
+def holds(name, parts, measures=True, last=0):
+    """Whether the name's words hold one of the parts, ending within its last
+    words (from the last-th word on)."""
     words = name_parts(name)
-    if any(w.startswith(m) for w in words for m in MEASURES):
+    if measures and any(w.startswith(m) for w in words for m in MEASURES):
         return False
     for part in parts:
         wanted = part.split("+")
-        for k in range(len(words) - len(wanted) + 1):
+        for k in range(max(0, last - len(wanted) + 1), len(words) - len(wanted) + 1):
             if all(words[k + m].startswith(w) for m, w in enumerate(wanted)):
                 return True
     return False
@@ -139,6 +177,7 @@ def sources(root, top):
                 yield os.path.normpath(os.path.join(rel_dir, name)).replace(os.sep, "/")
 
 
+@functools.lru_cache(maxsize=None)
 def read(root, path):
     with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
         return strip(f.read())
@@ -151,7 +190,7 @@ def line_of(text, offset):
 def family_values(root, problems):
     """Per family, its name parts and a map from value to the names that carry it."""
     families = []
-    for label, home, prefix, parts in FAMILIES:
+    for label, home, prefix, parts, *forms in FAMILIES:
         values = {}
         pattern = re.compile(rf"\b((?:{prefix})\w+)(?:\s*=\s*|[ \t]+\(?){LITERAL}(?=\)?\s*[;,}}\n])")
         if os.path.exists(os.path.join(root, home)):
@@ -164,8 +203,26 @@ def family_values(root, problems):
                                         f"{label} {value} that {', '.join(values[value])} names already")
                     values.setdefault(value, []).append(match.group(1))
         values.pop(0, None)
-        families.append((label, parts, values))
+        families.append((label, parts and tuple(parts), values, forms[0] if forms else set()))
     return families
+
+
+def record_offsets(root, problems):
+    """Per record read by field, its name parts and a map from each field
+    offset its header asserts (other than 0) to the field."""
+    records = []
+    for record, header, parts in RECORDS:
+        pattern = re.compile(
+            rf"static_assert\(\s*offsetof\(\s*{record}\s*,\s*({NAME})\s*\)\s*==\s*{LITERAL}\s*\)")
+        offsets = {}
+        if os.path.exists(os.path.join(root, header)):
+            for m in pattern.finditer(read(root, header)):
+                offsets[number(m.group(2))] = m.group(1)
+        offsets.pop(0, None)
+        if not offsets and os.path.exists(os.path.join(root, header)):
+            problems.append(f"{header}: asserts no field offset of {record}")
+        records.append((record, tuple(parts), offsets))
+    return records
 
 
 def excepted(path, name, value, used):
@@ -176,8 +233,26 @@ def excepted(path, name, value, used):
     return False
 
 
+def operands(text, operators, what, either_way=True):
+    """(offset, name, literal, what) of each variable and literal on the two
+    sides of an operator (the variable on the left only, unless either_way)."""
+    found = []
+    for op in operators.finditer(text):
+        left, right = max(0, op.start() - 200), op.end()
+        # The anchored match first: it rules most operators out cheaply.
+        literal = RIGHT_LITERAL.match(text, right)
+        variable = literal and LEFT_VARIABLE.search(text, left, op.start())
+        if either_way and not (variable and literal):
+            variable = RIGHT_VARIABLE.match(text, right)
+            literal = variable and LEFT_LITERAL.search(text, max(0, op.start() - 40), op.start())
+        if variable and literal:
+            found.append((min(variable.start(1), literal.start(1)), variable.group(1), literal.group(1), what))
+    return found
+
+
 def uses(text):
-    """(offset, name, literal, what) of every definition and comparison in a stripped text."""
+    """(offset, name, literal, what) of every definition, comparison, mask
+    and store in a stripped text."""
     found = []
     for pattern in DEFINITIONS:
         for m in pattern.finditer(text):
@@ -185,13 +260,9 @@ def uses(text):
     for body in ENUM_BODY.finditer(text):
         for m in ENUMERATOR.finditer(body.group(1)):
             found.append((body.start(1) + m.start(1), m.group(1), m.group(2), "defines"))
-    for op in COMPARISON.finditer(text):
-        left, right = max(0, op.start() - 200), op.end()
-        variable, literal = LEFT_VARIABLE.search(text, left, op.start()), RIGHT_LITERAL.match(text, right)
-        if not (variable and literal):
-            literal, variable = LEFT_LITERAL.search(text, left, op.start()), RIGHT_VARIABLE.match(text, right)
-        if variable and literal:
-            found.append((min(variable.start(1), literal.start(1)), variable.group(1), literal.group(1), "compares"))
+    found += operands(text, COMPARISON, "compares")
+    found += operands(text, MASK, "masks")
+    found += operands(text, STORE, "stores", either_way=False)
     switches = []
     for m in SWITCH.finditer(text):
         depth, i = 1, m.end()
@@ -206,10 +277,84 @@ def uses(text):
     return found
 
 
+def told(name, parts, measures=True):
+    """Whether a variable's name tells the parts: a member or a getter by its
+    own name, or by a part that runs from its object's name into its own
+    (ethernet.status: ethernet+status)."""
+    own = re.split(r"\.|->", name)[-1]
+    return holds(name, parts, measures, len(name_parts(name)) - len(name_parts(own)))
+
+
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "alignof", "alignas", "decltype",
+            "static_assert", "noexcept", "defined"}
+# A function by its own name (after any class or namespace).
+FUNCTION = re.compile(rf"\b({NAME})\s*\(")
+FUNCTION_BODY = re.compile(r"\s*(?:(?:const|noexcept|override|final)\b\s*)*\{")
+OFFSET_PLUS = re.compile(rf"(?<!\+)\+(?![+=])\s*{LITERAL}(?!\s*(?:[*/%]|<<|>>))")
+OFFSET_INDEX = re.compile(rf"\[\s*{LITERAL}\s*\]")
+
+
+def closing(text, i, opening, close):
+    """The offset past the bracket that closes the one before i."""
+    depth = 1
+    while i < len(text) and depth:
+        depth += {opening: 1, close: -1}.get(text[i], 0)
+        i += 1
+    return i
+
+
+def functions(text, records):
+    """(record, name, start, end) of each body of a function whose name tells
+    a record, in a stripped text."""
+    calls = [(m.group(1), m.end()) for m in FUNCTION.finditer(text) if m.group(1) not in KEYWORDS]
+    names = {name for name, _ in calls}
+    for record in records:
+        telling = {name for name in names if holds(name, record[1], measures=False)}
+        for name, end in calls:
+            if name in telling:
+                body = FUNCTION_BODY.match(text, closing(text, end, "(", ")"))
+                if body:
+                    yield record, name, body.end(), closing(text, body.end(), "{", "}")
+
+
+def record_reads(path, text, found, records):
+    """The literal field offsets of the records read by field in a stripped
+    text whose definitions and comparisons are found."""
+    problems = {}
+
+    def fail(offset, literal, record, offsets, where):
+        value = number(literal)
+        if value in offsets:
+            problems.setdefault(offset, f"{path}:{line_of(text, offset)}: {where} {literal}, the offset of "
+                                        f"{record}'s {offsets[value]}; read it by field")
+
+    every = {value for _, _, offsets in records for value in offsets}
+    for (record, _, offsets), name, start, end in functions(text, records):
+        for pattern in (OFFSET_PLUS, OFFSET_INDEX, *DEFINITIONS):
+            for m in pattern.finditer(text, start, end):
+                group = 2 if pattern in DEFINITIONS else 1
+                fail(m.start(group), m.group(group), record, offsets, f"{name} reads")
+    for pattern in (OFFSET_PLUS, OFFSET_INDEX):
+        for m in pattern.finditer(text):
+            if number(m.group(1)) not in every:
+                continue
+            buffer = LEFT_VARIABLE.search(text, max(0, m.start() - 200), m.start())
+            for record, parts, offsets in records:
+                if buffer and told(re.sub(r"\s+", "", buffer.group(1)), parts, measures=False):
+                    fail(buffer.start(1), m.group(1), record, offsets, f"{buffer.group(1)} reads")
+    for offset, name, literal, what in found:
+        for record, parts, offsets in records:
+            if what == "defines" and holds(name, parts, measures=False):
+                fail(offset, literal, record, offsets, f"{name} copies")
+    return [problems[k] for k in sorted(problems)]
+
+
 def check(root):
     problems = []
     families = family_values(root, problems)
-    homes = {home for _, home, _, _ in FAMILIES}
+    records = record_offsets(root, problems)
+    everywhere = [family for family in families if family[1] is None]
+    homes = {family[1] for family in FAMILIES}
     used = set()
     for path in sources(root, "."):
         if path in homes:
@@ -217,21 +362,25 @@ def check(root):
         text = read(root, path)
         for m in re.finditer(LITERAL, text):
             value = number(m.group(1))
-            for label, parts, values in families:
-                if parts is None and value in values:
+            for label, parts, values, _ in everywhere:
+                if value in values:
                     problems.append(f"{path}:{line_of(text, m.start())}: writes {m.group(1)}, the "
                                     f"{label} {' or '.join(values[value])}")
-        for offset, name, literal, what in sorted(set(uses(text))):
+        reported = set()
+        found = sorted(set(uses(text)))
+        for offset, name, literal, what in found:
             name = re.sub(r"\s+", "", name)
-            # A member or a getter is told by its own name.
-            last = re.split(r"\.|->", name)[-1]
             value = number(literal)
-            for label, parts, values in families:
-                if parts is None:
+            for label, parts, values, forms in families:
+                if parts is None or what in ("masks", "stores") and what not in forms:
                     continue
-                if value in values and holds(last, parts) and not excepted(path, name, value, used):
+                if (offset, label) in reported:
+                    continue
+                if value in values and told(name, parts) and not excepted(path, name, value, used):
+                    reported.add((offset, label))
                     problems.append(f"{path}:{line_of(text, offset)}: {what} {name} with {literal}, the "
                                     f"{label} {' or '.join(values[value])}")
+        problems += record_reads(path, text, found, records)
     for n, (where, pattern, _, _) in enumerate(EXCEPTIONS):
         if n not in used and os.path.exists(os.path.join(root, where)):
             problems.append(f"{where}: the exception for {pattern} in {__file__} excuses nothing")
@@ -277,6 +426,29 @@ def self_test():
                             "constexpr Rule kRules[] = {{0x03020000, 384}};\n"
                             "void m() { send(50462720u); }\n",
         "sim/hostlink/Bad.cpp": "  switch (status) {\n  case 45:\n    switch (x) { case 116: break; }\n  }\n",
+        # A record's field codes and bits, and a record read by offset.
+        "records/mfi/ZrSasTopology.h": "constexpr uint8_t ZR_CONNECTOR_LOCATION_INTERNAL = 2;\n"
+                                       "constexpr uint8_t ZR_CONNECTOR_LOCATION_EXTERNAL = 3;\n",
+        "records/mpi/MpiPages.h": "static_assert(offsetof(MpiEthernetPage0, reserved0) == 0);\n"
+                                  "static_assert(offsetof(MpiEthernetPage0, numInterfaces) == 8);\n"
+                                  "static_assert(offsetof( MpiEthernetPage0, hostName ) == 0x7C);\n"
+                                  "constexpr uint32_t MPI_ETHERNET0_STATUS_ENABLED = 0x1;\n",
+        "commands/BadFields.cpp": "bool a(const ZR_SAS_CONNECTOR& entry) { return entry.location == 3; }\n"
+                                  "void b(ZR_SAS_CONNECTOR& entry) { entry.location = 2; }\n"
+                                  "uint8_t connectorLocation = 3;\n"
+                                  "bool c(const MpiEthernetPage0& ethernet) { return ethernet.status & 1; }\n"
+                                  "bool d(uint32_t ethernetStatus) { return (1 & ethernetStatus) != 0; }\n"
+                                  "int ITUtils::printEthernetInfo(const uint8_t* page) const\n"
+                                  "{ return page[8] + get<uint32_t>(page + 124u); }\n"
+                                  "char e(const uint8_t* ethernetPage) { return ethernetPage[8]; }\n"
+                                  "constexpr size_t kEthernetHostNameOffset = 124;\n",
+        "commands/OkFields.cpp": "bool a(uint8_t status) { return (status & 1) != 0 && (flags & 2); }\n"
+                                 "void b(uint32_t& status) { status = 2; location |= 2; }\n"
+                                 "bool c(const Bbu* bbuStatus) { return bbuStatus->batteryType == 116; }\n"
+                                 "bool d(const uint8_t* page) { return page[8] == page[124] && location <= 3; }\n"
+                                 "int printEthernetInfo(const uint8_t* page) { return page[k] + page[9] + 8 * 2; }\n"
+                                 "constexpr size_t kEthernetPageBytes = 156;\n"
+                                 "void f() { if (x == 124) {} location = ZR_CONNECTOR_LOCATION_INTERNAL; }\n",
         # Names of no family, values of no family, zero, arithmetic and texts.
         "commands/Ok.cpp": "constexpr int kRebootNeeded = ZR_STATUS_REBOOT_REQUIRED;\n"
                            "constexpr int kRetries = 116;\n"
@@ -306,9 +478,15 @@ def self_test():
         "commands/Bad.cpp:8", "commands/Bad.cpp:9", "commands/Bad.cpp:11", "commands/Bad.cpp:14",
         "commands/Bad.cpp:15", "commands/Bad.cpp:16", "commands/Bad.cpp:17", "commands/Bad.cpp:18",
         "commands/Bad.cpp:19", "sim/hostlink/Bad.cpp:2", "transport/HostlinkDp.h",
+        "commands/BadFields.cpp:1", "commands/BadFields.cpp:2", "commands/BadFields.cpp:3",
+        "commands/BadFields.cpp:4", "commands/BadFields.cpp:5", "commands/BadFields.cpp:7",
+        "commands/BadFields.cpp:8", "commands/BadFields.cpp:9",
+        # A record whose header no longer asserts its fields (page 11's).
+        "records/mpi/MpiPages.h",
     }
     # Lines that hold two places (kind == 15 and kind != 7, two enumerators).
-    twice = {"commands/Bad.cpp:4", "commands/Bad.cpp:8", "commands/Bad.cpp:16", "commands/Bad.cpp:17"}
+    twice = {"commands/Bad.cpp:4", "commands/Bad.cpp:8", "commands/Bad.cpp:16", "commands/Bad.cpp:17",
+             "commands/BadFields.cpp:7"}
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
