@@ -25,8 +25,8 @@ A record read by field fails a literal offset of one of its fields (the
 offsets its header asserts, other than 0) added to or indexing a buffer
 whose name tells the record (ethernetPage + 124, ethernetPage[8]), or any
 buffer within a function whose name tells it (printEthernetInfo: page[8]),
-and a constant whose name tells the record and whose value is such an
-offset.
+or first in a table's row there ({124, "HostName"}), and a constant whose
+name tells the record and whose value is such an offset.
 """
 import functools
 import os
@@ -292,6 +292,8 @@ FUNCTION = re.compile(rf"\b({NAME})\s*\(")
 FUNCTION_BODY = re.compile(r"\s*(?:(?:const|noexcept|override|final)\b\s*)*\{")
 OFFSET_PLUS = re.compile(rf"(?<!\+)\+(?![+=])\s*{LITERAL}(?!\s*(?:[*/%]|<<|>>))")
 OFFSET_INDEX = re.compile(rf"\[\s*{LITERAL}\s*\]")
+# The first value of a table's row: {124, "Host"}.
+OFFSET_ROW = re.compile(rf"\{{\s*{LITERAL}\s*[,}}]")
 
 
 def closing(text, i, opening, close):
@@ -330,7 +332,7 @@ def record_reads(path, text, found, records):
 
     every = {value for _, _, offsets in records for value in offsets}
     for (record, _, offsets), name, start, end in functions(text, records):
-        for pattern in (OFFSET_PLUS, OFFSET_INDEX, *DEFINITIONS):
+        for pattern in (OFFSET_PLUS, OFFSET_INDEX, OFFSET_ROW, *DEFINITIONS):
             for m in pattern.finditer(text, start, end):
                 group = 2 if pattern in DEFINITIONS else 1
                 fail(m.start(group), m.group(group), record, offsets, f"{name} reads")
@@ -440,6 +442,7 @@ def self_test():
                                   "bool d(uint32_t ethernetStatus) { return (1 & ethernetStatus) != 0; }\n"
                                   "int ITUtils::printEthernetInfo(const uint8_t* page) const\n"
                                   "{ return page[8] + get<uint32_t>(page + 124u); }\n"
+                                  "int printEthernetInfo() { static const Row kRows[] = {{0x7C, \"Host\"}}; }\n"
                                   "char e(const uint8_t* ethernetPage) { return ethernetPage[8]; }\n"
                                   "constexpr size_t kEthernetHostNameOffset = 124;\n",
         "commands/OkFields.cpp": "bool a(uint8_t status) { return (status & 1) != 0 && (flags & 2); }\n"
@@ -447,6 +450,7 @@ def self_test():
                                  "bool c(const Bbu* bbuStatus) { return bbuStatus->batteryType == 116; }\n"
                                  "bool d(const uint8_t* page) { return page[8] == page[124] && location <= 3; }\n"
                                  "int printEthernetInfo(const uint8_t* page) { return page[k] + page[9] + 8 * 2; }\n"
+                                 "int printEthernetInfo() { f(a, 8); return g({9, 8}) >> 8; }\n"
                                  "constexpr size_t kEthernetPageBytes = 156;\n"
                                  "void f() { if (x == 124) {} location = ZR_CONNECTOR_LOCATION_INTERNAL; }\n",
         # Names of no family, values of no family, zero, arithmetic and texts.
@@ -480,7 +484,7 @@ def self_test():
         "commands/Bad.cpp:19", "sim/hostlink/Bad.cpp:2", "transport/HostlinkDp.h",
         "commands/BadFields.cpp:1", "commands/BadFields.cpp:2", "commands/BadFields.cpp:3",
         "commands/BadFields.cpp:4", "commands/BadFields.cpp:5", "commands/BadFields.cpp:7",
-        "commands/BadFields.cpp:8", "commands/BadFields.cpp:9",
+        "commands/BadFields.cpp:8", "commands/BadFields.cpp:9", "commands/BadFields.cpp:10",
         # A record whose header no longer asserts its fields (page 11's).
         "records/mpi/MpiPages.h",
     }
