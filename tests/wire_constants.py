@@ -321,7 +321,7 @@ def functions(text, records):
 
 def record_reads(path, text, found, records):
     """The literal field offsets of the records read by field in a stripped
-    text whose definitions and comparisons are found."""
+    text, whose uses (of uses()) are found."""
     problems = {}
 
     def fail(offset, literal, record, offsets, where):
