@@ -6,22 +6,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "sim/shared/DeviceNames.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/ListCache.h"
 
 namespace sim {
 
 namespace {
-
-struct InterfaceName {
-    const char* name;
-    uint8_t code;
-};
-
-constexpr InterfaceName kInterfaces[] = {
-    {"SCSI", INTF_TYPE_SCSI}, {"SAS", INTF_TYPE_SAS},   {"SATA", INTF_TYPE_SATA},
-    {"FC", INTF_TYPE_FC},     {"NVMe", INTF_TYPE_NVME},
-};
 
 bool hasId(const json& entry, uint64_t deviceId)
 {
@@ -116,13 +107,10 @@ DriveFacts driveFacts(const json& controller, const json& drive)
 {
     DriveFacts f;
     f.deviceId = numberAt<uint16_t>(drive, "deviceId");
-    std::string intf = textAt(drive, "interface", "SAS");
-    for (const InterfaceName& n : kInterfaces)
-        if (intf == n.name)
-            f.interfaceCode = n.code;
+    f.interfaceCode = static_cast<uint8_t>(driveInterface(drive));
     f.bridged = f.interfaceCode == INTF_TYPE_SATA && drive.value("bridged", false);
-    f.deviceType = textAt(drive, "type", "disk") == "tape" ? kTypeTape : kTypeDisk;
-    f.ssd = textAt(drive, "media", "HDD") == "SSD";
+    f.deviceType = static_cast<uint8_t>(namedCode(drive, "type", kDeviceTypeNames, kTypeDisk));
+    f.ssd = driveMedia(drive) == DriveMedia::Ssd;
     f.vendor = textAt(drive, "vendor", "ZEPHDISK");
     f.model = textAt(drive, "model", "ZD-SIM");
     f.serial = textAt(drive, "serial", "SIM" + std::to_string(f.deviceId));

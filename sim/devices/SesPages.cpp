@@ -7,6 +7,8 @@
 
 #include "records/mfi/ZrSes.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/shared/DeviceNames.h"
+#include "sim/shared/DeviceStates.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -72,18 +74,14 @@ constexpr TypeKey kTypes[] = {
     {kSesSasConnector, "sasConnectors", 0},
 };
 
-constexpr const char* kStatusNames[] = {"Unsupported",      "OK",      "Critical", "Non Critical",
-                                        "Unrecoverable",    "Missing", "Unknown",  "Not Available",
-                                        "No access allowed"};
-
 uint8_t statusCode(const json& element)
 {
     auto it = element.find("status");
     if (it == element.end())
         return 1;
     if (it->is_string())
-        for (size_t i = 0; i < std::size(kStatusNames); ++i)
-            if (it->get<std::string>() == kStatusNames[i])
+        for (size_t i = 0; i < std::size(kSesStatusNames); ++i)
+            if (it->get<std::string>() == kSesStatusNames[i])
                 return static_cast<uint8_t>(i);
     return static_cast<uint8_t>(numberAt<uint8_t>(element, "status", 1) & 0x0F);
 }
@@ -157,10 +155,11 @@ json slotElement(const json& controller, const json& enclosure, const json& elem
         return element;
     json derived = element;
     const json* drive = slotDrive(controller, enclosure, slot);
-    std::string state = drive ? textAt(*drive, "state", "UGood") : "";
-    derived["status"] = !drive                                 ? kSesStatusNotInstalled
-                        : state == "UBad" || state == "Failed" ? kSesStatusCritical
-                                                               : kSesStatusOk;
+    DriveState state = drive ? driveState(*drive) : DriveState::UnconfiguredGood;
+    derived["status"] = !drive ? kSesStatusNotInstalled
+                        : state == DriveState::UnconfiguredBad || state == DriveState::Failed
+                            ? kSesStatusCritical
+                            : kSesStatusOk;
     return derived;
 }
 

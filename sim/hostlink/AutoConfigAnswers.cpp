@@ -150,7 +150,7 @@ uint32_t applyBehaviour(json& controller, uint16_t behaviour)
     if (behaviour == kBehaviourJbod) {
         StateChanges changes(controller);
         for (json* drive : drives)
-            changes.setDrive(*drive, "JBOD");
+            changes.setDrive(*drive, DriveState::Jbod);
     }
     return ZR_STATUS_OK;
 }

@@ -14,6 +14,7 @@
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SpareRebuild.h"
 #include "sim/hostlink/StateChanges.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -37,8 +38,6 @@ bool isTrue(const json& object, const char* key)
     uint64_t n = 0;
     return toNumber(*it, &n) && n != 0;
 }
-
-std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
 
 // Moves the entry on by its rate; true when it has reached its end. An
 // entry without a rate, or with a rate of 0, holds still.
@@ -94,12 +93,12 @@ void finishRebuild(StateChanges& changes, json& drive)
     uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (!memberRebuildable(changes.controller, id))
         return failRebuild(changes, drive);
-    drive.erase("stateBeforeRebuild");
+    dropStateBefore(drive, Interrupted::Rebuild);
     drive.erase("spareBeforeRebuild");
     endDriveOperation(drive);
     changes.deriveVdStates(id);
     logRebuild(changes.controller, drive, RebuildEvent::Complete);
-    changes.setDrive(drive, "Onln");
+    changes.setDrive(drive, DriveState::Online);
 }
 
 // The target takes the source's row in its array; the source is free.
@@ -120,11 +119,11 @@ void finishCopyback(StateChanges& changes, json& target)
     changes.rowsChanged();
     dropSpare(controller, targetId);
     target.erase("copyBackSource");
-    target.erase("stateBeforeCopyback");
+    dropStateBefore(target, Interrupted::Copyback);
     endDriveOperation(target);
-    changes.setDrive(target, "Onln");
+    changes.setDrive(target, DriveState::Online);
     if (json* source = findDrive(controller, sourceId))
-        changes.setDrive(*source, "UGood");
+        changes.setDrive(*source, DriveState::UnconfiguredGood);
 }
 
 // Clear, erase and sanitize leave nothing of what the drive held.
@@ -137,8 +136,8 @@ void finishWipe(json& drive, const char* flag)
 
 void finishSanitize(StateChanges& changes, json& drive)
 {
-    std::string before = textAt(drive, "stateBeforeSanitize", "UGood");
-    drive.erase("stateBeforeSanitize");
+    DriveState before = stateBefore(drive, Interrupted::Sanitize).value_or(DriveState::UnconfiguredGood);
+    dropStateBefore(drive, Interrupted::Sanitize);
     finishWipe(drive, "sanitizing");
     changes.setDrive(drive, before);
 }
@@ -147,16 +146,16 @@ void advanceDrive(StateChanges& changes, json& drive, bool* changed)
 {
     if (!drive.contains("progress") || isTrue(drive, "paused"))
         return;
-    std::string state = stateOf(drive);
-    bool running = state == "Rbld" || state == "Cpybck" || state == "Sntze" || isTrue(drive, "clearing") ||
-                   isTrue(drive, "erasing");
+    DriveState state = driveState(drive);
+    bool running = state == DriveState::Rebuild || state == DriveState::Copyback ||
+                   state == DriveState::Sanitize || isTrue(drive, "clearing") || isTrue(drive, "erasing");
     if (!running || !step(drive["progress"], changed))
         return;
-    if (state == "Rbld")
+    if (state == DriveState::Rebuild)
         finishRebuild(changes, drive);
-    else if (state == "Cpybck")
+    else if (state == DriveState::Copyback)
         finishCopyback(changes, drive);
-    else if (state == "Sntze")
+    else if (state == DriveState::Sanitize)
         finishSanitize(changes, drive);
     else
         finishWipe(drive, isTrue(drive, "clearing") ? "clearing" : "erasing");
@@ -214,14 +213,14 @@ void finishRecon(StateChanges& changes, json& vd)
             if (kind == 1 && !joined && at == members.end()) {
                 members.push_back(id);
                 changes.rowsChanged();
-                if (json* drive = findDrive(controller, id.get<uint64_t>()))
-                    changes.setDrive(*drive, "Onln");
+                if (json* drive = findDrive(controller, numberOf(id, "drives")))
+                    changes.setDrive(*drive, DriveState::Online);
             }
             if (kind == 2 && at != members.end()) {
                 members.erase(at);
                 changes.rowsChanged();
-                if (json* drive = findDrive(controller, id.get<uint64_t>()))
-                    changes.setDrive(*drive, "UGood");
+                if (json* drive = findDrive(controller, numberOf(id, "drives")))
+                    changes.setDrive(*drive, DriveState::UnconfiguredGood);
             }
         }
         // The rest of the drives stays free space.
@@ -252,10 +251,10 @@ bool finishVdOperation(StateChanges& changes, json& vd, const std::string& name)
     if (name == "cc" || name == "bgi") {
         vd["consistent"] = true;
     } else if (name == "init") {
-        vd["image"] = "blank";
+        vd["image"] = nameOf(SectorImage::Blank);
         vd["consistent"] = true;
     } else if (name == "erase") {
-        vd["image"] = "blank";
+        vd["image"] = nameOf(SectorImage::Blank);
     } else {
         return false;
     }
@@ -269,14 +268,14 @@ void advanceVd(StateChanges& changes, json& vd, bool* changed)
 {
     if (!vd.contains("progress") || !vd["progress"].is_object())
         return;
-    uint8_t state = vdStateCode(changes.controller, vd);
-    if (state == ZR_LD_STATE_OFFLINE)
+    VdState state = vdState(changes.controller, vd);
+    if (state == VdState::Offline)
         return;
     json& progress = vd["progress"];
     std::vector<std::string> done;
     for (auto it = progress.begin(); it != progress.end(); ++it) {
         if (it.key() == "paused" || vdOperationPaused(vd, it.key()) ||
-            (it.key() == "recon" && state != ZR_LD_STATE_OPTIMAL))
+            (it.key() == "recon" && state != VdState::Optimal))
             continue;
         if (step(it.value(), changed))
             done.push_back(it.key());
@@ -441,7 +440,7 @@ bool advanceOperations(json& state)
 bool copyableSource(const json& controller, uint64_t sourceId)
 {
     const json* source = findDrive(controller, sourceId);
-    if (!source || stateOf(*source) != "Onln")
+    if (!source || driveState(*source) != DriveState::Online)
         return false;
     bool member = false;
     for (const json& array : listAt(controller, "arrays"))
@@ -458,30 +457,30 @@ void failRebuild(StateChanges& changes, json& drive)
 {
     json& controller = changes.controller;
     uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-    std::string before = textAt(drive, "stateBeforeRebuild", "Offln");
+    DriveState before = stateBefore(drive, Interrupted::Rebuild).value_or(DriveState::Offline);
     json spare = drive.value("spareBeforeRebuild", json::object());
-    drive.erase("stateBeforeRebuild");
+    dropStateBefore(drive, Interrupted::Rebuild);
     drive.erase("spareBeforeRebuild");
     endDriveOperation(drive);
     logRebuild(controller, drive, RebuildEvent::Failed);
-    if ((before == "Offln" || before == "Failed") && inArray(controller, id))
+    if ((before == DriveState::Offline || before == DriveState::Failed) && inArray(controller, id))
         return changes.setDrive(drive, before);
     leaveRows(changes, id);
     if (!spare.is_object() || spare.empty())
-        spare = {{"type", "global"}, {"arrays", json::array()}};
+        spare = {{"type", nameOf(SpareType::Global)}, {"arrays", json::array()}};
     // A dedicated spare serves only the arrays still there; one whose
     // arrays all went meanwhile is a spare no more.
     json arrays = json::array();
     for (const json& ref : listAt(spare, "arrays"))
         if (uint64_t r = 0; toNumber(ref, &r) && findArray(controller, r))
             arrays.push_back(ref);
-    bool served = textAt(spare, "type", "global") != "dedicated" || !arrays.empty();
-    if (before != "HotSpare" || !served)
-        return changes.setDrive(drive, "UGood");
+    bool served = spareType(spare) != SpareType::Dedicated || !arrays.empty();
+    if (before != DriveState::HotSpare || !served)
+        return changes.setDrive(drive, DriveState::UnconfiguredGood);
     spare["arrays"] = arrays;
     spare["deviceId"] = id;
     entryList(controller, "spares").push_back(spare);
-    changes.setDrive(drive, "HotSpare");
+    changes.setDrive(drive, DriveState::HotSpare);
 }
 
 void stopCopyback(StateChanges& changes, json& target, bool byUser)
@@ -491,11 +490,11 @@ void stopCopyback(StateChanges& changes, json& target, bool byUser)
     uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
     const json* source = findDrive(controller, sourceId);
     logCopybackAborted(controller, target, source ? *source : absentDrive(sourceId), byUser);
-    std::string before = textAt(target, "stateBeforeCopyback", "UGood");
+    DriveState before = stateBefore(target, Interrupted::Copyback).value_or(DriveState::UnconfiguredGood);
     // A spare whose arrays went meanwhile is a spare no more.
-    if (before == "HotSpare" && !spareOf(controller, targetId))
-        before = "UGood";
-    target.erase("stateBeforeCopyback");
+    if (before == DriveState::HotSpare && !spareOf(controller, targetId))
+        before = DriveState::UnconfiguredGood;
+    dropStateBefore(target, Interrupted::Copyback);
     target.erase("copyBackSource");
     endDriveOperation(target);
     changes.setDrive(target, before);
@@ -508,12 +507,12 @@ bool stopWhatCannotRun(StateChanges& changes)
         return false;
     bool any = false;
     for (json& drive : controller["drives"]) {
-        std::string state = stateOf(drive);
-        if (state == "Rbld" &&
+        DriveState state = driveState(drive);
+        if (state == DriveState::Rebuild &&
             !memberRebuildable(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE))) {
             failRebuild(changes, drive);
             any = true;
-        } else if (state == "Cpybck" && !copybackRuns(controller, drive)) {
+        } else if (state == DriveState::Copyback && !copybackRuns(controller, drive)) {
             stopCopyback(changes, drive, false);
             any = true;
         }

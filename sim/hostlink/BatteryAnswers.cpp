@@ -13,6 +13,7 @@
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -23,31 +24,6 @@ const json* module(const DcmdCall& call)
 {
     auto it = call.controller.find("cacheProtection");
     return it != call.controller.end() && it->is_object() ? &*it : nullptr;
-}
-
-struct NamedValue {
-    const char* name;
-    uint32_t value;
-};
-
-// Battery types by kind, and status bits by state.
-constexpr NamedValue kTypes[] = {{"bbu", 1}, {"cachemodule", 6}};
-constexpr NamedValue kStates[] = {
-    {"Optimal", 0},
-    {"Charging", ZR_BBU_CHARGING},
-    {"Discharging", ZR_BBU_DISCHARGING},
-    {"Learning", ZR_BBU_LEARN_ACTIVE},
-    {"Degraded", ZR_BBU_VOLTAGE_LOW},
-    {"Failed", ZR_BBU_REPLACE_PACK},
-    {"Missing", ZR_BBU_PACK_MISSING},
-};
-
-uint32_t lookup(const NamedValue* begin, const NamedValue* end, const std::string& name)
-{
-    for (const NamedValue* row = begin; row != end; ++row)
-        if (name == row->name)
-            return row->value;
-    return 0;
 }
 
 // fwStatus: a number, a list of bit names, or the bits of the state.
@@ -64,7 +40,7 @@ uint32_t givenStatusBits(const json& entry)
                     bits |= named.bit;
         return bits;
     }
-    return lookup(std::begin(kStates), std::end(kStates), textAt(entry, "state", "Optimal"));
+    return static_cast<uint32_t>(namedCode(entry, "state", kModuleStateNames, 0));
 }
 
 // The given bits, with the learn cycle's while one runs.
@@ -144,7 +120,7 @@ constexpr ZrNamedField kLearnFields[] = {
 uint8_t moduleType(const json& entry)
 {
     return static_cast<uint8_t>(
-        numberAt(entry, "batteryType", lookup(std::begin(kTypes), std::end(kTypes), textAt(entry, "type"))));
+        numberAt(entry, "batteryType", static_cast<uint64_t>(namedCode(entry, "type", kModuleTypeNames, 0))));
 }
 
 // The type's detail layout: the gas gauge of types 1, 3, 4 and 5, type 2's

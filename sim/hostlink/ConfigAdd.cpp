@@ -13,6 +13,7 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
@@ -51,12 +52,6 @@ uint32_t readArray(const uint8_t* at, AddedArray* array)
     for (uint32_t k = 0; k < record.driveCount && k < kZrMaxArrayDrives; ++k)
         array->drives.push_back({record.drives[k].deviceId, record.drives[k].seqNum});
     return record.driveCount;
-}
-
-bool isShieldedOrBad(const std::string& state)
-{
-    return state == "UBad" || state == "Failed" || state == "UGShld" || state == "HSPShld" ||
-           state == "CFShld";
 }
 
 class ConfigAdd {
@@ -195,8 +190,8 @@ uint32_t ConfigAdd::checkInUse()
     for (const Member& member : newDrives()) {
         const json& drive = *findDrive(controller, member.deviceId);
         if (!named.insert(member.deviceId).second || inArray(controller, member.deviceId) ||
-            spareOf(controller, member.deviceId) || textAt(drive, "state") == "JBOD" ||
-            textAt(drive, "state") == "HotSpare")
+            spareOf(controller, member.deviceId) || driveState(drive) == DriveState::Jbod ||
+            driveState(drive) == DriveState::HotSpare)
             return ZR_STATUS_RESOURCE_IN_USE;
     }
     std::set<uint8_t> targets;
@@ -211,8 +206,8 @@ uint32_t ConfigAdd::checkAttributes()
 {
     for (const Member& member : newDrives()) {
         const json& drive = *findDrive(controller, member.deviceId);
-        std::string state = textAt(drive, "state", "UGood");
-        if (isForeign(drive) || isShieldedOrBad(state) || state != "UGood")
+        // Bad, failed, shielded or in any other use.
+        if (isForeign(drive) || driveState(drive) != DriveState::UnconfiguredGood)
             return ZR_STATUS_WRONG_ATTRIBUTES;
     }
     for (const ZR_LD_CONFIG& ld : lds) {
@@ -380,7 +375,7 @@ void ConfigAdd::apply()
         json members = json::array();
         for (const Member& member : array.drives) {
             members.push_back(member.deviceId);
-            changes.setDrive(*findDrive(controller, member.deviceId), "Onln");
+            changes.setDrive(*findDrive(controller, member.deviceId), DriveState::Online);
         }
         arrayList.push_back({{"ref", array.ref}, {"drives", members}, {"sizeBlocks", array.size}});
     }
@@ -432,7 +427,8 @@ void ConfigAdd::apply()
     json& spareList = entryList(controller, "spares");
     for (const ZR_SPARE& spare : spares) {
         bool dedicated = (spare.spareType & kSpareDedicated) != 0;
-        json entry = {{"deviceId", spare.deviceId}, {"type", dedicated ? "dedicated" : "global"}};
+        json entry = {{"deviceId", spare.deviceId},
+                      {"type", nameOf(dedicated ? SpareType::Dedicated : SpareType::Global)}};
         if (dedicated) {
             json refs = json::array();
             for (uint8_t r = 0; r < spare.arrayCount; ++r)
@@ -442,7 +438,7 @@ void ConfigAdd::apply()
         entry["revertible"] = (spare.spareType & kSpareRevertible) != 0;
         entry["enclAffinity"] = (spare.spareType & kSpareEnclAffinity) != 0;
         spareList.push_back(entry);
-        changes.setDrive(*findDrive(controller, spare.deviceId), "HotSpare");
+        changes.setDrive(*findDrive(controller, spare.deviceId), DriveState::HotSpare);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -33,54 +34,9 @@ uint64_t spanDataBlocks(uint64_t level, uint64_t n, uint64_t blocks)
 
 namespace {
 
-struct NamedCode {
-    const char* name;
-    uint16_t code;
-};
-
-constexpr NamedCode kDriveStates[] = {
-    {"UGood", ZR_PD_STATE_UNCONFIGURED_GOOD},
-    {"UBad", ZR_PD_STATE_UNCONFIGURED_BAD},
-    {"HotSpare", ZR_PD_STATE_HOT_SPARE},
-    {"Sntze", ZR_PD_STATE_SANITIZE},
-    {"Offln", ZR_PD_STATE_OFFLINE},
-    {"Failed", ZR_PD_STATE_FAILED},
-    {"Rbld", ZR_PD_STATE_REBUILD},
-    {"Onln", ZR_PD_STATE_ONLINE},
-    {"Cpybck", ZR_PD_STATE_COPYBACK},
-    {"JBOD", ZR_PD_STATE_SYSTEM},
-    {"UGShld", ZR_PD_STATE_UNCONFIGURED_SHIELDED},
-    {"HSPShld", ZR_PD_STATE_HOT_SPARE_SHIELDED},
-    {"CFShld", ZR_PD_STATE_CONFIGURED_SHIELDED},
-};
-
-constexpr NamedCode kVdStates[] = {{"OfLn", ZR_LD_STATE_OFFLINE},
-                                   {"Pdgd", ZR_LD_STATE_PARTIALLY_DEGRADED},
-                                   {"Dgrd", ZR_LD_STATE_DEGRADED},
-                                   {"Optl", ZR_LD_STATE_OPTIMAL}};
-
-constexpr NamedCode kAccessPolicies[] = {
-    {"RW", ZR_LD_ACCESS_RW}, {"RO", ZR_LD_ACCESS_RO}, {"Blocked", ZR_LD_ACCESS_BLOCKED}};
-
 // Metadata reserve at the end of each drive, and the coercion unit: 1 MiB.
 constexpr uint64_t kReservedBlocks = 262144;
 constexpr uint64_t kCoercionBlocks = 2048;
-
-uint16_t codeOf(const NamedCode* table, size_t n, const std::string& name, uint16_t fallback)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (name == table[i].name)
-            return table[i].code;
-    return fallback;
-}
-
-const char* nameOf(const NamedCode* table, size_t n, uint16_t code)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (table[i].code == code)
-            return table[i].name;
-    return nullptr;
-}
 
 const json* findBy(const json& list, const char* key, uint64_t value)
 {
@@ -134,27 +90,17 @@ bool memberLost(const json& controller, const json& member)
     const json* drive = findDrive(controller, id);
     if (!drive)
         return true;
-    uint16_t state = driveStateCode(textAt(*drive, "state"));
-    return state == ZR_PD_STATE_UNCONFIGURED_BAD || state == ZR_PD_STATE_OFFLINE ||
-           state == ZR_PD_STATE_FAILED || state == ZR_PD_STATE_REBUILD;
+    DriveState state = driveState(*drive);
+    return state == DriveState::UnconfiguredBad || state == DriveState::Offline ||
+           state == DriveState::Failed || state == DriveState::Rebuild;
 }
 
-uint8_t writeBits(const std::string& write)
-{
-    return write == "WB" ? ZR_LD_CACHE_WRITE_BACK : write == "AWB" ? ZR_LD_CACHE_WRITE_BITS : 0;
-}
+uint8_t writeBits(const json& cache, const char* key) { return namedCode(cache, key, kWritePolicyNames, 0); }
 
 uint8_t policyByte(const json& cache)
 {
-    uint8_t p = writeBits(textAt(cache, "write", "WT"));
-    std::string read = textAt(cache, "read", "NR");
-    if (read == "RA")
-        p |= ZR_LD_CACHE_READ_AHEAD;
-    else if (read == "ADRA")
-        p |= ZR_LD_CACHE_READ_ADAPTIVE;
-    if (textAt(cache, "io", "direct") == "cached")
-        p |= ZR_LD_CACHE_CACHED_IO;
-    return p;
+    return static_cast<uint8_t>(writeBits(cache, "write") | namedCode(cache, "read", kReadPolicyNames, 0) |
+                                namedCode(cache, "io", kIoPolicyNames, 0));
 }
 
 uint8_t stripCode(const json& vd)
@@ -196,17 +142,12 @@ uint32_t creationSeconds(const json& vd)
     return total > 0 ? static_cast<uint32_t>(total) : 0;
 }
 
-// The access policy: a name of the table, or its code.
-uint8_t accessOf(const json& vd)
-{
-    if (holdsName(vd, "access"))
-        return static_cast<uint8_t>(
-            codeOf(kAccessPolicies, std::size(kAccessPolicies), textAt(vd, "access"), 0));
-    return numberAt<uint8_t>(
-        vd, "access", static_cast<uint8_t>(codeOf(kAccessPolicies, std::size(kAccessPolicies), "RW", 0)));
-}
-
 }  // namespace
+
+uint8_t vdAccess(const json& vd)
+{
+    return static_cast<uint8_t>(namedCodeOrNumber(vd, "access", kAccessNames, ZR_LD_ACCESS_RW, 0, 0xFF));
+}
 
 bool flagSet(const json& object, const char* key)
 {
@@ -239,13 +180,6 @@ uint64_t arrayBlocks(const json& controller, const json& array)
     return smallest;
 }
 
-uint16_t driveStateCode(const std::string& name)
-{
-    return codeOf(kDriveStates, std::size(kDriveStates), name, 0);
-}
-
-const char* driveStateName(uint16_t code) { return nameOf(kDriveStates, std::size(kDriveStates), code); }
-
 bool inArray(const json& controller, uint64_t deviceId)
 {
     for (const json& array : listAt(controller, "arrays"))
@@ -274,8 +208,8 @@ bool lockedByForeignKey(const json& drive)
 bool isFreeDrive(const json& controller, const json& drive)
 {
     uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-    return textAt(drive, "state", "UGood") == "UGood" && !isForeign(drive) && !inArray(controller, id) &&
-           !spareOf(controller, id);
+    return driveState(drive) == DriveState::UnconfiguredGood && !isForeign(drive) &&
+           !inArray(controller, id) && !spareOf(controller, id);
 }
 
 void dropSpare(json& controller, uint64_t deviceId)
@@ -431,12 +365,11 @@ bool vdOperationRuns(const json& vd, const std::string& name)
     return (progress.is_object() && progress.contains(name)) || vdOperationPaused(vd, name);
 }
 
-uint8_t vdStateCode(const json& controller, const json& vd)
+VdState vdState(const json& controller, const json& vd)
 {
-    auto given = static_cast<uint8_t>(
-        codeOf(kVdStates, std::size(kVdStates), textAt(vd, "state", "Optl"), ZR_LD_STATE_OPTIMAL));
+    auto given = static_cast<uint8_t>(givenVdState(vd).value_or(VdState::Optimal));
     uint32_t allowed = tolerance(raidLevel(vd));
-    uint8_t derived = 3;
+    uint8_t derived = ZR_LD_STATE_OPTIMAL;
     for (const json& refValue : listAt(vd, "arrays")) {
         uint64_t ref = 0;
         const json* array = toNumber(refValue, &ref) ? findArray(controller, ref) : nullptr;
@@ -446,10 +379,13 @@ uint8_t vdStateCode(const json& controller, const json& vd)
         for (const json& member : listAt(*array, "drives"))
             if (memberLost(controller, member))
                 ++lost;
-        uint8_t state = lost == 0 ? 3 : lost > allowed ? 0 : lost == allowed ? 2 : 1;
+        uint8_t state = lost == 0         ? ZR_LD_STATE_OPTIMAL
+                        : lost > allowed  ? ZR_LD_STATE_OFFLINE
+                        : lost == allowed ? ZR_LD_STATE_DEGRADED
+                                          : ZR_LD_STATE_PARTIALLY_DEGRADED;
         derived = std::min(derived, state);
     }
-    return std::min(given, derived);
+    return static_cast<VdState>(std::min(given, derived));
 }
 
 bool anyVdOn(const json& controller, uint64_t arrayRef, const std::function<bool(const json& vd)>& test)
@@ -462,7 +398,7 @@ bool anyVdOn(const json& controller, uint64_t arrayRef, const std::function<bool
 bool rebuildable(const json& controller, uint64_t arrayRef)
 {
     return anyVdOn(controller, arrayRef, [&](const json& vd) {
-        return raidLevel(vd) != 0 && vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE;
+        return raidLevel(vd) != 0 && vdState(controller, vd) != VdState::Offline;
     });
 }
 
@@ -479,7 +415,7 @@ bool memberRebuildable(const json& controller, uint64_t deviceId)
 bool readableArray(const json& controller, uint64_t arrayRef)
 {
     return !anyVdOn(controller, arrayRef,
-                    [&](const json& vd) { return vdStateCode(controller, vd) == ZR_LD_STATE_OFFLINE; });
+                    [&](const json& vd) { return vdState(controller, vd) == VdState::Offline; });
 }
 
 uint64_t vdSizeBlocks(const json& controller, const json& vd)
@@ -527,12 +463,10 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
     // The firmware may write through for now where write back is set.
     if (cache.contains("currentWrite"))
         p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~ZR_LD_CACHE_WRITE_BITS) |
-                                                     writeBits(textAt(cache, "currentWrite")));
-    p->accessPolicy = accessOf(vd);
-    std::string disk = textAt(cache, "disk", "default");
-    p->diskCachePolicy = disk == "default" ? ZR_LD_DISK_CACHE_UNCHANGED
-                         : disk == "on"    ? ZR_LD_DISK_CACHE_ENABLED
-                                           : ZR_LD_DISK_CACHE_DISABLED;
+                                                     writeBits(cache, "currentWrite"));
+    p->accessPolicy = vdAccess(vd);
+    p->diskCachePolicy =
+        static_cast<uint8_t>(namedCode(cache, "disk", kDiskCacheNames, ZR_LD_DISK_CACHE_UNCHANGED));
     p->noBgi = flagSet(vd, "noBgi") ? 1 : 0;
     p->flags = numberAt<uint8_t>(vd, "propertyFlags");
     p->powerPolicy = numberAt<uint8_t>(vd, "powerPolicy");
@@ -546,17 +480,23 @@ void storeLdProperties(const ZR_LD_PROPERTIES& p, json& vd)
     if (!cache.is_object())
         cache = json::object();
     const uint8_t policy = p.defaultCachePolicy;
-    cache["write"] = (policy & ZR_LD_CACHE_WRITE_BACK) == 0     ? "WT"
-                     : (policy & ZR_LD_CACHE_ALWAYS_WRITE_BACK) ? "AWB"
-                                                                : "WB";
-    cache["read"] = (policy & ZR_LD_CACHE_READ_ADAPTIVE) == ZR_LD_CACHE_READ_ADAPTIVE ? "ADRA"
-                    : (policy & ZR_LD_CACHE_READ_AHEAD)                               ? "RA"
-                                                                                      : "NR";
-    cache["io"] = (policy & ZR_LD_CACHE_CACHED_IO) == ZR_LD_CACHE_CACHED_IO ? "cached" : "direct";
-    cache["disk"] = p.diskCachePolicy == ZR_LD_DISK_CACHE_UNCHANGED ? "default"
-                    : p.diskCachePolicy == ZR_LD_DISK_CACHE_ENABLED ? "on"
-                                                                    : "off";
-    if (const char* access = nameOf(kAccessPolicies, std::size(kAccessPolicies), p.accessPolicy))
+    // Write back alone, or always; an adaptive read ahead holds the read
+    // ahead bit; any other disk cache policy is off.
+    uint8_t write = (policy & ZR_LD_CACHE_WRITE_BACK) == 0 ? 0 : policy & ZR_LD_CACHE_WRITE_BITS;
+    uint8_t read = (policy & ZR_LD_CACHE_READ_ADAPTIVE) == ZR_LD_CACHE_READ_ADAPTIVE
+                       ? ZR_LD_CACHE_READ_ADAPTIVE
+                       : policy & ZR_LD_CACHE_READ_AHEAD;
+    uint8_t disk =
+        p.diskCachePolicy == ZR_LD_DISK_CACHE_UNCHANGED || p.diskCachePolicy == ZR_LD_DISK_CACHE_ENABLED
+            ? p.diskCachePolicy
+            : ZR_LD_DISK_CACHE_DISABLED;
+    cache["write"] = nameOfCode(kWritePolicyNames, write);
+    cache["read"] = nameOfCode(kReadPolicyNames, read);
+    cache["io"] =
+        nameOfCode(kIoPolicyNames,
+                   (policy & ZR_LD_CACHE_CACHED_IO) == ZR_LD_CACHE_CACHED_IO ? ZR_LD_CACHE_CACHED_IO : 0);
+    cache["disk"] = nameOfCode(kDiskCacheNames, disk);
+    if (const char* access = nameOfCode(kAccessNames, p.accessPolicy))
         vd["access"] = access;
     else
         vd["access"] = p.accessPolicy;
@@ -582,7 +522,7 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
         if (span.drives != perSpan)
             perSpan = 0;
     p->drivesPerSpan = static_cast<uint8_t>(perSpan);
-    p->state = vdStateCode(controller, vd);
+    p->state = static_cast<uint8_t>(vdState(controller, vd));
     p->initState = numberAt<uint8_t>(vd, "initState");
     p->consistent = vd.contains("consistent") ? (flagSet(vd, "consistent") ? 1 : 0) : 1;
     p->encryptionType = numberAt<uint8_t>(vd, "encryption");
@@ -590,7 +530,7 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     p->cacheDriveType = numberAt<uint8_t>(vd, "cacheDriveType");
     p->notReadyForOs = flagSet(vd, "notReadyForOs") ? 1 : 0;
     p->protectionInfo = numberAt<uint8_t>(vd, "protectionInfo");
-    p->currentAccessPolicy = accessOf(vd);
+    p->currentAccessPolicy = vdAccess(vd);
     p->flags = static_cast<uint8_t>((flagSet(vd, "calvex") ? 0x01 : 0) | (flagSet(vd, "epd") ? 0x04 : 0));
     const json blocks = vd.value("badBlocks", json::object());
     p->badBlockStatus = numberAt(blocks, "corrected") || numberAt(blocks, "uncorrected") ? 1 : 0;
@@ -630,7 +570,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
             const json* drive = findDrive(controller, id);
             uint16_t device = drive ? static_cast<uint16_t>(id) : ZR_DEVICE_ID_NONE;
             uint16_t seq = drive ? numberAt<uint16_t>(*drive, "seqNum") : 0;
-            uint16_t state = drive ? driveStateCode(textAt(*drive, "state")) : 0;
+            uint16_t state = drive ? static_cast<uint16_t>(driveState(*drive)) : 0;
             if (ext) {
                 auto* a = reinterpret_cast<ZR_ARRAY_EXT*>(at);
                 a->drives[k] = ZR_ARRAY_EXT_DRIVE{device, seq, state, {}};
@@ -667,7 +607,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         spare->deviceId = id;
         if (const json* drive = findDrive(controller, id))
             spare->seqNum = numberAt<uint16_t>(*drive, "seqNum");
-        spare->spareType = static_cast<uint8_t>((textAt(entry, "type") == "dedicated" ? 1 : 0) |
+        spare->spareType = static_cast<uint8_t>((spareType(entry) == SpareType::Dedicated ? 1 : 0) |
                                                 (flagSet(entry, "revertible") ? 2 : 0) |
                                                 (flagSet(entry, "enclAffinity") ? 4 : 0));
         const json& refs = listAt(entry, "arrays");

@@ -17,16 +17,11 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/shared/DeviceStates.h"
 
 namespace sim {
 
 using nlohmann::json;
-
-// The firmware state of a topology drive state name (UGood 0x00, ...); 0 for
-// a name it does not know.
-uint16_t driveStateCode(const std::string& name);
-// The name of a firmware state code; null for a code without one.
-const char* driveStateName(uint16_t code);
 
 // A flag of the topology: true, or a number other than 0.
 bool flagSet(const json& object, const char* key);
@@ -88,8 +83,10 @@ void pinSpans(json& vd, const std::vector<SpanPlace>& spans);
 // paused, and whether it runs, paused or not.
 bool vdOperationPaused(const json& vd, const std::string& name);
 bool vdOperationRuns(const json& vd, const std::string& name);
-// 0 offline, 1 partially degraded, 2 degraded, 3 optimal.
-uint8_t vdStateCode(const json& controller, const json& vd);
+// The state its own key gives, lowered by its spans' lost members: as many
+// as the level tolerates make it degraded, fewer partially degraded, more
+// offline.
+VdState vdState(const json& controller, const json& vd);
 // Whether a virtual drive on the array passes the test.
 bool anyVdOn(const json& controller, uint64_t arrayRef, const std::function<bool(const json& vd)>& test);
 // Whether the array holds a virtual drive a rebuild can save: redundant
@@ -109,6 +106,8 @@ uint64_t cacheVdBlocks(const json& controller);
 // The creation time: seconds since 2000-01-01 00:00:00 UTC.
 uint32_t vdCreationSeconds(const json& vd);
 
+// The access policy: a name, or its code.
+uint8_t vdAccess(const json& vd);
 void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* properties);
 void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* parameters);
 // Stores a written property record back into the virtual drive's keys.

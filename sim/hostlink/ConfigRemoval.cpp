@@ -17,6 +17,7 @@
 #include "sim/hostlink/LeftMembers.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/StateChanges.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -53,18 +54,19 @@ void release(StateChanges& changes, uint64_t deviceId)
     json* drive = findDrive(changes.controller, deviceId);
     if (!drive)
         return;
-    std::string state = textAt(*drive, "state");
-    if (state == "Cpybck")
+    DriveState state = driveState(*drive);
+    if (state == DriveState::Copyback)
         stopCopyback(changes, *drive, false);
-    drive->erase("stateBeforeRebuild");
+    dropStateBefore(*drive, Interrupted::Rebuild);
     drive->erase("spareBeforeRebuild");
-    if (state == "Rbld") {
+    if (state == DriveState::Rebuild) {
         drive->erase("progress");
         drive->erase("paused");
     }
     drive->erase("epd");
     drive->erase("disabledForRemoval");
-    changes.setDrive(*drive, state == "Failed" || state == "UBad" ? "UBad" : "UGood");
+    bool bad = state == DriveState::Failed || state == DriveState::UnconfiguredBad;
+    changes.setDrive(*drive, bad ? DriveState::UnconfiguredBad : DriveState::UnconfiguredGood);
 }
 
 // Writes down where a virtual drive's spans lie, so that taking away a
@@ -140,7 +142,7 @@ void removeVd(StateChanges& changes, uint64_t targetId)
     });
     forgetGoneArrays(controller);
     eraseWhere(controller, "spares", [&](json& spare) {
-        if (textAt(spare, "type") != "dedicated")
+        if (spareType(spare) != SpareType::Dedicated)
             return false;
         eraseWhere(spare, "arrays", [&](const json& ref) {
             uint64_t value = 0;

@@ -1,5 +1,6 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -137,18 +138,12 @@ void fillBytes(const json& controller, ZR_CTRL_INFO* info)
     }
 }
 
-size_t countWhere(const json& list, const char* key, std::initializer_list<const char*> values)
+size_t failedDrives(const json& drives)
 {
-    size_t n = 0;
-    if (!list.is_array())
-        return 0;
-    for (const json& entry : list) {
-        std::string value = textAt(entry, key);
-        for (const char* v : values)
-            if (value == v)
-                ++n;
-    }
-    return n;
+    return std::count_if(drives.begin(), drives.end(), [](const json& drive) {
+        DriveState state = driveState(drive);
+        return state == DriveState::Failed || state == DriveState::UnconfiguredBad;
+    });
 }
 
 // The counts follow the drives and virtual drives of the topology.
@@ -159,7 +154,7 @@ void fillCounts(const json& controller, ZR_CTRL_INFO* info)
     if (drives.is_array()) {
         info->pdPresentCount = static_cast<uint16_t>(drives.size());
         info->pdDiskPresentCount = static_cast<uint16_t>(drives.size());
-        info->pdDiskFailedCount = static_cast<uint16_t>(countWhere(drives, "state", {"Failed", "UBad"}));
+        info->pdDiskFailedCount = static_cast<uint16_t>(failedDrives(drives));
         size_t predicted = 0;
         for (const json& drive : drives)
             if (numberAt(drive.value("smart", json::object()), "predictiveFailure") != 0)
@@ -172,9 +167,9 @@ void fillCounts(const json& controller, ZR_CTRL_INFO* info)
         uint16_t degraded = 0;
         uint16_t offline = 0;
         for (const json& vd : vds) {
-            uint8_t state = vdStateCode(controller, vd);
-            degraded += state == 1 || state == 2;
-            offline += state == 0;
+            VdState state = vdState(controller, vd);
+            degraded += state == VdState::PartiallyDegraded || state == VdState::Degraded;
+            offline += state == VdState::Offline;
         }
         info->ldDegradedCount = degraded;
         info->ldOfflineCount = offline;

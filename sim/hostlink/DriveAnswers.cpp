@@ -62,7 +62,7 @@ std::vector<uint8_t> pdList(const json& controller, bool systemOnly)
 {
     std::vector<ZR_PD_ADDRESS> entries;
     for (const json& drive : listAt(controller, "drives"))
-        if (!systemOnly || textAt(drive, "state") == "JBOD")
+        if (!systemOnly || driveState(drive) == DriveState::Jbod)
             entries.push_back(driveEntry(controller, drive));
     if (!systemOnly)
         for (const json& enclosure : listAt(controller, "enclosures"))

@@ -19,6 +19,7 @@
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -27,17 +28,15 @@ namespace {
 
 using nlohmann::json;
 
-std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
-
 void changed(const DcmdCall& call) { call.changed(); }
 
 bool isSet(const json& drive, const char* key) { return drive.value(key, false); }
 
 // Starting and ending operations that keep the state they interrupted. An
 // operation that runs in the background gets its progress entry.
-uint32_t enterState(const DcmdCall& call, json& drive, const char* state, const char* keep)
+uint32_t enterState(const DcmdCall& call, json& drive, DriveState state, Interrupted keep)
 {
-    drive[keep] = stateOf(drive);
+    keepStateBefore(drive, keep, driveState(drive));
     drive.erase("paused");
     drive["progress"] = startedOperation(call.controller);
     StateChanges changes(call.controller);
@@ -86,11 +85,11 @@ uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name)
 // virtual drive has the redundancy to rebuild it from.
 uint32_t rebuildStart(const DcmdCall& call, json& drive)
 {
-    std::string state = stateOf(drive);
-    if ((state != "Offln" && state != "Failed") ||
+    DriveState state = driveState(drive);
+    if ((state != DriveState::Offline && state != DriveState::Failed) ||
         !memberRebuildable(call.controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE)))
         return ZR_STATUS_WRONG_STATE;
-    enterState(call, drive, "Rbld", "stateBeforeRebuild");
+    enterState(call, drive, DriveState::Rebuild, Interrupted::Rebuild);
     logRebuild(call.controller, drive, RebuildEvent::Started);
     return ZR_STATUS_OK;
 }
@@ -98,20 +97,20 @@ uint32_t rebuildStart(const DcmdCall& call, json& drive)
 // An interrupted rebuild leaves the member offline.
 uint32_t rebuildAbort(const DcmdCall& call, json& drive)
 {
-    if (stateOf(drive) != "Rbld")
+    if (driveState(drive) != DriveState::Rebuild)
         return ZR_STATUS_WRONG_STATE;
-    drive.erase("stateBeforeRebuild");
+    dropStateBefore(drive, Interrupted::Rebuild);
     drive.erase("spareBeforeRebuild");
     endOperation(drive);
     StateChanges changes(call.controller);
-    changes.setDrive(drive, "Offln");
+    changes.setDrive(drive, DriveState::Offline);
     changed(call);
     return ZR_STATUS_OK;
 }
 
 uint32_t clearStart(const DcmdCall& call, json& drive)
 {
-    if (stateOf(drive) != "UGood" || isSet(drive, "clearing"))
+    if (driveState(drive) != DriveState::UnconfiguredGood || isSet(drive, "clearing"))
         return ZR_STATUS_WRONG_STATE;
     return startFlagged(call, drive, "clearing");
 }
@@ -121,8 +120,9 @@ uint32_t locateStop(const DcmdCall& c, json& d) { return setFlag(c, d, "locate",
 // A drive in no array spins down and stays down until it is spun up.
 uint32_t removalPrepare(const DcmdCall& call, json& drive)
 {
-    std::string state = stateOf(drive);
-    if (state != "UGood" && state != "UBad" && state != "HotSpare")
+    DriveState state = driveState(drive);
+    if (state != DriveState::UnconfiguredGood && state != DriveState::UnconfiguredBad &&
+        state != DriveState::HotSpare)
         return ZR_STATUS_WRONG_STATE;
     drive["preparedForRemoval"] = true;
     drive["spunDown"] = true;
@@ -149,10 +149,14 @@ bool hasEraseMethod(const json& drive, const char* method)
 }
 
 // Erase and sanitize take a drive in no array: unconfigured good or JBOD.
+bool unconfigured(DriveState state)
+{
+    return state == DriveState::UnconfiguredGood || state == DriveState::Jbod;
+}
+
 bool wipeable(const json& drive)
 {
-    std::string state = stateOf(drive);
-    return (state == "UGood" || state == "JBOD") && !isSet(drive, "erasing") && !isSet(drive, "clearing");
+    return unconfigured(driveState(drive)) && !isSet(drive, "erasing") && !isSet(drive, "clearing");
 }
 
 // A sanitize runs the method the drive has for it, on a controller that
@@ -170,7 +174,7 @@ uint32_t sanitizeWith(const DcmdCall& call, json& drive, uint8_t type, json patt
     if (!hasEraseMethod(drive, method))
         return ZR_STATUS_WRONG_ATTRIBUTES;
     drive["sanitize"] = {{"type", type}, {"flags", call.mbox(5)}, {"patterns", std::move(patterns)}};
-    return enterState(call, drive, "Sntze", "stateBeforeSanitize");
+    return enterState(call, drive, DriveState::Sanitize, Interrupted::Sanitize);
 }
 
 // Byte 4 the type: an erase (its patterns in bytes 5 and 6) or, for the
@@ -217,9 +221,8 @@ uint32_t unsecure(const DcmdCall& call, json& drive)
 // A secured self-encrypting drive in no array is reprovisioned.
 uint32_t reprovision(const DcmdCall& call, json& drive)
 {
-    std::string state = stateOf(drive);
     const json& security = drive.contains("security") ? drive["security"] : json::object();
-    if ((state != "UGood" && state != "JBOD") || !security.value("fde", false) ||
+    if (!unconfigured(driveState(drive)) || !security.value("fde", false) ||
         !security.value("secured", false))
         return ZR_STATUS_WRONG_STATE;
     return unsecure(call, drive);
@@ -235,7 +238,7 @@ uint32_t recoverLocked(const DcmdCall& call, json& drive)
 
 uint32_t secureJbod(const DcmdCall& call, json& drive)
 {
-    if (stateOf(drive) != "JBOD")
+    if (driveState(drive) != DriveState::Jbod)
         return ZR_STATUS_WRONG_STATE;
     drive["security"]["enabled"] = true;
     drive["security"]["secured"] = true;
@@ -247,11 +250,12 @@ uint32_t secureJbod(const DcmdCall& call, json& drive)
 // from it.
 json* copybackTarget(const DcmdCall& call, json& drive)
 {
-    if (stateOf(drive) == "Cpybck")
+    if (driveState(drive) == DriveState::Copyback)
         return &drive;
     uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
     for (json& other : call.controller["drives"])
-        if (stateOf(other) == "Cpybck" && numberAt(other, "copyBackSource", ZR_DEVICE_ID_NONE) == id)
+        if (driveState(other) == DriveState::Copyback &&
+            numberAt(other, "copyBackSource", ZR_DEVICE_ID_NONE) == id)
             return &other;
     return nullptr;
 }
@@ -268,7 +272,7 @@ uint32_t suspendResume(const DcmdCall& call, json* drive)
 
 uint32_t rebuildSuspend(const DcmdCall& c, json& d)
 {
-    return suspendResume(c, stateOf(d) == "Rbld" ? &d : nullptr);
+    return suspendResume(c, driveState(d) == DriveState::Rebuild ? &d : nullptr);
 }
 uint32_t copybackSuspend(const DcmdCall& c, json& d) { return suspendResume(c, copybackTarget(c, d)); }
 
@@ -291,15 +295,15 @@ uint32_t copybackStart(const DcmdCall& call, json& target)
             if (toNumber(member, &id) && id == sourceId)
                 array = &a;
         }
-    std::string targetState = stateOf(target);
     // A free drive or a spare of this controller's.
-    bool free = isFreeDrive(call.controller, target) || (targetState == "HotSpare" && !isForeign(target));
+    bool free = isFreeDrive(call.controller, target) ||
+                (driveState(target) == DriveState::HotSpare && !isForeign(target));
     if (!copyableSource(call.controller, sourceId) || !array || !free || &target == source)
         return ZR_STATUS_WRONG_STATE;
     if (uint32_t refused = rowFitRefusal(call.controller, target, *array))
         return refused;
     target["copyBackSource"] = sourceId;
-    return enterState(call, target, "Cpybck", "stateBeforeCopyback");
+    return enterState(call, target, DriveState::Copyback, Interrupted::Copyback);
 }
 
 uint32_t copybackAbort(const DcmdCall& call, json& drive)
@@ -445,7 +449,7 @@ uint32_t pdGetProgress(const DcmdCall& call)
     json* drive = findDrive(call.controller, call.mbox16(0));
     if (!drive)
         return ZR_STATUS_NO_SUCH_DEVICE;
-    std::string state = stateOf(*drive);
+    DriveState state = driveState(*drive);
     json* copyback = copybackTarget(call, *drive);
     const json& entry = (copyback ? *copyback : *drive).value("progress", json::object());
     bool paused = (copyback ? *copyback : *drive).value("paused", false);
@@ -454,8 +458,8 @@ uint32_t pdGetProgress(const DcmdCall& call)
         to.progress = operationFraction(from);
         to.elapsedSeconds = operationSeconds(from);
     };
-    if (state == "Rbld" || copyback) {
-        uint32_t bit = state == "Rbld" ? ZR_PD_OP_REBUILD : ZR_PD_OP_COPYBACK;
+    if (state == DriveState::Rebuild || copyback) {
+        uint32_t bit = state == DriveState::Rebuild ? ZR_PD_OP_REBUILD : ZR_PD_OP_COPYBACK;
         record.active |= bit;
         record.paused |= paused ? bit : 0;
         pair(record.rebuild, entry);
@@ -470,10 +474,11 @@ uint32_t pdGetProgress(const DcmdCall& call)
         if (prOnDrive)
             pair(record.patrolRead, pr.value("progress", json::object()));
     }
-    if (drive->value("clearing", false) || drive->value("erasing", false) || state == "Sntze") {
+    bool sanitizing = state == DriveState::Sanitize;
+    if (drive->value("clearing", false) || drive->value("erasing", false) || sanitizing) {
         record.active |= drive->value("clearing", false) ? ZR_PD_OP_CLEAR : 0;
         record.active |= drive->value("erasing", false) ? ZR_PD_OP_ERASE : 0;
-        record.active |= state == "Sntze" ? ZR_PD_OP_SANITIZE : 0;
+        record.active |= sanitizing ? ZR_PD_OP_SANITIZE : 0;
         if (paused)
             record.paused |= record.active & (ZR_PD_OP_CLEAR | ZR_PD_OP_ERASE);
         pair(record.clear, entry);
@@ -493,23 +498,24 @@ uint32_t pdGetAllowedOps(const DcmdCall& call)
         given.resize(4, 0);
         return answerWith(call, given.data(), 4);
     }
-    std::string s = stateOf(*drive);
-    bool configured = s == "Onln" || s == "Offln" || s == "Failed" || s == "Rbld" || s == "Cpybck";
+    using enum DriveState;
+    DriveState s = driveState(*drive);
+    bool lost = s == Offline || s == Failed;
+    bool configured = lost || s == Online || s == Rebuild || s == Copyback;
     uint8_t ops[4] = {};
-    ops[0] |= s == "Offln" || s == "Failed" || s == "UBad" ? 0x01 : 0;
-    ops[0] |= s == "Onln" ? 0x02 : 0;
-    ops[0] |= configured || s == "HotSpare" ? 0x04 : 0;
-    ops[0] |= s == "UGood" ? 0x08 | 0x20 | 0x80 : 0;
-    ops[0] |= s == "UBad" || s == "JBOD" ? 0x10 : 0;
-    ops[0] |= s == "HotSpare" ? 0x40 : 0;
-    ops[1] |= s == "Offln" || s == "Failed" ? 0x01 | 0x02 : 0;
-    ops[1] |= s == "Rbld" ? 0x04 : 0;
+    ops[0] |= lost || s == UnconfiguredBad ? 0x01 : 0;
+    ops[0] |= s == Online ? 0x02 : 0;
+    ops[0] |= configured || s == HotSpare ? 0x04 : 0;
+    ops[0] |= s == UnconfiguredGood ? 0x08 | 0x20 | 0x80 : 0;
+    ops[0] |= s == UnconfiguredBad || s == Jbod ? 0x10 : 0;
+    ops[0] |= s == HotSpare ? 0x40 : 0;
+    ops[1] |= lost ? 0x01 | 0x02 : 0;
+    ops[1] |= s == Rebuild ? 0x04 : 0;
     ops[1] |= 0x08;
-    ops[1] |= s == "UGood" && !drive->value("clearing", false) ? 0x10 : 0;
+    ops[1] |= s == UnconfiguredGood && !drive->value("clearing", false) ? 0x10 : 0;
     ops[1] |= drive->value("foreign", false) && !drive->value("foreignImportable", true) ? 0x20 : 0;
     ops[2] |= drive->value("fwDownloadBlocked", false) ? 0x01 : 0;
-    bool erasable = s == "UGood" || s == "JBOD";
-    ops[3] |= erasable && !drive->value("erasing", false) ? 0x01 : 0;
+    ops[3] |= unconfigured(s) && !drive->value("erasing", false) ? 0x01 : 0;
     ops[3] |= drive->value("erasing", false) ? 0x02 : 0;
     ops[3] |= driveFacts(call.controller, *drive).deviceType == kTypeDisk ? 0x04 : 0;
     return answerWith(call, ops, sizeof ops);
@@ -632,9 +638,9 @@ uint32_t makeHotSpare(const DcmdCall& call)
         arrays.push_back(ref);
     }
     StateChanges changes(call.controller);
-    changes.setDrive(*drive, "HotSpare");
+    changes.setDrive(*drive, DriveState::HotSpare);
     call.controller["spares"].push_back({{"deviceId", id},
-                                         {"type", count ? "dedicated" : "global"},
+                                         {"type", nameOf(count ? SpareType::Dedicated : SpareType::Global)},
                                          {"arrays", arrays},
                                          {"revertible", (flags & 2) != 0},
                                          {"enclAffinity", (flags & 4) != 0}});
@@ -648,10 +654,10 @@ uint32_t removeHotSpare(const DcmdCall& call)
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
-    if (stateOf(*drive) != "HotSpare")
+    if (driveState(*drive) != DriveState::HotSpare)
         return ZR_STATUS_WRONG_STATE;
     StateChanges changes(call.controller);
-    changes.setDrive(*drive, "UGood");
+    changes.setDrive(*drive, DriveState::UnconfiguredGood);
     dropSpare(call.controller, call.mbox16(0));
     changed(call);
     return ZR_STATUS_OK;

@@ -9,6 +9,7 @@
 #include "sim/devices/InquiryData.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -124,7 +125,7 @@ uint8_t ddfStateOf(const json& controller, const json& drive, uint16_t deviceId)
 {
     uint8_t ddf = inArray(controller, deviceId) ? 0x02 : 0;
     if (const json* spare = spareOf(controller, deviceId))
-        ddf |= textAt(*spare, "type", "global") == "dedicated" ? 0x08 : 0x04;
+        ddf |= spareType(*spare) == SpareType::Dedicated ? 0x08 : 0x04;
     if (drive.value("foreign", false))
         ddf |= 0x10;
     return ddf;
@@ -190,7 +191,7 @@ void allowedOpsOf(const json& controller, const json& drive, uint16_t state, _ZR
 void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)
 {
     DriveFacts f = driveFacts(controller, drive);
-    uint16_t state = driveStateCode(textAt(drive, "state", "UGood"));
+    auto state = static_cast<uint16_t>(driveState(drive));
     const json* enclosure = nullptr;
     info->enclDeviceId = ZR_DEVICE_ID_NONE;
     info->enclIndex = 0xFF;

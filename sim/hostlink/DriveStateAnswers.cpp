@@ -5,8 +5,6 @@
 // unconfigured bad, JBOD from unconfigured good in JBOD mode), marking a
 // member missing, replacing a missing row, making an EPD volume, and the
 // task-management request.
-#include <string>
-
 #include "records/mfi/ZrPdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
@@ -28,8 +26,6 @@ namespace sim {
 namespace {
 
 constexpr uint8_t kFactoryStripCode = 7;
-
-std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
 
 bool jbodMode(const json& controller)
 {
@@ -75,17 +71,18 @@ uint32_t setState(const DcmdCall& call)
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
-    uint32_t code = call.mboxWord(1);
-    const char* wanted = code <= 0xFFFF ? driveStateName(static_cast<uint16_t>(code)) : nullptr;
+    std::optional<DriveState> wanted = driveStateOfCode(call.mboxWord(1));
     if (!wanted)
         return ZR_STATUS_INVALID_ARGUMENTS;
-    std::string state = stateOf(*drive);
+    DriveState state = driveState(*drive);
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
-    std::string to = wanted;
-    bool allowed = (to == "Offln" && state == "Onln" && inArray(call.controller, id)) ||
-                   (to == "Onln" && state == "Offln") ||
-                   (to == "UGood" && (state == "JBOD" || state == "UBad")) ||
-                   (to == "JBOD" && isFreeDrive(call.controller, *drive) && jbodMode(call.controller));
+    DriveState to = *wanted;
+    bool allowed =
+        (to == DriveState::Offline && state == DriveState::Online && inArray(call.controller, id)) ||
+        (to == DriveState::Online && state == DriveState::Offline) ||
+        (to == DriveState::UnconfiguredGood &&
+         (state == DriveState::Jbod || state == DriveState::UnconfiguredBad)) ||
+        (to == DriveState::Jbod && isFreeDrive(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)
         return ZR_STATUS_WRONG_STATE;
     StateChanges changes(call.controller);
@@ -93,7 +90,7 @@ uint32_t setState(const DcmdCall& call)
     changes.settle();
     // The firmware puts a hot spare in the place of a member taken offline.
     size_t row = 0;
-    if (json* array = to == "Offln" ? memberArray(call.controller, id, &row) : nullptr)
+    if (json* array = to == DriveState::Offline ? memberArray(call.controller, id, &row) : nullptr)
         rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
     return ZR_STATUS_OK;
@@ -107,16 +104,16 @@ uint32_t markMissing(const DcmdCall& call)
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
-    std::string state = stateOf(*drive);
+    DriveState state = driveState(*drive);
     size_t row = 0;
     json* array = memberArray(call.controller, numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE), &row);
-    if (!array || (state != "Offln" && state != "Failed"))
+    if (!array || (state != DriveState::Offline && state != DriveState::Failed))
         return ZR_STATUS_WRONG_STATE;
     StateChanges changes(call.controller);
     (*array)["drives"][row] = ZR_DEVICE_ID_NONE;
     changes.rowsChanged();
     drive->erase("epd");
-    changes.setDrive(*drive, "UGood", ChangedBy::User);
+    changes.setDrive(*drive, DriveState::UnconfiguredGood, ChangedBy::User);
     changes.settle();
     rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
@@ -194,7 +191,7 @@ uint32_t makeEpd(const DcmdCall& call)
                     {"stripSizeKB", (uint64_t{1} << strip) / 2},
                     {"created", secondsSince2000(controllerClock(call.controller))},
                     {"epd", true}});
-    changes.setDrive(*drive, "Onln");
+    changes.setDrive(*drive, DriveState::Online);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -17,50 +17,23 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/EventLog.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
 
-struct NamedCode {
-    const char* name;
-    int value;
-};
-
-constexpr NamedCode kLocales[] = {
-    {"ld", 0x0001},  {"pd", 0x0002},   {"encl", 0x0004},   {"bbu", 0x0008},
-    {"sas", 0x0010}, {"ctrl", 0x0020}, {"config", 0x0040}, {"cluster", 0x0080},
-};
-constexpr NamedCode kClasses[] = {
-    {"debug", -2}, {"progress", -1}, {"info", 0}, {"warning", 1}, {"critical", 2}, {"fatal", 3},
-};
-
-// A number, or a name of the table; fallback for anything else.
-int codeOf(const json& entry, const char* key, const NamedCode* begin, const NamedCode* end, int fallback)
-{
-    auto it = entry.find(key);
-    if (it == entry.end())
-        return fallback;
-    if (Integer n; parseInteger(*it, &n))
-        return numberOf<int>(*it, key);
-    if (it->is_string())
-        for (const NamedCode* row = begin; row != end; ++row)
-            if (it->get<std::string>() == row->name)
-                return row->value;
-    return fallback;
-}
-
 uint16_t localeOf(const json& entry)
 {
     return static_cast<uint16_t>(
-        codeOf(entry, "locale", std::begin(kLocales), std::end(kLocales), ZR_EVT_LOCALE_ALL) & 0xFFFF);
+        namedCodeOrNumber(entry, "locale", kEventLocaleNames, ZR_EVT_LOCALE_ALL, 0, 0xFFFF));
 }
 
 int8_t classOf(const json& entry)
 {
     return static_cast<int8_t>(
-        codeOf(entry, "class", std::begin(kClasses), std::end(kClasses), ZR_EVT_CLASS_INFO));
+        namedCodeOrNumber(entry, "class", kEventClassNames, ZR_EVT_CLASS_INFO, INT8_MIN, INT8_MAX));
 }
 
 // A time stamp: seconds since boot (the 0xFF form), calendar text read as
@@ -180,7 +153,7 @@ void putFields(uint8_t type, const json& f, uint8_t* a)
         copyText(reinterpret_cast<char*>(a) + 24, 10, textAt(f, "serial"));
         putField(a, 34,
                  static_cast<uint64_t>(numberInRange(f, "capacity", 0, 0, 0x7FFF)) << 1 |
-                     (textAt(f, "unit") == "TB" ? 1 : 0),
+                     namedCode(f, "unit", kCapacityUnitNames, 0),
                  2);
         putField(a, 36, numberAt(f, "periodMinutes") != 0 ? 1 : 0, 1);
         putField(a, 38, numberAt<uint16_t>(f, "badMedia"), 2);

@@ -29,28 +29,29 @@ constexpr uint32_t kRemoved = 112;
 constexpr uint32_t kCopybackAborted = 277;
 constexpr uint32_t kCopybackAbortedByUser = 293;
 
+// The firmware's texts of the drive states in its event descriptions.
 struct StateText {
-    uint16_t code;
+    DriveState state;
     const char* text;
 };
 
 constexpr StateText kDriveStateTexts[] = {
-    {0x00, "UNCONFIGURED_GOOD"},
-    {0x01, "UNCONFIGURED_BAD"},
-    {0x02, "HOT SPARE"},
-    {0x04, "SANITIZE"},
-    {ZR_PD_STATE_OFFLINE, "OFFLINE"},
-    {ZR_PD_STATE_FAILED, "FAILED"},
-    {0x14, "REBUILD"},
-    {0x18, "ONLINE"},
-    {0x20, "COPYBACK"},
-    {0x40, "JBOD"},
+    {DriveState::UnconfiguredGood, "UNCONFIGURED_GOOD"},
+    {DriveState::UnconfiguredBad, "UNCONFIGURED_BAD"},
+    {DriveState::HotSpare, "HOT SPARE"},
+    {DriveState::Sanitize, "SANITIZE"},
+    {DriveState::Offline, "OFFLINE"},
+    {DriveState::Failed, "FAILED"},
+    {DriveState::Rebuild, "REBUILD"},
+    {DriveState::Online, "ONLINE"},
+    {DriveState::Copyback, "COPYBACK"},
+    {DriveState::Jbod, "JBOD"},
 };
 
-const char* driveStateText(uint16_t code)
+const char* driveStateText(DriveState state)
 {
     for (const StateText& row : kDriveStateTexts)
-        if (row.code == code)
+        if (row.state == state)
             return row.text;
     return "UNKNOWN";
 }
@@ -118,18 +119,20 @@ void logPdEvent(json& controller, const json& drive, uint32_t code, const char* 
 
 }  // namespace
 
-void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t to, bool byUser)
+void logDriveState(json& controller, const json& drive, DriveState from, DriveState to, bool byUser)
 {
-    bool worse = to == ZR_PD_STATE_OFFLINE || to == ZR_PD_STATE_FAILED;
+    bool worse = to == DriveState::Offline || to == DriveState::Failed;
+    auto fromCode = static_cast<uint16_t>(from);
+    auto toCode = static_cast<uint16_t>(to);
     append(controller,
            {{"code", byUser ? kPdStateChangeByUser : kPdStateChange},
             {"locale", "pd"},
             {"class", worse ? "warning" : "info"},
             {"argType", ZR_EVT_ARGS_PD_STATE},
-            {"fields", {{"pd", pdFields(controller, drive)}, {"previous", from}, {"new", to}}},
+            {"fields", {{"pd", pdFields(controller, drive)}, {"previous", fromCode}, {"new", toCode}}},
             {"description", std::string(byUser ? "State change by user on " : "State change on ") +
-                                pdText(drive) + " from " + stateText(driveStateText(from), from) + " to " +
-                                stateText(driveStateText(to), to)}});
+                                pdText(drive) + " from " + stateText(driveStateText(from), fromCode) +
+                                " to " + stateText(driveStateText(to), toCode)}});
 }
 
 void logRebuild(json& controller, const json& drive, RebuildEvent event)
@@ -182,7 +185,7 @@ VdStates vdStates(const json& controller)
 {
     VdStates states;
     for (const json& vd : listAt(controller, "virtualDrives"))
-        states[numberAt(vd, "targetId")] = vdStateCode(controller, vd);
+        states[numberAt(vd, "targetId")] = static_cast<uint8_t>(vdState(controller, vd));
     return states;
 }
 

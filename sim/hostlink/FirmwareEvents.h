@@ -10,13 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/shared/DeviceStates.h"
+
 namespace sim {
 
 using nlohmann::json;
 
-// A drive's state went from one firmware state code to another; byUser for
-// a change a request asked for.
-void logDriveState(json& controller, const json& drive, uint16_t from, uint16_t to, bool byUser = false);
+// A drive's state went from one to another; byUser for a change a request
+// asked for.
+void logDriveState(json& controller, const json& drive, DriveState from, DriveState to, bool byUser = false);
 // "Rebuild automatically started", "Rebuild started", "Rebuild complete"
 // and "Rebuild failed ... due to source drive error" on a drive.
 enum class RebuildEvent { AutoStarted, Started, Complete, Failed };

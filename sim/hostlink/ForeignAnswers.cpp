@@ -161,10 +161,10 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
         appendAll(view["spares"], config["spares"]);
         for (uint64_t id : memberIds(list[i]))
             if (json* drive = findDrive(view, id))
-                showDriveAs(*drive, "Onln");
+                StateChanges::showDriveAs(*drive, DriveState::Online);
         for (uint64_t id : spareIds(list[i]))
             if (json* drive = findDrive(view, id))
-                showDriveAs(*drive, "HotSpare");
+                StateChanges::showDriveAs(*drive, DriveState::HotSpare);
     }
     std::vector<uint8_t> record = buildConfigRecord(view);
     return answerWith(call, record.data(), record.size());
@@ -181,13 +181,13 @@ void leaveForeign(json& controller, const json& config, StateChanges* imported)
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
             if (imported)
-                imported->setDrive(*drive, "Onln");
+                imported->setDrive(*drive, DriveState::Online);
         }
     for (uint64_t id : spareIds(config))
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
             if (imported)
-                imported->setDrive(*drive, "HotSpare");
+                imported->setDrive(*drive, DriveState::HotSpare);
         }
 }
 

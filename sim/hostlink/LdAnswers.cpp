@@ -16,6 +16,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -90,7 +91,7 @@ uint32_t ldGetList(const DcmdCall& call)
         ZR_LD_LIST_ENTRY& e = list.entries[list.count++];
         e.targetId = numberAt<uint8_t>(vd, "targetId");
         e.seqNum = numberAt<uint16_t>(vd, "seqNum");
-        e.state = vdStateCode(call.controller, vd);
+        e.state = static_cast<uint8_t>(vdState(call.controller, vd));
         e.size = vdSizeBlocks(call.controller, vd);
     }
     return answerWith(call, &list, sizeof list);
@@ -174,8 +175,8 @@ bool cacheProtected(const json& controller)
     auto it = controller.find("cacheProtection");
     if (it == controller.end() || !it->is_object())
         return false;
-    std::string state = textAt(*it, "state", "Optimal");
-    return state != "Failed" && state != "Missing";
+    int64_t bits = namedCode(*it, "state", kModuleStateNames, 0);
+    return bits != ZR_BBU_REPLACE_PACK && bits != ZR_BBU_PACK_MISSING;
 }
 
 uint32_t ldSetProperties(const DcmdCall& call)

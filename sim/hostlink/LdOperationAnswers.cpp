@@ -20,6 +20,7 @@
 #include "sim/hostlink/LdAnswers.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
@@ -148,16 +149,8 @@ std::vector<json*> membersOf(json& controller, const json& vd)
     return members;
 }
 
-uint64_t accessOf(const json& vd)
-{
-    const json& access = vd.value("access", json("RW"));
-    if (access == "RO")
-        return ZR_LD_ACCESS_RO;
-    if (access == "Blocked")
-        return ZR_LD_ACCESS_BLOCKED;
-    uint64_t code = 0;
-    return toNumber(access, &code) ? code : 0;
-}
+// Back to read and write.
+void allowAccess(json& vd) { vd["access"] = nameOfCode(kAccessNames, ZR_LD_ACCESS_RW); }
 
 bool controllerNumber(const json& controller, const char* name)
 {
@@ -176,7 +169,7 @@ uint64_t primaryLevel(const json& vd)
 // drive and a reconstruction under way.
 uint32_t startRefusal(const DcmdCall& call, const json& vd)
 {
-    if (vdStateCode(call.controller, vd) == 0)
+    if (vdState(call.controller, vd) == VdState::Offline)
         return ZR_STATUS_LD_OFFLINE;
     if (vdOperationRuns(vd, "recon"))
         return ZR_STATUS_RECON_IN_PROGRESS;
@@ -189,7 +182,7 @@ uint32_t ccStart(const DcmdCall& call, json& vd)
         return refused;
     if (numberAt(vd, "raidLevel") == 0)
         return ZR_STATUS_WRONG_RAID_LEVEL;
-    if (vdStateCode(call.controller, vd) != 3)
+    if (vdState(call.controller, vd) != VdState::Optimal)
         return ZR_STATUS_LD_NOT_OPTIMAL;
     if (vdOperationRuns(vd, "init"))
         return ZR_STATUS_INIT_IN_PROGRESS;
@@ -219,7 +212,7 @@ uint32_t initStart(const DcmdCall& call, json& vd)
     if (call.mboxWord(1) == 1) {
         start(call, vd, "init");
     } else {
-        vd["image"] = "blank";
+        vd["image"] = nameOf(SectorImage::Blank);
         if (numberAt(vd, "raidLevel") != 0 && !flagSet(vd, "noBgi"))
             start(call, vd, "bgi");
     }
@@ -245,9 +238,9 @@ uint32_t hide(const DcmdCall& call, json& vd)
     std::vector<json*> targets =
         call.mboxWord(1) == 1 ? groupOf(call.controller, vd) : std::vector<json*>{&vd};
     for (json* target : targets) {
-        if (accessOf(*target) == kHidden)
+        if (vdAccess(*target) == kHidden)
             continue;
-        (*target)["accessBefore"] = target->value("access", json("RW"));
+        (*target)["accessBefore"] = target->value("access", json(nameOfCode(kAccessNames, ZR_LD_ACCESS_RW)));
         (*target)["access"] = kHidden;
     }
     call.changed();
@@ -258,14 +251,14 @@ uint32_t unhide(const DcmdCall& call, json& vd)
 {
     if (!hasFlag(call.controller, "ldHiding"))
         return ZR_STATUS_NOT_SUPPORTED;
-    if (accessOf(vd) != kHidden)
+    if (vdAccess(vd) != kHidden)
         return ZR_STATUS_WRONG_STATE;
     std::vector<json*> targets =
         call.mboxWord(1) == 1 ? groupOf(call.controller, vd) : std::vector<json*>{&vd};
     for (json* target : targets) {
-        if (accessOf(*target) != kHidden)
+        if (vdAccess(*target) != kHidden)
             continue;
-        (*target)["access"] = target->value("accessBefore", json("RW"));
+        (*target)["access"] = target->value("accessBefore", json(nameOfCode(kAccessNames, ZR_LD_ACCESS_RW)));
         target->erase("accessBefore");
     }
     call.changed();
@@ -282,7 +275,7 @@ std::vector<json*> groupSpares(json& controller, const std::vector<json*>& group
             refs.insert(r);
     std::vector<json*> drives;
     for (const json& spare : listAt(controller, "spares")) {
-        if (textAt(spare, "type") != "dedicated")
+        if (spareType(spare) != SpareType::Dedicated)
             continue;
         bool mine = false;
         bool others = false;
@@ -327,12 +320,12 @@ uint32_t transportReadyClear(const DcmdCall& call, json& vd)
 {
     if (!controllerNumber(call.controller, "transportReadySupport"))
         return ZR_STATUS_NOT_SUPPORTED;
-    if (accessOf(vd) != kTransportReady)
+    if (vdAccess(vd) != kTransportReady)
         return ZR_STATUS_WRONG_STATE;
     std::vector<json*> group = groupOf(call.controller, vd);
     for (json* member : group) {
-        if (accessOf(*member) == kTransportReady)
-            (*member)["access"] = "RW";
+        if (vdAccess(*member) == kTransportReady)
+            allowAccess(*member);
         for (json* drive : membersOf(call.controller, *member))
             drive->erase("disabledForRemoval");
     }
@@ -447,12 +440,12 @@ uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
             return ZR_STATUS_WRONG_STATE;
         if (recon.kind != 1)
             continue;
-        std::string state = textAt(*drive, "state", "UGood");
+        DriveState state = driveState(*drive);
         if (member || inArray(call.controller, recon.drives[i].deviceId) ||
-            spareOf(call.controller, recon.drives[i].deviceId) || state == "HotSpare" || state == "JBOD" ||
-            state == "Cpybck")
+            spareOf(call.controller, recon.drives[i].deviceId) || state == DriveState::HotSpare ||
+            state == DriveState::Jbod || state == DriveState::Copyback)
             return ZR_STATUS_RESOURCE_IN_USE;
-        if (isForeign(*drive) || state != "UGood")
+        if (isForeign(*drive) || state != DriveState::UnconfiguredGood)
             return ZR_STATUS_WRONG_ATTRIBUTES;
         if (firstArray)
             if (uint32_t refused = rowFitRefusal(call.controller, *drive, *firstArray))
@@ -501,7 +494,8 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
     std::vector<json*> memberList = membersOf(call.controller, vd);
     std::set<const json*> members(memberList.begin(), memberList.end());
     const json& arrays = listAt(vd, "arrays");
-    const json* array = arrays.empty() ? nullptr : findArray(call.controller, arrays.front().get<uint64_t>());
+    const json* array =
+        arrays.empty() ? nullptr : findArray(call.controller, numberOf(arrays.front(), "arrays"));
     if (uint32_t refused = reconDriveRefusal(call, recon, members, array))
         return refused;
     json drives = json::array();
@@ -549,8 +543,8 @@ uint32_t reconStart(const DcmdCall& call, json& vd)
         for (const json& id : drives) {
             rows.push_back(id);
             changes.rowsChanged();
-            if (json* drive = findDrive(call.controller, id.get<uint64_t>()))
-                changes.setDrive(*drive, "Onln");
+            if (json* drive = findDrive(call.controller, numberOf(id, "drives")))
+                changes.setDrive(*drive, DriveState::Online);
         }
     }
     start(call, vd, "recon");
@@ -579,7 +573,7 @@ uint32_t mirrorBreak(const DcmdCall& call, json& vd)
             if (toNumber(rows[row], &id) && id != kMissingMember) {
                 split.push_back(id);
                 if (json* drive = findDrive(call.controller, id))
-                    changes.setDrive(*drive, "UGood");
+                    changes.setDrive(*drive, DriveState::UnconfiguredGood);
             }
             rows[row] = kMissingMember;
             changes.rowsChanged();
@@ -650,7 +644,7 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
     for (const json& id : split) {
         uint64_t device = 0;
         const json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr;
-        if (!drive || textAt(*drive, "state", "UGood") != "UGood")
+        if (!drive || driveState(*drive) != DriveState::UnconfiguredGood)
             return ZR_STATUS_RESOURCE_IN_USE;
     }
     StateChanges changes(call.controller);
@@ -675,10 +669,10 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
             if (json* drive = toNumber(id, &device) ? findDrive(call.controller, device) : nullptr) {
                 if (mode == 0) {
                     // Should the rebuild fail, the drive leaves the row again.
-                    (*drive)["stateBeforeRebuild"] = "UGood";
+                    keepStateBefore(*drive, Interrupted::Rebuild, DriveState::UnconfiguredGood);
                     (*drive)["progress"] = startedOperation(call.controller);
                 }
-                changes.setDrive(*drive, mode == 0 ? "Rbld" : "Onln");
+                changes.setDrive(*drive, mode == 0 ? DriveState::Rebuild : DriveState::Online);
             }
         }
     }
@@ -740,8 +734,8 @@ uint32_t removeBlockedAccess(const DcmdCall& call)
         return ZR_STATUS_NOT_SUPPORTED;
     if (call.mbox(0) == ZR_LD_ALL) {
         for (json& vd : call.controller["virtualDrives"])
-            if (accessOf(vd) == ZR_LD_ACCESS_BLOCKED)
-                vd["access"] = "RW";
+            if (vdAccess(vd) == ZR_LD_ACCESS_BLOCKED)
+                allowAccess(vd);
         call.changed();
         return ZR_STATUS_OK;
     }
@@ -749,9 +743,9 @@ uint32_t removeBlockedAccess(const DcmdCall& call)
     json* vd = vdByReference(call, &status);
     if (!vd)
         return status;
-    if (accessOf(*vd) != ZR_LD_ACCESS_BLOCKED)
+    if (vdAccess(*vd) != ZR_LD_ACCESS_BLOCKED)
         return ZR_STATUS_WRONG_STATE;
-    (*vd)["access"] = "RW";
+    allowAccess(*vd);
     call.changed();
     return ZR_STATUS_OK;
 }

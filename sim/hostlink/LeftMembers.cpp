@@ -46,12 +46,12 @@ uint64_t deviceNamed(const json& event)
 // The state the simulated firmware last logged the drive in, which the state
 // file no longer tells once the drive is gone; a member it never changed
 // is online. The topology's own events tell no state it saw.
-std::string lastLoggedState(const json& controller, uint64_t deviceId)
+DriveState lastLoggedState(const json& controller, uint64_t deviceId)
 {
     const json& events = listAt(controller, "events");
     const json& log = controller.value("eventLog", json::object());
     if (!log.is_object() || !log.contains("simulatedFrom"))
-        return "Onln";
+        return DriveState::Online;
     uint64_t own = numberAt(log, "simulatedFrom");
     for (auto it = events.rbegin(); it != events.rend(); ++it) {
         if (numberAt(*it, "seq") < own)
@@ -59,10 +59,9 @@ std::string lastLoggedState(const json& controller, uint64_t deviceId)
         uint64_t code = numberAt(*it, "code");
         if ((code != kPdStateChange && code != kPdStateChangeByUser) || deviceNamed(*it) != deviceId)
             continue;
-        const char* name = driveStateName(numberAt<uint16_t>(fieldsOf(*it), "new"));
-        return name ? name : "Onln";
+        return driveStateOfCode(numberAt(fieldsOf(*it), "new")).value_or(DriveState::Online);
     }
-    return "Onln";
+    return DriveState::Online;
 }
 
 // The drive as the events last named it, where the state file no longer
@@ -89,7 +88,7 @@ json lastKnownDrive(const json& controller, uint64_t deviceId)
 bool noVdRuns(const json& controller, uint64_t ref)
 {
     return !anyVdOn(controller, ref,
-                    [&](const json& vd) { return vdStateCode(controller, vd) != ZR_LD_STATE_OFFLINE; });
+                    [&](const json& vd) { return vdState(controller, vd) != VdState::Offline; });
 }
 
 void dropOperations(json& drive)
@@ -117,12 +116,12 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
         (*array)["drives"][row] = numberAt(*drive, "deviceId");
         changes.rowsChanged();
         changes.deriveVdStates(numberAt(*drive, "deviceId"));
-        std::string state = textAt(*drive, "state", "UGood");
-        if (state != "Onln" && state != "Offln" && state != "Failed")
-            changes.setDrive(*drive, "Offln");
+        DriveState state = driveState(*drive);
+        if (state != DriveState::Online && state != DriveState::Offline && state != DriveState::Failed)
+            changes.setDrive(*drive, DriveState::Offline);
         return;
     }
-    changes.setDrive(*drive, "UGood");
+    changes.setDrive(*drive, DriveState::UnconfiguredGood);
     uint64_t missing = 0;
     bool rowMissing = array && row < listAt(*array, "drives").size() &&
                       toNumber((*array)["drives"][row], &missing) && missing == ZR_DEVICE_ID_NONE;
@@ -178,7 +177,7 @@ bool noticeOn(json& controller)
         json view = controller;
         for (const Departure& d : gone) {
             json& shown = entryList(view, "drives").emplace_back(json{{"deviceId", d.deviceId}});
-            showDriveAs(shown, lastLoggedState(controller, d.deviceId).c_str());
+            StateChanges::showDriveAs(shown, lastLoggedState(controller, d.deviceId));
         }
         before = vdStates(view);
     }

@@ -52,8 +52,8 @@ uint32_t setProperties(const DcmdCall& call)
         call.controller["drives"].is_array()) {
         StateChanges changes(call.controller);
         for (json& drive : call.controller["drives"])
-            if (textAt(drive, "state") == "JBOD")
-                changes.setDrive(drive, "UGood");
+            if (driveState(drive) == DriveState::Jbod)
+                changes.setDrive(drive, DriveState::UnconfiguredGood);
     }
     call.changed();
     return ZR_STATUS_OK;

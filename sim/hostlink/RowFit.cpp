@@ -7,6 +7,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/shared/DeviceNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -14,8 +15,8 @@ namespace sim {
 namespace {
 
 // Drive kinds as the mix flags name them: SAS or not, HDD or SSD.
-bool isSsd(const json& drive) { return textAt(drive, "media", "HDD") == "SSD"; }
-bool isSas(const json& drive) { return textAt(drive, "interface", "SAS") == "SAS"; }
+bool isSsd(const json& drive) { return driveMedia(drive) == DriveMedia::Ssd; }
+bool isSas(const json& drive) { return driveInterface(drive) == DriveInterface::Sas; }
 uint64_t blockSizeOf(const json& drive) { return numberAt(drive, "blockSize", 512); }
 
 }  // namespace

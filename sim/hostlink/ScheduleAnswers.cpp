@@ -9,6 +9,7 @@
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -41,20 +42,10 @@ const Form* formOf(const DcmdCall& call, bool pr)
     return pr ? (ext ? &kPrExt : &kPr) : (ext ? &kCcExt : &kCc);
 }
 
-constexpr const char* kModes[] = {"auto", "manual", "disabled"};
-constexpr const char* kCcModes[] = {"disabled", "sequential", "concurrent"};
-
-uint8_t modeOf(const json& entry, const char* const* names, unsigned count, uint8_t fallback)
+// The mode, by a name of its table or a number.
+uint8_t modeOf(const json& entry, NameTable names, uint8_t fallback)
 {
-    auto it = entry.find("mode");
-    if (it == entry.end())
-        return fallback;
-    if (Integer n; parseInteger(*it, &n))
-        return numberOf<uint8_t>(*it, "mode");
-    for (unsigned i = 0; i < count; ++i)
-        if (it->is_string() && it->get<std::string>() == names[i])
-            return static_cast<uint8_t>(i);
-    return fallback;
+    return static_cast<uint8_t>(namedCodeOrNumber(entry, "mode", names, fallback, 0, 0xFF));
 }
 
 void put32(uint8_t* record, uint32_t offset, uint32_t value) { std::memcpy(record + offset, &value, 4); }
@@ -99,8 +90,8 @@ void buildRecord(const json& entry, const Form& form, uint8_t mode, const char* 
 void storeRecord(json& entry, const Form& form, const uint8_t* record, bool pr, const char* byte1,
                  const char* byte2)
 {
-    entry["mode"] = pr ? (record[0] < 3 ? json(kModes[record[0]]) : json(record[0]))
-                       : (record[0] < 3 ? json(kCcModes[record[0]]) : json(record[0]));
+    const char* mode = nameOfCode(pr ? NameTable(kPatrolModeNames) : kCcModeNames, record[0]);
+    entry["mode"] = mode ? json(mode) : json(record[0]);
     entry[byte1] = record[1];
     if (byte2)
         entry[byte2] = record[2];
@@ -134,7 +125,8 @@ uint32_t getPrProperties(const DcmdCall& call)
         return ZR_STATUS_INVALID_ARGUMENTS;
     uint8_t record[sizeof(ZR_PR_PROPERTIES)];
     json entry = call.controller.value("patrolRead", json::object());
-    buildRecord(entry, *form, modeOf(entry, kModes, 3, ZR_PR_MODE_AUTO), "maxConcurrent", "ssdFlags", record);
+    buildRecord(entry, *form, modeOf(entry, kPatrolModeNames, ZR_PR_MODE_AUTO), "maxConcurrent", "ssdFlags",
+                record);
     return answerWith(call, record, form->size);
 }
 
@@ -173,7 +165,7 @@ constexpr uint64_t kPrPaused = 3;
 uint32_t startPr(const DcmdCall& call)
 {
     json& pr = entryAt(call.controller, "patrolRead");
-    if (modeOf(pr, kModes, 3, ZR_PR_MODE_AUTO) == ZR_PR_MODE_DISABLED)
+    if (modeOf(pr, kPatrolModeNames, ZR_PR_MODE_AUTO) == ZR_PR_MODE_DISABLED)
         return ZR_STATUS_PR_DISABLED;
     bool anyDrive = false;
     for (const json& drive : listAt(call.controller, "drives"))
@@ -223,7 +215,7 @@ uint32_t getCcSchedule(const DcmdCall& call)
     if (!form)
         return ZR_STATUS_INVALID_ARGUMENTS;
     uint8_t record[sizeof(ZR_CC_SCHEDULE)];
-    buildRecord(*entry, *form, modeOf(*entry, kCcModes, 3, 0), "concurrent", nullptr, record);
+    buildRecord(*entry, *form, modeOf(*entry, kCcModeNames, 0), "concurrent", nullptr, record);
     return answerWith(call, record, form->size);
 }
 

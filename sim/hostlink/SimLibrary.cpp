@@ -18,6 +18,7 @@
 #include "sim/hostlink/RequestTrace.h"
 #include "sim/hostlink/TopologyCheck.h"
 #include "sim/hostlink/VdSectors.h"
+#include "sim/shared/DeviceStates.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
@@ -28,6 +29,15 @@ namespace sim {
 namespace {
 
 void report(const std::string& error) { std::fprintf(stderr, "hostlink simulator: %s\n", error.c_str()); }
+
+// Why a request that threw failed: a value of the wrong shape in the state
+// file, or a fault of the simulated firmware itself.
+std::string failureOf(const std::exception& e)
+{
+    if (dynamic_cast<const FirmwareFault*>(&e))
+        return e.what();
+    return std::string("malformed state file: ") + e.what();
+}
 
 // The fault names of the requests addressed to one controller.
 const char* controllerRequestName(uint8_t type, uint8_t command)
@@ -90,9 +100,8 @@ uint32_t Library::serve(LibCommand* cmd)
     try {
         status = handle(*cmd, &dcmd, &isDcmd);
     } catch (const std::exception& e) {
-        // A value of the wrong shape in the state file fails this request;
-        // what it half changed is dropped and the file read again.
-        report(std::string("malformed state file: ") + e.what());
+        // What the request half changed is dropped and the file read again.
+        report(failureOf(e));
         if (state.isLocked()) {
             state.markDirty();
             state.release();
@@ -179,17 +188,24 @@ uint32_t Library::init()
         state.close();
         return *fault;
     }
+    try {
+        // Members that left the state file or came back since the last run.
+        if (noticeLeftMembers(state.state()))
+            state.markDirty();
+        // The time between two runs: the operations under way move on a step.
+        if (advanceOperations(state.state()))
+            state.markDirty();
+        // A prepared drive or enclosure download lasts one run.
+        if (dropPreparedDownloads(state.state()))
+            state.markDirty();
+    } catch (const std::exception& e) {
+        // The start fails whole: nothing of it is kept.
+        report(failureOf(e));
+        state.close();
+        return HL_ERR_FAILURE;
+    }
     initFailed = false;
     initialized = true;
-    // Members that left the state file or came back since the last run.
-    if (noticeLeftMembers(state.state()))
-        state.markDirty();
-    // The time between two runs: the operations under way move on a step.
-    if (advanceOperations(state.state()))
-        state.markDirty();
-    // A prepared drive or enclosure download lasts one run.
-    if (dropPreparedDownloads(state.state()))
-        state.markDirty();
     return ZR_STATUS_OK;
 }
 

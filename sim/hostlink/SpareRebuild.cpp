@@ -1,7 +1,5 @@
 #include "sim/hostlink/SpareRebuild.h"
 
-#include <string>
-
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
@@ -9,17 +7,16 @@
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
 
-std::string stateOf(const json& drive) { return textAt(drive, "state", "UGood"); }
-
 bool isDedicatedTo(const json& spare, uint64_t ref)
 {
-    if (textAt(spare, "type", "global") != "dedicated")
+    if (spareType(spare) != SpareType::Dedicated)
         return false;
     for (const json& r : listAt(spare, "arrays"))
         if (uint64_t n = 0; toNumber(r, &n) && n == ref)
@@ -33,10 +30,10 @@ json* spareFor(json& controller, const json& array, bool dedicated)
 {
     uint64_t ref = numberAt(array, "ref");
     for (const json& spare : listAt(controller, "spares")) {
-        if (dedicated ? !isDedicatedTo(spare, ref) : textAt(spare, "type", "global") == "dedicated")
+        if (dedicated ? !isDedicatedTo(spare, ref) : spareType(spare) == SpareType::Dedicated)
             continue;
         json* drive = findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
-        if (!drive || stateOf(*drive) != "HotSpare" || isForeign(*drive) ||
+        if (!drive || driveState(*drive) != DriveState::HotSpare || isForeign(*drive) ||
             drive->value("preparedForRemoval", false) || !fitsRow(controller, *drive, array))
             continue;
         return drive;
@@ -54,7 +51,7 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
     // A row that names no drive is a missing member.
     uint64_t id = ZR_DEVICE_ID_NONE;
     json* lost = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
-    if (lost && stateOf(*lost) != "Offln" && stateOf(*lost) != "Failed")
+    if (lost && driveState(*lost) != DriveState::Offline && driveState(*lost) != DriveState::Failed)
         return false;
     if (!autoRebuildOn(controller) || !rebuildable(controller, ref))
         return false;
@@ -67,19 +64,20 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
     if (lost) {
         // The row is missing while the lost drive leaves it.
         members[row] = ZR_DEVICE_ID_NONE;
-        lost->erase("stateBeforeRebuild");
-        changes.setDrive(*lost, stateOf(*lost) == "Failed" ? "UBad" : "UGood");
+        dropStateBefore(*lost, Interrupted::Rebuild);
+        changes.setDrive(*lost, driveState(*lost) == DriveState::Failed ? DriveState::UnconfiguredBad
+                                                                        : DriveState::UnconfiguredGood);
     }
     uint64_t spareId = numberAt(*spare, "deviceId", ZR_DEVICE_ID_NONE);
     // What it goes back to, should the rebuild fail.
-    (*spare)["stateBeforeRebuild"] = "HotSpare";
+    keepStateBefore(*spare, Interrupted::Rebuild, DriveState::HotSpare);
     if (const json* entry = spareOf(controller, spareId))
         (*spare)["spareBeforeRebuild"] = *entry;
     members[row] = spareId;
     changes.rowsChanged();
     dropSpare(controller, spareId);
     (*spare)["progress"] = startedOperation(controller);
-    changes.setDrive(*spare, "Rbld");
+    changes.setDrive(*spare, DriveState::Rebuild);
     logRebuild(controller, *spare, RebuildEvent::AutoStarted);
     return true;
 }
@@ -104,9 +102,9 @@ void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, R
 {
     array["drives"][row] = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
     changes.rowsChanged();
-    drive["stateBeforeRebuild"] = "UGood";
+    keepStateBefore(drive, Interrupted::Rebuild, DriveState::UnconfiguredGood);
     drive["progress"] = startedOperation(changes.controller);
-    changes.setDrive(drive, "Rbld");
+    changes.setDrive(drive, DriveState::Rebuild);
     logRebuild(changes.controller, drive, started);
 }
 
@@ -120,7 +118,7 @@ void rebuildFailedMembers(StateChanges& changes)
         for (size_t row = 0; row < members.size(); ++row) {
             uint64_t id = 0;
             const json* drive = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
-            if (drive && stateOf(*drive) == "Failed")
+            if (drive && driveState(*drive) == DriveState::Failed)
                 takeRow(changes, array, row);
         }
     }

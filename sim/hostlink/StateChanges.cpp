@@ -1,6 +1,8 @@
 #include "sim/hostlink/StateChanges.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "sim/devices/DeviceFacts.h"
@@ -14,7 +16,8 @@ namespace sim {
 namespace {
 
 // Stopping one operation can stop no other for long: a stopped rebuild
-// leaves its row as lost as it was. A few rounds settle any state.
+// leaves its row as lost as it was. A few rounds settle any state the
+// firmware makes; one that takes more is a fault.
 constexpr int kSettleRounds = 8;
 
 std::map<uint64_t, std::pair<json, uint64_t>> arrayShapes(const json& controller)
@@ -29,29 +32,31 @@ std::map<uint64_t, std::pair<json, uint64_t>> arrayShapes(const json& controller
 }  // namespace
 
 StateChanges::StateChanges(json& controller)
-    : controller(controller), vds(vdStates(controller)), arrays(arrayShapes(controller))
+    : controller(controller), vds(vdStates(controller)), arrays(arrayShapes(controller)),
+      unwinding(std::uncaught_exceptions())
 {
 }
 
 StateChanges::StateChanges(json& controller, VdStates before)
-    : controller(controller), vds(std::move(before)), arrays(arrayShapes(controller))
+    : controller(controller), vds(std::move(before)), arrays(arrayShapes(controller)),
+      unwinding(std::uncaught_exceptions())
 {
 }
 
-StateChanges::~StateChanges()
+StateChanges::~StateChanges() noexcept(false)
 {
-    if (touched)
+    if (touched && std::uncaught_exceptions() == unwinding)
         settle();
 }
 
-void StateChanges::setDrive(json& drive, const std::string& state, ChangedBy by)
+void StateChanges::setDrive(json& drive, DriveState state, ChangedBy by)
 {
-    std::string from = textAt(drive, "state", "UGood");
+    DriveState from = driveState(drive);
     if (from == state)
         return;
-    drive["state"] = state;
+    StateKeys::setDrive(drive, state);
     touched = true;
-    logDriveState(controller, drive, driveStateCode(from), driveStateCode(state), by == ChangedBy::User);
+    logDriveState(controller, drive, from, state, by == ChangedBy::User);
 }
 
 void StateChanges::rowsChanged()
@@ -91,12 +96,12 @@ void StateChanges::deriveVdStates(uint64_t deviceId)
     if (!controller.contains("virtualDrives") || !controller["virtualDrives"].is_array())
         return;
     for (json& vd : controller["virtualDrives"]) {
-        std::string state = textAt(vd, "state");
-        if (state != "Dgrd" && state != "Pdgd")
+        std::optional<VdState> given = givenVdState(vd);
+        if (given != VdState::Degraded && given != VdState::PartiallyDegraded)
             continue;
         for (const json& ref : listAt(vd, "arrays"))
             if (uint64_t r = 0; toNumber(ref, &r) && std::find(refs.begin(), refs.end(), r) != refs.end()) {
-                vd.erase("state");
+                StateKeys::dropGivenVdState(vd);
                 touched = true;
                 break;
             }
@@ -106,17 +111,20 @@ void StateChanges::deriveVdStates(uint64_t deviceId)
 void StateChanges::settle()
 {
     keepArraySizes();
-    for (int round = 0; round < kSettleRounds; ++round) {
+    for (int stopping = 0;; ++stopping) {
         if (logVdStateChanges(controller, vds))
             touched = true;
         vds = vdStates(controller);
         if (!stopWhatCannotRun(*this))
             break;
+        if (stopping == kSettleRounds)
+            throw FirmwareFault("the drives' states did not settle in " + std::to_string(kSettleRounds) +
+                                " rounds");
     }
     if (noteRunningVds(controller))
         touched = true;
 }
 
-void showDriveAs(json& drive, const char* state) { drive["state"] = state; }
+void StateChanges::showDriveAs(json& drive, DriveState state) { StateKeys::setDrive(drive, state); }
 
 }  // namespace sim

@@ -10,18 +10,20 @@
 // array holds no virtual drive it can rebuild, a copyback whose source is no
 // longer an online member. An array keeps the size it had when this scope
 // began once one of its rows changes, and one made here keeps the size it
-// was made with, whatever becomes of its members later. Outside this file no
-// code writes a drive's or a virtual drive's `state` (tests/state_changes.py
-// checks it).
+// was made with, whatever becomes of its members later. Only this class can
+// set a drive's or a virtual drive's state (sim/shared/DeviceStates.h
+// StateKeys); tests/state_changes.py checks that no code writes the key by
+// hand. States that do not settle within a few rounds are the firmware's
+// own fault: the request fails and drops what it half changed.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/shared/DeviceStates.h"
 
 namespace sim {
 
@@ -38,19 +40,22 @@ public:
     // (members that left the state file between two runs).
     explicit StateChanges(json& controller);
     StateChanges(json& controller, VdStates before);
-    ~StateChanges();
+    // Settles what changed, unless an exception leaves the scope (the
+    // request then fails and its changes are dropped).
+    ~StateChanges() noexcept(false);
     StateChanges(const StateChanges&) = delete;
     StateChanges& operator=(const StateChanges&) = delete;
 
-    // The drive takes the state (a topology name: "Onln", "UGood", ...) and
-    // its event is logged; the same state changes nothing.
-    void setDrive(json& drive, const std::string& state, ChangedBy by = ChangedBy::Firmware);
+    // The drive takes the state and its event is logged; the same state
+    // changes nothing.
+    void setDrive(json& drive, DriveState state, ChangedBy by = ChangedBy::Firmware);
     // The virtual drives on the drive's arrays drop a state their own key
     // gives (a degraded one a topology wrote): they take it from their
     // members again.
     void deriveVdStates(uint64_t deviceId);
     // Logs the virtual drives' state changes since the last settle, then
-    // stops what can no longer run, until nothing more changes.
+    // stops what can no longer run, until nothing more changes; throws
+    // FirmwareFault when that takes more rounds than any state needs.
     void settle();
     // A row of an array changed (taken, made missing): the array keeps its
     // size, and the next settle looks at what it did.
@@ -59,6 +64,10 @@ public:
     // Whether anything changed: a drive, a row, an event.
     bool changed() const { return touched; }
     json& controller;
+
+    // A copy of a controller's entry shown with a drive in a state that no
+    // change made (the foreign configurations' previews).
+    static void showDriveAs(json& drive, DriveState state);
 
 private:
     // Stores the size of each array whose rows changed since the scope
@@ -69,10 +78,8 @@ private:
     // Each array's rows and size as the scope began, by reference.
     std::map<uint64_t, std::pair<json, uint64_t>> arrays;
     bool touched = false;
+    // The exceptions under way as the scope began.
+    int unwinding;
 };
-
-// A copy of a controller's entry shown with a drive in a state that no
-// change made (the foreign configurations' previews).
-void showDriveAs(json& drive, const char* state);
 
 }  // namespace sim

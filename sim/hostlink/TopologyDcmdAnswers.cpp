@@ -10,6 +10,8 @@
 #include "sim/devices/Expanders.h"
 #include "sim/devices/SesPages.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/TopologyNames.h"
+#include "sim/shared/DeviceNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -58,7 +60,7 @@ EnclosureFields fieldsOf(const json& controller, const json& e, size_t index)
             sesElementCount(e, "alarms"),
             sesElementCount(e, "sims"),
             static_cast<uint8_t>(textAt(e, "state", "OK") != "OK" ? 1 : 0),
-            codeAt<uint8_t>(e, "type", {{"SES", 2}, {"SGPIO", 3}}, 2),
+            static_cast<uint8_t>(namedCodeOrNumber(e, "type", kEnclosureTypeNames, 2, 0, 0xFF)),
             numberAt<uint8_t>(e, "further", 0),
             numberAt<uint8_t>(e, "position", index + 1),
             numberAt<uint8_t>(e, "connector", 0),
@@ -126,11 +128,9 @@ uint32_t sasConnectors(const DcmdCall& call)
     const json& phys = listAt(call.controller, "phys");
     for (size_t i = 0; i < connectors.size() && i < ZR_MAX_CONNECTORS; ++i) {
         ZR_SAS_CONNECTOR& entry = c.connectors[i];
-        entry.location = codeAt<uint8_t>(connectors[i], "location",
-                                         {{"internal", ZR_CONNECTOR_LOCATION_INTERNAL},
-                                          {"external", ZR_CONNECTOR_LOCATION_EXTERNAL},
-                                          {"other", ZR_CONNECTOR_LOCATION_OTHER}},
-                                         ZR_CONNECTOR_LOCATION_INTERNAL);
+        entry.location = static_cast<uint8_t>(
+            namedCodeOrNumber(connectors[i], "location", kConnectorLocationNames,
+                              ZR_CONNECTOR_LOCATION_INTERNAL, 0, 0xFF));
         copyText(entry.name, sizeof entry.name, textAt(connectors[i], "name"));
         for (size_t p = 0; p < phys.size() && p < 16; ++p)
             if (numberAt(phys[p], "connector", 0xFF) == i)
@@ -156,8 +156,8 @@ uint32_t phyConnections(const DcmdCall& call)
         entry.sasAddress = address;
         entry.attachedPhy = attachedPhy;
         entry.connectorIndex = disabled ? 0xFF : numberAt<uint8_t>(phy, "connector", 0xFF);
-        uint32_t type = codeAt<uint8_t>(phy, "device", {{"none", 0}, {"end", 1}, {"edge", 2}, {"fanout", 3}},
-                                        address ? 2 : 0);
+        auto type = static_cast<uint32_t>(
+            namedCodeOrNumber(phy, "device", kPhyDeviceNames, address ? 2 : 0, 0, 0xFF));
         uint32_t info = type;
         if (type == 1)
             info |= phy.value("sata", false) ? 1u << 3 | 1u << 8 : 1u << 9;
@@ -186,8 +186,8 @@ uint32_t laneConnections(const DcmdCall& call)
         ZR_PCIE_LANE_CONNECTION& entry = t.lanes[i];
         entry.wwid = numberAt(lane, "wwid", 0);
         entry.laneId = numberAt<uint16_t>(lane, "laneId", i);
-        uint8_t clock = codeAt<uint8_t>(lane, "clock", {{"common", 1}, {"sris", 2}, {"srns", 3}}, 1);
-        uint8_t type = codeAt<uint8_t>(lane, "device", {{"switch", 1}, {"nvme", 3}, {"scsi", 4}}, 3);
+        auto clock = static_cast<uint8_t>(namedCodeOrNumber(lane, "clock", kLaneClockNames, 1, 0, 0xFF));
+        auto type = static_cast<uint8_t>(namedCodeOrNumber(lane, "device", kLaneDeviceNames, 3, 0, 0xFF));
         entry.clockAndType = static_cast<uint8_t>((clock & 3) | (type & 0x0F) << 2);
         entry.connectorIndex = numberAt<uint8_t>(lane, "connector", 0);
         entry.supportedSpeeds = numberAt<uint8_t>(lane, "speeds", 0x0F);

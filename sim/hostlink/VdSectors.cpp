@@ -12,6 +12,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -64,16 +65,16 @@ void gptHeader(uint8_t* block, uint64_t size)
 }
 
 // The block of the image at lba, blockSize bytes.
-void imageBlock(const std::string& image, uint64_t lba, uint32_t blockSize, uint64_t size, uint8_t* out)
+void imageBlock(SectorImage image, uint64_t lba, uint32_t blockSize, uint64_t size, uint8_t* out)
 {
     std::memset(out, 0, blockSize);
-    if (image == "mbr" || image == "mbr-boot") {
+    if (image == SectorImage::Mbr || image == SectorImage::MbrBoot) {
         if (lba == 0)
-            mbr(out, image == "mbr-boot" ? kMbrBootable : 0x00, kMbrTypeNtfs, kPartitionStart,
+            mbr(out, image == SectorImage::MbrBoot ? kMbrBootable : 0x00, kMbrTypeNtfs, kPartitionStart,
                 size - kPartitionStart);
         return;
     }
-    if (image != "gpt-efi")
+    if (image != SectorImage::GptEfi)
         return;
     if (lba == 0) {
         mbr(out, 0x00, kMbrTypeProtectiveGpt, 1, size - 1);
@@ -137,7 +138,7 @@ uint32_t serveVdScsi(LibCommand& cmd, json& controller)
     const uint64_t bytes = uint64_t{count} * blockSize;
     if (lba + count > size || bytes > asked || (bytes && !request.data))
         return finish(kCheckCondition, ZR_STATUS_DEVICE_ERROR);
-    const std::string image = textAt(*vd, "image", "blank");
+    const SectorImage image = sectorImage(*vd);
     for (uint32_t i = 0; i < count; ++i)
         imageBlock(image, lba + i, blockSize, size, request.data + uint64_t{i} * blockSize);
     returned = static_cast<uint32_t>(bytes);

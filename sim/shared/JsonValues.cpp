@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sim/shared/DeviceStates.h"
+
 namespace sim {
 
 namespace {
@@ -181,12 +183,19 @@ std::string textAt(const json& object, const char* key, const std::string& fallb
     if (!object.is_object())
         return fallback;
     auto it = object.find(key);
-    if (it == object.end())
-        return fallback;
-    if (it->is_string())
-        return it->get<std::string>();
-    std::string bytes;
-    return rawText(*it, &bytes) ? bytes : fallback;
+    // A typed state is read through its enumeration, never as a text.
+    if (it != object.end() && it->is_binary())
+        throw FirmwareFault("the typed key \"" + std::string(key) + "\" read as a text");
+    std::string text;
+    return it != object.end() && textValue(*it, &text) ? text : fallback;
+}
+
+bool textValue(const json& value, std::string* text)
+{
+    if (!value.is_string())
+        return rawText(value, text);
+    *text = value.get_ref<const std::string&>();
+    return true;
 }
 
 bool isUtf8(const std::string& text)

@@ -133,6 +133,8 @@ bool holds(const json& list, uint64_t wanted);
 // The text at key, given as a string or as {"hex": "..."} (its bytes, for
 // text that is not UTF-8); fallback for anything else.
 std::string textAt(const json& object, const char* key, const std::string& fallback = "");
+// The text a value holds in either form; false for any other value.
+bool textValue(const json& value, std::string* text);
 
 // Whether the bytes are well-formed UTF-8.
 bool isUtf8(const std::string& text);

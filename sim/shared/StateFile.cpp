@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "sim/shared/DeviceStates.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/TopologyCheck.h"
 #include "sim/shared/WholeIo.h"
@@ -274,6 +275,8 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
             why = "is not a JSON object";
         else if (std::string bad; !wholeNumbers(document, &bad))
             why = "is refused: " + bad;
+        else
+            typeStates(document);
     }
     if (!why.empty()) {
         *error = "the state file " + path + " " + why;
@@ -348,6 +351,7 @@ bool StateFile::saveIfDirty(std::string* error)
         return true;
     std::string text;
     try {
+        NamedStates named(document);
         keepRawTexts(document);
         text = document.dump(2) + "\n";
     } catch (const std::exception& e) {

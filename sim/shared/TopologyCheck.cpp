@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/shared/DeviceStates.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -113,7 +114,23 @@ const KeyRange* rangeOf(const Index& index, const std::vector<std::string>& keys
 bool numberFits(const json& value, const KeyRange& range, const std::string& key, std::string* error)
 {
     Integer n;
-    if (value.is_null() || (range.names && value.is_string() && !parseInteger(value, &n)))
+    // A state the read typed was one of its names.
+    if (value.is_null() || isTypedState(value))
+        return true;
+    bool number = parseInteger(value, &n);
+    bool namesOnly = !range.listed.empty() && !range.names;
+    std::string text;
+    bool named = !number && textValue(value, &text);
+    if (!range.listed.empty() && (namesOnly || named || value.is_object())) {
+        if (named && range.listed.takes(text))
+            return true;
+        std::string taken = "one of " + range.listed.text();
+        *error = badValueMessage(
+            key.c_str(), value,
+            namesOnly ? "not " + taken : "neither " + taken + " nor " + rangeText(range.min, range.max));
+        return false;
+    }
+    if (range.names && value.is_string() && !number)
         return true;
     try {
         checkedInteger(key.c_str(), value, range.min, range.max);
@@ -148,7 +165,9 @@ bool checkValue(const json& value, const KeyRange* range, const Index& table, Wa
         }
         return true;
     }
-    if (value.is_object())
+    // A key of names may hold a text as {"hex": ...}; any other object is
+    // a table of keys.
+    if (value.is_object() && (!range || range->listed.empty()))
         return checkObject(value, table, walk, error);
     if (!range || numberFits(value, *range, walk.keys.back(), error))
         return true;

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/shared/Names.h"
+
 namespace sim {
 
 // Deeper than any topology needs, yet far from what the recursive walks of
@@ -25,17 +27,29 @@ bool nestsDeeperThan(std::string_view text, size_t limit);
 // the reason (naming the key) for the first that is not.
 bool wholeNumbers(const nlohmann::json& document, std::string* error);
 
-// One numeric key of a controller's topology: the key's path below the
-// controller as object keys (array levels left out), matched against the
-// end of the key's own path, so "drives.slot" is the slot of every drive and
-// "slot" a slot anywhere that no longer entry names. A key that holds a list
-// has each element checked.
+// One key of a controller's topology: the key's path below the controller
+// as object keys (array levels left out), matched against the end of the
+// key's own path, so "drives.slot" is the slot of every drive and "slot" a
+// slot anywhere that no longer entry names. A key that holds a list has each
+// element checked. A number must lie in [min, max]; with `names`, text that
+// is no number is a name, one of `listed` where the key has a list (any
+// text where it has none); with `listed` alone the key takes its names and
+// no number.
 struct KeyRange {
     const char* path;
     int64_t min;
     uint64_t max;
-    bool names = false;  // text that is not a number passes (a name)
+    bool names = false;
+    NameList listed = {};
 };
+
+// A key that takes only the names of its list.
+constexpr KeyRange namesOnly(const char* path, NameList listed) { return {path, 0, 0, false, listed}; }
+// A key that takes the names of its list or a number in [min, max].
+constexpr KeyRange nameOrNumber(const char* path, NameList listed, int64_t min, uint64_t max)
+{
+    return {path, min, max, true, listed};
+}
 
 namespace key_ranges {
 constexpr uint64_t k8 = 0xFF, k16 = 0xFFFF, k32 = 0xFFFFFFFF, k64 = ~uint64_t{0};
