@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/TopologyNames.h"
+#include "sim/shared/DeviceNames.h"
+#include "sim/shared/DeviceStates.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 #include "sim/shared/TopologyCheck.h"
@@ -21,6 +26,36 @@ using namespace key_ranges;
 
 // The numbers the RAID side reads into narrow fields, by where they stand.
 constexpr KeyRange kRaidKeys[] = {
+    namesOnly("/flags", namesOf<zr_ctrl_info::kFlags>()),
+    namesOnly("drives.stateBeforeRebuild", namesOf<kDriveStateNames>()),
+    namesOnly("drives.stateBeforeCopyback", namesOf<kDriveStateNames>()),
+    namesOnly("drives.stateBeforeSanitize", namesOf<kDriveStateNames>()),
+    namesOnly("virtualDrives.state", namesOf<kVdStateNames>()),
+    namesOnly("virtualDrives.image", namesOf<kSectorImageNames>()),
+    namesOnly("virtualDrives.progress.paused", namesOf<kVdOperationNames>()),
+    namesOnly("cache.write", namesOf<kWritePolicyNames>()),
+    namesOnly("cache.currentWrite", namesOf<kWritePolicyNames>()),
+    namesOnly("cache.read", namesOf<kReadPolicyNames>()),
+    namesOnly("cache.io", namesOf<kIoPolicyNames>()),
+    namesOnly("cache.disk", namesOf<kDiskCacheNames>()),
+    nameOrNumber("virtualDrives.access", namesOf<kAccessNames>(), 0, k8),
+    nameOrNumber("virtualDrives.accessBefore", namesOf<kAccessNames>(), 0, k8),
+    namesOnly("spares.type", namesOf<kSpareTypeNames>()),
+    namesOnly("spareBeforeRebuild.type", namesOf<kSpareTypeNames>()),
+    namesOnly("cacheProtection.type", namesOf<kModuleTypeNames>()),
+    namesOnly("cacheProtection.state", namesOf<kModuleStateNames>()),
+    nameOrNumber("cacheProtection.fwStatus", namesOf<kZrBbuStatusBits>(), 0, k32),
+    nameOrNumber("events.locale", namesOf<kEventLocaleNames>(), 0, k16),
+    nameOrNumber("events.class", namesOf<kEventClassNames>(), INT8_MIN, INT8_MAX),
+    namesOnly("events.fields.unit", namesOf<kCapacityUnitNames>()),
+    nameOrNumber("patrolRead.mode", namesOf<kPatrolModeNames>(), 0, k8),
+    nameOrNumber("ccSchedule.mode", namesOf<kCcModeNames>(), 0, k8),
+    nameOrNumber("connectors.location", namesOf<kConnectorLocationNames>(), 0, k8),
+    nameOrNumber("phys.device", namesOf<kPhyDeviceNames>(), 0, k8),
+    nameOrNumber("lanes.clock", namesOf<kLaneClockNames>(), 0, k8),
+    nameOrNumber("lanes.device", namesOf<kLaneDeviceNames>(), 0, k8),
+    nameOrNumber("enclosures.type", namesOf<kEnclosureTypeNames>(), 0, k8),
+    namesOnly("platformSecurity.protocols", namesOf<kSecurityProtocolNames>()),
     {"id", 0, k32},
     {"pci.vendorId", 0, k16},
     {"pci.deviceId", 0, k16},
@@ -87,7 +122,6 @@ constexpr KeyRange kRaidKeys[] = {
     {"enclosures.bays", 0, k8},
     {"enclosures.phys", 0, k8},
     {"enclosures.temperature", 0, k8},
-    {"enclosures.type", 0, k8, true},
     {"enclosures.powerSupplies", 0, k8},
     {"enclosures.fans", 0, k8},
     {"enclosures.temperatureSensors", 0, k8},
@@ -100,7 +134,6 @@ constexpr KeyRange kRaidKeys[] = {
     {"virtualDrives.startBlock", 0, k64},
     {"virtualDrives.spanBlocks", 0, k64},
     {"virtualDrives.stripSizeKB", 0, k32},
-    {"virtualDrives.access", 0, k8, true},
     {"virtualDrives.initState", 0, k8},
     {"virtualDrives.encryption", 0, k8},
     {"virtualDrives.cacheDriveType", 0, k8},
@@ -122,10 +155,6 @@ constexpr KeyRange kRaidKeys[] = {
     {"pdsPerLevel", 0, k16},
     {"pinnedTargetIds", 0, k8},
     {"peerTargetIds", 0, k8},
-    {"connectors.location", 0, k8, true},
-    {"phys.device", 0, k8, true},
-    {"lanes.clock", 0, k8, true},
-    {"lanes.device", 0, k8, true},
     {"phys.connector", 0, k8},
     {"phys.port", 0, k8},
     {"phys.attachedPhy", 0, k8},
@@ -150,7 +179,6 @@ constexpr KeyRange kRaidKeys[] = {
     {"events.time", 0, k32, true},
     {"events.sinceBoot", 0, k32},
     {"events.argType", 0, k8},
-    {"events.class", INT32_MIN, INT32_MAX, true},
     {"pd.deviceId", 0, k16},
     {"pd.enclIndex", 0, k8},
     {"pd.slot", 0, k8},
@@ -213,14 +241,12 @@ constexpr KeyRange kRaidKeys[] = {
     {"patrolRead.iterations", 0, k32},
     {"patrolRead.state", 0, k8},
     {"patrolRead.done", 0, k8},
-    {"patrolRead.mode", 0, k8, true},
     {"patrolRead.excluded", 0, k16},
     {"ccSchedule.start", 0, k32},
     {"ccSchedule.frequency", 0, k32},
     {"ccSchedule.iterations", 0, k32},
     {"ccSchedule.state", 0, k8},
     {"ccSchedule.done", 0, k8},
-    {"ccSchedule.mode", 0, k8, true},
     {"ccSchedule.excluded", 0, k16},
     {"ssc.forceFlushes", 0, k32},
     {"ssc.dirtyWindows", 0, k32},

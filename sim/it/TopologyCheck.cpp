@@ -9,8 +9,19 @@ namespace {
 
 using namespace key_ranges;
 
-// The numbers the IT side reads into narrow fields, by where they stand.
+// The names of the IT side's enumerated keys.
+constexpr NamedCode kPhyLocationNames[] = {{"internal", 2}, {"external", 4}};
+constexpr const char* kFirmwareLayouts[] = {"generic", "mpi2"};
+constexpr const char* kOemrdStates[] = {"valid", "collecting"};
+constexpr const char* kDeviceBuses[] = {"pcie", "sas"};
+
+// The numbers the IT side reads into narrow fields and the names it takes,
+// by where they stand.
 constexpr KeyRange kItKeys[] = {
+    nameOrNumber("phys.location", namesOf<kPhyLocationNames>(), 0, k8),
+    namesOnly("firmware.layout", namesOf<kFirmwareLayouts>()),
+    namesOnly("enclosures.oemrdState", namesOf<kOemrdStates>()),
+    namesOnly("drives.bus", namesOf<kDeviceBuses>()),
     {"id", 0, k32},
     {"adapter.probe", 0, k32},
     {"adapter.type", 0, k32},
@@ -25,7 +36,6 @@ constexpr KeyRange kItKeys[] = {
     {"pci.revisionId", 0, k8},
     {"portType", 0, k8},
     {"sasAddress", 0, k64},
-    {"phys.location", 0, k8, true},
     {"phys.receptacle", 0, k8},
     {"phys.rate", 0, k8},
     {"phys.portFlags", 0, k8},

@@ -14,6 +14,12 @@
 
 namespace sim {
 
+// The requests an entry may stand for: the RAID library's, "any" of one
+// controller's, and the IT side's platform calls and MPI requests.
+inline constexpr const char* kFaultRequests[] = {"init",       "ctrlList", "close",    "ctrlInfo", "pciInfo",
+                                                 "driverInfo", "dcmd",     "scsi",     "stp",      "nvme",
+                                                 "smp",        "any",      "platform", "mpi"};
+
 // One narrowing key of a request: a number or a text. An entry with the key
 // matches only a request that gives it with the same value.
 struct FaultField {

@@ -12,6 +12,7 @@ namespace sim {
 // behind the HBA library's platform).
 constexpr const char* kKindMfi = "mfi";
 constexpr const char* kKindIt = "it";
+inline constexpr const char* kControllerKinds[] = {kKindMfi, kKindIt};
 
 // The library ids of the controllers of a kind, in file order.
 std::vector<uint32_t> controllerIds(const nlohmann::json& state, const char* kind);

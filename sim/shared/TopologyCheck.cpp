@@ -3,7 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/shared/DeviceNames.h"
 #include "sim/shared/DeviceStates.h"
+#include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -16,6 +18,14 @@ using namespace key_ranges;
 
 // The keys of the devices behind either kind of controller.
 constexpr KeyRange kDeviceKeys[] = {
+    namesOnly("drives.state", namesOf<kDriveStateNames>()),
+    namesOnly("drives.interface", namesOf<kDriveInterfaceNames>()),
+    namesOnly("drives.media", namesOf<kDriveMediaNames>()),
+    namesOnly("drives.type", namesOf<kDeviceTypeNames>()),
+    namesOnly("drives.erase", namesOf<kEraseMethods>()),
+    namesOnly("selfTest.result", namesOf<kSelfTestResults>()),
+    namesOnly("commandFaults.format", namesOf<kSenseFormats>()),
+    namesOnly("expanders.type", namesOf<kExpanderTypes>()),
     {"drives.deviceId", 0, k16},
     {"drives.sizeBlocks", 0, k64},
     {"drives.blockSize", 0, k16},
@@ -34,7 +44,7 @@ constexpr KeyRange kDeviceKeys[] = {
     {"elements.speed", 0, k8},
     {"elements.temperature", -20, 235},
     {"elements.millivolts", -327680, 327670},
-    {"elements.status", 0, k8, true},
+    nameOrNumber("elements.status", namesOf<kSesStatusNames>(), 0, k8),
     {"ses.elements.type", 0, k8},
     {"ses.elements.status", 0, k64, true},
     {"ses.elements.count", 0, k8},
@@ -62,10 +72,18 @@ bool wholeNumbersIn(const json& value, const std::string& key, std::string* erro
     return true;
 }
 
-// How many keys the entry's path names when it is the end of the key path,
-// else 0; the last key is compared first, as it rarely matches.
+// A path that starts with '/' names a key of the controller itself.
+bool anchored(std::string_view path) { return !path.empty() && path[0] == '/'; }
+
+// How many keys the entry's path names when it is the end of the key path
+// (the whole of it, for an anchored path), else 0; the last key is compared
+// first, as it rarely matches.
 size_t matchLength(std::string_view path, const std::vector<std::string>& keys)
 {
+    if (anchored(path)) {
+        size_t matched = matchLength(path.substr(1), keys);
+        return matched == keys.size() ? matched : 0;
+    }
     size_t matched = 0;
     while (matched < keys.size()) {
         size_t dot = path.rfind('.');
@@ -90,6 +108,8 @@ Index indexOf(std::span<const KeyRange> table)
     for (std::span<const KeyRange> list : {table, std::span<const KeyRange>(kDeviceKeys)})
         for (const KeyRange& range : list) {
             std::string_view path = range.path;
+            if (anchored(path))
+                path.remove_prefix(1);
             size_t dot = path.rfind('.');
             index[dot == std::string_view::npos ? path : path.substr(dot + 1)].push_back(&range);
         }
@@ -190,6 +210,26 @@ bool checkObject(const json& object, const Index& table, Walk& walk, std::string
     return true;
 }
 
+constexpr KeyRange kFaultRequestKey = namesOnly("request", namesOf<kFaultRequests>());
+constexpr KeyRange kKindKey = namesOnly("kind", namesOf<kControllerKinds>());
+
+// The key of an entry, which it must have, against its range.
+bool keyFits(const json& entry, const KeyRange& range, const std::string& pointer, std::string* error)
+{
+    static const json kNone;
+    auto it = entry.is_object() ? entry.find(range.path) : entry.end();
+    const json& value = entry.is_object() && it != entry.end() ? *it : kNone;
+    if (value.is_null()) {
+        *error = std::string("the topology key \"") + range.path + "\" is missing: it takes " +
+                 range.listed.text() + " (at " + pointer + "/" + range.path + ")";
+        return false;
+    }
+    if (numberFits(value, range, range.path, error))
+        return true;
+    *error += " (at " + pointer + "/" + range.path + ")";
+    return false;
+}
+
 }  // namespace
 
 bool nestsDeeperThan(std::string_view text, size_t limit)
@@ -220,9 +260,17 @@ bool wholeNumbers(const json& document, std::string* error) { return wholeNumber
 bool checkControllers(const json& state, const char* kind, std::span<const KeyRange> table,
                       std::string* error)
 {
+    // Both simulators refuse a fault of a request that neither serves, and
+    // a controller of neither kind.
+    for (size_t i = 0; i < listAt(state, "faults").size(); ++i)
+        if (!keyFits(listAt(state, "faults")[i], kFaultRequestKey, "/faults/" + std::to_string(i), error))
+            return false;
     auto controllers = state.find("controllers");
     if (controllers == state.end() || !controllers->is_array())
         return true;
+    for (size_t i = 0; i < controllers->size(); ++i)
+        if (!keyFits((*controllers)[i], kKindKey, "/controllers/" + std::to_string(i), error))
+            return false;
     const Index index = indexOf(table);
     for (size_t i = 0; i < controllers->size(); ++i) {
         const json& controller = (*controllers)[i];
