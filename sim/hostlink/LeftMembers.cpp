@@ -183,7 +183,9 @@ bool noticeOn(json& controller)
     }
     StateChanges changes(controller, before);
     for (const Departure& d : gone) {
-        (*findArray(controller, d.ref))["drives"][d.row] = ZR_DEVICE_ID_NONE;
+        // The check holds every array to a reference of its own.
+        if (json* array = findArray(controller, d.ref))
+            (*array)["drives"][d.row] = ZR_DEVICE_ID_NONE;
         changes.rowsChanged();
         logRemoved(controller, lastKnownDrive(controller, d.deviceId));
         kept.push_back({{"deviceId", d.deviceId}, {"array", d.ref}, {"row", d.row}, {"ranWithout", false}});

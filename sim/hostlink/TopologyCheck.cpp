@@ -11,6 +11,7 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/PropertyRecords.h"
+#include "sim/hostlink/ReferenceCheck.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/DeviceNames.h"
 #include "sim/shared/DeviceStates.h"
@@ -285,9 +286,13 @@ bool checkRaidTopology(const nlohmann::json& state, std::string* error)
     if (controllers == state.end() || !controllers->is_array())
         return true;
     try {
-        for (const nlohmann::json& controller : *controllers)
-            if (controller.is_object() && textAt(controller, "kind") == kKindMfi)
-                buildRecords(controller);
+        for (size_t i = 0; i < controllers->size(); ++i) {
+            const nlohmann::json& controller = (*controllers)[i];
+            if (!controller.is_object() || textAt(controller, "kind") != kKindMfi)
+                continue;
+            checkReferences(controller, "/controllers/" + std::to_string(i));
+            buildRecords(controller);
+        }
     } catch (const std::exception& e) {
         *error = e.what();
         return false;

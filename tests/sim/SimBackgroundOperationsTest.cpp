@@ -385,13 +385,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          {{"targetId", 2}, {"seqNum", 1}, {"raidLevel", 5}, {"arrays", {0}}});
                                      c["patrolRead"]["excluded"] = {0};
                                  },
-                                 true, false},
-                      // An array the state file gives no reference is still the drive's.
-                      PrCoverage{"OnlyMixedOnAnArrayWithoutReference",
-                                 [](json& c) {
-                                     c["properties"] = kSsdPrOn;
-                                     c["arrays"][1].erase("ref");
-                                 },
                                  true, false}),
     [](const ::testing::TestParamInfo<PrCoverage>& info) { return info.param.name; });
 
