@@ -11,17 +11,14 @@
 
 namespace sim {
 
-enum class DriveInterface : uint8_t {
-    Scsi = INTF_TYPE_SCSI,
-    Sas = INTF_TYPE_SAS,
-    Sata = INTF_TYPE_SATA,
-    Fc = INTF_TYPE_FC,
-    Nvme = INTF_TYPE_NVME,
-};
-inline constexpr NamedCode kDriveInterfaceNames[] = {
-    {"SCSI", INTF_TYPE_SCSI}, {"SAS", INTF_TYPE_SAS},   {"SATA", INTF_TYPE_SATA},
-    {"FC", INTF_TYPE_FC},     {"NVMe", INTF_TYPE_NVME},
-};
+#define SIM_DRIVE_INTERFACES(X)     \
+    X(Scsi, "SCSI", INTF_TYPE_SCSI) \
+    X(Sas, "SAS", INTF_TYPE_SAS)    \
+    X(Sata, "SATA", INTF_TYPE_SATA) \
+    X(Fc, "FC", INTF_TYPE_FC)       \
+    X(Nvme, "NVMe", INTF_TYPE_NVME)
+enum class DriveInterface : uint8_t { SIM_DRIVE_INTERFACES(SIM_NAMED_ENUMERATOR) };
+inline constexpr NamedCode kDriveInterfaceNames[] = {SIM_DRIVE_INTERFACES(SIM_NAMED_CODE)};
 // A drive's `interface`: SAS where it gives none.
 DriveInterface driveInterface(const nlohmann::json& drive);
 

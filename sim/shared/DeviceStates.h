@@ -31,52 +31,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A drive's state, by its code in the firmware's records.
-enum class DriveState : uint16_t {
-    UnconfiguredGood = ZR_PD_STATE_UNCONFIGURED_GOOD,
-    UnconfiguredBad = ZR_PD_STATE_UNCONFIGURED_BAD,
-    HotSpare = ZR_PD_STATE_HOT_SPARE,
-    Sanitize = ZR_PD_STATE_SANITIZE,
-    Offline = ZR_PD_STATE_OFFLINE,
-    Failed = ZR_PD_STATE_FAILED,
-    Rebuild = ZR_PD_STATE_REBUILD,
-    Online = ZR_PD_STATE_ONLINE,
-    Copyback = ZR_PD_STATE_COPYBACK,
-    Jbod = ZR_PD_STATE_SYSTEM,
-    UnconfiguredShielded = ZR_PD_STATE_UNCONFIGURED_SHIELDED,
-    HotSpareShielded = ZR_PD_STATE_HOT_SPARE_SHIELDED,
-    ConfiguredShielded = ZR_PD_STATE_CONFIGURED_SHIELDED,
-};
+// The drive states: enumerator, the state file's name, the firmware's code.
+#define SIM_DRIVE_STATES(X)                                              \
+    X(UnconfiguredGood, "UGood", ZR_PD_STATE_UNCONFIGURED_GOOD)          \
+    X(UnconfiguredBad, "UBad", ZR_PD_STATE_UNCONFIGURED_BAD)             \
+    X(HotSpare, "HotSpare", ZR_PD_STATE_HOT_SPARE)                       \
+    X(Sanitize, "Sntze", ZR_PD_STATE_SANITIZE)                           \
+    X(Offline, "Offln", ZR_PD_STATE_OFFLINE)                             \
+    X(Failed, "Failed", ZR_PD_STATE_FAILED)                              \
+    X(Rebuild, "Rbld", ZR_PD_STATE_REBUILD)                              \
+    X(Online, "Onln", ZR_PD_STATE_ONLINE)                                \
+    X(Copyback, "Cpybck", ZR_PD_STATE_COPYBACK)                          \
+    X(Jbod, "JBOD", ZR_PD_STATE_SYSTEM)                                  \
+    X(UnconfiguredShielded, "UGShld", ZR_PD_STATE_UNCONFIGURED_SHIELDED) \
+    X(HotSpareShielded, "HSPShld", ZR_PD_STATE_HOT_SPARE_SHIELDED)       \
+    X(ConfiguredShielded, "CFShld", ZR_PD_STATE_CONFIGURED_SHIELDED)
+// The virtual-drive states, the same way.
+#define SIM_VD_STATES(X)                                         \
+    X(Offline, "OfLn", ZR_LD_STATE_OFFLINE)                      \
+    X(PartiallyDegraded, "Pdgd", ZR_LD_STATE_PARTIALLY_DEGRADED) \
+    X(Degraded, "Dgrd", ZR_LD_STATE_DEGRADED)                    \
+    X(Optimal, "Optl", ZR_LD_STATE_OPTIMAL)
 
-// A virtual drive's state, by its code in the firmware's records.
-enum class VdState : uint8_t {
-    Offline = ZR_LD_STATE_OFFLINE,
-    PartiallyDegraded = ZR_LD_STATE_PARTIALLY_DEGRADED,
-    Degraded = ZR_LD_STATE_DEGRADED,
-    Optimal = ZR_LD_STATE_OPTIMAL,
-};
-
-inline constexpr NamedCode kDriveStateNames[] = {
-    {"UGood", ZR_PD_STATE_UNCONFIGURED_GOOD},
-    {"UBad", ZR_PD_STATE_UNCONFIGURED_BAD},
-    {"HotSpare", ZR_PD_STATE_HOT_SPARE},
-    {"Sntze", ZR_PD_STATE_SANITIZE},
-    {"Offln", ZR_PD_STATE_OFFLINE},
-    {"Failed", ZR_PD_STATE_FAILED},
-    {"Rbld", ZR_PD_STATE_REBUILD},
-    {"Onln", ZR_PD_STATE_ONLINE},
-    {"Cpybck", ZR_PD_STATE_COPYBACK},
-    {"JBOD", ZR_PD_STATE_SYSTEM},
-    {"UGShld", ZR_PD_STATE_UNCONFIGURED_SHIELDED},
-    {"HSPShld", ZR_PD_STATE_HOT_SPARE_SHIELDED},
-    {"CFShld", ZR_PD_STATE_CONFIGURED_SHIELDED},
-};
-inline constexpr NamedCode kVdStateNames[] = {
-    {"OfLn", ZR_LD_STATE_OFFLINE},
-    {"Pdgd", ZR_LD_STATE_PARTIALLY_DEGRADED},
-    {"Dgrd", ZR_LD_STATE_DEGRADED},
-    {"Optl", ZR_LD_STATE_OPTIMAL},
-};
+enum class DriveState : uint16_t { SIM_DRIVE_STATES(SIM_NAMED_ENUMERATOR) };
+enum class VdState : uint8_t { SIM_VD_STATES(SIM_NAMED_ENUMERATOR) };
+inline constexpr NamedCode kDriveStateNames[] = {SIM_DRIVE_STATES(SIM_NAMED_CODE)};
+inline constexpr NamedCode kVdStateNames[] = {SIM_VD_STATES(SIM_NAMED_CODE)};
 
 const char* nameOf(DriveState state);
 const char* nameOf(VdState state);

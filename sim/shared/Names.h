@@ -23,6 +23,12 @@ struct NamedCode {
 };
 using NameTable = std::span<const NamedCode>;
 
+// A list X(enumerator, name, code) makes an enumeration and its table:
+// enum class E { LIST(SIM_NAMED_ENUMERATOR) } and
+// NamedCode kNames[] = {LIST(SIM_NAMED_CODE)}.
+#define SIM_NAMED_ENUMERATOR(member, name, code) member = code,
+#define SIM_NAMED_CODE(member, name, code) {name, code},
+
 // The code of a name of the table; none for another name.
 std::optional<int64_t> codeNamed(NameTable table, std::string_view name);
 // The first name of a code; null for a code without one.
