@@ -5,7 +5,8 @@
 // replaced, rebuilds, copybacks, reconstructions, foreign configurations
 // that arrive and are imported, restarts, the runs between commands that
 // move the background operations on, and drives that leave the state and
-// come back. After every step the walk checks what any firmware keeps:
+// come back. After every step the walk reads the drives' states as the
+// program does (the drive information) and checks what any firmware keeps:
 //   vd-state     each virtual drive's state follows its members' states and
 //                its level's tolerance, span by span;
 //   rebuild      no rebuild or copyback runs on, or finishes after, an
@@ -19,12 +20,16 @@
 //   size         a virtual drive's size follows its level, its spans' drive
 //                counts and blocks, each span inside its array (an array
 //                its smallest member holds: row-fit), no two overlapping;
-//   ids          target ids (and array references) are unique;
+//   ids          target ids (and array references) are unique, and each drive
+//                answers its information with a state code of a state;
 //   refusal      a refused request changes nothing;
 //   events       every drive state change has its event (115 for the drive a
 //                state set or missing mark names, 114 for the others), every
 //                virtual drive state change its 81, and sequence numbers only
-//                grow.
+//                grow;
+//   failure      no request fails (0x8003: states that do not settle, say);
+//   reload       the state file the step left passes the simulator's check
+//                when it is read again.
 // Each step is a line of text that names what it does with the ids it uses
 // (Walk::apply reads them), so a failing walk prints the steps that replay it.
 //
@@ -40,9 +45,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -78,6 +85,7 @@ constexpr uint64_t kCoercionBlocks = 2048;
 constexpr uint32_t kVdStateChange = 81;
 constexpr uint32_t kPdStateChange = 114;
 constexpr uint32_t kPdStateChangeByUser = 115;
+constexpr uint32_t kFailure = 0x8003;
 // The fixed walks' length: a few seconds of the default run; under the
 // sanitizers, which take each step some twenty times longer, fewer steps.
 #if defined(__SANITIZE_ADDRESS__)
@@ -227,6 +235,14 @@ std::optional<uint16_t> stateCode(const std::string& name)
     return std::nullopt;
 }
 
+const char* stateNamed(uint16_t code)
+{
+    for (const StateName& s : kStates)
+        if (code == s.code)
+            return s.name;
+    return nullptr;
+}
+
 constexpr const char* kVdStateNames[] = {"OfLn", "Pdgd", "Dgrd", "Optl"};
 
 std::string vdStateName(uint8_t code) { return code < 4 ? kVdStateNames[code] : std::to_string(code); }
@@ -332,9 +348,10 @@ ControllerFacts factsOf(const ZR_CTRL_INFO& info)
     return facts;
 }
 
-// ---- What the firmware shows after a step: the state file for the drives,
-// events and background operations, the configuration read for arrays,
-// virtual drives and spares, the LD list for the states and sizes.
+// ---- What the firmware shows after a step: the drive information for the
+// drives' states, the state file for the rest of the drives, events and
+// background operations, the configuration read for arrays, virtual drives
+// and spares, the LD list for the states and sizes.
 
 struct DriveView {
     std::string state;
@@ -373,7 +390,8 @@ struct Snapshot {
     std::map<uint16_t, ArrayView> arrays;
     std::map<uint8_t, VdView> vds;
     std::vector<ZR_SPARE> spares;
-    // What reading the records found wrong (an id twice, a list disagreeing).
+    // What reading the records found wrong (an id twice, a list disagreeing,
+    // a state code that is no state).
     std::vector<std::string> idProblems;
 
     const DriveView* drive(uint64_t id) const
@@ -509,6 +527,7 @@ public:
     std::vector<Violation> run()
     {
         ids();
+        failure();
         refusal();
         vdStates();
         rebuilds();
@@ -527,6 +546,14 @@ private:
     {
         for (const std::string& problem : after.idProblems)
             add("ids", problem);
+    }
+
+    // 0x8003 is no refusal of the firmware's: the request failed (a settle
+    // that did not end, a state it could not read or write).
+    void failure()
+    {
+        if (outcome.request && outcome.status == kFailure)
+            add("failure", "the request failed with 0x8003");
     }
 
     void refusal()
@@ -934,16 +961,21 @@ public:
         now = look();
     }
 
-    // Takes one step and checks what it left.
+    // Takes one step and checks what it left, as the next run would read
+    // it too.
     std::vector<Violation> take(const std::string& step)
     {
         Outcome outcome = apply(step);
+        std::string refused = reload();
         Snapshot after = look();
         Snapshot before = std::move(now);
         now = std::move(after);
         if (outcome.skipped)
             return {};
-        return Checks(facts, before, now, outcome).run();
+        std::vector<Violation> found = Checks(facts, before, now, outcome).run();
+        if (!refused.empty())
+            found.push_back({"reload", "the state the step left is refused: " + refused});
+        return found;
     }
 
     // The next step, chosen from what there is.
@@ -1019,6 +1051,11 @@ private:
     }
 
     Snapshot look();
+    // The state read again and checked whole, as a new run reads it: what
+    // the simulator says when it refuses it, else nothing.
+    std::string reload();
+    // A drive's state as the program reads it: the drive information's code.
+    std::string wireState(uint16_t id, std::vector<std::string>* problems);
 
     // ---- Choices from what is there.
     std::vector<uint16_t> drivesWhere(const std::function<bool(uint16_t, const DriveView&)>& keep) const
@@ -1119,15 +1156,15 @@ Snapshot Walk::look()
     for (const json& d : listOf(s.controller(), "drives")) {
         uint64_t raw = num(d, "sizeBlocks");
         uint64_t nonCoerced = raw > kReservedBlocks ? raw - kReservedBlocks : 0;
-        s.drives[static_cast<uint16_t>(num(d, "deviceId"))] =
-            DriveView{text(d, "state", "UGood"),
-                      static_cast<uint16_t>(num(d, "seqNum")),
-                      nonCoerced / kCoercionBlocks * kCoercionBlocks,
-                      num(d, "blockSize", 512),
-                      text(d, "media", "HDD") == "SSD",
-                      text(d, "interface", "SAS") == "SAS",
-                      num(d, "foreign") != 0,
-                      num(d, "copyBackSource", kMissing)};
+        auto id = static_cast<uint16_t>(num(d, "deviceId"));
+        s.drives[id] = DriveView{wireState(id, &s.idProblems),
+                                 static_cast<uint16_t>(num(d, "seqNum")),
+                                 nonCoerced / kCoercionBlocks * kCoercionBlocks,
+                                 num(d, "blockSize", 512),
+                                 text(d, "media", "HDD") == "SSD",
+                                 text(d, "interface", "SAS") == "SAS",
+                                 num(d, "foreign") != 0,
+                                 num(d, "copyBackSource", kMissing)};
     }
 
     std::vector<uint8_t> head(kZrConfigReadSize);
@@ -1215,6 +1252,35 @@ Snapshot Walk::look()
             s.idProblems.push_back("target id " + std::to_string(targetId) +
                                    " in the configuration but not in the LD list");
     return s;
+}
+
+std::string Walk::reload()
+{
+    // A file of another time is another file to the simulator, which reads
+    // it again at the next request.
+    namespace fs = std::filesystem;
+    fs::last_write_time(dir.statePath, fs::last_write_time(dir.statePath) + std::chrono::seconds(1));
+    testing::internal::CaptureStderr();
+    ZR_CTRL_INFO info{};
+    uint32_t status = lib.dcmd(kCtrl, ZR_DCMD_CTRL_GET_INFO, &info, sizeof info, HL_DIR_READ);
+    std::string said = testing::internal::GetCapturedStderr();
+    return status == 0 ? "" : hex(status) + " " + said;
+}
+
+std::string Walk::wireState(uint16_t id, std::vector<std::string>* problems)
+{
+    _ZR_PD_INFO info{};
+    uint32_t status = lib.dcmd(kCtrl, ZR_DCMD_PD_GET_INFO, &info, sizeof info, HL_DIR_READ,
+                               {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
+    if (status != 0) {
+        problems->push_back("drive " + std::to_string(id) + " answers its information with " + hex(status));
+        return "?";
+    }
+    if (const char* name = stateNamed(info.fwState))
+        return name;
+    problems->push_back("drive " + std::to_string(id) + " answers state code " + hex(info.fwState) +
+                        ", which is no state");
+    return hex(info.fwState);
 }
 
 uint32_t Walk::addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld)
