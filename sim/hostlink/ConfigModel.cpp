@@ -95,7 +95,10 @@ bool memberLost(const json& controller, const json& member)
            state == DriveState::Failed || state == DriveState::Rebuild;
 }
 
-uint8_t writeBits(const json& cache, const char* key) { return namedCode(cache, key, kWritePolicyNames, 0); }
+uint8_t writeBits(const json& cache, const char* key)
+{
+    return static_cast<uint8_t>(namedCode(cache, key, kWritePolicyNames, 0));
+}
 
 uint8_t policyByte(const json& cache)
 {

@@ -7,6 +7,7 @@
 // and both leave their drives no longer foreign.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -149,6 +150,7 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
     view["arrays"] = json::array();
     view["virtualDrives"] = json::array();
     view["spares"] = json::array();
+    std::map<uint64_t, DriveState> shown;
     for (size_t i : picked) {
         json config = configAt(list, i);
         if (afterImport) {
@@ -160,13 +162,11 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
         appendAll(view["virtualDrives"], config["virtualDrives"]);
         appendAll(view["spares"], config["spares"]);
         for (uint64_t id : memberIds(list[i]))
-            if (json* drive = findDrive(view, id))
-                StateChanges::showDriveAs(*drive, DriveState::Online);
+            shown[id] = DriveState::Online;
         for (uint64_t id : spareIds(list[i]))
-            if (json* drive = findDrive(view, id))
-                StateChanges::showDriveAs(*drive, DriveState::HotSpare);
+            shown[id] = DriveState::HotSpare;
     }
-    std::vector<uint8_t> record = buildConfigRecord(view);
+    std::vector<uint8_t> record = buildConfigRecord(StateChanges::shownWith(std::move(view), shown));
     return answerWith(call, record.data(), record.size());
 }
 

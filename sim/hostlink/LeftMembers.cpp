@@ -1,5 +1,6 @@
 #include "sim/hostlink/LeftMembers.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -175,11 +176,12 @@ bool noticeOn(json& controller)
         before = vdStates(controller);
     } else {
         json view = controller;
+        std::map<uint64_t, DriveState> shown;
         for (const Departure& d : gone) {
-            json& shown = entryList(view, "drives").emplace_back(json{{"deviceId", d.deviceId}});
-            StateChanges::showDriveAs(shown, lastLoggedState(controller, d.deviceId));
+            entryList(view, "drives").push_back(json{{"deviceId", d.deviceId}});
+            shown[d.deviceId] = lastLoggedState(controller, d.deviceId);
         }
-        before = vdStates(view);
+        before = vdStates(StateChanges::shownWith(std::move(view), shown));
     }
     StateChanges changes(controller, before);
     for (const Departure& d : gone) {

@@ -125,6 +125,12 @@ void StateChanges::settle()
         touched = true;
 }
 
-void StateChanges::showDriveAs(json& drive, DriveState state) { StateKeys::setDrive(drive, state); }
+json StateChanges::shownWith(json view, const std::map<uint64_t, DriveState>& states)
+{
+    for (const auto& [deviceId, state] : states)
+        if (json* drive = findDrive(view, deviceId))
+            StateKeys::setDrive(*drive, state);
+    return view;
+}
 
 }  // namespace sim

@@ -65,9 +65,10 @@ public:
     bool changed() const { return touched; }
     json& controller;
 
-    // A copy of a controller's entry shown with a drive in a state that no
-    // change made (the foreign configurations' previews).
-    static void showDriveAs(json& drive, DriveState state);
+    // A copy of a controller's entry, taken whole, in which the drives of
+    // those device ids show states that no change made (the previews of
+    // foreign configurations and of members that left).
+    static json shownWith(json view, const std::map<uint64_t, DriveState>& states);
 
 private:
     // Stores the size of each array whose rows changed since the scope

@@ -11,6 +11,8 @@
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/DeviceNames.h"
 #include "sim/shared/DeviceStates.h"
+#include "sim/shared/Faults.h"
+#include "sim/shared/Topology.h"
 
 namespace {
 
@@ -85,6 +87,27 @@ TEST(SimNames, TheStatesAreTheirFirmwareCodes)
     EXPECT_FALSE(sim::driveStateOfCode(0x99));
     EXPECT_FALSE(sim::driveStateOfCode(0x10018));
     EXPECT_FALSE(sim::vdStateOfCode(4));
+}
+
+// The lists whose names stand for no code: each name once, and the check
+// takes each.
+TEST(SimNames, ListsOfNamesHoldEachNameOnce)
+{
+    const sim::NameList lists[] = {
+        sim::namesOf<sim::kSesStatusNames>(),        sim::namesOf<sim::kSelfTestResults>(),
+        sim::namesOf<sim::kEraseMethods>(),          sim::namesOf<sim::kSenseFormats>(),
+        sim::namesOf<sim::kExpanderTypes>(),         sim::namesOf<sim::kVdOperationNames>(),
+        sim::namesOf<sim::kSecurityProtocolNames>(), sim::namesOf<sim::kFaultRequests>(),
+        sim::namesOf<sim::kControllerKinds>(),
+    };
+    for (const sim::NameList& list : lists) {
+        SCOPED_TRACE(list.text());
+        std::set<std::string> names;
+        for (size_t i = 0; i < list.count; ++i) {
+            EXPECT_TRUE(names.insert(list.nameAt(i)).second) << list.nameAt(i) << " twice";
+            EXPECT_TRUE(list.takes(list.nameAt(i)));
+        }
+    }
 }
 
 TEST(SimNames, TheCheckListsTheNamesAKeyTakes)
