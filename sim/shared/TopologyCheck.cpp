@@ -141,7 +141,7 @@ bool numberFits(const json& value, const KeyRange& range, const std::string& key
     bool namesOnly = !range.listed.empty() && !range.names;
     std::string text;
     bool named = !number && textValue(value, &text);
-    if (!range.listed.empty() && (namesOnly || named || value.is_object())) {
+    if (!range.listed.empty() && (namesOnly || !number)) {
         if (named && range.listed.takes(text))
             return true;
         std::string taken = "one of " + range.listed.text();
