@@ -11,6 +11,7 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrSasTopology.h"
 #include "records/mfi/ZrSchedules.h"
 #include "sim/shared/Names.h"
 
