@@ -128,9 +128,8 @@ uint32_t sasConnectors(const DcmdCall& call)
     const json& phys = listAt(call.controller, "phys");
     for (size_t i = 0; i < connectors.size() && i < ZR_MAX_CONNECTORS; ++i) {
         ZR_SAS_CONNECTOR& entry = c.connectors[i];
-        entry.location = static_cast<uint8_t>(
-            namedCodeOrNumber(connectors[i], "location", kConnectorLocationNames,
-                              ZR_CONNECTOR_LOCATION_INTERNAL, 0, 0xFF));
+        entry.location = static_cast<uint8_t>(namedCodeOrNumber(
+            connectors[i], "location", kConnectorLocationNames, ZR_CONNECTOR_LOCATION_INTERNAL, 0, 0xFF));
         copyText(entry.name, sizeof entry.name, textAt(connectors[i], "name"));
         for (size_t p = 0; p < phys.size() && p < 16; ++p)
             if (numberAt(phys[p], "connector", 0xFF) == i)
