@@ -269,6 +269,9 @@ static_assert(offsetof(MpiSasPhyPage0, attachedDevHandle) == 12);
 static_assert(offsetof(MpiSasPhyPage0, attachedPhyIdentifier) == 14);
 static_assert(offsetof(MpiSasPhyPage0, phyInfo) == 24);
 static_assert(offsetof(MpiSasPhyPage0, negotiatedLinkRate) == 28);
+// SAS link rates of a PHY without a link; those of a link are 0x08 and up.
+constexpr uint8_t MPI_SAS_RATE_UNKNOWN = 0x0;
+constexpr uint8_t MPI_SAS_RATE_PHY_DISABLED = 0x1;
 
 struct MpiSasPhyPage1 {
     MpiExtPageHeader header;

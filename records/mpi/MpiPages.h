@@ -364,6 +364,9 @@ static_assert(offsetof(MpiIoUnitPage250, counter) == 12);
 constexpr uint8_t MPI_IO_UNIT_PAGE250 = 250;
 constexpr uint32_t MPI_SAS_IO_UNIT_PAGE250_SIZE = 72;
 constexpr uint32_t MPI_SAS_IO_UNIT_PAGE250_COUNTERS = 9;
+// The SAS counters of the discovery and topology change list events.
+constexpr uint32_t MPI_SAS_COUNTER_DISCOVERY = 2;
+constexpr uint32_t MPI_SAS_COUNTER_TOPOLOGY_CHANGE_LIST = 5;
 constexpr uint32_t MPI_PCIE_IO_UNIT_PAGE250_SIZE = 64;
 constexpr uint32_t MPI_PCIE_IO_UNIT_PAGE250_COUNTERS = 3;
 

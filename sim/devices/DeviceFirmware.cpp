@@ -272,6 +272,28 @@ bool serveFirmwareTransfer(json& controller, json& device, bool enclosure, const
     return true;
 }
 
+bool resetMicrocode(json& device, bool enclosure)
+{
+    const StateFile& state = SharedState::instance().file();
+    bool changed = false;
+    for (const char* key : {"fwDeferred", "fwIncoming"}) {
+        auto entry = device.find(key);
+        if (entry == device.end())
+            continue;
+        SideFile file = SideFile::namedBy(state, *entry);
+        std::vector<uint8_t> image;
+        // A lost deferred image activates nothing; one refused leaves the
+        // old firmware.
+        if (std::string(key) == "fwDeferred" && file.read(*entry, &image) &&
+            acceptsImage(device, enclosure, image))
+            runImage(device, enclosure, image);
+        file.remove(*entry);
+        device.erase(key);
+        changed = true;
+    }
+    return changed;
+}
+
 bool serveDeviceMicrocode(DeviceCommand& c)
 {
     bool ata = false;

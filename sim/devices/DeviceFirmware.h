@@ -26,6 +26,11 @@ bool serveFirmwareTransfer(nlohmann::json& controller, nlohmann::json& device, b
 // any other CDB. A refused one ends in CHECK CONDITION with sense.
 bool serveDeviceMicrocode(DeviceCommand& command);
 
+// A hard reset or a power-on of a device: a deferred image it accepts runs,
+// and neither it nor an image still arriving is kept. True when it changed
+// the device.
+bool resetMicrocode(nlohmann::json& device, bool enclosure);
+
 // Whether an image is one the device runs: "ZFW1", its length inside what
 // arrived, for the device's model (blanks: any).
 bool acceptsImage(const nlohmann::json& device, bool enclosure, const std::vector<uint8_t>& image);

@@ -587,6 +587,16 @@ void clearEventCounters(const Adapter& adapter, const char* key)
             counter = 0;
 }
 
+void countEvents(const Adapter& adapter, const char* key, uint32_t n, uint32_t events)
+{
+    auto list = adapter.topology().find(key);
+    if (list == adapter.topology().end() || !list->is_array() || n >= list->size())
+        return;
+    // A counter wraps at its 32 bits.
+    if (uint32_t value = 0; toNumber((*list)[n], &value))
+        (*list)[n] = static_cast<uint32_t>(value + events);
+}
+
 std::string toHex(const std::vector<uint8_t>& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";

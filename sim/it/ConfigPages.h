@@ -64,6 +64,8 @@ inline constexpr const char* kSasEventCounters = "sasEventCounters";
 inline constexpr const char* kPcieEventCounters = "pcieEventCounters";
 // Sets the counters that hold a value to 0, keeping which do.
 void clearEventCounters(const Adapter& adapter, const char* key);
+// Counts events in counter n, when it holds a value.
+void countEvents(const Adapter& adapter, const char* key, uint32_t n, uint32_t events);
 
 // Writes the page's header (length, type and attribute) over the start of a
 // copy, padded to whole dwords.

@@ -12,8 +12,6 @@ namespace sim::it {
 namespace {
 
 constexpr uint8_t kLaneMaxRate16GT = 0x50;
-// The link rate of a PHY that is disabled.
-constexpr uint8_t kRateDisabled = 0x1;
 
 template <typename Record>
 void append(std::vector<uint8_t>& bytes, const Record& record)
@@ -176,7 +174,7 @@ std::optional<std::vector<uint8_t>> expanderPage1(const Adapter& adapter, uint16
     p.expanderDevHandle = handle;
     // A disabled PHY of the controller has no link, even in a wide port.
     if (handle == kControllerHandle && phyEntry(adapter, phy).value("disabled", false)) {
-        p.negotiatedLinkRate = bothNibbles(kRateDisabled);
+        p.negotiatedLinkRate = bothNibbles(MPI_SAS_RATE_PHY_DISABLED);
         return bytesOf(p);
     }
     std::vector<ItDevice> devices = sasDevicesOf(adapter);
@@ -313,7 +311,7 @@ std::optional<std::vector<uint8_t>> sasPhyPage(const Adapter& adapter, uint8_t n
         p.phyInfo |= MPI_SAS_PHYINFO_VIRTUAL_PHY;
     // A disabled PHY has no link, so nothing is attached to it.
     if (entry.value("disabled", false)) {
-        p.negotiatedLinkRate = bothNibbles(kRateDisabled);
+        p.negotiatedLinkRate = bothNibbles(MPI_SAS_RATE_PHY_DISABLED);
         return bytesOf(p);
     }
     if (std::optional<ItDevice> d = attachedToPhy(adapter, phy)) {
@@ -346,7 +344,8 @@ std::vector<uint8_t> sasIoUnitPage0(const Adapter& adapter)
         // A disabled PHY negotiates nothing: its logical rate says so.
         if (entry.value("disabled", false)) {
             phy.phyFlags = MPI_PHYFLAGS_PHY_DISABLED;
-            phy.negotiatedLinkRate = static_cast<uint8_t>(1u << 4 | (phy.negotiatedLinkRate & 0x0F));
+            phy.negotiatedLinkRate =
+                static_cast<uint8_t>(MPI_SAS_RATE_PHY_DISABLED << 4 | (phy.negotiatedLinkRate & 0x0F));
         }
         phy.portFlags = numberAt<uint8_t>(entry, "portFlags", 0);
         append(bytes, phy);

@@ -10,6 +10,7 @@
 #include "records/mpi/MpiMessages.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/it/ConfigPages.h"
+#include "sim/it/DeviceChanges.h"
 #include "sim/it/ItDevices.h"
 #include "sim/it/MpiCall.h"
 #include "sim/shared/JsonValues.h"
@@ -299,6 +300,9 @@ void sasIoUnitControl(MpiCall& call)
             return;
         }
         (*phy)["resets"] = numberAt<uint64_t>(*phy, "resets", 0) + 1;
+        if (frame.operation == MPI_SAS_OP_PHY_HARD_RESET)
+            hardResetPhy(call.adapter, call.state, frame.phyNum);
+        reportTopology(call.adapter, call.state, {frame.phyNum});
         call.state.markDirty();
         reply(call, answer, MPI_IOCSTATUS_SUCCESS);
         return;

@@ -228,6 +228,16 @@ void applyPendingFlash(const Adapter& adapter, StateFile& state)
     }
 }
 
+void dropFlashDownload(const Adapter& adapter, StateFile& state)
+{
+    auto flash = adapter.topology().find("flash");
+    if (flash == adapter.topology().end() || !flash->is_object() || !flash->contains("download"))
+        return;
+    flashFile(adapter, state, "download").remove((*flash)["download"]);
+    flash->erase("download");
+    state.markDirty();
+}
+
 SideFile flashFile(const Adapter& adapter, const StateFile& state, const std::string& what)
 {
     return SideFile(state, "it" + std::to_string(adapter.name()) + "." + what);

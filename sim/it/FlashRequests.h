@@ -14,6 +14,9 @@ void toolBoxClean(MpiCall& call);
 // What was downloaded becomes what runs: the firmware, its versions and
 // the option-ROM area.
 void applyPendingFlash(const Adapter& adapter, StateFile& state);
+// A hard reset ends a download under way (a killed run's too): its pieces
+// go, the images the flash holds stay.
+void dropFlashDownload(const Adapter& adapter, StateFile& state);
 // The file beside the state that keeps what the flash holds of a kind
 // ("firmware", "optionRom", "cpld"), a pending one ("pending.KIND") or the
 // download under way ("download").

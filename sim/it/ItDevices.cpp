@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "records/mpi/MpiDevicePages.h"
 #include "sim/devices/DeviceFacts.h"
@@ -12,6 +13,7 @@ namespace sim::it {
 namespace {
 
 constexpr uint16_t kFirstDriveHandle = 9;
+constexpr uint16_t kSecondPathOffset = 0x100;
 constexpr uint16_t kFirstSepHandle = 0x40;
 constexpr uint16_t kFirstExpanderHandle = 0x60;
 constexpr uint16_t kFirstSwitchHandle = 0x70;
@@ -24,6 +26,8 @@ constexpr uint8_t kPcieRate8GT = 4;
 constexpr uint32_t kDirectAttached = 0x0800;
 constexpr uint32_t kDefaultLanes = 8;
 constexpr uint8_t kFirstNvmeLane = 4;
+// Deeper than any cascade of expanders; a loop of parents reaches nothing.
+constexpr int kMaxLevels = 128;
 
 const json& objectAt(const json& entry, const char* key)
 {
@@ -50,18 +54,43 @@ bool onPcie(const json& drive)
     return bus == "pcie";
 }
 
-// A drive's handle: its own, or by its place among the drive entries.
-uint16_t driveHandle(const json& drive, uint32_t index)
+uint64_t deviceIdOf(const json& drive) { return numberAt(drive, "deviceId", 0); }
+
+// The derived numbers below fit their fields: the topology check refuses a
+// state where one does not.
+uint64_t driveHandleOf(const json& drive)
 {
-    return numberAt<uint16_t>(drive, "handle", kFirstDriveHandle + index);
+    return numberAt(drive, "handle", kFirstDriveHandle + deviceIdOf(drive));
 }
+uint16_t driveHandle(const json& drive) { return static_cast<uint16_t>(driveHandleOf(drive)); }
 
 // A SAS drive may have a second path; its handle is its own, or the drive's
 // plus 0x100.
 bool hasSecondPath(const json& drive) { return drive.contains("secondPath") && !onPcie(drive); }
+uint64_t secondPathHandleOf(const json& drive, uint64_t own)
+{
+    return numberAt(objectAt(drive, "secondPath"), "handle", own + kSecondPathOffset);
+}
 uint16_t secondPathHandle(const json& drive, uint16_t own)
 {
-    return numberAt<uint16_t>(objectAt(drive, "secondPath"), "handle", own + 0x100);
+    return static_cast<uint16_t>(secondPathHandleOf(drive, own));
+}
+
+uint16_t enclosureHandleAt(const json& entry, uint16_t index)
+{
+    return numberAt<uint16_t>(entry, "handle", static_cast<uint16_t>(1 + index));
+}
+uint64_t sepHandleOf(const json& entry, uint16_t index)
+{
+    return numberAt(objectAt(entry, "sep"), "handle", kFirstSepHandle + uint64_t{index});
+}
+uint64_t switchHandleOf(const json& entry, uint16_t enclosureHandle)
+{
+    return numberAt(objectAt(entry, "switch"), "handle", kFirstSwitchHandle + uint64_t{enclosureHandle});
+}
+uint64_t expanderHandleOf(const json& expander, uint32_t index)
+{
+    return numberAt(expander, "handle", kFirstExpanderHandle + uint64_t{index});
 }
 
 uint32_t sasDeviceInfo(const json& drive, bool direct)
@@ -88,23 +117,35 @@ std::string connectorOf(const Adapter& adapter, const json& entry, uint8_t phy, 
     return "";
 }
 
-uint16_t defaultEnclosureHandle(const Adapter& adapter)
-{
-    std::vector<ItEnclosure> enclosures = enclosuresOf(adapter);
-    return enclosures.empty() ? 0 : enclosures.front().handle;
-}
+// What every device view needs of the enclosure entries: the first one's
+// handle (the default), and which handles an entry still holds, so that a
+// device whose enclosure entry is gone stands in none.
+struct Enclosures {
+    explicit Enclosures(const Adapter& adapter)
+    {
+        uint16_t index = 0;
+        for (const json& entry : listOf(adapter.topology(), "enclosures"))
+            if (entry.is_object())
+                handles.push_back(enclosureHandleAt(entry, index++));
+    }
+    uint16_t first() const { return handles.empty() ? 0 : handles.front(); }
+    uint16_t of(const json& entry, uint16_t fallback) const
+    {
+        uint16_t handle = numberAt<uint16_t>(entry, "enclosureHandle", fallback);
+        return std::find(handles.begin(), handles.end(), handle) != handles.end() ? handle : 0;
+    }
+    std::vector<uint16_t> handles;
+};
 
-ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t sasIndex,
-                   uint16_t defaultEnclosure)
+ItDevice driveView(const Adapter& adapter, json& drive, const Enclosures& enclosures)
 {
     ItDevice d{};
     d.kind = DeviceKind::Drive;
     d.entry = &drive;
     d.pcie = onPcie(drive);
-    d.handle = driveHandle(drive, index);
-    d.enclosureHandle = drive.contains("enclosureHandle") ? numberAt<uint16_t>(drive, "enclosureHandle", 0)
-                                                          : defaultEnclosure;
-    d.slot = numberAt<uint16_t>(drive, "slot", index);
+    d.handle = driveHandle(drive);
+    d.enclosureHandle = enclosures.of(drive, enclosures.first());
+    d.slot = numberAt<uint16_t>(drive, "slot", static_cast<uint16_t>(deviceIdOf(drive)));
     d.parentHandle = numberAt<uint16_t>(drive, "parentHandle", kControllerHandle);
     d.accessStatus = numberAt<uint8_t>(drive, "accessStatus", 0);
     if (d.pcie) {
@@ -117,7 +158,7 @@ ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t 
         d.linkRate = numberAt<uint8_t>(drive, "linkRate", kPcieRate8GT);
     } else {
         d.address = sasAddress(adapter.topology(), drive);
-        d.phy = numberAt<uint8_t>(drive, "phy", sasIndex);
+        d.phy = static_cast<uint8_t>(*drivePhyOf(drive));
         d.port = numberAt<uint8_t>(drive, "port", d.phy);
         d.deviceInfo = sasDeviceInfo(drive, d.parentHandle == kControllerHandle);
         bool sata = textAt(drive, "interface", "SAS") == "SATA";
@@ -128,16 +169,16 @@ ItDevice driveView(const Adapter& adapter, json& drive, uint32_t index, uint8_t 
 }
 
 // The view of a drive over its second path.
-ItDevice secondView(const Adapter& adapter, const ItDevice& first)
+ItDevice secondView(const Adapter& adapter, const ItDevice& first, const Enclosures& enclosures)
 {
     const json& path = objectAt(*first.entry, "secondPath");
     ItDevice d = first;
     d.secondPath = true;
     d.handle = secondPathHandle(*first.entry, first.handle);
     d.address = numberAt(path, "sasAddress", first.address + 1);
-    d.enclosureHandle = numberAt<uint16_t>(path, "enclosureHandle", first.enclosureHandle);
+    d.enclosureHandle = path.contains("enclosureHandle") ? enclosures.of(path, 0) : first.enclosureHandle;
     d.parentHandle = numberAt<uint16_t>(path, "parentHandle", first.parentHandle);
-    d.phy = numberAt<uint8_t>(path, "phy", first.phy + 4);
+    d.phy = numberAt<uint8_t>(path, "phy", static_cast<uint8_t>(first.phy + 4));
     d.port = numberAt<uint8_t>(path, "port", d.phy);
     d.accessStatus = numberAt<uint8_t>(path, "accessStatus", first.accessStatus);
     d.connector = connectorOf(adapter, path, d.phy, d.parentHandle);
@@ -146,10 +187,9 @@ ItDevice secondView(const Adapter& adapter, const ItDevice& first)
 
 uint16_t switchHandle(const json& enclosure, const ItEnclosure& e)
 {
-    auto it = enclosure.find("switch");
-    return static_cast<uint16_t>(it != enclosure.end() && it->is_object()
-                                     ? numberAt(*it, "handle", kFirstSwitchHandle + e.handle)
-                                     : 0);
+    return enclosure.contains("switch") && enclosure["switch"].is_object()
+               ? static_cast<uint16_t>(switchHandleOf(enclosure, e.handle))
+               : 0;
 }
 
 ItDevice sepView(const Adapter& adapter, json& enclosure, const ItEnclosure& e)
@@ -204,13 +244,13 @@ ItDevice switchView(json& enclosure, const ItEnclosure& e)
     return d;
 }
 
-ItDevice expanderView(json& expander, uint32_t index, uint16_t defaultEnclosure)
+ItDevice expanderView(json& expander, uint32_t index, const Enclosures& enclosures)
 {
     ItDevice d{};
     d.kind = DeviceKind::Expander;
     d.entry = &expander;
-    d.handle = numberAt<uint16_t>(expander, "handle", kFirstExpanderHandle + index);
-    d.enclosureHandle = numberAt<uint16_t>(expander, "enclosureHandle", defaultEnclosure);
+    d.handle = static_cast<uint16_t>(expanderHandleOf(expander, index));
+    d.enclosureHandle = enclosures.of(expander, enclosures.first());
     d.address = numberAt(expander, "sasAddress", 0x500605B000EE0000ull | uint64_t{d.handle} << 4);
     d.parentHandle = numberAt<uint16_t>(expander, "parentHandle", kControllerHandle);
     d.phy = numberAt<uint8_t>(expander, "phy", 0);
@@ -222,117 +262,7 @@ ItDevice expanderView(json& expander, uint32_t index, uint16_t defaultEnclosure)
     return d;
 }
 
-// The enclosures' SEP devices and managed switches, then the expanders, in
-// the topology's order.
-std::vector<ItDevice> otherDevices(const Adapter& adapter)
-{
-    std::vector<ItDevice> devices;
-    std::vector<ItEnclosure> enclosures = enclosuresOf(adapter);
-    for (const ItEnclosure& e : enclosures) {
-        if (e.sepHandle != 0)
-            devices.push_back(sepView(adapter, *e.entry, e));
-        if (switchHandle(*e.entry, e) != 0)
-            devices.push_back(switchView(*e.entry, e));
-    }
-    uint16_t defaultEnclosure = enclosures.empty() ? 0 : enclosures.front().handle;
-    uint32_t n = 0;
-    for (json& expander : listOf(adapter.topology(), "expanders"))
-        if (expander.is_object())
-            devices.push_back(expanderView(expander, n++, defaultEnclosure));
-    // An expander behind another is reached through its parent's port.
-    for (ItDevice& d : devices) {
-        if (d.kind != DeviceKind::Expander || d.entry->contains("port"))
-            continue;
-        uint16_t parent = d.parentHandle;
-        for (int depth = 0; parent != kControllerHandle && depth < 128; ++depth) {
-            auto it = std::find_if(devices.begin(), devices.end(), [&](const ItDevice& e) {
-                return e.kind == DeviceKind::Expander && e.handle == parent;
-            });
-            if (it == devices.end())
-                break;
-            d.port = numberAt<uint8_t>(*it->entry, "port", it->phy);
-            parent = it->parentHandle;
-        }
-    }
-    return devices;
-}
-
-// Whether the controller's PHY (lane, for PCIe) n is disabled: it has no
-// link, so nothing is reached through it.
-bool linkOff(const Adapter& adapter, bool pcie, uint32_t n)
-{
-    const json& list = listAt(adapter.topology(), pcie ? "laneSettings" : "phys");
-    return n < list.size() && list[n].is_object() && list[n].value("disabled", false);
-}
-
-// Whether any PHY or lane is disabled: only then is any device out of reach,
-// so that every request need not walk the devices' parents.
-bool anyLinkOff(const Adapter& adapter)
-{
-    for (const char* key : {"phys", "laneSettings"})
-        for (const json& entry : listAt(adapter.topology(), key))
-            if (entry.is_object() && entry.value("disabled", false))
-                return true;
-    return false;
-}
-
-uint32_t laneWidth(const ItDevice& d) { return numberAt<uint32_t>(*d.entry, "width", 4); }
-
-// Whether the controller still reaches a device: it sits on an enabled one of
-// the PHYs (lanes) it takes, or its parent is reached. A parent the topology
-// lacks cuts no link.
-bool reachable(const Adapter& adapter, const ItDevice& device, const std::vector<ItDevice>& others)
-{
-    const ItDevice* at = &device;
-    for (int depth = 0; depth < 128; ++depth) {
-        if (at->parentHandle == kControllerHandle) {
-            uint32_t width = at->pcie ? laneWidth(*at) : wideWidth(*at);
-            for (uint32_t n = at->phy; n < uint32_t{at->phy} + width; ++n)
-                if (!linkOff(adapter, at->pcie, n))
-                    return true;
-            return false;
-        }
-        auto parent = std::find_if(others.begin(), others.end(), [&](const ItDevice& d) {
-            return d.kind == DeviceKind::Expander && d.handle == at->parentHandle;
-        });
-        if (parent == others.end())
-            return true;
-        at = &*parent;
-    }
-    return true;
-}
-
-std::vector<ItDevice> allDevices(const Adapter& adapter)
-{
-    std::vector<ItDevice> devices;
-    json& topology = adapter.topology();
-    uint16_t defaultEnclosure = defaultEnclosureHandle(adapter);
-    uint32_t index = 0;
-    uint8_t sasIndex = 0;
-    for (json& drive : listOf(topology, "drives")) {
-        if (!drive.is_object())
-            continue;
-        ItDevice d = driveView(adapter, drive, index++, sasIndex, defaultEnclosure);
-        if (!d.pcie)
-            ++sasIndex;
-        devices.push_back(d);
-        if (hasSecondPath(drive))
-            devices.push_back(secondView(adapter, d));
-    }
-    std::vector<ItDevice> others = otherDevices(adapter);
-    devices.insert(devices.end(), others.begin(), others.end());
-    if (anyLinkOff(adapter))
-        devices.erase(std::remove_if(devices.begin(), devices.end(),
-                                     [&](const ItDevice& d) { return !reachable(adapter, d, others); }),
-                      devices.end());
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const ItDevice& a, const ItDevice& b) { return a.handle < b.handle; });
-    return devices;
-}
-
-}  // namespace
-
-std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
+std::vector<ItEnclosure> enclosureEntries(const Adapter& adapter)
 {
     std::vector<ItEnclosure> list;
     uint16_t index = 0;
@@ -341,11 +271,10 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
             continue;
         ItEnclosure e{};
         e.entry = &entry;
-        e.handle = numberAt<uint16_t>(entry, "handle", 1 + index);
+        e.handle = enclosureHandleAt(entry, index);
         e.logicalId = numberAt(entry, "logicalId", 0x500605B0000000E0ull | uint64_t{e.handle} << 8);
         bool hasSep = entry.contains("sep");
-        e.sepHandle =
-            hasSep ? numberAt<uint16_t>(objectAt(entry, "sep"), "handle", kFirstSepHandle + index) : 0;
+        e.sepHandle = hasSep ? static_cast<uint16_t>(sepHandleOf(entry, index)) : 0;
         uint16_t method = numberAt<uint16_t>(entry, "method",
                                              entry.contains("switch") ? MPI_ENCLOSURE_MGMT_PCIE_SES
                                              : hasSep                 ? MPI_ENCLOSURE_MGMT_SES
@@ -367,6 +296,253 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
         list.push_back(e);
         ++index;
     }
+    return list;
+}
+
+// The enclosures' SEP devices and managed switches, then the expanders, in
+// the topology's order.
+std::vector<ItDevice> otherDevices(const Adapter& adapter, const Enclosures& held)
+{
+    std::vector<ItDevice> devices;
+    for (const ItEnclosure& e : enclosureEntries(adapter)) {
+        if (e.sepHandle != 0)
+            devices.push_back(sepView(adapter, *e.entry, e));
+        if (switchHandle(*e.entry, e) != 0)
+            devices.push_back(switchView(*e.entry, e));
+    }
+    uint32_t n = 0;
+    for (json& expander : listOf(adapter.topology(), "expanders"))
+        if (expander.is_object())
+            devices.push_back(expanderView(expander, n++, held));
+    // An expander behind another is reached through its parent's port.
+    for (ItDevice& d : devices) {
+        if (d.kind != DeviceKind::Expander || d.entry->contains("port"))
+            continue;
+        uint16_t parent = d.parentHandle;
+        for (int depth = 0; parent != kControllerHandle && depth < kMaxLevels; ++depth) {
+            auto it = std::find_if(devices.begin(), devices.end(), [&](const ItDevice& e) {
+                return e.kind == DeviceKind::Expander && e.handle == parent;
+            });
+            if (it == devices.end())
+                break;
+            d.port = numberAt<uint8_t>(*it->entry, "port", it->phy);
+            parent = it->parentHandle;
+        }
+    }
+    return devices;
+}
+
+// Whether the controller's PHY (lane, for PCIe) n is disabled: it has no
+// link, so nothing is reached through it.
+bool linkOff(const Adapter& adapter, bool pcie, uint32_t n)
+{
+    const json& list = listAt(adapter.topology(), pcie ? "laneSettings" : "phys");
+    return n < list.size() && list[n].is_object() && list[n].value("disabled", false);
+}
+
+// Whether any PHY or lane is disabled: only then can a device on the
+// controller's own PHYs be out of reach.
+bool anyLinkOff(const Adapter& adapter)
+{
+    for (const char* key : {"phys", "laneSettings"})
+        for (const json& entry : listAt(adapter.topology(), key))
+            if (entry.is_object() && entry.value("disabled", false))
+                return true;
+    return false;
+}
+
+uint32_t laneWidth(const ItDevice& d) { return numberAt<uint32_t>(*d.entry, "width", 4); }
+
+// Which devices the controller still reaches: one on an enabled one of the
+// controller's PHYs (lanes) it takes, or one whose parent (an expander, an
+// enclosure's switch) is itself reached, level by level. A parent the
+// topology no longer holds reaches nothing.
+class Reach {
+public:
+    Reach(const Adapter& adapter, const std::vector<ItDevice>& others) : adapter(adapter)
+    {
+        for (const ItDevice& d : others)
+            if (d.kind == DeviceKind::Expander)
+                parents.emplace(d.handle, &d);
+    }
+
+    bool operator()(const ItDevice& d) { return reached(d, 0); }
+
+private:
+    bool reached(const ItDevice& d, int depth)
+    {
+        if (d.parentHandle == kControllerHandle) {
+            uint32_t width = d.pcie ? laneWidth(d) : wideWidth(d);
+            for (uint32_t n = d.phy; n < uint32_t{d.phy} + width; ++n)
+                if (!linkOff(adapter, d.pcie, n))
+                    return true;
+            return false;
+        }
+        auto known = parentReached.find(d.parentHandle);
+        if (known != parentReached.end())
+            return known->second;
+        auto parent = parents.find(d.parentHandle);
+        bool result = parent != parents.end() && depth < kMaxLevels && reached(*parent->second, depth + 1);
+        parentReached[d.parentHandle] = result;
+        return result;
+    }
+
+    const Adapter& adapter;
+    std::unordered_map<uint16_t, const ItDevice*> parents;
+    std::unordered_map<uint16_t, bool> parentReached;
+};
+
+// Every device of the topology, reached or not: the drives (each followed
+// by its second path), then the others.
+struct Devices {
+    std::vector<ItDevice> all;
+    std::vector<ItDevice> others;
+};
+
+Devices everyDevice(const Adapter& adapter)
+{
+    Devices devices;
+    Enclosures held(adapter);
+    for (json& drive : listOf(adapter.topology(), "drives")) {
+        if (!drive.is_object())
+            continue;
+        ItDevice d = driveView(adapter, drive, held);
+        devices.all.push_back(d);
+        if (hasSecondPath(drive))
+            devices.all.push_back(secondView(adapter, d, held));
+    }
+    devices.others = otherDevices(adapter, held);
+    devices.all.insert(devices.all.end(), devices.others.begin(), devices.others.end());
+    return devices;
+}
+
+// The devices the controller reaches, ascending by handle.
+std::vector<ItDevice> allDevices(const Adapter& adapter)
+{
+    Devices devices = everyDevice(adapter);
+    Reach reach(adapter, devices.others);
+    std::vector<ItDevice> list;
+    for (const ItDevice& d : devices.all)
+        if (reach(d))
+            list.push_back(d);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ItDevice& a, const ItDevice& b) { return a.handle < b.handle; });
+    return list;
+}
+
+// Whether every device the topology lists is reached: no link is off and
+// every parent a device names is the controller or an expander or switch
+// of the topology. Cheaper than viewing every device, and the usual case.
+bool everyDeviceReached(const Adapter& adapter)
+{
+    if (anyLinkOff(adapter))
+        return false;
+    std::vector<uint64_t> parents = {kControllerHandle};
+    uint16_t index = 0;
+    for (const json& entry : listOf(adapter.topology(), "enclosures"))
+        if (entry.is_object()) {
+            uint16_t handle = enclosureHandleAt(entry, index++);
+            if (entry.contains("switch"))
+                parents.push_back(switchHandleOf(entry, handle));
+        }
+    uint32_t n = 0;
+    for (const json& expander : listOf(adapter.topology(), "expanders"))
+        if (expander.is_object())
+            parents.push_back(expanderHandleOf(expander, n++));
+    auto named = [&](const json& entry) {
+        uint64_t parent = numberAt(entry, "parentHandle", kControllerHandle);
+        return std::find(parents.begin(), parents.end(), parent) != parents.end();
+    };
+    for (const json& expander : listOf(adapter.topology(), "expanders"))
+        if (expander.is_object() && !named(expander))
+            return false;
+    for (const json& entry : listOf(adapter.topology(), "enclosures"))
+        if (entry.is_object() && entry.contains("sep") && !entry.contains("switch") &&
+            !named(objectAt(entry, "sep")))
+            return false;
+    for (const json& drive : listOf(adapter.topology(), "drives"))
+        if (drive.is_object() &&
+            (!named(drive) || (hasSecondPath(drive) && !named(objectAt(drive, "secondPath")))))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<uint64_t> drivePhyOf(const json& drive)
+{
+    if (onPcie(drive))
+        return std::nullopt;
+    return numberAt(drive, "phy", deviceIdOf(drive));
+}
+
+std::vector<DeviceHandle> deviceHandles(const json& controller)
+{
+    std::vector<DeviceHandle> list;
+    static const json none = json::array();
+    auto entries = [&](const char* key) -> const json& {
+        auto it = controller.find(key);
+        return it != controller.end() && it->is_array() ? *it : none;
+    };
+    auto add = [&](uint64_t handle, const json& entry, std::string at, const char* derivation) {
+        list.push_back({handle, std::move(at), entry.contains("handle") ? nullptr : derivation});
+    };
+    const json& drives = entries("drives");
+    for (size_t i = 0; i < drives.size(); ++i) {
+        const json& drive = drives[i];
+        if (!drive.is_object())
+            continue;
+        std::string at = "/drives/" + std::to_string(i);
+        uint64_t own = driveHandleOf(drive);
+        add(own, drive, at, "9 plus its deviceId");
+        if (hasSecondPath(drive))
+            add(secondPathHandleOf(drive, own), objectAt(drive, "secondPath"), at + "/secondPath",
+                "its drive's plus 0x100");
+    }
+    const json& enclosures = entries("enclosures");
+    uint16_t index = 0;
+    for (size_t i = 0; i < enclosures.size(); ++i) {
+        const json& entry = enclosures[i];
+        if (!entry.is_object())
+            continue;
+        std::string at = "/enclosures/" + std::to_string(i);
+        if (entry.contains("sep"))
+            add(sepHandleOf(entry, index), objectAt(entry, "sep"), at + "/sep",
+                "0x40 plus its enclosure's place");
+        if (entry.contains("switch") && entry["switch"].is_object())
+            add(switchHandleOf(entry, enclosureHandleAt(entry, index)), entry["switch"], at + "/switch",
+                "0x70 plus its enclosure's handle");
+        ++index;
+    }
+    const json& expanders = entries("expanders");
+    uint32_t n = 0;
+    for (size_t i = 0; i < expanders.size(); ++i)
+        if (expanders[i].is_object())
+            add(expanderHandleOf(expanders[i], n++), expanders[i], "/expanders/" + std::to_string(i),
+                "0x60 plus its place");
+    return list;
+}
+
+std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
+{
+    std::vector<ItEnclosure> list = enclosureEntries(adapter);
+    if (list.empty() || everyDeviceReached(adapter))
+        return list;
+    // An enclosure none of whose devices is reached is gone; one that holds
+    // no device stays.
+    Devices devices = everyDevice(adapter);
+    Reach reach(adapter, devices.others);
+    std::unordered_map<uint16_t, bool> reached;
+    for (const ItDevice& d : devices.all) {
+        bool& any = reached[d.enclosureHandle];
+        any = any || reach(d);
+    }
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const ItEnclosure& e) {
+                                  auto it = reached.find(e.handle);
+                                  return it != reached.end() && !it->second;
+                              }),
+               list.end());
     return list;
 }
 
@@ -398,59 +574,46 @@ std::vector<ItDevice> pcieDevicesOf(const Adapter& adapter)
 
 std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
 {
-    // The first of the handle in the list allDevices sorts: drives (each
-    // followed by its second path) come before the other devices. Only the
-    // device found is viewed whole: every request to a device looks it up.
-    json& drives = listOf(adapter.topology(), "drives");
-    // A device out of reach answers as none, as in the list.
-    bool cut = anyLinkOff(adapter);
-    std::vector<ItDevice> others;
-    if (cut)
-        others = otherDevices(adapter);
-    uint32_t index = 0;
-    for (size_t i = 0; i < drives.size(); ++i) {
-        json& drive = drives[i];
+    // Only the device found is viewed whole: every request to a device
+    // looks it up. Handles are the devices' own (the topology check refuses
+    // two alike), so the first of the handle is the one.
+    Enclosures held(adapter);
+    std::optional<ItDevice> found;
+    for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
             continue;
-        uint32_t at = index++;
-        uint16_t own = driveHandle(drive, at);
+        uint16_t own = driveHandle(drive);
         bool second = own != handle && hasSecondPath(drive) && secondPathHandle(drive, own) == handle;
         if (own != handle && !second)
             continue;
-        // The SAS drives before it number a PHY it does not name.
-        uint8_t sasIndex = 0;
-        auto phy = drive.find("phy");
-        if (phy == drive.end() || phy->is_null())
-            for (size_t j = 0; j < i; ++j)
-                if (drives[j].is_object() && !onPcie(drives[j]))
-                    ++sasIndex;
-        ItDevice d = driveView(adapter, drive, at, sasIndex, defaultEnclosureHandle(adapter));
-        if (second)
-            d = secondView(adapter, d);
-        if (!cut || reachable(adapter, d, others))
-            return d;
+        ItDevice d = driveView(adapter, drive, held);
+        found = second ? secondView(adapter, d, held) : d;
+        break;
     }
-    if (!cut)
-        others = otherDevices(adapter);
-    for (const ItDevice& d : others)
-        if (d.handle == handle && (!cut || reachable(adapter, d, others)))
-            return d;
-    return std::nullopt;
+    std::vector<ItDevice> others = otherDevices(adapter, held);
+    if (!found)
+        for (const ItDevice& d : others)
+            if (d.handle == handle) {
+                found = d;
+                break;
+            }
+    // A device out of reach answers as none, as in the list.
+    if (found && !Reach(adapter, others)(*found))
+        return std::nullopt;
+    return found;
 }
 
 std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool pcie)
 {
     auto follows = [&](uint16_t h) { return after == MPI_HANDLE_START || h > after; };
-    auto walk = [&]() -> std::optional<ItDevice> {
+    // With a device out of reach, reach decides which devices are there:
+    // only the whole list tells.
+    if (!everyDeviceReached(adapter)) {
         for (const ItDevice& d : allDevices(adapter))
             if (d.pcie == pcie && follows(d.handle))
                 return d;
         return std::nullopt;
-    };
-    // With a link off, reach decides which devices are there: only the
-    // whole list tells.
-    if (anyLinkOff(adapter))
-        return walk();
+    }
     // The next handle from the handles alone, then that one device viewed:
     // a walk through every device views each device at every step.
     std::optional<uint16_t> next;
@@ -458,22 +621,19 @@ std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool 
         if (onBus == pcie && follows(h) && (!next || h < *next))
             next = h;
     };
-    uint32_t index = 0;
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
             continue;
-        uint16_t own = driveHandle(drive, index++);
+        uint16_t own = driveHandle(drive);
         consider(own, onPcie(drive));
         if (hasSecondPath(drive))
             consider(secondPathHandle(drive, own), false);
     }
-    for (const ItDevice& d : otherDevices(adapter))
+    for (const ItDevice& d : otherDevices(adapter, Enclosures(adapter)))
         consider(d.handle, d.pcie);
     if (!next)
         return std::nullopt;
-    std::optional<ItDevice> d = deviceByHandle(adapter, *next);
-    // A device of the other bus under the same handle comes first there.
-    return d && d->pcie == pcie ? d : walk();
+    return deviceByHandle(adapter, *next);
 }
 
 uint8_t expanderPhys(const ItDevice& expander) { return numberAt<uint8_t>(*expander.entry, "phys", 12); }
@@ -516,6 +676,8 @@ std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane)
     return std::nullopt;
 }
 
+bool phyDisabled(const Adapter& adapter, uint8_t phy) { return linkOff(adapter, false, phy); }
+
 uint32_t laneCount(const Adapter& adapter)
 {
     return numberAt<uint32_t>(adapter.topology(), "lanes", kDefaultLanes);
@@ -530,7 +692,7 @@ std::vector<json*> drivesOf(const Adapter& adapter)
     return list;
 }
 
-HostView hostViewOf(const Adapter& adapter, const json& drive, uint32_t index)
+HostView hostViewOf(const Adapter& adapter, const json& drive)
 {
     const json& host = objectAt(drive, "host");
     HostView v{};
@@ -545,9 +707,8 @@ HostView hostViewOf(const Adapter& adapter, const json& drive, uint32_t index)
                       static_cast<unsigned long long>(sasAddress(adapter.topology(), drive)));
     v.uid = textAt(host, "uid", uid);
     v.channel = numberAt<uint32_t>(host, "channel", 0);
-    v.target = numberAt<uint32_t>(host, "target", index);
+    v.target = numberAt<uint32_t>(host, "target", static_cast<uint32_t>(deviceIdOf(drive)));
     v.lun = numberAt<uint32_t>(host, "lun", 0);
-    (void)adapter;
     return v;
 }
 

@@ -18,6 +18,25 @@ namespace sim::it {
 // The controller's own device handle, the parent of what its PHYs reach.
 constexpr uint16_t kControllerHandle = 1;
 
+// A device's handle as its entry gives it or derives it, never by where a
+// drive stands in the list: a drive's own, else 9 plus its device id; its
+// second path's own, else the drive's plus 0x100; an enclosure's SEP, an
+// expander and a managed switch take theirs by their place unless given.
+// Wider than a handle, so that the topology check sees one that does not
+// fit.
+struct DeviceHandle {
+    uint64_t handle;
+    // The device's entry below the controller ("/drives/3/secondPath").
+    std::string entry;
+    // How a handle not given is derived ("9 plus its deviceId"); null for
+    // one given.
+    const char* derivation;
+};
+std::vector<DeviceHandle> deviceHandles(const json& controller);
+// A SAS drive's PHY of its parent: its own, else its device id; none for a
+// drive on PCIe.
+std::optional<uint64_t> drivePhyOf(const json& drive);
+
 struct ItEnclosure {
     json* entry;
     uint16_t handle;
@@ -75,6 +94,8 @@ uint8_t wideWidth(const ItDevice& d);
 std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy);
 std::optional<ItDevice> attachedToLane(const Adapter& adapter, uint8_t lane);
 uint32_t laneCount(const Adapter& adapter);
+// Whether the controller's PHY n is disabled, without a link.
+bool phyDisabled(const Adapter& adapter, uint8_t phy);
 
 // A drive's host view: whether the host sees it, its device UID and path.
 struct HostView {
@@ -84,7 +105,8 @@ struct HostView {
     uint32_t target;
     uint32_t lun;
 };
-HostView hostViewOf(const Adapter& adapter, const json& drive, uint32_t index);
+// The target is the drive's device id unless given.
+HostView hostViewOf(const Adapter& adapter, const json& drive);
 // The drives of the controller, in topology order.
 std::vector<json*> drivesOf(const Adapter& adapter);
 

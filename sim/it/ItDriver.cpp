@@ -144,15 +144,13 @@ int driverRequest(const Adapter& adapter, uint32_t code, uint8_t* buffer, uint64
             return EINVAL;
         // The host's target and bus of a drive it sees; -1 for any other.
         std::optional<ItDevice> device = deviceByHandle(adapter, record.mapping.devHandle);
-        std::vector<json*> drives = drivesOf(adapter);
-        for (uint32_t i = 0; device && device->kind == DeviceKind::Drive && i < drives.size(); ++i)
-            if (drives[i] == device->entry) {
-                HostView view = hostViewOf(adapter, *drives[i], i);
-                if (view.visible) {
-                    record.mapping.targetId = static_cast<int32_t>(view.target);
-                    record.mapping.bus = static_cast<int32_t>(view.channel);
-                }
+        if (device && device->kind == DeviceKind::Drive) {
+            HostView view = hostViewOf(adapter, *device->entry);
+            if (view.visible) {
+                record.mapping.targetId = static_cast<int32_t>(view.target);
+                record.mapping.bus = static_cast<int32_t>(view.channel);
             }
+        }
         std::memcpy(buffer, &record, sizeof record);
         return 0;
     }

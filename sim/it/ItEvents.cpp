@@ -30,6 +30,18 @@ void putData(const json& entry, uint8_t* out, size_t room)
         std::memcpy(out, data.data(), std::min(room, data.size()));
 }
 
+constexpr uint32_t kInitializationStarted = 1;
+// Seconds since power-on of the entry a restart writes.
+constexpr uint64_t kInitializationTime = 1;
+
+json& listIn(const Adapter& adapter, const char* key)
+{
+    json& topology = adapter.topology();
+    if (!topology.contains(key) || !topology[key].is_array())
+        topology[key] = json::array();
+    return topology[key];
+}
+
 }  // namespace
 
 bool isEventRequest(uint32_t code)
@@ -120,6 +132,35 @@ void storeLogPage0(const Adapter& adapter, const std::vector<uint8_t>& page)
                           {"data", toHex({entry.logData, entry.logData + sizeof entry.logData})}});
     }
     adapter.topology()["events"] = events;
+}
+
+void logInitialization(const Adapter& adapter)
+{
+    json& log = listIn(adapter, "events");
+    uint16_t seq = log.empty() ? 1 : static_cast<uint16_t>(numberAt<uint16_t>(log.back(), "seq", 0) + 1);
+    uint16_t ids[4] = {static_cast<uint16_t>(adapter.pci("vendorId", 0x1000)),
+                       static_cast<uint16_t>(adapter.pci("deviceId")),
+                       static_cast<uint16_t>(adapter.pci("subVendorId")),
+                       static_cast<uint16_t>(adapter.pci("subDeviceId"))};
+    std::vector<uint8_t> data(sizeof ids);
+    std::memcpy(data.data(), ids, sizeof ids);
+    log.push_back({{"seq", seq},
+                   {"time", kInitializationTime},
+                   {"code", kInitializationStarted},
+                   {"data", toHex(data)}});
+}
+
+void addDriverEvents(const Adapter& adapter,
+                     const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& events)
+{
+    json& page = listIn(adapter, "driverEvents");
+    uint32_t next = 1;
+    for (size_t i = 0; i < page.size(); ++i)
+        next = std::max(next, numberAt<uint32_t>(page[i], "seq", static_cast<uint32_t>(i)) + 1);
+    for (const auto& [type, data] : events)
+        page.push_back({{"type", type}, {"seq", next++}, {"data", toHex(data)}});
+    if (page.size() > IT_DRIVER_EVENT_SLOTS)
+        page.erase(page.begin(), page.begin() + static_cast<long>(page.size() - IT_DRIVER_EVENT_SLOTS));
 }
 
 }  // namespace sim::it

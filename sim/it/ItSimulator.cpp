@@ -10,6 +10,7 @@
 #include "records/mpi/ItDriverRecords.h"
 #include "sim/it/CallInput.h"
 #include "sim/it/ConfigPages.h"
+#include "sim/it/DeviceChanges.h"
 #include "sim/it/FlashRequests.h"
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDiagBuffers.h"
@@ -98,17 +99,30 @@ void trace(const TraceLine& line, const ItPlatformCall& call)
     writeTraceLine(written);
 }
 
-// An adapter's pending announcements ("announce") ride on its answers, one
-// per answer.
 // What a hard reset brings into force: downloaded images and the NVRAM
-// copies of the persistent pages.
+// copies of the persistent pages. A download under way ends; the firmware
+// logs its start and rediscovers what its PHYs reach.
 void hardReset(const Adapter& adapter, StateFile& file)
 {
     applyPendingFlash(adapter, file);
-    if (applyNvramCopies(adapter))
-        file.markDirty();
+    dropFlashDownload(adapter, file);
+    applyNvramCopies(adapter);
+    logInitialization(adapter);
+    file.markDirty();
+    reportTopology(adapter, file, linkedPhys(adapter));
 }
 
+// A state read afresh (another process's, or one edited meanwhile): the
+// driver hears what came and went, and what left takes its files along.
+void noticeChanges(StateFile& file)
+{
+    for (const Adapter& adapter : adapters(file.state()))
+        reportTopology(adapter, file);
+    removeLeftFiles(file);
+}
+
+// An adapter's pending announcements ("announce") ride on its answers, one
+// per answer.
 void announceWith(const Adapter& adapter, StateFile& file, ItPlatformCall* call, const char* road)
 {
     uint64_t pending = numberAt(adapter.topology(), "announce", 0);
@@ -217,10 +231,12 @@ bool Simulator::serve(ItPlatformCall* call)
     StateFile& file = shared.file();
     std::string error;
     bool ready = file.isOpen() ? file.acquire(&error) : file.open(&error);
+    bool fresh = false;
     if (ready && checkedGeneration != stateGeneration()) {
         std::string why;
         if (checkItTopology(file.state(), &why)) {
             checkedGeneration = stateGeneration();
+            fresh = true;
         } else {
             error = "the state file " + file.location() + " is refused: " + why;
             file.release();
@@ -242,12 +258,15 @@ bool Simulator::serve(ItPlatformCall* call)
         pendingInput = callInput(*call, descriptor != descriptors.end() && descriptor->second.controlDevice);
     }
     try {
+        if (fresh)
+            noticeChanges(file);
         route(call, file);
     } catch (const std::exception& e) {
         // A value of the wrong shape in the state file fails this call;
         // what it half changed is dropped and the file read again.
         std::fprintf(stderr, "IT controller simulator: malformed state file: %s\n", e.what());
         fail(call, EIO);
+        dropReported();
         file.markDirty();
         file.release();
         pendingInput.clear();
@@ -257,6 +276,9 @@ bool Simulator::serve(ItPlatformCall* call)
     if (!file.saveIfDirty(&error)) {
         std::fprintf(stderr, "IT controller simulator: %s\n", error.c_str());
         fail(call, EIO);
+        dropReported();
+    } else {
+        keepReported();
     }
     file.release();
     return true;

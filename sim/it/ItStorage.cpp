@@ -49,9 +49,8 @@ std::vector<HostDisk> hostDisks(json& state)
 {
     std::vector<HostDisk> disks;
     for (const Adapter& adapter : adapters(state)) {
-        uint32_t index = 0;
         for (json* drive : drivesOf(adapter)) {
-            HostView view = hostViewOf(adapter, *drive, index++);
+            HostView view = hostViewOf(adapter, *drive);
             if (view.visible)
                 disks.push_back({adapter, drive, view, diskNode(static_cast<uint32_t>(disks.size()))});
         }

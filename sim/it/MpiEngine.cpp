@@ -9,6 +9,7 @@
 #include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiMessages.h"
 #include "records/mpi/MpiSecurityTool.h"
+#include "sim/it/DeviceChanges.h"
 #include "sim/it/DeviceRequests.h"
 #include "sim/it/FlashImages.h"
 #include "sim/it/FlashRequests.h"
@@ -143,8 +144,10 @@ void config(MpiCall& call, const MpiConfigRequest& frame, Page page)
             mirrorNvramKeys(call.adapter, id, page.nvram);
         // The PHYs run as the current copy of SAS IO Unit Page 1 says.
         if (frame.action == MPI_CONFIG_ACTION_WRITE_CURRENT && id.extended() &&
-            id.extType == MPI_EXT_PAGE_SAS_IO_UNIT && id.number == 1)
+            id.extType == MPI_EXT_PAGE_SAS_IO_UNIT && id.number == 1) {
             applyPhyFlags(call.adapter, page.current);
+            reportTopology(call.adapter, call.state);
+        }
         call.state.markDirty();
     }
     bool reads =

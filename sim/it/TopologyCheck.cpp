@@ -1,5 +1,9 @@
 #include "sim/it/TopologyCheck.h"
 
+#include <unordered_map>
+
+#include "sim/it/ItDevices.h"
+#include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 #include "sim/shared/TopologyCheck.h"
 
@@ -148,11 +152,66 @@ constexpr KeyRange kItKeys[] = {
     {"oob.maxPacketSize", 0, k16},
 };
 
+// "the topology key "handle" holds 9: WHY (at PATH)" for a number given,
+// "the device at PATH takes handle 9 (HOW): WHY (at PATH)" for one derived.
+std::string referenceMessage(const std::string& entry, const char* key, uint64_t value,
+                             const char* derivation, const std::string& why)
+{
+    std::string text = derivation ? "the device at " + entry + " takes " + key + " " + std::to_string(value) +
+                                        " (" + derivation + "): " + why
+                                  : badValueMessage(key, value, why);
+    return text + " (at " + entry + "/" + key + ")";
+}
+
+// Each device of the controller has a handle of its own, given or derived,
+// that fits its field, and a SAS drive's PHY fits its field.
+bool checkController(const nlohmann::json& controller, const std::string& at, std::string* error)
+{
+    std::unordered_map<uint64_t, std::string> taken;
+    for (const DeviceHandle& d : deviceHandles(controller)) {
+        std::string entry = at + d.entry;
+        std::string why;
+        if (d.handle > k16)
+            why = "beyond " + rangeText(0, k16);
+        else if (auto [other, fresh] = taken.emplace(d.handle, entry); !fresh)
+            why = "the handle of the device at " + other->second + " as well";
+        if (!why.empty()) {
+            *error = referenceMessage(entry, "handle", d.handle, d.derivation, why);
+            return false;
+        }
+    }
+    auto drives = controller.find("drives");
+    for (size_t i = 0; drives != controller.end() && drives->is_array() && i < drives->size(); ++i) {
+        const nlohmann::json& drive = (*drives)[i];
+        std::optional<uint64_t> phy = drive.is_object() ? drivePhyOf(drive) : std::nullopt;
+        if (phy && *phy > k8) {
+            // A PHY given is checked with the numbers above.
+            *error = referenceMessage(at + "/drives/" + std::to_string(i), "phy", *phy, "its deviceId",
+                                      "beyond " + rangeText(0, k8));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkReferences(const nlohmann::json& state, std::string* error)
+{
+    auto controllers = state.find("controllers");
+    for (size_t i = 0; controllers != state.end() && controllers->is_array() && i < controllers->size();
+         ++i) {
+        const nlohmann::json& controller = (*controllers)[i];
+        if (controller.is_object() && textAt(controller, "kind") == kKindIt &&
+            !checkController(controller, "/controllers/" + std::to_string(i), error))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool checkItTopology(const nlohmann::json& state, std::string* error)
 {
-    return checkControllers(state, kKindIt, kItKeys, error);
+    return checkControllers(state, kKindIt, kItKeys, error) && checkReferences(state, error);
 }
 
 }  // namespace sim::it

@@ -1,5 +1,6 @@
 #include "sim/shared/SideFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,16 @@ bool countsNothing(const json& entry)
     return countOf(entry, &count) && count == 0 && !entry.contains("file");
 }
 
+// "STATE." of a state file at that path: what its side files' names begin
+// with; empty before a session.
+std::string namePrefix(const std::string& location)
+{
+    if (location.empty())
+        return "";
+    size_t slash = location.rfind('/');
+    return (slash == std::string::npos ? location : location.substr(slash + 1)) + ".";
+}
+
 }  // namespace
 
 SideFile::SideFile(const StateFile& state, const std::string& suffix)
@@ -46,6 +57,39 @@ SideFile::SideFile(const StateFile& state, const std::string& suffix)
     path = location + "." + suffix;
     size_t slash = path.rfind('/');
     base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+SideFile SideFile::namedBy(const StateFile& state, const json& entry)
+{
+    auto file = entry.is_object() ? entry.find("file") : entry.end();
+    std::string own = namePrefix(state.location());
+    if (file == entry.end() || !file->is_string() || own.empty())
+        return SideFile();
+    const std::string& name = file->get_ref<const std::string&>();
+    if (name.size() <= own.size() || name.compare(0, own.size(), own) != 0)
+        return SideFile();
+    return SideFile(state, name.substr(own.size()));
+}
+
+std::vector<std::string> SideFile::suffixesBeside(const StateFile& state, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    const std::string& location = state.location();
+    std::string own = namePrefix(location);
+    if (own.empty())
+        return found;
+    std::string directory = location.substr(0, location.size() - (own.size() - 1));
+    DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!listing)
+        return found;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name.size() > own.size() + prefix.size() && name.compare(0, own.size(), own) == 0 &&
+            name.compare(own.size(), prefix.size(), prefix) == 0)
+            found.push_back(name.substr(own.size()));
+    }
+    ::closedir(listing);
+    return found;
 }
 
 uint64_t SideFile::held(const json& entry)

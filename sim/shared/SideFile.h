@@ -22,6 +22,13 @@ public:
     // ("STATE.SUFFIX", beside it), so that a copied state never reaches the
     // file of the state it was copied from.
     SideFile(const StateFile& state, const std::string& suffix);
+    // The file an entry names beside the state; one that names no file
+    // there (another state's, a copied state's) is none: not intact, and
+    // removing it removes nothing.
+    static SideFile namedBy(const StateFile& state, const nlohmann::json& entry);
+    // The suffixes of the side files beside the state that start with the
+    // prefix, each as the constructor takes it.
+    static std::vector<std::string> suffixesBeside(const StateFile& state, const std::string& prefix);
 
     // An entry is intact when it is this file's and the file holds the
     // bytes it counts (a file longer than the count, left by a run killed
@@ -59,6 +66,8 @@ public:
     static bool isEntry(const nlohmann::json& value);
 
 private:
+    SideFile() = default;
+
     // The descriptor of the intact file; -1 when it is not intact. create: a
     // missing file of an entry of no bytes is made; cut: a file longer than
     // the count is cut back to it, else it is not intact.

@@ -722,9 +722,9 @@ TEST_F(HbaEvents, WaitingEventsReachANewRegistrationOnItsThread)
     EXPECT_EQ(unregister(out.regId), 0u);
 }
 
-// The drive arrives (its pages first, then the driver's event) and the
-// driver announces it: through the management interface's callback, or
-// through the control device's poll.
+// The drive arrives in the state; the firmware reports it in the driver's
+// event page and the driver announces it: through the management
+// interface's callback, or through the control device's poll.
 class HbaHotPlug : public HbaEvents, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(HbaHotPlug, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
@@ -737,8 +737,6 @@ TEST_P(HbaHotPlug, AHotPluggedDriveReachesTheCallbackWhileInTheCache)
     json topology = state();
     json& c = topology["controllers"][0];
     c["drives"].push_back(hbaDrive(4, "SAS", {{"handle", 13}, {"phy", 3}}));
-    c["driverEvents"] = json::array({topologyEvent(1, 13, 0xB0, 1, 3)});
-    c["announce"] = 1;
     useTopology(topology);
     // The announcement comes with the driver's next answer.
     ZR_EVT_LOG_INFO info{};

@@ -1,0 +1,71 @@
+// The MPI events an IT controller sends when its topology changes, as the
+// driver keeps them in its event page (from byte 8 of an entry): their type
+// numbers and event data, written by the simulated firmware and read by the
+// HBA library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Event types.
+constexpr uint32_t MPI_EVENT_SAS_DISCOVERY = 0x16;
+constexpr uint32_t MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST = 0x1C;
+
+#pragma pack(push, 1)
+
+// A discovery of the SAS topology starts or completes.
+struct MpiEventDataSasDiscovery {
+    uint8_t flags;
+    uint8_t reasonCode;
+    uint8_t physicalPort;
+    uint8_t reserved3;
+    uint32_t discoveryStatus;
+};
+static_assert(sizeof(MpiEventDataSasDiscovery) == 8);
+static_assert(offsetof(MpiEventDataSasDiscovery, discoveryStatus) == 4);
+
+constexpr uint8_t MPI_EVENT_SAS_DISC_IN_PROGRESS = 0x01;
+constexpr uint8_t MPI_EVENT_SAS_DISC_DEVICE_CHANGE = 0x02;
+constexpr uint8_t MPI_EVENT_SAS_DISC_RC_STARTED = 0x01;
+constexpr uint8_t MPI_EVENT_SAS_DISC_RC_COMPLETED = 0x02;
+
+// One PHY of a topology change list: the attached device, the link rates
+// (the new one in the high nibble, the old one in the low) and what
+// happened (the low nibble of the status; its top bit: nothing attached).
+struct MpiSasTopologyPhyEntry {
+    uint16_t attachedDevHandle;
+    uint8_t linkRate;
+    uint8_t phyStatus;
+};
+static_assert(sizeof(MpiSasTopologyPhyEntry) == 4);
+
+constexpr uint8_t MPI_EVENT_SAS_TOPO_RC_TARG_ADDED = 0x01;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_RC_TARG_NOT_RESPONDING = 0x02;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_RC_PHY_CHANGED = 0x03;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_RC_NO_CHANGE = 0x04;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_RC_MASK = 0x0F;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_PHYSTATUS_VACANT = 0x80;
+
+// The PHYs StartPhyNum onwards of the controller (ExpanderDevHandle 0) or
+// of an expander, whose own state ExpStatus gives.
+struct MpiEventDataSasTopologyChangeList {
+    uint16_t enclosureHandle;
+    uint16_t expanderDevHandle;
+    uint8_t numPhys;
+    uint8_t reserved5;
+    uint16_t reserved6;
+    uint8_t numEntries;
+    uint8_t startPhyNum;
+    uint8_t expStatus;
+    uint8_t physicalPort;
+};
+static_assert(sizeof(MpiEventDataSasTopologyChangeList) == 12);
+static_assert(offsetof(MpiEventDataSasTopologyChangeList, numEntries) == 8);
+static_assert(offsetof(MpiEventDataSasTopologyChangeList, physicalPort) == 11);
+
+constexpr uint8_t MPI_EVENT_SAS_TOPO_ES_NO_EXPANDER = 0x00;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_ES_ADDED = 0x01;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_ES_NOT_RESPONDING = 0x02;
+constexpr uint8_t MPI_EVENT_SAS_TOPO_ES_RESPONDING = 0x03;
+
+#pragma pack(pop)
