@@ -24,6 +24,7 @@
 #include "hba/library/HlSystem.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiEvents.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {
@@ -200,16 +201,17 @@ void emitChange(Output& o, HlController* ctrl, const ItPdInfo* e, uint32_t seq, 
 void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint32_t n, uint32_t seq,
                    Output& o)
 {
-    const uint8_t* phy = data + 12 + 4 * n;
-    uint16_t handle;
-    std::memcpy(&handle, phy, sizeof handle);
-    uint8_t rate = phy[2];
-    uint8_t status = phy[3] & 0x0F;
-    uint16_t enclHandle;
-    std::memcpy(&enclHandle, data, sizeof enclHandle);
+    MpiEventDataSasTopologyChangeList list;
+    std::memcpy(&list, data, sizeof list);
+    MpiSasTopologyPhyEntry entry;
+    std::memcpy(&entry, data + sizeof list + sizeof entry * n, sizeof entry);
+    uint16_t handle = entry.attachedDevHandle;
+    uint8_t rate = entry.linkRate;
+    uint8_t status = entry.phyStatus & MPI_EVENT_SAS_TOPO_RC_MASK;
+    uint16_t enclHandle = list.enclosureHandle;
     DeviceCache* cache = &ctrl->deviceCache;
     char text[HL_DESC_TEXT_SIZE] = {};
-    if (status == 3) {
+    if (status == MPI_EVENT_SAS_TOPO_RC_PHY_CHANGED) {
         uint8_t now = rate >> 4;
         uint8_t old = rate & 0x0F;
         uint32_t code = 0;
@@ -223,17 +225,17 @@ void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint
         r->seqNum = seq;
         r->timeStamp = nowStamp();
         r->code = code;
-        uint32_t port = data[11];
-        uint32_t phyNumber = data[9] + n;
+        uint32_t port = list.physicalPort;
+        uint32_t phyNumber = list.startPhyNum + n;
         std::memcpy(r->args.bytes, &port, 4);
         std::memcpy(r->args.bytes + 4, &phyNumber, 4);
         std::snprintf(text, sizeof text, HlEventRowOf(code)->text, port, phyNumber);
         o.offer(r, text);
         return;
     }
-    if (status != 1 && status != 2)
+    if (status != MPI_EVENT_SAS_TOPO_RC_TARG_ADDED && status != MPI_EVENT_SAS_TOPO_RC_TARG_NOT_RESPONDING)
         return;
-    bool added = status == 1;
+    bool added = status == MPI_EVENT_SAS_TOPO_RC_TARG_ADDED;
     refresh(ctrl, index, seq, added);
     ctrl->discoveryPending = 1;
     const ItPdInfo* e = nullptr;
@@ -577,10 +579,11 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             o.offer(r, text);
             break;
         }
-        case 0x16: {
-            uint32_t discovery;
-            std::memcpy(&discovery, d + 4, 4);
-            uint8_t reason = d[1];
+        case MPI_EVENT_SAS_DISCOVERY: {
+            MpiEventDataSasDiscovery found;
+            std::memcpy(&found, d, sizeof found);
+            uint32_t discovery = found.discoveryStatus;
+            uint8_t reason = found.reasonCode;
             if (reason & 0x01) {
                 ctrl->discoveryPending = 0;
             } else if (reason & 0x02) {
@@ -604,9 +607,11 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
                 }
             break;
         }
-        case 0x1C: {
-            uint8_t count = d[8];
-            for (uint32_t p = 0; p < count && 12 + 4 * p + 4 <= sizeof event.data && !o.full(); ++p)
+        case MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST: {
+            uint8_t count = d[offsetof(MpiEventDataSasTopologyChangeList, numEntries)];
+            constexpr size_t kHead = sizeof(MpiEventDataSasTopologyChangeList);
+            constexpr size_t kEntry = sizeof(MpiSasTopologyPhyEntry);
+            for (uint32_t p = 0; p < count && kHead + kEntry * (p + 1) <= sizeof event.data && !o.full(); ++p)
                 topologyEntry(ctrl, index, d, p, event.sequence, o);
             if (index < 64)
                 HlRegistration().driverEventCell[index] = event.sequence;

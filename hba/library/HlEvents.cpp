@@ -25,6 +25,7 @@
 #include "hba/platform/Host.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/MpiEvents.h"
 
 namespace {
 
@@ -916,8 +917,11 @@ bool CAenProcessor_GetEventsCallback(CAenProcessor* proc)
                             q.q.m_evtDataQueue + ((start + j) % q.q.m_count) * size_t{IT_DRIVER_EVENT_SIZE};
                         uint32_t type;
                         std::memcpy(&type, e, sizeof type);
-                        if (type == 0x1C && e[16] > 0)
-                            records += e[16] - 1u;
+                        // A topology change list maps to a record per PHY.
+                        const uint8_t entries = e[offsetof(ItDriverEvent, data) +
+                                                  offsetof(MpiEventDataSasTopologyChangeList, numEntries)];
+                        if (type == MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST && entries > 0)
+                            records += entries - 1u;
                     }
                     std::vector<ZR_EVT_RECORD> out(2 * size_t{records});
                     HlMapRequest request{&q.q, c, entry.classLocale, next, static_cast<uint16_t>(out.size())};
