@@ -584,9 +584,9 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             std::memcpy(&found, d, sizeof found);
             uint32_t discovery = found.discoveryStatus;
             uint8_t reason = found.reasonCode;
-            if (reason & 0x01) {
+            if (reason & MPI_EVENT_SAS_DISC_RC_STARTED) {
                 ctrl->discoveryPending = 0;
-            } else if (reason & 0x02) {
+            } else if (reason & MPI_EVENT_SAS_DISC_RC_COMPLETED) {
                 refresh(ctrl, index, event.sequence, false);
                 SetSASAddresses(ctrl);
                 ctrl->discoveryPending = 0;
