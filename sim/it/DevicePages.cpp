@@ -443,9 +443,12 @@ std::optional<std::vector<uint8_t>> devicePage(const Adapter& adapter, const Pag
     case MPI_EXT_PAGE_ENCLOSURE:
         if (id.number != 0)
             break;
-        if (auto e = addressed(enclosuresOf(adapter), id.address, MPI_ENCLOSURE_PGAD_FORM_HANDLE))
+        if ((id.address & MPI_PGAD_FORM_MASK) == MPI_ENCLOSURE_PGAD_FORM_HANDLE) {
+            if (auto e = namedEnclosure(adapter, static_cast<uint16_t>(id.address & 0xFFFF)))
+                page = enclosurePage(*e);
+        } else if (auto e = addressed(enclosuresOf(adapter), id.address, MPI_ENCLOSURE_PGAD_FORM_HANDLE)) {
             page = enclosurePage(*e);
-        else if (headerOnly)
+        } else if (headerOnly)
             page = blank<MpiSasEnclosurePage0>();
         return page;
     case MPI_EXT_PAGE_SAS_EXPANDER: {

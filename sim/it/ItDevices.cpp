@@ -26,6 +26,8 @@ constexpr uint8_t kPcieRate8GT = 4;
 constexpr uint32_t kDirectAttached = 0x0800;
 constexpr uint32_t kDefaultLanes = 8;
 constexpr uint8_t kFirstNvmeLane = 4;
+// An enclosure's logical id, unless given: this plus its handle << 8.
+constexpr uint64_t kBareLogicalIdBase = 0x500605B0000000E0ull;
 // Deeper than any cascade of expanders; a loop of parents reaches nothing.
 constexpr int kMaxLevels = 128;
 
@@ -118,23 +120,18 @@ std::string connectorOf(const Adapter& adapter, const json& entry, uint8_t phy, 
 }
 
 // What every device view needs of the enclosure entries: the first one's
-// handle (the default), and which handles an entry still holds, so that a
-// device whose enclosure entry is gone stands in none.
+// handle, the default.
 struct Enclosures {
     explicit Enclosures(const Adapter& adapter)
     {
-        uint16_t index = 0;
         for (const json& entry : listOf(adapter.topology(), "enclosures"))
-            if (entry.is_object())
-                handles.push_back(enclosureHandleAt(entry, index++));
+            if (entry.is_object()) {
+                first = enclosureHandleAt(entry, 0);
+                break;
+            }
     }
-    uint16_t first() const { return handles.empty() ? 0 : handles.front(); }
-    uint16_t of(const json& entry, uint16_t fallback) const
-    {
-        uint16_t handle = numberAt<uint16_t>(entry, "enclosureHandle", fallback);
-        return std::find(handles.begin(), handles.end(), handle) != handles.end() ? handle : 0;
-    }
-    std::vector<uint16_t> handles;
+    uint16_t of(const json& entry) const { return numberAt<uint16_t>(entry, "enclosureHandle", first); }
+    uint16_t first = 0;
 };
 
 ItDevice driveView(const Adapter& adapter, json& drive, const Enclosures& enclosures)
@@ -144,7 +141,7 @@ ItDevice driveView(const Adapter& adapter, json& drive, const Enclosures& enclos
     d.entry = &drive;
     d.pcie = onPcie(drive);
     d.handle = driveHandle(drive);
-    d.enclosureHandle = enclosures.of(drive, enclosures.first());
+    d.enclosureHandle = enclosures.of(drive);
     d.slot = numberAt<uint16_t>(drive, "slot", static_cast<uint16_t>(deviceIdOf(drive)));
     d.parentHandle = numberAt<uint16_t>(drive, "parentHandle", kControllerHandle);
     d.accessStatus = numberAt<uint8_t>(drive, "accessStatus", 0);
@@ -169,14 +166,14 @@ ItDevice driveView(const Adapter& adapter, json& drive, const Enclosures& enclos
 }
 
 // The view of a drive over its second path.
-ItDevice secondView(const Adapter& adapter, const ItDevice& first, const Enclosures& enclosures)
+ItDevice secondView(const Adapter& adapter, const ItDevice& first)
 {
     const json& path = objectAt(*first.entry, "secondPath");
     ItDevice d = first;
     d.secondPath = true;
     d.handle = secondPathHandle(*first.entry, first.handle);
     d.address = numberAt(path, "sasAddress", first.address + 1);
-    d.enclosureHandle = path.contains("enclosureHandle") ? enclosures.of(path, 0) : first.enclosureHandle;
+    d.enclosureHandle = numberAt<uint16_t>(path, "enclosureHandle", first.enclosureHandle);
     d.parentHandle = numberAt<uint16_t>(path, "parentHandle", first.parentHandle);
     d.phy = numberAt<uint8_t>(path, "phy", static_cast<uint8_t>(first.phy + 4));
     d.port = numberAt<uint8_t>(path, "port", d.phy);
@@ -250,7 +247,7 @@ ItDevice expanderView(json& expander, uint32_t index, const Enclosures& enclosur
     d.kind = DeviceKind::Expander;
     d.entry = &expander;
     d.handle = static_cast<uint16_t>(expanderHandleOf(expander, index));
-    d.enclosureHandle = enclosures.of(expander, enclosures.first());
+    d.enclosureHandle = enclosures.of(expander);
     d.address = numberAt(expander, "sasAddress", 0x500605B000EE0000ull | uint64_t{d.handle} << 4);
     d.parentHandle = numberAt<uint16_t>(expander, "parentHandle", kControllerHandle);
     d.phy = numberAt<uint8_t>(expander, "phy", 0);
@@ -272,7 +269,7 @@ std::vector<ItEnclosure> enclosureEntries(const Adapter& adapter)
         ItEnclosure e{};
         e.entry = &entry;
         e.handle = enclosureHandleAt(entry, index);
-        e.logicalId = numberAt(entry, "logicalId", 0x500605B0000000E0ull | uint64_t{e.handle} << 8);
+        e.logicalId = numberAt(entry, "logicalId", kBareLogicalIdBase | uint64_t{e.handle} << 8);
         bool hasSep = entry.contains("sep");
         e.sepHandle = hasSep ? static_cast<uint16_t>(sepHandleOf(entry, index)) : 0;
         uint16_t method = numberAt<uint16_t>(entry, "method",
@@ -301,7 +298,7 @@ std::vector<ItEnclosure> enclosureEntries(const Adapter& adapter)
 
 // The enclosures' SEP devices and managed switches, then the expanders, in
 // the topology's order.
-std::vector<ItDevice> otherDevices(const Adapter& adapter, const Enclosures& held)
+std::vector<ItDevice> otherDevices(const Adapter& adapter, const Enclosures& enclosures)
 {
     std::vector<ItDevice> devices;
     for (const ItEnclosure& e : enclosureEntries(adapter)) {
@@ -313,7 +310,7 @@ std::vector<ItDevice> otherDevices(const Adapter& adapter, const Enclosures& hel
     uint32_t n = 0;
     for (json& expander : listOf(adapter.topology(), "expanders"))
         if (expander.is_object())
-            devices.push_back(expanderView(expander, n++, held));
+            devices.push_back(expanderView(expander, n++, enclosures));
     // An expander behind another is reached through its parent's port.
     for (ItDevice& d : devices) {
         if (d.kind != DeviceKind::Expander || d.entry->contains("port"))
@@ -402,16 +399,16 @@ struct Devices {
 Devices everyDevice(const Adapter& adapter)
 {
     Devices devices;
-    Enclosures held(adapter);
+    Enclosures enclosures(adapter);
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
             continue;
-        ItDevice d = driveView(adapter, drive, held);
+        ItDevice d = driveView(adapter, drive, enclosures);
         devices.all.push_back(d);
         if (hasSecondPath(drive))
-            devices.all.push_back(secondView(adapter, d, held));
+            devices.all.push_back(secondView(adapter, d));
     }
-    devices.others = otherDevices(adapter, held);
+    devices.others = otherDevices(adapter, enclosures);
     devices.all.insert(devices.all.end(), devices.others.begin(), devices.others.end());
     return devices;
 }
@@ -554,6 +551,24 @@ std::optional<ItEnclosure> enclosureByHandle(const Adapter& adapter, uint16_t ha
     return std::nullopt;
 }
 
+std::optional<ItEnclosure> namedEnclosure(const Adapter& adapter, uint16_t handle)
+{
+    if (std::optional<ItEnclosure> e = enclosureByHandle(adapter, handle))
+        return e;
+    for (const ItEnclosure& e : enclosureEntries(adapter))
+        if (e.handle == handle)
+            return std::nullopt;
+    for (const ItDevice& d : allDevices(adapter))
+        if (handle != 0 && d.enclosureHandle == handle) {
+            ItEnclosure bare{};
+            bare.handle = handle;
+            bare.logicalId = kBareLogicalIdBase | uint64_t{handle} << 8;
+            bare.flags = MPI_ENCLOSURE_MGMT_SGPIO;
+            return bare;
+        }
+    return std::nullopt;
+}
+
 std::vector<ItDevice> sasDevicesOf(const Adapter& adapter)
 {
     std::vector<ItDevice> list;
@@ -577,7 +592,7 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
     // Only the device found is viewed whole: every request to a device
     // looks it up. Handles are the devices' own (the topology check refuses
     // two alike), so the first of the handle is the one.
-    Enclosures held(adapter);
+    Enclosures enclosures(adapter);
     std::optional<ItDevice> found;
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
@@ -586,11 +601,11 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
         bool second = own != handle && hasSecondPath(drive) && secondPathHandle(drive, own) == handle;
         if (own != handle && !second)
             continue;
-        ItDevice d = driveView(adapter, drive, held);
-        found = second ? secondView(adapter, d, held) : d;
+        ItDevice d = driveView(adapter, drive, enclosures);
+        found = second ? secondView(adapter, d) : d;
         break;
     }
-    std::vector<ItDevice> others = otherDevices(adapter, held);
+    std::vector<ItDevice> others = otherDevices(adapter, enclosures);
     if (!found)
         for (const ItDevice& d : others)
             if (d.handle == handle) {

@@ -16,6 +16,10 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                where that file exists (a case with then lines has one args line)
   exit.N:      the expected exit code of step N (default 0); a run ended by
                a signal counts as 128 + its number, as in the shell
+  edit.N:      a JSON edit made to the state file before step N, as an
+               administrator changes the hardware between two commands:
+               {"remove": [POINTER, ...], "set": {POINTER: VALUE, ...}}, as
+               in a fixture that extends another (see topology.py)
   input:       NAME: a file put into the working directory before the first
                step (one line per file): inputs/NAME copied, or, for a NAME
                ending in .py, that script run there with the build folder as
@@ -453,6 +457,12 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
         masked = lambda text: mask(text.replace(work, "<WORK>"))
         errors, printed = [], []
         for step, line in steps:
+            if f"edit.{step}" in case:
+                with open(state, encoding="utf-8") as f:
+                    document = json.load(f)
+                fixtures.apply_edit(document, json.loads(case[f"edit.{step}"]))
+                with open(state, "w", encoding="utf-8") as f:
+                    json.dump(document, f, indent=2)
             assigned, words = environment_prefix(shlex.split(line))
             words += ["J"] if json_run else []
             step_env = dict(env, **assigned)

@@ -89,11 +89,16 @@ def resolve(path, seen=()):
         base = document["extends"]
         base = DEFAULT if base == "default" else os.path.join(os.path.dirname(path), base)
         state = resolve(base, seen + (path,))
-    for pointer in document.get("remove", []):
-        _remove(state, pointer)
-    for pointer, value in document.get("set", {}).items():
-        _set(state, pointer, value)
+    apply_edit(state, document)
     return state
+
+
+def apply_edit(state, edit):
+    """Takes out the edit's "remove" pointers, then puts its "set" values."""
+    for pointer in edit.get("remove", []):
+        _remove(state, pointer)
+    for pointer, value in edit.get("set", {}).items():
+        _set(state, pointer, value)
 
 
 def write_state(path, target, edit=None):

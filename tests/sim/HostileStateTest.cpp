@@ -136,6 +136,79 @@ TEST(HostileStateForms, ItControllerValueBeyondItsFieldLeavesNoAdapters)
     EXPECT_NE(reported.find("\"slot\" holds 70000"), std::string::npos) << reported;
 }
 
+// Two devices of one HBA with one handle, given or derived, are a state
+// no firmware is in: the reason names the key's place and what is wrong. A
+// device whose parent or enclosure left is one it may be in.
+struct HostileIt {
+    const char* name;
+    void (*edit)(json&);
+    // Empty: the state is taken.
+    const char* reason;
+};
+
+const HostileIt kHostileIt[] = {
+    {"HandleGivenTwice", [](json& s) { hba(s)["drives"][2]["handle"] = 9; },
+     "the topology key \"handle\" holds 9: the handle of the device at /controllers/1/drives/0 as well "
+     "(at /controllers/1/drives/2/handle)"},
+    {"HandleGivenThatAnotherDerives", [](json& s) { hba(s)["drives"][0]["handle"] = 10; },
+     "the device at /controllers/1/drives/1 takes handle 10 (9 plus its deviceId): the handle of the device "
+     "at /controllers/1/drives/0 as well (at /controllers/1/drives/1/handle)"},
+    {"SecondPathOnAnothersHandle", [](json& s) { hba(s)["drives"][1]["secondPath"] = {{"handle", 11}}; },
+     "the device at /controllers/1/drives/2 takes handle 11 (9 plus its deviceId): the handle of the device "
+     "at /controllers/1/drives/1/secondPath as well (at /controllers/1/drives/2/handle)"},
+    {"ExpanderByItsPlaceOnADrives",
+     [](json& s) {
+         hba(s)["drives"][0]["handle"] = 0x60;
+         hba(s)["expanders"] = json::array({json::object()});
+     },
+     "the device at /controllers/1/expanders/0 takes handle 96 (0x60 plus its place): the handle of the device "
+     "at /controllers/1/drives/0 as well (at /controllers/1/expanders/0/handle)"},
+    {"DerivedHandlePast16Bits", [](json& s) { hba(s)["drives"][0]["deviceId"] = 65530; },
+     "takes handle 65539 (9 plus its deviceId): beyond a number from 0 to 65535"},
+    {"DerivedPhyPastAByte",
+     [](json& s) {
+         hba(s)["drives"][0]["deviceId"] = 300;
+         hba(s)["drives"][0]["handle"] = 300;
+     },
+     "the device at /controllers/1/drives/0 takes phy 300 (its deviceId): beyond a number from 0 to 255 (at "
+     "/controllers/1/drives/0/phy)"},
+    {"ParentAndEnclosureThatLeft",
+     [](json& s) {
+         hba(s)["drives"][0]["parentHandle"] = 0x60;
+         hba(s)["drives"][1]["enclosureHandle"] = 7;
+     },
+     ""},
+};
+
+void PrintTo(const HostileIt& hostile, std::ostream* out) { *out << hostile.name; }
+
+class HostileItState : public testing::TestWithParam<HostileIt> {};
+
+TEST_P(HostileItState, LeavesNoAdaptersWithTheReason)
+{
+    const HostileIt& hostile = GetParam();
+    StateDir dir;
+    json state = defaultTopology();
+    hostile.edit(state);
+    dir.write(state);
+    ItSimLibrary lib;
+    testing::internal::CaptureStderr();
+    int64_t handle = lib.init(0);
+    std::string reported = testing::internal::GetCapturedStderr();
+    if (!*hostile.reason) {
+        EXPECT_GE(handle, 0) << reported;
+        return;
+    }
+    EXPECT_EQ(handle, -1);
+    EXPECT_NE(reported.find("IT controller simulator: the state file " + dir.statePath + " is refused: "),
+              std::string::npos)
+        << reported;
+    EXPECT_NE(reported.find(hostile.reason), std::string::npos) << reported;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileItState, testing::ValuesIn(kHostileIt),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A name of the state file that holds no regular file is refused at once,
 // naming what it is: nothing waits on a FIFO nobody writes into, nor reads a
 // device, and no lock file is left beside it.
