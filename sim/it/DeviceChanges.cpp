@@ -424,6 +424,25 @@ void hardResetPhy(const Adapter& adapter, StateFile& state, uint8_t phy)
             state.markDirty();
 }
 
+namespace {
+
+// Every side file name an entry of the controller names.
+void namedFiles(const json& value, std::set<std::string>* named)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (it.key() == "file" && it->is_string())
+                named->insert(it->get<std::string>());
+            else
+                namedFiles(*it, named);
+    } else if (value.is_array()) {
+        for (const json& element : value)
+            namedFiles(element, named);
+    }
+}
+
+}  // namespace
+
 void removeLeftFiles(StateFile& state)
 {
     const std::string& location = state.location();
@@ -432,23 +451,12 @@ void removeLeftFiles(StateFile& state)
     std::set<std::string> named;
     std::set<std::string> controllers;
     for (const Adapter& adapter : adapters(state.state())) {
-        controllers.insert("it" + std::to_string(adapter.name()));
-        for (const char* list : {"drives", "enclosures"})
-            for (const json& device : listAt(adapter.topology(), list))
-                for (const char* key : {"fwIncoming", "fwDeferred"})
-                    if (device.is_object() && device.contains(key))
-                        named.insert(textAt(device[key], "file"));
+        controllers.insert("it" + std::to_string(adapter.name()) + ".reported");
+        namedFiles(adapter.topology(), &named);
     }
-    for (const std::string& suffix : SideFile::suffixesBeside(state, "it")) {
-        size_t dot = suffix.find('.');
-        std::string rest = dot == std::string::npos ? "" : suffix.substr(dot + 1);
-        bool transfer =
-            rest.size() > 1 && rest[0] == 'h' && (rest.ends_with(".incoming") || rest.ends_with(".deferred"));
-        bool gone = transfer ? !named.count(own + suffix)
-                             : rest == "reported" && !controllers.count(suffix.substr(0, dot));
-        if (gone)
+    for (const std::string& suffix : SideFile::suffixesBeside(state, "it"))
+        if (!named.count(own + suffix) && !controllers.count(suffix))
             SideFile(state, suffix).remove();
-    }
 }
 
 }  // namespace sim::it

@@ -2,8 +2,8 @@
 // driver hears of links of its PHYs that go down or come up and of devices
 // that arrive or leave (topology change lists inside a discovery, counted in
 // SAS IO Unit Page 250 and announced), a hard reset of a PHY reaches the
-// devices directly on it, and the transfers of devices that left the state
-// go with their side files.
+// devices directly on it, and no side file outlives the device or the
+// transfer it belongs to.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +32,10 @@ void dropReported();
 // each runs its deferred microcode and drops what was still arriving.
 void hardResetPhy(const Adapter& adapter, StateFile& state, uint8_t phy);
 
-// The side files of device transfers that no IT controller's device names
-// any more (a drive that left took its transfers with it), and what the
-// driver heard of controllers the state no longer holds.
+// The side files of the IT controllers that no entry of the state names any
+// more: a drive that left took its transfers with it, and a file a killed
+// run made before the state named it belongs to no transfer. What the
+// driver heard goes with its controller.
 void removeLeftFiles(StateFile& state);
 
 }  // namespace sim::it

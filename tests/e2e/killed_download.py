@@ -12,7 +12,8 @@ and forceclose flashes the image whole. A copy of that state under another
 name reaches none of the original's side file: its forceclose flashes into
 its own. The HBA: the run is killed once the trace shows some pieces; the
 state never counts more than the side file holds, and the next download
-starts anew and flashes the image whole, also when the side file is gone.
+starts anew and flashes the image whole, also when the side file is gone;
+a restart of the HBA ends the download instead.
 """
 import json
 import os
@@ -208,6 +209,21 @@ def hba(binary, build, work, image, failures):
         if os.path.exists(side) or "download" in flash_of(state, 1):
             failures.append(f"{label}: the ended transfer stayed")
 
+    # A restart of the HBA ends a download a killed run left.
+    label = f"HBA download killed after {HBA_PIECES_BEFORE_KILL} pieces, then the HBA restarted"
+    os.unlink(trace)
+    proc = subprocess.Popen([binary, "/c1", "download", "file=hba.rom", "noreset"], cwd=work,
+                            env=env_of(state, trace), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    if not kill_when(proc, lambda: pieces() >= HBA_PIECES_BEFORE_KILL, label, failures):
+        return
+    if not flash_of(state, 1).get("download", {}).get("held"):
+        failures.append(f"{label}: the run was not killed in the middle: {flash_of(state, 1)}")
+        return
+    expect_exit(run(binary, state, work, ["/c1", "restart"]), 0, label, failures)
+    if os.path.exists(side) or "download" in flash_of(state, 1):
+        failures.append(f"{label}: the download stayed: {flash_of(state, 1).get('download')}")
+
 
 def main():
     if len(sys.argv) != 2:
@@ -220,7 +236,7 @@ def main():
         app, hba_image = images(build, work)
         raid(binary, build, work, app, failures)
         hba(binary, build, work, hba_image, failures)
-    return report(failures, f"3 killed downloads, {len(failures)} failures")
+    return report(failures, f"4 killed downloads, {len(failures)} failures")
 
 
 if __name__ == "__main__":

@@ -479,6 +479,8 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                 if not seen:
                     failures.append(f"{label}: the run ended before {case.get('interrupt-at')} showed")
                 expected_exit = 128 + signo
+                # A run killed halfway leaves no whole document to parse.
+                discarded = signo == signal.SIGKILL
             else:
                 closed = [int(fd) for fd in case.get(f"closed.{step}" if step else "closed", "").split()]
                 size = int(case["filesize"]) if "filesize" in case else None

@@ -153,7 +153,10 @@ const HostileIt kHostileIt[] = {
     {"HandleGivenThatAnotherDerives", [](json& s) { hba(s)["drives"][0]["handle"] = 10; },
      "the device at /controllers/1/drives/1 takes handle 10 (9 plus its deviceId): the handle of the device "
      "at /controllers/1/drives/0 as well (at /controllers/1/drives/1/handle)"},
-    {"SecondPathOnAnothersHandle", [](json& s) { hba(s)["drives"][1]["secondPath"] = {{"handle", 11}}; },
+    {"SecondPathOnAnothersHandle",
+     [](json& s) {
+         hba(s)["drives"][1]["secondPath"] = {{"handle", 11}};
+     },
      "the device at /controllers/1/drives/2 takes handle 11 (9 plus its deviceId): the handle of the device "
      "at /controllers/1/drives/1/secondPath as well (at /controllers/1/drives/2/handle)"},
     {"ExpanderByItsPlaceOnADrives",
@@ -161,7 +164,8 @@ const HostileIt kHostileIt[] = {
          hba(s)["drives"][0]["handle"] = 0x60;
          hba(s)["expanders"] = json::array({json::object()});
      },
-     "the device at /controllers/1/expanders/0 takes handle 96 (0x60 plus its place): the handle of the device "
+     "the device at /controllers/1/expanders/0 takes handle 96 (0x60 plus its place): the handle of the "
+     "device "
      "at /controllers/1/drives/0 as well (at /controllers/1/expanders/0/handle)"},
     {"DerivedHandlePast16Bits", [](json& s) { hba(s)["drives"][0]["deviceId"] = 65530; },
      "takes handle 65539 (9 plus its deviceId): beyond a number from 0 to 65535"},

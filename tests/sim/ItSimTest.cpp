@@ -9,10 +9,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "HostlinkLibrary.h"
 #include "ItSimLibrary.h"
@@ -459,6 +461,116 @@ TEST_F(ItSim, UploadsOfTheFlashAnswerWhatADownloadWroteThere)
     use(state);
     EXPECT_EQ(upload(MPI_FW_IMAGE_FIRMWARE), running);
     EXPECT_EQ(upload(MPI_FW_IMAGE_COMPLETE), running);
+}
+
+// A drive firmware image of that length for any model, as a drive runs it.
+std::vector<uint8_t> driveImage(uint32_t length)
+{
+    std::vector<uint8_t> image(length, 0x5A);
+    std::memcpy(image.data(), "ZFW1B9C9", 8);
+    std::memcpy(image.data() + 8, &length, sizeof length);
+    std::memset(image.data() + 12, ' ', 16);
+    return image;
+}
+
+// The drives of a download walk: two SAS drives on PHYs 0 and 1 and a third
+// behind an expander on PHY 2.
+json downloadDrives()
+{
+    json state = twoAdapters();
+    json& it = state["controllers"][0];
+    it["expanders"] = {{{"handle", 0x60}, {"phy", 2}}};
+    it["drives"] = {{{"deviceId", 0}, {"serial", "ZFIRST"}},
+                    {{"deviceId", 1}, {"serial", "ZSECOND"}},
+                    {{"deviceId", 2}, {"serial", "ZTHIRD"}, {"parentHandle", 0x60}, {"phy", 0}}};
+    return state;
+}
+
+class ItSimDownload : public ItSim {
+protected:
+    void SetUp() override { use(downloadDrives()); }
+    // A WRITE BUFFER (mode 7, offsets) piece to a handle: its IOCStatus.
+    uint16_t piece(int64_t mgmt, uint16_t handle, const std::vector<uint8_t>& image, uint32_t offset,
+                   uint32_t length)
+    {
+        MpiScsiIoRequest frame{};
+        frame.devHandle = handle;
+        frame.function = MPI_FUNCTION_SCSI_IO_REQUEST;
+        frame.dataLength = length;
+        frame.ioFlags = 10;
+        frame.control = MPI_SCSIIO_CONTROL_WRITE;
+        uint8_t cdb[10] = {0x3B,
+                           0x07,
+                           0,
+                           static_cast<uint8_t>(offset >> 16),
+                           static_cast<uint8_t>(offset >> 8),
+                           static_cast<uint8_t>(offset),
+                           static_cast<uint8_t>(length >> 16),
+                           static_cast<uint8_t>(length >> 8),
+                           static_cast<uint8_t>(length),
+                           0};
+        std::memcpy(frame.cdb, cdb, sizeof cdb);
+        MpiScsiIoReply reply{};
+        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, nullptr, 0, image.data() + offset, length);
+        return reply.iocStatus;
+    }
+    uint16_t hardReset(int64_t mgmt, uint8_t phy)
+    {
+        MpiSasIoUnitControlRequest frame{};
+        frame.operation = MPI_SAS_OP_PHY_HARD_RESET;
+        frame.function = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
+        frame.phyNum = phy;
+        MpiDefaultReply reply{};
+        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply);
+        return reply.iocStatus;
+    }
+    bool exists(const std::string& name) const
+    {
+        struct stat st {};
+        return ::stat((dir.directory + "/" + name).c_str(), &st) == 0;
+    }
+};
+
+// A drive that leaves in the middle of its download takes its handle and
+// its pieces with it: the pieces that follow find no device there, and no
+// other drive takes them, changes or keeps a transfer.
+TEST_F(ItSimDownload, PiecesAfterTheDriveLeftReachNoDrive)
+{
+    int64_t mgmt = lib.init(0);
+    std::vector<uint8_t> image = driveImage(4 * 4096);
+    EXPECT_EQ(piece(mgmt, 9, image, 0, 4096), MPI_IOCSTATUS_SUCCESS);
+    EXPECT_EQ(piece(mgmt, 9, image, 4096, 4096), MPI_IOCSTATUS_SUCCESS);
+    EXPECT_TRUE(exists("state.json.it0.h9.incoming"));
+    json state = dir.read();
+    state["controllers"][0]["drives"].erase(0);
+    use(state);
+    EXPECT_EQ(piece(mgmt, 9, image, 8192, 4096), MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+    EXPECT_EQ(piece(mgmt, 9, image, 12288, 4096), MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
+    EXPECT_FALSE(exists("state.json.it0.h9.incoming"));
+    for (const json& drive : dir.read()["controllers"][0]["drives"]) {
+        EXPECT_FALSE(drive.contains("fwIncoming")) << drive;
+        EXPECT_FALSE(drive.contains("firmware")) << drive;
+    }
+}
+
+// A hard reset of a PHY reaches the drive attached to it, which drops the
+// image still arriving; an expander passes it on to no drive behind it.
+TEST_F(ItSimDownload, AHardResetOfAPhyDropsThePiecesOfTheDriveOnIt)
+{
+    int64_t mgmt = lib.init(0);
+    std::vector<uint8_t> image = driveImage(2 * 4096);
+    for (uint16_t handle : {9, 11})
+        EXPECT_EQ(piece(mgmt, handle, image, 0, 4096), MPI_IOCSTATUS_SUCCESS);
+    EXPECT_EQ(hardReset(mgmt, 0), MPI_IOCSTATUS_SUCCESS);
+    EXPECT_EQ(hardReset(mgmt, 2), MPI_IOCSTATUS_SUCCESS);
+    json drives = dir.read()["controllers"][0]["drives"];
+    EXPECT_FALSE(drives[0].contains("fwIncoming"));
+    EXPECT_FALSE(exists("state.json.it0.h9.incoming"));
+    EXPECT_EQ(drives[2]["fwIncoming"]["held"], 4096);
+    EXPECT_TRUE(exists("state.json.it0.h11.incoming"));
+    // The drive behind the expander takes the rest and runs the image.
+    EXPECT_EQ(piece(mgmt, 11, image, 4096, 4096), MPI_IOCSTATUS_SUCCESS);
+    EXPECT_EQ(dir.read()["controllers"][0]["drives"][2]["firmware"], "B9C9");
 }
 
 // A disabled PHY (or PCIe lane) has no link: a device the controller reaches

@@ -30,3 +30,5 @@ write("mc-ssd.bin", image("B2C4", "ZS960SAS", 40000))
 write("mc-sata.bin", image("B2C5", "ZS960SATA", 70000))
 write("mc-other.bin", image("B2C6", "ZX9999", 40000))
 write("enc.bin", image("0200", "ZE-SES-8", 5000))
+# A drive image of 8,000,000 bytes, whose download takes many pieces.
+write("big.bin", image("B2C7", "ZD2000SAS", 8000000))
