@@ -64,6 +64,7 @@
 #include <vector>
 
 #include "HostlinkLibrary.h"
+#include "RandomWalk.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -76,6 +77,7 @@
 namespace {
 
 using nlohmann::json;
+using namespace random_walk;
 
 constexpr uint32_t kCtrl = 0;
 constexpr uint16_t kMissing = 0xFFFF;
@@ -467,11 +469,6 @@ struct Snapshot {
     }
 };
 
-struct Violation {
-    std::string invariant;
-    std::string what;
-};
-
 // What a step was, for the checks: a request and its status, the drive a
 // state set or missing mark names; a step with nothing to act on is skipped.
 struct Outcome {
@@ -486,32 +483,6 @@ std::string hex(uint32_t n)
     char out[16];
     std::snprintf(out, sizeof out, "0x%x", n);
     return out;
-}
-
-// The first few places where two documents differ.
-void differences(const json& a, const json& b, const std::string& path, std::vector<std::string>* out)
-{
-    if (out->size() >= 6 || a == b)
-        return;
-    if (a.is_object() && b.is_object()) {
-        std::set<std::string> keys;
-        for (auto it = a.begin(); it != a.end(); ++it)
-            keys.insert(it.key());
-        for (auto it = b.begin(); it != b.end(); ++it)
-            keys.insert(it.key());
-        for (const std::string& key : keys)
-            differences(a.value(key, json()), b.value(key, json()), path + "/" + key, out);
-        return;
-    }
-    if (a.is_array() && b.is_array() && a.size() == b.size()) {
-        for (size_t i = 0; i < a.size(); ++i)
-            differences(a[i], b[i], path + "/" + std::to_string(i), out);
-        return;
-    }
-    std::string before = a.dump();
-    std::string after = b.dump();
-    auto cut = [](std::string s) { return s.size() > 80 ? s.substr(0, 77) + "..." : s; };
-    out->push_back(path + ": " + cut(before) + " -> " + cut(after));
 }
 
 // ---- The checks of one step: from what was to what is.
@@ -866,38 +837,6 @@ private:
     const Outcome& outcome;
     std::vector<Violation> found;
 };
-
-// ---- Pseudo-random choices that are the same on every platform.
-
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : engine(seed) {}
-    size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(engine() % n); }
-    bool chance(unsigned percent) { return below(100) < percent; }
-    template <typename T>
-    const T& pick(const std::vector<T>& from)
-    {
-        return from[below(from.size())];
-    }
-    template <typename T>
-    void shuffle(std::vector<T>* items)
-    {
-        for (size_t i = items->size(); i > 1; --i)
-            std::swap((*items)[i - 1], (*items)[below(i)]);
-    }
-
-private:
-    std::mt19937_64 engine;
-};
-
-std::vector<std::string> words(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
 
 std::vector<uint16_t> idList(const std::string& text)
 {
@@ -1850,130 +1789,9 @@ std::string Walk::nextCopyback(Rng& rng)
            std::to_string(likely(rng, fitting.empty() ? targets : fitting));
 }
 
-// ---- Walks and their reports.
+// ---- The walks of the tests.
 
-// A walk's first failing step, what it broke, and the steps up to it.
-struct Failure {
-    int step;
-    std::vector<Violation> broken;
-    std::vector<std::string> steps;
-};
-
-std::string replayLine(const std::vector<std::string>& steps)
-{
-    std::string line;
-    for (const std::string& s : steps)
-        line += (line.empty() ? "" : "; ") + s;
-    return "ARCADM_SIM_WALK_REPLAY='" + line + "'";
-}
-
-std::string report(const Failure& f)
-{
-    std::ostringstream out;
-    out << "step " << f.step + 1 << " (" << f.steps[f.step] << ") breaks:\n";
-    for (const Violation& v : f.broken)
-        out << "  " << v.invariant << ": " << v.what << "\n";
-    out << "steps:\n";
-    for (size_t i = 0; i < f.steps.size(); ++i)
-        out << "  " << i + 1 << ". " << f.steps[i] << "\n";
-    out << "replay: " << replayLine(f.steps)
-        << " build/tests/sim/sim_tests --gtest_filter='SimRandomWalk.Replay'\n";
-    return out.str();
-}
-
-// The invariants a walk stops at: all of them, or those named.
-using Only = std::set<std::string>;
-
-bool breaks(const std::vector<Violation>& found, const Only& only)
-{
-    return std::any_of(found.begin(), found.end(),
-                       [&](const Violation& v) { return only.empty() || only.count(v.invariant) != 0; });
-}
-
-// Takes the steps in order until one breaks an invariant.
-std::optional<Failure> replay(Walk& walk, const std::vector<std::string>& steps, const Only& only)
-{
-    walk.begin();
-    for (size_t i = 0; i < steps.size(); ++i) {
-        std::vector<Violation> found = walk.take(steps[i]);
-        if (breaks(found, only))
-            return Failure{static_cast<int>(i), found,
-                           std::vector<std::string>(steps.begin(), steps.begin() + i + 1)};
-    }
-    return std::nullopt;
-}
-
-std::optional<Failure> walkSeed(Walk& walk, uint64_t seed, int steps, const Only& only)
-{
-    Rng rng(seed);
-    walk.begin();
-    std::vector<std::string> taken;
-    for (int i = 0; i < steps; ++i) {
-        taken.push_back(walk.next(rng));
-        std::vector<Violation> found = walk.take(taken.back());
-        if (breaks(found, only))
-            return Failure{i, found, taken};
-    }
-    return std::nullopt;
-}
-
-// The fewest steps of a failing walk that still break its invariant: drops
-// runs of steps, halving their length, while the walk still fails.
-Failure shrink(Walk& walk, Failure failure, const Only& only)
-{
-    Only invariant = {failure.broken.front().invariant};
-    for (const Violation& v : failure.broken)
-        if (only.count(v.invariant) != 0) {
-            invariant = {v.invariant};
-            break;
-        }
-    for (size_t chunk = std::max<size_t>(failure.steps.size() / 2, 1); chunk >= 1;) {
-        bool dropped = false;
-        for (size_t at = 0; at + chunk <= failure.steps.size() - 1;) {
-            std::vector<std::string> fewer = failure.steps;
-            fewer.erase(fewer.begin() + at, fewer.begin() + at + chunk);
-            if (std::optional<Failure> still = replay(walk, fewer, invariant)) {
-                failure = *still;
-                dropped = true;
-            } else {
-                at += chunk;
-            }
-        }
-        if (!dropped) {
-            if (chunk == 1)
-                break;
-            chunk /= 2;
-        }
-    }
-    return failure;
-}
-
-std::vector<uint64_t> seedList(const char* text)
-{
-    std::vector<uint64_t> seeds;
-    std::istringstream in(text ? text : "");
-    for (std::string item; std::getline(in, item, ',');) {
-        size_t dash = item.find('-');
-        uint64_t first = std::strtoull(item.c_str(), nullptr, 10);
-        uint64_t last =
-            dash == std::string::npos ? first : std::strtoull(item.c_str() + dash + 1, nullptr, 10);
-        for (uint64_t s = first; s <= last && !item.empty(); ++s)
-            seeds.push_back(s);
-    }
-    return seeds;
-}
-
-// ARCADM_SIM_WALK_ONLY=rebuild,membership: the walks stop only at steps
-// that break one of those invariants.
-Only onlyChosen()
-{
-    Only only;
-    std::istringstream in(std::getenv("ARCADM_SIM_WALK_ONLY") ? std::getenv("ARCADM_SIM_WALK_ONLY") : "");
-    for (std::string name; std::getline(in, name, ',');)
-        if (!name.empty())
-            only.insert(name);
-    return only;
-}
+const Options kOptions{"ARCADM_SIM_WALK", "SimRandomWalk.Replay"};
 
 class SimRandomWalk : public testing::Test {
 protected:
@@ -1988,43 +1806,13 @@ class SimRandomWalkSeed : public SimRandomWalk, public testing::WithParamInterfa
 TEST_P(SimRandomWalkSeed, KeepsEveryInvariant)
 {
     if (std::optional<Failure> failure = walkSeed(walk, GetParam(), kFixedSteps, {}))
-        ADD_FAILURE() << "seed " << GetParam() << ": " << report(*failure);
+        ADD_FAILURE() << "seed " << GetParam() << ": " << report(*failure, kOptions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, SimRandomWalkSeed, testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
-TEST_F(SimRandomWalk, ChosenSeeds)
-{
-    std::vector<uint64_t> seeds = seedList(std::getenv("ARCADM_SIM_WALK_SEEDS"));
-    if (seeds.empty())
-        GTEST_SKIP() << "ARCADM_SIM_WALK_SEEDS names no seeds";
-    const char* stepsText = std::getenv("ARCADM_SIM_WALK_STEPS");
-    int steps = stepsText ? std::atoi(stepsText) : kFixedSteps;
-    const char* shrinkText = std::getenv("ARCADM_SIM_WALK_SHRINK");
-    bool cut = shrinkText && std::string(shrinkText) != "0";
-    Only only = onlyChosen();
-    for (uint64_t seed : seeds) {
-        std::optional<Failure> failure = walkSeed(walk, seed, steps, only);
-        if (!failure)
-            continue;
-        if (cut)
-            failure = shrink(walk, *failure, only);
-        ADD_FAILURE() << "seed " << seed << ": " << report(*failure);
-    }
-}
+TEST_F(SimRandomWalk, ChosenSeeds) { walkChosenSeeds(walk, kOptions, kFixedSteps); }
 
-TEST_F(SimRandomWalk, Replay)
-{
-    const char* line = std::getenv("ARCADM_SIM_WALK_REPLAY");
-    if (!line)
-        GTEST_SKIP() << "ARCADM_SIM_WALK_REPLAY names no steps";
-    std::vector<std::string> steps;
-    std::istringstream in(line);
-    for (std::string step; std::getline(in, step, ';');)
-        if (!words(step).empty())
-            steps.push_back(step.substr(step.find_first_not_of(' ')));
-    if (std::optional<Failure> failure = replay(walk, steps, onlyChosen()))
-        ADD_FAILURE() << report(*failure);
-}
+TEST_F(SimRandomWalk, Replay) { replayChosen(walk, kOptions); }
 
 }  // namespace
