@@ -79,7 +79,6 @@ EXCEPTIONS = [
     ("transport/HostlinkDp.h", r"STATUS_LIB_UNBOUND", None, "the transport's own status"),
     ("commands/common/PSOCHandler.cpp", r"status", {2}, "the image file reader's end of file"),
     ("commands/raid/controller/ScrtyCp.cpp", r"reboot", {1}, "a flag"),
-    ("hba/library/HlEventMap.cpp", r"status", {1, 2, 3}, "a PHY's change in a topology event"),
     ("hba/library/HlPassThruSenders.cpp", r"kSmp1SasStatus", None, "a byte offset"),
     ("sim/devices/DeviceCommand.h", r"kAtaStatusError", None, "an ATA status register bit"),
     ("commands/raid/controller/CtFlshCp.h", r"kFlashKind\w+", None, "the kinds of flash image"),
