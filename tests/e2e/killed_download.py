@@ -183,9 +183,11 @@ def hba(binary, build, work, image, failures):
         with open(trace, encoding="utf-8", errors="replace") as f:
             return sum("func=0x09" in line for line in f)
 
-    for gone in (False, True):
+    # What follows the killed run: the next download, the same once the
+    # side file is gone, or a restart of the HBA, which ends the download.
+    for then in ("next", "gone", "restart"):
         label = f"HBA download killed after {HBA_PIECES_BEFORE_KILL} pieces" + \
-            (", its side file then gone" if gone else "")
+            {"next": "", "gone": ", its side file then gone", "restart": ", then the HBA restarted"}[then]
         if os.path.exists(trace):
             os.unlink(trace)
         proc = subprocess.Popen([binary, "/c1", "download", "file=hba.rom", "noreset"], cwd=work,
@@ -200,29 +202,17 @@ def hba(binary, build, work, image, failures):
         held = read_bytes(side) if os.path.exists(side) else b""
         if len(held) < download["held"] or held[:download["held"]] != image[:download["held"]]:
             failures.append(f"{label}: the state counts more than the side file holds: {download}")
-        if gone:
+        if then == "gone":
             os.unlink(side)
-        # The next download starts anew and flashes the image whole.
-        expect_exit(run(binary, state, work, ["/c1", "download", "file=hba.rom", "noreset"]), 0, label,
-                    failures)
-        expect_kept(state, 1, "firmware", image, label, failures)
+        if then == "restart":
+            expect_exit(run(binary, state, work, ["/c1", "restart"]), 0, label, failures)
+        else:
+            # The next download starts anew and flashes the image whole.
+            expect_exit(run(binary, state, work, ["/c1", "download", "file=hba.rom", "noreset"]), 0, label,
+                        failures)
+            expect_kept(state, 1, "firmware", image, label, failures)
         if os.path.exists(side) or "download" in flash_of(state, 1):
             failures.append(f"{label}: the ended transfer stayed")
-
-    # A restart of the HBA ends a download a killed run left.
-    label = f"HBA download killed after {HBA_PIECES_BEFORE_KILL} pieces, then the HBA restarted"
-    os.unlink(trace)
-    proc = subprocess.Popen([binary, "/c1", "download", "file=hba.rom", "noreset"], cwd=work,
-                            env=env_of(state, trace), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    if not kill_when(proc, lambda: pieces() >= HBA_PIECES_BEFORE_KILL, label, failures):
-        return
-    if not flash_of(state, 1).get("download", {}).get("held"):
-        failures.append(f"{label}: the run was not killed in the middle: {flash_of(state, 1)}")
-        return
-    expect_exit(run(binary, state, work, ["/c1", "restart"]), 0, label, failures)
-    if os.path.exists(side) or "download" in flash_of(state, 1):
-        failures.append(f"{label}: the download stayed: {flash_of(state, 1).get('download')}")
 
 
 def main():

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/ItPlatformCall.h"
+#include "records/mpi/MpiDeviceMessages.h"
 
 class ItSimLibrary {
 public:
@@ -59,6 +61,47 @@ public:
         record.params[0] = param;
         record.paramSizes[0] = declared;
         return call(record);
+    }
+
+    // One MPI request on the management road.
+    ItPlatformCall mpi(int64_t mgmt, const void* frame, uint32_t frameSize, void* reply, uint32_t replySize,
+                       void* dataRead = nullptr, uint32_t readSize = 0, const void* dataWrite = nullptr,
+                       uint32_t writeSize = 0)
+    {
+        ItMgmtMpiCommand command{};
+        command.messageFrame = reinterpret_cast<uintptr_t>(frame);
+        command.frameWords = frameSize / 4;
+        command.replyFrame = reinterpret_cast<uintptr_t>(reply);
+        command.replyFrameSize = replySize;
+        command.dataRead = reinterpret_cast<uintptr_t>(dataRead);
+        command.dataReadSize = readSize;
+        command.dataWrite = reinterpret_cast<uintptr_t>(dataWrite);
+        command.dataWriteSize = writeSize;
+        return invoke(mgmt, IT_CB_MPI_COMMAND, &command, sizeof command);
+    }
+
+    // A SCSI IO frame of a CDB to a device handle.
+    template <size_t N>
+    static MpiScsiIoRequest scsiFrame(uint16_t handle, const uint8_t (&cdb)[N], uint32_t control,
+                                      uint32_t length)
+    {
+        static_assert(N <= sizeof(MpiScsiIoRequest::cdb));
+        MpiScsiIoRequest frame{};
+        frame.devHandle = handle;
+        frame.function = MPI_FUNCTION_SCSI_IO_REQUEST;
+        frame.dataLength = length;
+        frame.ioFlags = N;
+        frame.control = control;
+        std::memcpy(frame.cdb, cdb, N);
+        return frame;
+    }
+
+    // The simulators start afresh, as in a new process: sessions, handles
+    // and what they read are gone.
+    void restart()
+    {
+        if (auto reset = handle ? reinterpret_cast<void (*)()>(dlsym(handle, "SimRestartForTests")) : nullptr)
+            reset();
     }
 
     ItPlatformCall host(ItCallKind kind, const char* path, void* out = nullptr, uint64_t outSize = 0)

@@ -67,21 +67,11 @@ protected:
         return text.str();
     }
 
-    // One MPI request on the management road.
     ItPlatformCall mpi(int64_t mgmt, const void* frame, uint32_t frameSize, void* reply, uint32_t replySize,
                        void* dataRead = nullptr, uint32_t readSize = 0, const void* dataWrite = nullptr,
                        uint32_t writeSize = 0)
     {
-        ItMgmtMpiCommand command{};
-        command.messageFrame = reinterpret_cast<uintptr_t>(frame);
-        command.frameWords = frameSize / 4;
-        command.replyFrame = reinterpret_cast<uintptr_t>(reply);
-        command.replyFrameSize = replySize;
-        command.dataRead = reinterpret_cast<uintptr_t>(dataRead);
-        command.dataReadSize = readSize;
-        command.dataWrite = reinterpret_cast<uintptr_t>(dataWrite);
-        command.dataWriteSize = writeSize;
-        return lib.invoke(mgmt, IT_CB_MPI_COMMAND, &command, sizeof command);
+        return lib.mpi(mgmt, frame, frameSize, reply, replySize, dataRead, readSize, dataWrite, writeSize);
     }
 
     MpiConfigReply config(int64_t mgmt, uint8_t action, uint8_t type, uint8_t number,
@@ -493,23 +483,17 @@ protected:
     uint16_t piece(int64_t mgmt, uint16_t handle, const std::vector<uint8_t>& image, uint32_t offset,
                    uint32_t length)
     {
-        MpiScsiIoRequest frame{};
-        frame.devHandle = handle;
-        frame.function = MPI_FUNCTION_SCSI_IO_REQUEST;
-        frame.dataLength = length;
-        frame.ioFlags = 10;
-        frame.control = MPI_SCSIIO_CONTROL_WRITE;
-        uint8_t cdb[10] = {0x3B,
-                           0x07,
-                           0,
-                           static_cast<uint8_t>(offset >> 16),
-                           static_cast<uint8_t>(offset >> 8),
-                           static_cast<uint8_t>(offset),
-                           static_cast<uint8_t>(length >> 16),
-                           static_cast<uint8_t>(length >> 8),
-                           static_cast<uint8_t>(length),
-                           0};
-        std::memcpy(frame.cdb, cdb, sizeof cdb);
+        const uint8_t cdb[10] = {0x3B,
+                                 0x07,
+                                 0,
+                                 static_cast<uint8_t>(offset >> 16),
+                                 static_cast<uint8_t>(offset >> 8),
+                                 static_cast<uint8_t>(offset),
+                                 static_cast<uint8_t>(length >> 16),
+                                 static_cast<uint8_t>(length >> 8),
+                                 static_cast<uint8_t>(length),
+                                 0};
+        MpiScsiIoRequest frame = ItSimLibrary::scsiFrame(handle, cdb, MPI_SCSIIO_CONTROL_WRITE, length);
         MpiScsiIoReply reply{};
         mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, nullptr, 0, image.data() + offset, length);
         return reply.iocStatus;

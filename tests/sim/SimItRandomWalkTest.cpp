@@ -34,7 +34,6 @@
 //   ARCADM_SIM_IT_WALK_REPLAY='phy 0 4 off; restart 0'   replays those steps
 //                                    (SimItRandomWalk.Replay)
 //   ARCADM_SIM_IT_WALK_ONLY=devices,events   stop only at those invariants
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -347,8 +346,7 @@ struct Model {
     std::optional<uint32_t> diagId;
     uint32_t diagSize = 0;
     bool diagReleased = false;
-    std::map<uint64_t, json> pulledDrives;
-    std::map<uint16_t, json> pulledExpanders;
+    std::map<uint64_t, json> pulledDrives, pulledExpanders;
 };
 
 class Walk {
@@ -357,7 +355,7 @@ public:
 
     void begin()
     {
-        restartSimulator();
+        lib.restart();
         for (const auto& entry : std::filesystem::directory_iterator(dir.directory))
             if (entry.path().filename().string().rfind("state.json.", 0) == 0)
                 std::filesystem::remove(entry.path());
@@ -378,16 +376,6 @@ public:
 private:
     class Checks;
 
-    static void restartSimulator()
-    {
-        void* state = dlopen("libsimstate.so", RTLD_NOW | RTLD_NOLOAD);
-        if (!state)
-            return;
-        if (auto reset = reinterpret_cast<void (*)()>(dlsym(state, "SimRestartForTests")))
-            reset();
-        dlclose(state);
-    }
-
     std::string fileText() const
     {
         std::ifstream in(dir.statePath);
@@ -404,16 +392,8 @@ private:
                        void* dataRead = nullptr, uint32_t readSize = 0, const void* dataWrite = nullptr,
                        uint32_t writeSize = 0)
     {
-        ItMgmtMpiCommand command{};
-        command.messageFrame = reinterpret_cast<uintptr_t>(frame);
-        command.frameWords = frameSize / 4;
-        command.replyFrame = reinterpret_cast<uintptr_t>(reply);
-        command.replyFrameSize = replySize;
-        command.dataRead = reinterpret_cast<uintptr_t>(dataRead);
-        command.dataReadSize = readSize;
-        command.dataWrite = reinterpret_cast<uintptr_t>(dataWrite);
-        command.dataWriteSize = writeSize;
-        return lib.invoke(hbas[a].mgmt, IT_CB_MPI_COMMAND, &command, sizeof command);
+        return lib.mpi(hbas[a].mgmt, frame, frameSize, reply, replySize, dataRead, readSize, dataWrite,
+                       writeSize);
     }
 
     uint16_t config(size_t a, uint8_t action, uint8_t extType, uint8_t number, uint32_t address,
@@ -456,10 +436,17 @@ private:
         return reply.iocStatus;
     }
 
-    void hardReset(size_t a)
+    // The hard reset: the NVRAM copies and the images written run from now.
+    void restart(size_t a)
     {
         ItDriverHeader reset{};
         lib.invoke(hbas[a].mgmt, IT_CB_HARD_RESET, &reset, sizeof reset);
+        Model& m = hbas[a];
+        m.offNow = m.offNvram;
+        m.delayNow = m.delayNvram;
+        for (auto& [type, image] : m.written)
+            m.running[type] = image;
+        m.written.clear();
     }
 
     // Any answer: the state read afresh and the driver told of changes.
@@ -610,64 +597,38 @@ Outcome Walk::apply(const std::string& step)
         if (!refusedByModel)
             o.reset = {phy};
     } else if (kind == "restart") {
-        hardReset(a);
+        restart(a);
         o.restart = true;
-        m.offNow = m.offNvram;
-        m.delayNow = m.delayNvram;
-        for (auto& [type, image] : m.written)
-            m.running[type] = image;
-        m.written.clear();
-    } else if (kind == "leave" || kind == "back") {
+    } else if (kind == "leave" || kind == "back" || kind == "xleave" || kind == "xback") {
+        // A drive (by device id) or an expander (by handle) leaves the state,
+        // or one that left comes back, on another PHY of its parent if named.
+        bool drive = kind == "leave" || kind == "back";
+        bool leaves = kind == "leave" || kind == "xleave";
+        std::map<uint64_t, json>& pulled = drive ? m.pulledDrives : m.pulledExpanders;
         json state = dir.read();
-        json& drives = controllerIn(state, a)["drives"];
+        json& list = controllerIn(state, a)[drive ? "drives" : "expanders"];
         uint64_t id = arg(2);
-        if (kind == "leave") {
-            auto it = std::find_if(drives.begin(), drives.end(),
-                                   [&](const json& d) { return num(d, "deviceId") == id; });
-            if (it == drives.end()) {
+        if (leaves) {
+            auto it = std::find_if(list.begin(), list.end(), [&](const json& e) {
+                return num(e, drive ? "deviceId" : "handle") == id;
+            });
+            if (it == list.end()) {
                 o.skipped = true;
                 return o;
             }
-            m.pulledDrives[id] = *it;
-            drives.erase(it);
+            pulled[id] = *it;
+            list.erase(it);
         } else {
-            auto it = m.pulledDrives.find(id);
-            if (it == m.pulledDrives.end()) {
+            auto it = pulled.find(id);
+            if (it == pulled.end()) {
                 o.skipped = true;
                 return o;
             }
             json entry = it->second;
             if (w.size() > 3)
                 entry["phy"] = arg(3);
-            drives.push_back(entry);
-            m.pulledDrives.erase(it);
-        }
-        dir.write(state);
-        touch(a);
-    } else if (kind == "xleave" || kind == "xback") {
-        json state = dir.read();
-        json& expanders = controllerIn(state, a)["expanders"];
-        auto handle = static_cast<uint16_t>(arg(2));
-        if (kind == "xleave") {
-            auto it = std::find_if(expanders.begin(), expanders.end(),
-                                   [&](const json& x) { return num(x, "handle") == handle; });
-            if (it == expanders.end()) {
-                o.skipped = true;
-                return o;
-            }
-            m.pulledExpanders[handle] = *it;
-            expanders.erase(it);
-        } else {
-            auto it = m.pulledExpanders.find(handle);
-            if (it == m.pulledExpanders.end()) {
-                o.skipped = true;
-                return o;
-            }
-            json entry = it->second;
-            if (w.size() > 3)
-                entry["phy"] = arg(3);
-            expanders.push_back(entry);
-            m.pulledExpanders.erase(it);
+            list.push_back(entry);
+            pulled.erase(it);
         }
         dir.write(state);
         touch(a);
@@ -679,13 +640,8 @@ Outcome Walk::apply(const std::string& step)
             fail("the download answered " + hexOf(status));
         m.written[type] = image;
         if (w.size() > 4 && w[4] == "reset") {
-            hardReset(a);
+            restart(a);
             o.restart = true;
-            m.offNow = m.offNvram;
-            m.delayNow = m.delayNvram;
-            for (auto& [t, written] : m.written)
-                m.running[t] = written;
-            m.written.clear();
         }
     } else if (kind == "upload") {
         // The firmware that runs; the flash's firmware and option ROM: the
@@ -980,14 +936,9 @@ private:
             if (!expected.devices.count(static_cast<uint16_t>(9 + num(d, "deviceId"))))
                 absent.insert(num(d, "deviceId"));
         for (uint64_t id : absent) {
-            MpiScsiIoRequest frame{};
-            frame.devHandle = static_cast<uint16_t>(9 + id);
-            frame.function = MPI_FUNCTION_SCSI_IO_REQUEST;
-            frame.dataLength = 36;
-            frame.ioFlags = 6;
-            frame.control = MPI_SCSIIO_CONTROL_READ;
-            uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
-            std::memcpy(frame.cdb, cdb, sizeof cdb);
+            const uint8_t inquiry[6] = {0x12, 0, 0, 0, 36, 0};
+            MpiScsiIoRequest frame =
+                ItSimLibrary::scsiFrame(static_cast<uint16_t>(9 + id), inquiry, MPI_SCSIIO_CONTROL_READ, 36);
             MpiScsiIoReply reply{};
             std::vector<uint8_t> data(36, 0);
             walk.mpi(a, &frame, sizeof frame, &reply, sizeof reply, data.data(), 36);
