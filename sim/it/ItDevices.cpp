@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "records/mpi/MpiDevicePages.h"
 #include "sim/devices/DeviceFacts.h"
@@ -350,76 +351,108 @@ bool anyLinkOff(const Adapter& adapter)
 
 uint32_t laneWidth(const ItDevice& d) { return numberAt<uint32_t>(*d.entry, "width", 4); }
 
+// The PHYs of its parent an expander takes from its phy on (a wide port).
+uint8_t widthOf(const json& expander)
+{
+    return static_cast<uint8_t>(std::max<uint64_t>(numberAt(expander, "width", 1), 1));
+}
+
+// Whether one of the controller's PHYs (lanes) from phy on is enabled.
+bool onLink(const Adapter& adapter, bool pcie, uint32_t phy, uint32_t width)
+{
+    for (uint32_t n = phy; n < phy + width; ++n)
+        if (!linkOff(adapter, pcie, n))
+            return true;
+    return false;
+}
+
 // Which devices the controller still reaches: one on an enabled one of the
 // controller's PHYs (lanes) it takes, or one whose parent (an expander, an
 // enclosure's switch) is itself reached, level by level. A parent the
-// topology no longer holds reaches nothing.
+// topology no longer holds reaches nothing. The parents are read from their
+// entries alone: every request to a device asks.
 class Reach {
 public:
-    Reach(const Adapter& adapter, const std::vector<ItDevice>& others) : adapter(adapter)
+    explicit Reach(const Adapter& adapter) : adapter(adapter)
     {
-        for (const ItDevice& d : others)
-            if (d.kind == DeviceKind::Expander)
-                parents.emplace(d.handle, &d);
+        uint32_t n = 0;
+        for (const json& x : listOf(adapter.topology(), "expanders"))
+            if (x.is_object())
+                parents.emplace(static_cast<uint16_t>(expanderHandleOf(x, n++)),
+                                Hop{numberAt<uint16_t>(x, "parentHandle", kControllerHandle),
+                                    numberAt<uint8_t>(x, "phy", 0), widthOf(x), false});
+        uint16_t index = 0;
+        for (const json& e : listOf(adapter.topology(), "enclosures")) {
+            if (!e.is_object())
+                continue;
+            uint16_t handle = enclosureHandleAt(e, index++);
+            if (e.contains("switch") && e["switch"].is_object())
+                parents.emplace(static_cast<uint16_t>(switchHandleOf(e, handle)),
+                                Hop{kControllerHandle, numberAt<uint8_t>(e["switch"], "lane", kFirstNvmeLane),
+                                    numberAt<uint32_t>(e["switch"], "width", 4), true});
+        }
     }
 
-    bool operator()(const ItDevice& d) { return reached(d, 0); }
+    bool operator()(const ItDevice& d)
+    {
+        if (d.parentHandle == kControllerHandle)
+            return onLink(adapter, d.pcie, d.phy, d.pcie ? laneWidth(d) : wideWidth(d));
+        return parentReached(d.parentHandle, 0);
+    }
 
 private:
-    bool reached(const ItDevice& d, int depth)
+    struct Hop {
+        uint16_t parent;
+        uint8_t phy;
+        uint32_t width;
+        bool pcie;
+    };
+
+    bool parentReached(uint16_t handle, int depth)
     {
-        if (d.parentHandle == kControllerHandle) {
-            uint32_t width = d.pcie ? laneWidth(d) : wideWidth(d);
-            for (uint32_t n = d.phy; n < uint32_t{d.phy} + width; ++n)
-                if (!linkOff(adapter, d.pcie, n))
-                    return true;
-            return false;
-        }
-        auto known = parentReached.find(d.parentHandle);
-        if (known != parentReached.end())
+        auto known = reached.find(handle);
+        if (known != reached.end())
             return known->second;
-        auto parent = parents.find(d.parentHandle);
-        bool result = parent != parents.end() && depth < kMaxLevels && reached(*parent->second, depth + 1);
-        parentReached[d.parentHandle] = result;
+        auto hop = parents.find(handle);
+        bool result = false;
+        if (hop != parents.end() && depth < kMaxLevels)
+            result = hop->second.parent == kControllerHandle
+                         ? onLink(adapter, hop->second.pcie, hop->second.phy, hop->second.width)
+                         : parentReached(hop->second.parent, depth + 1);
+        reached[handle] = result;
         return result;
     }
 
     const Adapter& adapter;
-    std::unordered_map<uint16_t, const ItDevice*> parents;
-    std::unordered_map<uint16_t, bool> parentReached;
+    std::unordered_map<uint16_t, Hop> parents;
+    std::unordered_map<uint16_t, bool> reached;
 };
 
 // Every device of the topology, reached or not: the drives (each followed
 // by its second path), then the others.
-struct Devices {
-    std::vector<ItDevice> all;
-    std::vector<ItDevice> others;
-};
-
-Devices everyDevice(const Adapter& adapter)
+std::vector<ItDevice> everyDevice(const Adapter& adapter)
 {
-    Devices devices;
+    std::vector<ItDevice> devices;
     Enclosures enclosures(adapter);
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
             continue;
         ItDevice d = driveView(adapter, drive, enclosures);
-        devices.all.push_back(d);
+        devices.push_back(d);
         if (hasSecondPath(drive))
-            devices.all.push_back(secondView(adapter, d));
+            devices.push_back(secondView(adapter, d));
     }
-    devices.others = otherDevices(adapter, enclosures);
-    devices.all.insert(devices.all.end(), devices.others.begin(), devices.others.end());
+    std::vector<ItDevice> others = otherDevices(adapter, enclosures);
+    devices.insert(devices.end(), others.begin(), others.end());
     return devices;
 }
 
 // The devices the controller reaches, ascending by handle.
 std::vector<ItDevice> allDevices(const Adapter& adapter)
 {
-    Devices devices = everyDevice(adapter);
-    Reach reach(adapter, devices.others);
+    Reach reach(adapter);
     std::vector<ItDevice> list;
-    for (const ItDevice& d : devices.all)
+    for (const ItDevice& d : everyDevice(adapter))
         if (reach(d))
             list.push_back(d);
     std::stable_sort(list.begin(), list.end(),
@@ -434,21 +467,20 @@ bool everyDeviceReached(const Adapter& adapter)
 {
     if (anyLinkOff(adapter))
         return false;
-    std::vector<uint64_t> parents = {kControllerHandle};
+    std::unordered_set<uint64_t> parents = {kControllerHandle};
     uint16_t index = 0;
     for (const json& entry : listOf(adapter.topology(), "enclosures"))
         if (entry.is_object()) {
             uint16_t handle = enclosureHandleAt(entry, index++);
             if (entry.contains("switch"))
-                parents.push_back(switchHandleOf(entry, handle));
+                parents.insert(switchHandleOf(entry, handle));
         }
     uint32_t n = 0;
     for (const json& expander : listOf(adapter.topology(), "expanders"))
         if (expander.is_object())
-            parents.push_back(expanderHandleOf(expander, n++));
+            parents.insert(expanderHandleOf(expander, n++));
     auto named = [&](const json& entry) {
-        uint64_t parent = numberAt(entry, "parentHandle", kControllerHandle);
-        return std::find(parents.begin(), parents.end(), parent) != parents.end();
+        return parents.count(numberAt(entry, "parentHandle", kControllerHandle));
     };
     for (const json& expander : listOf(adapter.topology(), "expanders"))
         if (expander.is_object() && !named(expander))
@@ -527,10 +559,9 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter)
         return list;
     // An enclosure none of whose devices is reached is gone; one that holds
     // no device stays.
-    Devices devices = everyDevice(adapter);
-    Reach reach(adapter, devices.others);
+    Reach reach(adapter);
     std::unordered_map<uint16_t, bool> reached;
-    for (const ItDevice& d : devices.all) {
+    for (const ItDevice& d : everyDevice(adapter)) {
         bool& any = reached[d.enclosureHandle];
         any = any || reach(d);
     }
@@ -605,36 +636,27 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
         found = second ? secondView(adapter, d) : d;
         break;
     }
-    std::vector<ItDevice> others = otherDevices(adapter, enclosures);
     if (!found)
-        for (const ItDevice& d : others)
+        for (const ItDevice& d : otherDevices(adapter, enclosures))
             if (d.handle == handle) {
                 found = d;
                 break;
             }
     // A device out of reach answers as none, as in the list.
-    if (found && !Reach(adapter, others)(*found))
+    if (found && !Reach(adapter)(*found))
         return std::nullopt;
     return found;
 }
 
 std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool pcie)
 {
-    auto follows = [&](uint16_t h) { return after == MPI_HANDLE_START || h > after; };
-    // With a device out of reach, reach decides which devices are there:
-    // only the whole list tells.
-    if (!everyDeviceReached(adapter)) {
-        for (const ItDevice& d : allDevices(adapter))
-            if (d.pcie == pcie && follows(d.handle))
-                return d;
-        return std::nullopt;
-    }
-    // The next handle from the handles alone, then that one device viewed:
-    // a walk through every device views each device at every step.
-    std::optional<uint16_t> next;
+    // The handles alone, then the devices viewed one by one in handle order
+    // until one is reached: a walk through every device would view each
+    // device at every step.
+    std::vector<uint16_t> handles;
     auto consider = [&](uint16_t h, bool onBus) {
-        if (onBus == pcie && follows(h) && (!next || h < *next))
-            next = h;
+        if (onBus == pcie && (after == MPI_HANDLE_START || h > after))
+            handles.push_back(h);
     };
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
@@ -644,11 +666,27 @@ std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool 
         if (hasSecondPath(drive))
             consider(secondPathHandle(drive, own), false);
     }
-    for (const ItDevice& d : otherDevices(adapter, Enclosures(adapter)))
-        consider(d.handle, d.pcie);
-    if (!next)
-        return std::nullopt;
-    return deviceByHandle(adapter, *next);
+    uint16_t index = 0;
+    for (const json& entry : listOf(adapter.topology(), "enclosures")) {
+        if (!entry.is_object())
+            continue;
+        bool managedSwitch = entry.contains("switch") && entry["switch"].is_object();
+        // The SEP of a managed switch is on PCIe.
+        if (entry.contains("sep"))
+            consider(static_cast<uint16_t>(sepHandleOf(entry, index)), entry.contains("switch"));
+        if (managedSwitch)
+            consider(static_cast<uint16_t>(switchHandleOf(entry, enclosureHandleAt(entry, index))), true);
+        ++index;
+    }
+    uint32_t n = 0;
+    for (const json& expander : listOf(adapter.topology(), "expanders"))
+        if (expander.is_object())
+            consider(static_cast<uint16_t>(expanderHandleOf(expander, n++)), false);
+    std::sort(handles.begin(), handles.end());
+    for (uint16_t h : handles)
+        if (std::optional<ItDevice> d = deviceByHandle(adapter, h))
+            return d;
+    return std::nullopt;
 }
 
 uint8_t expanderPhys(const ItDevice& expander) { return numberAt<uint8_t>(*expander.entry, "phys", 12); }
@@ -661,12 +699,7 @@ std::optional<ItDevice> expanderByAddress(const Adapter& adapter, uint64_t addre
     return std::nullopt;
 }
 
-uint8_t wideWidth(const ItDevice& d)
-{
-    return d.kind == DeviceKind::Expander
-               ? static_cast<uint8_t>(std::max<uint64_t>(numberAt(*d.entry, "width", 1), 1))
-               : 1;
-}
+uint8_t wideWidth(const ItDevice& d) { return d.kind == DeviceKind::Expander ? widthOf(*d.entry) : 1; }
 
 std::optional<ItDevice> attachedToPhy(const Adapter& adapter, uint8_t phy)
 {
