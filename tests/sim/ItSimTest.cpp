@@ -531,7 +531,8 @@ TEST_F(ItSimDownload, PiecesAfterTheDriveLeftReachNoDrive)
     EXPECT_EQ(piece(mgmt, 9, image, 8192, 4096), MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
     EXPECT_EQ(piece(mgmt, 9, image, 12288, 4096), MPI_IOCSTATUS_SCSI_DEVICE_NOT_THERE);
     EXPECT_FALSE(exists("state.json.it0.h9.incoming"));
-    for (const json& drive : dir.read()["controllers"][0]["drives"]) {
+    json after = dir.read();
+    for (const json& drive : after["controllers"][0]["drives"]) {
         EXPECT_FALSE(drive.contains("fwIncoming")) << drive;
         EXPECT_FALSE(drive.contains("firmware")) << drive;
     }
