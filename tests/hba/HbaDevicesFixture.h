@@ -88,6 +88,7 @@ protected:
             controller[it.key()] = it.value();
         useTopology(topology);
         EXPECT_EQ(UpdateCtrlCache(&ctrl()), 0u);
+        settleDriverEvents();
     }
 
     // A SCSI pass-through frame with room for length data bytes.

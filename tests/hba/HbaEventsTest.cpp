@@ -62,21 +62,6 @@ std::vector<HL_AEN_EVENT_DATA_S> seenAtLeast(size_t count)
         [count](const std::vector<HL_AEN_EVENT_DATA_S>& events) { return events.size() >= count; });
 }
 
-// Returns once the registration's delivery thread is done, as its flag under
-// its own lock says.
-void waitForDeliveryEnd(CAenProcessor* processor)
-{
-    auto end = std::chrono::steady_clock::now() + kDeliveryBound;
-    for (;;) {
-        HLAcquireMutex(&processor->m_mutex);
-        bool active = processor->threadActive != 0;
-        HLReleaseMutex(&processor->m_mutex);
-        if (!active || std::chrono::steady_clock::now() > end)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // Firmware-log entries: {time, seq, code}.
 json logOf(std::vector<std::array<uint64_t, 3>> entries)
 {

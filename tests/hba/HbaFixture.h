@@ -7,9 +7,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "TempDir.h"
 #include "hba/library/HlEvents.h"
 #include "hba/library/HlInit.h"
+#include "hba/library/HlMutex.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/ProcessLibCommandIT.h"
 #include "hba/platform/Host.h"
@@ -57,6 +60,21 @@ inline nlohmann::json topologyOf(const std::vector<nlohmann::json>& controllers,
     return topology;
 }
 
+// Returns once the registration's delivery thread is done, as its flag under
+// its own lock says.
+inline void waitForDeliveryEnd(CAenProcessor* processor)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+        HLAcquireMutex(&processor->m_mutex);
+        bool active = processor->threadActive != 0;
+        HLReleaseMutex(&processor->m_mutex);
+        if (!active || std::chrono::steady_clock::now() > end)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 class HbaTest : public TempDirTest {
 protected:
     void SetUp() override
@@ -92,6 +110,16 @@ protected:
         setenv("ARCADM_SIM_TRACE", (dir + "/trace.txt").c_str(), 1);
     }
     nlohmann::json state() const { return nlohmann::json::parse(readFile(dir + "/state.json")); }
+    // The driver's events of a change (devices that came or went, a reset)
+    // taken in now, as the library's own registration takes them when the
+    // driver announces them (the device cache rebuilt after a discovery), so
+    // that none of it runs later, behind what a test counts.
+    void settleDriverEvents()
+    {
+        RetrieveNewAens();
+        for (uint32_t p = 0; p < HlRegistration().m_count; ++p)
+            waitForDeliveryEnd(HlRegistration().processors[p]);
+    }
 
     uint32_t send(uint8_t type, uint8_t cmd, uint32_t ctrlId = 0, void* data = nullptr, uint32_t size = 0)
     {
