@@ -12,6 +12,7 @@
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/ItPlatformCall.h"
 #include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiMessages.h"
 
 class ItSimLibrary {
 public:
@@ -78,6 +79,18 @@ public:
         command.dataWrite = reinterpret_cast<uintptr_t>(dataWrite);
         command.dataWriteSize = writeSize;
         return invoke(mgmt, IT_CB_MPI_COMMAND, &command, sizeof command);
+    }
+
+    // A SAS IO Unit Control operation on a PHY: its IOCStatus.
+    uint16_t ioUnitControl(int64_t mgmt, uint8_t operation, uint8_t phy)
+    {
+        MpiSasIoUnitControlRequest frame{};
+        frame.operation = operation;
+        frame.function = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
+        frame.phyNum = phy;
+        MpiDefaultReply reply{};
+        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply);
+        return reply.iocStatus;
     }
 
     // A SCSI IO frame of a CDB to a device handle.

@@ -500,13 +500,7 @@ protected:
     }
     uint16_t hardReset(int64_t mgmt, uint8_t phy)
     {
-        MpiSasIoUnitControlRequest frame{};
-        frame.operation = MPI_SAS_OP_PHY_HARD_RESET;
-        frame.function = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
-        frame.phyNum = phy;
-        MpiDefaultReply reply{};
-        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply);
-        return reply.iocStatus;
+        return lib.ioUnitControl(mgmt, MPI_SAS_OP_PHY_HARD_RESET, phy);
     }
     bool exists(const std::string& name) const
     {

@@ -427,13 +427,7 @@ private:
 
     uint16_t ioUnitControl(size_t a, uint8_t operation, uint8_t phy)
     {
-        MpiSasIoUnitControlRequest frame{};
-        frame.operation = operation;
-        frame.function = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
-        frame.phyNum = phy;
-        MpiDefaultReply reply{};
-        mpi(a, &frame, sizeof frame, &reply, sizeof reply);
-        return reply.iocStatus;
+        return lib.ioUnitControl(hbas[a].mgmt, operation, phy);
     }
 
     // The hard reset: the NVRAM copies and the images written run from now.
