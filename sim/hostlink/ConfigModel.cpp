@@ -368,11 +368,12 @@ bool vdOperationRuns(const json& vd, const std::string& name)
     return (progress.is_object() && progress.contains(name)) || vdOperationPaused(vd, name);
 }
 
+VdState worseVdState(VdState a, VdState b) { return vdStateRank(a) >= vdStateRank(b) ? a : b; }
+
 VdState vdState(const json& controller, const json& vd)
 {
-    auto given = static_cast<uint8_t>(givenVdState(vd).value_or(VdState::Optimal));
     uint32_t allowed = tolerance(raidLevel(vd));
-    uint8_t derived = ZR_LD_STATE_OPTIMAL;
+    VdState worst = givenVdState(vd).value_or(VdState::Optimal);
     for (const json& refValue : listAt(vd, "arrays")) {
         uint64_t ref = 0;
         const json* array = toNumber(refValue, &ref) ? findArray(controller, ref) : nullptr;
@@ -382,13 +383,13 @@ VdState vdState(const json& controller, const json& vd)
         for (const json& member : listAt(*array, "drives"))
             if (memberLost(controller, member))
                 ++lost;
-        uint8_t state = lost == 0         ? ZR_LD_STATE_OPTIMAL
-                        : lost > allowed  ? ZR_LD_STATE_OFFLINE
-                        : lost == allowed ? ZR_LD_STATE_DEGRADED
-                                          : ZR_LD_STATE_PARTIALLY_DEGRADED;
-        derived = std::min(derived, state);
+        VdState span = lost == 0         ? VdState::Optimal
+                       : lost > allowed  ? VdState::Offline
+                       : lost == allowed ? VdState::Degraded
+                                         : VdState::PartiallyDegraded;
+        worst = worseVdState(worst, span);
     }
-    return static_cast<VdState>(std::min(given, derived));
+    return worst;
 }
 
 bool anyVdOn(const json& controller, uint64_t arrayRef, const std::function<bool(const json& vd)>& test)

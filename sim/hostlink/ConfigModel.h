@@ -83,9 +83,27 @@ void pinSpans(json& vd, const std::vector<SpanPlace>& spans);
 // paused, and whether it runs, paused or not.
 bool vdOperationPaused(const json& vd, const std::string& name);
 bool vdOperationRuns(const json& vd, const std::string& name);
-// The state its own key gives, lowered by its spans' lost members: as many
-// as the level tolerates make it degraded, fewer partially degraded, more
-// offline.
+// How far a state is from optimal: offline the furthest, then degraded
+// (one more lost member loses data), then partially degraded. The state
+// codes do not run in that order.
+constexpr int vdStateRank(VdState state)
+{
+    switch (state) {
+    case VdState::Offline:
+        return 3;
+    case VdState::Degraded:
+        return 2;
+    case VdState::PartiallyDegraded:
+        return 1;
+    case VdState::Optimal:
+        break;
+    }
+    return 0;
+}
+VdState worseVdState(VdState a, VdState b);
+// The worst of its own key's state and each span's: a span that lost more
+// members than the level tolerates makes it offline, as many degraded,
+// fewer partially degraded.
 VdState vdState(const json& controller, const json& vd);
 // Whether a virtual drive on the array passes the test.
 bool anyVdOn(const json& controller, uint64_t arrayRef, const std::function<bool(const json& vd)>& test);

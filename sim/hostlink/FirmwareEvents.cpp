@@ -62,6 +62,15 @@ const char* vdStateText(uint8_t code)
     return code < 4 ? kTexts[code] : "UNKNOWN";
 }
 
+// Whether a virtual drive's change from one state code to another is for
+// the worse.
+bool worsened(uint8_t from, uint8_t to)
+{
+    std::optional<VdState> was = vdStateOfCode(from);
+    std::optional<VdState> now = vdStateOfCode(to);
+    return was && now && vdStateRank(*now) > vdStateRank(*was);
+}
+
 // The drive's address as the event fields and the description give it.
 json pdFields(const json& controller, const json& drive)
 {
@@ -198,7 +207,7 @@ bool logVdStateChanges(json& controller, const VdStates& before)
             continue;
         append(controller, {{"code", kVdStateChange},
                             {"locale", "ld"},
-                            {"class", now < was->second ? "warning" : "info"},
+                            {"class", worsened(was->second, now) ? "warning" : "info"},
                             {"argType", ZR_EVT_ARGS_LD_STATE},
                             {"fields", {{"ld", targetId}, {"previous", was->second}, {"new", now}}},
                             {"description", "State change on " + vdText(targetId) + " from " +

@@ -7,8 +7,9 @@
 // move the background operations on, and drives that leave the state and
 // come back. After every step the walk reads the drives' states as the
 // program does (the drive information) and checks what any firmware keeps:
-//   vd-state     each virtual drive's state follows its members' states and
-//                its level's tolerance, span by span;
+//   vd-state     each virtual drive's state is its worst span's by its
+//                members' states and its level's tolerance (offline past
+//                it, degraded at it, partially degraded below it);
 //   rebuild      no rebuild or copyback runs on, or finishes after, an
 //                offline virtual drive, and a copyback copies an online member;
 //   membership   an online, offline, rebuilding or copyback drive belongs to
@@ -249,6 +250,10 @@ constexpr const char* kVdStateNames[] = {"OfLn", "Pdgd", "Dgrd", "Optl"};
 
 std::string vdStateName(uint8_t code) { return code < 4 ? kVdStateNames[code] : std::to_string(code); }
 
+// How far a state code is from optimal: offline, degraded, partially
+// degraded, optimal (the codes run 0, 2, 1, 3).
+int vdStateRank(uint8_t code) { return code == 0 ? 3 : code == 2 ? 2 : code == 1 ? 1 : 0; }
+
 // Members a span may lose and keep its data.
 uint32_t tolerance(uint8_t prl) { return prl == 6 ? 2 : prl == 1 || prl == 5 || prl == kPrlRaid1E ? 1 : 0; }
 
@@ -463,7 +468,8 @@ struct Snapshot {
             }
             uint32_t allowed = tolerance(vd.prl);
             uint8_t state = gone == 0 ? 3 : gone > allowed ? 0 : gone == allowed ? 2 : 1;
-            worst = std::min(worst, state);
+            if (vdStateRank(state) > vdStateRank(worst))
+                worst = state;
         }
         return worst;
     }
@@ -543,6 +549,11 @@ private:
     {
         for (const auto& [targetId, vd] : after.vds) {
             uint8_t derived = after.derivedState(vd);
+            // Never better than the state its own key gives.
+            const json* entry = after.vdEntry(targetId);
+            for (uint8_t code = 0; entry && code < 4; ++code)
+                if (text(*entry, "state") == kVdStateNames[code] && vdStateRank(code) > vdStateRank(derived))
+                    derived = code;
             if (vd.state != derived)
                 add("vd-state", "VD " + std::to_string(targetId) + " is " + vdStateName(vd.state) +
                                     " where its members make it " + vdStateName(derived));
