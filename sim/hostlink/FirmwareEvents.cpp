@@ -188,6 +188,45 @@ void logRemoved(json& controller, const json& drive)
     logPdEvent(controller, drive, kRemoved, "warning", "Removed: ");
 }
 
+const json& eventFields(const json& event)
+{
+    static const json kNone = json::object();
+    auto fields = event.is_object() ? event.find("fields") : event.end();
+    return event.is_object() && fields != event.end() && fields->is_object() ? *fields : kNone;
+}
+
+uint64_t eventDrive(const json& event)
+{
+    const json& fields = eventFields(event);
+    auto pd = fields.find("pd");
+    return pd != fields.end() && pd->is_object() ? numberAt(*pd, "deviceId", ZR_DEVICE_ID_NONE)
+                                                 : ZR_DEVICE_ID_NONE;
+}
+
+std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const std::set<uint64_t>& drives)
+{
+    std::map<uint64_t, DriveState> states;
+    const json& log = controller.value("eventLog", json::object());
+    if (drives.empty() || !log.is_object() || !log.contains("simulatedFrom"))
+        return states;
+    uint64_t own = numberAt(log, "simulatedFrom");
+    const json& events = listAt(controller, "events");
+    const std::vector<LoggedEvent>& bySeq = loggedEvents(controller);
+    for (auto it = bySeq.rbegin(); it != bySeq.rend() && it->seq >= own && states.size() < drives.size();
+         ++it) {
+        const json& event = events[it->at];
+        uint64_t code = numberAt(event, "code");
+        if (code != kPdStateChange && code != kPdStateChangeByUser)
+            continue;
+        uint64_t id = eventDrive(event);
+        if (drives.count(id) == 0 || states.count(id) != 0)
+            continue;
+        // A new state that is no state reads as online, as none would.
+        states[id] = driveStateOfCode(numberAt(eventFields(event), "new")).value_or(DriveState::Online);
+    }
+    return states;
+}
+
 json absentDrive(uint64_t deviceId) { return {{"deviceId", deviceId}, {"slot", 0xFF}}; }
 
 VdStates vdStates(const json& controller)

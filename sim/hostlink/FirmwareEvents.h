@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,16 @@ void logRemoved(json& controller, const json& drive);
 // A drive the controller no longer has, as the events name it: by its
 // device id, in no enclosure and slot the controller knows.
 json absentDrive(uint64_t deviceId);
+
+// An event's fields, and the device id of the drive they name (0xFFFF for
+// none).
+const json& eventFields(const json& event);
+uint64_t eventDrive(const json& event);
+// The state the simulated firmware last logged each of the drives in (114
+// and 115 since `eventLog` `simulatedFrom`: the topology's own events tell
+// no state it saw); a drive it never logged has no entry. One pass from the
+// newest event back, ending once every drive is found.
+std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const std::set<uint64_t>& drives);
 
 // The state code of each virtual drive (0 offline ... 3 optimal), by target
 // id, to log what a change did to them.

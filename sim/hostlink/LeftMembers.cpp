@@ -1,6 +1,7 @@
 #include "sim/hostlink/LeftMembers.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kPdStateChange = 114;
-constexpr uint32_t kPdStateChangeByUser = 115;
-
 // A row whose drive left the state file.
 struct Departure {
     uint64_t ref;
@@ -28,41 +26,19 @@ struct Departure {
     uint64_t deviceId;
 };
 
-// The fields of an event, and the drive they name: none for an event
-// without them.
-const json& fieldsOf(const json& event)
+// Members the state file shows failed or offline: they may have failed
+// on their own (or a topology wrote them so) since the firmware last
+// logged them.
+std::set<uint64_t> lostMembers(const json& controller)
 {
-    static const json kNone = json::object();
-    auto fields = event.is_object() ? event.find("fields") : event.end();
-    return event.is_object() && fields != event.end() && fields->is_object() ? *fields : kNone;
-}
-
-uint64_t deviceNamed(const json& event)
-{
-    auto pd = fieldsOf(event).find("pd");
-    return pd != fieldsOf(event).end() && pd->is_object() ? numberAt(*pd, "deviceId", ZR_DEVICE_ID_NONE)
-                                                          : ZR_DEVICE_ID_NONE;
-}
-
-// The state the simulated firmware last logged the drive in, which the state
-// file no longer tells once the drive is gone; a member it never changed
-// is online. The topology's own events tell no state it saw.
-DriveState lastLoggedState(const json& controller, uint64_t deviceId)
-{
-    const json& events = listAt(controller, "events");
-    const json& log = controller.value("eventLog", json::object());
-    if (!log.is_object() || !log.contains("simulatedFrom"))
-        return DriveState::Online;
-    uint64_t own = numberAt(log, "simulatedFrom");
-    for (auto it = events.rbegin(); it != events.rend(); ++it) {
-        if (numberAt(*it, "seq") < own)
-            break;
-        uint64_t code = numberAt(*it, "code");
-        if ((code != kPdStateChange && code != kPdStateChangeByUser) || deviceNamed(*it) != deviceId)
-            continue;
-        return driveStateOfCode(numberAt(fieldsOf(*it), "new")).value_or(DriveState::Online);
+    std::set<uint64_t> lost;
+    for (const json& drive : listAt(controller, "drives")) {
+        DriveState state = driveState(drive);
+        uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+        if ((state == DriveState::Failed || state == DriveState::Offline) && inArray(controller, id))
+            lost.insert(id);
     }
-    return DriveState::Online;
+    return lost;
 }
 
 // The drive as the events last named it, where the state file no longer
@@ -71,9 +47,9 @@ json lastKnownDrive(const json& controller, uint64_t deviceId)
 {
     const json& events = listAt(controller, "events");
     for (auto it = events.rbegin(); it != events.rend(); ++it) {
-        if (deviceNamed(*it) != deviceId)
+        if (eventDrive(*it) != deviceId)
             continue;
-        const json& pd = fieldsOf(*it)["pd"];
+        const json& pd = eventFields(*it)["pd"];
         const json& enclosures = listAt(controller, "enclosures");
         uint64_t index = numberAt(pd, "enclIndex", 0xFF);
         json drive = {{"deviceId", deviceId}, {"slot", numberAt(pd, "slot")}};
@@ -166,24 +142,45 @@ bool noticeOn(json& controller)
         // virtual drive that come back together both return.
         rejoins.push_back(rowMissing && !flagSet(record, "ranWithout") && noVdRuns(controller, ref));
     }
-    if (gone.empty() && back.empty() && kept.size() == listAt(controller, "leftMembers").size())
+    // What the firmware last logged of the members that left, and of those
+    // that failed or went offline: one look at the log for all of them.
+    std::set<uint64_t> lost = lostMembers(controller);
+    std::set<uint64_t> asked = lost;
+    for (const Departure& d : gone)
+        asked.insert(d.deviceId);
+    std::map<uint64_t, DriveState> logged = loggedDriveStates(controller, asked);
+    auto lastLogged = [&logged](uint64_t id) {
+        auto was = logged.find(id);
+        return was != logged.end() ? was->second : DriveState::Online;
+    };
+    // Those in a state the log never told, as the log last gave them.
+    std::map<uint64_t, DriveState> found;
+    for (uint64_t id : lost)
+        if (DriveState from = lastLogged(id); from != driveState(*findDrive(controller, id)))
+            found[id] = from;
+    if (gone.empty() && back.empty() && found.empty() &&
+        kept.size() == listAt(controller, "leftMembers").size())
         return false;
 
-    // The virtual drives' states as the last run left them, with the
-    // members that left as they were last logged.
+    // The virtual drives' states as the last run left them: with the
+    // members that left and those found failed as they were last logged.
     VdStates before;
-    if (gone.empty()) {
+    if (gone.empty() && found.empty()) {
         before = vdStates(controller);
     } else {
         json view = controller;
-        std::map<uint64_t, DriveState> shown;
+        std::map<uint64_t, DriveState> shown = found;
         for (const Departure& d : gone) {
             entryList(view, "drives").push_back(json{{"deviceId", d.deviceId}});
-            shown[d.deviceId] = lastLoggedState(controller, d.deviceId);
+            shown[d.deviceId] = lastLogged(d.deviceId);
         }
         before = vdStates(StateChanges::shownWith(std::move(view), shown));
     }
     StateChanges changes(controller, before);
+    // Found first, so that their virtual drives' changes are logged before
+    // a spare takes a row.
+    for (const auto& [id, from] : found)
+        changes.found(*findDrive(controller, id), from);
     for (const Departure& d : gone) {
         // The check holds every array to a reference of its own.
         if (json* array = findArray(controller, d.ref))

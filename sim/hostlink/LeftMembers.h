@@ -8,7 +8,9 @@
 // its array stayed offline since it left; when one ran on without it, it is
 // no member: with auto-rebuild on it takes its row and rebuilds, else it is
 // unconfigured good and waits for the user, as it is when another drive
-// took its row.
+// took its row. A member the state file shows failed or offline where the
+// firmware's log last gave it another state failed on its own: its change
+// is logged (from that state, else online), and so are its virtual drives'.
 #pragma once
 
 #include <nlohmann/json.hpp>

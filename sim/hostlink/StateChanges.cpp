@@ -59,6 +59,15 @@ void StateChanges::setDrive(json& drive, DriveState state, ChangedBy by)
     logDriveState(controller, drive, from, state, by == ChangedBy::User);
 }
 
+void StateChanges::found(const json& drive, DriveState from)
+{
+    DriveState state = driveState(drive);
+    if (from == state)
+        return;
+    touched = true;
+    logDriveState(controller, drive, from, state);
+}
+
 void StateChanges::rowsChanged()
 {
     touched = true;

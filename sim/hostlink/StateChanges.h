@@ -49,6 +49,9 @@ public:
     // The drive takes the state and its event is logged; the same state
     // changes nothing.
     void setDrive(json& drive, DriveState state, ChangedBy by = ChangedBy::Firmware);
+    // The drive is found in a state the firmware never logged it in (it
+    // failed on its own): its change from the state last logged is.
+    void found(const json& drive, DriveState from);
     // The virtual drives on the drive's arrays drop a state their own key
     // gives (a degraded one a topology wrote): they take it from their
     // members again.

@@ -3,7 +3,9 @@
 A fixture is a whole simulator state, or the edit of another fixture:
   {"extends": "default" or "NAME.json" (a file beside it),
    "remove": [POINTER, ...],      keys or array entries taken out first
-   "set": {POINTER: VALUE, ...}}  then each value put at its place
+   "set": {POINTER: VALUE, ...},  then each value put at its place
+   "append": {POINTER: [VALUE, ...], ...}}  then the values added, in order,
+                                  to the end of the list at each place
 POINTERs are JSON pointers ("/controllers/0/battery/state"); the parent of
 each must exist, an array index must exist ("-" appends). An edit keeps a
 fixture to what it changes, so a change of the default reaches it.
@@ -94,11 +96,15 @@ def resolve(path, seen=()):
 
 
 def apply_edit(state, edit):
-    """Takes out the edit's "remove" pointers, then puts its "set" values."""
+    """Takes out the edit's "remove" pointers, puts its "set" values, then
+    adds its "append" values to their lists."""
     for pointer in edit.get("remove", []):
         _remove(state, pointer)
     for pointer, value in edit.get("set", {}).items():
         _set(state, pointer, value)
+    for pointer, values in edit.get("append", {}).items():
+        node, last = _parent(state, pointer)
+        (node[int(last)] if isinstance(node, list) else node[last]).extend(values)
 
 
 def write_state(path, target, edit=None):
