@@ -414,7 +414,7 @@ void ConfigAdd::apply()
         if (p.flags & kLdEpd)
             vd["epd"] = true;
         if (p.encryptionType == kEncryptionFde)
-            secureDrives(membersOf(ld));
+            secureDrives(controller, membersOf(ld));
         // What the level's keys do not tell.
         ZR_LD_PARAMETERS derived;
         vdList.push_back(vd);

@@ -388,7 +388,7 @@ uint32_t makeSecure(const DcmdCall& call, json& vd)
     if (uint32_t refused = securingRefusal(call.controller, members))
         return refused;
     vd["encryption"] = 1;
-    secureDrives(members);
+    secureDrives(call.controller, members);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -7,6 +7,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/DeviceNames.h"
 #include "sim/shared/JsonValues.h"
 
@@ -52,7 +53,11 @@ uint32_t rowFitRefusal(const json& controller, const json& drive, const json& ar
     // Of the members' block size now, so blocks compare as bytes do.
     if (coercedBlocks(drive) < arrayBlocks(controller, array))
         return ZR_STATUS_TOO_SMALL;
-    return kind;
+    if (kind != ZR_STATUS_OK)
+        return kind;
+    // A secured array keeps its data secured on every member.
+    return holdsSecuredVd(controller, numberAt(array, "ref", ~uint64_t{0})) ? unsecurableRefusal(drive)
+                                                                            : ZR_STATUS_OK;
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/LeftMembers.h"
+#include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -117,9 +118,24 @@ void StateChanges::deriveVdStates(uint64_t deviceId)
     }
 }
 
+void StateChanges::secureJoined()
+{
+    auto list = controller.find("arrays");
+    if (list == controller.end() || !list->is_array())
+        return;
+    for (const json& array : *list) {
+        auto was = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
+        if (was != arrays.end() && was->second.first == listAt(array, "drives"))
+            continue;
+        if (secureMembersOf(controller, array))
+            touched = true;
+    }
+}
+
 void StateChanges::settle()
 {
     keepArraySizes();
+    secureJoined();
     for (int stopping = 0;; ++stopping) {
         if (logVdStateChanges(controller, vds))
             touched = true;

@@ -15,6 +15,8 @@
 // StateKeys); tests/state_changes.py checks that no code writes the key by
 // hand. States that do not settle within a few rounds are the firmware's
 // own fault: the request fails and drops what it half changed.
+// Settling also secures each drive that took a row of an array holding a
+// secured virtual drive (sim/hostlink/VdSecurity.h).
 #pragma once
 
 #include <cstdint>
@@ -77,6 +79,9 @@ private:
     // Stores the size of each array whose rows changed since the scope
     // began, or that is new, where the array has none stored.
     void keepArraySizes();
+    // Secures the drives that took a row of an array holding a secured
+    // virtual drive since the scope began (VdSecurity.h).
+    void secureJoined();
 
     VdStates vds;
     // Each array's rows and size as the scope began, by reference.
