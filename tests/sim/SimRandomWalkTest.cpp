@@ -5,8 +5,11 @@
 // replaced, rebuilds, copybacks, reconstructions, foreign configurations
 // that arrive and are imported, restarts, the runs between commands that
 // move the background operations on, and drives that leave the state and
-// come back. After every step the walk reads the drives' states as the
-// program does (the drive information) and checks what any firmware keeps:
+// come back; secured virtual drives on self-encrypting drives beside drives
+// that are not, drives that fail or go offline on their own (a state set
+// in the file), and failures in several spans of one virtual drive. After
+// every step the walk reads the drives' states as the program does (the
+// drive information) and checks what any firmware keeps:
 //   vd-state     each virtual drive's state is its worst span's by its
 //                members' states and its level's tolerance (offline past
 //                it, degraded at it, partially degraded below it);
@@ -29,6 +32,8 @@
 //                virtual drive state change its 81, and sequence numbers only
 //                grow;
 //   failure      no request fails (0x8003: states that do not settle, say);
+//   secured      each member of a secured virtual drive can be secured
+//                (security.fde) and is secured;
 //   reload       the state file the step left passes the simulator's check
 //                when it is read again.
 // Each step is a line of text that names what it does with the ids it uses
@@ -144,6 +149,21 @@ json driveEntry(uint64_t id, uint64_t slot, const DriveKind& kind)
             {"state", "UGood"}};
 }
 
+// Self-encrypting drives beside drives of the same kinds that are not, and
+// a key to secure them with: secured virtual drives, and drives that can
+// and cannot take their rows.
+void securableDrives(json& c)
+{
+    c["security"] = {
+        {"binding", 1},
+        {"key",
+         {{"salt", "00"}, {"digest", "ef16c602f2e16540a249dcc3ff191a7d80375a0f2117d663f42e3f1a55086023"}}}};
+    const std::set<uint64_t> fde = {1, 2, 8, 9, 10, 14, 16, 17, 18};
+    for (json& d : c["drives"])
+        if (fde.count(d.value("deviceId", uint64_t{0})) != 0)
+            d["security"] = {{"fde", true}, {"enabled", true}};
+}
+
 // Drives 8-20 in slots 8-20; foreign drives that arrive take slots from 24.
 void walkTopology(json& c)
 {
@@ -158,6 +178,7 @@ void walkTopology(json& c)
         c["drives"].push_back(driveEntry(id, id, *kindNamed(name)));
         ++id;
     }
+    securableDrives(c);
 }
 
 const json& walkState()
@@ -197,6 +218,15 @@ const json& listOf(const json& object, const char* key)
     static const json empty = json::array();
     auto it = object.find(key);
     return it != object.end() && it->is_array() ? *it : empty;
+}
+
+// A flag of a drive's `security` in the state file: fde, secured.
+bool securityFlag(const json& controller, uint16_t id, const char* key)
+{
+    for (const json& d : listOf(controller, "drives"))
+        if (num(d, "deviceId", kMissing) == id)
+            return num(d.value("security", json::object()), key) != 0;
+    return false;
 }
 
 std::string joined(const std::vector<uint16_t>& ids, const char* separator = ",")
@@ -513,6 +543,7 @@ public:
         sizes();
         shrink();
         events();
+        secured();
         return found;
     }
 
@@ -822,6 +853,32 @@ private:
         }
     }
 
+    // A secured virtual drive keeps its data secured: each member present
+    // is a self-encrypting drive, secured.
+    void secured()
+    {
+        for (const auto& [targetId, vd] : after.vds) {
+            const json* entry = after.vdEntry(targetId);
+            if (!entry || num(*entry, "encryption") == 0)
+                continue;
+            for (const ZR_SPAN& span : vd.spans) {
+                auto array = after.arrays.find(span.arrayRef);
+                if (array == after.arrays.end())
+                    continue;
+                for (uint16_t id : array->second.rows) {
+                    if (id == kMissing || !after.drive(id))
+                        continue;
+                    std::string name =
+                        "drive " + std::to_string(id) + " of secured VD " + std::to_string(targetId);
+                    if (!securityFlag(after.controller(), id, "fde"))
+                        add("secured", name + " cannot be secured");
+                    else if (!securityFlag(after.controller(), id, "secured"))
+                        add("secured", name + " is not secured");
+                }
+            }
+        }
+    }
+
     void chain(const std::string& name, uint64_t from, uint64_t to, const std::vector<const json*>& list,
                const std::string& change)
     {
@@ -981,7 +1038,7 @@ private:
     // away) goes into the snapshot before it, too.
     Outcome apply(const std::string& step);
     uint32_t addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& spans, unsigned percent,
-                   std::optional<uint8_t> targetId);
+                   std::optional<uint8_t> targetId, bool secured = false);
     uint32_t addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned percent,
                    std::optional<uint8_t> targetId);
     uint32_t addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld);
@@ -1069,13 +1126,15 @@ private:
         return kMissing;
     }
 
-    std::string nextAdd(Rng& rng);
+    std::string nextAdd(Rng& rng, bool secured = false);
     std::string nextAddOn(Rng& rng);
     std::string nextDedicatedSpare(Rng& rng);
     std::string nextReplace(Rng& rng);
     std::string nextCopyback(Rng& rng);
     std::string nextRecon(Rng& rng);
     std::string nextArrival(Rng& rng);
+    std::string nextOwnFailure(Rng& rng);
+    std::string nextSpanFailure(Rng& rng);
 
     StateDir& dir;
     HostlinkLibrary& lib;
@@ -1275,7 +1334,7 @@ uint64_t partOf(uint64_t blocks, unsigned percent)
 }
 
 uint32_t Walk::addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& spans, unsigned percent,
-                     std::optional<uint8_t> targetId)
+                     std::optional<uint8_t> targetId, bool secured)
 {
     std::vector<ZR_ARRAY> arrays;
     std::set<uint16_t> refs;
@@ -1298,6 +1357,8 @@ uint32_t Walk::addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& span
     ZR_LD_CONFIG ld = ldRecord(targetId.value_or(freeTargetId()), prl, spans.size(), spans.front().size());
     for (size_t s = 0; s < arrays.size() && s < kZrMaxSpans; ++s)
         ld.spans[s] = ZR_SPAN{0, partOf(smallest, percent), arrays[s].arrayRef, {}};
+    // Self-encrypting drive security.
+    ld.parameters.encryptionType = secured ? 1 : 0;
     return addRecord(arrays, ld);
 }
 
@@ -1335,7 +1396,8 @@ uint32_t Walk::addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned pe
 
 // Each step's words; the ids they name are device ids, target ids and array
 // references as the firmware numbers them:
-//   add LEVEL D,D,../D,..  pct=P [target=T]   a virtual drive, a span per list
+//   add LEVEL D,D,../D,..  pct=P [target=T] [sed]   a virtual drive, a span
+//                                             per list (secured: sed)
 //   addon A,.. LEVEL pct=P [target=T]          one in the free space of arrays
 //   delete T [stale] | clear                  delete one, clear them all
 //   spare D [for=A,..] [revertible] | unspare D
@@ -1345,6 +1407,9 @@ uint32_t Walk::addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned pe
 //   arrive KIND LEVEL ROWS [lost]              a foreign configuration comes in
 //   import [N] | drop-foreign | restart | run [N]
 //   pull D | return D                         a drive leaves, comes back
+//   secure T                                  the virtual drive is secured
+//   fail D Failed|Offln                       a drive fails or goes offline on
+//                                             its own: its state in the file
 Outcome Walk::apply(const std::string& step)
 {
     std::vector<std::string> w = words(step);
@@ -1362,7 +1427,7 @@ Outcome Walk::apply(const std::string& step)
         std::optional<uint8_t> target;
         if (o.count("target"))
             target = static_cast<uint8_t>(std::stoul(o["target"]));
-        out.status = addVd(prlNamed(arg(1)).value_or(0), spans, percentOf(o), target);
+        out.status = addVd(prlNamed(arg(1)).value_or(0), spans, percentOf(o), target, o.count("sed") != 0);
     } else if (verb == "addon") {
         std::map<std::string, std::string> o = options(w, 3);
         std::optional<uint8_t> target;
@@ -1478,6 +1543,22 @@ Outcome Walk::apply(const std::string& step)
         json back = entry->second;
         pulled.erase(entry);
         between([&](json& c) { c["drives"].push_back(back); });
+    } else if (verb == "secure") {
+        out.status = dcmd(ZR_DCMD_LD_SECURE, {}, HL_DIR_NONE, vdRef(static_cast<uint8_t>(number(1))));
+    } else if (verb == "fail") {
+        // The drive's own failure, which the firmware finds when it starts.
+        out.request = false;
+        uint16_t id = number(1);
+        std::string state = arg(2);
+        if (!now.drive(id) || !stateCode(state)) {
+            out.skipped = true;
+            return out;
+        }
+        between([&](json& c) {
+            for (json& d : c["drives"])
+                if (num(d, "deviceId") == id)
+                    d["state"] = state;
+        });
     } else if (verb == "arrive") {
         // Drives of another controller come in with its configuration: a
         // RAID level over them, one of its rows lost there if asked.
@@ -1529,7 +1610,7 @@ Outcome Walk::apply(const std::string& step)
 
 // ---- Choosing the next step from what is there.
 
-std::string Walk::nextAdd(Rng& rng)
+std::string Walk::nextAdd(Rng& rng, bool secured)
 {
     if (facts.offers.empty())
         return "";
@@ -1543,6 +1624,11 @@ std::string Walk::nextAdd(Rng& rng)
     perSpan = std::min<size_t>(std::max<size_t>(perSpan, 1), offer.maxPerSpan);
     size_t need = spans * perSpan;
     std::vector<uint16_t> free = freeDrives();
+    // A secured one of self-encrypting drives, now and then of any.
+    if (secured && !rng.chance(10))
+        free.erase(std::remove_if(free.begin(), free.end(),
+                                  [&](uint16_t id) { return !securityFlag(now.controller(), id, "fde"); }),
+                   free.end());
     std::vector<uint16_t> chosen;
     if (!rng.chance(15)) {
         // Drives of one kind, as a user picks them.
@@ -1571,7 +1657,43 @@ std::string Walk::nextAdd(Rng& rng)
     std::string out = "add " + levelName(offer.prl) + " " + layout + " pct=" + std::to_string(percent);
     if (!now.vds.empty() && rng.chance(5))
         out += " target=" + std::to_string(now.vds.begin()->first);
-    return out;
+    return secured ? out + " sed" : out;
+}
+
+// An online member fails or goes offline on its own.
+std::string Walk::nextOwnFailure(Rng& rng)
+{
+    std::map<uint16_t, unsigned> held = now.rowsHeld();
+    std::vector<uint16_t> online = drivesWhere(
+        [&](uint16_t id, const DriveView& d) { return d.state == "Onln" && held.count(id) != 0; });
+    if (online.empty())
+        return "";
+    return "fail " + std::to_string(rng.pick(online)) + (rng.chance(70) ? " Failed" : " Offln");
+}
+
+// A member of one span of a spanned virtual drive lost, its own way or a
+// request's, so that walks see several spans of one drive lose members.
+std::string Walk::nextSpanFailure(Rng& rng)
+{
+    std::vector<const VdView*> spanned;
+    for (const auto& [t, vd] : now.vds)
+        if (vd.spans.size() > 1)
+            spanned.push_back(&vd);
+    if (spanned.empty())
+        return "";
+    const VdView& vd = *rng.pick(spanned);
+    auto array = now.arrays.find(rng.pick(vd.spans).arrayRef);
+    if (array == now.arrays.end())
+        return "";
+    std::vector<uint16_t> online;
+    for (uint16_t id : array->second.rows)
+        if (const DriveView* d = now.drive(id); d && d->state == "Onln")
+            online.push_back(id);
+    if (online.empty())
+        return "";
+    uint16_t id = rng.pick(online);
+    return rng.chance(50) ? "fail " + std::to_string(id) + " Failed"
+                          : "state " + std::to_string(id) + " Offln";
 }
 
 // A virtual drive in the free space of another's arrays, of its level, as
@@ -1716,6 +1838,16 @@ std::string Walk::next(Rng& rng)
              return listOf(w.now.controller(), "foreignConfigs").empty() ? "" : std::string("drop-foreign");
          }},
         {1, [](Walk&, Rng&) { return std::string("restart"); }},
+        {4, [](Walk& w, Rng& r) { return w.nextAdd(r, true); }},
+        {2,
+         [](Walk& w, Rng& r) {
+             std::vector<uint8_t> ids;
+             for (const auto& [t, vd] : w.now.vds)
+                 ids.push_back(t);
+             return ids.empty() ? std::string() : "secure " + std::to_string(r.pick(ids));
+         }},
+        {3, [](Walk& w, Rng& r) { return w.nextOwnFailure(r); }},
+        {4, [](Walk& w, Rng& r) { return w.nextSpanFailure(r); }},
         {12, [](Walk&, Rng&) { return std::string("run"); }},
         {3, [](Walk&, Rng&) { return std::string("run 2"); }},
         {4,
