@@ -1,7 +1,7 @@
 // Members taken out of the state file and put back, as the simulated
 // firmware finds them at its start: the row marked missing, the drive that
-// comes back a member again, rebuilt into its row or left to the user, and
-// the events of each step.
+// comes back a member again, rebuilt into its row or left to the user,
+// members failed in the file, and the events of each step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -293,6 +293,38 @@ TEST_F(SimLeftMembers, TheVdChangesFromTheStateTheMemberWasLastLoggedIn)
     takeOut({1});
     EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{"Removed: PD 01(e0xfc/s1)"}));
     EXPECT_EQ(vdState(0), 2);
+}
+
+// Members that fail on their own are found as members that left are:
+// logged from the state the firmware last logged them in, once, their
+// virtual drives' changes counting both.
+TEST_F(SimLeftMembers, AMemberFailedInTheFileIsLoggedFromItsLastLoggedState)
+{
+    start([](json& c) { c["properties"]["autoRbld"] = 1; });
+    ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_PD_STATE_SET, nullptr, 0, HL_DIR_NONE, {1, 0, 3, 0, 0x10, 0}), 0u);
+    size_t first = eventCount();
+    betweenRuns([](json& c) { c["drives"][1]["state"] = "Failed"; });
+    EXPECT_EQ(eventsFrom(first),
+              (std::vector<std::string>{"State change on PD 01(e0xfc/s1) from OFFLINE(10) to FAILED(11)"}));
+    first = eventCount();
+    nextRun();
+    EXPECT_EQ(eventCount(), first);
+}
+
+TEST_F(SimLeftMembers, AFailureAndADepartureAtOnceChangeTheVdOnce)
+{
+    start([](json& c) { c["properties"]["autoRbld"] = 1; });
+    size_t first = eventCount();
+    betweenRuns([](json& c) {
+        c["drives"][0]["state"] = "Failed";
+        c["drives"].erase(1);
+    });
+    EXPECT_EQ(vdState(0), 0);
+    EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{
+                                     "State change on PD 00(e0xfc/s0) from ONLINE(18) to FAILED(11)",
+                                     "Removed: PD 01(e0xfc/s1)",
+                                     "State change on VD 00/0 from OPTIMAL(3) to OFFLINE(0)",
+                                 }));
 }
 
 }  // namespace
