@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/mfi/ZrCtrlInfoFields.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/PropertyRecords.h"
@@ -43,6 +45,9 @@ void fillCtrlInfoState(const nlohmann::json& controller, ZR_CTRL_INFO* info)
     info->adapterStatusExt = static_cast<uint8_t>((info->adapterStatusExt & ~0x18) | mode << 3);
     fillSecurityState(controller, info);
     fillProfileLimits(controller, info);
+    // The firmware holds cache for target ids exactly while some are
+    // pinned: the state, not a topology's flag or byte, says so.
+    setFlag(*info, zr_ctrl_info::preservedCache, holdsPreservedCache(controller));
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // The parts of the controller information that follow the simulated
 // controller's state: the copy of its properties, its clock, its
-// maintenance mode and the limits of its current profile.
+// maintenance mode, the limits of its current profile and whether it holds
+// preserved cache.
 #pragma once
 
 #include <nlohmann/json.hpp>

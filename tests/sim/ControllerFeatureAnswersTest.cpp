@@ -390,12 +390,18 @@ TEST_F(ControllerFeatures, PreservedCacheOfPinnedTargetIds)
     uint8_t narrow[8];
     ASSERT_EQ(read(kFull, ZR_DCMD_LD_GET_PRESERVED_CACHE_LIST, &narrow, 1), 0u);
     EXPECT_EQ(narrow[0], 0x08);
+    EXPECT_TRUE(testFlag(info(kFull), zr_ctrl_info::preservedCache));
     ASSERT_EQ(command(kFull, ZR_DCMD_LD_DISCARD_PRESERVED_CACHE, 0x010103), 0u);
     EXPECT_EQ(command(kFull, ZR_DCMD_LD_DISCARD_PRESERVED_CACHE, 0x010103), kInvalidParameter);
     newSession();
     ASSERT_EQ(read(kFull, ZR_DCMD_LD_GET_PRESERVED_CACHE_LIST, &bits, 1), 0u);
     EXPECT_EQ(bits[0], 0);
     EXPECT_EQ(bits[8], 0x40);
+    // The controller information tells preserved cache exactly while some
+    // is held.
+    EXPECT_TRUE(testFlag(info(kFull), zr_ctrl_info::preservedCache));
+    ASSERT_EQ(command(kFull, ZR_DCMD_LD_DISCARD_PRESERVED_CACHE, 0x010146), 0u);
+    EXPECT_FALSE(testFlag(info(kFull), zr_ctrl_info::preservedCache));
 }
 
 TEST_F(ControllerFeatures, SscAssociationsFlushAndStatus)
