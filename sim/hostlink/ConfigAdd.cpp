@@ -210,6 +210,11 @@ uint32_t ConfigAdd::checkAttributes()
         if (isForeign(drive) || driveState(drive) != DriveState::UnconfiguredGood)
             return ZR_STATUS_WRONG_ATTRIBUTES;
     }
+    // An array counts in blocks of 512 or 4096 bytes only.
+    for (const AddedArray& array : arrays)
+        for (const Member& member : array.existing ? std::vector<Member>{} : array.drives)
+            if (!arrayBlockSizeTaken(driveBlockSize(*findDrive(controller, member.deviceId))))
+                return ZR_STATUS_WRONG_ATTRIBUTES;
     for (const ZR_LD_CONFIG& ld : lds) {
         std::vector<json*> members = membersOf(ld);
         for (const json* a : members)
@@ -377,7 +382,9 @@ void ConfigAdd::apply()
             members.push_back(member.deviceId);
             changes.setDrive(*findDrive(controller, member.deviceId), DriveState::Online);
         }
-        arrayList.push_back({{"ref", array.ref}, {"drives", members}, {"sizeBlocks", array.size}});
+        json made = {{"ref", array.ref}, {"drives", members}};
+        storeArraySize(made, array.size, driveBlockSize(*findDrive(controller, array.drives.front().deviceId)));
+        arrayList.push_back(made);
     }
     uint32_t created = secondsSince2000(controllerClock(controller));
     json& vdList = entryList(controller, "virtualDrives");

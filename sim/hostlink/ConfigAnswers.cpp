@@ -50,7 +50,7 @@ uint32_t setArraySize(const DcmdCall& call)
     if (arrays != call.controller.end() && arrays->is_array())
         for (json& array : *arrays)
             if (array.is_object() && numberAt(array, "ref", 0xFFFF) == ref) {
-                array["sizeBlocks"] = size;
+                storeArraySize(array, size, arrayBlockSize(call.controller, array));
                 call.changed();
                 return ZR_STATUS_OK;
             }

@@ -183,6 +183,42 @@ uint64_t arrayBlocks(const json& controller, const json& array)
     return smallest;
 }
 
+uint64_t driveBlockSize(const json& drive)
+{
+    uint64_t bytes = numberAt(drive, "blockSize", 512);
+    return bytes != 0 ? bytes : 512;
+}
+
+std::optional<uint64_t> arrayBlockSize(const json& controller, const json& array)
+{
+    if (array.contains("blockSize"))
+        return numberAt(array, "blockSize");
+    for (const json& member : listAt(array, "drives"))
+        if (uint64_t id = 0; toNumber(member, &id))
+            if (const json* drive = findDrive(controller, id))
+                return driveBlockSize(*drive);
+    return std::nullopt;
+}
+
+bool arrayBlockSizeTaken(uint64_t bytes) { return bytes == 512 || bytes == 4096; }
+
+void storeArraySize(json& array, uint64_t blocks, std::optional<uint64_t> blockSize)
+{
+    array["sizeBlocks"] = blocks;
+    if (blockSize && !array.contains("blockSize"))
+        array["blockSize"] = *blockSize;
+}
+
+uint64_t vdBlockSize(const json& controller, const json& vd)
+{
+    for (const json& ref : listAt(vd, "arrays"))
+        if (uint64_t number = 0; toNumber(ref, &number))
+            if (const json* array = findArray(controller, number))
+                if (std::optional<uint64_t> bytes = arrayBlockSize(controller, *array))
+                    return *bytes;
+    return 512;
+}
+
 bool inArray(const json& controller, uint64_t deviceId)
 {
     for (const json& array : listAt(controller, "arrays"))
@@ -436,19 +472,8 @@ uint64_t cacheVdBlocks(const json& controller)
     for (const json& vd : listAt(controller, "virtualDrives")) {
         if (numberAt(vd, "cacheDriveType") == 0)
             continue;
-        // The drive blocks of its members, counted in 512-byte blocks.
-        uint64_t blockSize = 512;
-        for (const SpanPlace& span : vdSpans(controller, vd)) {
-            const json* array = findArray(controller, span.arrayRef);
-            for (const json& member : array ? listAt(*array, "drives") : json::array()) {
-                uint64_t id = 0;
-                if (const json* drive = toNumber(member, &id) ? findDrive(controller, id) : nullptr) {
-                    blockSize = numberAt(*drive, "blockSize", 512);
-                    break;
-                }
-            }
-            break;
-        }
+        // Counted in 512-byte blocks.
+        uint64_t blockSize = vdBlockSize(controller, vd);
         total += vdSizeBlocks(controller, vd) * (blockSize / 512 != 0 ? blockSize / 512 : 1);
     }
     return total;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,20 @@ uint64_t coercedBlocks(const json& drive);
 // Blocks of each member an array gives: its stored size, else that of its
 // smallest present member.
 uint64_t arrayBlocks(const json& controller, const json& array);
+// A drive's block size in bytes (512 where its entry gives none).
+uint64_t driveBlockSize(const json& drive);
+// The block size an array's sizes count in: its stored one, else that of
+// its first present member; none where neither tells it.
+std::optional<uint64_t> arrayBlockSize(const json& controller, const json& array);
+// The block sizes an array may have: 512 and 4096 bytes.
+bool arrayBlockSizeTaken(uint64_t bytes);
+// Stores an array's size and, where the array holds none yet, the block size
+// it counts in: the two go together, so that the array's virtual drives keep
+// their size in bytes whatever drives come and go.
+void storeArraySize(json& array, uint64_t blocks, std::optional<uint64_t> blockSize);
+// A virtual drive's block size: that of its first array that tells one,
+// else 512.
+uint64_t vdBlockSize(const json& controller, const json& vd);
 // Whether a drive is a member of an array, and its spare entry (null: none).
 bool inArray(const json& controller, uint64_t deviceId);
 const json* spareOf(const json& controller, uint64_t deviceId);

@@ -172,6 +172,9 @@ uint32_t makeEpd(const DcmdCall& call)
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (!isFreeDrive(call.controller, *drive))
         return ZR_STATUS_WRONG_STATE;
+    // An array counts in blocks of 512 or 4096 bytes only.
+    if (!arrayBlockSizeTaken(driveBlockSize(*drive)))
+        return ZR_STATUS_WRONG_ATTRIBUTES;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
     if (listAt(call.controller, "virtualDrives").size() >= info.maxLds)

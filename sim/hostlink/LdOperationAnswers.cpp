@@ -615,8 +615,9 @@ void joinAsNewVd(json& controller, json& vd, const json& split)
             rows.push_back(row >= n / 2 && next < split.size() ? split[next++] : json(kMissingMember));
         uint64_t newRef = freeNumber(listAt(controller, "arrays"), "ref");
         json entry = {{"ref", newRef}, {"drives", rows}};
-        if (array && array->contains("sizeBlocks"))
-            entry["sizeBlocks"] = (*array)["sizeBlocks"];
+        for (const char* key : {"sizeBlocks", "blockSize"})
+            if (array && array->contains(key))
+                entry[key] = (*array)[key];
         controller["arrays"].push_back(entry);
         refs.push_back(newRef);
     }

@@ -94,6 +94,7 @@ private:
     void arrays();
     void virtualDrives();
     void spans(const json& view, const json& vd, const std::string& where);
+    void blockSize(const json& array, const std::string& where) const;
     void spares();
     void namesArrays(const json& entry, size_t most, bool needed, const std::string& where) const;
 
@@ -118,7 +119,31 @@ void ConfigurationCheck::arrays()
             if (id != ZR_DEVICE_ID_NONE && !rows.insert(id).second)
                 refuse("drives", members[r], "the drive is in another row", place(where, "drives", r));
         }
+        blockSize(list[a], where);
     }
+}
+
+// An array counts in blocks of 512 or 4096 bytes: its own, else those of
+// its first present member, which the firmware stores as its own.
+void ConfigurationCheck::blockSize(const json& array, const std::string& where) const
+{
+    static const char* const kWhy = "an array's blocks hold 512 or 4096 bytes";
+    if (array.contains("blockSize")) {
+        const json& value = array["blockSize"];
+        if (!arrayBlockSizeTaken(numberOf(value, "blockSize")))
+            refuse("blockSize", value, kWhy, where + "/blockSize");
+        return;
+    }
+    const json& members = listAt(array, "drives");
+    for (size_t r = 0; r < members.size(); ++r)
+        if (const json* drive = findDrive(controller, numberOf(members[r], "drives"))) {
+            if (!arrayBlockSizeTaken(driveBlockSize(*drive)))
+                refuse("blockSize", drive->value("blockSize", json()),
+                       std::string(kWhy) + ", and drive " + std::to_string(numberOf(members[r], "drives")) +
+                           ", its first present member, holds another",
+                       where + "/drives/" + std::to_string(r));
+            return;
+        }
 }
 
 // A virtual drive's spans and a dedicated spare's arrays name arrays of

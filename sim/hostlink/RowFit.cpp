@@ -1,5 +1,6 @@
 #include "sim/hostlink/RowFit.h"
 
+#include <optional>
 #include <string>
 
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -18,13 +19,12 @@ namespace {
 // Drive kinds as the mix flags name them: SAS or not, HDD or SSD.
 bool isSsd(const json& drive) { return driveMedia(drive) == DriveMedia::Ssd; }
 bool isSas(const json& drive) { return driveInterface(drive) == DriveInterface::Sas; }
-uint64_t blockSizeOf(const json& drive) { return numberAt(drive, "blockSize", 512); }
 
 }  // namespace
 
 uint32_t memberMixRefusal(const ZR_CTRL_INFO& info, const json& a, const json& b)
 {
-    if (blockSizeOf(a) != blockSizeOf(b))
+    if (driveBlockSize(a) != driveBlockSize(b))
         return ZR_STATUS_BLOCK_SIZE_MISMATCH;
     bool ssd = isSsd(a);
     if (ssd != isSsd(b))
@@ -35,9 +35,14 @@ uint32_t memberMixRefusal(const ZR_CTRL_INFO& info, const json& a, const json& b
 
 uint32_t rowFitRefusal(const json& controller, const json& drive, const json& array)
 {
+    // Another block size is told first, then the size, then the kind. The
+    // array keeps the block size it was made with, also while none of its
+    // members is there to tell it.
+    std::optional<uint64_t> blockSize = arrayBlockSize(controller, array);
+    if (blockSize && *blockSize != driveBlockSize(drive))
+        return ZR_STATUS_BLOCK_SIZE_MISMATCH;
     ZR_CTRL_INFO info;
     buildCtrlInfo(controller, &info);
-    // Another block size is told first, then the size, then the kind.
     uint32_t kind = ZR_STATUS_OK;
     for (const json& row : listAt(array, "drives")) {
         uint64_t id = 0;
@@ -50,7 +55,7 @@ uint32_t rowFitRefusal(const json& controller, const json& drive, const json& ar
         if (kind == ZR_STATUS_OK)
             kind = refused;
     }
-    // Of the members' block size now, so blocks compare as bytes do.
+    // Of one block size, so blocks compare as bytes do.
     if (coercedBlocks(drive) < arrayBlocks(controller, array))
         return ZR_STATUS_TOO_SMALL;
     if (kind != ZR_STATUS_OK)

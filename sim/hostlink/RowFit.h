@@ -25,7 +25,8 @@ uint32_t memberMixRefusal(const ZR_CTRL_INFO& info, const json& a, const json& b
 
 // Whether a drive fits a row of the array as a member of a new virtual drive
 // on that array would: 0, or the refusal, in this order: 0x65 for another
-// block size than a present member's, 0x0D for a coerced size in bytes below
+// block size than the array's (sim/hostlink/ConfigModel.h arrayBlockSize)
+// or a present member's, 0x0D for a coerced size in bytes below
 // the array's drive size in bytes, 0x26 for a media or interface the mix
 // flags keep apart from a present member's (memberMixRefusal), 0x4E for a
 // drive that cannot be secured (VdSecurity.h) where a virtual drive on the

@@ -21,16 +21,16 @@ namespace {
 // firmware makes; one that takes more is a fault.
 constexpr int kSettleRounds = 8;
 
-std::map<uint64_t, std::pair<json, uint64_t>> arrayShapes(const json& controller)
+}  // namespace
+
+std::map<uint64_t, StateChanges::ArrayShape> StateChanges::arrayShapes(const json& controller)
 {
-    std::map<uint64_t, std::pair<json, uint64_t>> shapes;
+    std::map<uint64_t, ArrayShape> shapes;
     for (const json& array : listAt(controller, "arrays"))
-        shapes[numberAt(array, "ref", ~uint64_t{0})] = {listAt(array, "drives"),
-                                                        arrayBlocks(controller, array)};
+        shapes[numberAt(array, "ref", ~uint64_t{0})] = {listAt(array, "drives"), arrayBlocks(controller, array),
+                                                        arrayBlockSize(controller, array)};
     return shapes;
 }
-
-}  // namespace
 
 StateChanges::StateChanges(json& controller)
     : controller(controller), vds(vdStates(controller)), arrays(arrayShapes(controller)),
@@ -81,16 +81,24 @@ void StateChanges::keepArraySizes()
     if (list == controller.end() || !list->is_array())
         return;
     for (json& array : *list) {
-        if (!array.is_object() || array.contains("sizeBlocks"))
+        if (!array.is_object() || (array.contains("sizeBlocks") && array.contains("blockSize")))
             continue;
         auto was = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
+        bool made = was == arrays.end();
+        if (!made && was->second.rows == listAt(array, "drives"))
+            continue;
         // A member that goes leaves its row's size behind: the array's size
-        // is the one its members gave before.
-        uint64_t blocks = was == arrays.end()                            ? arrayBlocks(controller, array)
-                          : was->second.first != listAt(array, "drives") ? was->second.second
-                                                                         : 0;
-        if (blocks != 0) {
-            array["sizeBlocks"] = blocks;
+        // is the one its members gave before, in their block size (else in
+        // that of the member that came to tell it).
+        uint64_t blocks = made ? arrayBlocks(controller, array) : was->second.blocks;
+        std::optional<uint64_t> blockSize = made ? std::nullopt : was->second.blockSize;
+        if (!blockSize)
+            blockSize = arrayBlockSize(controller, array);
+        if (!array.contains("sizeBlocks") && blocks != 0) {
+            storeArraySize(array, blocks, blockSize);
+            touched = true;
+        } else if (array.contains("sizeBlocks") && blockSize) {
+            array["blockSize"] = *blockSize;
             touched = true;
         }
     }
@@ -125,7 +133,7 @@ void StateChanges::secureJoined()
         return;
     for (const json& array : *list) {
         auto was = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
-        if (was != arrays.end() && was->second.first == listAt(array, "drives"))
+        if (was != arrays.end() && was->second.rows == listAt(array, "drives"))
             continue;
         if (secureMembersOf(controller, array))
             touched = true;

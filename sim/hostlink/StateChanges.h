@@ -10,7 +10,8 @@
 // array holds no virtual drive it can rebuild, a copyback whose source is no
 // longer an online member. An array keeps the size it had when this scope
 // began once one of its rows changes, and one made here keeps the size it
-// was made with, whatever becomes of its members later. Only this class can
+// was made with, whatever becomes of its members later; the block size
+// goes with the size. Only this class can
 // set a drive's or a virtual drive's state (sim/shared/DeviceStates.h
 // StateKeys); tests/state_changes.py checks that no code writes the key by
 // hand. States that do not settle within a few rounds are the firmware's
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -84,8 +86,15 @@ private:
     void secureJoined();
 
     VdStates vds;
-    // Each array's rows and size as the scope began, by reference.
-    std::map<uint64_t, std::pair<json, uint64_t>> arrays;
+    // Each array's rows, size and block size as the scope began, by
+    // reference.
+    struct ArrayShape {
+        json rows;
+        uint64_t blocks;
+        std::optional<uint64_t> blockSize;
+    };
+    std::map<uint64_t, ArrayShape> arrays;
+    static std::map<uint64_t, ArrayShape> arrayShapes(const json& controller);
     bool touched = false;
     // The exceptions under way as the scope began.
     int unwinding;

@@ -151,6 +151,7 @@ constexpr KeyRange kRaidKeys[] = {
     {"arrays.ref", 0, k16},
     {"arrays.drives", 0, k16},
     {"arrays.sizeBlocks", 0, k64},
+    {"arrays.blockSize", 0, k16},
     {"spares.deviceId", 0, k16},
     {"spares.arrays", 0, k16},
     {"pdsPerLevel", 0, k16},

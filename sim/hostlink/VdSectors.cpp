@@ -93,23 +93,6 @@ void imageBlock(SectorImage image, uint64_t lba, uint32_t blockSize, uint64_t si
     }
 }
 
-// The block size of the virtual drive's first present member, else 512.
-uint32_t vdBlockSize(const json& controller, const json& vd)
-{
-    for (const json& ref : listAt(vd, "arrays")) {
-        uint64_t number = 0;
-        const json* array = toNumber(ref, &number) ? findArray(controller, number) : nullptr;
-        if (!array)
-            continue;
-        for (const json& member : listAt(*array, "drives")) {
-            uint64_t id = 0;
-            if (const json* drive = toNumber(member, &id) ? findDrive(controller, id) : nullptr)
-                return numberAt<uint32_t>(*drive, "blockSize", 512);
-        }
-    }
-    return 512;
-}
-
 }  // namespace
 
 uint32_t serveVdScsi(LibCommand& cmd, json& controller)
@@ -131,7 +114,7 @@ uint32_t serveVdScsi(LibCommand& cmd, json& controller)
     const uint8_t* cdb = request.header->cdb;
     if (request.header->cdbLength < 10 || cdb[0] != kScsiRead10)
         return finish(kCheckCondition, ZR_STATUS_INVALID_COMMAND);
-    const uint32_t blockSize = vdBlockSize(controller, *vd);
+    const auto blockSize = static_cast<uint32_t>(vdBlockSize(controller, *vd));
     const uint64_t size = vdSizeBlocks(controller, *vd);
     const uint64_t lba = be32(cdb + 2);
     const uint32_t count = uint32_t{cdb[7]} << 8 | cdb[8];

@@ -70,14 +70,15 @@ public:
         return send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, &record, sizeof record);
     }
 
-    // A CDB to a physical device with a data area of length bytes.
+    // A CDB to a physical device (else a virtual drive) with a data area of
+    // length bytes.
     ScsiAnswer scsi(uint32_t ctrlId, uint16_t target, const std::vector<uint8_t>& cdb, uint32_t length,
-                    uint8_t direction = HL_DIR_READ)
+                    uint8_t direction = HL_DIR_READ, bool physical = true)
     {
         std::vector<uint8_t> record(sizeof(HlScsiRecord) + length, 0);
         HlScsiRecord header{};
         header.targetId = target;
-        header.isPhysical = 1;
+        header.isPhysical = physical ? 1 : 0;
         header.direction = direction;
         header.cdbLength = static_cast<uint8_t>(cdb.size());
         std::memcpy(header.cdb, cdb.data(), cdb.size());

@@ -228,6 +228,10 @@ TEST_F(SimConfigAdd, RefusesDrivesInUseOrUnfitAndTargetIdsInUse)
         c["drives"][7]["state"] = "Failed";
         // A SAS hard disk as the others are, but of 4096-byte blocks.
         c["drives"][4].update({{"interface", "SAS"}, {"media", "HDD"}, {"blockSize", 4096}});
+        // A drive of a block size no array holds.
+        nlohmann::json odd = c["drives"][0];
+        odd.update({{"deviceId", 8}, {"slot", 8}, {"seqNum", 1}, {"blockSize", 520}});
+        c["drives"].push_back(odd);
         c["virtualDrives"].push_back(
             {{"targetId", 3}, {"raidLevel", 0}, {"arrays", nlohmann::json::array()}});
     });
@@ -247,6 +251,7 @@ TEST_F(SimConfigAdd, RefusesDrivesInUseOrUnfitAndTargetIdsInUse)
         // SAS hard disks beside a SATA SSD: no flag allows it.
         {"a mix the flags forbid", 0x26, {{0, 3}, {5, 2}, {3, 5}}, 0},
         {"drives of different block sizes", 0x65, {{0, 3}, {5, 2}, {4, 5}}, 0},
+        {"a drive of 520-byte blocks", 0x26, {{0, 3}, {5, 2}, {8, 1}}, 0},
     };
     for (const Case& c : cases) {
         Record r;
@@ -403,6 +408,9 @@ TEST_F(SimConfigAdd, ARepeatedArrayMustBeTheStoredOne)
     EXPECT_EQ(stateText(), before);
     EXPECT_EQ(add(next.bytes()), 0u);
     EXPECT_EQ(dir.read()["controllers"][0]["arrays"].size(), 1u);
+    // Made with its size and the block size it counts in.
+    EXPECT_EQ(dir.read()["controllers"][0]["arrays"][0]["sizeBlocks"], kArrayBlocks);
+    EXPECT_EQ(dir.read()["controllers"][0]["arrays"][0]["blockSize"], 512);
 }
 
 TEST_F(SimConfigAdd, ANewArrayOnAStoredReferenceIsRefused)

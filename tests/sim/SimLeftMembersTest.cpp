@@ -210,6 +210,51 @@ TEST_F(SimLeftMembers, MembersBackToAnArrayNoneOfWhoseDrivesStayedMustFitEachOth
     EXPECT_EQ(vdState(1), 2);
 }
 
+// A RAID 1 of 4 KiB drives, written without the block size its array counts
+// in: the firmware stores it with the size when a member first leaves, so
+// the array keeps it when none of its members is there to tell it. Its
+// virtual drive reads in 4 KiB blocks all along, and a member that comes
+// back changed to 512-byte blocks takes no row of it though none of the
+// array's drives is there to compare.
+TEST_F(SimLeftMembers, AnArrayKeepsItsBlockSizeWhileItsMembersAreAway)
+{
+    start([](json& c) {
+        for (int id : {6, 7})
+            c["drives"][id].update({{"blockSize", 4096}, {"sizeBlocks", 488378646}, {"state", "Onln"}});
+        c["arrays"].push_back({{"ref", 2}, {"drives", {6, 7}}, {"sizeBlocks", 488116224}});
+        c["virtualDrives"].push_back({{"targetId", 2}, {"raidLevel", 1}, {"arrays", {2}}});
+    });
+    auto blockSize = [this] {
+        ScsiAnswer read = lib.scsi(kCtrl, 2, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 4096, HL_DIR_READ, false);
+        EXPECT_EQ(read.status, 0u);
+        return read.returned;
+    };
+    auto vdBlocks = [this] {
+        ZR_LD_INFO info{};
+        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_INFO, &info, sizeof info, HL_DIR_READ, {2}), 0u);
+        return info.size;
+    };
+    const uint64_t blocks = vdBlocks();
+    EXPECT_EQ(blockSize(), 4096u);
+    takeOut({6});
+    EXPECT_EQ(controller()["arrays"][2]["blockSize"], 4096);
+    takeOut({7});
+    ASSERT_EQ(vdState(2), 0);
+    EXPECT_EQ(blockSize(), 4096u);
+    EXPECT_EQ(vdBlocks(), blocks);
+    for (json& d : kept)
+        if (d["deviceId"] == 6)
+            d.update({{"blockSize", 512}, {"sizeBlocks", 3907029168}});
+    putBack({6});
+    EXPECT_EQ(drive(6)["state"], "UGood");
+    EXPECT_EQ(controller()["arrays"][2]["drives"], json({0xFFFF, 0xFFFF}));
+    putBack({7});
+    EXPECT_EQ(drive(7)["state"], "Onln");
+    EXPECT_EQ(vdState(2), 2);
+    EXPECT_EQ(blockSize(), 4096u);
+    EXPECT_EQ(vdBlocks(), blocks);
+}
+
 // Drive 3 leaves the RAID 1, which is then deleted; a new RAID 1 takes the
 // array's reference. Drive 3, back, is none of its members: it comes back
 // unconfigured and rebuilds nothing, though auto-rebuild is on.
