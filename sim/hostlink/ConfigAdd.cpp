@@ -383,7 +383,8 @@ void ConfigAdd::apply()
             changes.setDrive(*findDrive(controller, member.deviceId), DriveState::Online);
         }
         json made = {{"ref", array.ref}, {"drives", members}};
-        storeArraySize(made, array.size, driveBlockSize(*findDrive(controller, array.drives.front().deviceId)));
+        storeArraySize(made, array.size,
+                       driveBlockSize(*findDrive(controller, array.drives.front().deviceId)));
         arrayList.push_back(made);
     }
     uint32_t created = secondsSince2000(controllerClock(controller));

@@ -27,8 +27,8 @@ std::map<uint64_t, StateChanges::ArrayShape> StateChanges::arrayShapes(const jso
 {
     std::map<uint64_t, ArrayShape> shapes;
     for (const json& array : listAt(controller, "arrays"))
-        shapes[numberAt(array, "ref", ~uint64_t{0})] = {listAt(array, "drives"), arrayBlocks(controller, array),
-                                                        arrayBlockSize(controller, array)};
+        shapes[numberAt(array, "ref", ~uint64_t{0})] = {
+            listAt(array, "drives"), arrayBlocks(controller, array), arrayBlockSize(controller, array)};
     return shapes;
 }
 

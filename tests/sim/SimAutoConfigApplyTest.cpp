@@ -69,8 +69,10 @@ const ApplyCase kCases[] = {
      kRaid0, ZR_AUTO_CONFIG_WRITE_APPLY, 0,
      [](const json& c) {
          ASSERT_EQ(c["virtualDrives"].size(), 4u);
-         EXPECT_EQ(c["arrays"][2], json({{"ref", 2}, {"drives", {6}}, {"sizeBlocks", kHddBlocks}, {"blockSize", 512}}));
-         EXPECT_EQ(c["arrays"][3], json({{"ref", 3}, {"drives", {7}}, {"sizeBlocks", kSsdBlocks}, {"blockSize", 512}}));
+         EXPECT_EQ(c["arrays"][2],
+                   json({{"ref", 2}, {"drives", {6}}, {"sizeBlocks", kHddBlocks}, {"blockSize", 512}}));
+         EXPECT_EQ(c["arrays"][3],
+                   json({{"ref", 3}, {"drives", {7}}, {"sizeBlocks", kSsdBlocks}, {"blockSize", 512}}));
          for (int i : {2, 3}) {
              const json& vd = c["virtualDrives"][i];
              EXPECT_EQ(vd["targetId"], i);
