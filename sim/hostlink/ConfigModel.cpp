@@ -570,7 +570,11 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
     bool ext = extendedArrays(controller);
     const json& arrays = listAt(controller, "arrays");
     const json& vds = listAt(controller, "virtualDrives");
-    const json& spares = listAt(controller, "spares");
+    // A spare whose drive left is in no answer while it is away.
+    std::vector<const json*> spares;
+    for (const json& spare : listAt(controller, "spares"))
+        if (findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE)))
+            spares.push_back(&spare);
     uint32_t arraySize = ext ? sizeof(ZR_ARRAY_EXT) : sizeof(ZR_ARRAY);
     uint32_t size = kZrConfigHeaderSize + arraySize * static_cast<uint32_t>(arrays.size()) +
                     sizeof(ZR_LD_CONFIG) * static_cast<uint32_t>(vds.size()) +
@@ -630,12 +634,12 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
             ld->spans[j] = ZR_SPAN{spans[j].startBlock, spans[j].blocks, spans[j].arrayRef, {}};
         at += sizeof(ZR_LD_CONFIG);
     }
-    for (const json& entry : spares) {
+    for (const json* listed : spares) {
+        const json& entry = *listed;
         auto* spare = reinterpret_cast<ZR_SPARE*>(at);
         uint16_t id = numberAt<uint16_t>(entry, "deviceId", ZR_DEVICE_ID_NONE);
         spare->deviceId = id;
-        if (const json* drive = findDrive(controller, id))
-            spare->seqNum = numberAt<uint16_t>(*drive, "seqNum");
+        spare->seqNum = numberAt<uint16_t>(*findDrive(controller, id), "seqNum");
         spare->spareType = static_cast<uint8_t>((spareType(entry) == SpareType::Dedicated ? 1 : 0) |
                                                 (flagSet(entry, "revertible") ? 2 : 0) |
                                                 (flagSet(entry, "enclAffinity") ? 4 : 0));

@@ -141,18 +141,26 @@ void removeVd(StateChanges& changes, uint64_t targetId)
         return true;
     });
     forgetGoneArrays(controller);
+    // Every entry of a spare drops the arrays that went, those of spares
+    // that are away or rebuilding too, so that none names an array that
+    // is not there (nor a later one that takes its reference).
+    auto goneRef = [&](const json& ref) {
+        uint64_t value = 0;
+        return toNumber(ref, &value) && gone.count(value) != 0;
+    };
     eraseWhere(controller, "spares", [&](json& spare) {
         if (spareType(spare) != SpareType::Dedicated)
             return false;
-        eraseWhere(spare, "arrays", [&](const json& ref) {
-            uint64_t value = 0;
-            return toNumber(ref, &value) && gone.count(value) != 0;
-        });
+        eraseWhere(spare, "arrays", goneRef);
         if (!listAt(spare, "arrays").empty())
             return false;
         freed.push_back(numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
         return true;
     });
+    if (auto drives = controller.find("drives"); drives != controller.end() && drives->is_array())
+        for (json& drive : *drives)
+            if (auto before = drive.find("spareBeforeRebuild"); before != drive.end() && before->is_object())
+                eraseWhere(*before, "arrays", goneRef);
     for (uint64_t id : freed)
         release(changes, id);
 }

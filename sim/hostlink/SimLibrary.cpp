@@ -15,6 +15,7 @@
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/GarbageAnswers.h"
 #include "sim/hostlink/LeftMembers.h"
+#include "sim/hostlink/LeftSpares.h"
 #include "sim/hostlink/RequestTrace.h"
 #include "sim/hostlink/TopologyCheck.h"
 #include "sim/hostlink/VdSectors.h"
@@ -189,7 +190,10 @@ uint32_t Library::init()
         return *fault;
     }
     try {
-        // Members that left the state file or came back since the last run.
+        // Spares and members that left the state file or came back since
+        // the last run.
+        if (noticeLeftSpares(state.state()))
+            state.markDirty();
         if (noticeLeftMembers(state.state()))
             state.markDirty();
         // The time between two runs: the operations under way move on a step.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "HostlinkLibrary.h"
 
@@ -28,6 +29,34 @@ public:
         change(state["controllers"][0]);
         dir.write(state);
         ASSERT_EQ(lib.init(), 0u);
+    }
+    // Takes the drives out of the state file between two runs, keeping them
+    // for later.
+    void takeOut(const std::vector<int>& ids)
+    {
+        betweenRuns([&](nlohmann::json& c) {
+            nlohmann::json& drives = c["drives"];
+            for (int id : ids)
+                for (size_t i = 0; i < drives.size(); ++i)
+                    if (drives[i]["deviceId"] == id) {
+                        kept.push_back(drives[i]);
+                        drives.erase(i);
+                        break;
+                    }
+        });
+    }
+    // Puts the kept drives back as they were taken out.
+    void putBack(const std::vector<int>& ids)
+    {
+        betweenRuns([&](nlohmann::json& c) {
+            for (int id : ids)
+                for (size_t i = 0; i < kept.size(); ++i)
+                    if (kept[i]["deviceId"] == id) {
+                        c["drives"].push_back(kept[i]);
+                        kept.erase(i);
+                        break;
+                    }
+        });
     }
     // Drive `id` of controller 0 as the state file holds it (null: none).
     nlohmann::json drive(int id) const
@@ -60,4 +89,6 @@ protected:
     StateDir dir{SIM_DEFAULT_TOPOLOGY};
     HostlinkLibrary lib;
     bool started = false;
+    // The drives taken out of the state file.
+    nlohmann::json kept = nlohmann::json::array();
 };

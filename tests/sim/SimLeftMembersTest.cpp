@@ -21,33 +21,6 @@ constexpr uint32_t kCtrl = 0;
 
 class SimLeftMembers : public DefaultSimTest {
 protected:
-    // Takes the drives out of the state file, keeping them for later.
-    void takeOut(std::vector<int> ids)
-    {
-        betweenRuns([&](json& c) {
-            json& drives = c["drives"];
-            for (int id : ids)
-                for (size_t i = 0; i < drives.size(); ++i)
-                    if (drives[i]["deviceId"] == id) {
-                        kept.push_back(drives[i]);
-                        drives.erase(i);
-                        break;
-                    }
-        });
-    }
-    // Puts the kept drives back as they were taken out.
-    void putBack(std::vector<int> ids)
-    {
-        betweenRuns([&](json& c) {
-            for (int id : ids)
-                for (size_t i = 0; i < kept.size(); ++i)
-                    if (kept[i]["deviceId"] == id) {
-                        c["drives"].push_back(kept[i]);
-                        kept.erase(i);
-                        break;
-                    }
-        });
-    }
     std::vector<std::string> eventsFrom(size_t first) const
     {
         std::vector<std::string> texts;
@@ -63,8 +36,6 @@ protected:
         EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_INFO, &info, sizeof info, HL_DIR_READ, {targetId}), 0u);
         return info.parameters.state;
     }
-
-    json kept = json::array();
 };
 
 TEST_F(SimLeftMembers, AMemberThatLeftIsRebuiltIntoItsRowWhenItComesBack)
