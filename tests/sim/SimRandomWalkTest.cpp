@@ -4,12 +4,14 @@
 // and dedicated, drives taken offline, online, missing and good, missing rows
 // replaced, rebuilds, copybacks, reconstructions, foreign configurations
 // that arrive and are imported, restarts, the runs between commands that
-// move the background operations on, and drives that leave the state and
-// come back; secured virtual drives on self-encrypting drives beside drives
-// that are not, drives that fail or go offline on their own (a state set
-// in the file), and failures in several spans of one virtual drive. After
-// every step the walk reads the drives' states as the program does (the
-// drive information) and checks what any firmware keeps:
+// move the background operations on, drives that leave the state and come
+// back (hot spares among them), the restore-hot-spare-on-insert property
+// switched, and cache pinned for a virtual drive and discarded; secured
+// virtual drives on self-encrypting drives beside drives that are not,
+// drives that fail or go offline on their own (a state set in the file),
+// and failures in several spans of one virtual drive. After every step the
+// walk reads the drives' states as the program does (the drive information)
+// and checks what any firmware keeps:
 //   vd-state     each virtual drive's state is its worst span's by its
 //                members' states and its level's tolerance (offline past
 //                it, degraded at it, partially degraded below it);
@@ -35,9 +37,22 @@
 //   secured      each member of a secured virtual drive can be secured
 //                (security.fde) and is secured;
 //   reload       the state file the step left passes the simulator's check
-//                when it is read again.
+//                when it is read again;
+//   absent       no drive that left the state is in a spare list or a row
+//                of the configuration read;
+//   spare-list   a hot spare is in the spare list, and a listed spare is a
+//                hot spare (or the target of a copyback onto it);
+//   size-kept    a virtual drive whose layout stays keeps its size in bytes
+//                (its blocks, read in the block size READ(10) answers in),
+//                also while its members are away;
+//   pinned-cache the controller information's preserved-cache bit is set
+//                exactly while the preserved-cache map names a target id.
 // Each step is a line of text that names what it does with the ids it uses
 // (Walk::apply reads them), so a failing walk prints the steps that replay it.
+//
+// The walks run on named topologies: "default" (below), and "spares", with
+// more hot spares and the restore property on, whose walks take the options
+// below under the prefix ARCADM_SIM_WALK_SPARES (SimRandomWalkSpares.*).
 //
 // Beyond the fixed seeds:
 //   ARCADM_SIM_WALK_SEEDS=1-200,377   walks those seeds (SimRandomWalk.ChosenSeeds)
@@ -71,7 +86,9 @@
 
 #include "HostlinkLibrary.h"
 #include "RandomWalk.h"
+#include "records/mfi/ZrCacheData.h"
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrCtrlRequests.h"
@@ -94,6 +111,8 @@ constexpr uint32_t kVdStateChange = 81;
 constexpr uint32_t kPdStateChange = 114;
 constexpr uint32_t kPdStateChangeByUser = 115;
 constexpr uint32_t kFailure = 0x8003;
+constexpr uint8_t kRead10 = 0x28;
+constexpr uint32_t kLargestBlock = 4096;
 // The fixed walks' length: a few seconds of the default run; under the
 // sanitizers, which take each step some twenty times longer, fewer steps.
 #if defined(__SANITIZE_ADDRESS__)
@@ -181,14 +200,43 @@ void walkTopology(json& c)
     securableDrives(c);
 }
 
-const json& walkState()
+// ---- Topology "spares": the walk's, with the restore-hot-spare-on-insert
+// property on and more hot spares to leave and come back: drive 8 a global
+// one, drive 16 (an SSD) one dedicated to the RAID 1.
+void sparesTopology(json& c)
 {
-    static const json state = [] {
-        json s = json::parse(std::ifstream(SIM_DEFAULT_TOPOLOGY));
-        walkTopology(s["controllers"][0]);
-        return s;
-    }();
-    return state;
+    walkTopology(c);
+    c["properties"]["restoreHotSpareOnInsert"] = 1;
+    for (json& d : c["drives"])
+        if (d["deviceId"] == 8 || d["deviceId"] == 16)
+            d["state"] = "HotSpare";
+    c["spares"].push_back({{"deviceId", 8}, {"type", "global"}});
+    c["spares"].push_back({{"deviceId", 16}, {"type", "dedicated"}, {"arrays", {1}}});
+}
+
+struct NamedTopology {
+    const char* name;
+    void (*build)(json& controller);
+};
+
+constexpr NamedTopology kTopologies[] = {{"default", walkTopology}, {"spares", sparesTopology}};
+
+// The state file of a named topology; null for a name none has.
+const json* walkState(const std::string& name = "default")
+{
+    static std::map<std::string, json> built;
+    for (const NamedTopology& topology : kTopologies) {
+        if (name != topology.name)
+            continue;
+        auto it = built.find(name);
+        if (it == built.end()) {
+            json s = json::parse(std::ifstream(SIM_DEFAULT_TOPOLOGY));
+            topology.build(s["controllers"][0]);
+            it = built.emplace(name, std::move(s)).first;
+        }
+        return &it->second;
+    }
+    return nullptr;
 }
 
 // ---- Reading numbers the way the topology writes them.
@@ -416,6 +464,8 @@ struct VdView {
     // Rows of the first span's array that a reconstruction under way adds.
     uint32_t joining;
     bool reconstructing;
+    // The bytes of a block READ(10) answers with; 0 where it answers none.
+    uint32_t blockSize;
 };
 
 struct Snapshot {
@@ -427,6 +477,10 @@ struct Snapshot {
     std::map<uint16_t, ArrayView> arrays;
     std::map<uint8_t, VdView> vds;
     std::vector<ZR_SPARE> spares;
+    // The controller information's preserved-cache bit, and whether the
+    // preserved-cache map names a target id.
+    bool preservedBit = false;
+    bool pinnedAny = false;
     // What reading the records found wrong (an id twice, a list disagreeing,
     // a state code that is no state).
     std::vector<std::string> idProblems;
@@ -544,6 +598,10 @@ public:
         shrink();
         events();
         secured();
+        absent();
+        spareList();
+        sizeKept();
+        pinnedCache();
         return found;
     }
 
@@ -879,6 +937,69 @@ private:
         }
     }
 
+    // A drive that left is in no answer: neither a listed spare nor a row.
+    void absent()
+    {
+        for (const ZR_SPARE& spare : after.spares)
+            if (!after.drive(spare.deviceId))
+                add("absent", "drive " + std::to_string(spare.deviceId) +
+                                  ", which is not there, is a spare in the configuration read");
+        for (const auto& [ref, array] : after.arrays)
+            for (uint16_t id : array.rows)
+                if (id != kMissing && !after.drive(id))
+                    add("absent", "drive " + std::to_string(id) +
+                                      ", which is not there, holds a row of array " + std::to_string(ref));
+    }
+
+    // No hot spare is in no spare list (a state the drive tables' legend
+    // does not name), and no listed spare is another drive.
+    void spareList()
+    {
+        for (const auto& [id, drive] : after.drives)
+            if (drive.state == "HotSpare" && !after.isSpare(id))
+                add("spare-list", "drive " + std::to_string(id) + " is a hot spare in no spare list");
+        for (const ZR_SPARE& spare : after.spares)
+            if (const DriveView* drive = after.drive(spare.deviceId);
+                drive && drive->state != "HotSpare" && drive->state != "Cpybck")
+                add("spare-list",
+                    "drive " + std::to_string(spare.deviceId) + " is a listed spare, but " + drive->state);
+    }
+
+    // The same layout holds the same bytes, whatever members went or came.
+    void sizeKept()
+    {
+        for (const auto& [targetId, was] : before.vds) {
+            auto now = after.vds.find(targetId);
+            if (now == after.vds.end() || !was.blockSize || !now->second.blockSize)
+                continue;
+            const VdView& is = now->second;
+            bool same = was.prl == is.prl && was.joining == is.joining && was.spans.size() == is.spans.size();
+            for (size_t i = 0; same && i < was.spans.size(); ++i) {
+                const ZR_SPAN& a = was.spans[i];
+                const ZR_SPAN& b = is.spans[i];
+                auto rowsOf = [](const Snapshot& s, uint16_t ref) {
+                    auto array = s.arrays.find(ref);
+                    return array != s.arrays.end() ? array->second.rows.size() : 0;
+                };
+                same = a.arrayRef == b.arrayRef && a.startBlock == b.startBlock &&
+                       a.numBlocks == b.numBlocks && rowsOf(before, a.arrayRef) == rowsOf(after, b.arrayRef);
+            }
+            if (same && was.size * was.blockSize != is.size * is.blockSize)
+                add("size-kept", "VD " + std::to_string(targetId) + " went from " + std::to_string(was.size) +
+                                     " blocks of " + std::to_string(was.blockSize) + " bytes to " +
+                                     std::to_string(is.size) + " of " + std::to_string(is.blockSize) +
+                                     " in the same layout");
+        }
+    }
+
+    void pinnedCache()
+    {
+        if (after.preservedBit != after.pinnedAny)
+            add("pinned-cache",
+                std::string("the preserved-cache bit is ") + (after.preservedBit ? "set" : "clear") +
+                    " while the preserved-cache map names " + (after.pinnedAny ? "target ids" : "none"));
+    }
+
     void chain(const std::string& name, uint64_t from, uint64_t to, const std::vector<const json*>& list,
                const std::string& change)
     {
@@ -959,7 +1080,7 @@ public:
         pulled.clear();
         nextForeignId = 100;
         nextSlot = 24;
-        dir.write(walkState());
+        dir.write(*topology);
         ASSERT_EQ(lib.init(), 0u);
         open = true;
         ZR_CTRL_INFO info{};
@@ -987,6 +1108,14 @@ public:
 
     // The next step, chosen from what there is.
     std::string next(Rng& rng);
+    // Walks from the named topology on: false for a name none has.
+    bool use(const std::string& name)
+    {
+        const json* state = walkState(name);
+        if (state)
+            topology = state;
+        return state != nullptr;
+    }
 
 private:
     // ---- Requests.
@@ -1091,6 +1220,15 @@ private:
             return std::any_of(states.begin(), states.end(), [&](const char* s) { return d.state == s; });
         });
     }
+    // The target ids whose cache the firmware keeps.
+    std::set<uint8_t> pinnedIds() const
+    {
+        std::set<uint8_t> ids;
+        for (const json& id : listOf(now.controller(), "pinnedTargetIds"))
+            if (id.is_number_unsigned())
+                ids.insert(id.get<uint8_t>());
+        return ids;
+    }
     std::vector<uint16_t> allDrives() const
     {
         return drivesWhere([](uint16_t, const DriveView&) { return true; });
@@ -1139,6 +1277,7 @@ private:
     StateDir& dir;
     HostlinkLibrary& lib;
     bool open = false;
+    const json* topology = walkState();
     ControllerFacts facts;
     Snapshot now;
     // Drives taken out of the state, as they were, to put back.
@@ -1255,7 +1394,20 @@ Snapshot Walk::look()
         }
         vd->second.state = e.state;
         vd->second.size = e.size;
+        // One block, into room for the largest: the answer's length is the
+        // block size.
+        if (e.size != 0) {
+            ScsiAnswer read = lib.scsi(kCtrl, e.targetId, {kRead10, 0, 0, 0, 0, 0, 0, 0, 1, 0}, kLargestBlock,
+                                       HL_DIR_READ, false);
+            vd->second.blockSize = read.status == 0 ? read.returned : 0;
+        }
     }
+    ZR_CTRL_INFO info{};
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_GET_INFO, &info, sizeof info, HL_DIR_READ), 0u);
+    s.preservedBit = testFlag(info, zr_ctrl_info::preservedCache);
+    uint8_t pinned[ZR_PRESERVED_CACHE_BITS_EXT_SIZE] = {};
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_PRESERVED_CACHE_LIST, pinned, sizeof pinned, HL_DIR_READ), 0u);
+    s.pinnedAny = std::any_of(std::begin(pinned), std::end(pinned), [](uint8_t b) { return b != 0; });
     for (const auto& [targetId, vd] : s.vds)
         if (listed.count(targetId) == 0)
             s.idProblems.push_back("target id " + std::to_string(targetId) +
@@ -1399,7 +1551,7 @@ uint32_t Walk::addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned pe
 //   add LEVEL D,D,../D,..  pct=P [target=T] [sed]   a virtual drive, a span
 //                                             per list (secured: sed)
 //   addon A,.. LEVEL pct=P [target=T]          one in the free space of arrays
-//   delete T [stale] | clear                  delete one, clear them all
+//   delete T [stale] [discard] | clear        delete one, clear them all
 //   spare D [for=A,..] [revertible] | unspare D
 //   state D Offln|Onln|UGood|JBOD | missing D | replace D A ROW
 //   rebuild D | stop-rebuild D | copyback SOURCE TARGET | stop-copyback D
@@ -1410,6 +1562,8 @@ uint32_t Walk::addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned pe
 //   secure T                                  the virtual drive is secured
 //   fail D Failed|Offln                       a drive fails or goes offline on
 //                                             its own: its state in the file
+//   restore on|off                            restore-hot-spare-on-insert
+//   pin T | discard T                         T's cache pinned, discarded
 Outcome Walk::apply(const std::string& step)
 {
     std::vector<std::string> w = words(step);
@@ -1440,8 +1594,36 @@ Outcome Walk::apply(const std::string& step)
         }
         out.status = addOn(refs, prlNamed(arg(2)).value_or(0), percentOf(o), target);
     } else if (verb == "delete") {
-        out.status = dcmd(ZR_DCMD_LD_DELETE, {}, HL_DIR_NONE,
-                          vdRef(static_cast<uint8_t>(number(1)), arg(2) == "stale"));
+        std::map<std::string, std::string> o = options(w, 2);
+        std::vector<uint8_t> mbox = vdRef(static_cast<uint8_t>(number(1)), o.count("stale") != 0);
+        // Byte 6: the preserved cache goes with the drive.
+        if (o.count("discard"))
+            mbox.insert(mbox.end(), {0, 0, 1});
+        out.status = dcmd(ZR_DCMD_LD_DELETE, {}, HL_DIR_NONE, mbox);
+    } else if (verb == "restore") {
+        ZR_CTLR_PROP prop{};
+        std::vector<uint8_t> record = bytesOf(&prop, sizeof prop);
+        out.status = lib.dcmd(kCtrl, ZR_DCMD_CTRL_GET_PROPERTIES, record.data(),
+                              static_cast<uint32_t>(record.size()), HL_DIR_READ);
+        if (out.status == 0) {
+            std::memcpy(&prop, record.data(), sizeof prop);
+            prop.restoreHotSpareOnInsert = arg(1) == "on" ? 1 : 0;
+            out.status = dcmd(ZR_DCMD_CTRL_SET_PROPERTIES, bytesOf(&prop, sizeof prop), HL_DIR_WRITE, {});
+        }
+    } else if (verb == "pin") {
+        // The firmware keeps the drive's cache, as a topology says it does.
+        out.request = false;
+        uint8_t targetId = static_cast<uint8_t>(number(1));
+        between([&](json& c) {
+            json& pinned = c["pinnedTargetIds"];
+            if (!pinned.is_array())
+                pinned = json::array();
+            if (std::find(pinned.begin(), pinned.end(), targetId) == pinned.end())
+                pinned.push_back(targetId);
+        });
+    } else if (verb == "discard") {
+        out.status = dcmd(ZR_DCMD_LD_DISCARD_PRESERVED_CACHE, {}, HL_DIR_NONE,
+                          {static_cast<uint8_t>(number(1)), 1, 1});
     } else if (verb == "clear") {
         out.status = dcmd(ZR_DCMD_CFG_CLEAR, {}, HL_DIR_NONE, {1});
     } else if (verb == "spare") {
@@ -1794,7 +1976,9 @@ std::string Walk::next(Rng& rng)
              if (ids.empty())
                  return std::string();
              uint8_t targetId = r.pick(ids);
-             return "delete " + std::to_string(targetId) + (r.chance(8) ? " stale" : "");
+             bool pinned = w.pinnedIds().count(targetId) != 0;
+             return "delete " + std::to_string(targetId) + (r.chance(8) ? " stale" : "") +
+                    (pinned && r.chance(50) ? " discard" : "");
          }},
         {1, [](Walk&, Rng&) { return std::string("clear"); }},
         {4,
@@ -1861,6 +2045,30 @@ std::string Walk::next(Rng& rng)
              for (const auto& [d, entry] : w.pulled)
                  ids.push_back(d);
              return ids.empty() ? "" : "return " + std::to_string(r.pick(ids));
+         }},
+        // Hot spares leave too, and the property says whether they come
+        // back as spares.
+        {2,
+         [](Walk& w, Rng& r) {
+             std::vector<uint16_t> ids = w.inState({"HotSpare"});
+             return w.pulled.size() >= 4 || ids.empty() ? "" : "pull " + std::to_string(r.pick(ids));
+         }},
+        {1, [](Walk&, Rng& r) { return std::string(r.chance(50) ? "restore on" : "restore off"); }},
+        {1,
+         [](Walk& w, Rng& r) {
+             if (w.now.vds.empty())
+                 return std::string();
+             std::vector<uint8_t> ids;
+             for (const auto& [t, vd] : w.now.vds)
+                 ids.push_back(t);
+             return "pin " + std::to_string(r.pick(ids));
+         }},
+        {2,
+         [](Walk& w, Rng& r) {
+             std::set<uint8_t> pinned = w.pinnedIds();
+             if (pinned.empty())
+                 return std::string();
+             return "discard " + std::to_string(r.pick(std::vector<uint8_t>(pinned.begin(), pinned.end())));
          }},
     };
     unsigned total = 0;
@@ -1935,6 +2143,8 @@ std::string Walk::nextCopyback(Rng& rng)
 // ---- The walks of the tests.
 
 const Options kOptions{"ARCADM_SIM_WALK", "SimRandomWalk.Replay"};
+// The walks on the topology of more hot spares take options of their own.
+const Options kSparesOptions{"ARCADM_SIM_WALK_SPARES", "SimRandomWalkSpares.Replay"};
 
 class SimRandomWalk : public testing::Test {
 protected:
@@ -1957,5 +2167,25 @@ INSTANTIATE_TEST_SUITE_P(Fixed, SimRandomWalkSeed, testing::Values(1, 2, 3, 4, 5
 TEST_F(SimRandomWalk, ChosenSeeds) { walkChosenSeeds(walk, kOptions, kFixedSteps); }
 
 TEST_F(SimRandomWalk, Replay) { replayChosen(walk, kOptions); }
+
+class SimRandomWalkSpares : public SimRandomWalk {
+protected:
+    void SetUp() override { ASSERT_TRUE(walk.use("spares")); }
+};
+
+class SimRandomWalkSparesSeed : public SimRandomWalkSpares, public testing::WithParamInterface<uint64_t> {};
+
+// The fixed walks on the topology of more hot spares.
+TEST_P(SimRandomWalkSparesSeed, KeepsEveryInvariant)
+{
+    if (std::optional<Failure> failure = walkSeed(walk, GetParam(), kFixedSteps, {}))
+        ADD_FAILURE() << "seed " << GetParam() << ": " << report(*failure, kSparesOptions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixed, SimRandomWalkSparesSeed, testing::Values(1, 2, 3, 4));
+
+TEST_F(SimRandomWalkSpares, ChosenSeeds) { walkChosenSeeds(walk, kSparesOptions, kFixedSteps); }
+
+TEST_F(SimRandomWalkSpares, Replay) { replayChosen(walk, kSparesOptions); }
 
 }  // namespace
