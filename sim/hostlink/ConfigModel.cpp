@@ -205,7 +205,13 @@ bool arrayBlockSizeTaken(uint64_t bytes) { return bytes == 512 || bytes == 4096;
 void storeArraySize(json& array, uint64_t blocks, std::optional<uint64_t> blockSize)
 {
     array["sizeBlocks"] = blocks;
-    if (blockSize && !array.contains("blockSize"))
+    storeArrayBlockSize(array, blockSize);
+}
+
+void storeArrayBlockSize(json& array, std::optional<uint64_t> blockSize)
+{
+    // Drives of another block size (a topology's) keep telling theirs.
+    if (blockSize && arrayBlockSizeTaken(*blockSize) && !array.contains("blockSize"))
         array["blockSize"] = *blockSize;
 }
 

@@ -51,9 +51,11 @@ std::optional<uint64_t> arrayBlockSize(const json& controller, const json& array
 // The block sizes an array may have: 512 and 4096 bytes.
 bool arrayBlockSizeTaken(uint64_t bytes);
 // Stores an array's size and, where the array holds none yet, the block size
-// it counts in: the two go together, so that the array's virtual drives keep
-// their size in bytes whatever drives come and go.
+// it counts in (one of those an array may have): the two go together, so
+// that the array's virtual drives keep their size in bytes whatever drives
+// come and go.
 void storeArraySize(json& array, uint64_t blocks, std::optional<uint64_t> blockSize);
+void storeArrayBlockSize(json& array, std::optional<uint64_t> blockSize);
 // A virtual drive's block size: that of its first array that tells one,
 // else 512.
 uint64_t vdBlockSize(const json& controller, const json& vd);

@@ -123,27 +123,12 @@ void ConfigurationCheck::arrays()
     }
 }
 
-// An array counts in blocks of 512 or 4096 bytes: its own, else those of
-// its first present member, which the firmware stores as its own.
+// The block size an array counts in is 512 or 4096 bytes.
 void ConfigurationCheck::blockSize(const json& array, const std::string& where) const
 {
-    static const char* const kWhy = "an array's blocks hold 512 or 4096 bytes";
-    if (array.contains("blockSize")) {
-        const json& value = array["blockSize"];
-        if (!arrayBlockSizeTaken(numberOf(value, "blockSize")))
-            refuse("blockSize", value, kWhy, where + "/blockSize");
-        return;
-    }
-    const json& members = listAt(array, "drives");
-    for (size_t r = 0; r < members.size(); ++r)
-        if (const json* drive = findDrive(controller, numberOf(members[r], "drives"))) {
-            if (!arrayBlockSizeTaken(driveBlockSize(*drive)))
-                refuse("blockSize", drive->value("blockSize", json()),
-                       std::string(kWhy) + ", and drive " + std::to_string(numberOf(members[r], "drives")) +
-                           ", its first present member, holds another",
-                       where + "/drives/" + std::to_string(r));
-            return;
-        }
+    auto value = array.find("blockSize");
+    if (value != array.end() && !arrayBlockSizeTaken(numberOf(*value, "blockSize")))
+        refuse("blockSize", *value, "an array's blocks hold 512 or 4096 bytes", where + "/blockSize");
 }
 
 // A virtual drive's spans and a dedicated spare's arrays name arrays of

@@ -97,9 +97,9 @@ void StateChanges::keepArraySizes()
         if (!array.contains("sizeBlocks") && blocks != 0) {
             storeArraySize(array, blocks, blockSize);
             touched = true;
-        } else if (array.contains("sizeBlocks") && blockSize) {
-            array["blockSize"] = *blockSize;
-            touched = true;
+        } else if (array.contains("sizeBlocks") && !array.contains("blockSize")) {
+            storeArrayBlockSize(array, blockSize);
+            touched = touched || array.contains("blockSize");
         }
     }
 }
