@@ -384,10 +384,11 @@ int PdDataMfi::makeSpare(ArrayList<Array*>* arrays, uint8_t isRevertible, uint8_
     ZR_SPARE request{};
     request.deviceId = pdInfo->deviceId;
     request.seqNum = pdInfo->seqNum;
-    uint8_t flags = arrays ? 1 : 0;
-    if (revertible != 0)
-        flags |= (isRevertible & 1) << 1;
-    flags |= (isEnclAffinity & 1) << 2;
+    uint8_t flags = arrays ? ZR_SPARE_DEDICATED : 0;
+    if (revertible != 0 && (isRevertible & 1) != 0)
+        flags |= ZR_SPARE_REVERTIBLE;
+    if ((isEnclAffinity & 1) != 0)
+        flags |= ZR_SPARE_ENCL_AFFINITY;
     request.spareType = flags;
     request.arrayCount = static_cast<uint8_t>(count);
     for (uint16_t i = 0; i < count; ++i) {

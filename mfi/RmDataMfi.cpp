@@ -971,7 +971,7 @@ int RmDataMfi::createRmCfg(ZR_CONFIG_DATA* record, uint32_t length, RmCfg** out,
             return -1;
         pd->setSpare(spare.get());
         spare->setPd(pd);
-        if (spareRecord->spareType & 1) {
+        if (spareRecord->spareType & ZR_SPARE_DEDICATED) {
             bool held = false;
             for (uint32_t r = 0; r < spareRecord->arrayCount; ++r) {
                 Array* array = searchArrayList(arrays, spareRecord->arrayRef[r]);

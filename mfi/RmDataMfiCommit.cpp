@@ -36,7 +36,6 @@ namespace {
 using namespace raid_level;
 
 constexpr uint8_t kPrl1E = 0x11;
-constexpr uint8_t kSpareDedicatedRevertible = 0x03;
 // The firmware's status for a controller that holds its maximum of LDs.
 constexpr int kMaxLdsReached = 26;
 constexpr uint8_t kCommitFlagRlq1 = 2;
@@ -209,7 +208,7 @@ int fillSpares(UnConfiguredVd* request, CfgRecord& record, const std::vector<uin
         ZR_SPARE spare{};
         spare.deviceId = deviceId;
         spare.seqNum = seqNum;
-        spare.spareType = kSpareDedicatedRevertible;
+        spare.spareType = ZR_SPARE_DEDICATED | ZR_SPARE_REVERTIBLE;
         spare.arrayCount = static_cast<uint8_t>(refs.size());
         for (size_t r = 0; r < refs.size() && r < kZrMaxSpareArrays; ++r)
             spare.arrayRef[r] = refs[r];

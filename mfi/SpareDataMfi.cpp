@@ -6,7 +6,7 @@ int SpareDataMfi::isEnclAffinity(uint8_t* affinity)
 {
     if (!spare)
         return -1;
-    *affinity = spare->spareType >> 2 & 1;
+    *affinity = (spare->spareType & ZR_SPARE_ENCL_AFFINITY) != 0;
     return 0;
 }
 
@@ -14,6 +14,6 @@ int SpareDataMfi::isRevertible(uint8_t* revertible)
 {
     if (!spare)
         return -1;
-    *revertible = spare->spareType >> 1 & 1;
+    *revertible = (spare->spareType & ZR_SPARE_REVERTIBLE) != 0;
     return 0;
 }

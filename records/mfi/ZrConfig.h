@@ -167,7 +167,7 @@ struct ZR_LD_CONFIG {
 struct ZR_SPARE {
     uint16_t deviceId;
     uint16_t seqNum;
-    // Bit 0 dedicated, 1 revertible, 2 enclosure affinity.
+    // ZR_SPARE_ bits.
     uint8_t spareType;
     uint8_t reserved5[2];
     uint8_t arrayCount;
@@ -175,6 +175,12 @@ struct ZR_SPARE {
 };
 
 constexpr uint32_t kZrMaxSpareArrays = 16;
+
+// The bits of ZR_SPARE::spareType; a spare without the dedicated bit is
+// global.
+constexpr uint8_t ZR_SPARE_DEDICATED = 0x01;
+constexpr uint8_t ZR_SPARE_REVERTIBLE = 0x02;
+constexpr uint8_t ZR_SPARE_ENCL_AFFINITY = 0x04;
 
 #pragma pack(pop)
 

@@ -21,9 +21,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kSpareDedicated = 0x01;
-constexpr uint8_t kSpareRevertible = 0x02;
-constexpr uint8_t kSpareEnclAffinity = 0x04;
 constexpr uint8_t kLdEpd = 0x04;
 constexpr uint8_t kEncryptionFde = 1;
 
@@ -164,7 +161,7 @@ uint32_t ConfigAdd::parse()
     for (uint16_t i = 0; i < header.sparesCount; ++i, at += sizeof(ZR_SPARE)) {
         ZR_SPARE spare;
         std::memcpy(&spare, at, sizeof spare);
-        bool dedicated = (spare.spareType & kSpareDedicated) != 0;
+        bool dedicated = (spare.spareType & ZR_SPARE_DEDICATED) != 0;
         if (spare.arrayCount > kZrMaxSpareArrays || (dedicated && spare.arrayCount == 0))
             return ZR_STATUS_INVALID_ARGUMENTS;
         spares.push_back(spare);
@@ -434,7 +431,7 @@ void ConfigAdd::apply()
     }
     json& spareList = entryList(controller, "spares");
     for (const ZR_SPARE& spare : spares) {
-        bool dedicated = (spare.spareType & kSpareDedicated) != 0;
+        bool dedicated = (spare.spareType & ZR_SPARE_DEDICATED) != 0;
         json entry = {{"deviceId", spare.deviceId},
                       {"type", nameOf(dedicated ? SpareType::Dedicated : SpareType::Global)}};
         if (dedicated) {
@@ -443,8 +440,8 @@ void ConfigAdd::apply()
                 refs.push_back(spare.arrayRef[r]);
             entry["arrays"] = refs;
         }
-        entry["revertible"] = (spare.spareType & kSpareRevertible) != 0;
-        entry["enclAffinity"] = (spare.spareType & kSpareEnclAffinity) != 0;
+        entry["revertible"] = (spare.spareType & ZR_SPARE_REVERTIBLE) != 0;
+        entry["enclAffinity"] = (spare.spareType & ZR_SPARE_ENCL_AFFINITY) != 0;
         spareList.push_back(entry);
         changes.setDrive(*findDrive(controller, spare.deviceId), DriveState::HotSpare);
     }

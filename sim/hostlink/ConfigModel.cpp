@@ -645,10 +645,12 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         auto* spare = reinterpret_cast<ZR_SPARE*>(at);
         uint16_t id = numberAt<uint16_t>(entry, "deviceId", ZR_DEVICE_ID_NONE);
         spare->deviceId = id;
-        spare->seqNum = numberAt<uint16_t>(*findDrive(controller, id), "seqNum");
-        spare->spareType = static_cast<uint8_t>((spareType(entry) == SpareType::Dedicated ? 1 : 0) |
-                                                (flagSet(entry, "revertible") ? 2 : 0) |
-                                                (flagSet(entry, "enclAffinity") ? 4 : 0));
+        if (const json* drive = findDrive(controller, id))
+            spare->seqNum = numberAt<uint16_t>(*drive, "seqNum");
+        spare->spareType =
+            static_cast<uint8_t>((spareType(entry) == SpareType::Dedicated ? ZR_SPARE_DEDICATED : 0) |
+                                 (flagSet(entry, "revertible") ? ZR_SPARE_REVERTIBLE : 0) |
+                                 (flagSet(entry, "enclAffinity") ? ZR_SPARE_ENCL_AFFINITY : 0));
         const json& refs = listAt(entry, "arrays");
         auto count = static_cast<uint8_t>(std::min<size_t>(refs.size(), kZrMaxSpareArrays));
         spare->arrayCount = count;

@@ -603,8 +603,8 @@ bool holdsPresentMember(const json& controller, const json& array)
     return false;
 }
 
-// The request is a ZR_SPARE: device id, sequence number, flags (bit 0
-// dedicated, 1 revertible, 2 enclosure affinity), its arrays' references.
+// The request is a ZR_SPARE: device id, sequence number, its type bits and
+// its arrays' references.
 uint32_t makeHotSpare(const DcmdCall& call)
 {
     ZR_SPARE request{};
@@ -621,7 +621,7 @@ uint32_t makeHotSpare(const DcmdCall& call)
     if (!isFreeDrive(call.controller, *drive))
         return ZR_STATUS_WRONG_STATE;
     // A dedicated spare names its arrays; a global one none.
-    if (count > kZrMaxSpareArrays || ((flags & 1) != 0) != (count > 0))
+    if (count > kZrMaxSpareArrays || ((flags & ZR_SPARE_DEDICATED) != 0) != (count > 0))
         return ZR_STATUS_INVALID_ARGUMENTS;
     json arrays = json::array();
     for (uint8_t i = 0; i < count; ++i) {
@@ -642,8 +642,8 @@ uint32_t makeHotSpare(const DcmdCall& call)
     call.controller["spares"].push_back({{"deviceId", id},
                                          {"type", nameOf(count ? SpareType::Dedicated : SpareType::Global)},
                                          {"arrays", arrays},
-                                         {"revertible", (flags & 2) != 0},
-                                         {"enclAffinity", (flags & 4) != 0}});
+                                         {"revertible", (flags & ZR_SPARE_REVERTIBLE) != 0},
+                                         {"enclAffinity", (flags & ZR_SPARE_ENCL_AFFINITY) != 0}});
     changed(call);
     return ZR_STATUS_OK;
 }

@@ -108,8 +108,9 @@ void spare(Out& out, const ZR_EVT_RECORD& e)
     auto a = argsAs<zr_evt_args::PdSpare>(e);
     pdLines(out, a.pd);
     uint8_t type = a.spare.spareType;
-    out.line(kPrintEventSpare, (type & 1) ? "Dedicated" : "", (type & 2) ? "Revertible" : "",
-             (type & 4) ? "Enclosure Affinity" : "");
+    out.line(kPrintEventSpare, (type & ZR_SPARE_DEDICATED) ? "Dedicated" : "",
+             (type & ZR_SPARE_REVERTIBLE) ? "Revertible" : "",
+             (type & ZR_SPARE_ENCL_AFFINITY) ? "Enclosure Affinity" : "");
     unsigned count = a.spare.arrayCount;
     if (count > kMaxSpareArrays) {
         debugLog(2, "SwEvtCp spare event with %u array references, %u shown", count, kMaxSpareArrays);
