@@ -23,6 +23,7 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlSystem.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiEvents.h"
 #include "records/mpi/MpiPages.h"
@@ -176,18 +177,20 @@ void emitChange(Output& o, HlController* ctrl, const ItPdInfo* e, uint32_t seq, 
     bool listEnclosure =
         (enclHandle & 0xFF) != 0 && e && !isZonedEnclosureHandle(&ctrl->deviceCache, enclHandle);
     char text[HL_DESC_TEXT_SIZE];
-    for (uint32_t code : {added ? 91u : 112u, added ? 247u : 248u}) {
+    uint32_t change = added ? ZR_EVT_CODE_PD_INSERTED : ZR_EVT_CODE_PD_REMOVED;
+    uint32_t address = added ? ZR_EVT_CODE_PD_INSERTED_INFO : ZR_EVT_CODE_PD_REMOVED_INFO;
+    for (uint32_t code : {change, address}) {
         if (o.full())
             return;
         ZR_EVT_RECORD* r = o.next();
-        r->seqNum = code == 91 || code == 112 ? seq : seq + 1;
+        r->seqNum = code == change ? seq : seq + 1;
         r->timeStamp = nowStamp();
         r->code = code;
         setDrive(r, e);
         if (listEnclosure)
             r->args.bytes[2] = static_cast<uint8_t>(enclHandle & 0xFF);
         std::memset(text, 0, sizeof text);
-        if (code == 91 || code == 112) {
+        if (code == change) {
             driveText(r, text);
         } else {
             fillAddress(r, ctrl->ctrlId, e, !added);
@@ -216,9 +219,9 @@ void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint
         uint8_t old = rate & 0x0F;
         uint32_t code = 0;
         if (now < 8 && old >= 8)
-            code = 223;
+            code = ZR_EVT_CODE_SAS_PORT_LINK_LOST;
         else if (now >= 8 && old < 8)
-            code = 224;
+            code = ZR_EVT_CODE_SAS_PORT_LINK_RESTORED;
         if (!code || o.full())
             return;
         ZR_EVT_RECORD* r = o.next();
@@ -468,26 +471,28 @@ void MapFirmwareLog(HlMapRequest* request, ZR_EVT_RECORD* out)
         std::snprintf(slotGroup, sizeof slotGroup, "Slot %x Group %x", d[0], d[1]);
         switch (entry.logEntryQualifier) {
         case 1: {
-            r->code = 0;
+            r->code = ZR_EVT_CODE_FW_INIT_STARTED;
             uint16_t pci[4] = {u16(0), u16(2), u16(4), u16(6)};
             std::memcpy(r->args.bytes, pci, sizeof pci);
-            std::snprintf(text, sizeof text, HlEventRowOf(0)->text, pci[1], pci[0], pci[3], pci[2]);
+            std::snprintf(text, sizeof text, HlEventRowOf(r->code)->text, pci[1], pci[0], pci[3], pci[2]);
             if (index < 64)
                 HlRegistration().firmwareInitCell[index] = entry.logSequence;
             break;
         }
         case 3: {
-            r->code = 21;
+            r->code = ZR_EVT_CODE_FLASHING_IMAGE;
             char image[21] = {};
             std::memcpy(image, d, 20);
             std::memcpy(r->args.bytes, image, 20);
-            std::snprintf(text, sizeof text, HlEventRowOf(21)->text, image);
+            std::snprintf(text, sizeof text, HlEventRowOf(r->code)->text, image);
             break;
         }
         case 27:
         case 93:
         case 94: {
-            r->code = entry.logEntryQualifier == 27 ? 189 : entry.logEntryQualifier == 93 ? 299 : 300;
+            r->code = entry.logEntryQualifier == 27   ? ZR_EVT_CODE_ENCL_SAS_SATA_MIXING_UNSUPPORTED
+                      : entry.logEntryQualifier == 93 ? ZR_EVT_CODE_PD_MICROCODE_UPDATE_STARTED
+                                                      : ZR_EVT_CODE_PD_MICROCODE_UPDATE_COMPLETED;
             FillDeviceAddress(request->ctrlId, d, r->args.bytes);
             driveText(r, text);
             break;
@@ -498,7 +503,11 @@ void MapFirmwareLog(HlMapRequest* request, ZR_EVT_RECORD* out)
         case 97:
         case 99: {
             uint32_t q2 = entry.logEntryQualifier;
-            r->code = q2 == 2 ? 20 : q2 == 4 ? 22 : q2 == 30 ? 222 : q2 == 97 ? 627 : 625;
+            r->code = q2 == 2    ? ZR_EVT_CODE_FLASH_ERROR
+                      : q2 == 4  ? ZR_EVT_CODE_FLASH_COMPLETE
+                      : q2 == 30 ? ZR_EVT_CODE_NVRAM_MISMATCH
+                      : q2 == 97 ? ZR_EVT_CODE_KEY_PAIR_BAD
+                                 : ZR_EVT_CODE_CERT_CHAIN_IMPORT_FAILED;
             std::snprintf(text, sizeof text, "%s", HlEventRowOf(r->code)->text);
             break;
         }
@@ -507,7 +516,10 @@ void MapFirmwareLog(HlMapRequest* request, ZR_EVT_RECORD* out)
         case 100:
         case 101: {
             uint32_t q2 = entry.logEntryQualifier;
-            r->code = q2 == 96 ? 626 : q2 == 98 ? 624 : q2 == 100 ? 622 : 623;
+            r->code = q2 == 96    ? ZR_EVT_CODE_CERT_BAD
+                      : q2 == 98  ? ZR_EVT_CODE_CERT_SLOT_SEALED
+                      : q2 == 100 ? ZR_EVT_CODE_CERT_CHAIN_LOADED
+                                  : ZR_EVT_CODE_CERT_CHAIN_INVALIDATED;
             std::memcpy(r->args.bytes, slotGroup, std::strlen(slotGroup));
             std::snprintf(text, sizeof text, HlEventRowOf(r->code)->text, slotGroup);
             break;
@@ -553,7 +565,7 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
         const uint8_t* d = event.data;
         char text[HL_DESC_TEXT_SIZE] = {};
         switch (event.type) {
-        case 0x0F: {
+        case MPI_EVENT_SAS_DEVICE_STATUS_CHANGE: {
             if (d[2] != 5) {
                 CHLDebug_Log(HL_LOG_INFO, "%s: IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d",
                              self, d[2]);
@@ -573,7 +585,7 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             ZR_EVT_RECORD* r = o.next();
             r->seqNum = event.sequence;
             r->timeStamp = nowStamp();
-            r->code = 96;
+            r->code = ZR_EVT_CODE_PD_PREDICTIVE_FAILURE;
             setDrive(r, pd);
             driveText(r, text);
             o.offer(r, text);
@@ -594,8 +606,17 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             static const struct {
                 uint8_t bit;
                 uint32_t code;
-            } kBits[] = {{0, 119}, {1, 120}, {2, 121}, {4, 123},  {5, 124}, {6, 125},
-                         {7, 126}, {8, 127}, {9, 128}, {12, 129}, {13, 130}};
+            } kBits[] = {{0, ZR_EVT_CODE_SAS_TOPOLOGY_LOOP_DETECTED},
+                         {1, ZR_EVT_CODE_SAS_TOPOLOGY_UNADDRESSABLE_DEVICE},
+                         {2, ZR_EVT_CODE_SAS_TOPOLOGY_MULTIPLE_PORTS_SAME_ADDRESS},
+                         {4, ZR_EVT_CODE_SAS_TOPOLOGY_SMP_TIMEOUT},
+                         {5, ZR_EVT_CODE_SAS_TOPOLOGY_OUT_OF_ROUTE_ENTRIES},
+                         {6, ZR_EVT_CODE_SAS_TOPOLOGY_INDEX_NOT_FOUND},
+                         {7, ZR_EVT_CODE_SAS_TOPOLOGY_SMP_FUNCTION_FAILED},
+                         {8, ZR_EVT_CODE_SAS_TOPOLOGY_SMP_CRC_ERROR},
+                         {9, ZR_EVT_CODE_SAS_TOPOLOGY_MULTIPLE_SUBTRACTIVE},
+                         {12, ZR_EVT_CODE_SAS_TOPOLOGY_TABLE_TO_TABLE},
+                         {13, ZR_EVT_CODE_SAS_TOPOLOGY_MULTIPLE_PATHS}};
             for (const auto& b : kBits)
                 if (discovery & (1u << b.bit)) {
                     ZR_EVT_RECORD* r = o.next();
@@ -617,24 +638,28 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
                 HlRegistration().driverEventCell[index] = event.sequence;
             break;
         }
-        case 0x1D: {
+        case MPI_EVENT_SAS_ENCL_DEVICE_STATUS_CHANGE: {
             uint16_t handle;
             std::memcpy(&handle, d, 2);
             if (handle == 0)
                 break;
             refresh(ctrl, index, event.sequence, false);
-            uint32_t code = d[2] == 1 ? 164 : d[2] == 2 ? 166 : 0;
+            uint32_t code = d[2] == 1   ? ZR_EVT_CODE_ENCL_DISCOVERED_SES
+                            : d[2] == 2 ? ZR_EVT_CODE_ENCL_COMMUNICATION_LOST
+                                        : 0;
             if (!code) {
                 CHLDebug_Log(HL_LOG_INFO, "%s: enclosure status change -> Unknown reasonCode %d", self, d[2]);
                 break;
             }
             DeviceCache* cache = &ctrl->deviceCache;
-            EnclosureOfEvent found =
-                code == 164 ? discoveredEnclosure(cache, handle) : lostEnclosure(cache, handle);
-            bool sep = code == 164 || (found.entry && found.entry->enclType == HL_ENCL_KIND_SEP);
+            EnclosureOfEvent found = code == ZR_EVT_CODE_ENCL_DISCOVERED_SES
+                                         ? discoveredEnclosure(cache, handle)
+                                         : lostEnclosure(cache, handle);
+            bool sep = code == ZR_EVT_CODE_ENCL_DISCOVERED_SES ||
+                       (found.entry && found.entry->enclType == HL_ENCL_KIND_SEP);
             if (sep && isZonedEnclosureHandle(cache, handle)) {
                 CHLDebug_Log(HL_LOG_INFO,
-                             code == 164
+                             code == ZR_EVT_CODE_ENCL_DISCOVERED_SES
                                  ? "%s: pDeviceStat->EnclosureHandle = %d is zoned device handle; don't log "
                                    "event (ZR_EVT_ENCL_DISCOVERED_SES)"
                                  : "%s: pDeviceStat->EnclosureHandle = %d is zoned device handle; don't log "
@@ -655,8 +680,10 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             o.offer(r, text);
             break;
         }
-        case 0x30: {
-            uint32_t code = d[2] == 5 ? 96 : (d[2] == 8 || d[2] == 14) ? 268 : 0;
+        case MPI_EVENT_PCIE_DEVICE_STATUS_CHANGE: {
+            uint32_t code = d[2] == 5                   ? ZR_EVT_CODE_PD_PREDICTIVE_FAILURE
+                            : (d[2] == 8 || d[2] == 14) ? ZR_EVT_CODE_PD_RESET
+                                                        : 0;
             if (!code) {
                 CHLDebug_Log(HL_LOG_INFO, "%s: MPI2_EVENT_PCIE_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d",
                              self, d[2]);
@@ -679,7 +706,7 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             o.offer(r, text);
             break;
         }
-        case 0x32: {
+        case MPI_EVENT_PCIE_TOPOLOGY_CHANGE_LIST: {
             uint8_t count = d[8];
             for (uint32_t p = 0; p < count && 12 + 8 * p + 8 <= sizeof event.data && !o.full(); ++p)
                 pcieTopologyEntry(ctrl, index, d, p, event.sequence, o);
@@ -687,7 +714,7 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
                 HlRegistration().driverEventCell[index] = event.sequence;
             break;
         }
-        case 0x31:
+        case MPI_EVENT_PCIE_ENUMERATION:
             CHLDebug_Log(HL_LOG_INFO, "%s: on PhysicalPort %d, reason code %d , Enumeration Status 0x%x",
                          self, d[1], d[0], d[4]);
             break;

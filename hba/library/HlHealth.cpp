@@ -194,26 +194,29 @@ std::vector<HlEnclosureChange> HlCompareEnclosureStatus(const uint8_t* p, const 
     Block pp = blockOf(p, SES_ELEM_POWER_SUPPLY);
     Block cp = blockOf(c, SES_ELEM_POWER_SUPPLY);
     if (pp.count != cp.count)
-        countChange(out, pp, cp, 0xAC, 0xAD);
+        countChange(out, pp, cp, ZR_EVT_CODE_ENCL_POWER_SUPPLY_INSERTED,
+                    ZR_EVT_CODE_ENCL_POWER_SUPPLY_REMOVED);
     else
         for (uint32_t i = 0; i < cp.count; ++i)
             bitChanges(out, stateByte(p, pp, i), stateByte(c, cp, i), i,
-                       {{kFail, true, 0xAB},
-                        {kOff, false, 0xCD},
-                        {kOff, true, 0xCC},
-                        {kAcFail, false, 0xCF},
-                        {kAcFail, true, 0xCE}});
+                       {{kFail, true, ZR_EVT_CODE_ENCL_POWER_SUPPLY_FAILED},
+                        {kOff, false, ZR_EVT_CODE_ENCL_POWER_SUPPLY_ON},
+                        {kOff, true, ZR_EVT_CODE_ENCL_POWER_SUPPLY_OFF},
+                        {kAcFail, false, ZR_EVT_CODE_ENCL_POWER_SUPPLY_CABLE_INSERTED},
+                        {kAcFail, true, ZR_EVT_CODE_ENCL_POWER_SUPPLY_CABLE_REMOVED}});
     Block pf = blockOf(p, SES_ELEM_COOLING);
     Block cf = blockOf(c, SES_ELEM_COOLING);
     if (pf.count != cf.count) {
-        countChange(out, pf, cf, 0xA9, 0xAA);
+        countChange(out, pf, cf, ZR_EVT_CODE_ENCL_FAN_INSERTED, ZR_EVT_CODE_ENCL_FAN_REMOVED);
     } else {
         for (uint32_t i = 0; i < cf.count; ++i) {
             uint8_t before = stateByte(p, pf, i);
             uint8_t now = stateByte(c, cf, i);
-            bitChanges(out, before, now, i, {{kFail, true, 0xA8}, {kOff, false, 0xD0}});
+            bitChanges(
+                out, before, now, i,
+                {{kFail, true, ZR_EVT_CODE_ENCL_FAN_FAILED}, {kOff, false, ZR_EVT_CODE_ENCL_FAN_NORMAL}});
             if ((before & 0x07) != (now & 0x07))
-                out.push_back({0xF3, i});
+                out.push_back({ZR_EVT_CODE_ENCL_FAN_SPEED_CHANGED, i});
         }
     }
     Block pt = blockOf(p, SES_ELEM_TEMPERATURE);
@@ -221,12 +224,13 @@ std::vector<HlEnclosureChange> HlCompareEnclosureStatus(const uint8_t* p, const 
     for (uint32_t i = 0; i < ct.count; ++i) {
         uint8_t before = stateByte(p, pt, i) & 0x0F;
         uint8_t now = stateByte(c, ct, i) & 0x0F;
-        const uint32_t codes[] = {0xB1, 0xB2, 0xB3, 0xB4};
+        const uint32_t codes[] = {ZR_EVT_CODE_ENCL_TEMP_BELOW_WARNING, ZR_EVT_CODE_ENCL_TEMP_BELOW_ERROR,
+                                  ZR_EVT_CODE_ENCL_TEMP_ABOVE_WARNING, ZR_EVT_CODE_ENCL_TEMP_ABOVE_ERROR};
         for (int bit = 0; bit < 4; ++bit)
             if (now & (1u << bit))
                 out.push_back({codes[bit], i});
         if (before && !now)
-            out.push_back({0xE9, i});
+            out.push_back({ZR_EVT_CODE_ENCL_TEMP_NORMAL, i});
     }
     return out;
 }

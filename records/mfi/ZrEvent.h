@@ -361,9 +361,72 @@ constexpr uint8_t ZR_EVT_ARGS_PD_PAIR = 32;
 constexpr uint8_t ZR_EVT_ARGS_PD_PATHINFO = 34;
 constexpr uint8_t ZR_EVT_ARGS_PD_MEDIA_ERRORS = 51;
 
-// Event codes some commands pick out.
+// Event codes the program picks out or makes and the simulated firmware
+// logs, by the event.
+constexpr uint32_t ZR_EVT_CODE_FW_INIT_STARTED = 0;
+constexpr uint32_t ZR_EVT_CODE_FLASH_ERROR = 20;
+constexpr uint32_t ZR_EVT_CODE_FLASHING_IMAGE = 21;
+constexpr uint32_t ZR_EVT_CODE_FLASH_COMPLETE = 22;
 constexpr uint32_t ZR_EVT_CODE_CC_INCONSISTENCY = 0x3F;
+constexpr uint32_t ZR_EVT_CODE_LD_STATE_CHANGE = 81;
+constexpr uint32_t ZR_EVT_CODE_PD_INSERTED = 91;
+constexpr uint32_t ZR_EVT_CODE_PD_PREDICTIVE_FAILURE = 96;
+constexpr uint32_t ZR_EVT_CODE_PD_REBUILD_COMPLETE = 100;
+constexpr uint32_t ZR_EVT_CODE_PD_REBUILD_FAILED_SOURCE = 101;
+constexpr uint32_t ZR_EVT_CODE_PD_REBUILD_STARTED = 105;
+constexpr uint32_t ZR_EVT_CODE_PD_REBUILD_AUTO_STARTED = 106;
+constexpr uint32_t ZR_EVT_CODE_PD_REMOVED = 112;
+constexpr uint32_t ZR_EVT_CODE_PD_STATE_CHANGE = 114;
+constexpr uint32_t ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER = 115;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_LOOP_DETECTED = 119;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_UNADDRESSABLE_DEVICE = 120;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_MULTIPLE_PORTS_SAME_ADDRESS = 121;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_SMP_TIMEOUT = 123;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_OUT_OF_ROUTE_ENTRIES = 124;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_INDEX_NOT_FOUND = 125;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_SMP_FUNCTION_FAILED = 126;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_SMP_CRC_ERROR = 127;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_MULTIPLE_SUBTRACTIVE = 128;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_TABLE_TO_TABLE = 129;
+constexpr uint32_t ZR_EVT_CODE_SAS_TOPOLOGY_MULTIPLE_PATHS = 130;
+constexpr uint32_t ZR_EVT_CODE_ENCL_DISCOVERED_SES = 164;
+constexpr uint32_t ZR_EVT_CODE_ENCL_COMMUNICATION_LOST = 166;
+constexpr uint32_t ZR_EVT_CODE_ENCL_FAN_FAILED = 168;
+constexpr uint32_t ZR_EVT_CODE_ENCL_FAN_INSERTED = 169;
+constexpr uint32_t ZR_EVT_CODE_ENCL_FAN_REMOVED = 170;
+constexpr uint32_t ZR_EVT_CODE_ENCL_POWER_SUPPLY_FAILED = 171;
+constexpr uint32_t ZR_EVT_CODE_ENCL_POWER_SUPPLY_INSERTED = 172;
+constexpr uint32_t ZR_EVT_CODE_ENCL_POWER_SUPPLY_REMOVED = 173;
+constexpr uint32_t ZR_EVT_CODE_ENCL_TEMP_BELOW_WARNING = 177;
+constexpr uint32_t ZR_EVT_CODE_ENCL_TEMP_BELOW_ERROR = 178;
+constexpr uint32_t ZR_EVT_CODE_ENCL_TEMP_ABOVE_WARNING = 179;
+constexpr uint32_t ZR_EVT_CODE_ENCL_TEMP_ABOVE_ERROR = 180;
+constexpr uint32_t ZR_EVT_CODE_ENCL_SAS_SATA_MIXING_UNSUPPORTED = 189;
+constexpr uint32_t ZR_EVT_CODE_ENCL_POWER_SUPPLY_OFF = 204;
+constexpr uint32_t ZR_EVT_CODE_ENCL_POWER_SUPPLY_ON = 205;
+constexpr uint32_t ZR_EVT_CODE_ENCL_POWER_SUPPLY_CABLE_REMOVED = 206;
+constexpr uint32_t ZR_EVT_CODE_ENCL_POWER_SUPPLY_CABLE_INSERTED = 207;
+constexpr uint32_t ZR_EVT_CODE_ENCL_FAN_NORMAL = 208;
+constexpr uint32_t ZR_EVT_CODE_NVRAM_MISMATCH = 222;
+constexpr uint32_t ZR_EVT_CODE_SAS_PORT_LINK_LOST = 223;
+constexpr uint32_t ZR_EVT_CODE_SAS_PORT_LINK_RESTORED = 224;
+constexpr uint32_t ZR_EVT_CODE_ENCL_TEMP_NORMAL = 233;
+constexpr uint32_t ZR_EVT_CODE_ENCL_FAN_SPEED_CHANGED = 243;
+// A drive that came or went, with its address.
+constexpr uint32_t ZR_EVT_CODE_PD_INSERTED_INFO = 247;
+constexpr uint32_t ZR_EVT_CODE_PD_REMOVED_INFO = 248;
+constexpr uint32_t ZR_EVT_CODE_PD_RESET = 268;
+constexpr uint32_t ZR_EVT_CODE_PD_COPYBACK_ABORTED = 277;
+constexpr uint32_t ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER = 293;
+constexpr uint32_t ZR_EVT_CODE_PD_MICROCODE_UPDATE_STARTED = 299;
+constexpr uint32_t ZR_EVT_CODE_PD_MICROCODE_UPDATE_COMPLETED = 300;
 constexpr uint32_t ZR_EVT_CODE_PD_MEDIA_ERRORS = 0x21F;
+constexpr uint32_t ZR_EVT_CODE_CERT_CHAIN_LOADED = 622;
+constexpr uint32_t ZR_EVT_CODE_CERT_CHAIN_INVALIDATED = 623;
+constexpr uint32_t ZR_EVT_CODE_CERT_SLOT_SEALED = 624;
+constexpr uint32_t ZR_EVT_CODE_CERT_CHAIN_IMPORT_FAILED = 625;
+constexpr uint32_t ZR_EVT_CODE_CERT_BAD = 626;
+constexpr uint32_t ZR_EVT_CODE_KEY_PAIR_BAD = 627;
 
 // Event classes; the records may also carry negative ones.
 constexpr int8_t ZR_EVT_CLASS_INFO = 0;

@@ -1,15 +1,20 @@
-// The MPI events an IT controller sends when its topology changes, as the
-// driver keeps them in its event page (from byte 8 of an entry): their type
-// numbers and event data, written by the simulated firmware and read by the
-// HBA library.
+// The MPI events of an IT controller as the driver keeps them in its event
+// page (from byte 8 of an entry): the type numbers the HBA library takes in,
+// and the event data of those the simulated firmware sends when its
+// topology changes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 // Event types.
+constexpr uint32_t MPI_EVENT_SAS_DEVICE_STATUS_CHANGE = 0x0F;
 constexpr uint32_t MPI_EVENT_SAS_DISCOVERY = 0x16;
 constexpr uint32_t MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST = 0x1C;
+constexpr uint32_t MPI_EVENT_SAS_ENCL_DEVICE_STATUS_CHANGE = 0x1D;
+constexpr uint32_t MPI_EVENT_PCIE_DEVICE_STATUS_CHANGE = 0x30;
+constexpr uint32_t MPI_EVENT_PCIE_ENUMERATION = 0x31;
+constexpr uint32_t MPI_EVENT_PCIE_TOPOLOGY_CHANGE_LIST = 0x32;
 
 #pragma pack(push, 1)
 

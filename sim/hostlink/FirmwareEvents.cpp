@@ -16,19 +16,6 @@ namespace sim {
 
 namespace {
 
-// The firmware's event codes.
-constexpr uint32_t kVdStateChange = 81;
-constexpr uint32_t kInserted = 91;
-constexpr uint32_t kRebuildComplete = 100;
-constexpr uint32_t kRebuildFailed = 101;
-constexpr uint32_t kRebuildStarted = 105;
-constexpr uint32_t kRebuildAutoStarted = 106;
-constexpr uint32_t kPdStateChange = 114;
-constexpr uint32_t kPdStateChangeByUser = 115;
-constexpr uint32_t kRemoved = 112;
-constexpr uint32_t kCopybackAborted = 277;
-constexpr uint32_t kCopybackAbortedByUser = 293;
-
 // The firmware's texts of the drive states in its event descriptions.
 struct StateText {
     DriveState state;
@@ -134,7 +121,7 @@ void logDriveState(json& controller, const json& drive, DriveState from, DriveSt
     auto fromCode = static_cast<uint16_t>(from);
     auto toCode = static_cast<uint16_t>(to);
     append(controller,
-           {{"code", byUser ? kPdStateChangeByUser : kPdStateChange},
+           {{"code", byUser ? ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER : ZR_EVT_CODE_PD_STATE_CHANGE},
             {"locale", "pd"},
             {"class", worse ? "warning" : "info"},
             {"argType", ZR_EVT_ARGS_PD_STATE},
@@ -148,15 +135,15 @@ void logRebuild(json& controller, const json& drive, RebuildEvent event)
 {
     switch (event) {
     case RebuildEvent::AutoStarted:
-        return logPdEvent(controller, drive, kRebuildAutoStarted, "info",
+        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_AUTO_STARTED, "info",
                           "Rebuild automatically started on ");
     case RebuildEvent::Started:
-        return logPdEvent(controller, drive, kRebuildStarted, "info", "Rebuild started on ");
+        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_STARTED, "info", "Rebuild started on ");
     case RebuildEvent::Complete:
-        return logPdEvent(controller, drive, kRebuildComplete, "info", "Rebuild complete on ");
+        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_COMPLETE, "info", "Rebuild complete on ");
     case RebuildEvent::Failed:
         append(controller,
-               {{"code", kRebuildFailed},
+               {{"code", ZR_EVT_CODE_PD_REBUILD_FAILED_SOURCE},
                 {"locale", "pd"},
                 {"class", "critical"},
                 {"argType", ZR_EVT_ARGS_PD},
@@ -169,7 +156,7 @@ void logRebuild(json& controller, const json& drive, RebuildEvent event)
 void logCopybackAborted(json& controller, const json& target, const json& source, bool byUser)
 {
     append(controller,
-           {{"code", byUser ? kCopybackAbortedByUser : kCopybackAborted},
+           {{"code", byUser ? ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER : ZR_EVT_CODE_PD_COPYBACK_ABORTED},
             {"locale", "pd"},
             {"class", "info"},
             {"argType", ZR_EVT_ARGS_PD_PAIR},
@@ -180,12 +167,12 @@ void logCopybackAborted(json& controller, const json& target, const json& source
 
 void logInserted(json& controller, const json& drive)
 {
-    logPdEvent(controller, drive, kInserted, "info", "Inserted: ");
+    logPdEvent(controller, drive, ZR_EVT_CODE_PD_INSERTED, "info", "Inserted: ");
 }
 
 void logRemoved(json& controller, const json& drive)
 {
-    logPdEvent(controller, drive, kRemoved, "warning", "Removed: ");
+    logPdEvent(controller, drive, ZR_EVT_CODE_PD_REMOVED, "warning", "Removed: ");
 }
 
 const json& eventFields(const json& event)
@@ -216,7 +203,7 @@ std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const s
          ++it) {
         const json& event = events[it->at];
         uint64_t code = numberAt(event, "code");
-        if (code != kPdStateChange && code != kPdStateChangeByUser)
+        if (code != ZR_EVT_CODE_PD_STATE_CHANGE && code != ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER)
             continue;
         uint64_t id = eventDrive(event);
         if (drives.count(id) == 0 || states.count(id) != 0)
@@ -244,7 +231,7 @@ bool logVdStateChanges(json& controller, const VdStates& before)
         auto was = before.find(targetId);
         if (was == before.end() || was->second == now)
             continue;
-        append(controller, {{"code", kVdStateChange},
+        append(controller, {{"code", ZR_EVT_CODE_LD_STATE_CHANGE},
                             {"locale", "ld"},
                             {"class", worsened(was->second, now) ? "warning" : "info"},
                             {"argType", ZR_EVT_ARGS_LD_STATE},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "records/mfi/ZrEvent.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
