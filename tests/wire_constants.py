@@ -13,7 +13,12 @@ member or a getter, its own name, or a part that runs from its object's name
 into its own: ethernet.status) starts with a part the family lists. A family
 of bits also fails a literal masked against such a variable (flags & 1), and
 a family of a record field's codes a literal stored into one
-(entry.location = 2). A family that lists no parts (the opcodes) fails any
+(entry.location = 2). The words of a family's own names after its prefix
+may tell it too (ZR_EVT_CODE_PD_STATE_CHANGE: kPdStateChange). A family
+may yield to another: a name that tells the other tells none of its codes
+(event.type is an MPI event type, no event code), and within the other's
+own folder (the simulated HBA, whose events are all MPI events) its names
+tell the other instead. A family that lists no parts (the opcodes) fails any
 literal of its values, wherever it is written. The constants' values are read
 from their headers, so a family grows with them. Zero is left out: it is
 every family's "none" or success, and a test against it spells no code. A
@@ -38,8 +43,9 @@ import tempfile
 # prefix of their names (a regular expression), the name parts that tell a
 # constant or a variable of the family (None: every literal is one), and
 # maybe the uses besides definitions and comparisons that fail: "masks" (a
-# family of bits), "stores" (the codes of a record's field).
-BITS, FIELD = {"masks"}, {"stores"}
+# family of bits), "stores" (the codes of a record's field), and "named" (the
+# words of its names after the prefix tell it as well).
+BITS, FIELD, NAMED = {"masks"}, {"stores"}, {"named"}
 FAMILIES = [
     ("firmware status", "records", "ZR_STATUS_", ["status", "reboot", "pending"]),
     ("library status", "records", "HL_ERR_", ["status"]),
@@ -58,7 +64,16 @@ FAMILIES = [
     ("cache-module learn flag", "records", "ZR_BBU_MODE_LEARN_", ["learn+flag"], BITS | FIELD),
     ("Ethernet status bit", "records", "MPI_ETHERNET0_STATUS_", ["ethernet+status"], BITS | FIELD),
     ("Ethernet media-state bits", "records", "MPI_ETHERNET0_MEDIA_", ["media+state"], BITS | FIELD),
+    ("spare type", "records", "ZR_SPARE_", ["spare+type", "spare+dedicated", "spare+revertible", "spare+encl"],
+     BITS | FIELD),
+    ("event code", "records", "ZR_EVT_CODE_", ["evt", "event", "evt+code", "event+code"], NAMED),
+    # The event data's own codes (discovery and topology reasons) are no types.
+    ("MPI event type", "records", "MPI_EVENT_(?!SAS_DISC_|SAS_TOPO_)", ["event+type", "evt+type"], NAMED),
 ]
+
+# A family that yields to another: a name that tells the other tells none of
+# its codes, and within the folder given its names tell the other instead.
+YIELDS = [("event code", "MPI event type", "sim/it/")]
 
 # Records read by field: the struct, its header, and the name parts that
 # tell a buffer or a function of it.
@@ -80,6 +95,7 @@ EXCEPTIONS = [
     ("commands/common/PSOCHandler.cpp", r"status", {2}, "the image file reader's end of file"),
     ("commands/raid/controller/ScrtyCp.cpp", r"reboot", {1}, "a flag"),
     ("hba/library/HlPassThruSenders.cpp", r"kSmp1SasStatus", None, "a byte offset"),
+    ("hba/library/HlHealth.h", r"HL_EVENT_AREA_RECORDS", None, "the event area's room in records"),
     ("sim/devices/DeviceCommand.h", r"kAtaStatusError", None, "an ATA status register bit"),
     ("commands/raid/controller/CtFlshCp.h", r"kFlashKind\w+", None, "the kinds of flash image"),
     ("commands/raid/controller/StCtPrCpLinkConfig.cpp", r"kKind\w+", None, "the kinds of link configuration"),
@@ -191,6 +207,7 @@ def family_values(root, problems):
     families = []
     for label, home, prefix, parts, *forms in FAMILIES:
         values = {}
+        forms = forms[0] if forms else set()
         pattern = re.compile(rf"\b((?:{prefix})\w+)(?:\s*=\s*|[ \t]+\(?){LITERAL}(?=\)?\s*[;,}}\n])")
         if os.path.exists(os.path.join(root, home)):
             for path in sources(root, home):
@@ -202,8 +219,22 @@ def family_values(root, problems):
                                         f"{label} {value} that {', '.join(values[value])} names already")
                     values.setdefault(value, []).append(match.group(1))
         values.pop(0, None)
-        families.append((label, parts and tuple(parts), values, forms[0] if forms else set()))
+        if parts is not None and "named" in forms:
+            names = {name for named in values.values() for name in named}
+            parts = parts + sorted({"+".join(name_parts(re.sub(rf"^(?:{prefix})", "", n))) for n in names})
+        families.append((label, parts and tuple(parts), values, forms))
     return families
+
+
+def tells(path, name, label, parts_of):
+    """Whether a variable's name in a file tells a family, after the yields;
+    parts_of maps each family to its name parts."""
+    for taker, giver, folder in YIELDS:
+        if label == taker and (path.startswith(folder) or told(name, parts_of[giver])):
+            return False
+        if label == giver and path.startswith(folder) and told(name, parts_of[taker]):
+            return True
+    return told(name, parts_of[label])
 
 
 def record_offsets(root, problems):
@@ -355,6 +386,7 @@ def check(root):
     families = family_values(root, problems)
     records = record_offsets(root, problems)
     everywhere = [family for family in families if family[1] is None]
+    parts_of = {family[0]: family[1] for family in families}
     homes = {family[1] for family in FAMILIES}
     used = set()
     for path in sources(root, "."):
@@ -377,7 +409,7 @@ def check(root):
                     continue
                 if (offset, label) in reported:
                     continue
-                if value in values and told(name, parts) and not excepted(path, name, value, used):
+                if value in values and tells(path, name, label, parts_of) and not excepted(path, name, value, used):
                     reported.add((offset, label))
                     problems.append(f"{path}:{line_of(text, offset)}: {what} {name} with {literal}, the "
                                     f"{label} {' or '.join(values[value])}")
@@ -403,7 +435,9 @@ def self_test():
                                   "constexpr uint8_t ZR_LD_ACCESS_HIDDEN = 15;\n"
                                   "constexpr uint8_t ZR_LD_ACCESS_STATUS_BLOCKED = 1;\n"
                                   "constexpr uint8_t ZR_LD_DISK_CACHE_ENABLED = 1;\n"
-                                  "constexpr uint8_t ZR_LD_DISK_CACHE_DISABLED = 2;\n",
+                                  "constexpr uint8_t ZR_LD_DISK_CACHE_DISABLED = 2;\n"
+                                  "constexpr uint8_t ZR_SPARE_DEDICATED = 0x01;\n"
+                                  "constexpr uint8_t ZR_SPARE_REVERTIBLE = 0x02;\n",
         "records/mfi/ZrLdInfo.h": "constexpr uint32_t ZR_DCMD_LD_GET_INFO = 0x03020000;\n"
                                   "constexpr uint32_t ZR_DCMD_LD_GET_INFO_SIZE = 384;\n"
                                   "constexpr uint32_t ZR_DCMD_LD_INFO_AGAIN = 0x03020000;\n",
@@ -452,6 +486,29 @@ def self_test():
                                  "int printEthernetInfo() { f(a, 8); return g({9, 8}) >> 8; }\n"
                                  "constexpr size_t kEthernetPageBytes = 156;\n"
                                  "void f() { if (x == 124) {} location = ZR_CONNECTOR_LOCATION_INTERNAL; }\n",
+        # Spare types, event codes and MPI event types; the event data's own
+        # codes are no types.
+        "records/mfi/ZrEvent.h": "constexpr uint32_t ZR_EVT_CODE_FLASH_COMPLETE = 22;\n"
+                                 "constexpr uint32_t ZR_EVT_CODE_PD_STATE_CHANGE = 114;\n",
+        "records/mpi/MpiEvents.h": "constexpr uint32_t MPI_EVENT_SAS_DISCOVERY = 0x16;\n"
+                                   "constexpr uint32_t MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST = 0x1C;\n"
+                                   "constexpr uint8_t MPI_EVENT_SAS_DISC_RC_STARTED = 0x01;\n"
+                                   "constexpr uint8_t MPI_EVENT_SAS_TOPO_RC_TARG_ADDED = 0x01;\n",
+        "commands/BadEvents.cpp": "bool a(const ZR_SPARE* spare) { return spare->spareType & 1; }\n"
+                                  "void b(ZR_SPARE& spare) { spare.spareType = 2; }\n"
+                                  "constexpr uint32_t kPdStateChange = 114;\n"
+                                  "bool c(const ZR_EVT_RECORD& event) { return event.code == 114 || 22 != evtCode; }\n"
+                                  "void d(uint32_t eventType) { switch (eventType) { case 0x16: break; } }\n"
+                                  "bool e(const ItDriverEvent& event) { return event.type == 0x1C; }\n"
+                                  "constexpr uint32_t kFlashCompleteEvent = 22;\n"
+                                  "constexpr uint8_t kSpareRevertible = 2;\n",
+        "sim/it/BadEvents.cpp": "constexpr uint32_t kDiscoveryEvent = 0x16;\n",
+        "commands/OkEvents.cpp": "bool a(uint32_t code) { return code == 114 || eventCount == 22; }\n"
+                                 "constexpr uint32_t kPdState = 114;\n"
+                                 "bool b(const ItDriverEvent& event) { return event.type == 114; }\n"
+                                 "bool c(const ZR_SPARE& s) { return s.spareType & ZR_SPARE_DEDICATED || flags & 1; }\n"
+                                 "void d(ZR_SPARE& s) { s.spareType = ZR_SPARE_REVERTIBLE; }\n",
+        "sim/it/OkEvents.cpp": "bool a(uint32_t event) { return event == 114; }\n",
         # Names of no family, values of no family, zero, arithmetic and texts.
         "commands/Ok.cpp": "constexpr int kRebootNeeded = ZR_STATUS_REBOOT_REQUIRED;\n"
                            "constexpr int kRetries = 116;\n"
@@ -486,10 +543,19 @@ def self_test():
         "commands/BadFields.cpp:8", "commands/BadFields.cpp:9", "commands/BadFields.cpp:10",
         # A record whose header no longer asserts its fields (page 11's).
         "records/mpi/MpiPages.h",
+        "commands/BadEvents.cpp:1", "commands/BadEvents.cpp:2", "commands/BadEvents.cpp:3",
+        "commands/BadEvents.cpp:4", "commands/BadEvents.cpp:5", "commands/BadEvents.cpp:6",
+        "commands/BadEvents.cpp:7", "commands/BadEvents.cpp:8", "sim/it/BadEvents.cpp:1",
     }
     # Lines that hold two places (kind == 15 and kind != 7, two enumerators).
     twice = {"commands/Bad.cpp:4", "commands/Bad.cpp:8", "commands/Bad.cpp:16", "commands/Bad.cpp:17",
-             "commands/BadFields.cpp:7"}
+             "commands/BadFields.cpp:7", "commands/BadEvents.cpp:4"}
+    # Lines that fail once, as the family given: an MPI event type is no event
+    # code, and the simulated HBA's events are MPI events.
+    once = {"commands/BadEvents.cpp:1": "spare type", "commands/BadEvents.cpp:2": "spare type",
+            "commands/BadEvents.cpp:3": "event code", "commands/BadEvents.cpp:5": "MPI event type",
+            "commands/BadEvents.cpp:6": "MPI event type", "commands/BadEvents.cpp:7": "event code",
+            "sim/it/BadEvents.cpp:1": "MPI event type"}
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
@@ -498,9 +564,13 @@ def self_test():
         problems = check(root)
     found = {p.split(": ")[0] for p in problems}
     counts = {place: sum(1 for p in problems if p.startswith(place + ":")) for place in twice}
-    if found != expected or counts != dict.fromkeys(twice, 2):
+    families = {place: [p.split(", the ")[-1] for p in problems if p.startswith(place + ":")] for place in once}
+    wrong = {place: got for place, got in families.items()
+             if len(got) != 1 or not got[0].startswith(once[place] + " ")}
+    if found != expected or counts != dict.fromkeys(twice, 2) or wrong:
         print("\n".join(problems))
-        print(f"the check found {sorted(found)}, expected {sorted(expected)}; per line {counts}")
+        print(f"the check found {sorted(found)}, expected {sorted(expected)}; per line {counts}; "
+              f"of the wrong family or more than once {wrong}")
         return 1
     return 0
 
