@@ -18,6 +18,7 @@
 #include "sim/it/ItEvents.h"
 #include "sim/it/ItHost.h"
 #include "sim/it/ItStorage.h"
+#include "sim/it/PlatformNames.h"
 #include "sim/it/TopologyCheck.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/Garbage.h"
@@ -29,28 +30,9 @@ namespace sim::it {
 
 namespace {
 
-struct ErrnoName {
-    const char* name;
-    int value;
-};
-
-const ErrnoName kErrnoNames[] = {
-    {"EAGAIN", EAGAIN}, {"EIO", EIO},       {"ENOENT", ENOENT}, {"EINVAL", EINVAL}, {"ENODEV", ENODEV},
-    {"EACCES", EACCES}, {"EBUSY", EBUSY},   {"EPERM", EPERM},   {"ENOMEM", ENOMEM}, {"ETIMEDOUT", ETIMEDOUT},
-    {"EFAULT", EFAULT}, {"ENOTTY", ENOTTY}, {"EBADF", EBADF},
-};
-
 int errnoOf(const json& fault)
 {
-    auto it = fault.find("errno");
-    if (it == fault.end())
-        return EIO;
-    if (it->is_string())
-        for (const ErrnoName& known : kErrnoNames)
-            if (*it == known.name)
-                return known.value;
-    int value = 0;
-    return toNumber(*it, &value) ? value : EIO;
+    return static_cast<int>(namedCodeOrNumber(fault, "errno", kErrnoNames, EIO, kErrnoMin, kErrnoMax));
 }
 
 // The input of the call being served, for its own line only (an

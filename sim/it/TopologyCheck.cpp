@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "sim/it/ItDevices.h"
+#include "sim/it/PlatformNames.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 #include "sim/shared/TopologyCheck.h"
@@ -207,11 +208,54 @@ bool checkReferences(const nlohmann::json& state, std::string* error)
     return true;
 }
 
+constexpr KeyRange kErrnoKey = nameOrNumber("errno", namesOf<kErrnoNames>(), kErrnoMin, kErrnoMax);
+
+// A platform fault names a call the simulator serves and an errno it knows:
+// another name would never fire, or answer another error.
+bool checkPlatformFaults(const nlohmann::json& state, std::string* error)
+{
+    const nlohmann::json& faults = listAt(state, "faults");
+    for (size_t i = 0; i < faults.size(); ++i) {
+        const nlohmann::json& fault = faults[i];
+        if (!fault.is_object() || textAt(fault, "request") != "platform")
+            continue;
+        std::string at = "/faults/" + std::to_string(i);
+        auto call = fault.find("call");
+        if (call != fault.end() && !call->is_null() &&
+            !(call->is_string() && platformCallNamed(call->get<std::string>()))) {
+            *error =
+                badValueMessage("call", *call, "not one of " + platformCallNames()) + " (at " + at + "/call)";
+            return false;
+        }
+        auto code = fault.find("errno");
+        if (code != fault.end() && !valueFits(*code, kErrnoKey, error)) {
+            *error += " (at " + at + "/errno)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The control device is there (true), is not (false) or cannot be opened.
+bool checkHost(const nlohmann::json& state, std::string* error)
+{
+    auto host = state.find("host");
+    if (host == state.end() || !host->is_object())
+        return true;
+    auto device = host->find("controlDevice");
+    if (device == host->end() || device->is_null() || device->is_boolean() || *device == "unopenable")
+        return true;
+    *error = badValueMessage("controlDevice", *device, "not one of true, false, unopenable") +
+             " (at /host/controlDevice)";
+    return false;
+}
+
 }  // namespace
 
 bool checkItTopology(const nlohmann::json& state, std::string* error)
 {
-    return checkControllers(state, kKindIt, kItKeys, error) && checkReferences(state, error);
+    return checkControllers(state, kKindIt, kItKeys, error) && checkReferences(state, error) &&
+           checkPlatformFaults(state, error) && checkHost(state, error);
 }
 
 }  // namespace sim::it

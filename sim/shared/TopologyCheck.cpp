@@ -283,4 +283,9 @@ bool checkControllers(const json& state, const char* kind, std::span<const KeyRa
     return true;
 }
 
+bool valueFits(const json& value, const KeyRange& range, std::string* error)
+{
+    return numberFits(value, range, range.path, error);
+}
+
 }  // namespace sim

@@ -61,4 +61,8 @@ constexpr uint64_t k8 = 0xFF, k16 = 0xFFFF, k32 = 0xFFFFFFFF, k64 = ~uint64_t{0}
 bool checkControllers(const nlohmann::json& state, const char* kind, std::span<const KeyRange> table,
                       std::string* error);
 
+// One value of a key outside the controllers against its range (the key
+// named by the range's path): false with the reason.
+bool valueFits(const nlohmann::json& value, const KeyRange& range, std::string* error);
+
 }  // namespace sim

@@ -182,6 +182,33 @@ const HostileIt kHostileIt[] = {
          hba(s)["drives"][1]["enclosureHandle"] = 7;
      },
      ""},
+    {"FaultCallsInTheirWrittenForms",
+     [](json& s) {
+         for (const char* call : {"cb27", "ioctl:0xC0DE", "run:/usr/libexec/pci-info", "storage:rescan"})
+             s["faults"].push_back({{"request", "platform"}, {"call", call}, {"errno", 11}, {"count", 0}});
+     },
+     ""},
+    {"FaultCallIdThatIsNoNumber",
+     [](json& s) {
+         s["faults"].push_back({{"request", "platform"}, {"call", "cb2x"}});
+     },
+     "the topology key \"call\" holds \"cb2x\": not one of init, begin, destroy, cb<id>, "},
+    // The trace writes the code in capitals, and a fault matches it.
+    {"FaultIoctlInLowerCase",
+     [](json& s) {
+         s["faults"].push_back({{"request", "platform"}, {"call", "ioctl:0xc0de"}});
+     },
+     "holds \"ioctl:0xc0de\": not one of"},
+    {"FaultProgramWithoutPath",
+     [](json& s) {
+         s["faults"].push_back({{"request", "platform"}, {"call", "run:"}});
+     },
+     "holds \"run:\": not one of"},
+    {"FaultErrnoPastTheKernelsCodes",
+     [](json& s) {
+         s["faults"].push_back({{"request", "platform"}, {"call", "init"}, {"errno", 5000}});
+     },
+     "the topology key \"errno\" holds 5000: beyond a number from 1 to 4095 (at /faults/0/errno)"},
 };
 
 void PrintTo(const HostileIt& hostile, std::ostream* out) { *out << hostile.name; }
