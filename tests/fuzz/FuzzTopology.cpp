@@ -1,8 +1,10 @@
-// Bytes as the simulator's state file: the simulated library is started on
+// Bytes as the simulators' state file: the simulated library is started on
 // it and asked what a read command asks (controller list, information,
 // drive, VD, configuration, enclosure, battery and event records, a drive's
-// INQUIRY), then closed. A broken or hostile file must fail the
-// initialisation or the request, never crash the library.
+// INQUIRY), then closed; the simulated HBAs are started afresh on it, their
+// device, expander and enclosure tables walked and a PHY reset (a topology
+// change). A broken or hostile file must fail the initialisation or the
+// request, never crash either simulator.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -16,10 +18,17 @@
 
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/ItPlatformCall.h"
+#include "records/mpi/MpiDeviceMessages.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiMessages.h"
 
 namespace {
 
 LibEntry entry = nullptr;
+ItSimEntry itEntry = nullptr;
+void (*itRestart)() = nullptr;
 std::string statePath;
 
 struct Read {
@@ -106,6 +115,90 @@ void readController(uint32_t ctrlId)
     }
 }
 
+// One MPI request of an HBA's management handle: the reply's IOCStatus.
+uint16_t itMpi(int64_t mgmt, const void* frame, uint32_t frameSize, void* data, uint32_t dataSize)
+{
+    uint8_t reply[64] = {};
+    ItMgmtMpiCommand command{};
+    command.messageFrame = reinterpret_cast<uintptr_t>(frame);
+    command.frameWords = frameSize / 4;
+    command.replyFrame = reinterpret_cast<uintptr_t>(reply);
+    command.replyFrameSize = sizeof reply;
+    command.dataRead = reinterpret_cast<uintptr_t>(data);
+    command.dataReadSize = dataSize;
+    ItPlatformCall record{};
+    record.kind = ItCallKind::MgmtInvoke;
+    record.handle = mgmt;
+    record.id = IT_CB_MPI_COMMAND;
+    record.paramCount = 1;
+    record.params[0] = &command;
+    record.paramSizes[0] = sizeof command;
+    itEntry(&record);
+    uint16_t status = 0;
+    std::memcpy(&status, reply + offsetof(MpiDefaultReply, iocStatus), sizeof status);
+    return record.result == 0 ? status : 0xFFFF;
+}
+
+uint16_t itPage(int64_t mgmt, uint8_t extType, uint8_t number, uint32_t address, std::vector<uint8_t>& page)
+{
+    MpiConfigRequest frame{};
+    frame.action = MPI_CONFIG_ACTION_READ_CURRENT;
+    frame.function = MPI_FUNCTION_CONFIG;
+    frame.header.pageType = MPI_PAGE_TYPE_EXTENDED;
+    frame.header.pageNumber = number;
+    frame.extPageType = extType;
+    frame.pageAddress = address;
+    return itMpi(mgmt, &frame, sizeof frame, page.data(), static_cast<uint32_t>(page.size()));
+}
+
+// The device handles a page walk of get-next-handle gives, as the HBA
+// library walks them; the handle sits at the page's offset.
+void itWalk(int64_t mgmt, uint8_t extType, size_t handleAt)
+{
+    uint16_t handle = MPI_HANDLE_START;
+    for (int n = 0; n < 64; ++n) {
+        std::vector<uint8_t> page(1024);
+        if (itPage(mgmt, extType, 0, MPI_PGAD_FORM_GET_NEXT_HANDLE | handle, page) != 0)
+            return;
+        uint16_t next = 0;
+        std::memcpy(&next, page.data() + handleAt, sizeof next);
+        if (next == handle)
+            return;
+        handle = next;
+    }
+}
+
+void readHbas()
+{
+    itRestart();
+    for (uint32_t probe = 0; probe < 2; ++probe) {
+        std::string name = "itIoctlInterface" + std::to_string(probe);
+        ItPlatformCall init{};
+        init.kind = ItCallKind::MgmtInit;
+        init.id = 0xFCu << 24 | probe << 16;
+        init.path = name.c_str();
+        itEntry(&init);
+        if (init.result != 0)
+            continue;
+        std::vector<uint8_t> page(4096);
+        itPage(init.handle, MPI_EXT_PAGE_SAS_IO_UNIT, 0, 0, page);
+        itWalk(init.handle, MPI_EXT_PAGE_SAS_DEVICE, offsetof(MpiSasDevicePage0, devHandle));
+        itWalk(init.handle, MPI_EXT_PAGE_PCIE_DEVICE, offsetof(MpiPcieDevicePage0, devHandle));
+        itWalk(init.handle, MPI_EXT_PAGE_SAS_EXPANDER, offsetof(MpiSasExpanderPage0, devHandle));
+        itWalk(init.handle, MPI_EXT_PAGE_ENCLOSURE, offsetof(MpiSasEnclosurePage0, enclosureHandle));
+        // A PHY reset changes the topology: the driver's events follow.
+        MpiSasIoUnitControlRequest reset{};
+        reset.function = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
+        reset.operation = MPI_SAS_OP_PHY_HARD_RESET;
+        itMpi(init.handle, &reset, sizeof reset, nullptr, 0);
+        itWalk(init.handle, MPI_EXT_PAGE_SAS_DEVICE, offsetof(MpiSasDevicePage0, devHandle));
+        ItPlatformCall destroy{};
+        destroy.kind = ItCallKind::MgmtDestroy;
+        destroy.handle = init.handle;
+        itEntry(&destroy);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -117,6 +210,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     entry = reinterpret_cast<LibEntry>(dlsym(library, "ProcessLibCommand"));
     if (!entry)
+        std::exit(1);
+    void* hbas = dlopen(ITSIM_LIBRARY, RTLD_NOW);
+    if (!hbas) {
+        std::fprintf(stderr, "cannot load %s: %s\n", ITSIM_LIBRARY, dlerror());
+        std::exit(1);
+    }
+    itEntry = reinterpret_cast<ItSimEntry>(dlsym(hbas, IT_SIM_ENTRY_NAME));
+    itRestart = reinterpret_cast<void (*)()>(dlsym(hbas, "SimRestartForTests"));
+    if (!itEntry || !itRestart)
         std::exit(1);
     statePath = "/tmp/fuzz-topology-" + std::to_string(getpid()) + ".json";
     setenv("ARCADM_SIM_STATE", statePath.c_str(), 1);
@@ -141,5 +243,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 readController(list.ctrlId[i]);
     }
     call(HL_SYSTEM_CMD_TYPE, HL_LIB_CLOSE, 0, nullptr, 0);
+    readHbas();
     return 0;
 }
