@@ -268,3 +268,23 @@ TEST(SimSession, ValueOfTheWrongShapeFailsTheRequestNotTheProcess)
     EXPECT_EQ(getInfo(lib), 0u);
     EXPECT_EQ(lib.close(), 0u);
 }
+
+TEST(SimSession, StateThatNamesNothingWrittenDuringTheSessionFailsTheRequest)
+{
+    StateDir dir(kOneRaid);
+    nlohmann::json state = dir.read();
+    HostlinkLibrary lib;
+    ASSERT_EQ(lib.init(), 0u);
+    // A virtual drive on an array that does not exist, written by another
+    // process: the next request reads the file again and checks it whole.
+    state["controllers"][0]["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 0}, {"arrays", {9}}}};
+    dir.write(state);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(getInfo(lib), 0x8003u);
+    std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("/controllers/0/virtualDrives/0/arrays/0"), std::string::npos) << reported;
+    state["controllers"][0].erase("virtualDrives");
+    dir.write(state);
+    EXPECT_EQ(getInfo(lib), 0u);
+    EXPECT_EQ(lib.close(), 0u);
+}
