@@ -185,13 +185,6 @@ constexpr uint32_t kScsiGetIdLun = 0x5382;
 constexpr uint32_t kScsiSendCommand = 1;
 constexpr uint64_t kScsiCommandBlock = 256;
 
-std::string hexCode(uint32_t code)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "ioctl:0x%X", code);
-    return text;
-}
-
 }  // namespace
 
 Simulator& Simulator::instance()
@@ -304,7 +297,7 @@ void Simulator::mgmtInit(ItPlatformCall* call, StateFile& file)
     // A probe that names no adapter fails without reaching one.
     if (!Host(state).managementInterface() || !adapter)
         return fail(call, ENOENT);
-    TraceLine line{"init", adapter->name(), "", std::nullopt};
+    TraceLine line{callKindName(call->kind), adapter->name(), "", std::nullopt};
     if (!faulted(file, line, call)) {
         call->handle = nextHandle++;
         handles[call->handle] = Handle{probe};
@@ -319,7 +312,7 @@ void Simulator::mgmtCall(ItPlatformCall* call, StateFile& file)
         return fail(call, EBADF);
     std::optional<Adapter> adapter = findByProbe(file.state(), handle->second.probe);
     bool destroy = call->kind == ItCallKind::MgmtDestroy;
-    TraceLine line{destroy ? "destroy" : "begin", adapter ? std::optional(adapter->name()) : std::nullopt, "",
+    TraceLine line{callKindName(call->kind), adapter ? std::optional(adapter->name()) : std::nullopt, "",
                    std::nullopt};
     if (!faulted(file, line, call) && destroy)
         handles.erase(handle);
@@ -334,7 +327,7 @@ void Simulator::invoke(ItPlatformCall* call, StateFile& file)
     std::optional<Adapter> adapter = findByProbe(file.state(), handle->second.probe);
     if (!adapter)
         return fail(call, ENODEV);
-    TraceLine line{"cb" + std::to_string(call->id), adapter->name(), "", std::nullopt};
+    TraceLine line{callbackCallName(call->id), adapter->name(), "", std::nullopt};
     if (faulted(file, line, call))
         return trace(line, *call);
     auto* buffer = static_cast<uint8_t*>(call->params[0]);
@@ -368,7 +361,8 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
     if (descriptor == descriptors.end())
         return fail(call, EBADF);
     if (!descriptor->second.disk.empty()) {
-        TraceLine line{hexCode(call->id), std::nullopt, "/dev/" + descriptor->second.disk, std::nullopt};
+        TraceLine line{ioctlCallName(call->id), std::nullopt, "/dev/" + descriptor->second.disk,
+                       std::nullopt};
         if (!faulted(file, line, call)) {
             int error = diskIoctl(descriptor->second, call, file);
             if (error)
@@ -387,7 +381,7 @@ void Simulator::ioctl(ItPlatformCall* call, StateFile& file)
     std::optional<Adapter> adapter = findByProbe(file.state(), header.iocNumber);
     if (!adapter)
         return fail(call, ENODEV);
-    TraceLine line{hexCode(call->id), adapter->name(), "", std::nullopt};
+    TraceLine line{ioctlCallName(call->id), adapter->name(), "", std::nullopt};
     if (faulted(file, line, call))
         return trace(line, *call);
     int error = 0;
@@ -417,7 +411,7 @@ void Simulator::openPath(ItPlatformCall* call, StateFile& file)
 {
     std::string path = call->path ? call->path : "";
     Host host(file.state());
-    TraceLine line{"host:open", std::nullopt, path, std::nullopt};
+    TraceLine line{callKindName(call->kind), std::nullopt, path, std::nullopt};
     if (faulted(file, line, call))
         return trace(line, *call);
     if (path == kControlDevice) {
@@ -473,35 +467,11 @@ void Simulator::hostCall(ItPlatformCall* call, StateFile& file)
     Host host(file.state());
     std::string path = call->path ? call->path : "";
     TraceLine line{"", std::nullopt, path, std::nullopt};
-    switch (call->kind) {
-    case ItCallKind::Stat:
-        line.call = "host:stat";
-        break;
-    case ItCallKind::Read:
-        line.call = "host:read";
-        break;
-    case ItCallKind::Close:
-        line.call = "host:close";
-        break;
-    case ItCallKind::ListDirectory:
-        line.call = "host:scandir";
-        break;
-    case ItCallKind::InCos:
-        line.call = "host:incos";
-        break;
-    case ItCallKind::Uname:
-        line.call = "host:uname";
-        break;
-    case ItCallKind::Write:
-        line.call = "host:write";
-        break;
-    case ItCallKind::Readlink:
-        line.call = "host:readlink";
-        break;
-    default:
-        line.call = "run:" + path;
+    if (const char* name = callKindName(call->kind)) {
+        line.call = name;
+    } else {
+        line.call = runCallName(path);
         line.path.clear();
-        break;
     }
     if (faulted(file, line, call))
         return trace(line, *call);

@@ -103,24 +103,6 @@ int hostDiskCommand(const HostDisk& disk, uint8_t* block, uint64_t size)
     return 0;
 }
 
-std::string storageCallName(uint32_t id)
-{
-    switch (static_cast<ItStorageCall>(id)) {
-    case ItStorageCall::MapAdapter:
-        return "storage:adapter";
-    case ItStorageCall::DeviceUids:
-        return "storage:uids";
-    case ItStorageCall::Vpd83:
-        return "storage:vpd83";
-    case ItStorageCall::Paths:
-        return "storage:paths";
-    case ItStorageCall::Rescan:
-        return "storage:rescan";
-    default:
-        return "storage:unknown";
-    }
-}
-
 void serveStorageCall(ItPlatformCall* call, json& state)
 {
     std::string path = call->path ? call->path : "";

@@ -32,9 +32,6 @@ std::string vmkernelAdapterName(const Adapter& adapter);
 
 // Serves an ItCallKind::Storage call.
 void serveStorageCall(ItPlatformCall* call, nlohmann::json& state);
-// Its name in traces and faults: "storage:adapter", ":uids", ":vpd83",
-// ":paths", ":rescan".
-std::string storageCallName(uint32_t id);
 
 // The identification page a drive answers, as the host reads it.
 std::vector<uint8_t> identificationPage(const Adapter& adapter, nlohmann::json& drive, uint32_t size);

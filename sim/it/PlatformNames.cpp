@@ -2,17 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace sim::it {
 
 namespace {
-
-constexpr std::string_view kPlainCalls[] = {
-    "init",          "begin",          "destroy",         "host:stat",    "host:open",
-    "host:read",     "host:write",     "host:readlink",   "host:close",   "host:scandir",
-    "host:incos",    "host:uname",     "storage:adapter", "storage:uids", "storage:vpd83",
-    "storage:paths", "storage:rescan",
-};
 
 bool allOf(std::string_view text, int (*test)(int))
 {
@@ -24,9 +18,28 @@ bool upperHex(int c) { return std::isdigit(c) || (c >= 'A' && c <= 'F'); }
 
 }  // namespace
 
+const char* callKindName(ItCallKind kind) { return nameOfCode(kCallKindNames, codeOf(kind)); }
+
+std::string callbackCallName(uint32_t id) { return "cb" + std::to_string(id); }
+
+std::string ioctlCallName(uint32_t code)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "ioctl:0x%X", code);
+    return text;
+}
+
+std::string runCallName(const std::string& program) { return "run:" + program; }
+
+std::string storageCallName(uint32_t id)
+{
+    const char* name = nameOfCode(kStorageCallNames, id);
+    return name ? name : "storage:unknown";
+}
+
 bool platformCallNamed(std::string_view call)
 {
-    if (std::find(std::begin(kPlainCalls), std::end(kPlainCalls), call) != std::end(kPlainCalls))
+    if (codeNamed(kCallKindNames, call).has_value() || codeNamed(kStorageCallNames, call).has_value())
         return true;
     // The ids and codes as the trace writes them: cb27, ioctl:0xC0DE.
     if (call.starts_with("cb"))
@@ -39,13 +52,17 @@ bool platformCallNamed(std::string_view call)
 std::string platformCallNames()
 {
     std::string names;
-    for (std::string_view call : kPlainCalls) {
+    for (const NamedCode& call : kCallKindNames) {
         names += names.empty() ? "" : ", ";
-        names += call;
-        if (call == "destroy")
+        names += call.name;
+        if (call.code == codeOf(ItCallKind::MgmtDestroy))
             names += ", cb<id>, ioctl:0x<code>";
-        if (call == "host:uname")
+        if (call.code == codeOf(ItCallKind::Uname))
             names += ", run:<program>";
+    }
+    for (const NamedCode& call : kStorageCallNames) {
+        names += ", ";
+        names += call.name;
     }
     return names;
 }
