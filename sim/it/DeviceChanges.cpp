@@ -348,12 +348,10 @@ std::vector<uint8_t> discovery(uint8_t reason, bool deviceChange, uint8_t port)
     return bytesOf(d);
 }
 
-}  // namespace
-
-void reportTopology(const Adapter& adapter, StateFile& state, const std::vector<uint8_t>& resetPhys)
+void report(const Adapter& adapter, StateFile& state, const Topology& now,
+            const std::vector<uint8_t>& resetPhys)
 {
     std::string path = reportedPath(adapter, state);
-    Topology now = current(adapter);
     std::string text = now.toJson().dump();
     std::optional<std::string> heard = readReported(path);
     if (heard && *heard == text && resetPhys.empty())
@@ -398,13 +396,21 @@ void reportTopology(const Adapter& adapter, StateFile& state, const std::vector<
     state.markDirty();
 }
 
-std::vector<uint8_t> linkedPhys(const Adapter& adapter)
+}  // namespace
+
+void reportTopology(const Adapter& adapter, StateFile& state, const std::vector<uint8_t>& resetPhys)
 {
-    std::vector<uint8_t> phys;
-    for (const Link& l : current(adapter).links)
+    report(adapter, state, current(adapter), resetPhys);
+}
+
+void reportRestart(const Adapter& adapter, StateFile& state)
+{
+    Topology now = current(adapter);
+    std::vector<uint8_t> linked;
+    for (const Link& l : now.links)
         if (l.parent == kControllerHandle)
-            phys.push_back(l.phy);
-    return phys;
+            linked.push_back(l.phy);
+    report(adapter, state, now, linked);
 }
 
 void keepReported()

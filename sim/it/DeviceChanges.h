@@ -20,8 +20,8 @@ namespace sim::it {
 // (FILE.itN.reported); the first look at a controller finds it as the driver
 // knows it and reports nothing.
 void reportTopology(const Adapter& adapter, StateFile& state, const std::vector<uint8_t>& resetPhys = {});
-// The PHYs with a link, which a restart resets.
-std::vector<uint8_t> linkedPhys(const Adapter& adapter);
+// The same after a restart, which resets every PHY with a link.
+void reportRestart(const Adapter& adapter, StateFile& state);
 // What the driver heard is kept once the state that holds the events is
 // saved; a call whose changes are dropped drops it too.
 void keepReported();

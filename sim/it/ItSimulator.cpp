@@ -91,7 +91,7 @@ void hardReset(const Adapter& adapter, StateFile& file)
     applyNvramCopies(adapter);
     logInitialization(adapter);
     file.markDirty();
-    reportTopology(adapter, file, linkedPhys(adapter));
+    reportRestart(adapter, file);
 }
 
 // A state read afresh (another process's, or one edited meanwhile): the
