@@ -618,12 +618,14 @@ std::vector<ItDevice> pcieDevicesOf(const Adapter& adapter)
     return list;
 }
 
-std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
+namespace {
+
+// The device of a handle, reached or not. Only the device found is viewed
+// whole: every request to a device looks it up. Handles are the devices'
+// own (the topology check refuses two alike), so the first of the handle
+// is the one.
+std::optional<ItDevice> viewOf(const Adapter& adapter, uint16_t handle, const Enclosures& enclosures)
 {
-    // Only the device found is viewed whole: every request to a device
-    // looks it up. Handles are the devices' own (the topology check refuses
-    // two alike), so the first of the handle is the one.
-    Enclosures enclosures(adapter);
     std::optional<ItDevice> found;
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
@@ -642,6 +644,14 @@ std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
                 found = d;
                 break;
             }
+    return found;
+}
+
+}  // namespace
+
+std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
+{
+    std::optional<ItDevice> found = viewOf(adapter, handle, Enclosures(adapter));
     // A device out of reach answers as none, as in the list.
     if (found && !Reach(adapter)(*found))
         return std::nullopt;
@@ -683,8 +693,10 @@ std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool 
         if (expander.is_object())
             consider(static_cast<uint16_t>(expanderHandleOf(expander, n++)), false);
     std::sort(handles.begin(), handles.end());
+    Enclosures enclosures(adapter);
+    Reach reach(adapter);
     for (uint16_t h : handles)
-        if (std::optional<ItDevice> d = deviceByHandle(adapter, h))
+        if (std::optional<ItDevice> d = viewOf(adapter, h, enclosures); d && reach(*d))
             return d;
     return std::nullopt;
 }
