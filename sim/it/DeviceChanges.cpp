@@ -155,9 +155,15 @@ Topology current(const Adapter& adapter)
 // state that holds the events is saved.
 std::map<std::string, std::string> unsaved;
 
+// The side file's suffix of what the driver heard of the controller.
+std::string reportedSuffix(const Adapter& adapter)
+{
+    return "it" + std::to_string(adapter.name()) + ".reported";
+}
+
 std::string reportedPath(const Adapter& adapter, const StateFile& state)
 {
-    return state.location() + ".it" + std::to_string(adapter.name()) + ".reported";
+    return state.location() + "." + reportedSuffix(adapter);
 }
 
 std::optional<std::string> readReported(const std::string& path)
@@ -451,17 +457,24 @@ void namedFiles(const json& value, std::set<std::string>* named)
 
 void removeLeftFiles(StateFile& state)
 {
-    const std::string& location = state.location();
-    size_t slash = location.rfind('/');
-    std::string own = (slash == std::string::npos ? location : location.substr(slash + 1)) + ".";
-    std::set<std::string> named;
+    std::vector<Adapter> list = adapters(state.state());
     std::set<std::string> controllers;
-    for (const Adapter& adapter : adapters(state.state())) {
-        controllers.insert("it" + std::to_string(adapter.name()) + ".reported");
+    for (const Adapter& adapter : list)
+        controllers.insert(reportedSuffix(adapter));
+    std::vector<std::string> others;
+    for (std::string& suffix : SideFile::suffixesBeside(state, "it"))
+        if (!controllers.count(suffix))
+            others.push_back(std::move(suffix));
+    // Usually only what the drivers heard is there: the entries are walked
+    // only for another.
+    if (others.empty())
+        return;
+    std::set<std::string> named;
+    for (const Adapter& adapter : list)
         namedFiles(adapter.topology(), &named);
-    }
-    for (const std::string& suffix : SideFile::suffixesBeside(state, "it"))
-        if (!named.count(own + suffix) && !controllers.count(suffix))
+    std::string own = SideFile::namePrefix(state);
+    for (const std::string& suffix : others)
+        if (!named.count(own + suffix))
             SideFile(state, suffix).remove();
 }
 

@@ -37,17 +37,16 @@ bool countsNothing(const json& entry)
     return countOf(entry, &count) && count == 0 && !entry.contains("file");
 }
 
-// "STATE." of a state file at that path: what its side files' names begin
-// with; empty before a session.
-std::string namePrefix(const std::string& location)
+}  // namespace
+
+std::string SideFile::namePrefix(const StateFile& state)
 {
+    const std::string& location = state.location();
     if (location.empty())
         return "";
     size_t slash = location.rfind('/');
     return (slash == std::string::npos ? location : location.substr(slash + 1)) + ".";
 }
-
-}  // namespace
 
 SideFile::SideFile(const StateFile& state, const std::string& suffix)
 {
@@ -62,7 +61,7 @@ SideFile::SideFile(const StateFile& state, const std::string& suffix)
 SideFile SideFile::namedBy(const StateFile& state, const json& entry)
 {
     auto file = entry.is_object() ? entry.find("file") : entry.end();
-    std::string own = namePrefix(state.location());
+    std::string own = namePrefix(state);
     if (file == entry.end() || !file->is_string() || own.empty())
         return SideFile();
     const std::string& name = file->get_ref<const std::string&>();
@@ -75,7 +74,7 @@ std::vector<std::string> SideFile::suffixesBeside(const StateFile& state, const 
 {
     std::vector<std::string> found;
     const std::string& location = state.location();
-    std::string own = namePrefix(location);
+    std::string own = namePrefix(state);
     if (own.empty())
         return found;
     std::string directory = location.substr(0, location.size() - (own.size() - 1));

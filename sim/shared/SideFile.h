@@ -26,6 +26,9 @@ public:
     // there (another state's, a copied state's) is none: not intact, and
     // removing it removes nothing.
     static SideFile namedBy(const StateFile& state, const nlohmann::json& entry);
+    // "STATE." of the state file's own name: what its side files' names
+    // begin with; empty before a session.
+    static std::string namePrefix(const StateFile& state);
     // The suffixes of the side files beside the state that start with the
     // prefix, each as the constructor takes it.
     static std::vector<std::string> suffixesBeside(const StateFile& state, const std::string& prefix);
