@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "records/mpi/MpiPages.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -175,12 +174,11 @@ std::vector<ItPhy> Adapter::phys() const
     if (it != entry->end() && it->is_array()) {
         uint32_t n = 0;
         for (const json& phy : *it) {
-            list.push_back({numberAt(phy, "sasAddress", base + n), textAt(phy, "connector", "Port A"),
-                            codeAt<uint8_t>(phy, "location",
-                                            {{"internal", MPI_MANUFACTURING7_LOCATION_INTERNAL},
-                                             {"external", MPI_MANUFACTURING7_LOCATION_EXTERNAL}},
-                                            MPI_MANUFACTURING7_LOCATION_INTERNAL),
-                            numberAt<uint8_t>(phy, "receptacle", 1 + n / 4)});
+            list.push_back(
+                {numberAt(phy, "sasAddress", base + n), textAt(phy, "connector", "Port A"),
+                 static_cast<uint8_t>(namedCodeOrNumber(phy, "location", kPhyLocationNames,
+                                                        MPI_MANUFACTURING7_LOCATION_INTERNAL, 0, UINT8_MAX)),
+                 numberAt<uint8_t>(phy, "receptacle", 1 + n / 4)});
             ++n;
         }
         return list;

@@ -10,9 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/mpi/MpiPages.h"
+#include "sim/shared/Names.h"
+
 namespace sim::it {
 
 using nlohmann::json;
+
+// Where a PHY's connector is (`phys` `location`).
+inline constexpr NamedCode kPhyLocationNames[] = {{"internal", MPI_MANUFACTURING7_LOCATION_INTERNAL},
+                                                  {"external", MPI_MANUFACTURING7_LOCATION_EXTERNAL}};
 
 struct ItPhy {
     uint64_t sasAddress;

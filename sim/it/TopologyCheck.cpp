@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "sim/it/ItAdapter.h"
 #include "sim/it/ItDevices.h"
 #include "sim/it/PlatformNames.h"
 #include "sim/shared/JsonValues.h"
@@ -15,7 +16,6 @@ namespace {
 using namespace key_ranges;
 
 // The names of the IT side's enumerated keys.
-constexpr NamedCode kPhyLocationNames[] = {{"internal", 2}, {"external", 4}};
 constexpr const char* kFirmwareLayouts[] = {"generic", "mpi2"};
 constexpr const char* kOemrdStates[] = {"valid", "collecting"};
 constexpr const char* kDeviceBuses[] = {"pcie", "sas"};
