@@ -81,6 +81,26 @@ public:
         return invoke(mgmt, IT_CB_MPI_COMMAND, &command, sizeof command);
     }
 
+    // A configuration request for a page (extType for an extended one) at
+    // an address: its reply, the page read into read.
+    MpiConfigReply config(int64_t mgmt, uint8_t action, uint8_t type, uint8_t number, uint8_t extType,
+                          uint32_t address, std::vector<uint8_t>* read,
+                          const std::vector<uint8_t>* write = nullptr)
+    {
+        MpiConfigRequest frame{};
+        frame.action = action;
+        frame.function = MPI_FUNCTION_CONFIG;
+        frame.header.pageType = type;
+        frame.header.pageNumber = number;
+        frame.extPageType = extType;
+        frame.pageAddress = address;
+        MpiConfigReply reply{};
+        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, read ? read->data() : nullptr,
+            read ? static_cast<uint32_t>(read->size()) : 0, write ? write->data() : nullptr,
+            write ? static_cast<uint32_t>(write->size()) : 0);
+        return reply;
+    }
+
     // A SAS IO Unit Control operation on a PHY: its IOCStatus.
     uint16_t ioUnitControl(int64_t mgmt, uint8_t operation, uint8_t phy)
     {

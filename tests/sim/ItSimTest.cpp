@@ -78,17 +78,7 @@ protected:
                           std::vector<uint8_t>* data, uint8_t extType = 0,
                           const std::vector<uint8_t>* write = nullptr)
     {
-        MpiConfigRequest frame{};
-        frame.action = action;
-        frame.function = MPI_FUNCTION_CONFIG;
-        frame.header.pageType = type;
-        frame.header.pageNumber = number;
-        frame.extPageType = extType;
-        MpiConfigReply reply{};
-        mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, data ? data->data() : nullptr,
-            data ? static_cast<uint32_t>(data->size()) : 0, write ? write->data() : nullptr,
-            write ? static_cast<uint32_t>(write->size()) : 0);
-        return reply;
+        return lib.config(mgmt, action, type, number, extType, 0, data, write);
     }
 
     StateDir dir;
@@ -272,14 +262,8 @@ TEST_F(ItSim, ADeviceRequestReachesTheDeviceOfItsHandle)
         std::string data;
     };
     auto inquiry = [&](uint16_t handle, uint8_t page) {
-        MpiScsiIoRequest frame{};
-        frame.devHandle = handle;
-        frame.function = MPI_FUNCTION_SCSI_IO_REQUEST;
-        frame.dataLength = 96;
-        frame.ioFlags = 6;
-        frame.control = MPI_SCSIIO_CONTROL_READ;
         uint8_t cdb[6] = {0x12, static_cast<uint8_t>(page ? 1 : 0), page, 0, 96, 0};
-        std::memcpy(frame.cdb, cdb, sizeof cdb);
+        MpiScsiIoRequest frame = ItSimLibrary::scsiFrame(handle, cdb, MPI_SCSIIO_CONTROL_READ, 96);
         MpiScsiIoReply reply{};
         std::vector<uint8_t> data(96, 0);
         mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, data.data(), 96);
@@ -602,15 +586,8 @@ TEST_F(ItSim, DevicesBehindOnlyDisabledPhysLeaveTheDevicePages)
         int64_t mgmt = lib.init(0);
         auto page = [&](uint8_t extType, uint32_t address) -> std::optional<uint16_t> {
             std::vector<uint8_t> data(sizeof(MpiSasDevicePage0) + 16);
-            MpiConfigRequest frame{};
-            frame.action = MPI_CONFIG_ACTION_READ_CURRENT;
-            frame.function = MPI_FUNCTION_CONFIG;
-            frame.header.pageType = MPI_PAGE_TYPE_EXTENDED;
-            frame.extPageType = extType;
-            frame.pageAddress = address;
-            MpiConfigReply reply{};
-            mpi(mgmt, &frame, sizeof frame, &reply, sizeof reply, data.data(),
-                static_cast<uint32_t>(data.size()));
+            MpiConfigReply reply = lib.config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_EXTENDED, 0,
+                                              extType, address, &data);
             if (reply.iocStatus != 0)
                 return std::nullopt;
             uint16_t handle;

@@ -399,18 +399,8 @@ private:
     uint16_t config(size_t a, uint8_t action, uint8_t extType, uint8_t number, uint32_t address,
                     std::vector<uint8_t>* page, const std::vector<uint8_t>* write = nullptr)
     {
-        MpiConfigRequest frame{};
-        frame.action = action;
-        frame.function = MPI_FUNCTION_CONFIG;
-        frame.header.pageType = MPI_PAGE_TYPE_EXTENDED;
-        frame.header.pageNumber = number;
-        frame.extPageType = extType;
-        frame.pageAddress = address;
-        MpiConfigReply reply{};
-        mpi(a, &frame, sizeof frame, &reply, sizeof reply, page ? page->data() : nullptr,
-            page ? static_cast<uint32_t>(page->size()) : 0, write ? write->data() : nullptr,
-            write ? static_cast<uint32_t>(write->size()) : 0);
-        return reply.iocStatus;
+        return lib.config(hbas[a].mgmt, action, MPI_PAGE_TYPE_EXTENDED, number, extType, address, page, write)
+            .iocStatus;
     }
 
     std::vector<uint8_t> sasIoUnitPage1(size_t a, uint8_t action)
