@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "HostlinkLibrary.h"
@@ -24,6 +26,7 @@
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiEvents.h"
 #include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiPages.h"
 
@@ -492,6 +495,71 @@ protected:
         return ::stat((dir.directory + "/" + name).c_str(), &st) == 0;
     }
 };
+
+// The topology change lists of the driver's event page after a sequence
+// number: "owner ExpStatus first PHY: handle/status ...", and the newest
+// sequence number.
+std::vector<std::string> changeLists(const json& controller, uint64_t* after)
+{
+    std::vector<std::string> lists;
+    uint64_t newest = *after;
+    for (const json& e : controller.value("driverEvents", json::array())) {
+        uint64_t seq = e.value("seq", 0u);
+        newest = std::max(newest, seq);
+        if (seq <= *after || e.value("type", 0u) != MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST)
+            continue;
+        std::string hex = e.value("data", "");
+        std::vector<uint8_t> data;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        MpiEventDataSasTopologyChangeList head{};
+        std::memcpy(&head, data.data(), std::min(data.size(), sizeof head));
+        char text[64];
+        std::snprintf(text, sizeof text, "%04X es%u phy%u:", head.expanderDevHandle, head.expStatus,
+                      head.startPhyNum);
+        std::string list = text;
+        for (size_t n = 0;
+             n < head.numEntries && sizeof head + (n + 1) * sizeof(MpiSasTopologyPhyEntry) <= data.size();
+             ++n) {
+            MpiSasTopologyPhyEntry entry{};
+            std::memcpy(&entry, data.data() + sizeof head + n * sizeof entry, sizeof entry);
+            std::snprintf(text, sizeof text, " %04X/%02X", entry.attachedDevHandle, entry.phyStatus);
+            list += text;
+        }
+        lists.push_back(list);
+    }
+    *after = newest;
+    return lists;
+}
+
+// An expander's list tells its own state: not responding when it left (what
+// hung on it leaves first), added when it came back (after the controller's
+// list that brings it), responding when a link behind it changed.
+TEST_F(ItSimDownload, AnExpandersListTellsWhetherItLeftCameOrStayed)
+{
+    lib.init(0);
+    uint64_t seen = 0;
+    changeLists(dir.read()["controllers"][0], &seen);
+    json state = dir.read();
+    json expanders = state["controllers"][0]["expanders"];
+    state["controllers"][0].erase("expanders");
+    use(state);
+    lib.init(0);
+    EXPECT_EQ(changeLists(dir.read()["controllers"][0], &seen),
+              (std::vector<std::string>{"0060 es2 phy0: 000B/82", "0000 es0 phy2: 0060/82"}));
+    state = dir.read();
+    state["controllers"][0]["expanders"] = expanders;
+    use(state);
+    lib.init(0);
+    EXPECT_EQ(changeLists(dir.read()["controllers"][0], &seen),
+              (std::vector<std::string>{"0000 es0 phy2: 0060/01", "0060 es1 phy0: 000B/01"}));
+    state = dir.read();
+    state["controllers"][0]["drives"][2]["linkRate"] = 0x0A;
+    use(state);
+    lib.init(0);
+    EXPECT_EQ(changeLists(dir.read()["controllers"][0], &seen),
+              (std::vector<std::string>{"0060 es3 phy0: 000B/03"}));
+}
 
 // A drive that leaves in the middle of its download takes its handle and
 // its pieces with it: the pieces that follow find no device there, and no
