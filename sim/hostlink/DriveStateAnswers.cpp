@@ -53,17 +53,6 @@ json* memberArray(json& controller, uint64_t deviceId, size_t* row)
     return nullptr;
 }
 
-json* arrayByRef(json& controller, uint64_t ref)
-{
-    auto arrays = controller.find("arrays");
-    if (arrays == controller.end() || !arrays->is_array())
-        return nullptr;
-    for (json& array : *arrays)
-        if (numberAt(array, "ref", ~uint64_t{0}) == ref)
-            return &array;
-    return nullptr;
-}
-
 // Word 1 the state; the states the drive may go to from its own.
 uint32_t setState(const DcmdCall& call)
 {
@@ -129,7 +118,7 @@ uint32_t replaceMissing(const DcmdCall& call)
     json* drive = driveByReference(call, &status);
     if (!drive)
         return status;
-    json* array = arrayByRef(call.controller, call.mbox16(4));
+    json* array = findArray(call.controller, call.mbox16(4));
     if (!array)
         return ZR_STATUS_INVALID_POSITION;
     const json& drives = listAt(*array, "drives");
