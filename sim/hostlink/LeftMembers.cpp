@@ -69,11 +69,22 @@ bool noVdRuns(const json& controller, uint64_t ref)
                     [&](const json& vd) { return vdState(controller, vd) != VdState::Offline; });
 }
 
+// Whether the array's row holds the missing id: no drive took it meanwhile.
+bool rowMissing(const json* array, size_t row)
+{
+    if (!array)
+        return false;
+    const json& members = listAt(*array, "drives");
+    uint64_t id = 0;
+    return row < members.size() && toNumber(members[row], &id) && id == ZR_DEVICE_ID_NONE;
+}
+
 void dropOperations(json& drive)
 {
-    for (const char* key : {"progress", "paused", "stateBeforeRebuild", "spareBeforeRebuild",
-                            "copyBackSource", "stateBeforeCopyback"})
+    for (const char* key : {"progress", "paused", "spareBeforeRebuild", "copyBackSource"})
         drive.erase(key);
+    dropStateBefore(drive, Interrupted::Rebuild);
+    dropStateBefore(drive, Interrupted::Copyback);
 }
 
 // A left member whose drive is back: in its row again, rebuilding it, or
@@ -100,11 +111,8 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
         return;
     }
     changes.setDrive(*drive, DriveState::UnconfiguredGood);
-    uint64_t missing = 0;
-    bool rowMissing = array && row < listAt(*array, "drives").size() &&
-                      toNumber((*array)["drives"][row], &missing) && missing == ZR_DEVICE_ID_NONE;
-    if (rowMissing && autoRebuildOn(controller) && rebuildable(controller, numberAt(*array, "ref")) &&
-        fitsRow(controller, *drive, *array))
+    if (rowMissing(array, row) && autoRebuildOn(controller) &&
+        rebuildable(controller, numberAt(*array, "ref")) && fitsRow(controller, *drive, *array))
         rebuildInRow(changes, *array, row, *drive, RebuildEvent::AutoStarted);
 }
 
@@ -134,14 +142,11 @@ bool noticeOn(json& controller)
             continue;
         uint64_t ref = numberAt(record, "array", ~uint64_t{0});
         const json* array = findArray(controller, ref);
-        size_t row = numberAt(record, "row");
-        uint64_t missing = 0;
-        bool rowMissing = array && row < listAt(*array, "drives").size() &&
-                          toNumber(listAt(*array, "drives")[row], &missing) && missing == ZR_DEVICE_ID_NONE;
         back.push_back(record);
         // Decided for all before any comes back: two members of an offline
         // virtual drive that come back together both return.
-        rejoins.push_back(rowMissing && !flagSet(record, "ranWithout") && noVdRuns(controller, ref));
+        rejoins.push_back(rowMissing(array, numberAt(record, "row")) && !flagSet(record, "ranWithout") &&
+                          noVdRuns(controller, ref));
     }
     // What the firmware last logged of the members that left, and of those
     // that failed or went offline: one look at the log for all of them.
