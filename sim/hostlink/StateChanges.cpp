@@ -69,6 +69,16 @@ void StateChanges::found(const json& drive, DriveState from)
     logDriveState(controller, drive, from, state);
 }
 
+bool StateChanges::reshaped(const json& array, const ArrayShape** was) const
+{
+    auto shape = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
+    if (shape == arrays.end())
+        return true;
+    if (was)
+        *was = &shape->second;
+    return shape->second.rows != listAt(array, "drives");
+}
+
 void StateChanges::rowsChanged()
 {
     touched = true;
@@ -83,15 +93,14 @@ void StateChanges::keepArraySizes()
     for (json& array : *list) {
         if (!array.is_object() || (array.contains("sizeBlocks") && array.contains("blockSize")))
             continue;
-        auto was = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
-        bool made = was == arrays.end();
-        if (!made && was->second.rows == listAt(array, "drives"))
+        const ArrayShape* was = nullptr;
+        if (!reshaped(array, &was))
             continue;
         // A member that goes leaves its row's size behind: the array's size
         // is the one its members gave before, in their block size (else in
         // that of the member that came to tell it).
-        uint64_t blocks = made ? arrayBlocks(controller, array) : was->second.blocks;
-        std::optional<uint64_t> blockSize = made ? std::nullopt : was->second.blockSize;
+        uint64_t blocks = was ? was->blocks : arrayBlocks(controller, array);
+        std::optional<uint64_t> blockSize = was ? was->blockSize : std::nullopt;
         if (!blockSize)
             blockSize = arrayBlockSize(controller, array);
         if (!array.contains("sizeBlocks") && blocks != 0) {
@@ -131,13 +140,9 @@ void StateChanges::secureJoined()
     auto list = controller.find("arrays");
     if (list == controller.end() || !list->is_array())
         return;
-    for (const json& array : *list) {
-        auto was = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
-        if (was != arrays.end() && was->second.rows == listAt(array, "drives"))
-            continue;
-        if (secureMembersOf(controller, array))
+    for (const json& array : *list)
+        if (reshaped(array) && secureMembersOf(controller, array))
             touched = true;
-    }
 }
 
 void StateChanges::settle()

@@ -95,6 +95,9 @@ private:
     };
     std::map<uint64_t, ArrayShape> arrays;
     static std::map<uint64_t, ArrayShape> arrayShapes(const json& controller);
+    // Whether the array was made, or one of its rows changed, since the
+    // scope began; its shape then (none for one made) in *was.
+    bool reshaped(const json& array, const ArrayShape** was = nullptr) const;
     bool touched = false;
     // The exceptions under way as the scope began.
     int unwinding;
