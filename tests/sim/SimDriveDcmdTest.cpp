@@ -329,6 +329,16 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
     EXPECT_EQ(controller["drives"][2]["progress"]["progress"], 0);
 }
 
+// An array counts in blocks of 512 or 4096 bytes: an EPD volume of a free
+// drive of 520-byte blocks is refused, and nothing changes.
+TEST_F(SimDriveDcmd, EpdOfAnotherBlockSizeIsRefused)
+{
+    edit([](nlohmann::json& c) { c["drives"][6]["state"] = "UGood"; });
+    nlohmann::json before = dir.read();
+    EXPECT_EQ(op(0x04070200, ref(6)), 0x26u);
+    EXPECT_EQ(dir.read(), before);
+}
+
 TEST_F(SimDriveDcmd, TaskManagementIsCountedByTheDrive)
 {
     EXPECT_EQ(dcmd(0x0200E100, {7, 0, 0, 3}, nullptr, 0, HL_DIR_NONE), 0u);
