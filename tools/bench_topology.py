@@ -35,10 +35,19 @@ def _events(count, rng):
     return events
 
 
-def _base_controller():
+def _default():
+    """The simulator's default topology."""
     with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
-        default = json.load(f)
-    return next(c for c in default["controllers"] if c["kind"] == "mfi")
+        return json.load(f)
+
+
+def _dump(path, topology):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(topology, f)
+
+
+def _base_controller():
+    return next(c for c in _default()["controllers"] if c["kind"] == "mfi")
 
 
 def _controller(base, index, drives_per_controller, rng):
@@ -116,8 +125,7 @@ def generate(drives_per_controller=240, controllers=8, seed=31):
 
 
 def write(path, **options):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(generate(**options), f)
+    _dump(path, generate(**options))
 
 
 HBA_SLOTS = 24
@@ -169,9 +177,7 @@ def _hba(base, index, drives_count, rng):
 
 
 def _base_hba():
-    with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
-        default = json.load(f)
-    return next(c for c in default["controllers"] if c["kind"] == "it")
+    return next(c for c in _default()["controllers"] if c["kind"] == "it")
 
 
 def generate_hba(drives_per_hba=1000, hbas=2, seed=31):
@@ -182,15 +188,13 @@ def generate_hba(drives_per_hba=1000, hbas=2, seed=31):
 
 
 def write_hba(path, **options):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(generate_hba(**options), f)
+    _dump(path, generate_hba(**options))
 
 
 def generate_download(flash_mib=32):
     """The default topology's RAID controller and HBA, each with a flash of
     flash_mib MiB, for the download rows."""
-    with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
-        topology = json.load(f)
+    topology = _default()
     for c in topology["controllers"]:
         if c["kind"] == "mfi":
             c["ctrlInfo"]["flashSize"] = flash_mib
@@ -200,15 +204,13 @@ def generate_download(flash_mib=32):
 
 
 def write_download(path, **options):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(generate_download(**options), f)
+    _dump(path, generate_download(**options))
 
 
 def generate_events(events=2000, seed=31):
     """The default topology whose RAID controller's log holds so many events
     and starts at the oldest, so that a listing reads them all."""
-    with open(os.path.join(ROOT, "sim", "topologies", "default.json"), encoding="utf-8") as f:
-        topology = json.load(f)
+    topology = _default()
     rng = random.Random(seed)
     for c in topology["controllers"]:
         if c["kind"] == "mfi":
@@ -218,5 +220,4 @@ def generate_events(events=2000, seed=31):
 
 
 def write_events(path, **options):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(generate_events(**options), f)
+    _dump(path, generate_events(**options))
