@@ -3,33 +3,28 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 namespace {
 
 constexpr double kLargestSleepScale = 1000;
 
-// The scale ARCADM_SLEEP_SCALE gives (1 when it is unset or empty); false
+// The scale ARCADM_SLEEP_SCALE gives (1 when it is unset or empty); none
 // for a value that is not a number from 0 to the largest scale.
-bool readSleepScale(double* scale)
+std::optional<double> readSleepScale()
 {
-    *scale = 1.0;
     const char* value = std::getenv("ARCADM_SLEEP_SCALE");
     if (!value || !*value)
-        return true;
+        return 1.0;
     char* end = nullptr;
     double read = std::strtod(value, &end);
     // Not a number fails both comparisons, an infinity the second.
     if (end == value || *end != '\0' || !(read >= 0 && read <= kLargestSleepScale))
-        return false;
-    *scale = read;
-    return true;
+        return std::nullopt;
+    return read;
 }
 
-double sleepScale()
-{
-    double scale = 1.0;
-    return readSleepScale(&scale) ? scale : 1.0;
-}
+double sleepScale() { return readSleepScale().value_or(1.0); }
 
 // A time as T, none below 0 and T's largest value above it: a cast of a
 // double past its target's range is undefined.
@@ -44,11 +39,7 @@ T saturated(double value)
 
 }  // namespace
 
-bool sleepScaleIsValid()
-{
-    double scale = 1.0;
-    return readSleepScale(&scale);
-}
+bool sleepScaleIsValid() { return readSleepScale().has_value(); }
 
 uint64_t scaledMicroseconds(uint64_t milliseconds)
 {
