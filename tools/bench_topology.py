@@ -16,10 +16,10 @@ DRIVE_KINDS = [("SAS", "HDD", 3907029168, "ZD2000SAS"), ("SATA", "HDD", 39070291
                ("SAS", "SSD", 1875385008, "ZS960SAS"), ("SATA", "SSD", 1875385008, "ZS960SATA")]
 EVENT_TEXTS = [(0, "ctrl", "info", "Firmware initialization started"),
                (44, "ctrl", "info", "Time established since power on"),
-               (91, "pd", "info", "State change on a drive"),
-               (114, "ld", "info", "State change on a virtual drive"),
+               (91, "pd", "info", "Inserted: a drive"),
+               (114, "pd", "info", "State change on a drive"),
                (195, "bbu", "warning", "Battery temperature is high"),
-               (248, "pd", "critical", "Drive failure detected")]
+               (248, "pd", "info", "Removed: a drive")]
 WRITE_POLICIES = ["WB", "WT", "AWB"]
 READ_POLICIES = ["RA", "NR"]
 SLOTS = 24
