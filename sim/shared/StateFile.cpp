@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +161,8 @@ bool StateFile::open(std::string* error)
         return acquire(error);
     const char* given = std::getenv("ARCADM_SIM_STATE");
     implicit = !given || !*given;
+    const char* hold = std::getenv("ARCADM_SIM_HOLD_SAVE");
+    holdPath = hold ? hold : "";
     if (!followLinks(implicit ? kImplicitState : given, &path, error))
         return false;
     // A named state that is not there fails the start and leaves no lock
@@ -249,6 +252,8 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
             *error = "cannot read the state file " + path;
             return false;
         }
+        // No file was seen: the save must find none there either.
+        keepSeen(-1);
         dirty = true;
     } else {
         // Taken before reading, so a change while reading shows next time;
@@ -281,9 +286,11 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
     if (!why.empty()) {
         *error = "the state file " + path + " " + why;
         document = nlohmann::json();
+        seenText.clear();
         dirty = false;
         return false;
     }
+    seenText = std::move(text);
     stale = false;
     return true;
 }
@@ -311,6 +318,45 @@ void StateFile::keepSeen(int fd)
     seenFd = fd;
 }
 
+// Whether the state file is still the file this process last read or wrote,
+// holding the same bytes. Another program (an editor, mv) may replace it or
+// write into it without the lock; the bytes are compared, as an edit of the
+// same size within one tick of the file clock keeps the size and the times.
+bool StateFile::stillAsSeen() const
+{
+    struct stat now {};
+    if (seenFd < 0)
+        return ::stat(path.c_str(), &now) != 0 && errno == ENOENT;
+    auto sameFile = [&] {
+        return ::stat(path.c_str(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
+    };
+    // The kept descriptor pins the inode, so the same number is the same file.
+    if (!sameFile() || ::fstat(seenFd, &now) != 0 || static_cast<uint64_t>(now.st_size) != seenText.size())
+        return false;
+    char chunk[65536];
+    for (size_t at = 0; at < seenText.size(); at += sizeof chunk) {
+        size_t n = std::min(sizeof chunk, seenText.size() - at);
+        if (!readAllAt(seenFd, at, reinterpret_cast<uint8_t*>(chunk), n) ||
+            std::memcmp(chunk, seenText.data() + at, n) != 0)
+            return false;
+    }
+    // Looked at again last, as close to the rename as it gets.
+    return sameFile();
+}
+
+// With ARCADM_SIM_HOLD_SAVE=FILE, a save that finds FILE renames it to
+// FILE.held and waits until that is gone (a minute at most), between the
+// request's read and the check above, so that a test can change the state
+// file in that time.
+void StateFile::holdForTest() const
+{
+    std::string held = holdPath + ".held";
+    if (holdPath.empty() || ::rename(holdPath.c_str(), held.c_str()) != 0)
+        return;
+    for (int waited = 0; waited < 60000 && ::access(held.c_str(), F_OK) == 0; ++waited)
+        ::usleep(1000);
+}
+
 bool StateFile::writeAtomically(const std::string& text, std::string* error)
 {
     std::string temporary = path + ".tmp." + std::to_string(::getpid());
@@ -325,9 +371,17 @@ bool StateFile::writeAtomically(const std::string& text, std::string* error)
     // What is kept after the save can only read the file.
     int kept = ok ? ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     ok = ::close(fd) == 0 && ok && kept >= 0;
+    bool changed = false;
+    if (ok) {
+        holdForTest();
+        changed = !stillAsSeen();
+    }
     struct stat st {};
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0 || ::fstat(kept, &st) != 0) {
-        *error = systemError("cannot write " + path);
+    if (!ok || changed || ::rename(temporary.c_str(), path.c_str()) != 0 || ::fstat(kept, &st) != 0) {
+        *error = changed ? "the state file " + path +
+                               " changed while a request was served: another program replaced or wrote it, "
+                               "and this request's change is not written"
+                         : systemError("cannot write " + path);
         if (kept >= 0)
             ::close(kept);
         ::unlink(temporary.c_str());
@@ -360,6 +414,7 @@ bool StateFile::saveIfDirty(std::string* error)
     }
     if (!writeAtomically(text, error))
         return false;
+    seenText = std::move(text);
     dirty = false;
     return true;
 }
@@ -374,6 +429,7 @@ void StateFile::close()
         ::close(seenFd);
     lockFd = -1;
     seenFd = -1;
+    seenText.clear();
     locked = false;
     stale = false;
     dirty = false;

@@ -1,8 +1,9 @@
 // The topology and state file of the simulated controllers: found, locked
 // for one request at a time, re-read when another process changed it, and
 // written back atomically after every change, so a killed process never
-// leaves a torn file, two runs at once never lose a change, and a run that
-// waits between requests blocks nobody.
+// leaves a torn file, two runs at once never lose a change, a run that
+// waits between requests blocks nobody, and an edit another program made
+// without the lock is never written over.
 #pragma once
 
 #include <sys/stat.h>
@@ -47,7 +48,9 @@ public:
 
     void markDirty() { dirty = true; }
     // Writes a temporary file of the state file's permission bits, syncs it
-    // and renames it over the state file.
+    // and renames it over the state file; refused, the file left as it is,
+    // when the state file is no longer the file this process last read or
+    // wrote, byte for byte.
     bool saveIfDirty(std::string* error);
     // Ends the session and releases the lock; unsaved changes are dropped.
     void close();
@@ -62,6 +65,8 @@ private:
     bool read(bool mayMakeDefault, std::string* error);
     void removeStaleTemporaries() const;
     bool writeAtomically(const std::string& text, std::string* error);
+    bool stillAsSeen() const;
+    void holdForTest() const;
     void keepSeen(int fd);
 
     std::string path;
@@ -73,6 +78,10 @@ private:
     // against it.
     int seenFd = -1;
     struct stat seen {};
+    // The bytes of that file, to tell an edit that kept its size and time.
+    std::string seenText;
+    // ARCADM_SIM_HOLD_SAVE: the file that holds a save for a test.
+    std::string holdPath;
     bool stale = false;
     bool dirty = false;
     nlohmann::json document;

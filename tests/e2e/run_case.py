@@ -39,7 +39,8 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                run leaves behind
   state:       cases/NAME.state.json: a JSON subset the state file must contain
                after the last step; "unchanged": the state file must be byte
-               for byte the one the case started with
+               for byte the one the case started with; "replaced": the copy
+               that replaced it (held)
   trace:       compare the request trace with cases/NAME.trace: yes for the
                whole trace, raid for the RAID library's lines only, it for
                the lines of the IT controllers' platform only
@@ -80,6 +81,10 @@ A case is a file `cases/NAME.case` of `key: value` lines:
                soon as a name matching interrupt-at exists in the working
                directory; its exit code must then be 128 + the signal's number
   interrupt-at: a glob of a name the run makes in its working directory
+  held:        a JSON edit as for edit.N: the args line's first save is held
+               before it checks the state file (ARCADM_SIM_HOLD_SAVE) while
+               another program replaces the state file, as an editor or mv
+               does, by a copy of it with that edit made
   none-left:   globs no name in the working directory may match after the
                last step
 formats, builds, tz and interrupt run the whole sequence of steps again from a
@@ -107,6 +112,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 
 import topology as fixtures
 
@@ -319,6 +325,40 @@ def run_interrupted(command, work, env, stdin, signo, pattern, as_user):
     return (128 - code if code < 0 else code), out, err, seen
 
 
+def run_held(command, work, env, stdin, state, edit, bound):
+    """Runs the command with its first save held, replaces the state file
+    meanwhile by an edited copy (renamed over it) and lets the save go on;
+    (exit code or None, stdout, stderr, the copy's bytes or None when the run
+    never reached a save)."""
+    hold = os.path.join(work, ".hold-save")
+    open(hold, "w").close()
+    proc = subprocess.Popen(command, cwd=work, env=dict(env, ARCADM_SIM_HOLD_SAVE=hold), stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # Fed and drained by a thread, so that a full pipe never holds the run.
+    streams = {}
+    talker = threading.Thread(target=lambda: streams.update(zip(("out", "err"), proc.communicate(stdin))))
+    talker.start()
+    replaced = None
+    while talker.is_alive() and not os.path.exists(hold + ".held"):
+        talker.join(0.001)
+    if os.path.exists(hold + ".held"):
+        with open(state, encoding="utf-8") as f:
+            document = json.load(f)
+        fixtures.apply_edit(document, edit)
+        replaced = (json.dumps(document, indent=2) + "\n").encode()
+        with open(state + ".edited", "wb") as f:
+            f.write(replaced)
+        os.rename(state + ".edited", state)
+        os.remove(hold + ".held")
+    talker.join(bound)
+    if talker.is_alive():
+        proc.kill()
+        talker.join()
+        return None, streams.get("out", b""), streams.get("err", b""), replaced
+    code = proc.returncode
+    return (128 - code if code < 0 else code), streams["out"], streams["err"], replaced
+
+
 def run_step(command, work, env, stdin, prepare, gone, bound, as_user):
     """Runs the command, killed should it not end within bound seconds;
     (exit code or None, stdout, stderr). Where gone, its standard output is a
@@ -456,6 +496,7 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
         stdin = case.get("stdin", "").encode().decode("unicode_escape").encode()
         masked = lambda text: mask(text.replace(work, "<WORK>"))
         errors, printed = [], []
+        replaced = None
         for step, line in steps:
             if f"edit.{step}" in case:
                 with open(state, encoding="utf-8") as f:
@@ -481,6 +522,14 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
                 expected_exit = 128 + signo
                 # A run killed halfway leaves no whole document to parse.
                 discarded = signo == signal.SIGKILL
+            elif "held" in case and step == 0:
+                bound = float(case.get("within", "60"))
+                code, out, err, replaced = run_held([binary] + words, work, step_env, stdin, state,
+                                                    json.loads(case["held"]), bound)
+                if code is None:
+                    failures.append(f"{label}: still running {bound:g} seconds after it started")
+                if replaced is None:
+                    failures.append(f"{label}: the run ended before it saved the state")
             else:
                 closed = [int(fd) for fd in case.get(f"closed.{step}" if step else "closed", "").split()]
                 size = int(case["filesize"]) if "filesize" in case else None
@@ -542,6 +591,10 @@ def run_sequence(case, name, cases, build, binary, topology, json_run, steps, fa
             with open(state, "rb") as f:
                 if f.read() != started:
                     failures.append(f"{label}: the state file changed, expected it unchanged")
+        elif case.get("state") == "replaced":
+            with open(state, "rb") as f:
+                if f.read() != replaced:
+                    failures.append(f"{label}: the state file is not the copy that replaced it")
         elif "state" in case:
             try:
                 with open(state, encoding="utf-8") as f:

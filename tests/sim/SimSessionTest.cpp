@@ -1,8 +1,10 @@
 // Sessions of the simulated library and its state file: locking per request,
 // atomic writes, the default state, changes from two processes at once, and
 // what a killed or failed session leaves behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +144,79 @@ TEST(SimSession, IdleSessionBlocksNobodyAndSeesTheirChanges)
     goOn.post();
     EXPECT_EQ(exitCodeOf(idle), 0);
     EXPECT_EQ(dir.read()["faults"][0]["count"], 10 - 3);
+}
+
+std::string bytesOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Another program edits the state file without the lock while a request is
+// held between its read and its save: the save is refused and the edit stays.
+TEST(SimSession, SaveAfterAnotherProgramsEditIsRefusedAndTheEditStays)
+{
+    struct Edit {
+        const char* name;
+        void (*apply)(const std::string& state, const std::string& text);
+    };
+    const Edit edits[] = {
+        {"replaced by mv",
+         [](const std::string& state, const std::string& text) {
+             std::ofstream(state + ".edited") << text;
+             std::filesystem::rename(state + ".edited", state);
+         }},
+        // The same size and modification time: only the bytes tell.
+        {"written in place",
+         [](const std::string& state, const std::string& text) {
+             struct stat before {};
+             ASSERT_EQ(stat(state.c_str(), &before), 0);
+             std::fstream(state, std::ios::in | std::ios::out | std::ios::binary) << text;
+             timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, state.c_str(), times, 0), 0);
+             struct stat after {};
+             ASSERT_EQ(stat(state.c_str(), &after), 0);
+             ASSERT_EQ(after.st_size, before.st_size);
+             ASSERT_EQ(after.st_ino, before.st_ino);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        StateDir dir(kOneRaid);
+        nlohmann::json state = dir.read();
+        state["faults"].push_back(countedBusy(5));
+        dir.write(state);
+        std::string hold = dir.directory + "/hold";
+        std::ofstream(hold).close();
+        setenv("ARCADM_SIM_HOLD_SAVE", hold.c_str(), 1);
+        std::string errors = dir.directory + "/errors.txt";
+        pid_t child = spawn([&] {
+            alarm(60);
+            int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 2);
+            HostlinkLibrary lib;
+            // The busy answer's save is held and then refused; the next
+            // request reads the other program's file, whose fault is spent.
+            int wrong = (lib.init() != 0) + (getInfo(lib) != 0x8003u) * 2 + (getInfo(lib) != 0) * 4;
+            return wrong + (lib.close() != 0) * 8;
+        });
+        unsetenv("ARCADM_SIM_HOLD_SAVE");
+        for (int waited = 0; waited < 60000 && !std::filesystem::exists(hold + ".held"); ++waited)
+            usleep(1000);
+        ASSERT_TRUE(std::filesystem::exists(hold + ".held"));
+        std::string text = bytesOf(dir.statePath);
+        size_t count = text.find("\"count\": 5");
+        ASSERT_NE(count, std::string::npos);
+        text[count + 9] = '0';
+        edit.apply(dir.statePath, text);
+        std::filesystem::remove(hold + ".held");
+        EXPECT_EQ(exitCodeOf(child), 0);
+        EXPECT_EQ(bytesOf(dir.statePath), text);
+        EXPECT_EQ(bytesOf(errors), "hostlink simulator: the state file " + dir.statePath +
+                                       " changed while a request was served: another program replaced or "
+                                       "wrote it, and this request's change is not written\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.statePath + ".tmp." + std::to_string(child)));
+    }
 }
 
 TEST(SimSession, TemporaryFilesOfDeadProcessesAreRemovedAtTheStart)
