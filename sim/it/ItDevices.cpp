@@ -15,9 +15,10 @@ namespace {
 
 constexpr uint16_t kFirstDriveHandle = 9;
 constexpr uint16_t kSecondPathOffset = 0x100;
-constexpr uint16_t kFirstSepHandle = 0x40;
-constexpr uint16_t kFirstExpanderHandle = 0x60;
 constexpr uint16_t kFirstSwitchHandle = 0x70;
+// The enclosure of what names none: the controller's own connection, or the
+// entry of that handle. Never 0, which ends the library's device walk.
+constexpr uint16_t kOwnEnclosureHandle = 1;
 // The default addresses of SEP devices, apart from those of drives.
 constexpr uint64_t kSepAddressBase = 0x5000C50100000000ull;
 constexpr uint8_t kNoLane = 0xFF;
@@ -79,21 +80,19 @@ uint16_t secondPathHandle(const json& drive, uint16_t own)
     return static_cast<uint16_t>(secondPathHandleOf(drive, own));
 }
 
-uint16_t enclosureHandleAt(const json& entry, uint16_t index)
+// An enclosure, its SEP and an expander give their handles: the topology
+// check refuses an entry without one.
+uint16_t enclosureHandleOf(const json& entry) { return numberAt<uint16_t>(entry, "handle", 0); }
+uint64_t sepHandleOf(const json& entry) { return numberAt(objectAt(entry, "sep"), "handle", 0); }
+uint64_t switchHandleOf(const json& entry)
 {
-    return numberAt<uint16_t>(entry, "handle", static_cast<uint16_t>(1 + index));
+    return numberAt(objectAt(entry, "switch"), "handle",
+                    kFirstSwitchHandle + uint64_t{enclosureHandleOf(entry)});
 }
-uint64_t sepHandleOf(const json& entry, uint16_t index)
+uint64_t expanderHandleOf(const json& expander) { return numberAt(expander, "handle", 0); }
+uint16_t enclosureOf(const json& entry)
 {
-    return numberAt(objectAt(entry, "sep"), "handle", kFirstSepHandle + uint64_t{index});
-}
-uint64_t switchHandleOf(const json& entry, uint16_t enclosureHandle)
-{
-    return numberAt(objectAt(entry, "switch"), "handle", kFirstSwitchHandle + uint64_t{enclosureHandle});
-}
-uint64_t expanderHandleOf(const json& expander, uint32_t index)
-{
-    return numberAt(expander, "handle", kFirstExpanderHandle + uint64_t{index});
+    return numberAt<uint16_t>(entry, "enclosureHandle", kOwnEnclosureHandle);
 }
 
 uint32_t sasDeviceInfo(const json& drive, bool direct)
@@ -120,29 +119,14 @@ std::string connectorOf(const Adapter& adapter, const json& entry, uint8_t phy, 
     return "";
 }
 
-// What every device view needs of the enclosure entries: the first one's
-// handle, the default.
-struct Enclosures {
-    explicit Enclosures(const Adapter& adapter)
-    {
-        for (const json& entry : listOf(adapter.topology(), "enclosures"))
-            if (entry.is_object()) {
-                first = enclosureHandleAt(entry, 0);
-                break;
-            }
-    }
-    uint16_t of(const json& entry) const { return numberAt<uint16_t>(entry, "enclosureHandle", first); }
-    uint16_t first = 0;
-};
-
-ItDevice driveView(const Adapter& adapter, json& drive, const Enclosures& enclosures)
+ItDevice driveView(const Adapter& adapter, json& drive)
 {
     ItDevice d{};
     d.kind = DeviceKind::Drive;
     d.entry = &drive;
     d.pcie = onPcie(drive);
     d.handle = driveHandle(drive);
-    d.enclosureHandle = enclosures.of(drive);
+    d.enclosureHandle = enclosureOf(drive);
     d.slot = numberAt<uint16_t>(drive, "slot", static_cast<uint16_t>(deviceIdOf(drive)));
     d.parentHandle = numberAt<uint16_t>(drive, "parentHandle", kControllerHandle);
     d.accessStatus = numberAt<uint8_t>(drive, "accessStatus", 0);
@@ -183,10 +167,10 @@ ItDevice secondView(const Adapter& adapter, const ItDevice& first)
     return d;
 }
 
-uint16_t switchHandle(const json& enclosure, const ItEnclosure& e)
+uint16_t switchHandle(const json& enclosure)
 {
     return enclosure.contains("switch") && enclosure["switch"].is_object()
-               ? static_cast<uint16_t>(switchHandleOf(enclosure, e.handle))
+               ? static_cast<uint16_t>(switchHandleOf(enclosure))
                : 0;
 }
 
@@ -217,7 +201,7 @@ ItDevice sepView(const Adapter& adapter, json& enclosure, const ItEnclosure& e)
         d.deviceInfo = numberAt<uint32_t>(sep, "deviceInfo", MPI_PCIE_DEVICE_SCSI);
         d.phy = kNoLane;
         d.port = kNoLane;
-        d.parentHandle = switchHandle(enclosure, e);
+        d.parentHandle = switchHandle(enclosure);
         d.linkRate = kPcieRate8GT;
     }
     return d;
@@ -231,7 +215,7 @@ ItDevice switchView(json& enclosure, const ItEnclosure& e)
     d.kind = DeviceKind::Expander;
     d.entry = &sw;
     d.pcie = true;
-    d.handle = switchHandle(enclosure, e);
+    d.handle = switchHandle(enclosure);
     d.enclosureHandle = e.handle;
     d.address = numberAt(sw, "wwid", 0x500605B0FF000000ull | d.handle);
     d.parentHandle = kControllerHandle;
@@ -242,13 +226,13 @@ ItDevice switchView(json& enclosure, const ItEnclosure& e)
     return d;
 }
 
-ItDevice expanderView(json& expander, uint32_t index, const Enclosures& enclosures)
+ItDevice expanderView(json& expander)
 {
     ItDevice d{};
     d.kind = DeviceKind::Expander;
     d.entry = &expander;
-    d.handle = static_cast<uint16_t>(expanderHandleOf(expander, index));
-    d.enclosureHandle = enclosures.of(expander);
+    d.handle = static_cast<uint16_t>(expanderHandleOf(expander));
+    d.enclosureHandle = enclosureOf(expander);
     d.address = numberAt(expander, "sasAddress", 0x500605B000EE0000ull | uint64_t{d.handle} << 4);
     d.parentHandle = numberAt<uint16_t>(expander, "parentHandle", kControllerHandle);
     d.phy = numberAt<uint8_t>(expander, "phy", 0);
@@ -263,16 +247,15 @@ ItDevice expanderView(json& expander, uint32_t index, const Enclosures& enclosur
 std::vector<ItEnclosure> enclosureEntries(const Adapter& adapter)
 {
     std::vector<ItEnclosure> list;
-    uint16_t index = 0;
     for (json& entry : listOf(adapter.topology(), "enclosures")) {
         if (!entry.is_object())
             continue;
         ItEnclosure e{};
         e.entry = &entry;
-        e.handle = enclosureHandleAt(entry, index);
+        e.handle = enclosureHandleOf(entry);
         e.logicalId = numberAt(entry, "logicalId", kBareLogicalIdBase | uint64_t{e.handle} << 8);
         bool hasSep = entry.contains("sep");
-        e.sepHandle = hasSep ? static_cast<uint16_t>(sepHandleOf(entry, index)) : 0;
+        e.sepHandle = hasSep ? static_cast<uint16_t>(sepHandleOf(entry)) : 0;
         uint16_t method = numberAt<uint16_t>(entry, "method",
                                              entry.contains("switch") ? MPI_ENCLOSURE_MGMT_PCIE_SES
                                              : hasSep                 ? MPI_ENCLOSURE_MGMT_SES
@@ -292,26 +275,24 @@ std::vector<ItEnclosure> enclosureEntries(const Adapter& adapter)
             flags |= MPI_ENCLOSURE_OEMRD_COLLECTING;
         e.flags = numberAt<uint16_t>(entry, "flags", flags);
         list.push_back(e);
-        ++index;
     }
     return list;
 }
 
 // The enclosures' SEP devices and managed switches, then the expanders, in
 // the topology's order.
-std::vector<ItDevice> otherDevices(const Adapter& adapter, const Enclosures& enclosures)
+std::vector<ItDevice> otherDevices(const Adapter& adapter)
 {
     std::vector<ItDevice> devices;
     for (const ItEnclosure& e : enclosureEntries(adapter)) {
         if (e.sepHandle != 0)
             devices.push_back(sepView(adapter, *e.entry, e));
-        if (switchHandle(*e.entry, e) != 0)
+        if (switchHandle(*e.entry) != 0)
             devices.push_back(switchView(*e.entry, e));
     }
-    uint32_t n = 0;
     for (json& expander : listOf(adapter.topology(), "expanders"))
         if (expander.is_object())
-            devices.push_back(expanderView(expander, n++, enclosures));
+            devices.push_back(expanderView(expander));
     // An expander behind another is reached through its parent's port.
     for (ItDevice& d : devices) {
         if (d.kind != DeviceKind::Expander || d.entry->contains("port"))
@@ -375,19 +356,16 @@ class Reach {
 public:
     explicit Reach(const Adapter& adapter) : adapter(adapter)
     {
-        uint32_t n = 0;
         for (const json& x : listOf(adapter.topology(), "expanders"))
             if (x.is_object())
-                parents.emplace(static_cast<uint16_t>(expanderHandleOf(x, n++)),
+                parents.emplace(static_cast<uint16_t>(expanderHandleOf(x)),
                                 Hop{numberAt<uint16_t>(x, "parentHandle", kControllerHandle),
                                     numberAt<uint8_t>(x, "phy", 0), widthOf(x), false});
-        uint16_t index = 0;
         for (const json& e : listOf(adapter.topology(), "enclosures")) {
             if (!e.is_object())
                 continue;
-            uint16_t handle = enclosureHandleAt(e, index++);
             if (e.contains("switch") && e["switch"].is_object())
-                parents.emplace(static_cast<uint16_t>(switchHandleOf(e, handle)),
+                parents.emplace(static_cast<uint16_t>(switchHandleOf(e)),
                                 Hop{kControllerHandle, numberAt<uint8_t>(e["switch"], "lane", kFirstNvmeLane),
                                     numberAt<uint32_t>(e["switch"], "width", 4), true});
         }
@@ -433,16 +411,15 @@ private:
 std::vector<ItDevice> everyDevice(const Adapter& adapter)
 {
     std::vector<ItDevice> devices;
-    Enclosures enclosures(adapter);
     for (json& drive : listOf(adapter.topology(), "drives")) {
         if (!drive.is_object())
             continue;
-        ItDevice d = driveView(adapter, drive, enclosures);
+        ItDevice d = driveView(adapter, drive);
         devices.push_back(d);
         if (hasSecondPath(drive))
             devices.push_back(secondView(adapter, d));
     }
-    std::vector<ItDevice> others = otherDevices(adapter, enclosures);
+    std::vector<ItDevice> others = otherDevices(adapter);
     devices.insert(devices.end(), others.begin(), others.end());
     return devices;
 }
@@ -468,17 +445,12 @@ bool everyDeviceReached(const Adapter& adapter)
     if (anyLinkOff(adapter))
         return false;
     std::unordered_set<uint64_t> parents = {kControllerHandle};
-    uint16_t index = 0;
     for (const json& entry : listOf(adapter.topology(), "enclosures"))
-        if (entry.is_object()) {
-            uint16_t handle = enclosureHandleAt(entry, index++);
-            if (entry.contains("switch"))
-                parents.insert(switchHandleOf(entry, handle));
-        }
-    uint32_t n = 0;
+        if (entry.is_object() && entry.contains("switch"))
+            parents.insert(switchHandleOf(entry));
     for (const json& expander : listOf(adapter.topology(), "expanders"))
         if (expander.is_object())
-            parents.insert(expanderHandleOf(expander, n++));
+            parents.insert(expanderHandleOf(expander));
     auto named = [&](const json& entry) {
         return parents.count(numberAt(entry, "parentHandle", kControllerHandle));
     };
@@ -529,26 +501,20 @@ std::vector<DeviceHandle> deviceHandles(const json& controller)
                 "its drive's plus 0x100");
     }
     const json& enclosures = entries("enclosures");
-    uint16_t index = 0;
     for (size_t i = 0; i < enclosures.size(); ++i) {
         const json& entry = enclosures[i];
         if (!entry.is_object())
             continue;
         std::string at = "/enclosures/" + std::to_string(i);
         if (entry.contains("sep"))
-            add(sepHandleOf(entry, index), objectAt(entry, "sep"), at + "/sep",
-                "0x40 plus its enclosure's place");
+            add(sepHandleOf(entry), objectAt(entry, "sep"), at + "/sep", nullptr);
         if (entry.contains("switch") && entry["switch"].is_object())
-            add(switchHandleOf(entry, enclosureHandleAt(entry, index)), entry["switch"], at + "/switch",
-                "0x70 plus its enclosure's handle");
-        ++index;
+            add(switchHandleOf(entry), entry["switch"], at + "/switch", "0x70 plus its enclosure's handle");
     }
     const json& expanders = entries("expanders");
-    uint32_t n = 0;
     for (size_t i = 0; i < expanders.size(); ++i)
         if (expanders[i].is_object())
-            add(expanderHandleOf(expanders[i], n++), expanders[i], "/expanders/" + std::to_string(i),
-                "0x60 plus its place");
+            add(expanderHandleOf(expanders[i]), expanders[i], "/expanders/" + std::to_string(i), nullptr);
     return list;
 }
 
@@ -624,7 +590,7 @@ namespace {
 // whole: every request to a device looks it up. Handles are the devices'
 // own (the topology check refuses two alike), so the first of the handle
 // is the one.
-std::optional<ItDevice> viewOf(const Adapter& adapter, uint16_t handle, const Enclosures& enclosures)
+std::optional<ItDevice> viewOf(const Adapter& adapter, uint16_t handle)
 {
     std::optional<ItDevice> found;
     for (json& drive : listOf(adapter.topology(), "drives")) {
@@ -634,12 +600,12 @@ std::optional<ItDevice> viewOf(const Adapter& adapter, uint16_t handle, const En
         bool second = own != handle && hasSecondPath(drive) && secondPathHandle(drive, own) == handle;
         if (own != handle && !second)
             continue;
-        ItDevice d = driveView(adapter, drive, enclosures);
+        ItDevice d = driveView(adapter, drive);
         found = second ? secondView(adapter, d) : d;
         break;
     }
     if (!found)
-        for (const ItDevice& d : otherDevices(adapter, enclosures))
+        for (const ItDevice& d : otherDevices(adapter))
             if (d.handle == handle) {
                 found = d;
                 break;
@@ -651,7 +617,7 @@ std::optional<ItDevice> viewOf(const Adapter& adapter, uint16_t handle, const En
 
 std::optional<ItDevice> deviceByHandle(const Adapter& adapter, uint16_t handle)
 {
-    std::optional<ItDevice> found = viewOf(adapter, handle, Enclosures(adapter));
+    std::optional<ItDevice> found = viewOf(adapter, handle);
     // A device out of reach answers as none, as in the list.
     if (found && !Reach(adapter)(*found))
         return std::nullopt;
@@ -676,27 +642,22 @@ std::optional<ItDevice> nextDevice(const Adapter& adapter, uint16_t after, bool 
         if (hasSecondPath(drive))
             consider(secondPathHandle(drive, own), false);
     }
-    uint16_t index = 0;
     for (const json& entry : listOf(adapter.topology(), "enclosures")) {
         if (!entry.is_object())
             continue;
-        bool managedSwitch = entry.contains("switch") && entry["switch"].is_object();
         // The SEP of a managed switch is on PCIe.
         if (entry.contains("sep"))
-            consider(static_cast<uint16_t>(sepHandleOf(entry, index)), entry.contains("switch"));
-        if (managedSwitch)
-            consider(static_cast<uint16_t>(switchHandleOf(entry, enclosureHandleAt(entry, index))), true);
-        ++index;
+            consider(static_cast<uint16_t>(sepHandleOf(entry)), entry.contains("switch"));
+        if (entry.contains("switch") && entry["switch"].is_object())
+            consider(static_cast<uint16_t>(switchHandleOf(entry)), true);
     }
-    uint32_t n = 0;
     for (const json& expander : listOf(adapter.topology(), "expanders"))
         if (expander.is_object())
-            consider(static_cast<uint16_t>(expanderHandleOf(expander, n++)), false);
+            consider(static_cast<uint16_t>(expanderHandleOf(expander)), false);
     std::sort(handles.begin(), handles.end());
-    Enclosures enclosures(adapter);
     Reach reach(adapter);
     for (uint16_t h : handles)
-        if (std::optional<ItDevice> d = viewOf(adapter, h, enclosures); d && reach(*d))
+        if (std::optional<ItDevice> d = viewOf(adapter, h); d && reach(*d))
             return d;
     return std::nullopt;
 }

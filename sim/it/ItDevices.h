@@ -18,12 +18,12 @@ namespace sim::it {
 // The controller's own device handle, the parent of what its PHYs reach.
 constexpr uint16_t kControllerHandle = 1;
 
-// A device's handle as its entry gives it or derives it, never by where a
-// drive stands in the list: a drive's own, else 9 plus its device id; its
-// second path's own, else the drive's plus 0x100; an enclosure's SEP, an
-// expander and a managed switch take theirs by their place unless given.
-// Wider than a handle, so that the topology check sees one that does not
-// fit.
+// A device's handle as its entry gives it or derives it, never by where it
+// stands in a list: a drive's own, else 9 plus its device id; its second
+// path's own, else the drive's plus 0x100; a managed switch's own, else 0x70
+// plus its enclosure's handle; an enclosure's SEP and an expander give
+// theirs. Wider than a handle, so that the topology check sees one that
+// does not fit.
 struct DeviceHandle {
     uint64_t handle;
     // The device's entry below the controller ("/drives/3/secondPath").

@@ -159,14 +159,33 @@ const HostileIt kHostileIt[] = {
      },
      "the device at /controllers/1/drives/2 takes handle 11 (9 plus its deviceId): the handle of the device "
      "at /controllers/1/drives/1/secondPath as well (at /controllers/1/drives/2/handle)"},
-    {"ExpanderByItsPlaceOnADrives",
+    // Nothing of their own gives these a handle, and a place in the list
+    // would change as other entries come and go.
+    {"ExpanderWithoutHandle", [](json& s) { hba(s)["expanders"] = json::array({json::object()}); },
+     "the topology key \"handle\" is missing: an enclosure, its SEP and an expander give their own (at "
+     "/controllers/1/expanders/0/handle)"},
+    {"EnclosureWithoutHandle", [](json& s) { hba(s)["enclosures"][0].erase("handle"); },
+     "the topology key \"handle\" is missing: an enclosure, its SEP and an expander give their own (at "
+     "/controllers/1/enclosures/0/handle)"},
+    {"SepWithoutHandle",
+     [](json& s) {
+         hba(s)["enclosures"][0]["sep"] = {{"phy", 7}};
+     },
+     "(at /controllers/1/enclosures/0/sep/handle)"},
+    {"EnclosureHandleTwice",
+     [](json& s) {
+         hba(s)["enclosures"].push_back({{"handle", 1}, {"method", 2}});
+     },
+     "the topology key \"handle\" holds 1: the handle of the enclosure at /controllers/1/enclosures/0 as "
+     "well "
+     "(at /controllers/1/enclosures/1/handle)"},
+    {"ExpanderOnADrivesHandle",
      [](json& s) {
          hba(s)["drives"][0]["handle"] = 0x60;
-         hba(s)["expanders"] = json::array({json::object()});
+         hba(s)["expanders"] = json::array({{{"handle", 0x60}}});
      },
-     "the device at /controllers/1/expanders/0 takes handle 96 (0x60 plus its place): the handle of the "
-     "device "
-     "at /controllers/1/drives/0 as well (at /controllers/1/expanders/0/handle)"},
+     "the topology key \"handle\" holds 96: the handle of the device at /controllers/1/drives/0 as well (at "
+     "/controllers/1/expanders/0/handle)"},
     {"DerivedHandlePast16Bits", [](json& s) { hba(s)["drives"][0]["deviceId"] = 65530; },
      "takes handle 65539 (9 plus its deviceId): beyond a number from 0 to 65535"},
     {"DerivedPhyPastAByte",
@@ -182,6 +201,7 @@ const HostileIt kHostileIt[] = {
          hba(s)["drives"][1]["enclosureHandle"] = 7;
      },
      ""},
+    {"NoEnclosureEntry", [](json& s) { hba(s)["enclosures"] = json::array(); }, ""},
     {"FaultCallsInTheirWrittenForms",
      [](json& s) {
          for (const char* call : {"cb27", "ioctl:0xC0DE", "run:/usr/libexec/pci-info", "storage:rescan"})
