@@ -184,7 +184,7 @@ void readSectorImage(const json& drive, uint64_t lba, uint16_t blockSize, uint8_
         if (offset >= blockSize)
             continue;
         size_t n = std::min<uint64_t>(bytes.size(), blockSize - offset);
-        std::memcpy(out + offset, bytes.data(), n);
+        std::copy_n(bytes.begin(), n, out + offset);
     }
 }
 

@@ -55,7 +55,8 @@ std::vector<uint8_t> pageWith(uint8_t code, const std::vector<uint8_t>& body)
     std::vector<uint8_t> page(4 + body.size(), 0);
     page[1] = code;
     putBe16(&page[2], static_cast<uint16_t>(body.size()));
-    std::memcpy(page.data() + 4, body.data(), body.size());
+    // Not memcpy: the body of a blank serial has no pointer to copy from.
+    std::copy(body.begin(), body.end(), page.begin() + 4);
     return page;
 }
 
@@ -90,7 +91,7 @@ std::vector<uint8_t> standardInquiry(const json& controller, const json& device,
     std::vector<uint8_t> fru;
     if (hexAt(device, "fru", &fru)) {
         // The field-replaceable-unit data of some platforms' drives.
-        std::memcpy(&data[114], fru.data(), std::min<size_t>(fru.size(), 12));
+        std::copy_n(fru.begin(), std::min<size_t>(fru.size(), 12), data.begin() + 114);
         data[4] = 126 - 5;
     }
     return data;
