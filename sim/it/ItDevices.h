@@ -80,9 +80,10 @@ std::vector<ItEnclosure> enclosuresOf(const Adapter& adapter);
 std::optional<ItEnclosure> enclosureByHandle(const Adapter& adapter, uint16_t handle);
 // The enclosure of a handle, as SAS Enclosure Page 0 by handle answers it:
 // one of the list, or, for a handle that a device the controller reaches
-// names but no entry holds any more (its entry left the state), the
-// controller's own connection to its drives: SGPIO, no SEP, no slots, in
-// no walk of the enclosures, so that its drives stand in no enclosure.
+// names but no entry holds (its entry left the state, or handle 1 of the
+// drives that name none), the controller's own connection to its drives:
+// SGPIO, no SEP, no slots, in no walk of the enclosures, so that its
+// drives stand in no enclosure.
 std::optional<ItEnclosure> namedEnclosure(const Adapter& adapter, uint16_t handle);
 // Ascending by handle.
 std::vector<ItDevice> sasDevicesOf(const Adapter& adapter);
