@@ -200,10 +200,8 @@ std::vector<const json*> matching(const DcmdCall& call, size_t limit)
     uint32_t selector = call.mboxWord(1);
     const json& entries = listAt(call.controller, "events");
     const std::vector<LoggedEvent>& log = loggedEvents(call.controller);
-    auto from = std::lower_bound(log.begin(), log.end(), start,
-                                 [](const LoggedEvent& event, uint32_t seq) { return event.seq < seq; });
     std::vector<const json*> found;
-    for (auto it = from; it != log.end() && found.size() < limit; ++it) {
+    for (auto it = eventsFrom(log, start); it != log.end() && found.size() < limit; ++it) {
         const json& entry = entries[it->at];
         if ((localeOf(entry) & selectorLocale(selector)) != 0 && classOf(entry) >= selectorClass(selector))
             found.push_back(&entry);
@@ -229,7 +227,9 @@ uint32_t getLogInfo(const DcmdCall& call)
 uint32_t clearLog(const DcmdCall& call)
 {
     const std::vector<LoggedEvent>& list = loggedEvents(call.controller);
-    entryAt(call.controller, "eventLog")["clearSeq"] = (list.empty() ? 0 : list.back().seq) + 1;
+    // After 4294967295 comes 0.
+    uint32_t next = list.empty() ? 1 : list.back().seq + 1;
+    entryAt(call.controller, "eventLog")["clearSeq"] = next;
     call.changed();
     return ZR_STATUS_OK;
 }

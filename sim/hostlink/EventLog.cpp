@@ -1,7 +1,6 @@
 #include "sim/hostlink/EventLog.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/shared/JsonValues.h"
@@ -11,9 +10,9 @@ namespace sim {
 
 namespace {
 
-// The sorted events of one list. Only appendEvent adds to or removes from a
-// list, and it keeps the index with it; any other change of the list comes
-// with a new document (a reread, a dropped request).
+// The events of one list in its order. Only appendEvent adds to or removes
+// from a list, and it keeps the index with it; any other change of the list
+// comes with a new document (a reread, a dropped request).
 using EventIndex = ListCacheEntry<std::vector<LoggedEvent>>;
 
 EventIndex& indexOf(const json& list)
@@ -24,8 +23,6 @@ EventIndex& indexOf(const json& list)
         for (size_t at = 0; at < entries.size(); ++at)
             if (entries[at].is_object())
                 events.push_back({numberAt<uint32_t>(entries[at], "seq"), at});
-        std::stable_sort(events.begin(), events.end(),
-                         [](const LoggedEvent& a, const LoggedEvent& b) { return a.seq < b.seq; });
         return events;
     });
 }
@@ -55,7 +52,7 @@ void dropOldest(json& controller, json& list, EventIndex& index)
     if (log == controller.end() || !log->is_object())
         return;
     for (const char* key : {"clearSeq", "shutdownSeq", "bootSeq"})
-        if (log->contains(key) && numberAt<uint32_t>(*log, key) < oldest)
+        if (log->contains(key) && logPlace(index.value, numberAt<uint32_t>(*log, key)) < 0)
             (*log)[key] = oldest;
 }
 
@@ -66,19 +63,29 @@ const std::vector<LoggedEvent>& loggedEvents(const json& controller)
     return indexOf(listAt(controller, "events")).value;
 }
 
-uint64_t appendEvent(json& controller, json event)
+int64_t logPlace(const std::vector<LoggedEvent>& log, uint32_t seq)
+{
+    uint32_t oldest = log.empty() ? 0 : log.front().seq;
+    return static_cast<int32_t>(seq - oldest);
+}
+
+std::vector<LoggedEvent>::const_iterator eventsFrom(const std::vector<LoggedEvent>& log, uint32_t seq)
+{
+    int64_t place = logPlace(log, seq);
+    return std::lower_bound(log.begin(), log.end(), place, [&](const LoggedEvent& event, int64_t wanted) {
+        return logPlace(log, event.seq) < wanted;
+    });
+}
+
+uint32_t appendEvent(json& controller, json event)
 {
     json& list = entryList(controller, "events");
     EventIndex& index = indexOf(list);
-    uint64_t seq = (index.value.empty() ? 0 : uint64_t{index.value.back().seq}) + 1;
+    // The firmware's counter wraps: the event after 4294967295 is 0.
+    uint32_t seq = index.value.empty() ? 1 : index.value.back().seq + 1;
     event["seq"] = seq;
     list.push_back(std::move(event));
-    if (seq > std::numeric_limits<uint32_t>::max()) {
-        // No record can carry it: the next read of the log refuses it.
-        index.drop();
-        return seq;
-    }
-    index.value.push_back({static_cast<uint32_t>(seq), list.size() - 1});
+    index.value.push_back({seq, list.size() - 1});
     index.size = list.size();
     if (index.value.size() > kEventLogCapacity)
         dropOldest(controller, list, index);

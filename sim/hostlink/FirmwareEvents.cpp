@@ -95,7 +95,7 @@ std::string stateText(const char* name, unsigned code)
 void append(json& controller, json event)
 {
     event["time"] = clockText(controllerClock(controller));
-    uint64_t seq = appendEvent(controller, std::move(event));
+    uint32_t seq = appendEvent(controller, std::move(event));
     // The events before it are the topology's.
     json& log = entryAt(controller, "eventLog");
     if (!log.contains("simulatedFrom"))
@@ -196,11 +196,11 @@ std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const s
     const json& log = controller.value("eventLog", json::object());
     if (drives.empty() || !log.is_object() || !log.contains("simulatedFrom"))
         return states;
-    uint64_t own = numberAt(log, "simulatedFrom");
     const json& events = listAt(controller, "events");
     const std::vector<LoggedEvent>& bySeq = loggedEvents(controller);
-    for (auto it = bySeq.rbegin(); it != bySeq.rend() && it->seq >= own && states.size() < drives.size();
-         ++it) {
+    int64_t own = logPlace(bySeq, numberAt<uint32_t>(log, "simulatedFrom"));
+    for (auto it = bySeq.rbegin();
+         it != bySeq.rend() && logPlace(bySeq, it->seq) >= own && states.size() < drives.size(); ++it) {
         const json& event = events[it->at];
         uint64_t code = numberAt(event, "code");
         if (code != ZR_EVT_CODE_PD_STATE_CHANGE && code != ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER)

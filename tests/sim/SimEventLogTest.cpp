@@ -24,14 +24,16 @@ const uint32_t kAll = makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LISTING
 
 class SimEventLog : public DefaultSimTest {
 protected:
-    // Events first..last, in the list newest first, so that the oldest are
-    // not where the list starts.
+    // Events first..last in the list's order, the counter wrapping at 2^32
+    // where last is below first.
     static json eventsFrom(uint32_t first, uint32_t last)
     {
         json events = json::array();
-        for (uint32_t seq = last; seq >= first; --seq)
+        for (uint32_t seq = first;; ++seq) {
             events.push_back({{"seq", seq}, {"code", 44}, {"locale", "ctrl"}, {"description", "event"}});
-        return events;
+            if (seq == last)
+                return events;
+        }
     }
     ZR_EVT_LOG_INFO logInfo()
     {
@@ -93,12 +95,12 @@ TEST_F(SimEventLog, ALongerLogIsAnsweredWholeAndLosesItsOldestWhenTheFirmwareLog
     EXPECT_EQ(listFrom(0), (std::vector<uint32_t>{oldest, oldest + 1}));
     EXPECT_EQ(listFrom(newest), (std::vector<uint32_t>{newest, newest + 1}));
 
-    // The file keeps the ring, the topology's order and the new events last.
+    // The file keeps the ring in order, the new events last.
     nextRun();
     json events = controller()["events"];
     ASSERT_EQ(events.size(), kCapacity);
-    EXPECT_EQ(events[0]["seq"], newest);
-    EXPECT_EQ(events[kCapacity - logged - 1]["seq"], oldest);
+    EXPECT_EQ(events[0]["seq"], oldest);
+    EXPECT_EQ(events[kCapacity - logged - 1]["seq"], newest);
     EXPECT_EQ(events[kCapacity - 1]["seq"], info.newestSeqNum);
     EXPECT_EQ(controller()["eventLog"]["clearSeq"], oldest);
     EXPECT_EQ(logInfo().oldestSeqNum, oldest);
@@ -123,6 +125,49 @@ TEST_F(SimEventLog, TheAnswersFollowWhatTheRunLogsAndWhatAnotherProcessWrote)
     EXPECT_EQ(info.oldestSeqNum, 40u);
     EXPECT_EQ(info.newestSeqNum, 40 + count - 1);
     EXPECT_EQ(listFrom(0), (std::vector<uint32_t>{40, 41}));
+}
+
+// The firmware's counter wraps: after 4294967295 comes 0, in the log, in the
+// first event the simulated firmware logged and in what reads the log
+// across the wrap.
+TEST_F(SimEventLog, TheCounterWrapsAndTheLogReadsInOrderAcrossIt)
+{
+    const uint32_t kLast = 4294967295u;
+    // No spare takes the drive's row: two events.
+    start([&](json& c) {
+        c["events"] = eventsFrom(kLast - 2, kLast - 1);
+        c["eventLog"] = {{"clearSeq", kLast - 1}};
+        c["spares"] = json::array();
+        c["drives"][5]["state"] = "UGood";
+    });
+    // The drive's change at 4294967295, its virtual drive's at 0.
+    logSomething();
+    ZR_EVT_LOG_INFO info = logInfo();
+    EXPECT_EQ(info.oldestSeqNum, kLast - 2);
+    EXPECT_EQ(info.newestSeqNum, 0u);
+    EXPECT_EQ(listFrom(kLast), (std::vector<uint32_t>{kLast, 0}));
+    EXPECT_EQ(listFrom(0), (std::vector<uint32_t>{0}));
+    uint32_t mailbox[2] = {kLast - 1, kAll};
+    std::vector<uint8_t> bytes(sizeof mailbox);
+    std::memcpy(bytes.data(), mailbox, sizeof mailbox);
+    uint32_t count = 0;
+    ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_COUNT, &count, sizeof count, HL_DIR_READ, bytes), 0u);
+    EXPECT_EQ(count, 3u);
+
+    // The state it wrote loads again; the drive, found failed, changes from
+    // the state the log gave it last, before the wrap.
+    betweenRuns([](json& c) { c["drives"][0]["state"] = "Failed"; });
+    json c = controller();
+    EXPECT_EQ(c["eventLog"]["simulatedFrom"], kLast);
+    json events = c["events"];
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(events[2]["seq"], kLast);
+    EXPECT_EQ(events[3]["seq"], 0);
+    EXPECT_EQ(events[4]["seq"], 1);
+    EXPECT_EQ(events[4]["code"], ZR_EVT_CODE_PD_STATE_CHANGE);
+    EXPECT_EQ(events[4]["fields"]["previous"], ZR_PD_STATE_OFFLINE);
+    ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_CLEAR, nullptr, 0, HL_DIR_NONE), 0u);
+    EXPECT_EQ(logInfo().clearSeqNum, events.back()["seq"].get<uint32_t>() + 1);
 }
 
 }  // namespace
