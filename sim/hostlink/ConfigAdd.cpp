@@ -150,20 +150,33 @@ uint32_t ConfigAdd::parse()
         ZR_LD_CONFIG ld;
         std::memcpy(&ld, at, sizeof ld);
         const ZR_LD_PARAMETERS& p = ld.parameters;
-        if (p.spanDepth == 0 || p.spanDepth > kZrMaxSpans || p.stripSize < info.stripSizeMin ||
-            p.stripSize > info.stripSizeMax)
+        if (p.spanDepth == 0 || p.spanDepth > kZrMaxSpans || !stripCodeOffered(info, p.stripSize))
             return ZR_STATUS_INVALID_ARGUMENTS;
+        std::set<uint16_t> spanned;
         for (uint8_t s = 0; s < p.spanDepth; ++s)
-            if (!arrayOf(ld.spans[s].arrayRef) || ld.spans[s].numBlocks == 0)
+            if (!arrayOf(ld.spans[s].arrayRef) || ld.spans[s].numBlocks == 0 ||
+                !spanned.insert(ld.spans[s].arrayRef).second)
                 return ZR_STATUS_INVALID_ARGUMENTS;
         lds.push_back(ld);
     }
+    // A new array holds a logical drive of the record.
+    std::set<uint16_t> used;
+    for (const ZR_LD_CONFIG& ld : lds)
+        for (uint8_t s = 0; s < ld.parameters.spanDepth; ++s)
+            used.insert(ld.spans[s].arrayRef);
+    for (const AddedArray& array : arrays)
+        if (!array.existing && !used.count(array.ref))
+            return ZR_STATUS_INVALID_ARGUMENTS;
     for (uint16_t i = 0; i < header.sparesCount; ++i, at += sizeof(ZR_SPARE)) {
         ZR_SPARE spare;
         std::memcpy(&spare, at, sizeof spare);
         bool dedicated = (spare.spareType & ZR_SPARE_DEDICATED) != 0;
         if (spare.arrayCount > kZrMaxSpareArrays || (dedicated && spare.arrayCount == 0))
             return ZR_STATUS_INVALID_ARGUMENTS;
+        std::set<uint16_t> named;
+        for (uint8_t r = 0; r < spare.arrayCount; ++r)
+            if (!named.insert(spare.arrayRef[r]).second)
+                return ZR_STATUS_INVALID_ARGUMENTS;
         spares.push_back(spare);
     }
     return ZR_STATUS_OK;
@@ -237,18 +250,11 @@ uint32_t ConfigAdd::checkLevels()
 {
     for (const ZR_LD_CONFIG& ld : lds) {
         const ZR_LD_PARAMETERS& p = ld.parameters;
-        LevelLimits limits = levelLimits(info, p.prl, p.spanDepth);
-        if (!limits.supported)
+        std::vector<size_t> drives;
+        for (uint8_t s = 0; s < p.spanDepth; ++s)
+            drives.push_back(arrayOf(ld.spans[s].arrayRef)->drives.size());
+        if (layoutFault(info, p.prl, p.drivesPerSpan, drives).kind != LayoutFault::None)
             return ZR_STATUS_WRONG_RAID_LEVEL;
-        // An enhanced RAID 1E drive may lay its spans out unevenly.
-        bool uneven = p.prl == kPrlRaid1E && p.drivesPerSpan == 0;
-        size_t first = arrayOf(ld.spans[0].arrayRef)->drives.size();
-        for (uint8_t s = 0; s < p.spanDepth; ++s) {
-            size_t n = arrayOf(ld.spans[s].arrayRef)->drives.size();
-            if (n < limits.minPerSpan || n > limits.maxPerSpan || (p.prl == 1 && n % 2 != 0) ||
-                (!uneven && n != first))
-                return ZR_STATUS_WRONG_RAID_LEVEL;
-        }
     }
     return ZR_STATUS_OK;
 }
@@ -448,6 +454,31 @@ void ConfigAdd::apply()
 }
 
 }  // namespace
+
+LayoutFault layoutFault(const ZR_CTRL_INFO& info, uint8_t prl, uint8_t drivesPerSpan,
+                        std::span<const size_t> spanDrives)
+{
+    LevelLimits limits = levelLimits(info, prl, static_cast<unsigned>(spanDrives.size()));
+    if (!limits.supported)
+        return {LayoutFault::Level, 0, limits};
+    // An enhanced RAID 1E drive may lay its spans out unevenly.
+    bool uneven = prl == kPrlRaid1E && drivesPerSpan == 0;
+    for (size_t s = 0; s < spanDrives.size(); ++s) {
+        size_t n = spanDrives[s];
+        if (n < limits.minPerSpan || n > limits.maxPerSpan)
+            return {LayoutFault::Count, s, limits};
+        if (prl == 1 && n % 2 != 0)
+            return {LayoutFault::Odd, s, limits};
+        if (!uneven && n != spanDrives[0])
+            return {LayoutFault::Uneven, s, limits};
+    }
+    return {LayoutFault::None, 0, limits};
+}
+
+bool stripCodeOffered(const ZR_CTRL_INFO& info, uint8_t code)
+{
+    return code >= info.stripSizeMin && code <= info.stripSizeMax;
+}
 
 uint32_t addConfigRecord(json& controller, const uint8_t* data, uint32_t length)
 {

@@ -106,15 +106,6 @@ uint8_t policyByte(const json& cache)
                                 namedCode(cache, "io", kIoPolicyNames, 0));
 }
 
-uint8_t stripCode(const json& vd)
-{
-    uint64_t blocks = numberAt(vd, "stripSizeKB", 64) * 2;
-    uint8_t code = 0;
-    while (code < 31 && (uint64_t{1} << (code + 1)) <= blocks)
-        ++code;
-    return code;
-}
-
 // Seconds from 2000-01-01 00:00:00 UTC of a "YYYY-MM-DD HH:MM:SS" text, or
 // a number of such seconds.
 uint32_t creationSeconds(const json& vd)
@@ -146,6 +137,21 @@ uint32_t creationSeconds(const json& vd)
 }
 
 }  // namespace
+
+uint8_t stripCode(const json& vd)
+{
+    uint64_t blocks = numberAt(vd, "stripSizeKB", 64) * 2;
+    uint8_t code = 0;
+    while (code < 31 && (uint64_t{1} << (code + 1)) <= blocks)
+        ++code;
+    return code;
+}
+
+uint8_t primaryLevel(const json& vd)
+{
+    uint64_t level = raidLevel(vd);
+    return static_cast<uint8_t>(level == 10 ? 1 : level == 50 ? 5 : level == 60 ? 6 : level);
+}
 
 uint8_t vdAccess(const json& vd)
 {
@@ -546,7 +552,7 @@ void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* 
     std::memset(p, 0, sizeof *p);
     uint64_t level = raidLevel(vd);
     bool spanned = level == 10 || level == 50 || level == 60;
-    p->prl = static_cast<uint8_t>(level == 10 ? 1 : level == 50 ? 5 : level == 60 ? 6 : level);
+    p->prl = primaryLevel(vd);
     p->rlq = numberAt<uint8_t>(vd, "rlq", p->prl == 5 || p->prl == 6 ? 3 : 0);
     p->srl = numberAt<uint8_t>(vd, "srl", spanned ? 3 : 0);
     p->stripSize = stripCode(vd);

@@ -143,6 +143,10 @@ uint32_t vdCreationSeconds(const json& vd);
 
 // The access policy: a name, or its code.
 uint8_t vdAccess(const json& vd);
+// The strip code of `stripSizeKB` (64 KB, code 7, without it), and the
+// primary level (PRL) of `raidLevel`: 10, 50 and 60 are 1, 5 and 6 spanned.
+uint8_t stripCode(const json& vd);
+uint8_t primaryLevel(const json& vd);
 void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* properties);
 void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* parameters);
 // Stores a written property record back into the virtual drive's keys.

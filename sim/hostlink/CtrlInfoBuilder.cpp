@@ -98,13 +98,14 @@ void fillFlags(const json& controller, ZR_CTRL_INFO* info)
 // The drive counts a virtual drive of each level may have, entries in the
 // record's order (RAID 0, 1, 5, 1E, 6, 10, 50, 60, 1E with PRL 11, 10 with
 // PRL 11): bits 0-3 the minimum, 4-15 the maximum. The factory gives at
-// least 1, 2, 3 and 3 drives for RAID 0, 1, 5 and 6, twice that for the
-// spanned levels, which count both spans, and at most 32.
+// least 1, 2, 3 and 4 drives for RAID 0, 1, 5 and 6 (two of them may fail),
+// 3 for RAID 1E, twice that for the spanned levels, which count both spans,
+// and at most 32.
 constexpr uint16_t kMaxDrives = 32 << 4;
 constexpr size_t kLevelEntries = sizeof(ZR_CTRL_INFO::pdsPerLevel) / sizeof(uint16_t);
 constexpr uint16_t kFactoryPdsPerLevel[kLevelEntries] = {
-    kMaxDrives | 1, kMaxDrives | 2, kMaxDrives | 3, kMaxDrives | 3, kMaxDrives | 3,
-    kMaxDrives | 4, kMaxDrives | 6, kMaxDrives | 6, kMaxDrives | 3, kMaxDrives | 4,
+    kMaxDrives | 1, kMaxDrives | 2, kMaxDrives | 3, kMaxDrives | 3, kMaxDrives | 4,
+    kMaxDrives | 4, kMaxDrives | 6, kMaxDrives | 8, kMaxDrives | 3, kMaxDrives | 4,
 };
 
 void fillDriveLimits(const json& controller, ZR_CTRL_INFO* info)

@@ -629,6 +629,9 @@ uint32_t makeHotSpare(const DcmdCall& call)
         const json* array = findArray(call.controller, ref);
         if (!array)
             return ZR_STATUS_INVALID_ARRAY;
+        // The spare serves each array once.
+        if (holds(arrays, ref))
+            return ZR_STATUS_INVALID_ARGUMENTS;
         // A dedicated spare must be able to take any row of its arrays, and
         // an array none of whose drives is there tells no kind to fit.
         if (!holdsPresentMember(call.controller, *array))

@@ -9,6 +9,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
+#include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
@@ -172,6 +173,13 @@ uint32_t makeEpd(const DcmdCall& call)
     uint64_t targetId = lowestFree(listAt(call.controller, "virtualDrives"), "targetId");
     uint64_t strip =
         numberAt(call.controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    // A RAID 0 of one drive in the default strip, as the configuration add
+    // would take it.
+    const size_t oneDrive[] = {1};
+    if (!stripCodeOffered(info, static_cast<uint8_t>(strip)))
+        return ZR_STATUS_INVALID_ARGUMENTS;
+    if (layoutFault(info, 0, 1, oneDrive).kind != LayoutFault::None)
+        return ZR_STATUS_WRONG_RAID_LEVEL;
     // Made within the changes, so the new array keeps the size it is made with.
     StateChanges changes(call.controller);
     entryList(call.controller, "arrays").push_back({{"ref", ref}, {"drives", json::array({id})}});

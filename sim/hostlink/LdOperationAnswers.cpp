@@ -157,12 +157,6 @@ bool controllerNumber(const json& controller, const char* name)
     return numberAt(controller.value("ctrlInfo", json::object()), name) != 0;
 }
 
-uint64_t primaryLevel(const json& vd)
-{
-    uint64_t level = numberAt(vd, "raidLevel");
-    return level == 10 ? 1 : level == 50 ? 5 : level == 60 ? 6 : level;
-}
-
 // ---- The requests. Each receives the virtual drive of its reference.
 
 // What every start of a background operation is refused for: an offline
@@ -596,9 +590,11 @@ uint64_t freeNumber(const json& list, const char* key)
 }
 
 // The split-off drives become a virtual drive of their own: the same
-// layout on new arrays, their first halves missing.
-void joinAsNewVd(json& controller, json& vd, const json& split)
+// layout on new arrays, their first halves missing, the drives its online
+// members.
+void joinAsNewVd(StateChanges& changes, json& vd, const json& split)
 {
+    json& controller = changes.controller;
     json made = vd;
     made.erase("brokenMirror");
     made.erase("progress");
@@ -611,8 +607,12 @@ void joinAsNewVd(json& controller, json& vd, const json& split)
         const json* array = findArray(controller, ref);
         size_t n = array ? listAt(*array, "drives").size() : 0;
         json rows = json::array();
-        for (size_t row = 0; row < n; ++row)
-            rows.push_back(row >= n / 2 && next < split.size() ? split[next++] : json(kMissingMember));
+        for (size_t row = 0; row < n; ++row) {
+            bool member = row >= n / 2 && next < split.size();
+            rows.push_back(member ? split[next++] : json(kMissingMember));
+            if (json* drive = member ? findDrive(controller, numberOf(rows.back(), "drives")) : nullptr)
+                changes.setDrive(*drive, DriveState::Online);
+        }
         uint64_t newRef = freeNumber(listAt(controller, "arrays"), "ref");
         json entry = {{"ref", newRef}, {"drives", rows}};
         for (const char* key : {"sizeBlocks", "blockSize"})
@@ -650,7 +650,7 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
     }
     StateChanges changes(call.controller);
     if (mode == 2) {
-        joinAsNewVd(call.controller, vd, split);
+        joinAsNewVd(changes, vd, split);
     } else {
         size_t next = 0;
         for (uint64_t ref : refsOf(vd)) {

@@ -129,8 +129,9 @@ TEST_F(FreshRequest, KnowsTheLevelsItsDrivesCanForm)
         got.push_back(levels->get(i));
     delete levels;
     EXPECT_EQ(got, (std::vector<int>{kRaid0, kRaid1, kRaid5, kRaid6, kRaid00, kRaid10}));
+    // Three SSDs are too few for a RAID 6.
     ASSERT_EQ(request->getAllowedRaidLevels(&levels, 1), 0);
-    EXPECT_EQ(levels->getCount(), 5);
+    EXPECT_EQ(levels->getCount(), 4);
     delete levels;
 
     // Three SSDs may form a RAID 5, not a RAID 10.
