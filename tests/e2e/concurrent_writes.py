@@ -35,15 +35,16 @@ SETS = [("bgirate", "bgiRate", 41), ("rebuildrate", "rebuildRate", 32), ("ccrate
 
 
 def topology():
-    """The default topology with its configuration cleared: drives 0, 1, 2
-    and 6 unconfigured, drive 5 still a global spare."""
+    """The default topology with its configuration cleared: its members
+    unconfigured, drives 0, 1, 2 and 6 among them, drive 5 still a global
+    spare."""
     with open(DEFAULT, encoding="utf-8") as f:
         t = json.load(f)
     c = t["controllers"][0]
     c["arrays"] = []
     c["virtualDrives"] = []
     for d in c["drives"]:
-        if d["deviceId"] in DRIVES:
+        if d["deviceId"] in DRIVES or d["state"] == "Onln":
             d["state"] = "UGood"
     return t
 

@@ -351,8 +351,11 @@ TEST_F(SscTargetIds, ViewListsAndSnapshotsAreHeldToTheirBuffers)
 
 TEST(DriveMissing, AnswersByRowOfTheArrayRecord)
 {
-    // Array 0 holds drives 0, 1 and a missing member.
-    SimRaid sim([](Json& c) { c["arrays"][0]["drives"] = {0, 1, 0xFFFF}; });
+    // Array 0 holds drives 0, 1 and a missing member; drive 2 is free.
+    SimRaid sim([](Json& c) {
+        c["arrays"][0]["drives"] = {0, 1, 0xFFFF};
+        c["drives"][2]["state"] = "UGood";
+    });
     ASSERT_EQ(sim.status, 0);
     EXPECT_EQ(sim.manager->isDriveMissing(0, 0), 0);
     EXPECT_EQ(sim.manager->isDriveMissing(0, 2), 1);

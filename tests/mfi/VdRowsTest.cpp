@@ -206,7 +206,12 @@ TEST(VdEpdRow, CopiesTheDriveRowsColumnsAroundTheVolumesSize)
 // A volume whose drive is missing has only its number.
 TEST(VdEpdRow, AMissingDriveLeavesTheNumberOnly)
 {
-    SimRaid sim([](nlohmann::json& controller) { controller["arrays"][1]["drives"] = {97}; }, kGapsFixture);
+    SimRaid sim(
+        [](nlohmann::json& controller) {
+            controller["arrays"][1]["drives"] = {97};
+            controller["drives"][3]["state"] = "UGood";
+        },
+        kGapsFixture);
     ASSERT_EQ(sim.status, 0);
     json::Object row;
     EXPECT_EQ(sim.vd(2)->EpdInfo(row), -1);
@@ -374,6 +379,8 @@ TEST_P(VdActiveOperations, NameTheFirstOperationRunning)
     const OperationsCase& c = GetParam();
     SimRaid sim([&](nlohmann::json& controller) {
         controller["arrays"][1]["drives"] = {90, 91};
+        controller["drives"][3]["state"] = "UGood";
+        controller["drives"][4]["state"] = "UGood";
         vdEntry(controller, 1)["progress"] = nlohmann::json::parse(c.progress);
     });
     ASSERT_EQ(sim.status, 0);

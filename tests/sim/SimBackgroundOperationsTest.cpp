@@ -368,6 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](json& c) {
                                      c["properties"] = kSsdPrOn;
                                      c["arrays"][1]["drives"] = {3, 6};
+                                     c["drives"][4]["state"] = "UGood";
+                                     c["drives"][6]["state"] = "Onln";
                                  },
                                  true, true},
                       PrCoverage{"ExcludedVdLeftOut",
@@ -396,6 +398,9 @@ TEST_F(SimBackgroundOperations, PatrolReadNeedsAModeAndDrives)
     state["controllers"][0]["patrolRead"]["mode"] = "manual";
     state["controllers"][0]["arrays"] = json::array();
     state["controllers"][0]["virtualDrives"] = json::array();
+    for (json& drive : state["controllers"][0]["drives"])
+        if (drive["state"] == "Onln")
+            drive["state"] = "UGood";
     dir.write(state);
     nextRun();
     EXPECT_EQ(command(ZR_DCMD_CTRL_PR_START), 0x58u);

@@ -90,6 +90,7 @@ TEST_F(SimLdOperations, DeleteKeepsTheStartOfTheDrivesAfterIt)
         c["virtualDrives"][0]["spanBlocks"] = 1000;
         json second = c["virtualDrives"][1];
         second["targetId"] = 2;
+        second["raidLevel"] = 5;
         second["arrays"] = {0};
         c["virtualDrives"].push_back(second);
         c["spares"] = {{{"deviceId", 5}, {"type", "dedicated"}, {"arrays", {0, 1}}},

@@ -34,6 +34,8 @@ json chain(uint16_t copybacks)
 {
     json controller = {{"id", 0},
                        {"kind", "mfi"},
+                       {"flags", {"raid0"}},
+                       {"ctrlInfo", {{"stripSizeMin", 7}, {"stripSizeMax", 11}}},
                        {"enclosures", {{{"deviceId", 252}, {"slots", 255}}}},
                        {"drives", json::array()},
                        {"arrays", json::array()},

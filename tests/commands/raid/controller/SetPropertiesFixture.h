@@ -34,6 +34,17 @@ namespace set_test {
 using nlohmann::json;
 using Options = std::vector<std::pair<int, std::string>>;
 
+// The controller without virtual drives: their arrays go, their members
+// are unconfigured.
+inline void withoutVirtualDrives(json& c)
+{
+    for (json& drive : c["drives"])
+        if (drive["state"] == "Onln")
+            drive["state"] = "UGood";
+    c["arrays"] = json::array();
+    c["virtualDrives"] = json::array();
+}
+
 // Requests that change a controller.
 inline const char* const kWrites[] = {"0x01020200", "0x010C0200", "0x01070300",
                                       "0x01080102", "0x010E0202", "0x011B0100"};

@@ -144,7 +144,7 @@ TEST_F(SetProperties, ScheduleExclusionsAndAFailedRead)
     EXPECT_EQ(out.rows(), (Rows{{"CC ExcludeVD(None)", "Success"}}));
     EXPECT_EQ(out.controller["ccSchedule"]["excluded"], json::array());
 
-    out = run(cc({{TOKEN_EXCLUDE_VD, "none"}}), [](json& c) { c["virtualDrives"] = json::array(); });
+    out = run(cc({{TOKEN_EXCLUDE_VD, "none"}}), withoutVirtualDrives);
     EXPECT_EQ(out.failures(), (Rows{{"CC ExcludeVD", "Controller doesn't have any VD"}}));
 
     // Without the schedule the mode cannot be read: the line ends there.

@@ -729,8 +729,7 @@ TEST_F(SetProperties, ExcludedDrivesOnceEachAndNoneInAnyCase)
     EXPECT_EQ(out.rows(),
               (std::vector<std::pair<std::string, std::string>>{{"PR ExcludeVD(None)", "Success"}}));
     EXPECT_EQ(out.controller["patrolRead"]["excluded"], json::array());
-    out = run({{TOKEN_EXCLUDE_VD, "none"}, {TOKEN_PATROLREAD, ""}},
-              [](json& c) { c["virtualDrives"] = json::array(); });
+    out = run({{TOKEN_EXCLUDE_VD, "none"}, {TOKEN_PATROLREAD, ""}}, withoutVirtualDrives);
     EXPECT_EQ(out.failures(), (std::vector<std::pair<std::string, std::string>>{
                                   {"PR ExcludeVD", "Controller doesn't have any VD"}}));
 }
