@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "records/mfi/ZrConfig.h"
 #include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/StateRefusal.h"
 
@@ -22,6 +21,9 @@ std::string driveCount(size_t n) { return std::to_string(n) + (n == 1 ? " drive"
 
 std::string stripText(unsigned code)
 {
+    // Codes past the record's largest strips name no size.
+    if (code > 31)
+        return "code " + std::to_string(code);
     uint64_t bytes = uint64_t{512} << code;
     return bytes < 1024          ? std::to_string(bytes) + " bytes"
            : bytes < 1024 * 1024 ? std::to_string(bytes / 1024) + " KB"

@@ -4,9 +4,9 @@ and checks what the simulated controller holds afterwards.
 
 usage: concurrent_writes.py ARCADM64 [ROUNDS]
 
-Each round starts 8 runs on a controller with four unconfigured drives:
-half add a RAID 5 VD on those same four drives, half set one controller
-property each (a different one each). Two of them, one of each kind, are
+Each round starts 8 runs on a controller without virtual drives: half
+add a RAID 5 VD on the same four of its unconfigured drives, half set one
+controller property each (a different one each). Two of them, one of each kind, are
 killed with SIGKILL at random moments. Afterwards the state file must
 parse, at most one add may have succeeded (exactly one when no add was
 killed), every other finished add must have been refused, the controller
