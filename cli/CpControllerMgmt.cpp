@@ -63,20 +63,23 @@ CpControllerMgmt::CpControllerMgmt()
 
 void CpControllerMgmt::ensureControllerIds()
 {
-    if (controllerIds || raidStartStatus != 0)
-        return;
-    // The RAID library starts first, as its explorer would start it; after a
-    // failed start nothing is explored, the HBA library is not started.
-    raidStartStatus = HostlinkMfiDp::getInstance()->getInitStatus();
-    if (raidStartStatus == 0)
+    // Discovery starts the RAID library first; after its failure nothing is
+    // explored again, the HBA library is not started.
+    if (!controllerIds)
         controllerIds = ControllerMgmt::getInstance()->explore();
 }
 
-std::string CpControllerMgmt::raidStartFailure() const
+bool CpControllerMgmt::discoveryFailed() { return static_cast<bool>(ControllerMgmt::getExploreFailure()); }
+
+// Only the RAID library's back end ends discovery.
+std::string CpControllerMgmt::discoveryFailure()
 {
-    char text[80];
-    std::snprintf(text, sizeof text, "Failed to Initialize HostLink ZR Library (status 0x%X)",
-                  raidStartStatus);
+    ExploreFailure failure = ControllerMgmt::getExploreFailure();
+    const char* step = failure.step == ExploreFailure::kControllerList
+                           ? "Failed to Get HostLink ZR Library controller list"
+                           : "Failed to Initialize HostLink ZR Library";
+    char text[96];
+    std::snprintf(text, sizeof text, "%s (status 0x%X)", step, failure.status);
     return text;
 }
 
@@ -269,7 +272,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
                 sink.controllerTotal = sink.controllersRemaining = list->getCount();
             } else if (!busy) {
                 if (cmd->getCommandId() != kHelpCommand) {
-                    printCommandStatus(-1, raidStartFailed() ? raidStartFailure() : "No Controller found",
+                    printCommandStatus(-1, discoveryFailed() ? discoveryFailure() : "No Controller found",
                                        kAllControllers);
                     missingTarget = true;
                     continue;
@@ -284,7 +287,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* commands)
         } else if (!busy) {
             int number = cmd->getControllerNumber();
             printCommandStatus(-1,
-                               raidStartFailed() ? raidStartFailure()
+                               discoveryFailed() ? discoveryFailure()
                                                  : "Controller " + std::to_string(number) + " not found",
                                static_cast<uint8_t>(number));
             missingTarget = true;

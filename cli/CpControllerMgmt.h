@@ -27,12 +27,13 @@ public:
     // A controller answered busy during discovery.
     static bool busy;
 
-    // The RAID library loaded but failed to start. Then no controller is
-    // listed or numbered: the HBAs' numbers follow the RAID controllers', so
-    // any number given would be a guess that may name another controller.
-    bool raidStartFailed() const { return raidStartStatus != 0; }
+    // The RAID library loaded but failed to start or to list its
+    // controllers. Then no controller is listed or numbered: the HBAs'
+    // numbers follow the RAID controllers', so any number given would be a
+    // guess that may name another controller.
+    static bool discoveryFailed();
     // The status block's description of that failure.
-    std::string raidStartFailure() const;
+    static std::string discoveryFailure();
 
 private:
     CpControllerMgmt();
@@ -44,5 +45,4 @@ private:
 
     ArrayList<ControllerId*>* controllerIds = nullptr;
     ArrayList<Controller*>* controllers = nullptr;
-    uint32_t raidStartStatus = 0;
 };

@@ -9,6 +9,7 @@
 namespace {
 ArrayList<ControllerMgmt*>* backEnds = nullptr;
 bool classesRegistered = false;
+ExploreFailure endedBy;
 }  // namespace
 
 ControllerMgmt::ControllerMgmt()
@@ -37,12 +38,29 @@ void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd)
 
 ArrayList<ControllerMgmt*>* ControllerMgmt::getBackEnds() { return backEnds; }
 
+ExploreFailure ControllerMgmt::exploreFailure() const { return {}; }
+
+ExploreFailure ControllerMgmt::getExploreFailure() { return endedBy; }
+
+void ControllerMgmt::forgetExploreFailureForTests() { endedBy = {}; }
+
 ArrayList<ControllerId*>* ControllerMgmt::explore()
 {
+    if (endedBy)
+        return nullptr;
     auto* ids = new ArrayList<ControllerId*>(4);
     ArrayList<uint16_t> emptyBackEnds(4);
     for (uint16_t i = 0; backEnds && i < backEnds->getCount(); ++i) {
-        ArrayList<ControllerId*>* found = backEnds->get(i)->explore();
+        ControllerMgmt* backEnd = backEnds->get(i);
+        ArrayList<ControllerId*>* found = backEnd->explore();
+        if (ExploreFailure failure = backEnd->exploreFailure()) {
+            // Every id after this back end's would be numbered as if its
+            // controllers were not there: none is listed, none asked for.
+            endedBy = failure;
+            deleteWithElements(found);
+            deleteWithElements(ids);
+            return nullptr;
+        }
         if (!found) {
             emptyBackEnds.add(i);
             continue;

@@ -25,6 +25,7 @@ void restartDiscoveryForTests()
 {
     forgetHostlinkItDpForTests();
     HostlinkMfiDp::forgetForTests();
+    ControllerMgmt::forgetExploreFailureForTests();
     ArrayList<ControllerMgmt*>* backEnds = ControllerMgmt::getBackEnds();
     if (!backEnds)
         return;

@@ -16,6 +16,11 @@ ArrayList<ControllerId*>* HlControllerMgmt::explore()
     return HlControllerExplorer::getInstance().explore(getVendorDeviceIdList());
 }
 
+ExploreFailure HlControllerMgmt::exploreFailure() const
+{
+    return HlControllerExplorer::getInstance().getFailure();
+}
+
 Controller* HlControllerMgmt::createController(ControllerId* id)
 {
     return createDetectedController(HlCddp::getInstance().getDetectionData(id), &Controller::detect, id,

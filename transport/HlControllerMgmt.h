@@ -11,6 +11,8 @@ public:
 
     ArrayList<ControllerId*>* explore() override;
     Controller* createController(ControllerId* id) override;
+    // The RAID explorer's: a library that loaded but could not list.
+    ExploreFailure exploreFailure() const override;
 
 protected:
     HlControllerMgmt() = default;

@@ -111,8 +111,8 @@ HostlinkDp::HostlinkDp(LibEntry boundEntry) : entry(boundEntry) { sendInit(); }
 
 HostlinkDp::~HostlinkDp() = default;
 
-// Kept for the command side: a library that failed to start lists no
-// controller, and that must not read as a host without any.
+// Kept for discovery: a library that failed to start lists no controller,
+// and that must not read as a host without any.
 void HostlinkDp::sendInit()
 {
     uint8_t buffer[HL_LIB_INIT_SIZE] = {};

@@ -33,6 +33,9 @@ public:
     // The status the initialisation request answered: 0 when the library
     // started, or when no entry was bound to send it to.
     uint32_t getInitStatus() const { return initStatus; }
+    // Whether a library entry is bound: false for a library that is not
+    // there or has no entry.
+    bool isBound() const { return entry != nullptr; }
     int32_t Send_MfiFrame(MfiDpParams* params);
 
 protected:

@@ -1,22 +1,31 @@
 // Discovery of HBAs through a scripted HBA library: the adapter states, the
-// PCI address, the first controller id, and a library that fails to start.
+// PCI address, the first controller id, a library that fails to start, and
+// the HBAs beside the simulated RAID library, whose failure to list ends
+// discovery before the HBAs would take its controllers' numbers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "Discovered.h"
+#include "SimFixture.h"
 #include "base/CommandSettings.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
+#include "transport/ControllerMgmt.h"
 #include "transport/HlItControllerMgmt.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/HostlinkItDpParams.h"
 
 namespace {
+
+const std::string kTwoRaid = std::string(TRANSPORT_FIXTURES) + "/two-raid.json";
 
 // What the scripted library answers, and every request it was sent.
 struct Script {
@@ -213,5 +222,84 @@ TEST_F(HbaDiscovery, TypeElevenRequestsNameTheFirstListedController)
         EXPECT_EQ(script().requests.back().ctrlId, c.sent) << int(c.type);
     }
 }
+
+struct RaidFailureCase {
+    const char* name;
+    const char* request;
+    uint32_t status;
+    ExploreFailure::Step step;
+};
+
+void PrintTo(const RaidFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RaidLibraryFailure : public HbaDiscovery, public testing::WithParamInterface<RaidFailureCase> {};
+
+TEST_P(RaidLibraryFailure, EndsDiscoveryBeforeTheHbaLibraryStarts)
+{
+    const RaidFailureCase& c = GetParam();
+    SimState sim(kTwoRaid, [&](nlohmann::json& topology) {
+        char status[16];
+        std::snprintf(status, sizeof status, "0x%X", c.status);
+        topology["faults"] = {{{"request", c.request}, {"status", status}}};
+    });
+    script().ids = {3};
+    {
+        Discovered found;
+        EXPECT_EQ(found.ids, nullptr);
+    }
+    ExploreFailure failure = ControllerMgmt::getExploreFailure();
+    EXPECT_EQ(failure.step, c.step);
+    EXPECT_EQ(failure.status, c.status);
+    // Asked again, discovery stays ended: the RAID back end is not dropped
+    // for the HBA to move up to its numbers.
+    EXPECT_EQ(ControllerMgmt::getInstance()->explore(), nullptr);
+    EXPECT_TRUE(script().requests.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RaidLibraryFailure,
+    testing::Values(RaidFailureCase{"ListFails", "ctrlList", 0x8003, ExploreFailure::kControllerList},
+                    RaidFailureCase{"ListNotStarted", "ctrlList", 0x801A, ExploreFailure::kControllerList},
+                    RaidFailureCase{"StartFails", "init", 0x8010, ExploreFailure::kLibraryStart}),
+    [](const testing::TestParamInfo<RaidFailureCase>& info) { return info.param.name; });
+
+struct BesideRaidCase {
+    const char* name;
+    bool raidControllers;
+    uint32_t hbaListStatus;
+    // The families of the ids found, in order.
+    std::vector<uint32_t> families;
+};
+
+void PrintTo(const BesideRaidCase& c, std::ostream* os) { *os << c.name; }
+
+class BesideRaid : public HbaDiscovery, public testing::WithParamInterface<BesideRaidCase> {};
+
+TEST_P(BesideRaid, EachLibraryListsOnlyItsOwn)
+{
+    const BesideRaidCase& c = GetParam();
+    SimState sim(kTwoRaid, [&](nlohmann::json& topology) {
+        if (!c.raidControllers)
+            topology["controllers"] = nlohmann::json::array();
+    });
+    script().ids = {3};
+    script().listStatus = c.hbaListStatus;
+    Discovered found;
+    EXPECT_FALSE(ControllerMgmt::getExploreFailure());
+    std::vector<uint32_t> families;
+    for (uint16_t i = 0; found.ids && i < found.ids->getCount(); ++i)
+        families.push_back(found.ids->get(i)->getFamily());
+    EXPECT_EQ(families, c.families);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, BesideRaid,
+                         testing::Values(
+                             // A failed HBA list reads as no HBA; nothing is numbered after it.
+                             BesideRaidCase{"HbaListFails", true, 0x8003, {0, 0}},
+                             BesideRaidCase{"Both", true, 0, {0, 0, CTRL_FAMILY_HOSTLINK_IT}},
+                             // A RAID library of no controller leaves the HBA the first number.
+                             BesideRaidCase{"NoRaidController", false, 0, {CTRL_FAMILY_HOSTLINK_IT}},
+                             BesideRaidCase{"Neither", false, 0x8003, {}}),
+                         [](const testing::TestParamInfo<BesideRaidCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -282,6 +282,8 @@ TEST(SimIntegration, MissingLibraryAnswersOneAndFindsNoRaidController)
     EXPECT_EQ(dp->processLibCommand(&cmd), 1u);
     Discovered found;
     EXPECT_EQ(found.ids, nullptr);
+    // A library that is not there has no controllers: discovery goes on.
+    EXPECT_FALSE(ControllerMgmt::getExploreFailure());
     // Neither back end found anything, so neither is asked again.
     EXPECT_EQ(ControllerMgmt::getBackEnds()->getCount(), 0);
     EXPECT_EQ(dp->unloadLibrary(), 0);
@@ -297,6 +299,7 @@ TEST(SimIntegration, LibraryWithoutEntryAnswersOneAndCannotClose)
     EXPECT_EQ(dp->processLibCommand(&cmd), 1u);
     Discovered found;
     EXPECT_EQ(found.ids, nullptr);
+    EXPECT_FALSE(ControllerMgmt::getExploreFailure());
     EXPECT_EQ(dp->unloadLibrary(), 1);
 }
 

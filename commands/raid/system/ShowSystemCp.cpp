@@ -59,11 +59,11 @@ int ShowSystemCp::process(CpController*, CmdObject* cmd)
     debugLog(4, "the property ctrlBusy is set to %d ", CpControllerMgmt::busy ? 1 : 0);
     if (CpControllerMgmt::busy)
         return 250;
-    if (cpCtrlMgmt_->raidStartFailed()) {
-        // No count: a library that did not start is no host without controllers.
+    if (CpControllerMgmt::discoveryFailed()) {
+        // No count: a library that could not list is no host without controllers.
         json::Object status;
         getHeadline(status);
-        CtError::getInstance()->fillStatus(-1, cpCtrlMgmt_->raidStartFailure(), json::Object(), status);
+        CtError::getInstance()->fillStatus(-1, CpControllerMgmt::discoveryFailure(), json::Object(), status);
         printOutput(status, json::Object());
         return 255;
     }
