@@ -1,7 +1,7 @@
 #include "cli/CpControllerMgmt.h"
 
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/CmdObject.h"
@@ -17,6 +17,7 @@
 #include "json/PrintDocument.h"
 #include "model/RaidManager.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kHbaInfoSize = 2488;
 constexpr uint16_t kHbaOemEditionWord = 0xBA7A;
 constexpr int kHelpCommand = 135;
 constexpr int kAllControllers = 252;
@@ -109,18 +109,15 @@ bool CpControllerMgmt::checkEdition(Controller* controller, bool& noProvider)
             noProvider = true;
             return false;
         }
-        std::vector<uint8_t> info(kHbaInfoSize, 0);
+        auto info = std::make_unique<ZR_CTRL_INFO>();
         LibCommand record{};
         record.cmdType = HL_CTRL_CMD_TYPE;
         record.cmd = HL_GET_CTRL_INFO;
         record.ctrlId = static_cast<HlItCtrlId*>(id)->getCtrlId();
-        record.dataSize = kHbaInfoSize;
-        record.data = info.data();
-        if (provider->processLibCommand(&record) == 0) {
-            uint16_t word = 0;
-            std::memcpy(&word, info.data() + 4, sizeof word);
-            edition = word == kHbaOemEditionWord ? 2 : 0;
-        }
+        record.dataSize = sizeof *info;
+        record.data = info.get();
+        if (provider->processLibCommand(&record) == 0)
+            edition = info->subVendorId == kHbaOemEditionWord ? 2 : 0;
     }
     return isEditionEnabled(edition) || status == 250;
 }

@@ -9,8 +9,10 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrSasMux.h"
+#include "records/scsi/SmpFrames.h"
 #include "transport/Controller.h"
 #include "transport/SMPMfiDpParams.h"
 
@@ -139,14 +141,14 @@ int AdapterDataMfi::GetExpanderNumPhy(uint64_t sasAddress, uint8_t* count)
     debugLog(3, "Entering AdapterDataMfi::GetExpanderNumPhy");
     if (!controller || !count)
         return -1;
-    uint8_t request[sizeof kSmpReportGeneral];
-    std::memcpy(request, kSmpReportGeneral, sizeof request);
-    std::vector<uint8_t> response(kSmpReportGeneralResponseSize, 0);
-    SMPMfiDpParams params(MFI_CMD_SMP, sasAddress, HL_DIR_BOTH, request, response.data(), sizeof request,
-                          kSmpReportGeneralResponseSize, 0, 64, 0, SMP_TIMEOUT, 0, 0, 0);
+    SmpRequestHeader request{SMP_FRAME_TYPE_REQUEST, SMP_REPORT_GENERAL, 0, 0};
+    std::vector<uint8_t> response(SMP_RESPONSE_BUFFER_SIZE, 0);
+    SMPMfiDpParams params(MFI_CMD_SMP, sasAddress, HL_DIR_BOTH, &request, response.data(), sizeof request,
+                          SMP_RESPONSE_BUFFER_SIZE, SMP_REPORT_GENERAL, SMP_FRAME_TYPE_REQUEST, 0,
+                          SMP_TIMEOUT, 0, 0, 0);
     int rc = controller->execute(&params);
-    // The byte of a failed request is the zero the buffer started with.
-    *count = response[kSmpReportGeneralPhyCount];
+    // The count of a failed request is the zero the buffer started with.
+    *count = recordAt<SmpReportGeneralResponse>(response.data()).numberOfPhys;
     debugLog(3, "Exiting AdapterDataMfi::GetExpanderNumPhy retCode = %d", rc);
     return rc;
 }

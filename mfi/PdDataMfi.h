@@ -13,6 +13,7 @@
 #include "mfi/PdIdMfi.h"
 #include "mfi/PdRequestTable.h"
 #include "records/mfi/ZrPdCarrier.h"
+#include "records/mfi/ZrPdRequests.h"
 
 struct _ZR_PD_INFO;
 class DpParams;
@@ -320,7 +321,7 @@ private:
     uint16_t frnFwState = 0xFFFF;
     uint8_t assignedToArray = 0;
     uint8_t allowedOps[4] = {};
-    std::unique_ptr<uint8_t[]> dffInfo;
+    std::unique_ptr<ZR_PD_DFF_INFO> dffInfo;
     std::unique_ptr<ZR_PD_CARRIER_DATA> carrierData;
     // The identity answers (standard INQUIRY, the VPD page list, ATA
     // IDENTIFY) by request and target: they do not change while the object

@@ -12,6 +12,7 @@
 #include "mfi/PdDetailText.h"
 #include "mfi/PdRequestTable.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/mfi/ZrPdRequests.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"
 
@@ -171,18 +172,19 @@ void PdDataMfi::fillDetailState(PdDetailContext& ctx, json::Object& s)
 
     if (!isSMARTSupported() || getZrPdDFFInfo() != 0)
         return;
-    const uint8_t* dff = dffInfo.get();
-    s["Drive Temperature Warning Threshold"] = number(dff[9]);
-    s["Drive Temperature Error Threshold"] = number(dff[10]);
-    s["SSD Life Left"] = text(lifeLeftText(dff[12], dff[15]));
-    s["Life Curve Status"] = number(dff[11]);
-    s["SSD Life Left Warning Threshold"] = number(dff[13]);
-    s["ThermalIOThrottleStatus"] = text(dff[16] & 1 ? "Active" : "Optimal, No IO Throttling ");
+    const ZR_PD_DFF_INFO& dff = *dffInfo;
+    s["Drive Temperature Warning Threshold"] = number(dff.tempWarnThreshold);
+    s["Drive Temperature Error Threshold"] = number(dff.tempErrThreshold);
+    s["SSD Life Left"] = text(lifeLeftText(dff.lifeLeft, dff.lifeLeftFraction));
+    s["Life Curve Status"] = number(dff.lifeCurveStatus);
+    s["SSD Life Left Warning Threshold"] = number(dff.lifeLeftWarnThreshold);
+    s["ThermalIOThrottleStatus"] =
+        text(dff.dffFlags & ZR_PD_DFF_THERMAL_THROTTLING ? "Active" : "Optimal, No IO Throttling ");
     if (ctx.test(&Adapter::isCtrlCalvexZephRaid))
-        s["Calvex Life Left Error Threshold"] = number(dff[14]);
+        s["Calvex Life Left Error Threshold"] = number(dff.lifeLeftErrThreshold);
     else
-        s["SSD Life Left Error Threshold"] = number(dff[14]);
-    if (const char* flash = nandTypeText(dff[8]))
+        s["SSD Life Left Error Threshold"] = number(dff.lifeLeftErrThreshold);
+    if (const char* flash = nandTypeText(dff.nandType))
         s["SSD Flash Type"] = text(flash);
-    s["Flash Module In  Locked State"] = text(yesNo(dff[16] & 2));
+    s["Flash Module In  Locked State"] = text(yesNo(dff.dffFlags & ZR_PD_DFF_FLASH_LOCKED));
 }

@@ -11,6 +11,7 @@
 #include "mfi/OemIdentity.h"
 #include "mfi/PdDataMfi.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/SmpFrames.h"
 #include "transport/Controller.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SMPMfiDpParams.h"
@@ -18,11 +19,7 @@
 namespace {
 
 constexpr uint32_t kCounterPageSize = 512;
-constexpr uint32_t kSmpRequestSize = 12;
-constexpr uint32_t kSmpResponseSize = 1032;
 constexpr uint32_t kMfiCmdSmp = 7;
-constexpr uint8_t kSmpFrameType = 0x40;
-constexpr uint8_t kSmpReportPhyErrorLog = 0x11;
 constexpr uint32_t kIdentifySize = 512;
 constexpr uint32_t kBridgePageSize = 158;
 
@@ -150,11 +147,13 @@ int PdDataMfi::getPhyEnclErrorCounters(uint64_t sasAddress, uint8_t phy, uint8_t
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getPhyEnclErrorCounters) ", pdInfo->deviceId);
     if (!controller)
         return -1;
-    uint8_t request[kSmpRequestSize] = {kSmpFrameType, kSmpReportPhyErrorLog};
-    request[9] = phy;
-    auto* answer = new uint8_t[kSmpResponseSize]();
-    SMPMfiDpParams params(kMfiCmdSmp, sasAddress, 3, request, answer, sizeof request, kSmpResponseSize,
-                          kSmpReportPhyErrorLog, kSmpFrameType, 0, 0, 0, port, portFlag);
+    SmpPhyRequest request{};
+    request.header = {SMP_FRAME_TYPE_REQUEST, SMP_REPORT_PHY_ERROR_LOG, 0, 0};
+    request.phyIdentifier = phy;
+    auto* answer = new uint8_t[SMP_RESPONSE_BUFFER_SIZE]();
+    SMPMfiDpParams params(kMfiCmdSmp, sasAddress, 3, &request, answer, sizeof request,
+                          SMP_RESPONSE_BUFFER_SIZE, SMP_REPORT_PHY_ERROR_LOG, SMP_FRAME_TYPE_REQUEST, 0, 0, 0,
+                          port, portFlag);
     rc = controller->execute(&params);
     // The caller owns the response whatever the status.
     *response = answer;

@@ -55,9 +55,9 @@ int PdDataMfi::getZrPdDFFInfo()
         return -1;
     if (dffInfo)
         return 0;
-    std::unique_ptr<uint8_t[]> record(new uint8_t[kPdSmartInfoSize]());
-    DcmdMfiDpParams params(ZR_DCMD_PD_GET_SMART_INFO, pdId->getDeviceId(), 0, 0, record.get(),
-                           kPdSmartInfoSize, kPdSmartInfoSize, 0, 0);
+    auto record = std::make_unique<ZR_PD_DFF_INFO>();
+    DcmdMfiDpParams params(ZR_DCMD_PD_GET_SMART_INFO, pdId->getDeviceId(), 0, 0, record.get(), sizeof *record,
+                           sizeof *record, 0, 0);
     int rc = controller ? controller->execute(&params) : -1;
     debugLog(
         4, "Drive deviceID=%d (PdDataMfi::getZrPdDFFInfo) calling ZR_DCMD_PD_GET_SMART_INFO returned with=%d",
@@ -72,8 +72,7 @@ int PdDataMfi::isPdServiceable(uint8_t* serviceable)
     int rc = getZrPdDFFInfo();
     if (rc != 0)
         return rc;
-    // The DFF flags at byte 16: bit 2 serviceable.
-    *serviceable = dffInfo[16] >> 2 & 1;
+    *serviceable = (dffInfo->dffFlags & ZR_PD_DFF_SERVICEABLE) != 0;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::isPdServiceable) value=%d", pdId->getDeviceId(), *serviceable);
     return 0;
 }

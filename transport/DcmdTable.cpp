@@ -169,7 +169,7 @@ constexpr DcmdRule kDcmdRules[] = {
     {ZR_DCMD_PD_GET_LIST, kZrPdListFirstPassSize, kDefault, kRead},
     {ZR_DCMD_PD_GET_SYSTEM_LIST, 32, kDefault, kRead},
     {ZR_DCMD_PD_GET_INFO, sizeof(_ZR_PD_INFO), kFixed, kRead},
-    {ZR_DCMD_PD_GET_SMART_INFO, 32, kFixed, kRead},
+    {ZR_DCMD_PD_GET_SMART_INFO, sizeof(ZR_PD_DFF_INFO), kFixed, kRead},
     {ZR_DCMD_PD_ERROR_STATS, 0, kDefault, kRead},
     {ZR_DCMD_PD_GET_CARRIER_DATA, sizeof(ZR_PD_CARRIER_DATA), kFixed, kRead},
     {ZR_DCMD_PD_INFO_CONTROL, 0, kFixed, kNone},

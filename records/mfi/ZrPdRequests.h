@@ -4,6 +4,7 @@
 // Making a hot spare sends a ZR_SPARE (mfi/records/ZrConfig.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint32_t ZR_DCMD_PD_GET_SMART_INFO = 0x02020100;
@@ -46,8 +47,43 @@ constexpr uint8_t ZR_PD_TASK_STOP = 1;
 constexpr uint8_t ZR_PD_TASK_RESET = 2;
 constexpr uint8_t ZR_PD_TASK_LUN_RESET = 3;
 
-// The summary record (DFF data) of ZR_DCMD_PD_GET_SMART_INFO: byte 16 its
-// flags.
-constexpr uint32_t kPdSmartInfoSize = 32;
+#pragma pack(push, 1)
+
+// The DFF/SMART summary record of ZR_DCMD_PD_GET_SMART_INFO.
+struct ZR_PD_DFF_INFO {
+    uint8_t reserved0[8];
+    // Flash cell type: 0 SLC, 1 cMLC, 2 eMLC.
+    uint8_t nandType;
+    uint8_t tempWarnThreshold;
+    uint8_t tempErrThreshold;
+    uint8_t lifeCurveStatus;
+    // SSD life left: the whole part, its thresholds, and the fraction digits
+    // (0 or 255: none).
+    uint8_t lifeLeft;
+    uint8_t lifeLeftWarnThreshold;
+    uint8_t lifeLeftErrThreshold;
+    uint8_t lifeLeftFraction;
+    // ZR_PD_DFF_ bits.
+    uint8_t dffFlags;
+    uint8_t reserved17[15];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(ZR_PD_DFF_INFO) == 32);
+static_assert(offsetof(ZR_PD_DFF_INFO, nandType) == 8);
+static_assert(offsetof(ZR_PD_DFF_INFO, tempWarnThreshold) == 9);
+static_assert(offsetof(ZR_PD_DFF_INFO, tempErrThreshold) == 10);
+static_assert(offsetof(ZR_PD_DFF_INFO, lifeCurveStatus) == 11);
+static_assert(offsetof(ZR_PD_DFF_INFO, lifeLeft) == 12);
+static_assert(offsetof(ZR_PD_DFF_INFO, lifeLeftWarnThreshold) == 13);
+static_assert(offsetof(ZR_PD_DFF_INFO, lifeLeftErrThreshold) == 14);
+static_assert(offsetof(ZR_PD_DFF_INFO, lifeLeftFraction) == 15);
+static_assert(offsetof(ZR_PD_DFF_INFO, dffFlags) == 16);
+
+// The bits of dffFlags.
+constexpr uint8_t ZR_PD_DFF_THERMAL_THROTTLING = 0x01;
+constexpr uint8_t ZR_PD_DFF_FLASH_LOCKED = 0x02;
+constexpr uint8_t ZR_PD_DFF_SERVICEABLE = 0x04;
 // The error counters: 2 bytes each of 256 entries from byte 4.
 constexpr uint32_t kPdErrorStatsSize = 516;

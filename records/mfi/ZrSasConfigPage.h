@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "records/mfi/ZrConfigPageRequests.h"
+#include "records/mpi/MpiDevicePages.h"
 
 // Actions of the page protocol.
 constexpr uint8_t ZR_PAGE_ACTION_HEADER = 0;
@@ -65,15 +66,11 @@ static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageType) == 23);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, pageAddress) == 24);
 static_assert(offsetof(ZR_SAS_CONFIG_PAGE, phyGroup) == 28);
 
-// SAS PHY page 1: the error counters of one PHY.
-constexpr uint32_t kZrSasPhyPage1Size = 28;
+// SAS PHY page 1 (MpiSasPhyPage1): the error counters of one PHY.
+constexpr uint32_t kZrSasPhyPage1Size = sizeof(MpiSasPhyPage1);
 constexpr uint8_t kZrSasPhyPage1Number = 1;
 // The extended length the PHY page requests carry.
 constexpr uint16_t kZrSasPhyPageExtLength = 28;
-constexpr uint32_t kZrPhyPageInvalidDword = 12;
-constexpr uint32_t kZrPhyPageDisparityErrors = 16;
-constexpr uint32_t kZrPhyPageLossDwordSync = 20;
-constexpr uint32_t kZrPhyPageResetProblems = 24;
 
 // Manufacturing page 8: 48 bytes, the entry count at 24; from the second
 // entry on, 20 bytes each follow.

@@ -37,9 +37,3 @@ constexpr uint8_t ZR_SAS_SPEED_3G = 2;
 constexpr uint8_t ZR_SAS_SPEED_6G = 4;
 constexpr uint8_t ZR_SAS_SPEED_12G = 8;
 constexpr uint8_t ZR_SAS_SPEED_22_5G = 16;
-
-// SMP REPORT GENERAL, sent to an expander by its SAS address: the request
-// frame, the response buffer and the response byte with the PHY count.
-constexpr uint8_t kSmpReportGeneral[4] = {0x40, 0x00, 0x00, 0x00};
-constexpr uint32_t kSmpReportGeneralResponseSize = 1032;
-constexpr uint32_t kSmpReportGeneralPhyCount = 9;

@@ -98,10 +98,7 @@ void runNvmeCommand(NvmeCommand& command);
 
 // An SMP request frame to an expander of phyCount PHYs, whose "phyErrors"
 // (one object for all PHYs, or a list by PHY) its PHY error log reports.
-// The response frame's result byte: 0 accepted, or one of these.
-constexpr uint8_t kSmpUnknownFunction = 0x01;
-constexpr uint8_t kSmpInvalidFrameLength = 0x03;
-constexpr uint8_t kSmpNoSuchPhy = 0x10;
+// The response frame's function result is one of SMP_RESULT_.
 struct SmpCommand {
     const nlohmann::json& expander;
     uint8_t phyCount;

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/RecordBytes.h"
+#include "records/scsi/SmpFrames.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
@@ -24,10 +26,6 @@ constexpr uint8_t kSmartReadData = 0xD0;
 constexpr uint8_t kSmartReadThresholds = 0xD1;
 constexpr uint8_t kNvmeIdentify = 0x06;
 constexpr uint32_t kIdentifySize = 4096;
-constexpr uint8_t kSmpRequest = 0x40;
-constexpr uint8_t kSmpResponse = 0x41;
-constexpr uint8_t kSmpReportGeneral = 0x00;
-constexpr uint8_t kSmpReportPhyErrorLog = 0x11;
 
 void ataStatus(AtaCommand& c, uint8_t status, uint8_t error)
 {
@@ -129,34 +127,40 @@ void runNvmeCommand(NvmeCommand& c)
 void runSmpCommand(SmpCommand& c)
 {
     c.returned = 0;
-    c.result = kSmpInvalidFrameLength;
-    if (c.requestLength < 4 || c.request[0] != kSmpRequest || c.responseRoom < 8)
+    c.result = SMP_RESULT_INVALID_FRAME_LENGTH;
+    if (c.requestLength < sizeof(SmpRequestHeader) || c.request[0] != SMP_FRAME_TYPE_REQUEST ||
+        c.responseRoom < 8)
         return;
-    uint8_t function = c.request[1];
-    uint8_t answer[32] = {kSmpResponse, function};
+    const uint8_t function = recordAt<SmpRequestHeader>(c.request).function;
+    uint8_t answer[sizeof(SmpReportGeneralResponse)] = {};
+    // The HBA side's SMP answers fill a response area of 32 bytes.
     size_t length = 32;
-    c.result = 0;
-    if (function == kSmpReportGeneral) {
-        answer[9] = c.phyCount;
+    c.result = SMP_RESULT_ACCEPTED;
+    if (function == SMP_REPORT_GENERAL) {
+        SmpReportGeneralResponse general{};
+        general.numberOfPhys = c.phyCount;
+        putRecord(answer, general);
         c.result = numberAt<uint8_t>(c.expander, "reportGeneralResult", 0);
-    } else if (function == kSmpReportPhyErrorLog && c.requestLength >= 12) {
-        uint8_t phy = c.request[9];
-        answer[9] = phy;
-        if (phy >= c.phyCount) {
-            c.result = kSmpNoSuchPhy;
+    } else if (function == SMP_REPORT_PHY_ERROR_LOG && c.requestLength >= sizeof(SmpPhyRequest)) {
+        SmpReportPhyErrorLogResponse log{};
+        log.phyIdentifier = recordAt<SmpPhyRequest>(c.request).phyIdentifier;
+        if (log.phyIdentifier >= c.phyCount) {
+            c.result = SMP_RESULT_NO_SUCH_PHY;
         } else {
-            PhyErrors errors = expanderPhyErrors(c.expander, phy);
-            putBe32(answer + 12, errors.invalidDword);
-            putBe32(answer + 16, errors.disparity);
-            putBe32(answer + 20, errors.lossOfSync);
-            putBe32(answer + 24, errors.phyReset);
+            PhyErrors errors = expanderPhyErrors(c.expander, log.phyIdentifier);
+            log.invalidDwordCount.set(errors.invalidDword);
+            log.runningDisparityErrorCount.set(errors.disparity);
+            log.lossOfDwordSynchronizationCount.set(errors.lossOfSync);
+            log.phyResetProblemCount.set(errors.phyReset);
         }
+        putRecord(answer, log);
     } else {
-        c.result = function == kSmpReportPhyErrorLog ? kSmpInvalidFrameLength : kSmpUnknownFunction;
+        c.result = function == SMP_REPORT_PHY_ERROR_LOG ? SMP_RESULT_INVALID_FRAME_LENGTH
+                                                        : SMP_RESULT_UNKNOWN_FUNCTION;
         length = 8;
     }
-    answer[2] = c.result;
-    answer[3] = static_cast<uint8_t>((length - 8) / 4);
+    putRecord(answer, SmpResponseHeader{SMP_FRAME_TYPE_RESPONSE, function, c.result,
+                                        static_cast<uint8_t>((length - 8) / 4)});
     std::memset(c.response, 0, c.responseRoom);
     size_t n = std::min<size_t>(length, c.responseRoom);
     std::memcpy(c.response, answer, n);

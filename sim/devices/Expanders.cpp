@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/SmpFrames.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/shared/JsonValues.h"
 
@@ -13,15 +15,6 @@ namespace sim {
 namespace {
 
 using nlohmann::json;
-
-constexpr uint8_t kSmpRequest = 0x40;
-constexpr uint8_t kSmpResponse = 0x41;
-constexpr uint8_t kReportGeneral = 0x00;
-constexpr uint8_t kDiscover = 0x10;
-constexpr uint8_t kReportPhyErrorLog = 0x11;
-constexpr uint8_t kNoSuchPhy = 0x10;
-constexpr uint8_t kPhyVacant = 0x16;
-constexpr uint8_t kUnknownFunction = 0x01;
 
 uint64_t controllerAddress(const json& controller)
 {
@@ -137,33 +130,42 @@ const Expander* findExpander(const std::vector<Expander>& list, uint64_t address
     return nullptr;
 }
 
-void discoverAnswer(const Expander& x, uint8_t phy, uint8_t* answer)
+void discoverAnswer(const Expander& x, uint8_t phy, SmpDiscoverResponse& answer)
 {
     const ExpanderPhy& p = x.phys[phy];
-    putBe64(answer + 16, x.sasAddress);
-    answer[32] = p.attachedPhy;
+    answer.sasAddress.set(x.sasAddress);
+    answer.attachedPhyIdentifier = p.attachedPhy;
     switch (p.kind) {
     case Attached::None:
         return;
     case Attached::Drive:
-        answer[12] = 1 << 4;
-        answer[15] = p.sata ? 0x01 : 0x08;
+        setSmpAttachedDeviceType(answer, SMP_ATTACHED_END_DEVICE);
+        answer.attachedTargets = p.sata ? SMP_PROTOCOL_SATA : SMP_PROTOCOL_SSP;
         break;
     case Attached::Ses:
-        answer[12] = 1 << 4;
-        answer[15] = 0x08;
-        answer[43] = 0x80;
+        setSmpAttachedDeviceType(answer, SMP_ATTACHED_END_DEVICE);
+        answer.attachedTargets = SMP_PROTOCOL_SSP;
+        answer.virtualPhy = SMP_VIRTUAL_PHY;
         break;
     case Attached::Controller:
-        answer[12] = 1 << 4;
-        answer[14] = 0x0E;
+        setSmpAttachedDeviceType(answer, SMP_ATTACHED_END_DEVICE);
+        answer.attachedInitiators = SMP_PROTOCOL_SMP | SMP_PROTOCOL_STP | SMP_PROTOCOL_SSP;
         break;
     case Attached::Expander:
-        answer[12] = static_cast<uint8_t>((p.fanout ? 3 : 2) << 4);
-        answer[15] = 0x02;
+        setSmpAttachedDeviceType(answer,
+                                 p.fanout ? SMP_ATTACHED_FANOUT_EXPANDER : SMP_ATTACHED_EDGE_EXPANDER);
+        answer.attachedTargets = SMP_PROTOCOL_SMP;
         break;
     }
-    putBe64(answer + 24, p.sasAddress);
+    answer.attachedSasAddress.set(p.sasAddress);
+}
+
+// The record's bytes at the front of the answer; its length.
+template <typename Response>
+size_t place(uint8_t* answer, const Response& response)
+{
+    putRecord(answer, response);
+    return sizeof response;
 }
 
 }  // namespace
@@ -226,47 +228,59 @@ uint32_t answerSmp(const json& controller, uint64_t sasAddress, const uint8_t* r
     const Expander* x = findExpander(list, sasAddress);
     if (!x)
         return ZR_STATUS_NO_SUCH_DEVICE;
-    if (requestLength < 4 || request[0] != kSmpRequest)
+    if (requestLength < sizeof(SmpRequestHeader) || request[0] != SMP_FRAME_TYPE_REQUEST)
         return ZR_STATUS_INVALID_COMMAND;
-    const uint8_t function = request[1];
-    uint8_t answer[64] = {kSmpResponse, function};
+    const uint8_t function = recordAt<SmpRequestHeader>(request).function;
+    SmpResponseHeader header{SMP_FRAME_TYPE_RESPONSE, function, SMP_RESULT_ACCEPTED, 0};
+    uint8_t answer[sizeof(SmpDiscoverResponse)] = {};
+    // An unknown function's answer: the header and four bytes.
     size_t length = 8;
     const size_t phyCount = std::min<size_t>(x->phys.size(), 255);
-    if (function == kReportGeneral) {
-        length = 40;
-        answer[9] = static_cast<uint8_t>(phyCount);
-        putBe64(answer + 12, x->logicalId);
+    if (function == SMP_REPORT_GENERAL) {
+        SmpReportGeneralResponse general{};
+        general.numberOfPhys = static_cast<uint8_t>(phyCount);
+        general.enclosureLogicalIdentifier.set(x->logicalId);
         // Zoning supported, and enabled when the topology says so.
-        answer[36] = static_cast<uint8_t>(0x02 | (x->zoning ? 0x01 : 0x00));
-    } else if ((function == kDiscover || function == kReportPhyErrorLog) && requestLength >= 12) {
-        const uint8_t phy = request[9];
-        answer[9] = phy;
-        length = function == kDiscover ? 64 : 28;
-        if (phy >= phyCount) {
-            answer[2] = kNoSuchPhy;
-        } else if (function == kDiscover) {
-            discoverAnswer(*x, phy, answer);
-        } else if (x->phys[phy].kind == Attached::None) {
-            answer[2] = kPhyVacant;
+        general.zoning = static_cast<uint8_t>(0x02 | (x->zoning ? 0x01 : 0x00));
+        length = place(answer, general);
+    } else if ((function == SMP_DISCOVER || function == SMP_REPORT_PHY_ERROR_LOG) &&
+               requestLength >= sizeof(SmpPhyRequest)) {
+        const uint8_t phy = recordAt<SmpPhyRequest>(request).phyIdentifier;
+        if (phy >= phyCount)
+            header.functionResult = SMP_RESULT_NO_SUCH_PHY;
+        if (function == SMP_DISCOVER) {
+            SmpDiscoverResponse discover{};
+            discover.phyIdentifier = phy;
+            if (phy < phyCount)
+                discoverAnswer(*x, phy, discover);
+            length = place(answer, discover);
         } else {
-            PhyErrors errors{};
-            auto it = x->entry->find("phyErrors");
-            if (it != x->entry->end() && it->is_array())
-                errors = phy < it->size() ? phyErrorsOf(json{{"phyErrors", (*it)[phy]}}) : PhyErrors{};
-            else
-                errors = phyErrorsOf(*x->entry);
-            putBe32(answer + 12, errors.invalidDword);
-            putBe32(answer + 16, errors.disparity);
-            putBe32(answer + 20, errors.lossOfSync);
-            putBe32(answer + 24, errors.phyReset);
+            SmpReportPhyErrorLogResponse log{};
+            log.phyIdentifier = phy;
+            if (phy < phyCount && x->phys[phy].kind == Attached::None) {
+                header.functionResult = SMP_RESULT_PHY_VACANT;
+            } else if (phy < phyCount) {
+                PhyErrors errors{};
+                auto it = x->entry->find("phyErrors");
+                if (it != x->entry->end() && it->is_array())
+                    errors = phy < it->size() ? phyErrorsOf(json{{"phyErrors", (*it)[phy]}}) : PhyErrors{};
+                else
+                    errors = phyErrorsOf(*x->entry);
+                log.invalidDwordCount.set(errors.invalidDword);
+                log.runningDisparityErrorCount.set(errors.disparity);
+                log.lossOfDwordSynchronizationCount.set(errors.lossOfSync);
+                log.phyResetProblemCount.set(errors.phyReset);
+            }
+            length = place(answer, log);
         }
     } else {
-        answer[2] = kUnknownFunction;
+        header.functionResult = SMP_RESULT_UNKNOWN_FUNCTION;
     }
-    answer[3] = static_cast<uint8_t>((length - 8) / 4);
+    header.responseLength = static_cast<uint8_t>((length - 8) / 4);
+    putRecord(answer, header);
     std::memset(response, 0, responseLength);
     std::memcpy(response, answer, std::min<size_t>(length, responseLength));
-    return answer[2] == kUnknownFunction ? ZR_STATUS_INVALID_COMMAND : ZR_STATUS_OK;
+    return header.functionResult == SMP_RESULT_UNKNOWN_FUNCTION ? ZR_STATUS_INVALID_COMMAND : ZR_STATUS_OK;
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPlatformSecurity.h"
 #include "records/mfi/ZrSasConfigPage.h"
 #include "records/mfi/ZrStatus.h"
@@ -61,13 +62,6 @@ json* rawPage(json& controller, const PageId& id)
     return nullptr;
 }
 
-void putU32(std::vector<uint8_t>& page, size_t offset, uint64_t value)
-{
-    auto v = static_cast<uint32_t>(value);
-    if (offset + sizeof v <= page.size())
-        std::memcpy(page.data() + offset, &v, sizeof v);
-}
-
 // SAS PHY page 1 of a PHY of the topology: its error counters.
 bool phyPage1(const json& controller, uint32_t phy, std::vector<uint8_t>* page)
 {
@@ -75,11 +69,13 @@ bool phyPage1(const json& controller, uint32_t phy, std::vector<uint8_t>* page)
     if (phy >= phys.size())
         return false;
     const json& errors = phys[phy].value("errors", json::object());
-    page->assign(kZrSasPhyPage1Size, 0);
-    putU32(*page, kZrPhyPageInvalidDword, numberAt(errors, "invalidDword"));
-    putU32(*page, kZrPhyPageDisparityErrors, numberAt(errors, "disparity"));
-    putU32(*page, kZrPhyPageLossDwordSync, numberAt(errors, "lossOfSync"));
-    putU32(*page, kZrPhyPageResetProblems, numberAt(errors, "resetProblem"));
+    MpiSasPhyPage1 counters{};
+    counters.invalidDwordCount = static_cast<uint32_t>(numberAt(errors, "invalidDword"));
+    counters.runningDisparityErrorCount = static_cast<uint32_t>(numberAt(errors, "disparity"));
+    counters.lossDwordSynchCount = static_cast<uint32_t>(numberAt(errors, "lossOfSync"));
+    counters.phyResetProblemCount = static_cast<uint32_t>(numberAt(errors, "resetProblem"));
+    page->assign(sizeof counters, 0);
+    putRecord(page->data(), counters);
     return true;
 }
 

@@ -372,24 +372,22 @@ uint32_t pdGetSmartInfo(const DcmdCall& call)
         return ZR_STATUS_NO_SUCH_DEVICE;
     DriveFacts f = driveFacts(call.controller, *drive);
     const json& dff = drive->value("dff", json::object());
-    uint8_t record[32] = {};
-    record[8] = numberAt<uint8_t>(dff, "nandType", f.ssd ? 2 : 0);
-    record[9] = numberAt<uint8_t>(dff, "tempWarn", 60);
-    record[10] = numberAt<uint8_t>(dff, "tempError", 70);
-    record[11] = numberAt<uint8_t>(dff, "lifeCurve", 0);
-    record[12] = numberAt<uint8_t>(dff, "lifeLeft", f.ssd ? 98 : 0);
-    record[13] = numberAt<uint8_t>(dff, "lifeWarn", 10);
-    record[14] = numberAt<uint8_t>(dff, "lifeError", 5);
-    record[15] = numberAt<uint8_t>(dff, "lifeFraction", 0);
-    uint8_t flags = 0;
+    ZR_PD_DFF_INFO record{};
+    record.nandType = numberAt<uint8_t>(dff, "nandType", f.ssd ? 2 : 0);
+    record.tempWarnThreshold = numberAt<uint8_t>(dff, "tempWarn", 60);
+    record.tempErrThreshold = numberAt<uint8_t>(dff, "tempError", 70);
+    record.lifeCurveStatus = numberAt<uint8_t>(dff, "lifeCurve", 0);
+    record.lifeLeft = numberAt<uint8_t>(dff, "lifeLeft", f.ssd ? 98 : 0);
+    record.lifeLeftWarnThreshold = numberAt<uint8_t>(dff, "lifeWarn", 10);
+    record.lifeLeftErrThreshold = numberAt<uint8_t>(dff, "lifeError", 5);
+    record.lifeLeftFraction = numberAt<uint8_t>(dff, "lifeFraction", 0);
     if (dff.value("throttling", false))
-        flags |= 0x01;
+        record.dffFlags |= ZR_PD_DFF_THERMAL_THROTTLING;
     if (dff.value("locked", false))
-        flags |= 0x02;
+        record.dffFlags |= ZR_PD_DFF_FLASH_LOCKED;
     if (dff.value("serviceable", true))
-        flags |= 0x04;
-    record[16] = flags;
-    return answerWith(call, record, sizeof record);
+        record.dffFlags |= ZR_PD_DFF_SERVICEABLE;
+    return answerWith(call, &record, sizeof record);
 }
 
 // Byte 0: 0 read, 1 clear; byte 1: 1 by device id (bytes 2-3), 2 by slot

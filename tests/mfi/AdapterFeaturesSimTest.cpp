@@ -9,6 +9,7 @@
 
 #include "json/Json.h"
 #include "records/mfi/ZrSasConfigPage.h"
+#include "records/mpi/MpiDevicePages.h"
 #include "tests/mfi/SimRaid.h"
 
 namespace {
@@ -35,13 +36,15 @@ TEST(AdapterFeaturesSim, PhyCountersAndTheLinkSpeedLimit)
     });
     Adapter* adapter = sim.adapter();
     ASSERT_NE(adapter, nullptr);
-    uint8_t page[kZrSasPhyPage1Size] = {};
-    ASSERT_EQ(adapter->getConfigPageInfoMPI2(5, page), 0);
-    EXPECT_EQ(page[kZrPhyPageInvalidDword], 11);
-    EXPECT_EQ(page[kZrPhyPageResetProblems], 14);
-    ASSERT_EQ(adapter->getConfigPageInfo(5, page), 0);
-    EXPECT_EQ(page[kZrPhyPageInvalidDword], 11);
-    EXPECT_EQ(adapter->getConfigPageInfo(8, page), -1);
+    MpiSasPhyPage1 page{};
+    auto* bytes = reinterpret_cast<uint8_t*>(&page);
+    ASSERT_EQ(adapter->getConfigPageInfoMPI2(5, bytes), 0);
+    EXPECT_EQ(uint32_t{page.invalidDwordCount}, 11u);
+    EXPECT_EQ(uint32_t{page.phyResetProblemCount}, 14u);
+    page = MpiSasPhyPage1{};
+    ASSERT_EQ(adapter->getConfigPageInfo(5, bytes), 0);
+    EXPECT_EQ(uint32_t{page.invalidDwordCount}, 11u);
+    EXPECT_EQ(adapter->getConfigPageInfo(8, bytes), -1);
 
     ASSERT_EQ(adapter->setLinkSpeed(5, 4), 0);
     EXPECT_EQ(sim.read()["controllers"][0]["phys"][5]["maxLinkSpeed"], 4);

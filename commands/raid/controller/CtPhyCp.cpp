@@ -13,6 +13,7 @@
 #include "model/RaidManager.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrSasMux.h"
+#include "records/mpi/MpiDevicePages.h"
 #include "transport/Controller.h"
 #include "transport/ControllerTypes.h"
 #include "transport/DcmdMfiDpParams.h"
@@ -21,7 +22,6 @@ PROCESSOR_BINDING(CtPhyCp);
 
 namespace {
 
-constexpr uint32_t kSasPhyPageSize = 28;
 // Byte 104 of the controller information: the link speeds beyond 6 Gb/s.
 constexpr uint8_t kLinkSpeed12G = 0x20;
 constexpr uint8_t kLinkSpeed22_5G = 0x80;
@@ -39,13 +39,6 @@ constexpr RateRow kRates[] = {
 };
 
 json::Signed number(uint64_t value) { return json::Signed(static_cast<long>(value)); }
-
-uint32_t readU32(const uint8_t* at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
 
 std::string addressText(uint64_t address)
 {
@@ -169,15 +162,15 @@ void CtPhyCp::addPhyInfoRow(uint32_t phy, const std::string& linkSpeed, const st
     infoRows.Insert(infoRow);
 }
 
-void CtPhyCp::addPhyErrCntRow(int status, uint32_t phy, const std::string& text, const uint8_t* page)
+void CtPhyCp::addPhyErrCntRow(int status, uint32_t phy, const std::string& text, const MpiSasPhyPage1* page)
 {
     if (status == 0) {
         infoRow.Clear();
         infoRow["Phy_No"] = number(phy);
-        infoRow["Invld_Dwrd_Cnt"] = number(readU32(page + 12));
-        infoRow["Dis_Prt_Err_Cnt"] = number(readU32(page + 16));
-        infoRow["Ls_Dwrd_Syn_Cnt"] = number(readU32(page + 20));
-        infoRow["Phy_Rst_Prbl_Cnt"] = number(readU32(page + 24));
+        infoRow["Invld_Dwrd_Cnt"] = number(page->invalidDwordCount);
+        infoRow["Dis_Prt_Err_Cnt"] = number(page->runningDisparityErrorCount);
+        infoRow["Ls_Dwrd_Syn_Cnt"] = number(page->lossDwordSynchCount);
+        infoRow["Phy_Rst_Prbl_Cnt"] = number(page->phyResetProblemCount);
         infoRows.Insert(infoRow);
         return;
     }
@@ -317,13 +310,14 @@ int CtPhyCp::handleShowCommand(CpController* controller, CmdObject* cmd)
                 addPhyErrCntRow(-1, phy, "Phy is Disabled", nullptr);
                 continue;
             }
-            uint8_t page[kSasPhyPageSize] = {};
-            int status = secondGeneration ? adapter->getConfigPageInfoMPI2(phy, page)
-                                          : adapter->getConfigPageInfo(phy, page);
+            MpiSasPhyPage1 page{};
+            auto* bytes = reinterpret_cast<uint8_t*>(&page);
+            int status = secondGeneration ? adapter->getConfigPageInfoMPI2(phy, bytes)
+                                          : adapter->getConfigPageInfo(phy, bytes);
             if (status != 0)
                 addPhyErrCntRow(-1, phy, "Failed to get configmpi2 info", nullptr);
             else
-                addPhyErrCntRow(0, phy, "", page);
+                addPhyErrCntRow(0, phy, "", &page);
         }
         if (!statusRows.Empty())
             *detailedStatus = statusRows;

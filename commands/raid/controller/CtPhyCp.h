@@ -11,6 +11,7 @@
 
 class Adapter;
 class Controller;
+struct MpiSasPhyPage1;
 
 class CtPhyCp : public NXCliRootCp {
 public:
@@ -48,7 +49,7 @@ private:
     uint32_t recordPhyCount() const;
 
     void addPhyInfoRow(uint32_t phy, const std::string& linkSpeed, const std::string& maxSpeed);
-    void addPhyErrCntRow(int status, uint32_t phy, const std::string& message, const uint8_t* page);
+    void addPhyErrCntRow(int status, uint32_t phy, const std::string& message, const MpiSasPhyPage1* page);
     void addPhyStatusRow(int status, uint32_t phy, const std::string& message);
     void addSetResultRow(int status, uint32_t phy, const std::string& linkSpeed, const std::string& message);
 

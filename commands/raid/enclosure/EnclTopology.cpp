@@ -13,22 +13,21 @@
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
 #include "mfi/DcmdRequest.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/scsi/SmpFrames.h"
 #include "transport/Controller.h"
 #include "transport/MfiDpParams.h"
 #include "transport/SMPMfiDpParams.h"
 
 namespace {
 
-constexpr uint8_t kSmpFrame = 0x40;
-constexpr uint8_t kReportGeneral = 0x00;
-constexpr uint8_t kDiscover = 0x10;
-constexpr uint32_t kSmpResponseSize = 1032;
-constexpr uint32_t kDiscoverRequestSize = 12;
+// The response length REPORT GENERAL asks for, in dwords.
+constexpr uint8_t kReportGeneralDwords = 0x11;
 constexpr uint32_t kMaxPdAddresses = 2048;
 
 // Node protocol flags.
@@ -36,25 +35,26 @@ constexpr uint8_t kSspTarget = 0x10;
 constexpr uint8_t kStpTarget = 0x20;
 constexpr uint8_t kSataDevice = 0x80;
 
-uint8_t flagsFromDiscover(uint8_t initiators, uint8_t targets)
+uint8_t flagsFromDiscover(const SmpDiscoverResponse& response)
 {
-    // Byte 14: SATA host, SMP, STP, SSP initiator; byte 15 the same targets.
+    const uint8_t initiators = response.attachedInitiators;
+    const uint8_t targets = response.attachedTargets;
     uint8_t flags = 0;
-    if (initiators & 0x08)
+    if (initiators & SMP_PROTOCOL_SSP)
         flags |= 0x01;
-    if (initiators & 0x04)
+    if (initiators & SMP_PROTOCOL_STP)
         flags |= 0x02;
-    if (initiators & 0x02)
+    if (initiators & SMP_PROTOCOL_SMP)
         flags |= 0x04;
-    if (initiators & 0x01)
+    if (initiators & SMP_PROTOCOL_SATA)
         flags |= 0x08;
-    if (targets & 0x08)
+    if (targets & SMP_PROTOCOL_SSP)
         flags |= kSspTarget;
-    if (targets & 0x04)
+    if (targets & SMP_PROTOCOL_STP)
         flags |= kStpTarget;
-    if (targets & 0x02)
+    if (targets & SMP_PROTOCOL_SMP)
         flags |= 0x40;
-    if (targets & 0x01)
+    if (targets & SMP_PROTOCOL_SATA)
         flags |= kSataDevice;
     return flags;
 }
@@ -95,13 +95,7 @@ uint8_t ShowEncInfoCp::mapDeviceType(uint8_t attachedType)
     }
 }
 
-uint64_t ShowEncInfoCp::reverseBytes(const uint8_t* field)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = value << 8 | field[i];
-    return value;
-}
+uint64_t ShowEncInfoCp::reverseBytes(const Be64& field) { return field.get(); }
 
 int ShowEncInfoCp::fetchPdList(CpController* controller)
 {
@@ -139,31 +133,35 @@ int ShowEncInfoCp::GetExpanderNumPhy(CpController* controller, uint64_t sasAddre
                                      std::vector<uint8_t>* response, uint64_t* logicalId)
 {
     debugLog(3, "Entering ShowEncInfoCp::GetExpanderNumPhy");
-    uint8_t request[4] = {kSmpFrame, kReportGeneral, 0x11, 0x00};
-    std::vector<uint8_t> answer(kSmpResponseSize, 0);
-    SMPMfiDpParams params(MFI_CMD_SMP, sasAddress, HL_DIR_BOTH, request, answer.data(), sizeof request,
-                          kSmpResponseSize, kReportGeneral, kSmpFrame, 0, SMP_TIMEOUT, 0, 0, 0);
+    SmpRequestHeader request{SMP_FRAME_TYPE_REQUEST, SMP_REPORT_GENERAL, kReportGeneralDwords, 0};
+    std::vector<uint8_t> answer(SMP_RESPONSE_BUFFER_SIZE, 0);
+    SMPMfiDpParams params(MFI_CMD_SMP, sasAddress, HL_DIR_BOTH, &request, answer.data(), sizeof request,
+                          SMP_RESPONSE_BUFFER_SIZE, SMP_REPORT_GENERAL, SMP_FRAME_TYPE_REQUEST, 0,
+                          SMP_TIMEOUT, 0, 0, 0);
     int rc = controller->getController()->execute(&params);
     if (rc != 0)
         return 0;
-    *logicalId = reverseBytes(answer.data() + 12);
-    uint8_t zoning = answer[36];
+    const auto general = recordAt<SmpReportGeneralResponse>(answer.data());
+    *logicalId = reverseBytes(general.enclosureLogicalIdentifier);
+    uint8_t zoning = general.zoning;
     debugLog(
         4,
         "ShowEncInfoCp::GetExpanderNumPhy zoning enabled %d supported %d presence asserted %d supported %d "
         "locked %d zone groups %d",
         zoning & 1, zoning >> 1 & 1, zoning >> 2 & 1, zoning >> 3 & 1, zoning >> 4 & 1, zoning >> 6 & 3);
     *response = std::move(answer);
-    return (*response)[9];
+    return general.numberOfPhys;
 }
 
 int ShowEncInfoCp::sendDiscover(CpController* controller, uint64_t sasAddress, uint8_t phy, uint8_t* response)
 {
-    uint8_t request[kDiscoverRequestSize] = {kSmpFrame, kDiscover};
-    request[9] = phy;
+    SmpPhyRequest request{};
+    request.header = {SMP_FRAME_TYPE_REQUEST, SMP_DISCOVER, 0, 0};
+    request.phyIdentifier = phy;
     discovered.emplace_back(sasAddress, phy);
-    SMPMfiDpParams params(MFI_CMD_SMP, sasAddress, HL_DIR_BOTH, request, response, sizeof request,
-                          kSmpResponseSize, kDiscover, kSmpFrame, 0, SMP_TIMEOUT, 0, 0, 0);
+    SMPMfiDpParams params(MFI_CMD_SMP, sasAddress, HL_DIR_BOTH, &request, response, sizeof request,
+                          SMP_RESPONSE_BUFFER_SIZE, SMP_DISCOVER, SMP_FRAME_TYPE_REQUEST, 0, SMP_TIMEOUT, 0,
+                          0, 0);
     return controller->getController()->execute(&params);
 }
 
@@ -183,7 +181,7 @@ int ShowEncInfoCp::addExpanderNode(CpController* controller, uint8_t type, uint6
     node.flags = flags;
     node.sasAddress = sasAddress;
     node.logicalId = logicalId;
-    node.zoning = !response.empty() ? (response[36] & 1) : 0;
+    node.zoning = !response.empty() ? (recordAt<SmpReportGeneralResponse>(response.data()).zoning & 1) : 0;
     node.port = port;
     node.phys.resize(static_cast<size_t>(count));
     nodes.push_back(std::move(node));
@@ -394,18 +392,19 @@ int ShowEncInfoCp::VisitExpander(int expander, CpController* controller)
         const auto phy = static_cast<uint8_t>(i);
         if (IsExpPhyVisited(address, phy))
             continue;
-        std::vector<uint8_t> response(kSmpResponseSize, 0);
-        int rc = sendDiscover(controller, address, phy, response.data());
+        std::vector<uint8_t> answer(SMP_RESPONSE_BUFFER_SIZE, 0);
+        int rc = sendDiscover(controller, address, phy, answer.data());
         if (rc != 0) {
             printMessage(kPrintText, "Return Code:");
             printMessage(kPrintNumber, rc);
             return rc;
         }
-        uint8_t type = mapDeviceType(response[12] >> 4 & 7);
+        const auto response = recordAt<SmpDiscoverResponse>(answer.data());
+        uint8_t type = mapDeviceType(smpAttachedDeviceType(response));
         nodes[n].phys[i].type = type;
-        nodes[n].phys[i].attachedPhy = response[32];
+        nodes[n].phys[i].attachedPhy = response.attachedPhyIdentifier;
         SetExpanderPhyVisited(address, phy);
-        uint64_t attached = reverseBytes(response.data() + 24);
+        uint64_t attached = reverseBytes(response.attachedSasAddress);
         int candidate = static_cast<int>(nodes.size());
         const uint16_t port = nodes[n].port;
         const uint64_t logicalId = nodes[n].logicalId;
@@ -415,8 +414,8 @@ int ShowEncInfoCp::VisitExpander(int expander, CpController* controller)
                 Node device;
                 device.type = kEndDevice;
                 device.deviceId = findDeviceID(attached, logicalId, port);
-                device.flags = flagsFromDiscover(response[14], response[15]);
-                if (response[43] & 0x80) {
+                device.flags = flagsFromDiscover(response);
+                if (response.virtualPhy & SMP_VIRTUAL_PHY) {
                     bool target = (device.flags & (kSspTarget | kStpTarget | kSataDevice)) != 0;
                     if (target || isValidToAddThisDevice(device.deviceId, logicalId, address, port)) {
                         nodes[n].enclDeviceId = device.deviceId;
@@ -446,8 +445,7 @@ int ShowEncInfoCp::VisitExpander(int expander, CpController* controller)
             if (node < 0)
                 continue;
             if (node == candidate)
-                addExpanderNode(controller, type, attached, port,
-                                flagsFromDiscover(response[14], response[15]));
+                addExpanderNode(controller, type, attached, port, flagsFromDiscover(response));
             Node& child = nodes[static_cast<size_t>(node)];
             uint8_t back = nodes[n].phys[i].attachedPhy;
             if (back < child.phys.size())

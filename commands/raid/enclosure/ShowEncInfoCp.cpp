@@ -16,8 +16,10 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/scsi/SmpFrames.h"
 #include "transport/Controller.h"
 #include "transport/ControllerTypes.h"
 
@@ -28,11 +30,6 @@ namespace {
 constexpr unsigned kAllEnclosures = cur::TOKEN_OBJ_ALL;
 
 enum class Form { Show, All, Status, StatusExtended, PhyErrorCounters };
-
-uint32_t be32(const uint8_t* p)
-{
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 std::string enclosureHeader(int controller, uint16_t id)
 {
@@ -136,15 +133,19 @@ int ShowEncInfoCp::showPhyErrorCounters(ExtEnclEntry* entry, uint16_t enclId, Ra
                 int rc = pd->getPhyEnclErrorCounters(e.sasAddress, phy, &raw, usePorts ? ports[k] : 0,
                                                      usePorts ? 1 : 0);
                 std::unique_ptr<uint8_t[]> response(raw);
-                if (rc == 0 && response && response[2] == 0) {
+                const auto counters = response ? recordAt<SmpReportPhyErrorLogResponse>(response.get())
+                                               : SmpReportPhyErrorLogResponse{};
+                if (rc == 0 && response && counters.header.functionResult == SMP_RESULT_ACCEPTED) {
                     if (usePorts)
                         debugLog(
                             4,
                             "ShwEncInfoCp::process - Request successful for PhyCnt:%d with SASPortNumber:%d",
                             phy, ports[k]);
                     json::Object row;
-                    getPhyErrCntRow(enclId, phy, be32(&response[12]), be32(&response[16]),
-                                    be32(&response[20]), be32(&response[24]), &row);
+                    getPhyErrCntRow(enclId, phy, counters.invalidDwordCount.get(),
+                                    counters.runningDisparityErrorCount.get(),
+                                    counters.lossOfDwordSynchronizationCount.get(),
+                                    counters.phyResetProblemCount.get(), &row);
                     phyRows.Insert(row);
                     rootShowDetails = true;
                     phyLegend = true;

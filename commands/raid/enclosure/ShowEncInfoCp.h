@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/NXCliRootCp.h"
+#include "records/BigEndian.h"
 #include "records/mfi/ZrSes.h"
 
 class Adapter;
@@ -104,7 +105,7 @@ public:
     int getEnclosurePortName(uint8_t ctrl, uint16_t enclId, std::string& out, CpController* controller);
     static int populatePortNumber(uint64_t sasAddress, uint8_t ports[4], ZR_SAS_PHY_CONNECTIONS record);
     static uint8_t mapDeviceType(uint8_t attachedType);
-    static uint64_t reverseBytes(const uint8_t* field);
+    static uint64_t reverseBytes(const Be64& field);
 
     const std::vector<EnclExpanderMapEntry>& expanderMap() const { return eMapPtr; }
     uint32_t loopCount() const { return SASLoopCount; }

@@ -1,0 +1,22 @@
+// A record read out of, or written into, the bytes of a buffer that holds
+// it: through memcpy, so the buffer need not be aligned for the record.
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+template <typename Record>
+Record recordAt(const void* bytes)
+{
+    static_assert(std::is_trivially_copyable_v<Record>);
+    Record record;
+    std::memcpy(&record, bytes, sizeof record);
+    return record;
+}
+
+template <typename Record>
+void putRecord(void* bytes, const Record& record)
+{
+    static_assert(std::is_trivially_copyable_v<Record>);
+    std::memcpy(bytes, &record, sizeof record);
+}
