@@ -244,12 +244,11 @@ public:
     static constexpr int kSmartReadThresholds = 1;
     static constexpr int kSmartReadLog = 2;
     static constexpr int kSmartWriteLog = 4;
-    // The result codes of GetBlockInfo, and where its query record keeps
-    // the block value (the record is at least 22 bytes).
+    // The result codes of GetBlockInfo, whose query record is an
+    // SctBlockInfoQuery.
     static constexpr uint32_t kBlockInfoA000 = 0xA000;
     static constexpr uint32_t kBlockInfoA001 = 0xA001;
     static constexpr uint32_t kBlockInfoA002 = 0xA002;
-    static constexpr unsigned kBlockInfoValue = 16;
     int PdSmartInfo(uint8_t* buffer, uint32_t length, uint8_t interfaceCode) override;
     // 0 success, 1 failure (or the drive record's fetch status).
     int HandleSmartCommand(int code, uint8_t logSelector, uint8_t* buffer, uint32_t length);
@@ -302,7 +301,9 @@ private:
     // record.
     RaidManager* enclosureQueryModel(uint8_t skipCheck);
     // The supported-pages list of a VPD or log page answer holds the code.
-    static bool listsPage(const uint8_t* answer, size_t size, uint8_t page);
+    // Whether a page list (a VPD or log page of page codes after its 4-byte
+    // header, listed bytes of them) in a buffer of size bytes names the page.
+    static bool listsPage(const uint8_t* answer, size_t size, size_t listed, uint8_t page);
 
     // The parts of the detailed report.
     void fillTapeDetail(json::Object& tape);

@@ -14,23 +14,17 @@
 #include "model/RaidManager.h"
 #include "model/RmCfg.h"
 #include "model/VirtualDisk.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrDpm.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
+#include "records/scsi/ScsiData.h"
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
 namespace {
 
 constexpr size_t kVpdPageSize = 128;
-constexpr uint16_t kCountersInRecord = 256;
-
-uint16_t counterAt(const uint8_t* record, uint16_t index)
-{
-    uint16_t value = 0;
-    std::memcpy(&value, record + 4 + 2 * index, sizeof value);
-    return value;
-}
 
 // Hex digits of bytes from the start of out, bounded by its size.
 void writeHex(char* out, size_t size, const uint8_t* bytes, size_t n)
@@ -95,22 +89,22 @@ int PdDataMfi::getPdErrorStats(int* driveCounter, int* slotCounter)
         return rc;
     if (!controller)
         return -1;
-    uint8_t record[kPdErrorStatsSize] = {};
+    ZR_PD_ERROR_STATS record{};
     // Byte 0: read; byte 1: 1 by drive, 2 by slot.
     uint32_t byDrive = 0x0100u | uint32_t{pdInfo->deviceId} << 16;
-    DcmdMfiDpParams drive(ZR_DCMD_PD_ERROR_STATS, byDrive, 0, 0, record, sizeof record, sizeof record, 0, 0);
+    DcmdMfiDpParams drive(ZR_DCMD_PD_ERROR_STATS, byDrive, 0, 0, &record, sizeof record, sizeof record, 0, 0);
     rc = controller->execute(&drive);
     if (rc != 0)
         return rc;
-    if (pdInfo->deviceId < kCountersInRecord)
-        *driveCounter = counterAt(record, pdInfo->deviceId);
-    std::memset(record, 0, sizeof record);
+    if (pdInfo->deviceId < ZR_PD_ERROR_COUNTERS)
+        *driveCounter = record.counters[pdInfo->deviceId];
+    record = ZR_PD_ERROR_STATS{};
     uint32_t bySlot = 0x0200u | uint32_t{pdInfo->slotNumber} << 16;
-    DcmdMfiDpParams slot(ZR_DCMD_PD_ERROR_STATS, bySlot, pdInfo->enclDeviceId, 0, record, sizeof record,
+    DcmdMfiDpParams slot(ZR_DCMD_PD_ERROR_STATS, bySlot, pdInfo->enclDeviceId, 0, &record, sizeof record,
                          sizeof record, 0, 0);
     rc = controller->execute(&slot);
     if (rc == 0)
-        *slotCounter = counterAt(record, pdInfo->slotNumber);
+        *slotCounter = record.counters[pdInfo->slotNumber];
     return rc;
 }
 
@@ -286,15 +280,17 @@ int PdDataMfi::getPdWwn(char* out, size_t size)
     uint8_t intf = pdInfo->intfTypeEx;
     int length = 0;
     if (intf == INTF_TYPE_SAS || intf == INTF_TYPE_NVME) {
-        size_t remaining = page[3];
-        size_t at = 4;
-        while (remaining != 0 && at + 4 <= kVpdPageSize) {
-            length = page[at + 3];
-            size_t whole = 4 + size_t(length);
+        // Only the length's low byte counts: the copy holds 128 bytes.
+        size_t remaining = recordAt<ScsiVpdPageHeader>(page).pageLength.get() & 0xFF;
+        size_t at = sizeof(ScsiVpdPageHeader);
+        while (remaining != 0 && at + sizeof(ScsiDesignationDescriptor) <= kVpdPageSize) {
+            const auto descriptor = recordAt<ScsiDesignationDescriptor>(page + at);
+            length = descriptor.designatorLength;
+            size_t whole = sizeof descriptor + size_t(length);
             if (whole > remaining || at + whole > kVpdPageSize)
                 break;
             remaining -= whole;
-            uint8_t type = page[at + 1] & 0x0F;
+            uint8_t type = descriptor.designatorType & 0x0F;
             if (type == 8 && intf == INTF_TYPE_SAS && length >= 4) {
                 size_t n = std::min<size_t>(strnlen(reinterpret_cast<const char*>(page + at + 8), length - 4),
                                             size - 1);
@@ -306,7 +302,8 @@ int PdDataMfi::getPdWwn(char* out, size_t size)
             at += whole;
         }
     } else if (intf == INTF_TYPE_SATA) {
-        writeHex(out, size, page + 8, 8);
+        // The first designator.
+        writeHex(out, size, page + sizeof(ScsiVpdPageHeader) + sizeof(ScsiDesignationDescriptor), 8);
     }
     return length;
 }

@@ -11,8 +11,10 @@
 #include "mfi/PdDetailContext.h"
 #include "mfi/PdDetailText.h"
 #include "mfi/PdRequestTable.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
+#include "records/scsi/ScsiData.h"
 #include "transport/ControllerId.h"
 #include "transport/HostlinkMfiDp.h"
 
@@ -153,7 +155,8 @@ void PdDataMfi::fillDetailState(PdDetailContext& ctx, json::Object& s)
     } else {
         uint8_t page[32] = {};
         getPdTemparatureData(page);
-        s["Drive Temperature"] = text(page[9] != 0 ? temperatureText(page[9]) : "N/A");
+        const uint8_t temperature = recordAt<ScsiTemperatureLogPage>(page).temperature;
+        s["Drive Temperature"] = text(temperature != 0 ? temperatureText(temperature) : "N/A");
     }
     s["Predictive Failure Count"] = number(info.predFailCount);
     s["S.M.A.R.T alert flagged by drive"] = text(yesNo(info.predFailCount != 0));

@@ -10,7 +10,9 @@
 #include "base/DebugLog.h"
 #include "mfi/OemIdentity.h"
 #include "mfi/PdDataMfi.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/OemVpdPages.h"
 #include "records/scsi/SmpFrames.h"
 #include "transport/Controller.h"
 #include "transport/HostlinkMfiDp.h"
@@ -193,7 +195,8 @@ int PdDataMfi::checkifVESTRAdrive(uint8_t* isOem, uint8_t* fru)
     rc = sendScsi(PdRequest::InquiryStandard, pdInfo->deviceId, inquiry);
     if (rc != 0)
         return rc;
-    std::string vendor = trimmed(inquiry + 8, 8);
+    const auto identity = recordAt<ScsiInquiryData>(inquiry);
+    std::string vendor = trimmed(identity.vendorIdentification, sizeof identity.vendorIdentification);
     debugLog(3, "SAS Drive  driveName=%s", vendor.c_str());
     if (vendor == oem.driveVendors[0] || vendor == oem.driveVendors[1] || vendor == oem.driveName ||
         vendor == oem.driveShortNames[0]) {
@@ -217,14 +220,15 @@ int PdDataMfi::checkifVESTRAEnclosure(uint8_t* isOem, uint8_t* a, uint8_t* b3, u
         debugLog(3, "Failed in first Inquiry commnad with retcode=%d", rc);
         return rc;
     }
-    std::string vendor = trimmed(inquiry + 8, 8);
-    std::string product = trimmed(inquiry + 16, 16);
+    const auto identity = recordAt<ScsiInquiryData>(inquiry);
+    std::string vendor = trimmed(identity.vendorIdentification, sizeof identity.vendorIdentification);
+    std::string product = trimmed(identity.productIdentification, sizeof identity.productIdentification);
     debugLog(3, "    VendorId is %s and Product Id is %s\n", vendor.c_str(), product.c_str());
     *w = 0;
     const OemIdentity& oem = kOemIdentity;
     if (vendor == oem.enclosureVendor &&
         (product == oem.enclosureModels[0] || product == oem.enclosureModels[1])) {
-        std::memcpy(a, inquiry + 36, 8);
+        std::memcpy(a, identity.vendorSpecific, 8);
         uint8_t page[256] = {};
         rc = sendScsi(PdRequest::VpdOemEnclosure01, pdInfo->deviceId, page);
         if (rc != 0) {
@@ -232,16 +236,17 @@ int PdDataMfi::checkifVESTRAEnclosure(uint8_t* isOem, uint8_t* a, uint8_t* b3, u
             return rc;
         }
         *isOem = 1;
-        std::memcpy(b3, page + 5, 3);
-        std::memcpy(b, page + 8, 8);
-        std::memcpy(b6, page + 26, 6);
+        const auto first = recordAt<OemEnclosureVpdPage01>(page);
+        std::memcpy(b3, first.b3, sizeof first.b3);
+        std::memcpy(b, first.b, sizeof first.b);
+        std::memcpy(b6, first.b6, sizeof first.b6);
         std::memset(page, 0, sizeof page);
         rc = sendScsi(PdRequest::VpdOemEnclosureC3, pdInfo->deviceId, page);
         if (rc != 0) {
             debugLog(3, "Failed in third Inquiry commnad with retcode=%d", rc);
             return rc;
         }
-        std::memcpy(w, page + 8, sizeof *w);
+        *w = recordAt<OemEnclosureVpdPageC3>(page).w;
         return 0;
     }
     debugLog(3, "VendorID and Product ID didnt match");
@@ -250,9 +255,11 @@ int PdDataMfi::checkifVESTRAEnclosure(uint8_t* isOem, uint8_t* a, uint8_t* b3, u
     uint8_t page[256] = {};
     rc = sendScsi(PdRequest::VpdSerialEnclosure, pdInfo->deviceId, page);
     if (rc == 0) {
-        // The request returns at most 28 bytes, whatever the length says.
-        size_t n = std::min<size_t>(page[3], kEnclosureSerialSize - 1);
-        std::memcpy(a, page + 4, n);
+        // The request returns at most 28 bytes, whatever the length says;
+        // only the length's low byte counts.
+        const auto header = recordAt<ScsiVpdPageHeader>(page);
+        size_t n = std::min<size_t>(header.pageLength.get() & 0xFF, kEnclosureSerialSize - 1);
+        std::memcpy(a, page + sizeof header, n);
         a[n] = '\0';
     }
     return rc;

@@ -11,8 +11,11 @@
 #include "base/DebugLog.h"
 #include "mfi/HbaStpParams.h"
 #include "mfi/PdDataMfi.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/mfi/ZrPartitionTable.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiData.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/DcdbMfiDpParams.h"
@@ -32,16 +35,16 @@ constexpr uint8_t kAnyProvider = 255;
 // The partition scan reads blocks into a buffer of this size and trusts
 // partition tables only within these limits.
 constexpr uint32_t kScanBufferSize = 4096;
-constexpr uint32_t kGptEntrySize = 128;
 constexpr uint32_t kMaxGptEntries = 16384;
-constexpr uint8_t kEfiSystemPartition[16] = {0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11,
-                                             0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E, 0xC9, 0x3B};
 
 constexpr uint32_t kNvmeCommandBufferSize = 212;
 constexpr uint16_t kNvmeIdentifyRequest = 50;
 constexpr uint32_t kSenseBufferSize = 512;
 
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+// The bytes of a VPD page after its header.
+uint16_t vpdLength(const uint8_t* page) { return recordAt<ScsiVpdPageHeader>(page).pageLength.get(); }
+
+uint8_t vpdPageCode(const uint8_t* page) { return recordAt<ScsiVpdPageHeader>(page).pageCode; }
 
 uint32_t le32(const uint8_t* p)
 {
@@ -68,10 +71,11 @@ bool isHbaFamily(uint32_t family)
 
 }  // namespace
 
-bool PdDataMfi::listsPage(const uint8_t* answer, size_t size, uint8_t page)
+bool PdDataMfi::listsPage(const uint8_t* answer, size_t size, size_t listed, uint8_t page)
 {
-    size_t end = 4 + size_t{be16(answer + 2)};
-    for (size_t i = 4; i < end && i < size; ++i)
+    static_assert(sizeof(ScsiVpdPageHeader) == sizeof(ScsiLogPageHeader));
+    size_t end = sizeof(ScsiVpdPageHeader) + listed;
+    for (size_t i = sizeof(ScsiVpdPageHeader); i < end && i < size; ++i)
         if (answer[i] == page)
             return true;
     return false;
@@ -166,9 +170,10 @@ int PdDataMfi::requestSenseData(uint16_t deviceId, int* senseKey, int* asc, int*
         errorText = "Unable to retrieve the sense data from the drive";
         return rc;
     }
-    *senseKey = answer[2];
-    *asc = answer[12];
-    *ascq = answer[13];
+    const auto sense = recordAt<ScsiFixedSense>(answer);
+    *senseKey = sense.senseKey;
+    *asc = sense.additionalSenseCode;
+    *ascq = sense.additionalSenseCodeQualifier;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::requestSenseData) key=%d asc=%d ascq=%d", deviceId, *senseKey,
              *asc, *ascq);
     return 0;
@@ -218,16 +223,16 @@ bool PdDataMfi::scanPdPartitions()
     bool boot = false;
     bool user = false;
     bool gpt = false;
-    if (block[510] == 0x55 && block[511] == 0xAA) {
-        for (int i = 0; i < 4; ++i) {
-            const uint8_t* e = block.data() + 446 + 16 * i;
-            if (e[0] == 0 && e[4] == 0xEE) {
+    if (block[kMbrSignatureOffset] == 0x55 && block[kMbrSignatureOffset + 1] == 0xAA) {
+        for (uint32_t i = 0; i < kMbrEntryCount; ++i) {
+            const uint8_t* e = block.data() + kMbrEntriesOffset + kMbrEntrySize * i;
+            if (e[kMbrEntryBoot] == 0 && e[kMbrEntryType] == kMbrTypeProtectiveGpt) {
                 gpt = true;
                 break;
             }
-            if (le32(e + 8) < coerced && le32(e + 12) != 0)
+            if (le32(e + kMbrEntryStart) < coerced && le32(e + kMbrEntryCountOffset) != 0)
                 user = true;
-            if (e[0] == 0x80) {
+            if (e[kMbrEntryBoot] == kMbrBootable) {
                 boot = true;
                 break;
             }
@@ -237,25 +242,26 @@ bool PdDataMfi::scanPdPartitions()
         std::fill(block.begin(), block.end(), 0);
         if (readSector(block.data(), 1, 1) != 0)
             return true;
-        if (std::memcmp(block.data(), "EFI PART", 8) != 0)
+        if (std::memcmp(block.data(), kGptSignature, sizeof kGptSignature) != 0)
             return false;
-        uint32_t entries = le32(block.data() + 80);
-        uint32_t entrySize = le32(block.data() + 84);
+        uint32_t entries = le32(block.data() + kGptEntryCountOffset);
+        uint32_t entrySize = le32(block.data() + kGptEntrySizeOffset);
         if (entrySize != kGptEntrySize || entries > kMaxGptEntries)
             return true;
         uint64_t bytes = uint64_t{entries} * kGptEntrySize;
         uint32_t blocks = static_cast<uint32_t>((bytes + blockSize - 1) / blockSize);
         std::vector<uint8_t> table(uint64_t{blocks} * blockSize, 0);
-        if (readSector(table.data(), static_cast<uint32_t>(le64(block.data() + 72)), blocks) != 0)
+        if (readSector(table.data(), static_cast<uint32_t>(le64(block.data() + kGptEntriesLbaOffset)),
+                       blocks) != 0)
             return true;
         for (uint32_t i = 0; i < entries && (uint64_t{i} + 1) * kGptEntrySize <= table.size(); ++i) {
             const uint8_t* e = table.data() + uint64_t{i} * kGptEntrySize;
-            if (std::memcmp(e, kEfiSystemPartition, sizeof kEfiSystemPartition) == 0) {
+            if (std::memcmp(e, kGptTypeEfiSystem, sizeof kGptTypeEfiSystem) == 0) {
                 boot = true;
                 break;
             }
-            uint64_t first = le64(e + 32);
-            uint64_t last = le64(e + 40);
+            uint64_t first = le64(e + kGptEntryFirstLba);
+            uint64_t last = le64(e + kGptEntryLastLba);
             if (last > first && first < coerced && last < coerced)
                 user = true;
         }
@@ -273,17 +279,19 @@ void PdDataMfi::getVPDPage80SNo(char* serial)
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getVPDPage80SNo)", pdInfo->deviceId);
     uint8_t answer[256] = {};
     PdRequestForm form = pdRequestForm(PdRequest::VpdSerial);
-    if (sendScsi(form, pdInfo->deviceId, answer) != 0 || answer[1] != 0x80)
+    if (sendScsi(form, pdInfo->deviceId, answer) != 0 || vpdPageCode(answer) != SCSI_VPD_UNIT_SERIAL_NUMBER)
         return;
-    uint16_t length = be16(answer + 2);
+    uint16_t length = vpdLength(answer);
     if (length > 64) {
         std::memset(answer, 0, sizeof answer);
         form.bytes[4] = static_cast<uint8_t>(length);
-        if (sendScsi(form, pdInfo->deviceId, answer) != 0 || answer[1] != 0x80)
+        if (sendScsi(form, pdInfo->deviceId, answer) != 0 ||
+            vpdPageCode(answer) != SCSI_VPD_UNIT_SERIAL_NUMBER)
             return;
     }
     size_t n = 0;
-    for (size_t i = 4; i < size_t{length} + 4 && i < sizeof answer; ++i)
+    for (size_t i = sizeof(ScsiVpdPageHeader);
+         i < size_t{length} + sizeof(ScsiVpdPageHeader) && i < sizeof answer; ++i)
         if (printable(answer[i]))
             serial[n++] = static_cast<char>(answer[i]);
     serial[n] = '\0';
@@ -303,27 +311,30 @@ int PdDataMfi::hlReadUnitSerialPage(char* serial, uint8_t lun)
     if (pdId->getDeviceId() > kMaxScsiTarget)
         return -1;
     const PdRequestForm& form = pdRequestForm(PdRequest::VpdSerialHba);
-    std::vector<uint8_t> record(sizeof(HlScsiRecord) + form.dataLength, 0);
-    record[0] = static_cast<uint8_t>(pdId->getDeviceId());
-    record[3] = lun;
-    record[4] = HL_DIR_READ;
-    record[11] = form.length;
-    std::memcpy(record.data() + 12, form.bytes, form.length);
-    std::memcpy(record.data() + 60, &form.dataLength, sizeof form.dataLength);
+    HlScsiRecord head{};
+    head.targetId = pdId->getDeviceId();
+    head.lun = lun;
+    head.direction = HL_DIR_READ;
+    head.cdbLength = form.length;
+    std::memcpy(head.cdb, form.bytes, std::min<size_t>(form.length, sizeof head.cdb));
+    head.dataLength = form.dataLength;
+    std::vector<uint8_t> record(sizeof head + form.dataLength, 0);
+    putRecord(record.data(), head);
     LibCommand cmd = libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_SCSI, hbaId->getCtrlId(),
                                           record.data(), static_cast<uint32_t>(record.size()));
     uint32_t rc = provider->processLibCommand(&cmd);
     if (rc != 0)
         return static_cast<int>(rc);
     uint8_t answer[256] = {};
-    size_t returned = std::min<size_t>(le32(record.data() + 60), form.dataLength);
+    size_t returned = std::min<size_t>(recordAt<HlScsiRecord>(record.data()).dataLength, form.dataLength);
     std::memcpy(answer, record.data() + sizeof(HlScsiRecord), returned);
-    if (answer[1] != 0x80) {
+    if (vpdPageCode(answer) != SCSI_VPD_UNIT_SERIAL_NUMBER) {
         std::strcpy(serial, "N/A");
         return 0;
     }
     size_t n = 0;
-    for (size_t i = 4; i < size_t{be16(answer + 2)} + 4 && i < kSerialArea - 1; ++i)
+    for (size_t i = sizeof(ScsiVpdPageHeader);
+         i < size_t{vpdLength(answer)} + sizeof(ScsiVpdPageHeader) && i < kSerialArea - 1; ++i)
         if (printable(answer[i]))
             serial[n++] = static_cast<char>(answer[i]);
     serial[n] = '\0';
@@ -342,7 +353,7 @@ int PdDataMfi::getSASDriveInqInfo(char* out)
     uint8_t pages[256] = {};
     if (sendScsi(PdRequest::VpdSupported, pdInfo->deviceId, pages) != 0)
         return -1;
-    if (!listsPage(pages, sizeof pages, 0xC0)) {
+    if (!listsPage(pages, sizeof pages, vpdLength(pages), 0xC0)) {
         std::strcpy(out, "N/A");
         return 0;
     }
@@ -366,7 +377,7 @@ bool PdDataMfi::isDrivePageSupported(uint8_t page)
         return false;
     uint8_t answer[32] = {};
     bool supported = sendScsi(PdRequest::VpdSupportedShort, pdInfo->deviceId, answer) == 0 &&
-                     listsPage(answer, sizeof answer, page);
+                     listsPage(answer, sizeof answer, vpdLength(answer), page);
     debugLog(4, "Drive deviceID=%d (PdDataMfi::isDrivePageSupported) pageSupported=%d", pdInfo->deviceId,
              supported);
     return supported;
@@ -377,8 +388,9 @@ bool PdDataMfi::isDriveLogPageSupported(uint8_t page)
     if (!hasProvider() || getZrPdInfo() != 0)
         return false;
     uint8_t answer[32] = {};
-    bool supported = sendScsi(PdRequest::LogSupportedPages, pdInfo->deviceId, answer) == 0 &&
-                     listsPage(answer, sizeof answer, page);
+    bool supported =
+        sendScsi(PdRequest::LogSupportedPages, pdInfo->deviceId, answer) == 0 &&
+        listsPage(answer, sizeof answer, recordAt<ScsiLogPageHeader>(answer).pageLength.get(), page);
     debugLog(4, "Drive deviceID=%d (PdDataMfi::isDriveLogPageSupported) pageSupported=%d", pdInfo->deviceId,
              supported);
     return supported;
@@ -396,10 +408,10 @@ int PdDataMfi::getDiskCacheInfo(uint8_t* writeCache)
     if (rc != 0)
         return rc;
     // The caching page follows the header and any block descriptors.
-    size_t page = 4 + size_t{answer[3]};
-    if (page + 2 >= sizeof answer)
+    size_t page = sizeof(ScsiModeHeader6) + recordAt<ScsiModeHeader6>(answer).blockDescriptorLength;
+    if (page + sizeof(ScsiCachingModePage) > sizeof answer)
         return -1;
-    *writeCache = answer[page + 2] >> 2 & 1;
+    *writeCache = (recordAt<ScsiCachingModePage>(answer + page).flags & SCSI_CACHING_WCE) != 0;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::getDiskCacheInfo) value=%d", pdInfo->deviceId, *writeCache);
     return 0;
 }

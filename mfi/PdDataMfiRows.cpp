@@ -132,7 +132,9 @@ int PdDataMfi::PdInfo(json::Object& row)
         row["SED"] = json::String("-");
         row["PI"] = json::String("-");
         row["SeSz"] = json::String("-");
-        row["Model"] = json::String(printableText(info.inquiryData + 16, 16, true));
+        const ScsiInquiryData inquiry = zrPdInquiry(info);
+        row["Model"] = json::String(
+            printableText(inquiry.productIdentification, sizeof inquiry.productIdentification, true));
         row["Sp"] = json::String("-");
         row["Type"] = json::String("-");
         return 0;
@@ -184,7 +186,8 @@ int PdDataMfi::PdInfo(json::Object& row)
     row["SeSz"] = json::String(formatSectorSize(info.blockSize));
 
     // SAS drives and bridged SATA drives show their INQUIRY product text.
-    std::string model = printableText(info.inquiryData + 16, 16);
+    const ScsiInquiryData inquiry = zrPdInquiry(info);
+    std::string model = printableText(inquiry.productIdentification, sizeof inquiry.productIdentification);
     if (intf != INTF_TYPE_SAS && info.satBridgeExists == 0) {
         if (intf == INTF_TYPE_SATA) {
             uint8_t identity[68] = {};

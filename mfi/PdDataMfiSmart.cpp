@@ -9,7 +9,9 @@
 #include "base/DebugLog.h"
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdRequestTable.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/AtaSct.h"
 
 namespace {
 
@@ -53,11 +55,13 @@ constexpr NandVendor kNandVendors[] = {
 
 uint16_t le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
-void sctBlock(uint8_t* block, uint16_t action)
+static_assert(sizeof(AtaSctCommand) == kSector);
+
+AtaSctCommand sctCommand(uint16_t action)
 {
-    std::memset(block, 0, kSector);
-    block[0] = static_cast<uint8_t>(action);
-    block[1] = static_cast<uint8_t>(action >> 8);
+    AtaSctCommand command{};
+    command.actionCode = action;
+    return command;
 }
 
 }  // namespace
@@ -125,27 +129,26 @@ int PdDataMfi::SSDSmartReadData(uint8_t* buffer, uint32_t length)
 
 int PdDataMfi::DiagIdentify(uint8_t* buffer)
 {
-    uint8_t block[kSector];
-    sctBlock(block, kSctDiagIdentify);
-    if (SSDSmartSendCommand(block, sizeof block) != 0)
+    AtaSctCommand block = sctCommand(kSctDiagIdentify);
+    if (SSDSmartSendCommand(reinterpret_cast<uint8_t*>(&block), sizeof block) != 0)
         return 1;
     return SSDSmartReadData(buffer, kSector);
 }
 
 int PdDataMfi::GetBlockInfo(uint16_t, uint8_t* record, uint32_t* result)
 {
-    uint8_t block[kSector];
-    sctBlock(block, kSctBlockInfo);
-    uint16_t blockValue = le16(record + kBlockInfoValue);
-    block[4] = static_cast<uint8_t>(blockValue);
-    block[5] = static_cast<uint8_t>(blockValue >> 8 & 0x07);
-    if (SSDSmartSendCommand(block, sizeof block) != 0)
+    auto query = recordAt<SctBlockInfoQuery>(record);
+    AtaSctCommand block = sctCommand(kSctBlockInfo);
+    block.parameter = query.blockValue & 0x07FF;
+    auto* blockBytes = reinterpret_cast<uint8_t*>(&block);
+    if (SSDSmartSendCommand(blockBytes, sizeof block) != 0)
         return 1;
     // The second exchange answers two sectors.
     uint8_t answer[2 * kSector] = {};
     if (SSDSmartReadData(answer, kSector) != 0)
         return 1;
-    uint8_t b2 = answer[2], b3 = answer[3];
+    const auto first = recordAt<SctBlockInfoAnswer>(answer);
+    uint8_t b2 = first.secondCheck, b3 = first.firstCheck;
     if (b3 == 0) {
         *result = PdDataMfi::kBlockInfoA000;
     } else if (b3 == 1 || b3 == 2 || b3 == 5) {
@@ -155,18 +158,17 @@ int PdDataMfi::GetBlockInfo(uint16_t, uint8_t* record, uint32_t* result)
     } else if (b2 == 1) {
         *result = PdDataMfi::kBlockInfoA001;
     } else {
-        block[2] = 1;
-        if (SSDSmartSendCommand(block, sizeof block) != 0)
+        block.functionCode = 1;
+        if (SSDSmartSendCommand(blockBytes, sizeof block) != 0)
             return 1;
         if (SSDSmartReadData(answer, sizeof answer) != 0)
             return 1;
-        unsigned index = (le16(record + 12) * 256u | le16(record + 10) * 32u | le16(record + 8) * 16u |
-                          le16(record + 20) * 4u | le16(record + 14) * 2u) &
-                         0x1FE;
+        unsigned index =
+            (query.c * 256u | query.b * 32u | query.a * 16u | query.e * 4u | query.d * 2u) & 0x1FE;
         uint16_t value = le16(answer + index);
-        if (value != blockValue) {
-            record[kBlockInfoValue] = static_cast<uint8_t>(value);
-            record[kBlockInfoValue + 1] = static_cast<uint8_t>(value >> 8);
+        if (value != query.blockValue) {
+            query.blockValue = value;
+            putRecord(record, query);
         }
         *result = PdDataMfi::kBlockInfoA001;
     }

@@ -424,9 +424,10 @@ uint16_t slotsFromConfiguration(uint32_t ctrlId, uint16_t enclDevId, const HlEnc
 
 bool listsAdditionalStatus(const uint8_t* page)
 {
-    uint32_t length = std::min<uint32_t>(bigEndianAt(page + 2, 2), HL_SES_PAGE_SIZE - 4);
+    const auto header = recordAt<SesPageHeader>(page);
+    uint32_t length = std::min<uint32_t>(header.pageLength.get(), HL_SES_PAGE_SIZE - sizeof header);
     for (uint32_t i = 0; i < length; ++i)
-        if (page[4 + i] == SES_PAGE_ADDITIONAL_STATUS)
+        if (page[sizeof header + i] == SES_PAGE_ADDITIONAL_STATUS)
             return true;
     return false;
 }
@@ -456,9 +457,10 @@ void ReverseBytes(const void* source, void* destination, uint32_t length)
 
 uint32_t HlSesPageBytes(const uint8_t* page, uint32_t bufferSize)
 {
-    if (bufferSize < 4)
+    if (bufferSize < sizeof(SesPageHeader))
         return bufferSize;
-    return std::min<uint32_t>(bigEndianAt(page + 2, 2) + 4, bufferSize);
+    return std::min<uint32_t>(recordAt<SesPageHeader>(page).pageLength.get() + sizeof(SesPageHeader),
+                              bufferSize);
 }
 
 uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDevId, uint8_t pageCode, uint32_t buffLen,
@@ -578,14 +580,16 @@ uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDevId, HlEnclConfig* confi
     const uint8_t* page = buffer.bytes;
     uint32_t end = HlSesPageBytes(page, HL_SES_PAGE_SIZE);
     std::memcpy(config->pageHead, page, sizeof config->pageHead);
+    const auto header = recordAt<SesPageHeader>(page);
+    // The length as its bytes stand, not as the big-endian number.
     uint16_t storedLength;
-    std::memcpy(&storedLength, page + 2, sizeof storedLength);
+    std::memcpy(&storedLength, header.pageLength.bytes, sizeof storedLength);
     config->pageLengthPlus19 = uint32_t{storedLength} + 19;
     uint8_t* record = reinterpret_cast<uint8_t*>(config);
     uint32_t at = 8;
     uint32_t headerSum = 0;
     uint32_t primaryHeaders = 0;
-    uint32_t descriptors = uint32_t{page[1]} + 1;
+    uint32_t descriptors = uint32_t{header.pageSpecific} + 1;
     for (uint32_t d = 0; d < descriptors; ++d) {
         if (at + 4 > end || at + descriptorBytes(page + at) > end) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: enclosure descriptor %u runs past the page", self, d);

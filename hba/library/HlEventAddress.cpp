@@ -9,6 +9,7 @@
 #include "hba/library/HlDriveRequests.h"
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
@@ -107,10 +108,10 @@ uint8_t HlLibraryEnclIndex(DeviceCache* cache, uint8_t firmwareIndex)
 
 void FillDeviceAddress(uint32_t ctrlId, const uint8_t* data, uint8_t* argument)
 {
-    uint16_t handle;
-    std::memcpy(&handle, data, sizeof handle);
-    uint8_t firmwareEncl = data[2];
-    uint8_t slot = data[3];
+    const auto address = recordAt<MpiLogDriveAddress>(data);
+    uint16_t handle = address.devHandle;
+    uint8_t firmwareEncl = address.enclosureIndex;
+    uint8_t slot = address.slot;
     uint32_t target = 0;
     HlController* ctrl = GetCtrl(ctrlId);
     if (!ctrl || HlDeviceHandleToTarget(ctrlId, handle, 0, &target) != HL_SUCCESS)

@@ -22,6 +22,7 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrEvent.h"
 #include "records/mpi/ItDriverRecords.h"
@@ -267,20 +268,20 @@ void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint
     emitChange(o, ctrl, e, seq, enclHandle, added);
 }
 
-// One port entry of a PCIe topology change list: 8 bytes from data byte 12.
+// Port entry n of a PCIe topology change list.
 void pcieTopologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint32_t n, uint32_t seq,
                        Output& o)
 {
     const char* self = "MapDriverEvents";
-    const uint8_t* port = data + 12 + 8 * n;
-    uint16_t handle;
-    std::memcpy(&handle, port, sizeof handle);
-    uint16_t firstHandle;
-    std::memcpy(&firstHandle, data + 12, sizeof firstHandle);
-    switch (port[2]) {
-    case 1:
-    case 2: {
-        bool added = port[2] == 1;
+    const auto list = recordAt<MpiEventDataPcieTopologyChangeList>(data);
+    const uint8_t* entries = data + sizeof list;
+    const auto port = recordAt<MpiPcieTopologyPortEntry>(entries + sizeof(MpiPcieTopologyPortEntry) * n);
+    uint16_t handle = port.attachedDevHandle;
+    uint16_t firstHandle = recordAt<MpiPcieTopologyPortEntry>(entries).attachedDevHandle;
+    switch (port.portStatus) {
+    case MPI_PCIE_PORT_ADDED:
+    case MPI_PCIE_PORT_NOT_RESPONDING: {
+        bool added = port.portStatus == MPI_PCIE_PORT_ADDED;
         refresh(ctrl, index, seq, added);
         ctrl->discoveryPending = 1;
         DeviceCache* cache = &ctrl->deviceCache;
@@ -298,14 +299,16 @@ void pcieTopologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, 
         emitChange(o, ctrl, e, seq, 0, added);
         return;
     }
-    case 3:
-        CHLDebug_Log(HL_LOG_INFO, "%s: curr_lr=%x, prev_lr=%x ", self, port[4], port[6]);
+    case MPI_PCIE_PORT_CHANGED:
+        CHLDebug_Log(HL_LOG_INFO, "%s: curr_lr=%x, prev_lr=%x ", self, port.currentPortInfo,
+                     port.previousPortInfo);
         return;
-    case 4:
+    case MPI_PCIE_PORT_NO_CHANGE:
         CHLDebug_Log(HL_LOG_INFO, "%s: Skipping port offset 0x%x as it has no CHANGE ", self, n);
         return;
-    case 5:
-        CHLDebug_Log(HL_LOG_INFO, "%s: port %02x devH %04x pending removal event", self, data[9] + n, handle);
+    case MPI_PCIE_PORT_DELAY_NOT_RESPONDING:
+        CHLDebug_Log(HL_LOG_INFO, "%s: port %02x devH %04x pending removal event", self,
+                     list.startPortNum + n, handle);
         return;
     default:
         return;
@@ -707,8 +710,12 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             break;
         }
         case MPI_EVENT_PCIE_TOPOLOGY_CHANGE_LIST: {
-            uint8_t count = d[8];
-            for (uint32_t p = 0; p < count && 12 + 8 * p + 8 <= sizeof event.data && !o.full(); ++p)
+            const auto list = recordAt<MpiEventDataPcieTopologyChangeList>(d);
+            uint8_t count = list.numEntries;
+            for (uint32_t p = 0;
+                 p < count && sizeof list + sizeof(MpiPcieTopologyPortEntry) * (p + 1) <= sizeof event.data &&
+                 !o.full();
+                 ++p)
                 pcieTopologyEntry(ctrl, index, d, p, event.sequence, o);
             if (index < 64)
                 HlRegistration().driverEventCell[index] = event.sequence;

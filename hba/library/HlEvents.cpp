@@ -26,6 +26,7 @@
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiEvents.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ struct LogPage {
     static constexpr uint32_t MPI_LOG_PAGE0_SIZE = 68;
 };
 
-const uint8_t* logEntries(const uint8_t* page) { return page + 20; }
+const uint8_t* logEntries(const uint8_t* page) { return page + sizeof(MpiLogPage0); }
 
 std::vector<ZR_EVT_RECORD> libraryRecords(uint32_t ctrlIndex) { return HlEventAreaRecords(ctrlIndex); }
 

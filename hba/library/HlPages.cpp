@@ -8,6 +8,8 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/mpi/MpiDevicePages.h"
+#include "records/mpi/MpiMessages.h"
 #include "records/mpi/MpiPages.h"
 
 namespace {
@@ -221,7 +223,7 @@ uint32_t GetSasIOUnitPage0(const DevSel* address, uint8_t** page)
         HL_LOG(HL_LOG_ERROR, "%s: Error getting SAS IO UNIT Page 0: 0x%x", status);
         return status;
     }
-    HL_LOG(HL_LOG_INFO, "%s: \tNumPhys - %d", (*page)[12]);
+    HL_LOG(HL_LOG_INFO, "%s: \tNumPhys - %d", (*page)[offsetof(MpiSasIoUnitPage0, numPhys)]);
     return status;
 }
 
@@ -237,7 +239,7 @@ uint32_t GetPcieIOUnitPage0(const DevSel* address, uint8_t** page)
         HL_LOG(HL_LOG_ERROR, "%s: Error getting SAS IO UNIT Page 0: 0x%x", status);
         return status;
     }
-    HL_LOG(HL_LOG_INFO, "%s: \tNumPhys - 0x%x", (*page)[12]);
+    HL_LOG(HL_LOG_INFO, "%s: \tNumPhys - 0x%x", (*page)[offsetof(MpiPcieIoUnitPage0, numPhys)]);
     return status;
 }
 
@@ -299,8 +301,9 @@ uint32_t SetIOUnitPage1(const DevSel* address, uint8_t* page)
     uint8_t attribute = icp.request.header.pageType & MPI_PAGE_ATTR_MASK;
     if (status == HL_SUCCESS &&
         (attribute == MPI_PAGE_ATTR_CHANGEABLE || attribute == MPI_PAGE_ATTR_PERSISTENT)) {
-        std::memcpy(page + 4, &icp.request.extPageLength, sizeof icp.request.extPageLength);
-        page[6] = MPI_EXT_PAGE_SAS_IO_UNIT;
+        std::memcpy(page + offsetof(MpiExtPageHeader, extPageLength), &icp.request.extPageLength,
+                    sizeof icp.request.extPageLength);
+        page[offsetof(MpiExtPageHeader, extPageType)] = MPI_EXT_PAGE_SAS_IO_UNIT;
         icp.pData = page;
         icp.dataLen = HL_SAS_IO_UNIT_PAGE1_SIZE;
         status = WriteConfigPage(&icp, MPI_CONFIG_ACTION_WRITE_CURRENT);

@@ -12,11 +12,14 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
+#include "records/scsi/ScsiData.h"
+#include "records/scsi/TcgDiscovery.h"
 
 namespace {
 
@@ -512,7 +515,9 @@ uint32_t GetPDMediaType(uint32_t ctrlId, uint16_t targetId, uint16_t handle, uin
     *mediaType = 0;
     DevSel sel = HlSelector(ctrlId, handle, HL_FORM_DEVICE_HANDLE, targetId);
     uint8_t page[kMediaPageSize];
-    if (FireSCSIInquiry(&sel, sizeof page, page, 0xB1) == HL_SUCCESS && page[4] == 0 && page[5] == 1)
+    static_assert(kMediaPageSize >= sizeof(ScsiBlockCharacteristicsVpdPage));
+    if (FireSCSIInquiry(&sel, sizeof page, page, SCSI_VPD_BLOCK_DEVICE_CHARACTERISTICS) == HL_SUCCESS &&
+        recordAt<ScsiBlockCharacteristicsVpdPage>(page).mediumRotationRate.get() == SCSI_ROTATION_NONE)
         *mediaType = 1;
     return HL_SUCCESS;
 }
@@ -520,17 +525,20 @@ uint32_t GetPDMediaType(uint32_t ctrlId, uint16_t targetId, uint16_t handle, uin
 void populatePDSecurityInfoForSed(_ZR_PD_INFO* r, const uint8_t* answer)
 {
     const char* self = "populatePDSecurityInfoForSed";
-    uint32_t total =
-        uint32_t{answer[0]} << 24 | uint32_t{answer[1]} << 16 | uint32_t{answer[2]} << 8 | answer[3];
+    const auto discovery = recordAt<TcgLevel0DiscoveryHeader>(answer);
+    uint32_t total = discovery.lengthOfParameterData.get();
     CHLDebug_Log(HL_LOG_INFO, "%s: total length: 0x%x", self, total);
     // Never past the 512 bytes read, whatever the drive claims.
-    uint64_t end = std::min<uint64_t>(uint64_t{total} + 4, kSecuritySize);
-    for (uint64_t at = 48; at + 5 <= end;) {
-        uint16_t code = static_cast<uint16_t>(answer[at] << 8 | answer[at + 1]);
-        uint8_t length = answer[at + 3];
+    uint64_t end =
+        std::min<uint64_t>(uint64_t{total} + sizeof discovery.lengthOfParameterData, kSecuritySize);
+    // A descriptor's header and its first byte.
+    for (uint64_t at = sizeof discovery; at + sizeof(TcgFeatureDescriptorHeader) + 1 <= end;) {
+        const auto feature = recordAt<TcgFeatureDescriptorHeader>(answer + at);
+        uint16_t code = feature.featureCode.get();
+        uint8_t length = feature.length;
         CHLDebug_Log(HL_LOG_INFO, "%s: feature code: 0x%x, length: 0x%x", self, code, length);
-        if (code == 2) {
-            uint8_t f = answer[at + 4];
+        if (code == TCG_FEATURE_LOCKING) {
+            uint8_t f = answer[at + sizeof feature];
             uint16_t bits = r->security;
             bits = static_cast<uint16_t>(bits & ~0x07FF);
             bits |= 1u << 0;
@@ -543,7 +551,7 @@ void populatePDSecurityInfoForSed(_ZR_PD_INFO* r, const uint8_t* answer)
         }
         if (length == 0)
             return;
-        at += length + 4u;
+        at += length + sizeof feature;
     }
 }
 

@@ -645,8 +645,9 @@ uint32_t StartPhyLoopbackTest(LibCommand* plcp)
             summary = kSummaryFailed;
         }
     }
-    buffer[68] = start != HL_SUCCESS ? static_cast<uint8_t>(start) : summary;
-    buffer[69] = static_cast<uint8_t>(phys);
+    buffer[offsetof(ZR_PHY_LOOPBACK_HEADER, status)] =
+        start != HL_SUCCESS ? static_cast<uint8_t>(start) : summary;
+    buffer[offsetof(ZR_PHY_LOOPBACK_HEADER, count)] = static_cast<uint8_t>(phys);
     return HL_SUCCESS;
 }
 

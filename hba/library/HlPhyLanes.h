@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrDiagnostics.h"
 #include "records/mfi/ZrSasTopology.h"
 
 struct HlController;
@@ -30,7 +31,7 @@ constexpr uint32_t HL_CTRL_STATE_UNKNOWN = 0;
 constexpr uint32_t HL_CTRL_STATE_NOT_READY = 11;
 constexpr uint32_t HL_CTRL_STATE_OPERATIONAL = 12;
 constexpr uint32_t HL_CTRL_STATE_SIZE = 4;
-// The loopback answer: its summary bytes, then 24 bytes per PHY.
-constexpr uint32_t HL_LOOPBACK_HEAD = 72;
-constexpr uint32_t HL_LOOPBACK_ENTRY = 24;
+// The loopback answer: its summary bytes, then one result per PHY.
+constexpr uint32_t HL_LOOPBACK_HEAD = sizeof(ZR_PHY_LOOPBACK_HEADER);
+constexpr uint32_t HL_LOOPBACK_ENTRY = sizeof(ZR_PHY_LOOPBACK_RESULT);
 constexpr uint32_t HL_LOOPBACK_MAX_SECONDS = 180;

@@ -13,8 +13,10 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlScsiCache.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiData.h"
 
 namespace {
 
@@ -378,14 +380,14 @@ uint32_t FireReadCapacity(uint32_t ctrlId, uint16_t targetId, uint64_t* size, ui
     sixteen.setLun(lun);
     uint32_t status = FireScsiCmd(ctrlId, sixteen.get());
     if (status == HL_SUCCESS) {
-        const uint8_t* d = sixteen.data();
-        uint32_t high = be32(d);
-        uint32_t low = be32(d + 4);
-        HL_LOG(HL_LOG_INFO, "%s: lbaHigh = 0x%x, lbaLow = 0x%x", high, low);
-        *size = uint64_t{high} << 32 | low;
+        const auto capacity = recordAt<ScsiReadCapacity16Data>(sixteen.data());
+        *size = capacity.returnedLogicalBlockAddress.get();
+        HL_LOG(HL_LOG_INFO, "%s: lbaHigh = 0x%x, lbaLow = 0x%x", static_cast<uint32_t>(*size >> 32),
+               static_cast<uint32_t>(*size));
         HL_LOG(HL_LOG_INFO, "%s: *pSize = 0x%llx", static_cast<unsigned long long>(*size));
-        *blockLength = static_cast<uint16_t>(bigEndianAt(d + 10, 2));
-        *exponent = d[13] & 0xF;
+        // The low 16 bits of the length.
+        *blockLength = static_cast<uint16_t>(capacity.logicalBlockLength.get());
+        *exponent = capacity.physicalBlockExponent & 0xF;
         return HL_SUCCESS;
     }
     HL_LOG(HL_LOG_INFO, "%s: ReadCap16 failed retVal 0x%x, Try ReadCap10", status);
@@ -396,14 +398,15 @@ uint32_t FireReadCapacity(uint32_t ctrlId, uint16_t targetId, uint64_t* size, ui
         HL_LOG(HL_LOG_ERROR, "%s failed!! retVal 0x%X", status);
         return status;
     }
-    uint32_t lba = be32(ten.data());
+    const auto capacity = recordAt<ScsiReadCapacity10Data>(ten.data());
+    uint32_t lba = capacity.returnedLogicalBlockAddress.get();
     HL_LOG(HL_LOG_INFO, "%s: pReadCap->lba= 0x%x ", lba);
     if (lba == 0xFFFFFFFF) {
         HL_LOG(HL_LOG_INFO, "%s: size was all F's but ReadCap16 failed");
         return HL_SUCCESS;
     }
     *size = lba;
-    *blockLength = static_cast<uint16_t>(bigEndianAt(ten.data() + 6, 2));
+    *blockLength = static_cast<uint16_t>(capacity.logicalBlockLength.get());
     return HL_SUCCESS;
 }
 

@@ -7,6 +7,7 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrPlatformSecurity.h"
@@ -171,7 +172,9 @@ uint32_t ImportCertificateChain(LibCommand* plcp)
     if (r.status != HL_SUCCESS)
         return r.status;
     const uint8_t* record = r.buffer;
-    MpiSecurityToolRequest frame = frameFor(MPI_SECURITY_OP_IMPORT_CHAIN, record[0], record[1]);
+    MpiSecurityToolRequest frame =
+        frameFor(MPI_SECURITY_OP_IMPORT_CHAIN, record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, slotGroup)],
+                 record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, slot)]);
     frame.parameter[0] = record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, flags)] & ZR_PSEC_CHAIN_SEAL;
     frame.sgl[0] = 44;
     frame.dataOutLength = MPI_SECURITY_CHAIN_SIZE;
@@ -199,7 +202,8 @@ uint32_t SlotManagement(LibCommand* plcp)
     SlotRequest r = checked(plcp, sizeof(ZR_CTRL_PSEC_SLOT_MGMT_REQ), "ZR_CTRL_PSEC_SLOT_MGMT_REQ", self);
     if (r.status != HL_SUCCESS)
         return r.status;
-    MpiSecurityToolRequest frame = frameFor(MPI_SECURITY_OP_SLOT_MANAGEMENT, r.buffer[0], r.buffer[1]);
+    const auto slot = recordAt<ZR_CTRL_PSEC_SLOT_MGMT_REQ>(r.buffer);
+    MpiSecurityToolRequest frame = frameFor(MPI_SECURITY_OP_SLOT_MANAGEMENT, slot.slotGroup, slot.slot);
     frame.parameter[0] = MPI_SECURITY_INVALIDATE_PARAMETER;
     MpiSecurityToolReply reply{};
     uint32_t status = exchange({plcp->ctrlId, &frame, &reply, nullptr, 0, nullptr, 0,

@@ -14,12 +14,15 @@
 #include "hba/library/HlPassThru.h"
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/mpi/HlLibRecords.h"
 #include "records/mpi/MpiDevicePages.h"
+#include "records/scsi/SmpFrames.h"
 
 namespace {
 
@@ -31,8 +34,9 @@ constexpr uint8_t kSwitchLevelKind = 7;
 constexpr uint32_t kSmpResponse = 32;
 constexpr uint32_t kSmpRequest = 4;
 constexpr uint32_t kSmpRecordSize = sizeof(HlSmpRecord) + kSmpResponse + kSmpRequest;
-constexpr uint32_t kSmpFunctionResult = 26;
-constexpr uint32_t kSmpNumberOfPhys = 33;
+// The response area follows the record's head.
+constexpr uint32_t kSmpFunctionResult = sizeof(HlSmpRecord) + offsetof(SmpResponseHeader, functionResult);
+constexpr uint32_t kSmpNumberOfPhys = sizeof(HlSmpRecord) + offsetof(SmpReportGeneralResponse, numberOfPhys);
 constexpr uint32_t kEnclListProbe = 40;
 
 void put8(Topology* t, uint32_t at, uint8_t v) { t->answer[at] = v; }
@@ -544,9 +548,9 @@ uint8_t GetExpanderNumPhy(Topology* This, uint64_t sasAddr, uint8_t port)
     head.responseLength = kSmpResponse;
     head.requestLength = kSmpRequest;
     std::memcpy(record.get(), &head, sizeof head);
-    uint8_t* frame = record.get() + sizeof head + kSmpResponse;
-    frame[0] = 0x40;
-    frame[1] = 0x00;
+    static_assert(kSmpRequest == sizeof(SmpRequestHeader));
+    putRecord(record.get() + sizeof head + kSmpResponse,
+              SmpRequestHeader{SMP_FRAME_TYPE_REQUEST, SMP_REPORT_GENERAL, 0, 0});
     LibCommand cmd{};
     cmd.cmdType = HL_PASSTHRU_CMD_TYPE;
     cmd.cmd = 5;
@@ -709,8 +713,8 @@ uint32_t GetTopologyInfo(Topology* This, LibCommand* plcp)
     CHLDebug_Log(HL_LOG_INFO, "%s: TempDataBuffer and ppBufferEnd allocated", self);
     // The answer has room for 24 controller phys.
     uint32_t n = phys->count < HL_TOPO_MAX_PHYS ? phys->count : HL_TOPO_MAX_PHYS;
-    put8(This, 0, 1);
-    put8(This, 7, static_cast<uint8_t>(n));
+    put8(This, offsetof(HlTopologyHead, version), 1);
+    put8(This, offsetof(HlTopologyHead, phyCount), static_cast<uint8_t>(n));
     uint32_t end = HL_TOPO_NODES;
     uint32_t pdCount = 0;
     pdEntries(This, &pdCount);
@@ -807,7 +811,7 @@ uint32_t GetTopologyInfo(Topology* This, LibCommand* plcp)
     // A limit reached on the way is not hidden by a later success.
     if (status == HL_SUCCESS && This->limit)
         status = This->limit;
-    put16(This, 2, static_cast<uint16_t>(end));
+    put16(This, offsetof(HlTopologyHead, totalLength), static_cast<uint16_t>(end));
     if (plcp->dataSize < end) {
         std::memcpy(plcp->data, This->answer.data(), plcp->dataSize);
         CHLDebug_Log(HL_LOG_ERROR, "%s: Error: Data buffer not large enough: Need:%d  Got:%d", self, end,
@@ -896,7 +900,7 @@ uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t devHandle, uint8_t* po
     if (status != HL_SUCCESS)
         return status;
     uint32_t size = cmd.dataSize < HL_TOPO_MAX_SIZE ? cmd.dataSize : HL_TOPO_MAX_SIZE;
-    uint32_t ports = answer[7];
+    uint32_t ports = recordAt<HlTopologyHead>(answer.get()).phyCount;
     std::vector<uint32_t> seen;
     for (uint32_t i = 0; i < ports && i < HL_TOPO_MAX_PHYS; ++i) {
         // A phy with nothing attached points at the answer's end of its time.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/mpi/PsocBoot.h"
 
 namespace {
@@ -71,12 +72,13 @@ public:
         int rc = exchange({kPsocBootEnter}, answer);
         if (rc != 0)
             return rc;
-        uint32_t id = 0;
-        std::memcpy(&id, answer + 1, sizeof id);
-        if (id != siliconId || answer[5] != siliconRevision)
+        const auto entered = recordAt<PsocBootEnterAnswer>(answer);
+        if (entered.siliconId != siliconId || entered.siliconRevision != siliconRevision)
             return kPsocBootBadRequest;
         if (bootloaderVersion)
-            *bootloaderVersion = uint32_t{answer[6]} | uint32_t{answer[7]} << 8 | uint32_t{answer[8]} << 16;
+            *bootloaderVersion = uint32_t{entered.bootloaderVersion[0]} |
+                                 uint32_t{entered.bootloaderVersion[1]} << 8 |
+                                 uint32_t{entered.bootloaderVersion[2]} << 16;
         if (unused)
             *unused = 0;
         return 0;
@@ -87,8 +89,9 @@ public:
         uint8_t answer[kPsocBootAnswerSize] = {};
         int rc = exchange({kPsocBootAppStatus, application}, answer);
         if (rc == 0) {
-            *valid = answer[1];
-            *active = answer[2];
+            const auto status = recordAt<PsocBootAppStatusAnswer>(answer);
+            *valid = status.valid;
+            *active = status.active;
         }
         return rc;
     }
@@ -105,12 +108,14 @@ public:
         uint8_t sum = 0;
         for (uint8_t b : bytes)
             sum = static_cast<uint8_t>(sum + b);
-        size_t dataLength = size_t{bytes[3]} << 8 | bytes[4];
-        if (sum != 0 || dataLength != bytes.size() - 6)
+        const auto head = recordAt<PsocRowHead>(bytes.data());
+        size_t dataLength = head.dataLength.get();
+        // The head, the data and the checksum byte.
+        if (sum != 0 || dataLength != bytes.size() - sizeof head - 1)
             return kBadLine;
-        uint8_t arrayId = bytes[0];
-        auto row = static_cast<uint16_t>(bytes[1] << 8 | bytes[2]);
-        const uint8_t* data = bytes.data() + 5;
+        uint8_t arrayId = head.arrayId;
+        uint16_t row = head.rowNumber.get();
+        const uint8_t* data = bytes.data() + sizeof head;
         size_t remaining = dataLength;
         const size_t most = comms ? comms->maxTransferSize : 0;
         uint8_t answer[kPsocBootAnswerSize] = {};

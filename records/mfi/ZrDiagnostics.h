@@ -49,7 +49,9 @@ struct ZR_SELF_DIAG_RESULT {
 struct ZR_PHY_LOOPBACK_HEADER {
     // 72 + 24 for each PHY, written by the request.
     uint32_t size;
-    uint8_t reserved4[65];
+    uint8_t reserved4[64];
+    // The HBA library's test status: the start's failure, or its summary.
+    uint8_t status;
     uint8_t count;
     uint8_t reserved70[2];
 };
@@ -117,6 +119,7 @@ static_assert(offsetof(ZR_SELF_DIAG_RESULT, type) == 64);
 static_assert(offsetof(ZR_SELF_DIAG_RESULT, status) == 65);
 static_assert(kZrSelfDiagMaxResults == 2844);
 static_assert(sizeof(ZR_PHY_LOOPBACK_HEADER) == 72);
+static_assert(offsetof(ZR_PHY_LOOPBACK_HEADER, status) == 68);
 static_assert(offsetof(ZR_PHY_LOOPBACK_HEADER, count) == 69);
 static_assert(sizeof(ZR_PHY_LOOPBACK_RESULT) == 24);
 static_assert(offsetof(ZR_PHY_LOOPBACK_RESULT, linkRate) == 2);

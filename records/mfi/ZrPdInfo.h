@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/RecordBytes.h"
+#include "records/scsi/ScsiData.h"
+
 #pragma pack(push, 1)
 
 // One operation's progress: a fraction of 65535 (0xFFFF: complete) and the
@@ -244,6 +247,13 @@ constexpr uint8_t zrPdInterface(const _ZR_PD_INFO& info) { return static_cast<ui
 constexpr void zrPdSetInterface(_ZR_PD_INFO& info, uint8_t code)
 {
     info.intfType = static_cast<uint8_t>((info.intfType & 0x0F) | code << 4);
+}
+
+// The drive's standard INQUIRY data, whose first bytes inquiryData holds.
+static_assert(sizeof(_ZR_PD_INFO::inquiryData) >= sizeof(ScsiInquiryData));
+inline ScsiInquiryData zrPdInquiry(const _ZR_PD_INFO& info)
+{
+    return recordAt<ScsiInquiryData>(info.inquiryData);
 }
 
 // Mailbox bytes 0-1: the device id.

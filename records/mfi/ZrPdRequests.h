@@ -68,6 +68,14 @@ struct ZR_PD_DFF_INFO {
     uint8_t reserved17[15];
 };
 
+// The error counter record of ZR_DCMD_PD_ERROR_STATS: the counter of device
+// id (or slot) n is counters[n]; ids from 256 on have none.
+constexpr unsigned ZR_PD_ERROR_COUNTERS = 256;
+struct ZR_PD_ERROR_STATS {
+    uint8_t header[4];
+    uint16_t counters[ZR_PD_ERROR_COUNTERS];
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(ZR_PD_DFF_INFO) == 32);
@@ -81,9 +89,11 @@ static_assert(offsetof(ZR_PD_DFF_INFO, lifeLeftErrThreshold) == 14);
 static_assert(offsetof(ZR_PD_DFF_INFO, lifeLeftFraction) == 15);
 static_assert(offsetof(ZR_PD_DFF_INFO, dffFlags) == 16);
 
+static_assert(sizeof(ZR_PD_ERROR_STATS) == 516);
+static_assert(offsetof(ZR_PD_ERROR_STATS, counters) == 4);
+constexpr uint32_t kPdErrorStatsSize = sizeof(ZR_PD_ERROR_STATS);
+
 // The bits of dffFlags.
 constexpr uint8_t ZR_PD_DFF_THERMAL_THROTTLING = 0x01;
 constexpr uint8_t ZR_PD_DFF_FLASH_LOCKED = 0x02;
 constexpr uint8_t ZR_PD_DFF_SERVICEABLE = 0x04;
-// The error counters: 2 bytes each of 256 entries from byte 4.
-constexpr uint32_t kPdErrorStatsSize = 516;

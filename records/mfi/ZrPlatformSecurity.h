@@ -72,17 +72,17 @@ constexpr uint8_t kZrPsecPage52 = 52;
 // record (MpiExtManufacturingPage5x and its MpiExtMfg51Record or
 // MpiExtMfg52Version records).
 constexpr uint32_t kZrPsecPage49Size = sizeof(MpiExtManufacturingPage49);
-constexpr uint32_t kZrPsecPage50Size = 176;
+constexpr uint32_t kZrPsecPage50Size = sizeof(MpiExtManufacturingPage50);
 constexpr uint32_t kZrPsecPage51Size = sizeof(MpiExtManufacturingPage5x) + sizeof(MpiExtMfg51Record);
 constexpr uint32_t kZrPsecPage52Size = sizeof(MpiExtManufacturingPage5x) + sizeof(MpiExtMfg52Version);
 static_assert(kZrPsecPage49Size == 16 && kZrPsecPage51Size == 32 && kZrPsecPage52Size == 20);
 
-// Page 50: the slot-group count at 8, the slots a group at 9, one 20-byte
-// algorithm record a group from 16 (base mask, then hash mask), eight of them.
-constexpr uint32_t kZrPsecPage50GroupCount = 8;
-constexpr uint32_t kZrPsecPage50SlotsPerGroup = 9;
-constexpr uint32_t kZrPsecPage50Groups = 16;
-constexpr uint32_t kZrPsecPage50GroupSize = 20;
+// Page 50 (MpiExtManufacturingPage50): the slot-group count, the slots a
+// group, one algorithm record a group (base mask, then hash mask).
+constexpr uint32_t kZrPsecPage50GroupCount = offsetof(MpiExtManufacturingPage50, slotGroupCount);
+constexpr uint32_t kZrPsecPage50SlotsPerGroup = offsetof(MpiExtManufacturingPage50, slotsPerGroup);
+constexpr uint32_t kZrPsecPage50Groups = offsetof(MpiExtManufacturingPage50, records);
+constexpr uint32_t kZrPsecPage50GroupSize = sizeof(MpiExtMfg50CertRecord);
 constexpr uint32_t kZrPsecMaxSlotGroups = 8;
 
 // Security page 0 of a certificate slot: its length and its page address;

@@ -45,6 +45,21 @@ struct HL_LIB_VERSION_S {
 };
 static_assert(sizeof(HL_LIB_VERSION_S) == 15);
 
+// The head of the topology answer (1/6); the controller's PHY entries
+// follow it.
+struct HlTopologyHead {
+    // 1.
+    uint8_t version;
+    uint8_t reserved1;
+    // The bytes of the whole answer.
+    uint16_t totalLength;
+    uint8_t reserved4[3];
+    uint8_t phyCount;
+};
+static_assert(sizeof(HlTopologyHead) == 8);
+static_assert(offsetof(HlTopologyHead, totalLength) == 2);
+static_assert(offsetof(HlTopologyHead, phyCount) == 7);
+
 // The answer of (0,12): seven zero-padded 4-byte pieces.
 struct HL_LIB_VERSION_LONG_S {
     char piece[7][4];

@@ -68,6 +68,44 @@ static_assert(sizeof(MpiEventDataSasTopologyChangeList) == 12);
 static_assert(offsetof(MpiEventDataSasTopologyChangeList, numEntries) == 8);
 static_assert(offsetof(MpiEventDataSasTopologyChangeList, physicalPort) == 11);
 
+// The ports StartPortNum onwards of a PCIe switch (or of the controller),
+// one MpiPcieTopologyPortEntry each after this head.
+struct MpiEventDataPcieTopologyChangeList {
+    uint16_t enclosureHandle;
+    uint16_t switchDevHandle;
+    uint8_t numPorts;
+    uint8_t reserved5;
+    uint16_t reserved6;
+    uint8_t numEntries;
+    uint8_t startPortNum;
+    uint8_t switchStatus;
+    uint8_t physicalPort;
+};
+static_assert(sizeof(MpiEventDataPcieTopologyChangeList) == 12);
+static_assert(offsetof(MpiEventDataPcieTopologyChangeList, numEntries) == 8);
+static_assert(offsetof(MpiEventDataPcieTopologyChangeList, startPortNum) == 9);
+
+// One port of a PCIe topology change list: the attached device, what
+// happened (MPI_PCIE_PORT_) and the link's state now and before.
+struct MpiPcieTopologyPortEntry {
+    uint16_t attachedDevHandle;
+    uint8_t portStatus;
+    uint8_t reserved3;
+    uint8_t currentPortInfo;
+    uint8_t reserved5;
+    uint8_t previousPortInfo;
+    uint8_t reserved7;
+};
+static_assert(sizeof(MpiPcieTopologyPortEntry) == 8);
+static_assert(offsetof(MpiPcieTopologyPortEntry, portStatus) == 2);
+static_assert(offsetof(MpiPcieTopologyPortEntry, currentPortInfo) == 4);
+static_assert(offsetof(MpiPcieTopologyPortEntry, previousPortInfo) == 6);
+constexpr uint8_t MPI_PCIE_PORT_ADDED = 0x01;
+constexpr uint8_t MPI_PCIE_PORT_NOT_RESPONDING = 0x02;
+constexpr uint8_t MPI_PCIE_PORT_CHANGED = 0x03;
+constexpr uint8_t MPI_PCIE_PORT_NO_CHANGE = 0x04;
+constexpr uint8_t MPI_PCIE_PORT_DELAY_NOT_RESPONDING = 0x05;
+
 constexpr uint8_t MPI_EVENT_SAS_TOPO_ES_NO_EXPANDER = 0x00;
 constexpr uint8_t MPI_EVENT_SAS_TOPO_ES_ADDED = 0x01;
 constexpr uint8_t MPI_EVENT_SAS_TOPO_ES_NOT_RESPONDING = 0x02;

@@ -210,7 +210,8 @@ struct FwPackageHeader {
     uint32_t signature1;
     uint8_t type;
     uint8_t identityCheck;
-    uint8_t reserved10[6];
+    uint8_t reserved10[4];
+    uint16_t packageVersion;
     uint16_t vendorId;
     uint16_t deviceId;
     uint16_t subsystemVendorId;
@@ -222,6 +223,7 @@ struct FwPackageHeader {
 static_assert(sizeof(FwPackageHeader) == 0x38);
 static_assert(offsetof(FwPackageHeader, type) == 8);
 static_assert(offsetof(FwPackageHeader, identityCheck) == 9);
+static_assert(offsetof(FwPackageHeader, packageVersion) == 14);
 static_assert(offsetof(FwPackageHeader, vendorId) == 0x10);
 static_assert(offsetof(FwPackageHeader, subsystemId) == 0x16);
 static_assert(offsetof(FwPackageHeader, count) == 0x34);

@@ -250,6 +250,15 @@ static_assert(offsetof(MpiLogEntry, logEntryQualifier) == 20);
 static_assert(offsetof(MpiLogEntry, logData) == 28);
 // The page's size before its entries are known.
 constexpr uint32_t MPI_LOG_PAGE0_NOMINAL = 68;
+// The log data of the entries that name a drive: its firmware address.
+struct MpiLogDriveAddress {
+    uint16_t devHandle;
+    uint8_t enclosureIndex;
+    uint8_t slot;
+};
+static_assert(sizeof(MpiLogDriveAddress) == 4);
+static_assert(offsetof(MpiLogDriveAddress, enclosureIndex) == 2);
+static_assert(offsetof(MpiLogDriveAddress, slot) == 3);
 
 struct MpiExtManufacturingPage49 {
     MpiExtPageHeader header;
@@ -261,6 +270,33 @@ static_assert(offsetof(MpiExtManufacturingPage49, flags) == 8);
 // Flags: the security protocol is CERBERUS, or SPDM.
 constexpr uint32_t MPI_EXT_MFG49_CERBERUS = 1u << 1;
 constexpr uint32_t MPI_EXT_MFG49_SPDM = 1u << 2;
+
+// Extended manufacturing page 50: the slot groups of the certificate slots
+// and each group's certificate algorithm record, eight of them.
+struct MpiExtMfg50CertRecord {
+    // SPDM BaseAsymAlgo bits.
+    uint32_t baseAsymAlgo;
+    // SPDM BaseHashAlgo bits.
+    uint32_t baseHashAlgo;
+    uint8_t reserved8[12];
+};
+static_assert(sizeof(MpiExtMfg50CertRecord) == 20);
+static_assert(offsetof(MpiExtMfg50CertRecord, baseHashAlgo) == 4);
+constexpr unsigned MPI_EXT_MFG50_RECORDS = 8;
+struct MpiExtManufacturingPage50 {
+    MpiExtPageHeader header;
+    uint8_t slotGroupCount;
+    uint8_t slotsPerGroup;
+    uint8_t reserved10[2];
+    uint8_t certAlgorithmCount;
+    uint8_t reserved13[3];
+    MpiExtMfg50CertRecord records[MPI_EXT_MFG50_RECORDS];
+};
+static_assert(sizeof(MpiExtManufacturingPage50) == 176);
+static_assert(offsetof(MpiExtManufacturingPage50, slotGroupCount) == 8);
+static_assert(offsetof(MpiExtManufacturingPage50, slotsPerGroup) == 9);
+static_assert(offsetof(MpiExtManufacturingPage50, certAlgorithmCount) == 12);
+static_assert(offsetof(MpiExtManufacturingPage50, records) == 16);
 
 // Extended manufacturing pages 51 and 52: the measurement algorithms and the
 // security protocol's versions, a count at 8 and records from 16.

@@ -4,7 +4,10 @@
 // kPsocBootAnswerSize bytes of which the first is the status.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "records/BigEndian.h"
 
 // Answer: status, silicon id (32-bit, little-endian), silicon revision,
 // bootloader version (3 bytes).
@@ -26,6 +29,45 @@ constexpr uint8_t kPsocBootProgramRow = 0x39;
 
 constexpr uint32_t kPsocBootAnswerSize = 9;
 constexpr uint32_t kPsocBootProgramHead = 6;
+
+#pragma pack(push, 1)
+
+struct PsocBootEnterAnswer {
+    uint8_t status;
+    uint32_t siliconId;
+    uint8_t siliconRevision;
+    // Little-endian.
+    uint8_t bootloaderVersion[3];
+};
+
+struct PsocBootAppStatusAnswer {
+    uint8_t status;
+    uint8_t valid;
+    uint8_t active;
+    uint8_t reserved3[6];
+};
+
+// The head of a row of a PSoC image line (":AARRRRLLLL<data>CC" in hex): the
+// array id, the row number and the data length; the data and the checksum
+// byte follow.
+struct PsocRowHead {
+    uint8_t arrayId;
+    Be16 rowNumber;
+    Be16 dataLength;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(PsocBootEnterAnswer) == kPsocBootAnswerSize);
+static_assert(offsetof(PsocBootEnterAnswer, siliconId) == 1);
+static_assert(offsetof(PsocBootEnterAnswer, siliconRevision) == 5);
+static_assert(offsetof(PsocBootEnterAnswer, bootloaderVersion) == 6);
+static_assert(sizeof(PsocBootAppStatusAnswer) == kPsocBootAnswerSize);
+static_assert(offsetof(PsocBootAppStatusAnswer, valid) == 1);
+static_assert(offsetof(PsocBootAppStatusAnswer, active) == 2);
+static_assert(sizeof(PsocRowHead) == 5);
+static_assert(offsetof(PsocRowHead, rowNumber) == 1);
+static_assert(offsetof(PsocRowHead, dataLength) == 3);
 
 constexpr uint8_t kPsocBootOk = 0;
 constexpr uint8_t kPsocBootNotReady = 0x01;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrFwDownload.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceCommand.h"
@@ -112,9 +113,7 @@ void refuse(uint8_t* scsiStatus, uint32_t* status)
 uint64_t expectedLength(const json* raid, const std::vector<uint8_t>& held)
 {
     if (held.size() >= sizeof(ZR_DEVICE_FW_HEADER) && std::memcmp(held.data(), "ZFW1", 4) == 0) {
-        uint32_t length = 0;
-        std::memcpy(&length, held.data() + 8, sizeof length);
-        return length;
+        return recordAt<ZR_DEVICE_FW_HEADER>(held.data()).length;
     }
     if (!raid)
         return UINT64_MAX;

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/ScsiData.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/InquiryData.h"
@@ -127,18 +129,21 @@ uint32_t modeSense(ScsiExchange& x)
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     DriveFacts f = driveFacts(x.controller, x.device);
     bool descriptors = (x.cdb[1] & 0x08) == 0;
-    std::vector<uint8_t> answer(4, 0);
+    ScsiModeHeader6 header{};
+    std::vector<uint8_t> answer(sizeof header, 0);
     if (descriptors) {
-        answer[3] = 8;
         uint8_t block[8] = {};
+        header.blockDescriptorLength = sizeof block;
         putBe32(block, static_cast<uint32_t>(std::min<uint64_t>(f.sizeBlocks, 0xFFFFFFFF)));
         putBe32(block + 4, f.blockSize);
         answer.insert(answer.end(), block, block + 8);
     }
-    uint8_t caching[20] = {0x08, 0x12};
-    caching[2] = f.writeCache ? 0x04 : 0x00;
+    // The whole page is 20 bytes: its code 0x08, 0x12 bytes after the length.
+    uint8_t caching[20] = {};
+    putRecord(caching, ScsiCachingModePage{0x08, 0x12, f.writeCache ? SCSI_CACHING_WCE : uint8_t{0}});
     answer.insert(answer.end(), caching, caching + sizeof caching);
-    answer[0] = static_cast<uint8_t>(answer.size() - 1);
+    header.modeDataLength = static_cast<uint8_t>(answer.size() - 1);
+    putRecord(answer.data(), header);
     return reply(x, answer, x.cdb[4]);
 }
 

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/AtaSct.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -22,7 +24,6 @@ constexpr uint32_t kBlock = 512;
 constexpr uint16_t kDiagIdentify = 0xC002;
 constexpr uint16_t kBlockInfo = 0xC03B;
 
-uint16_t le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 void putLe16(uint8_t* at, uint16_t value)
 {
     at[0] = static_cast<uint8_t>(value);
@@ -93,13 +94,15 @@ bool serveSctLog(const uint8_t* fis, uint8_t* data, uint32_t length, json& drive
             *status = ZR_STATUS_DEVICE_ERROR;
             return true;
         }
-        uint16_t action = le16(data);
+        const auto command = recordAt<AtaSctCommand>(data);
+        uint16_t action = command.actionCode;
         if (action != kDiagIdentify && action != kBlockInfo) {
             *status = ZR_STATUS_DEVICE_ERROR;
             return true;
         }
-        drive["sctPending"] = {
-            {"action", action}, {"function", le16(data + 2)}, {"block", le16(data + 4) & 0x7FF}};
+        drive["sctPending"] = {{"action", action},
+                               {"function", uint16_t{command.functionCode}},
+                               {"block", command.parameter & 0x7FF}};
         *changed = true;
         *status = ZR_STATUS_OK;
         return true;

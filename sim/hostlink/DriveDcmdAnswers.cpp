@@ -347,8 +347,6 @@ constexpr DriveOperation kOperations[] = {
     {ZR_DCMD_PD_SANITIZE_START, true, sanitizeStart},
 };
 
-void putU16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, sizeof v); }
-
 uint32_t driveOperation(const DcmdCall& call)
 {
     for (const DriveOperation& op : kOperations) {
@@ -432,11 +430,10 @@ uint32_t pdErrorStats(const DcmdCall& call)
     }
     if (call.record.dataLength < kPdErrorStatsSize)
         return ZR_STATUS_INVALID_ARGUMENTS;
-    std::vector<uint8_t> record(kPdErrorStatsSize, 0);
-    if (drive && index < 256)
-        putU16(&record[4 + 2 * index],
-               numberAt<uint16_t>(drive->value("errorCounters", json::object()), counter));
-    return answerWith(call, record.data(), record.size());
+    ZR_PD_ERROR_STATS record{};
+    if (drive && index < ZR_PD_ERROR_COUNTERS)
+        record.counters[index] = numberAt<uint16_t>(drive->value("errorCounters", json::object()), counter);
+    return answerWith(call, &record, sizeof record);
 }
 
 // Running operations and their progress: rebuild, clear, copyback, erase and

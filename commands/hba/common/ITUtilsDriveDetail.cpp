@@ -15,6 +15,7 @@
 #include "mfi/PdDetailText.h"
 #include "mfi/PdIdMfi.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
+#include "records/mfi/ZrPdInfo.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerTypes.h"
@@ -64,11 +65,13 @@ json::Object stateSection(const _ZR_PD_INFO& pd)
 json::Object attributesSection(const Context& ctx)
 {
     const _ZR_PD_INFO& pd = *ctx.pd;
-    const uint8_t* inquiry = pd.inquiryData;
+    const ScsiInquiryData inquiry = zrPdInquiry(pd);
     json::Object a;
-    a["Manufacturer Id"] = text(storedDeviceText(inquiry + 8, 8));
+    a["Manufacturer Id"] =
+        text(storedDeviceText(inquiry.vendorIdentification, sizeof inquiry.vendorIdentification));
 
-    const std::string product = printableBytes(inquiry + 16, 16);
+    const std::string product =
+        printableBytes(inquiry.productIdentification, sizeof inquiry.productIdentification);
     int ataStatus = -1;
     uint8_t ata[ITUtils::kAtaStringsSize] = {};
     if (ctx.intf == INTF_TYPE_SAS || ctx.intf == INTF_TYPE_NVME || pd.satBridgeExists) {
@@ -90,7 +93,7 @@ json::Object attributesSection(const Context& ctx)
     if (ctx.nvmeOk)
         firmware = printableOnly(ctx.nvme + 64, 8);
     else if (ataStatus != 0 || ctx.intf != INTF_TYPE_SATA)
-        firmware = appendedDeviceText(inquiry + 32, 4);
+        firmware = appendedDeviceText(inquiry.productRevisionLevel, sizeof inquiry.productRevisionLevel);
     else
         firmware = appendedDeviceText(ata + 60, 8);
     a["Firmware Revision"] = text(firmware);
@@ -165,7 +168,8 @@ std::string serialNumber(const Context& ctx)
     serial[sizeof serial - 1] = '\0';
     if (serial[0])
         return serial;
-    return storedDeviceText(ctx.pd->inquiryData + 36, 20);
+    const ScsiInquiryData inquiry = zrPdInquiry(*ctx.pd);
+    return storedDeviceText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific);
 }
 
 void addInquiryData(const Context& ctx, json::Object& target)

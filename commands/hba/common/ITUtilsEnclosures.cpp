@@ -10,9 +10,11 @@
 #include "base/DebugLog.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiData.h"
 
 using namespace it_request;
 
@@ -225,10 +227,11 @@ int ITUtils::getEnclSerialNum(uint32_t ctrlId, uint8_t kind, uint16_t deviceId, 
     debugLog(3, "ITUtils::getEnclSerialNum  isDrivePageSupported retCode = %d", rc);
     if (rc != 0)
         return rc;
-    const size_t listed = std::min<size_t>(bigEndian16(pages.data() + 2), 28);
+    const auto list = recordAt<ScsiVpdPageHeader>(pages.data());
+    const size_t listed = std::min<size_t>(list.pageLength.get(), 28);
     bool found = false;
     for (size_t i = 0; i < listed && !found; ++i)
-        found = pages.data()[4 + i] == 0x80;
+        found = pages.data()[sizeof list + i] == SCSI_VPD_UNIT_SERIAL_NUMBER;
     debugLog(3, "ITUtils::getEnclSerialNum  pageSupported= %d", found ? 1 : 0);
     if (!found)
         return -1;
@@ -236,7 +239,11 @@ int ITUtils::getEnclSerialNum(uint32_t ctrlId, uint8_t kind, uint16_t deviceId, 
     ScsiFrame page(deviceId, 1, 0, 10, 256, serial, sizeof serial);
     rc = page.send(kind, ctrlId);
     debugLog(3, "Exit ITUtils::getEnclSerialNum\tunitSerialNum retCode = %d", rc);
-    if (rc == 0 && out)
-        std::memcpy(out, page.data() + 4, std::min<uint32_t>(page.data()[3], kSerialHeld));
+    if (rc == 0 && out) {
+        // Only the length's low byte counts.
+        const auto header = recordAt<ScsiVpdPageHeader>(page.data());
+        std::memcpy(out, page.data() + sizeof header,
+                    std::min<uint32_t>(header.pageLength.get() & 0xFF, kSerialHeld));
+    }
     return rc;
 }

@@ -9,7 +9,9 @@
 #include "base/DebugLog.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiData.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 
@@ -117,11 +119,12 @@ int ITUtils::getWWN(Controller* controller, char* out, uint8_t lun, _ZR_PD_INFO 
         return 0;
     if (type == INTF_TYPE_SAS || type == INTF_TYPE_NVME) {
         // The walk stays within the 128 bytes read, whatever the lengths say.
-        uint8_t remaining = page[3];
-        size_t at = 4;
-        while (remaining > 0 && at + 4 <= sizeof page) {
-            const uint8_t designator = page[at + 1] & 0x0F;
-            const uint8_t length = page[at + 3];
+        uint8_t remaining = recordAt<ScsiVpdPageHeader>(page).pageLength.get() & 0xFF;
+        size_t at = sizeof(ScsiVpdPageHeader);
+        while (remaining > 0 && at + sizeof(ScsiDesignationDescriptor) <= sizeof page) {
+            const auto descriptor = recordAt<ScsiDesignationDescriptor>(page + at);
+            const uint8_t designator = descriptor.designatorType & 0x0F;
+            const uint8_t length = descriptor.designatorLength;
             remaining = static_cast<uint8_t>(remaining - (length + 4));
             const size_t end = std::min(at + 4 + length, sizeof page);
             if (type == INTF_TYPE_SAS && designator == 8 && length >= 4 && at + 8 <= end)

@@ -15,7 +15,7 @@ namespace {
 
 // Page 50's records, from the same byte as those of pages 51 and 52.
 constexpr unsigned kRecordsAt = sizeof(MpiExtManufacturingPage5x);
-constexpr unsigned kCertRecordSize = 20;
+static_assert(kRecordsAt == offsetof(MpiExtManufacturingPage50, records));
 
 // The records of a page that lie within the bytes read.
 unsigned recordsHeld(unsigned count, uint32_t length, unsigned size)
@@ -51,8 +51,9 @@ void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, 
                                   const uint8_t* page52, json::Object& section)
 {
     section["Security Protocol"] = json::String(securityProtocolText(page49, page52));
-    section["Slot Group count"] = json::Signed(page50[8]);
-    section["Slot count"] = json::Signed(page50[9]);
+    const auto certs = get<MpiExtManufacturingPage50>(page50);
+    section["Slot Group count"] = json::Signed(certs.slotGroupCount);
+    section["Slot count"] = json::Signed(certs.slotsPerGroup);
     section["Number of Measurement Algorithm Records"] = json::Signed(countOf(page51));
 
     json::Array measurements;
@@ -69,18 +70,19 @@ void buildPlatformSecuritySection(const uint8_t* page49, const uint8_t* page50, 
     }
     section["Measurement Algorithms"] = measurements;
 
-    section["Number of Certificate algorithm records"] = json::Signed(page50[12]);
+    section["Number of Certificate algorithm records"] = json::Signed(certs.certAlgorithmCount);
     json::Array certificates;
-    const unsigned certCount = recordsHeld(page50[12], kZrPsecPage50Size, kCertRecordSize);
+    const unsigned certCount =
+        recordsHeld(certs.certAlgorithmCount, kZrPsecPage50Size, sizeof(MpiExtMfg50CertRecord));
     for (unsigned i = 0; i < certCount; ++i) {
-        const uint8_t* record = page50 + kRecordsAt + kCertRecordSize * i;
+        const MpiExtMfg50CertRecord& record = certs.records[i];
         json::Object row;
         row["SlotGroup No"] = json::Signed(i);
         std::string names;
-        getTpmAsymAlgoStr(get<uint32_t>(record), names);
+        getTpmAsymAlgoStr(record.baseAsymAlgo, names);
         row["Base Algorithm"] = json::String(names);
         names.clear();
-        getTpmHashAlgoStr(get<uint32_t>(record + 4), names);
+        getTpmHashAlgoStr(record.baseHashAlgo, names);
         row["Hash Algorithm"] = json::String(names);
         certificates.Insert(row);
     }

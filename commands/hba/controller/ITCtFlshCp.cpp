@@ -32,7 +32,6 @@ namespace {
 constexpr uint8_t kFlashDownload = 3;
 constexpr uint8_t kResetCtrl = 26;
 constexpr int kPowerCycle = 0x8160;
-constexpr uint32_t kBrisaWord = 0xEB000042;
 
 constexpr size_t kPsocPartNumber = offsetof(ZR_CTRL_INFO, psocPartNumber);
 
@@ -167,9 +166,13 @@ ITCtFlshCp::FileKind ITCtFlshCp::fileKind(const std::vector<uint8_t>& image)
     uint32_t w0 = 0, w1 = 0, w2 = 0, w3 = 0;
     if (!wordAt(image, 0, &w0))
         return FileKind::None;
-    if (w0 == kBrisaWord)
-        return image.size() >= 20 && std::memcmp(image.data() + 16, "CBB ", 4) == 0 ? FileKind::Brisa
-                                                                                    : FileKind::None;
+    if (w0 == FW_COMPONENT_SIGNATURE) {
+        uint32_t component = 0;
+        return wordAt(image, offsetof(FwComponentHeader, signature1), &component) &&
+                       component == FW_COMPONENT_CBB
+                   ? FileKind::Brisa
+                   : FileKind::None;
+    }
     if (!wordAt(image, 4, &w1))
         return FileKind::None;
     if (w0 == FW_PACKAGE_SIGNATURE0 && w1 == FW_PACKAGE_SIGNATURE1)
@@ -208,9 +211,9 @@ bool ITCtFlshCp::imageVersions(FileKind kind, const std::vector<uint8_t>& image,
             return false;
         break;
     case FileKind::Package: {
-        if (image.size() < 16)
+        if (image.size() < offsetof(FwPackageHeader, packageVersion) + sizeof(uint16_t))
             return false;
-        out->package = get<uint16_t>(image.data() + 14);
+        out->package = get<uint16_t>(image.data() + offsetof(FwPackageHeader, packageVersion));
         return true;
     }
     case FileKind::FullSignature:

@@ -111,7 +111,7 @@ int ITStVpdCp::process(CpController* controller, CmdObject* cmd)
         return -1;
     }
     // The image goes over the start of the VPD area; the rest stays as read.
-    std::copy(vpd.begin(), vpd.end(), request.page() + 4);
+    std::copy(vpd.begin(), vpd.end(), request.page() + offsetof(MpiManufacturingPage1, vpd));
     request.bytes[PageRequest::kAction] = kWriteNvram;
     request.bytes[PageRequest::kType] = kManufacturing;
     request.bytes[PageRequest::kNumber] = kVpdPage;
@@ -396,7 +396,7 @@ bool ITStVpdCp::parseVpd(const char* text, size_t size, std::vector<uint8_t>* ou
 
 void ITStVpdCp::PrintVPD(const uint8_t* page)
 {
-    const uint8_t* area = page + 4;
+    const uint8_t* area = page + offsetof(MpiManufacturingPage1, vpd);
     if (area[0] != kIdStringTag) {
         handleOuput(0, "VPD information is not programmed on this controller");
         return;

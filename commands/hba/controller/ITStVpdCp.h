@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/NXCliRootCp.h"
+#include "records/mpi/MpiPages.h"
 
 class ITStVpdCp : public NXCliRootCp {
 public:
@@ -20,9 +21,9 @@ public:
     int process(CpController* controller, CmdObject* cmd) override;
 
     // The page's VPD area, and the longest token a file may hold.
-    static constexpr size_t kVpdAreaSize = 256;
+    static constexpr size_t kVpdAreaSize = sizeof(MpiManufacturingPage1::vpd);
     static constexpr size_t kTokenSize = 99;
-    static constexpr size_t kPageSize = 4 + kVpdAreaSize;
+    static constexpr size_t kPageSize = sizeof(MpiManufacturingPage1);
 
     // The keyword file's text into the VPD image. False when a record
     // failed, or the file would build more than the VPD area holds or has an

@@ -191,7 +191,9 @@ int ITSwCtAlCp::hlGetPdInfo(uint8_t family, uint32_t ctrlId, uint16_t deviceId, 
         }
         row["Model"] = text(model);
     } else if (intf == INTF_TYPE_SATA || intf == INTF_TYPE_NVME) {
-        row["Model"] = text(printableText(reinterpret_cast<const char*>(pd.inquiryData + 16), 16));
+        const ScsiInquiryData inquiry = zrPdInquiry(pd);
+        row["Model"] = text(printableText(reinterpret_cast<const char*>(inquiry.productIdentification),
+                                          sizeof inquiry.productIdentification));
     }
     row["Sp"] = text("-");
     return rc;

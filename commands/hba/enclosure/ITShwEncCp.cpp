@@ -15,9 +15,11 @@
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiData.h"
 #include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITShwEncCp);
@@ -107,19 +109,26 @@ int ITShwEncCp::GetEnclConfigInfo(uint8_t kind, uint16_t deviceId, uint32_t ctrl
 
 bool ITShwEncCp::psocVersionText(const uint8_t* block, std::string* text)
 {
-    static const uint8_t kSignature[4] = {0x33, 0xB9, 0x6B, 0x38};
-    if (std::memcmp(block, kSignature, sizeof kSignature) != 0 || block[4] != 1 || block[5] != 0)
+    const auto version = recordAt<PsocVersionBuffer>(block);
+    if (version.signature != PSOC_VERSION_SIGNATURE || version.structureMajor != 1 ||
+        version.structureMinor != 0)
         return false;
     // Each digit byte holds one decimal digit; anything else would spill out
     // of its part, so the version is not shown.
+    auto digits = [](const uint8_t* from, size_t n, std::string* out) {
+        for (size_t i = 0; i < n; ++i) {
+            if (from[i] > 9)
+                return false;
+            *out += static_cast<char>('0' + from[i]);
+        }
+        return true;
+    };
     std::string first;
     std::string second;
-    for (int i = 8; i <= 14; ++i) {
-        if (block[i] > 9)
-            return false;
-        (i <= 12 ? first : second) += static_cast<char>('0' + block[i]);
-    }
-    *text = first + "." + second + "." + std::to_string(static_cast<int8_t>(block[15]));
+    if (!digits(version.partNumber, sizeof version.partNumber, &first) ||
+        !digits(version.majorVersion, sizeof version.majorVersion, &second))
+        return false;
+    *text = first + "." + second + "." + std::to_string(version.minorVersion);
     return true;
 }
 
@@ -159,9 +168,13 @@ json::Object ITShwEncCp::informationPart(const ExtEnclEntry& entry, const _ZR_PD
 json::Object ITShwEncCp::inquiryPart(const _ZR_PD_INFO& device)
 {
     json::Object inquiry;
-    inquiry["Vendor Identification"] = json::String(inquiryText(device.inquiryData + 8, 8));
-    inquiry["Product Identification"] = json::String(inquiryText(device.inquiryData + 16, 16));
-    inquiry["Product Revision Level"] = json::String(inquiryText(device.inquiryData + 32, 4));
+    const ScsiInquiryData data = zrPdInquiry(device);
+    inquiry["Vendor Identification"] =
+        json::String(inquiryText(data.vendorIdentification, sizeof data.vendorIdentification));
+    inquiry["Product Identification"] =
+        json::String(inquiryText(data.productIdentification, sizeof data.productIdentification));
+    inquiry["Product Revision Level"] =
+        json::String(inquiryText(data.productRevisionLevel, sizeof data.productRevisionLevel));
     return inquiry;
 }
 

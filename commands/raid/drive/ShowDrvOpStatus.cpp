@@ -61,8 +61,6 @@ constexpr FormRow kForms[] = {
 
 const FormRow& rowOf(Form form) { return kForms[static_cast<int>(form)]; }
 
-uint16_t u16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-
 void notInProgress(json::Object& row)
 {
     row["Progress%"] = json::String("-");
@@ -267,21 +265,21 @@ void ShowDrvOpStatus::showEmptySlot(CpController* controller, EnclSlotId* slot)
     uint16_t number = slot->getSlotId();
     std::string name = drivePath(getControllerNumber(), enclosure, number);
     debugLog(3, "ShowDrvOpStatus::process processing for drive=%s", name.c_str());
-    uint8_t table[kPdErrorStatsSize] = {};
+    ZR_PD_ERROR_STATS table{};
     // Byte 0 = 0 reads, byte 1 = 2 the slot table; bytes 2-3 the slot, 4-5
     // the enclosure.
     uint32_t word0 = uint32_t{2} << 8 | uint32_t{number} << 16;
-    DcmdMfiDpParams params(ZR_DCMD_PD_ERROR_STATS, word0, enclosure, 0, table, sizeof table, sizeof table, 0,
+    DcmdMfiDpParams params(ZR_DCMD_PD_ERROR_STATS, word0, enclosure, 0, &table, sizeof table, sizeof table, 0,
                            0);
     Controller* domain = controller->getController();
     int rc = domain ? domain->execute(&params) : -1;
     debugLog(3, "ShowDrvOpStatus::process get DCMD_PD_ERROR_STATS=%d", rc);
     std::string text = "-";
-    if (rc == 0 && number < 256) {
+    if (rc == 0 && number < ZR_PD_ERROR_COUNTERS) {
         json::Object row;
         row["Drive"] = json::String(name);
         row["Error counter for Drive"] = json::String("-");
-        row["Error counter for Slot"] = json::Signed(u16(table + 4 + 2 * number));
+        row["Error counter for Slot"] = json::Signed(table.counters[number]);
         errorCounters.Insert(row);
     } else {
         if (rc == 0)

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "commands/raid/drive/ShowDrvOpStatus.h"
+#include "records/RecordBytes.h"
+#include "records/scsi/ScsiData.h"
 
 namespace {
 
@@ -156,9 +158,13 @@ void ShowDrvOpStatus::walkSataPhyEvents(const uint8_t* page, size_t size, json::
 
 bool ShowDrvOpStatus::walkSasPortLog(const uint8_t* page, size_t size, json::Object row, json::Array& out)
 {
-    if (size < kSasFirstParameter || page[0] != kSasPortLogPage)
+    static_assert(kSasFirstParameter == sizeof(ScsiLogPageHeader));
+    if (size < kSasFirstParameter)
         return false;
-    size_t remaining = bigEndian(page + 2, 2);
+    const auto header = recordAt<ScsiLogPageHeader>(page);
+    if (header.pageCode != kSasPortLogPage)
+        return false;
+    size_t remaining = header.pageLength.get();
     for (size_t at = kSasFirstParameter; remaining != 0 && at + 8 <= size;) {
         size_t length = page[at + 3] + 4u;
         size_t end = at + length;

@@ -13,8 +13,10 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/scsi/ScsiData.h"
 
 namespace {
 
@@ -341,14 +343,15 @@ int ShowEncInfoCp::getEnclObjData(ExtEnclEntry* entry, json::Object* detail, Rai
 
 std::string ShowEncInfoCp::psocVersionText(const uint8_t* answer)
 {
-    static constexpr uint8_t kSignature[6] = {0x33, 0xB9, 0x6B, 0x38, 1, 0};
-    if (std::memcmp(answer, kSignature, sizeof kSignature) != 0)
+    const auto version = recordAt<PsocVersionBuffer>(answer);
+    if (version.signature != PSOC_VERSION_SIGNATURE || version.structureMajor != 1 ||
+        version.structureMinor != 0)
         return {};
     std::string part;
-    for (int i = 8; i <= 12; ++i)
-        part += std::to_string(answer[i]);
-    std::string major = std::to_string(answer[13]) + std::to_string(answer[14]);
-    return part + "." + major + "." + std::to_string(static_cast<int8_t>(answer[15]));
+    for (uint8_t digit : version.partNumber)
+        part += std::to_string(digit);
+    std::string major = std::to_string(version.majorVersion[0]) + std::to_string(version.majorVersion[1]);
+    return part + "." + major + "." + std::to_string(version.minorVersion);
 }
 
 int ShowEncInfoCp::getInquiryData(const _ZR_PD_INFO* info, EnclInquiryText* text)

@@ -22,6 +22,7 @@
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
+#include "records/mpi/HlLibRecords.h"
 #include "records/mpi/MpiPages.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr uint8_t kLibraryVersion = 12;
-constexpr uint32_t kVersionAnswer = 28;
 
 // The power-saving areas: unconfigured drives enabled (A), spin-down of hot
 // spares disabled (B), virtual drives supported (C).
@@ -194,17 +194,17 @@ int ShowSystemCp::getHLITVersion(std::string& text)
     HostlinkItDp* provider = getHostlinkItDp(CTRL_FAMILY_HOSTLINK_IT);
     if (!provider)
         return -1;
-    char answer[kVersionAnswer] = {};
+    HL_LIB_VERSION_LONG_S answer{};
     LibCommand command{};
     command.cmdType = HL_SYSTEM_CMD_TYPE;
     command.cmd = kLibraryVersion;
     command.dataSize = sizeof answer;
-    command.data = answer;
+    command.data = &answer;
     auto rc = static_cast<int>(provider->processLibCommand(&command));
     if (rc == 0) {
         text.clear();
-        for (unsigned i = 0; i < 7; ++i)
-            text += std::string(answer + 4 * i, strnlen(answer + 4 * i, 4));
+        for (const auto& piece : answer.piece)
+            text += std::string(piece, strnlen(piece, sizeof piece));
     }
     debugLog(4, "Entering ShowSystemCp::getHLITVersion = %s", text.c_str());
     return rc;

@@ -16,6 +16,7 @@
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrConfig.h"
 #include "transport/ControllerTypes.h"
 
@@ -130,12 +131,9 @@ int PreservedCacheCp::show(Adapter* adapter, ArrayList<VirtualDisk*>* vds)
     bool epd = false;
     uint8_t personality = 0;
     if (adapter->getsupportPersonalityChange(&personality) == 0 && personality == 1) {
-        uint8_t record[16] = {};
-        if (adapter->getAutoConfigParam(record, 0, 0, 0) == 0) {
-            uint16_t value = 0;
-            std::memcpy(&value, record + 6, sizeof value);
-            epd = value == kEpdPersonality;
-        }
+        ZR_AUTO_CONFIG_PARAMS params{};
+        if (adapter->getAutoConfigParam(reinterpret_cast<uint8_t*>(&params), 0, 0, 0) == 0)
+            epd = params.behaviour == kEpdPersonality;
     }
     debugLog(4, "PreservedCacheCp::process isEPD=%d subtoken=%d", epd, cur::TOKEN_SHOW);
     uint8_t writeBack = 0;
