@@ -457,3 +457,29 @@ constexpr uint64_t eventListSize(uint64_t n)
 {
     return offsetof(ZR_EVT_RECORD_LIST, event) + sizeof(ZR_EVT_RECORD) * n;
 }
+
+// How the sequence numbers of one log order. They are the firmware's 32-bit
+// counter, which wraps (0 follows 4294967295), so a number's place is its
+// distance from the oldest event's, negative for one before it (serial-number
+// order): a log spans far fewer than 2^31 numbers, so each has one place.
+class EventSeqOrder {
+public:
+    constexpr EventSeqOrder(uint32_t oldest, uint32_t newest) : oldest_(oldest), newest_(newest) {}
+    constexpr explicit EventSeqOrder(const ZR_EVT_LOG_INFO& info)
+        : EventSeqOrder(info.oldestSeqNum, info.newestSeqNum)
+    {
+    }
+
+    constexpr uint32_t oldest() const { return oldest_; }
+    constexpr uint32_t newest() const { return newest_; }
+    constexpr int64_t place(uint32_t seq) const { return static_cast<int32_t>(seq - oldest_); }
+    constexpr bool precedes(uint32_t a, uint32_t b) const { return place(a) < place(b); }
+    constexpr bool beforeOldest(uint32_t seq) const { return place(seq) < 0; }
+    constexpr bool afterNewest(uint32_t seq) const { return place(seq) > place(newest_); }
+    // A newest before the oldest: the log holds no event.
+    constexpr bool holdsNone() const { return place(newest_) < 0; }
+
+private:
+    uint32_t oldest_;
+    uint32_t newest_;
+};

@@ -23,6 +23,7 @@
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
@@ -719,9 +720,10 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
     put("EVENT DETAILS");
     put("\n------------\n");
 
+    const EventSeqOrder order(info);
     uint32_t start = info.oldestSeqNum;
-    // A log whose newest event is older than its oldest holds none.
-    int64_t remaining = int64_t{info.newestSeqNum} - int64_t{info.oldestSeqNum} + 1;
+    // A log whose newest event comes before its oldest holds none.
+    int64_t remaining = order.place(info.newestSeqNum) + 1;
     while (remaining > 0) {
         uint32_t wanted =
             remaining <= int64_t{kEventsPerRead} ? static_cast<uint32_t>(remaining) : kEventsPerRead;
@@ -754,7 +756,7 @@ int SwAliLogCp::PrintEventDetails(CpController*, uint8_t number)
             break;
         // Sequence numbers only go up: an answer that ends before it began
         // is the end.
-        if (last < firstSequence || last == UINT32_MAX)
+        if (order.precedes(last, firstSequence))
             break;
         remaining -= count;
         start += count;

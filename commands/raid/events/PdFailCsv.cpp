@@ -200,19 +200,19 @@ int SwEvtCp::readLastSeqNumFromFile(FileHandle* file)
     if (io->seek(file, size < kWholeFileBelow ? 0 : size - kTailBytes, SEEK_SET) != 0)
         return -2;
     if (!pdFail.haveRequested) {
-        uint64_t remembered = 0;
         while (io->gets(line, sizeof line, file)) {
             // A report cut short by a stopped run is no report: its number
             // would keep the report from being written whole.
             if (pdFail.lineEndNeeded && !std::strchr(line, '\n') && io->eof(file))
                 break;
             trimSpaces(line);
-            if (line == sas || line == header)
+            // Only a report names a sequence number; a file that holds none
+            // is read from the oldest event on (0 would name a place in a
+            // log whose numbers wrapped).
+            if (line == sas || line == header || std::strlen(line) <= kReportLineAbove)
                 continue;
-            if (std::strlen(line) > kReportLineAbove)
-                remembered = std::strtoull(line, nullptr, 16);
             pdFail.haveRequested = true;
-            pdFail.requested = remembered;
+            pdFail.requested = std::strtoull(line, nullptr, 16);
         }
         if (pdFail.haveRequested) {
             pdFail.haveFileLast = true;

@@ -322,11 +322,12 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
     if (rc != 0)
         return rc;
 
+    const EventSeqOrder order(info);
     uint32_t start = suboption == 1   ? info.bootSeqNum
                      : suboption == 2 ? info.shutdownSeqNum
                      : suboption == 4 ? info.clearSeqNum
-                                      : 0;
-    if (start < info.oldestSeqNum)
+                                      : info.oldestSeqNum;
+    if (order.beforeOldest(start))
         start = info.oldestSeqNum;
     const uint32_t selector = makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LISTING);
     std::vector<uint8_t> page(kPageSize, 0);
@@ -357,7 +358,7 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
         return closeFile(file, fileWriteFailed);
 
     bool fullPage = true;
-    while (fullPage && info.newestSeqNum >= start) {
+    while (fullPage && !order.afterNewest(start)) {
         std::fill(page.begin(), page.end(), 0);
         rc = adapter->getEventList(start, page.data(), kPageSize, selector);
         if (rc == static_cast<int>(ZR_STATUS_NO_EVENTS))
@@ -374,8 +375,9 @@ int SwEvtCp::handleSuboption(int suboption, CpController* controller, CmdObject*
         if (records == 0)
             break;
         uint32_t last = recordAt(page, records - 1).seqNum;
-        // Sequence numbers only go up; a page that does not is the end.
-        if (last < start || last == UINT32_MAX)
+        // Sequence numbers only go up; a page that does not, or that reached
+        // the newest, is the end.
+        if (order.precedes(last, start) || !order.precedes(last, info.newestSeqNum))
             break;
         start = last + 1;
     }
@@ -411,23 +413,24 @@ int SwEvtCp::handleGetLatestSuboption(CpController* controller, CmdObject* cmd)
     else if (rc != 0)
         return -1;
 
-    rc = walkLatest(info.oldestSeqNum, info.newestSeqNum, count, asked, wanted, pageReader(adapter, selector),
+    rc = walkLatest(EventSeqOrder(info), count, asked, wanted, pageReader(adapter, selector),
                     [&](const ZR_EVT_RECORD& event) { return printEvent(event, file.handle); });
     return rc != 0 ? rc : closeFile(file, fileWriteFailed);
 }
 
-int SwEvtCp::walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int asked,
-                        const std::vector<int>& wanted,
+int SwEvtCp::walkLatest(const EventSeqOrder& order, uint32_t count, int asked, const std::vector<int>& wanted,
                         const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
                         const std::function<int(const ZR_EVT_RECORD& event)>& print)
 {
-    if (asked <= 0 || count == 0 || newest < oldest)
+    if (asked <= 0 || count == 0 || order.holdsNone())
         return 0;
     std::vector<uint8_t> page(kPageSize, 0);
     uint32_t printed = 0;
-    uint32_t windowEnd = newest;
+    uint32_t windowEnd = order.newest();
     while (printed < static_cast<uint32_t>(asked) && printed < count) {
-        uint32_t start = windowEnd - oldest >= kPageRecords - 1 ? windowEnd - (kPageRecords - 1) : oldest;
+        // A window that would reach before the oldest starts at it.
+        uint32_t start =
+            order.place(windowEnd) >= kPageRecords - 1 ? windowEnd - (kPageRecords - 1) : order.oldest();
         std::fill(page.begin(), page.end(), 0);
         int rc = read(start, page);
         if (rc != 0 && rc != static_cast<int>(ZR_STATUS_NO_EVENTS))
@@ -435,13 +438,14 @@ int SwEvtCp::walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int as
         uint32_t records = rc == 0 ? recordsOf(page, kPageRecords) : 0;
         for (uint32_t i = records; i-- > 0 && printed < static_cast<uint32_t>(asked);) {
             ZR_EVT_RECORD event = recordAt(page, i);
-            if (event.seqNum < start || event.seqNum > windowEnd || !passes(wanted, event.eventClass))
+            if (order.precedes(event.seqNum, start) || order.precedes(windowEnd, event.seqNum) ||
+                !passes(wanted, event.eventClass))
                 continue;
             if (print(event) != 0)
                 return -1;
             ++printed;
         }
-        if (start == oldest)
+        if (start == order.oldest())
             break;
         windowEnd = start - 1;
     }
@@ -475,15 +479,18 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
     int rc = logInfoOf(adapter, &info);
     if (rc != 0)
         return rc;
+    const EventSeqOrder order(info);
     uint32_t start = info.oldestSeqNum;
     if (pdFail.haveRequested) {
-        if (pdFail.requested > info.newestSeqNum)
+        // Beyond the newest: after it in the log's order, or past the
+        // counter's 32 bits.
+        if (pdFail.requested > UINT32_MAX || order.afterNewest(static_cast<uint32_t>(pdFail.requested)))
             return -3;
         start = static_cast<uint32_t>(pdFail.requested);
     }
     std::vector<ZR_EVT_RECORD> events;
     bool counted = false;
-    rc = collectLocaleEvents(adapter, start, ZR_EVT_LOCALE_PD, "PD", events, &counted);
+    rc = collectLocaleEvents(adapter, order, start, ZR_EVT_LOCALE_PD, "PD", events, &counted);
     if (rc != 0 || !counted)
         return rc;
     bool written = false;
@@ -500,8 +507,9 @@ int SwEvtCp::handleGetPDFailEventLogSuboption(CpController* controller, CmdObjec
     return file.close() ? rc : -1;
 }
 
-int SwEvtCp::collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t locale, const char* what,
-                                 std::vector<ZR_EVT_RECORD>& events, bool* counted)
+int SwEvtCp::collectLocaleEvents(Adapter* adapter, const EventSeqOrder& order, uint32_t start,
+                                 uint16_t locale, const char* what, std::vector<ZR_EVT_RECORD>& events,
+                                 bool* counted)
 {
     const uint32_t selector = makeEventSelector(locale, ZR_EVT_CLASS_INFO);
     uint32_t count = 0;
@@ -516,10 +524,10 @@ int SwEvtCp::collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t loca
         printMessage(kPrintNoRelatedEvent, rootCtrlNumber, what);
         return 0;
     }
-    return collectEvents(start, count, pageReader(adapter, selector), events);
+    return collectEvents(order, start, count, pageReader(adapter, selector), events);
 }
 
-int SwEvtCp::collectEvents(uint32_t start, uint32_t count,
+int SwEvtCp::collectEvents(const EventSeqOrder& order, uint32_t start, uint32_t count,
                            const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
                            std::vector<ZR_EVT_RECORD>& events)
 {
@@ -541,7 +549,7 @@ int SwEvtCp::collectEvents(uint32_t start, uint32_t count,
             events.push_back(recordAt(page, i));
         remaining -= asking;
         uint32_t last = events.back().seqNum;
-        if (last < start || last == UINT32_MAX)
+        if (order.precedes(last, start))
             break;
         start = last + 1;
     }
@@ -574,10 +582,10 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* cmd)
     if (all)
         askedVds = vdCount;
 
-    uint32_t start = info.bootSeqNum;
     std::vector<ZR_EVT_RECORD> events;
     bool counted = false;
-    rc = collectLocaleEvents(adapter, start, ZR_EVT_LOCALE_LD, "VD", events, &counted);
+    rc = collectLocaleEvents(adapter, EventSeqOrder(info), info.bootSeqNum, ZR_EVT_LOCALE_LD, "VD", events,
+                             &counted);
     if (rc != 0 || !counted)
         return rc;
 

@@ -12,6 +12,7 @@
 #include "cli/NXCliRootCp.h"
 
 class Adapter;
+class EventSeqOrder;
 class FileHandle;
 class KeyValueListHandle;
 struct ZR_EVT_RECORD;
@@ -32,10 +33,10 @@ public:
     int handleGetCCInconSuboption(CpController* controller, CmdObject* cmd);
 
     // The latest listing's walk: windows of 128 sequence numbers from the
-    // newest back to the oldest, each event printed once, newest first, at
-    // most asked of them. read fills a page from a start; print prints one
-    // event (non-zero stops the walk with it).
-    static int walkLatest(uint32_t oldest, uint32_t newest, uint32_t count, int asked,
+    // newest back to the oldest, in the log's order, each event printed
+    // once, newest first, at most asked of them. read fills a page from a
+    // start; print prints one event (non-zero stops the walk with it).
+    static int walkLatest(const EventSeqOrder& order, uint32_t count, int asked,
                           const std::vector<int>& wanted,
                           const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
                           const std::function<int(const ZR_EVT_RECORD& event)>& print);
@@ -60,9 +61,10 @@ public:
     // The CSV line of a media-error report, its newline included.
     static std::string csvLine(const ZR_EVT_RECORD& event);
     // Every event counted from start on, read in pages of at most 128 (read
-    // fills a page of the size it is given from a start); no page adds more
-    // than it was asked for. 0 or the failed read's status.
-    static int collectEvents(uint32_t start, uint32_t count,
+    // fills a page of the size it is given from a start), in the log's
+    // order; no page adds more than it was asked for. 0 or the failed read's
+    // status.
+    static int collectEvents(const EventSeqOrder& order, uint32_t start, uint32_t count,
                              const std::function<int(uint32_t start, std::vector<uint8_t>& page)>& read,
                              std::vector<ZR_EVT_RECORD>& events);
 
@@ -93,8 +95,8 @@ private:
     // The events of a locale, class info and above, counted from start on;
     // none counted prints that no such event (what: "PD", "VD") is logged.
     // 0 or the firmware status of the count or a page.
-    int collectLocaleEvents(Adapter* adapter, uint32_t start, uint16_t locale, const char* what,
-                            std::vector<ZR_EVT_RECORD>& events, bool* counted);
+    int collectLocaleEvents(Adapter* adapter, const EventSeqOrder& order, uint32_t start, uint16_t locale,
+                            const char* what, std::vector<ZR_EVT_RECORD>& events, bool* counted);
     // Prints one event to the file, or to the screen without one; -1 when the
     // file write fails.
     int printEvent(const ZR_EVT_RECORD& event, FileHandle* file);

@@ -193,8 +193,10 @@ TEST_F(PdFailExport, ResumeAfterTheFilesLastReport)
         {"no SAS address line", none, -4, false, 0, true},
         {"no header", kSas + "\nsome text\n", -1, false, 0, true},
         {"no header within six lines", kSas + "\na1\na2\na3\na4\na5\n" + kHeader + "\n", -2, false, 0, true},
-        // Lines that are no report still count: the listing starts at 0.
-        {"the header as the sixth line", kSas + "\na1\na2\na3\na4\n" + kHeader + "\n", 0, true, 0, false},
+        // Lines that are no report name no sequence number: the listing
+        // starts at the oldest event, and no event is left out.
+        {"the header as the sixth line", kSas + "\na1\na2\na3\na4\n" + kHeader + "\n", 0, false, 0, false},
+        {"the header and the no-errors line", head + none, 0, false, 0, false},
     };
     for (const Case& c : cases) {
         SwEvtCp export_;
@@ -306,36 +308,41 @@ TEST_F(PdFailExport, TrimSpaces)
 
 TEST_F(PdFailExport, AnEventPageAddsNoMoreThanAsked)
 {
-    // 300 events counted; every page claims 1000 records and fills what its
-    // buffer holds.
-    std::vector<uint32_t> asked;
-    std::vector<ZR_EVT_RECORD> events;
-    uint32_t next = 50;
-    int rc = SwEvtCp::collectEvents(
-        50, 300,
-        [&](uint32_t start, std::vector<uint8_t>& page) {
-            uint32_t room = static_cast<uint32_t>((page.size() - 8) / sizeof(ZR_EVT_RECORD));
-            asked.push_back(room);
-            EXPECT_EQ(start, next);
-            for (uint32_t i = 0; i < room; ++i) {
-                ZR_EVT_RECORD record{};
-                record.seqNum = start + i;
-                std::memcpy(page.data() + eventListSize(i), &record, sizeof record);
-            }
-            uint32_t claimed = 1000;
-            std::memcpy(page.data(), &claimed, sizeof claimed);
-            next = start + room;
-            return 0;
-        },
-        events);
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(asked, (std::vector<uint32_t>{128, 128, 44}));
-    ASSERT_EQ(events.size(), 300u);
-    EXPECT_EQ(events.back().seqNum, 349u);
+    // 300 events counted, from 50 and across the wrap; every page claims
+    // 1000 records and fills what its buffer holds.
+    for (uint32_t first : {50u, 4294967246u}) {
+        SCOPED_TRACE(first);
+        std::vector<uint32_t> asked;
+        std::vector<ZR_EVT_RECORD> events;
+        uint32_t next = first;
+        int rc = SwEvtCp::collectEvents(
+            EventSeqOrder(first, first + 299), first, 300,
+            [&](uint32_t start, std::vector<uint8_t>& page) {
+                uint32_t room = static_cast<uint32_t>((page.size() - 8) / sizeof(ZR_EVT_RECORD));
+                asked.push_back(room);
+                EXPECT_EQ(start, next);
+                for (uint32_t i = 0; i < room; ++i) {
+                    ZR_EVT_RECORD record{};
+                    record.seqNum = start + i;
+                    std::memcpy(page.data() + eventListSize(i), &record, sizeof record);
+                }
+                uint32_t claimed = 1000;
+                std::memcpy(page.data(), &claimed, sizeof claimed);
+                next = start + room;
+                return 0;
+            },
+            events);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(asked, (std::vector<uint32_t>{128, 128, 44}));
+        ASSERT_EQ(events.size(), 300u);
+        for (size_t i = 0; i < events.size(); ++i)
+            EXPECT_EQ(events[i].seqNum, first + static_cast<uint32_t>(i));
+    }
 
     // A failed read ends the collection with its status.
+    std::vector<ZR_EVT_RECORD> events;
     EXPECT_EQ(SwEvtCp::collectEvents(
-                  0, 10, [](uint32_t, std::vector<uint8_t>&) { return 0x2D; }, events),
+                  EventSeqOrder(0, 9), 0, 10, [](uint32_t, std::vector<uint8_t>&) { return 0x2D; }, events),
               0x2D);
 }
 
