@@ -25,13 +25,14 @@ READ_POLICIES = ["RA", "NR"]
 SLOTS = 24
 
 
-def _events(count, rng):
-    """A log of so many events, sequence numbers from 1."""
+def _events(count, rng, first=1):
+    """A log of so many events, sequence numbers from first on, 0 after
+    4294967295 as the firmware's counter goes."""
     events = []
-    for seq in range(1, count + 1):
+    for n in range(1, count + 1):
         code, locale, cls, text = EVENT_TEXTS[rng.randrange(len(EVENT_TEXTS))]
-        events.append({"seq": seq, "time": 700000000 + seq * 37, "code": code, "locale": locale,
-                       "class": cls, "description": text})
+        events.append({"seq": (first + n - 1) % 2**32, "time": 700000000 + n * 37, "code": code,
+                       "locale": locale, "class": cls, "description": text})
     return events
 
 
@@ -207,14 +208,15 @@ def write_download(path, **options):
     _dump(path, generate_download(**options))
 
 
-def generate_events(events=2000, seed=31):
-    """The default topology whose RAID controller's log holds so many events
-    and starts at the oldest, so that a listing reads them all."""
+def generate_events(events=2000, seed=31, first=1):
+    """The default topology whose RAID controller's log holds so many events,
+    the oldest numbered first, and starts at the oldest, so that a listing
+    reads them all."""
     topology = _default()
     rng = random.Random(seed)
     for c in topology["controllers"]:
         if c["kind"] == "mfi":
-            c["events"] = _events(events, rng)
+            c["events"] = _events(events, rng, first)
             c.pop("eventLog", None)
     return topology
 
