@@ -6,13 +6,10 @@
 #include "sim/hostlink/EventLog.h"
 #include "sim/hostlink/StateRefusal.h"
 #include "sim/shared/JsonValues.h"
-#include "sim/shared/TopologyCheck.h"
 
 namespace sim {
 
 namespace {
-
-using namespace key_ranges;
 
 constexpr uint32_t kHalfCounter = uint32_t{1} << 31;
 
@@ -61,48 +58,11 @@ void checkSequence(const json& events, const std::string& at)
     }
 }
 
-// The widths of the record fields that carry a virtual drive's target id,
-// an array's reference and a drive's address.
-constexpr KeyRange kLd{"ld", 0, k16};
-constexpr KeyRange kArray{"arrays", 0, k16};
-constexpr KeyRange kDriveAddress[] = {{"deviceId", 0, k16}, {"enclIndex", 0, k8}, {"slot", 0, k8}};
-
-void fits(const json& value, const KeyRange& range, const std::string& where)
-{
-    std::string error;
-    if (!valueFits(value, range, &error))
-        throw BadValue(error + " (at " + where + ")");
-}
-
-void checkIds(const json& fields, const std::string& at)
-{
-    if (!fields.is_object())
-        return;
-    if (auto ld = fields.find("ld"); ld != fields.end())
-        fits(*ld, kLd, at + "/ld");
-    const json& arrays = listAt(fields, "arrays");
-    for (size_t k = 0; k < arrays.size(); ++k)
-        fits(arrays[k], kArray, at + "/arrays/" + std::to_string(k));
-    for (const char* drive : {"pd", "source"}) {
-        auto address = fields.find(drive);
-        if (address == fields.end() || !address->is_object())
-            continue;
-        for (const KeyRange& range : kDriveAddress)
-            if (auto value = address->find(range.path); value != address->end())
-                fits(*value, range, at + "/" + drive + "/" + range.path);
-    }
-}
-
 }  // namespace
 
 void checkEvents(const json& controller, const std::string& at)
 {
-    const json& events = listAt(controller, "events");
-    checkSequence(events, at);
-    for (size_t i = 0; i < events.size(); ++i)
-        if (events[i].is_object())
-            if (auto fields = events[i].find("fields"); fields != events[i].end())
-                checkIds(*fields, at + "/events/" + std::to_string(i) + "/fields");
+    checkSequence(listAt(controller, "events"), at);
 }
 
 }  // namespace sim

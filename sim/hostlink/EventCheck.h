@@ -1,6 +1,6 @@
 // The controller's event log as a firmware holds it, checked when the file
-// is read: numbers its 32-bit counter gave, in order, and event fields that
-// name ids their record fields can carry.
+// is read: numbers its 32-bit counter gave, in order. The schema holds the
+// ids its fields name to their record fields.
 #pragma once
 
 #include <string>
@@ -13,9 +13,7 @@ namespace sim {
 // pointer `at` of the controller, then the key's path) for the first event
 // whose sequence number is not after the one before it in the list (the
 // counter may wrap at 2^32 once), or lies farther from the oldest than the
-// ring's capacity (or the list's length, where longer) allows; or whose
-// fields name a drive, virtual drive or array by a number the record's
-// field cannot carry.
+// ring's capacity (or the list's length, where longer) allows.
 void checkEvents(const nlohmann::json& controller, const std::string& at);
 
 }  // namespace sim

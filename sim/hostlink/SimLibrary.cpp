@@ -17,11 +17,11 @@
 #include "sim/hostlink/LeftMembers.h"
 #include "sim/hostlink/LeftSpares.h"
 #include "sim/hostlink/RequestTrace.h"
-#include "sim/hostlink/TopologyCheck.h"
 #include "sim/hostlink/VdSectors.h"
 #include "sim/shared/DeviceStates.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/JsonValues.h"
+#include "sim/shared/StateCheck.h"
 #include "sim/shared/Topology.h"
 #include "sim/shared/Trace.h"
 
@@ -218,7 +218,7 @@ bool Library::stateIsSound(std::string* error)
     if (checkedGeneration == stateGeneration())
         return true;
     std::string why;
-    if (!checkRaidTopology(state.state(), &why)) {
+    if (!checkState(state.state(), &why)) {
         *error = "the state file " + state.location() + " is refused: " + why;
         return false;
     }

@@ -8,8 +8,10 @@
 
 namespace sim {
 
-// False with the reason, naming the key, for the first value of a RAID
-// controller that is not a number in the range of its field.
+// False with the reason, naming the key, for the first reference of a RAID
+// controller that names nothing or a thing twice, and the first value that
+// a record the show commands read first cannot hold; the schema took the
+// state's keys and types before (sim/shared/StateCheck.h).
 bool checkRaidTopology(const nlohmann::json& state, std::string* error);
 
 }  // namespace sim

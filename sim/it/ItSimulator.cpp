@@ -19,11 +19,11 @@
 #include "sim/it/ItHost.h"
 #include "sim/it/ItStorage.h"
 #include "sim/it/PlatformNames.h"
-#include "sim/it/TopologyCheck.h"
 #include "sim/shared/Faults.h"
 #include "sim/shared/Garbage.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/SharedState.h"
+#include "sim/shared/StateCheck.h"
 #include "sim/shared/Trace.h"
 
 namespace sim::it {
@@ -209,7 +209,7 @@ bool Simulator::serve(ItPlatformCall* call)
     bool fresh = false;
     if (ready && checkedGeneration != stateGeneration()) {
         std::string why;
-        if (checkItTopology(file.state(), &why)) {
+        if (checkState(file.state(), &why)) {
             checkedGeneration = stateGeneration();
             fresh = true;
         } else {

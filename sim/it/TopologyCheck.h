@@ -8,11 +8,10 @@
 
 namespace sim::it {
 
-// False with the reason, naming the key, for the first value of an IT
-// controller that is not a number in the range of its field, and for the
-// first device whose handle, given or derived, another device of its
-// controller has too; and for a platform fault's call or errno, or the
-// host's control device, that no name of theirs gives.
+// False with the reason, naming the key, for the first device whose handle,
+// given or derived, another device of its controller has too, and for a
+// platform fault's call that no name of the calls gives; the schema took
+// the state's keys and types before (sim/shared/StateCheck.h).
 bool checkItTopology(const nlohmann::json& state, std::string* error);
 
 }  // namespace sim::it

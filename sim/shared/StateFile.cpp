@@ -20,6 +20,7 @@
 
 #include "sim/shared/DeviceStates.h"
 #include "sim/shared/JsonValues.h"
+#include "sim/shared/StateCheck.h"
 #include "sim/shared/TopologyCheck.h"
 #include "sim/shared/WholeIo.h"
 
@@ -403,6 +404,12 @@ bool StateFile::saveIfDirty(std::string* error)
 {
     if (!dirty)
         return true;
+    // The simulated firmware writes only a state its own check takes; a
+    // refused one is dropped with the change that made it.
+    if (std::string why; !checkState(document, &why)) {
+        *error = "cannot write " + path + ": the state it would hold is refused: " + why;
+        return false;
+    }
     std::string text;
     try {
         NamedStates named(document);

@@ -1,0 +1,105 @@
+"""The rows of hand_edits.py: states a user writes by hand.
+
+Each row: "name"; "edit", as a fixture that extends another takes it
+(topology.py: "remove", "set", "append"), made to a copy of "topology" (a
+file under topologies/, else the bundled default); "args", one command
+line; and "refused", the line standard error must carry after "the state
+file FILE is refused: ", or None for a state the simulated controllers take
+(then "exit", 0 unless given, is the command's exit code).
+"""
+
+RAID = "/controllers/0"
+HBA = "/controllers/1"
+
+
+def wrong_list(key, at=RAID, args="/c0 show"):
+    """A list key holding text, a number, an object or a truth value."""
+    return [{"name": f"{key}-as-{kind}" + ("-hba" if at == HBA else ""), "edit": {"set": {f"{at}/{key}": value}},
+             "args": args, "refused": f'the topology key "{key}" holds {shown}: not a list (at {at}/{key})'}
+            for kind, value, shown in [("text", "x", '"x"'), ("number", 0, "0"), ("object", {}, "{}"),
+                                       ("truth", True, "true")]]
+
+
+def unknown(name, pointer, value, nearest, args="/c0 show"):
+    """A key the schema does not know, and the known key nearest to it."""
+    key = pointer.rsplit("/", 1)[1]
+    return {"name": name, "edit": {"set": {pointer: value}}, "args": args,
+            "refused": f'the topology key "{key}" is not known here: the nearest known key is "{nearest}" '
+                       f"(at {pointer})"}
+
+
+ROWS = [
+    *wrong_list("drives"),
+    *wrong_list("virtualDrives"),
+    *wrong_list("spares"),
+    *wrong_list("enclosures"),
+    *wrong_list("foreignConfigs"),
+    *wrong_list("events"),
+    *wrong_list("phys"),
+    *wrong_list("drives", HBA, "/c1 show"),
+    *wrong_list("enclosures", HBA, "/c1 show"),
+    *wrong_list("events", HBA, "/c1 show"),
+    *wrong_list("phys", HBA, "/c1 show"),
+    # A misspelt key was dropped without a word: the drive read UGood.
+    {"name": "drive-state-misspelt", "edit": {"remove": [f"{RAID}/drives/1/state"],
+                                              "set": {f"{RAID}/drives/1/Stat": "Onln"}},
+     "args": "/c0/e252/s1 show",
+     "refused": 'the topology key "Stat" is not known here: the nearest known key is "state" '
+                f"(at {RAID}/drives/1/Stat)"},
+    # A virtual drive without a span blocked the controller without a word.
+    {"name": "vd-spans-empty", "edit": {"set": {f"{RAID}/virtualDrives/1/arrays": []}}, "args": "/c0 show",
+     "refused": f'the topology key "arrays" holds []: not a list of 1 to 8 arrays (at {RAID}/virtualDrives/1/arrays)'},
+    {"name": "vd-spans-null", "edit": {"set": {f"{RAID}/virtualDrives/1/arrays": None}}, "args": "/c0 show",
+     "refused": f'the topology key "arrays" holds null: not a list of 1 to 8 arrays '
+                f"(at {RAID}/virtualDrives/1/arrays)"},
+    {"name": "vd-spans-absent", "edit": {"remove": [f"{RAID}/virtualDrives/1/arrays"]}, "args": "/c0/v1 show",
+     "refused": f'the topology key "arrays" is missing: it takes a list of 1 to 8 arrays '
+                f"(at {RAID}/virtualDrives/1/arrays)"},
+    # Wrong types deeper down.
+    {"name": "schema-as-text", "edit": {"set": {"/schema": "one"}}, "args": "/c0 show",
+     "refused": 'the topology key "schema" holds "one": not a number from 0 to 4294967295 (at /schema)'},
+    {"name": "faults-as-object", "edit": {"set": {"/faults": {}}}, "args": "/c0 show",
+     "refused": 'the topology key "faults" holds {}: not a list (at /faults)'},
+    {"name": "vd-cache-as-text", "edit": {"set": {f"{RAID}/virtualDrives/0/cache": "WB"}}, "args": "/c0/v0 show",
+     "refused": f'the topology key "cache" holds "WB": not an object (at {RAID}/virtualDrives/0/cache)'},
+    {"name": "drive-smart-temperature-text", "edit": {"set": {f"{RAID}/drives/0/smart/temperature": "hot"}},
+     "args": "/c0/e252/s0 show",
+     "refused": f'the topology key "temperature" holds "hot": not a number from 0 to 255 '
+                f"(at {RAID}/drives/0/smart/temperature)"},
+    {"name": "array-row-text", "edit": {"set": {f"{RAID}/arrays/0/drives/1": "one"}}, "args": "/c0 show",
+     "refused": f'the topology key "drives" holds "one": not a number from 0 to 65535 (at {RAID}/arrays/0/drives/1)'},
+    {"name": "event-log-seq-truth", "edit": {"set": {f"{RAID}/eventLog": {"clearSeq": True}}},
+     "args": "/c0 show",
+     "refused": f'the topology key "clearSeq" holds true: not a number from 0 to 4294967295 '
+                f"(at {RAID}/eventLog/clearSeq)"},
+    {"name": "hba-drive-smart-number", "edit": {"set": {f"{HBA}/drives/0/smart": 5}}, "args": "/c1 show",
+     "refused": f'the topology key "smart" holds 5: not an object (at {HBA}/drives/0/smart)'},
+    {"name": "hba-drive-serial-number", "edit": {"set": {f"{HBA}/drives/0/serial": 12}}, "args": "/c1 show",
+     "refused": f'the topology key "serial" holds 12: not a text (at {HBA}/drives/0/serial)'},
+    # Keys nobody reads, at several depths.
+    unknown("top-key-unknown", "/shema", 1, "schema"),
+    unknown("controller-key-unknown", f"{RAID}/virtualDrive", [], "virtualDrives"),
+    unknown("ctrl-info-key-unknown", f"{RAID}/ctrlInfo/maxLd", 64, "maxLds"),
+    unknown("vd-cache-key-unknown", f"{RAID}/virtualDrives/0/cache/wrte", "WB", "write", "/c0/v0 show"),
+    unknown("enclosure-key-unknown", f"{RAID}/enclosures/0/slotz", 8, "slots"),
+    unknown("hba-drive-key-unknown", f"{HBA}/drives/0/serail", "X", "serial", "/c1 show"),
+    unknown("hba-key-unknown", f"{HBA}/adaptor", {}, "adapter", "/c1 show"),
+    # Keys a state must have.
+    {"name": "controller-kind-missing", "edit": {"remove": [f"{HBA}/kind"]}, "args": "/c0 show",
+     "refused": f'the topology key "kind" is missing: it takes mfi, it (at {HBA}/kind)'},
+    {"name": "fault-request-missing", "edit": {"set": {"/faults": [{"status": 1}]}}, "args": "/c0 show",
+     "refused": 'the topology key "request" is missing: it takes init, ctrlList, close, ctrlInfo, pciInfo, '
+                "driverInfo, dcmd, scsi, stp, nvme, smp, any, platform, mpi (at /faults/0/request)"},
+    # What a firmware can hold stays taken.
+    {"name": "accepted-default", "args": "/c0 show", "refused": None},
+    {"name": "accepted-member-left", "edit": {"remove": [f"{RAID}/drives/4"]}, "args": "/c0 show",
+     "refused": None},
+    {"name": "accepted-spare-left", "edit": {"remove": [f"{RAID}/drives/5"]}, "args": "/c0 show",
+     "refused": None},
+    {"name": "accepted-enclosure-left", "edit": {"remove": [f"{RAID}/enclosures/0"]}, "args": "/c0 show",
+     "refused": None},
+    {"name": "accepted-hba-enclosure-left", "edit": {"set": {f"{HBA}/enclosures": []}}, "args": "/c1 show",
+     "refused": None},
+    {"name": "accepted-raw-text-name", "edit": {"set": {f"{RAID}/virtualDrives/0/name": {"hex": "41ff42"}}},
+     "args": "/c0/v0 show", "refused": None},
+]
