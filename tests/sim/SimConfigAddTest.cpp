@@ -232,8 +232,9 @@ TEST_F(SimConfigAdd, RefusesDrivesInUseOrUnfitAndTargetIdsInUse)
         nlohmann::json odd = c["drives"][0];
         odd.update({{"deviceId", 8}, {"slot", 8}, {"seqNum", 1}, {"blockSize", 520}});
         c["drives"].push_back(odd);
-        c["virtualDrives"].push_back(
-            {{"targetId", 3}, {"raidLevel", 0}, {"arrays", nlohmann::json::array()}});
+        // Target id 3 in use, on an array whose one member is missing.
+        c["arrays"].push_back({{"ref", 1}, {"drives", {65535}}});
+        c["virtualDrives"].push_back({{"targetId", 3}, {"raidLevel", 0}, {"arrays", {1}}});
     });
     const std::string before = stateText();
     struct Case {
