@@ -409,7 +409,7 @@ uint32_t pdErrorStats(const DcmdCall& call)
         const json* entry = findEnclosure(call.controller, enclosure);
         uint64_t slots = 0;
         if (entry)
-            slots = numberAt(*entry, "slots", 0);
+            slots = numberAt<uint16_t>(*entry, "slots", 8);
         else if (enclosure == ZR_DEVICE_ID_NONE)
             slots = listAt(call.controller, "phys").size();
         if (index >= slots)
