@@ -52,14 +52,6 @@ const json* findIn(const json& controller, const char* list, uint64_t deviceId)
     return nullptr;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 uint32_t counterAt(const json& object, const char* key) { return numberAt<uint32_t>(object, key); }
 
 }  // namespace
@@ -142,26 +134,6 @@ EnclosureFacts enclosureFacts(const json& controller, const json& enclosure)
         enclosure, "phys",
         static_cast<uint8_t>(std::min<uint64_t>(numberAt<uint16_t>(enclosure, "slots", 8) + 4, 0xFF)));
     return f;
-}
-
-bool parseHex(const std::string& text, std::vector<uint8_t>* out)
-{
-    out->clear();
-    int high = -1;
-    for (char c : text) {
-        if (c == ' ' || c == ':' || c == '-')
-            continue;
-        int d = hexDigit(c);
-        if (d < 0)
-            return false;
-        if (high < 0) {
-            high = d;
-        } else {
-            out->push_back(static_cast<uint8_t>(high << 4 | d));
-            high = -1;
-        }
-    }
-    return high < 0;
 }
 
 bool hexAt(const json& object, const char* key, std::vector<uint8_t>* out)

@@ -69,9 +69,7 @@ uint64_t sasAddress(const json& controller, const json& device);
 DriveFacts driveFacts(const json& controller, const json& drive);
 EnclosureFacts enclosureFacts(const json& controller, const json& enclosure);
 
-// The bytes of a hex text ("0A 1b", "0a1b"); false on anything else.
-bool parseHex(const std::string& text, std::vector<uint8_t>* out);
-// The hex text at key of an object, or none.
+// The hex bytes at key of an object (parseHex), or none.
 bool hexAt(const json& object, const char* key, std::vector<uint8_t>* out);
 
 // Writes a block of the drive's sector image (its "sectors" patches over

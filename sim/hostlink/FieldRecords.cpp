@@ -1,7 +1,10 @@
 #include "sim/hostlink/FieldRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "sim/shared/JsonValues.h"
 
@@ -49,31 +52,11 @@ void storeRecord(json& object, FieldList fields, const void* record, size_t size
 
 std::string toHex(const void* bytes, size_t size) { return hexOf(bytes, size); }
 
-namespace {
-
-int nibble(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 void fromHex(const std::string& text, void* out, size_t size)
 {
-    auto* b = static_cast<uint8_t*>(out);
-    for (size_t i = 0; i < size && 2 * i + 1 < text.size(); ++i) {
-        int high = nibble(text[2 * i]);
-        int low = nibble(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return;
-        b[i] = static_cast<uint8_t>(high << 4 | low);
-    }
+    std::vector<uint8_t> bytes;
+    parseHex(text, &bytes);
+    std::memcpy(out, bytes.data(), std::min(bytes.size(), size));
 }
 
 }  // namespace sim

@@ -28,7 +28,8 @@ void fillRecord(const json& object, FieldList fields, void* record, size_t size)
 void storeRecord(json& object, FieldList fields, const void* record, size_t size);
 
 std::string toHex(const void* bytes, size_t size);
-// Up to size bytes of hex text into out; the rest of out is left alone.
+// Up to size bytes of hex text (parseHex) into out; the rest of out is left
+// alone, and all of it for a text that is not hex bytes.
 void fromHex(const std::string& text, void* out, size_t size);
 
 }  // namespace sim

@@ -611,21 +611,7 @@ std::string toHex(const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> fromHex(const std::string& text)
 {
     std::vector<uint8_t> bytes;
-    int high = -1;
-    for (char c : text) {
-        int value = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
-        if (value < 0)
-            continue;
-        if (high < 0) {
-            high = value;
-        } else {
-            bytes.push_back(static_cast<uint8_t>(high << 4 | value));
-            high = -1;
-        }
-    }
+    parseHex(text, &bytes);
     return bytes;
 }
 

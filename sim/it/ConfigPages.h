@@ -80,6 +80,7 @@ std::vector<uint8_t> bytesOf(const Record& record)
     std::memcpy(bytes.data(), &record, sizeof record);
     return bytes;
 }
+// The bytes of hex text (parseHex); none for another text.
 std::vector<uint8_t> fromHex(const std::string& text);
 
 }  // namespace sim::it

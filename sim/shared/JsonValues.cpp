@@ -51,17 +51,10 @@ bool rawText(const json& value, std::string* bytes)
     auto it = value.find("hex");
     if (it == value.end() || !it->is_string())
         return false;
-    const std::string& text = it->get_ref<const std::string&>();
-    if (text.size() % 2 != 0)
+    std::vector<uint8_t> given;
+    if (!parseHex(it->get_ref<const std::string&>(), &given))
         return false;
-    bytes->clear();
-    for (size_t i = 0; i < text.size(); i += 2) {
-        int high = digitValue(text[i], 16);
-        int low = digitValue(text[i + 1], 16);
-        if (high < 0 || low < 0)
-            return false;
-        *bytes += static_cast<char>(high << 4 | low);
-    }
+    bytes->assign(given.begin(), given.end());
     return true;
 }
 
@@ -78,6 +71,32 @@ std::string hexOf(const void* bytes, size_t size)
         text += digits[b[i] & 0x0F];
     }
     return text;
+}
+
+bool parseHex(std::string_view text, std::vector<uint8_t>* out)
+{
+    if (out)
+        out->clear();
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ' || c == ':' || c == '-')
+            continue;
+        int digit = digitValue(c, 16);
+        if (digit < 0) {
+            high = 0;
+            break;
+        }
+        if (high < 0) {
+            high = digit;
+        } else {
+            if (out)
+                out->push_back(static_cast<uint8_t>(high << 4 | digit));
+            high = -1;
+        }
+    }
+    if (high >= 0 && out)
+        out->clear();
+    return high < 0;
 }
 
 bool parseInteger(const json& value, Integer* out)
@@ -109,6 +128,8 @@ std::string shownValue(const json& value)
 
 std::string rangeText(int64_t min, uint64_t max)
 {
+    if (min >= 0 && static_cast<uint64_t>(min) == max)
+        return "the number " + std::to_string(max);
     return "a number from " + std::to_string(min) + " to " + std::to_string(max);
 }
 

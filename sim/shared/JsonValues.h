@@ -10,8 +10,10 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +36,11 @@ struct Integer {
 
 // The bytes as lower-case hex digits, two a byte.
 std::string hexOf(const void* bytes, size_t size);
+// Hex bytes as a state holds them: two digits a byte, in either case, with
+// blanks, ':' or '-' between them if wanted; false (out empty) for any other
+// character or a digit without its pair. Every reader of hex bytes takes
+// them through this, and so does the state's check. Out may be null.
+bool parseHex(std::string_view text, std::vector<uint8_t>* out);
 
 // A JSON integer, or text holding one (decimal with an optional '-', or hex
 // after "0x"); false for anything else, fractions and numbers beyond 64
@@ -45,7 +52,7 @@ bool integerIn(const Integer& n, int64_t min, uint64_t max);
 std::string shownValue(const json& value);
 // "the topology key \"KEY\" holds VALUE: WHY".
 std::string badValueMessage(const char* key, const json& value, const std::string& why);
-// "a number from MIN to MAX".
+// "a number from MIN to MAX" ("the number N" for one).
 std::string rangeText(int64_t min, uint64_t max);
 
 template <class T>
