@@ -171,8 +171,9 @@ def _hba(base, index, drives_count, rng):
                        "media": media, "sizeBlocks": blocks, "blockSize": 512, "state": "JBOD",
                        "sasAddress": f"0x5000C6{index:02X}{d * 4:08X}", "vendor": "ZEPHDISK", "model": model,
                        "serial": f"ZH{index}{d:06d}", "firmware": "A1B2",
-                       "smart": {"temperature": 25 + rng.randrange(20), "predictiveFailure": 0},
-                       "errors": {"media": rng.randrange(3), "other": 0}})
+                       "smart": {"temperature": 25 + rng.randrange(20), "predictiveFailure": 0}})
+        # A draw no key takes, so that each drive keeps the kind the goldens show.
+        rng.randrange(3)
     c["drives"] = drives
     return c
 

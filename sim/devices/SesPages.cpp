@@ -51,29 +51,6 @@ std::vector<uint8_t> fourBytes(const json& value, const char* fallback)
 
 // ---- The element lists: typed count keys with their details by index.
 
-// The element types an enclosure may list, in page order, with the key of
-// their list and the count an absent key has.
-struct TypeKey {
-    uint8_t type;
-    const char* key;
-    uint8_t fallback;
-};
-
-constexpr TypeKey kTypes[] = {
-    {kSesDeviceSlot, "slots", 8},
-    {kSesPowerSupply, "powerSupplies", 2},
-    {kSesCooling, "fans", 2},
-    {kSesTemperatureSensor, "temperatureSensors", 1},
-    {kSesDoor, "doors", 0},
-    {kSesAudibleAlarm, "alarms", 0},
-    {kSesEsController, "sims", 1},
-    {kSesSccController, "sccElectronics", 0},
-    {kSesEnclosure, "chassis", 0},
-    {kSesVoltageSensor, "voltageSensors", 0},
-    {kSesSasExpander, "expanderElements", 0},
-    {kSesSasConnector, "sasConnectors", 0},
-};
-
 uint8_t statusCode(const json& element)
 {
     auto it = element.find("status");
@@ -169,15 +146,15 @@ json slotElement(const json& controller, const json& enclosure, const json& elem
 json groupsOfLists(const json& controller, const json& enclosure)
 {
     json groups = json::array();
-    for (const TypeKey& t : kTypes) {
-        uint8_t count = sesElementCount(enclosure, t.key);
+    for (const SesElementType& t : kSesElementTypes) {
+        uint8_t count = sesElementCount(enclosure, t.name);
         if (!count)
             continue;
         // A backplane lists its slots as array device slots.
         uint8_t type = t.type == kSesDeviceSlot && enclosure.value("arraySlots", false)
                            ? uint8_t{kSesArrayDeviceSlot}
                            : t.type;
-        const json& details = detailsOf(enclosure, t.key);
+        const json& details = detailsOf(enclosure, t.name);
         json states = json::array();
         json descriptors = json::array();
         for (size_t i = 0; i < count; ++i) {
@@ -414,8 +391,8 @@ bool hasSesGroups(const json& device) { return device.contains("ses") && device[
 
 uint8_t sesElementCount(const json& enclosure, const char* key)
 {
-    for (const TypeKey& t : kTypes)
-        if (std::string(t.key) == key) {
+    for (const SesElementType& t : kSesElementTypes)
+        if (std::string(t.name) == key) {
             uint64_t given = numberAt(enclosure, key, t.fallback);
             if (!enclosure.contains(key) && !detailsOf(enclosure, key).empty())
                 given = detailsOf(enclosure, key).size();

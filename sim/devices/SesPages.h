@@ -13,7 +13,32 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/mfi/ZrSes.h"
+
 namespace sim {
+
+// The element types an enclosure may list, in page order, with the key of
+// their count and list and the count an absent key has.
+struct SesElementType {
+    uint8_t type;
+    const char* name;
+    uint8_t fallback;
+};
+
+inline constexpr SesElementType kSesElementTypes[] = {
+    {kSesDeviceSlot, "slots", 8},
+    {kSesPowerSupply, "powerSupplies", 2},
+    {kSesCooling, "fans", 2},
+    {kSesTemperatureSensor, "temperatureSensors", 1},
+    {kSesDoor, "doors", 0},
+    {kSesAudibleAlarm, "alarms", 0},
+    {kSesEsController, "sims", 1},
+    {kSesSccController, "sccElectronics", 0},
+    {kSesEnclosure, "chassis", 0},
+    {kSesVoltageSensor, "voltageSensors", 0},
+    {kSesSasExpander, "expanderElements", 0},
+    {kSesSasConnector, "sasConnectors", 0},
+};
 
 // Whether the device describes its pages through "ses".
 bool hasSesGroups(const nlohmann::json& device);

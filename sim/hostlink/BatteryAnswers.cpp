@@ -10,6 +10,7 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlPower.h"
 #include "records/mfi/ZrStatus.h"
+#include "sim/hostlink/BatteryFields.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
@@ -50,73 +51,6 @@ uint32_t statusBits(const json& entry)
     return entry.contains("learning") ? bits | ZR_BBU_LEARN_ACTIVE : bits;
 }
 
-#define BBU_FIELD(Record, member)                                           \
-    {                                                                       \
-#member, zrNumber(offsetof(Record, member), sizeof(Record::member)) \
-    }
-#define DETAIL_FIELD(Layout, member)                                                                     \
-    {                                                                                                    \
-#member,                                                                                         \
-            zrNumber(offsetof(ZR_BBU_STATUS, detail) + offsetof(Layout, member), sizeof(Layout::member)) \
-    }
-constexpr ZrNamedField kStatusFields[] = {
-    BBU_FIELD(ZR_BBU_STATUS, voltage),
-    BBU_FIELD(ZR_BBU_STATUS, current),
-    BBU_FIELD(ZR_BBU_STATUS, temperature),
-};
-constexpr ZrNamedField kGasGaugeFields[] = {
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, gasGaugeStatus),
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, relativeStateOfCharge),
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, chargerSystemState),
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, chargerSystemCtrl),
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, chargingCurrent),
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, absoluteStateOfCharge),
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, maxError),
-    DETAIL_FIELD(ZR_BBU_GAS_GAUGE_DETAIL, backupTime),
-};
-constexpr ZrNamedField kType2Fields[] = {
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, gasGaugeStatus),
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, relativeStateOfCharge),
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, chargerStatus),
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, remainingCapacity),
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, fullChargeCapacity),
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, isSohGood),
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, learnModeSupport),
-    DETAIL_FIELD(ZR_BBU_TYPE2_DETAIL, backupTime),
-};
-constexpr ZrNamedField kDurakeepFields[] = {
-    DETAIL_FIELD(ZR_BBU_DURAKEEP_DETAIL, capacitance),
-    DETAIL_FIELD(ZR_BBU_DURAKEEP_DETAIL, remainingReserveSpace),
-};
-constexpr ZrNamedField kCapacityFields[] = {
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, relativeStateOfCharge),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, absoluteStateOfCharge),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, remainingCapacity),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, fullCapacity),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, runTimeToEmpty),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, avgTimeToEmpty),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, avgTimeToFull),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, cycleCount),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, maxError),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, remainingCapacityAlarm),
-    BBU_FIELD(ZR_BBU_CAPACITY_INFO, remainingTimeAlarm),
-};
-constexpr ZrNamedField kDesignFields[] = {
-    BBU_FIELD(ZR_BBU_DESIGN_INFO, designCapacity),        BBU_FIELD(ZR_BBU_DESIGN_INFO, designVoltage),
-    BBU_FIELD(ZR_BBU_DESIGN_INFO, specificationInfo),     BBU_FIELD(ZR_BBU_DESIGN_INFO, serialNumber),
-    BBU_FIELD(ZR_BBU_DESIGN_INFO, packStatConfiguration), BBU_FIELD(ZR_BBU_DESIGN_INFO, appData),
-};
-constexpr ZrNamedField kLearnFields[] = {
-    BBU_FIELD(ZR_BBU_PROPERTIES, autoLearnPeriod),
-    BBU_FIELD(ZR_BBU_PROPERTIES, nextLearnTime),
-    BBU_FIELD(ZR_BBU_PROPERTIES, learnDelayInterval),
-    BBU_FIELD(ZR_BBU_PROPERTIES, autoLearnMode),
-    BBU_FIELD(ZR_BBU_PROPERTIES, bbuMode),
-    BBU_FIELD(ZR_BBU_PROPERTIES, lastSuccessfulLearn),
-};
-#undef DETAIL_FIELD
-#undef BBU_FIELD
-
 uint8_t moduleType(const json& entry)
 {
     return static_cast<uint8_t>(
@@ -128,11 +62,11 @@ uint8_t moduleType(const json& entry)
 FieldList detailFields(uint8_t type)
 {
     if (type == ZR_BBU_TYPE_DURAKEEP)
-        return kDurakeepFields;
+        return kBbuDurakeepFields;
     if (type == 2)
-        return kType2Fields;
+        return kBbuType2Fields;
     if (type >= 1 && type <= 5)
-        return kGasGaugeFields;
+        return kBbuGasGaugeFields;
     return {};
 }
 
@@ -144,7 +78,7 @@ uint32_t getStatus(const DcmdCall& call)
     ZR_BBU_STATUS record{};
     record.batteryType = moduleType(*entry);
     record.batterySubType = numberAt<uint8_t>(*entry, "subType");
-    fillRecord(*entry, kStatusFields, &record, sizeof record);
+    fillRecord(*entry, kBbuStatusFields, &record, sizeof record);
     record.fwStatus = statusBits(*entry);
     const json& detail = entry->value("detail", json::object());
     fillRecord(detail, detailFields(record.batteryType), &record, sizeof record);
@@ -162,7 +96,7 @@ uint32_t getCapacity(const DcmdCall& call)
     if (!entry)
         return ZR_STATUS_HW_ABSENT;
     ZR_BBU_CAPACITY_INFO record{};
-    fillRecord(entry->value("capacity", json::object()), kCapacityFields, &record, sizeof record);
+    fillRecord(entry->value("capacity", json::object()), kBbuCapacityFields, &record, sizeof record);
     return answerWith(call, &record, sizeof record);
 }
 
@@ -179,7 +113,7 @@ uint32_t getDesign(const DcmdCall& call)
         return ZR_STATUS_HW_ABSENT;
     ZR_BBU_DESIGN_INFO record{};
     const json& design = entry->value("design", json::object());
-    fillRecord(design, kDesignFields, &record, sizeof record);
+    fillRecord(design, kBbuDesignFields, &record, sizeof record);
     unsigned year = 0, month = 0, day = 0;
     if (dateParts(textAt(design, "mfgDate"), &year, &month, &day))
         record.mfgDate = (year & 0xFFFF) << 9 | (month & 0xF) << 5 | (day & 0x1F);
@@ -204,7 +138,7 @@ void buildLearn(const json& entry, ZR_BBU_PROPERTIES* record)
     *record = ZR_BBU_PROPERTIES{};
     // A learn cycle every 28 days unless the topology says otherwise.
     record->autoLearnPeriod = 28 * 86400;
-    fillRecord(entry.value("learn", json::object()), kLearnFields, record, sizeof *record);
+    fillRecord(entry.value("learn", json::object()), kBbuLearnFields, record, sizeof *record);
 }
 
 uint32_t getLearn(const DcmdCall& call)
@@ -227,7 +161,7 @@ uint32_t setLearn(const DcmdCall& call)
     if (!receive(call, &record, sizeof record))
         return ZR_STATUS_INVALID_ARGUMENTS;
     json& learn = call.controller["cacheProtection"]["learn"];
-    storeRecord(learn, kLearnFields, &record, sizeof record);
+    storeRecord(learn, kBbuLearnFields, &record, sizeof record);
     json& counted = call.controller["cacheProtection"];
     counted["propertyWrites"] = numberAt(counted, "propertyWrites") + 1;
     call.changed();

@@ -14,8 +14,6 @@ namespace sim::it {
 namespace {
 
 constexpr uint32_t kDefaultCapabilities = 0x38;
-const char* const kTypeNames[] = {"trace", "snapshot", "extended"};
-const char* const kTriggerNames[] = {"master", "event", "scsiSense", "mpi"};
 
 json& objectIn(json& parent, const char* key)
 {
@@ -33,7 +31,7 @@ json* bufferOf(const Adapter& adapter, uint8_t type)
     auto it = all.find("diagBuffers");
     if (it == all.end() || !it->is_object())
         return nullptr;
-    auto b = it->find(kTypeNames[type]);
+    auto b = it->find(kDiagBufferTypes[type]);
     return b != it->end() && b->is_object() && numberAt(*b, "uniqueId", 0) != 0 ? &*b : nullptr;
 }
 
@@ -119,7 +117,7 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         if (b && numberAt(*b, "uniqueId", 0) != r.uniqueId)
             return false;
         json& all = objectIn(adapter.topology(), "diagBuffers");
-        json& entry = objectIn(all, kTypeNames[r.bufferType]);
+        json& entry = objectIn(all, kDiagBufferTypes[r.bufferType]);
         entry["uniqueId"] = r.uniqueId;
         entry["size"] = r.requestedSize;
         entry["diagnosticFlags"] = r.diagnosticFlags;
@@ -142,7 +140,7 @@ bool bufferRequest(const Adapter& adapter, StateFile& state, uint32_t callback, 
         if (!b)
             return false;
         if (callback == IT_CB_DIAG_UNREGISTER)
-            adapter.topology()["diagBuffers"].erase(kTypeNames[type]);
+            adapter.topology()["diagBuffers"].erase(kDiagBufferTypes[type]);
         else {
             (*b)["releasedCondition"] =
                 numberAt(*b, "releasedCondition", 0) | IT_DIAG_RELEASED | IT_DIAG_RELEASED_BY_USER;
@@ -199,7 +197,7 @@ bool triggerRequest(const Adapter& adapter, StateFile& state, uint8_t* request, 
     std::memcpy(&t, request, sizeof t);
     if (t.triggerType < IT_TRIGGER_MASTER || t.triggerType > IT_TRIGGER_MPI)
         return false;
-    const char* name = kTriggerNames[t.triggerType - 1];
+    const char* name = kDiagTriggerTables[t.triggerType - 1];
     if (t.direction == IT_TRIGGER_SET || t.direction == IT_TRIGGER_CLEAR) {
         json& table = objectIn(adapter.topology(), "diagTriggers");
         if (t.direction == IT_TRIGGER_CLEAR)

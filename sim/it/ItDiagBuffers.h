@@ -11,6 +11,11 @@
 
 namespace sim::it {
 
+// The keys of "diagBuffers", by buffer type, and of "diagTriggers", by
+// trigger type less one.
+inline constexpr const char* kDiagBufferTypes[] = {"trace", "snapshot", "extended"};
+inline constexpr const char* kDiagTriggerTables[] = {"master", "event", "scsiSense", "mpi"};
+
 bool isDiagRequest(uint32_t callback);
 // 0 when the call was delivered (the driver status says whether it was
 // done), else an errno.

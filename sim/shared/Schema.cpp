@@ -14,16 +14,18 @@ using nlohmann::json;
 // The text form, one definition after another:
 //   NAME = TYPE
 // TYPE is one or more terms separated by "|" (alternatives):
-//   { KEY[!] TYPE [= default text to the line's end] ... }   an object; "!"
-//                  marks a key it must have, "...NAME" takes in the keys of
-//                  the object NAME
+//   { KEY[!] TYPE [= text to the line's end] ... }   an object; the text says
+//                  what the readers take without the key, or, for a key the
+//                  object must have ("!"), why; "...NAME" takes in the keys
+//                  of the object NAME
 //   [TYPE]  [TYPE MIN..MAX NOUN]  [TYPE MIN.. NOUN]   a list
-//   map(digits|hex|any|names(LIST)) TYPE              an object of any keys
+//   map(digits|numbers|numbers(MIN..MAX)|any|names(LIST)) TYPE
+//                                                     an object of any keys
 //   int(MIN..MAX)   names(LIST)   names(a, b, ...)    numbers and names
 //   nameor(LIST, MIN..MAX)   nameor(text, MIN..MAX)   a name or a number
-//   tagged(KEY, NAME=TYPE, ...)                       by the name KEY holds
+//   tagged(KEY, NAME|NAME...=TYPE, ...)               by the name KEY holds
 //   NAME                                              a definition
-// and the atoms u8 ... u64, s8 ... s64, bool, text, hex, null, any.
+// and the atoms u8 ... u64, s8 ... s64, number, bool, text, hex, null, any.
 class Parser {
 public:
     Parser(Schema& schema, std::string_view text) : schema(schema), text(text) {}
@@ -178,17 +180,27 @@ private:
             node.type = Type::Map;
             expect('(');
             std::string pattern = word();
-            if (pattern == "digits")
+            if (pattern == "digits") {
                 node.keys = KeyPattern::Digits;
-            else if (pattern == "hex")
-                node.keys = KeyPattern::HexCode;
-            else if (pattern == "any")
+            } else if (pattern == "numbers") {
+                node.keys = KeyPattern::Numbers;
+                node.min = 0;
+                node.max = ~uint64_t{0};
+                if (take('(')) {
+                    node.min = integer();
+                    if (!takeDots())
+                        fail("expected '..'");
+                    node.max = unsignedInteger();
+                    expect(')');
+                }
+            } else if (pattern == "any")
                 node.keys = KeyPattern::Any;
             else if (pattern == "names") {
                 node.keys = KeyPattern::Names;
                 node.names = names();
-            } else
+            } else {
                 fail("no key pattern " + pattern);
+            }
             expect(')');
             node.element = type();
         } else if (name == "int") {
@@ -219,9 +231,13 @@ private:
             expect('(');
             node.tag = word();
             while (take(',')) {
-                std::string value = word();
+                std::vector<std::string> values{word()};
+                while (take('|'))
+                    values.push_back(word());
                 expect('=');
-                node.tagged.emplace_back(value, term());
+                const Node* choice = type();
+                for (std::string& value : values)
+                    node.tagged.emplace_back(std::move(value), choice);
             }
             expect(')');
         } else {
@@ -254,29 +270,41 @@ private:
         node.type = Type::Object;
         while (!take('}')) {
             if (text.substr(position, 3) == "...") {
-                // Its keys take this place once all are defined.
+                // Its keys take this place once all are defined, with the
+                // text given here for each.
                 position += 3;
-                includes.emplace_back(&node, word());
-                node.fields.push_back({"..." + includes.back().second, nullptr, false, ""});
+                std::string from = word();
+                includes.push_back({&node, from, lineText()});
+                node.fields.push_back({"..." + from, nullptr, false, ""});
             } else {
                 Field field;
                 field.name = word();
                 field.required = take('!', false);
                 field.node = type();
-                if (take('=', false)) {
-                    size_t end = text.find('\n', position);
-                    end = end == std::string_view::npos ? text.size() : end;
-                    std::string_view given = text.substr(position, end - position);
-                    while (!given.empty() && (given.front() == ' ' || given.back() == ' '))
-                        given = given.front() == ' ' ? given.substr(1) : given.substr(0, given.size() - 1);
-                    field.defaultText = std::string(given);
-                    position = end;
-                }
+                field.defaultText = lineText();
                 add(node, std::move(field));
             }
             take(';', false);
         }
         return &node;
+    }
+
+    // "= text" to the line's end, trimmed; empty without it.
+    std::string lineText()
+    {
+        if (!take('=', false))
+            return "";
+        size_t end = text.find('\n', position);
+        end = end == std::string_view::npos ? text.size() : end;
+        std::string_view given = text.substr(position, end - position);
+        // A "}" there would close nothing: the text took it.
+        if (given.find('}') != std::string_view::npos)
+            fail("a key with a text stands on a line of its own");
+        position = end;
+        size_t first = given.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            return "";
+        return std::string(given.substr(first, given.find_last_not_of(' ') - first + 1));
     }
 
 public:
@@ -285,6 +313,8 @@ public:
         if (node.byName.count(field.name))
             fail("key " + field.name + " declared twice");
         node.byName.emplace(field.name, node.fields.size());
+        if (field.required)
+            node.required.push_back(node.fields.size());
         node.fields.push_back(std::move(field));
     }
 
@@ -295,25 +325,31 @@ public:
         while (!includes.empty()) {
             size_t before = includes.size();
             for (size_t i = 0; i < includes.size();) {
-                auto [node, name] = includes[i];
+                auto [node, name, given] = includes[i];
                 const Node* from = Schema::resolved(schema.named(name));
                 if (!from || from->type != Type::Object)
                     fail("no object " + name + " to take keys from");
                 bool pending = std::any_of(includes.begin(), includes.end(),
-                                           [&](const auto& other) { return other.first == from; });
+                                           [&](const Include& other) { return other.node == from; });
                 if (pending) {
                     ++i;
                     continue;
                 }
                 std::vector<Field> fields;
                 for (Field& field : node->fields) {
-                    if (field.node || field.name != "..." + name)
+                    if (field.node || field.name != "..." + name) {
                         fields.push_back(std::move(field));
-                    else
-                        fields.insert(fields.end(), from->fields.begin(), from->fields.end());
+                        continue;
+                    }
+                    for (Field taken : from->fields) {
+                        if (!given.empty())
+                            taken.defaultText = given;
+                        fields.push_back(std::move(taken));
+                    }
                 }
                 node->fields.clear();
                 node->byName.clear();
+                node->required.clear();
                 for (Field& field : fields)
                     add(*node, std::move(field));
                 includes.erase(includes.begin() + static_cast<std::ptrdiff_t>(i));
@@ -327,7 +363,12 @@ private:
     Schema& schema;
     std::string_view text;
     size_t position = 0;
-    std::vector<std::pair<Node*, std::string>> includes;
+    struct Include {
+        Node* node;
+        std::string from;
+        std::string text;
+    };
+    std::vector<Include> includes;
 };
 
 Node& Schema::fresh() { return nodes.emplace_back(); }
@@ -415,12 +456,7 @@ size_t editDistance(std::string_view a, std::string_view b)
     return row[b.size()];
 }
 
-bool isHexText(const std::string& text)
-{
-    return text.size() % 2 == 0 && std::all_of(text.begin(), text.end(), [](char c) {
-               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-           });
-}
+bool isHexText(const std::string& text) { return parseHex(text, nullptr); }
 
 bool isRawText(const json& value)
 {
@@ -430,12 +466,17 @@ bool isRawText(const json& value)
     return hex != value.end() && hex->is_string() && isHexText(hex->get_ref<const std::string&>());
 }
 
-std::string escaped(std::string_view key)
+// A key's place after its object's: "/" and the key as a JSON pointer
+// writes it.
+void appendKey(std::string& at, std::string_view key)
 {
-    std::string out;
+    at += '/';
+    if (key.find_first_of("~/") == std::string_view::npos) {
+        at += key;
+        return;
+    }
     for (char c : key)
-        out += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
-    return out;
+        at += c == '~' ? "~0" : c == '/' ? "~1" : std::string_view(&c, 1);
 }
 
 std::string listText(const Node& node)
@@ -586,7 +627,7 @@ public:
     {
         size_t length = at.size();
         for (auto it = value.begin(); it != value.end(); ++it) {
-            at += "/" + escaped(it.key());
+            appendKey(at, it.key());
             auto known = node.byName.find(it.key());
             bool ok = known != node.byName.end()
                           ? this->value(*it, node.fields[known->second].node, it.key(), at)
@@ -595,12 +636,15 @@ public:
             if (!ok)
                 return false;
         }
-        for (const Field& field : node.fields)
-            if (field.required && !value.contains(field.name)) {
-                error = "the topology key \"" + field.name + "\" is missing: it takes " +
-                        described(field.node) + " (at " + at + "/" + escaped(field.name) + ")";
-                return false;
-            }
+        for (size_t index : node.required) {
+            const Field& field = node.fields[index];
+            if (value.contains(field.name))
+                continue;
+            error = "the topology key \"" + field.name + "\" is missing: " +
+                    (field.defaultText.empty() ? "it takes " + described(field.node) : field.defaultText);
+            appendKey(at, field.name);
+            return placed(at);
+        }
         return true;
     }
 
@@ -629,23 +673,21 @@ private:
     {
         if (!value.is_object() || isRawText(value))
             return wrong(key, value, &node, at);
+        auto tag = value.find(node.tag);
+        std::string text;
+        if (tag != value.end() && textValue(*tag, &text))
+            for (const auto& [name, choice] : node.tagged)
+                if (name == text)
+                    return this->value(value, choice, key, at);
         std::string names;
         for (const auto& [name, choice] : node.tagged)
             names += (names.empty() ? "" : ", ") + name;
-        auto tag = value.find(node.tag);
-        if (tag == value.end() || tag->is_null()) {
-            error = "the topology key \"" + node.tag + "\" is missing: it takes " + names + " (at " + at +
-                    "/" + node.tag + ")";
-            return false;
-        }
-        std::string text;
-        if (textValue(*tag, &text))
-            for (const auto& [name, choice] : node.tagged)
-                if (name == text || name == "*")
-                    return this->value(value, choice, key, at);
-        error = badValueMessage(node.tag.c_str(), *tag, "not one of " + names) + " (at " + at + "/" +
-                node.tag + ")";
-        return false;
+        if (tag == value.end() || tag->is_null())
+            error = "the topology key \"" + node.tag + "\" is missing: it takes " + names;
+        else
+            error = badValueMessage(node.tag.c_str(), *tag, "not one of " + names);
+        appendKey(at, node.tag);
+        return placed(at);
     }
 
     bool map(const json& value, const Node& node, const std::string& key, std::string& at)
@@ -659,14 +701,16 @@ private:
             bool fits = node.keys == KeyPattern::Any ||
                         (node.keys == KeyPattern::Digits && !name.empty() &&
                          name.find_first_not_of("0123456789") == std::string::npos) ||
-                        (node.keys == KeyPattern::HexCode && parseInteger(json(name), &n)) ||
+                        (node.keys == KeyPattern::Numbers && parseInteger(json(name), &n) &&
+                         integerIn(n, node.min, node.max)) ||
                         (node.keys == KeyPattern::Names && takes(node.names, name));
-            at += "/" + escaped(name);
+            appendKey(at, name);
             if (!fits) {
                 error = "the topology key \"" + name + "\" is not known here: it takes " +
                         (node.keys == KeyPattern::Names    ? namesText(node.names)
                          : node.keys == KeyPattern::Digits ? std::string("decimal numbers")
-                                                           : std::string("numbers"));
+                                                           : "numbers from " + std::to_string(node.min) +
+                                                                 " to " + std::to_string(node.max));
                 return placed(at);
             }
             bool ok = this->value(*it, node.element, name, at);

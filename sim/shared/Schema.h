@@ -43,8 +43,9 @@ enum class Type {
     Reference,
 };
 
-// How the keys of a map look.
-enum class KeyPattern { Any, Digits, HexCode, Names };
+// How the keys of a map look: any text, decimal digits, a number (decimal
+// or "0x" hex) within the node's range, or a name of its list.
+enum class KeyPattern { Any, Digits, Numbers, Names };
 
 struct Node;
 
@@ -52,7 +53,8 @@ struct Field {
     std::string name;
     const Node* node = nullptr;
     bool required = false;
-    // What the readers take when the key is absent, or how they derive it.
+    // What the readers take when the key is absent, or how they derive it;
+    // for a key that must be there, why (the refusal says so).
     std::string defaultText;
 };
 
@@ -61,6 +63,7 @@ struct Node {
     // Object: its keys in declared order, and by name.
     std::vector<Field> fields;
     std::unordered_map<std::string, size_t> byName;
+    std::vector<size_t> required;
     // List and Map: what each element or value is; a list's bounds, with
     // the noun of its elements for messages.
     const Node* element = nullptr;
@@ -68,7 +71,7 @@ struct Node {
     size_t maxLength = SIZE_MAX;
     std::string noun;
     KeyPattern keys = KeyPattern::Any;
-    // Number, NameOrNumber, RecordField.
+    // Number, NameOrNumber, RecordField; a map's numbered keys.
     int64_t min = 0;
     uint64_t max = 0;
     // Names, NameOrNumber, and a map's key names.

@@ -10,8 +10,11 @@
 #include "records/mfi/ZrMfcData.h"
 #include "records/mfi/ZrOob.h"
 #include "records/mfi/ZrSnapDump.h"
+#include "sim/devices/SesPages.h"
+#include "sim/hostlink/BatteryFields.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/it/ItAdapter.h"
+#include "sim/it/ItDiagBuffers.h"
 #include "sim/it/PlatformNames.h"
 #include "sim/shared/DeviceNames.h"
 #include "sim/shared/DeviceStates.h"
@@ -79,6 +82,14 @@ void registerRecords(Schema& schema)
     addFields(schema, objectNode(schema, "SNAPDUMP_FIELDS"), zr_snapdump::kFields);
     addFields(schema, objectNode(schema, "OOB_FIELDS"), zr_oob::kFields);
     addFields(schema, objectNode(schema, "AUTO_CONFIG_FIELDS"), zr_auto_config::kFields);
+    addFields(schema, objectNode(schema, "BBU_STATUS_FIELDS"), kBbuStatusFields);
+    Node& detail = objectNode(schema, "BBU_DETAIL_FIELDS");
+    addFields(schema, detail, kBbuGasGaugeFields);
+    addFields(schema, detail, kBbuType2Fields);
+    addFields(schema, detail, kBbuDurakeepFields);
+    addFields(schema, objectNode(schema, "BBU_CAPACITY_FIELDS"), kBbuCapacityFields);
+    addFields(schema, objectNode(schema, "BBU_DESIGN_FIELDS"), kBbuDesignFields);
+    addFields(schema, objectNode(schema, "BBU_LEARN_FIELDS"), kBbuLearnFields);
     Node& summary = objectNode(schema, "DPM_SUMMARY_FIELDS");
 #define SIM_SCHEMA_SUMMARY(column, member, kind) \
     addField(summary, column, &widthNode(schema, 8u * sizeof(ZR_DPM_SUMMARY::member), false));
@@ -125,6 +136,9 @@ void registerNames(Schema& schema)
     SIM_SCHEMA_NAMES(kSecurityProtocolNames)
     SIM_SCHEMA_NAMES(it::kPhyLocationNames)
     SIM_SCHEMA_NAMES(it::kErrnoNames)
+    SIM_SCHEMA_NAMES(it::kDiagBufferTypes)
+    SIM_SCHEMA_NAMES(it::kDiagTriggerTables)
+    SIM_SCHEMA_NAMES(kSesElementTypes)
 #undef SIM_SCHEMA_NAMES
     schema.nameList("ctrlInfoFlags", namesOf<zr_ctrl_info::kFlags>());
 }

@@ -12,10 +12,10 @@ RAID = "/controllers/0"
 HBA = "/controllers/1"
 
 
-def wrong_list(key, at=RAID, args="/c0 show"):
+def wrong_list(key, at=RAID, args="/c0 show", taken="a list"):
     """A list key holding text, a number, an object or a truth value."""
     return [{"name": f"{key}-as-{kind}" + ("-hba" if at == HBA else ""), "edit": {"set": {f"{at}/{key}": value}},
-             "args": args, "refused": f'the topology key "{key}" holds {shown}: not a list (at {at}/{key})'}
+             "args": args, "refused": f'the topology key "{key}" holds {shown}: not {taken} (at {at}/{key})'}
             for kind, value, shown in [("text", "x", '"x"'), ("number", 0, "0"), ("object", {}, "{}"),
                                        ("truth", True, "true")]]
 
@@ -35,7 +35,7 @@ ROWS = [
     *wrong_list("enclosures"),
     *wrong_list("foreignConfigs"),
     *wrong_list("events"),
-    *wrong_list("phys"),
+    *wrong_list("phys", taken="a list of at most 24 PHYs"),
     *wrong_list("drives", HBA, "/c1 show"),
     *wrong_list("enclosures", HBA, "/c1 show"),
     *wrong_list("events", HBA, "/c1 show"),
@@ -57,7 +57,7 @@ ROWS = [
                 f"(at {RAID}/virtualDrives/1/arrays)"},
     # Wrong types deeper down.
     {"name": "schema-as-text", "edit": {"set": {"/schema": "one"}}, "args": "/c0 show",
-     "refused": 'the topology key "schema" holds "one": not a number from 0 to 4294967295 (at /schema)'},
+     "refused": 'the topology key "schema" holds "one": not the number 1 (at /schema)'},
     {"name": "faults-as-object", "edit": {"set": {"/faults": {}}}, "args": "/c0 show",
      "refused": 'the topology key "faults" holds {}: not a list (at /faults)'},
     {"name": "vd-cache-as-text", "edit": {"set": {f"{RAID}/virtualDrives/0/cache": "WB"}}, "args": "/c0/v0 show",

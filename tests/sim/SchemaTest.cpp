@@ -22,24 +22,25 @@ STATE = {
     spans [u16 1..4 spans]
     rate u8 | { percent! int(0..100); seconds u32 }
     bytes map(digits) u8 | hex
+    pages map(numbers(0..255)) hex
     named map(names(kColours)) bool
     mode nameor(kColours, 0..3)
     when nameor(text, 0..0xFFFFFFFF)
     raw text
-    shape tagged(kind, round=ROUND, flat={ kind names(flat); width u8 })
+    shape tagged(kind, round|oval=ROUND, flat={ kind names(flat); width u8 })
 }
 
 ITEM = {
-    ...BASE
-    state! names(kColours) = red
+    ...BASE = as the base has it
+    state! names(kColours) = each item has one
 }
 
 BASE = {
-    id u16
+    id u16 = 0
 }
 
 ROUND = {
-    kind names(round)
+    kind names(round, oval)
     radius u8
 }
 )";
@@ -75,7 +76,8 @@ TEST(SchemaTest, TakesWhatItDeclares)
                   {"items", {{{"id", 7}, {"state", "green"}}, {{"state", "red"}}}},
                   {"spans", {1, "0x2"}},
                   {"rate", {{"percent", 50}}},
-                  {"bytes", {{"12", 255}, {"40", "0aff"}}},
+                  {"bytes", {{"12", 255}, {"40", "0a ff:01-02"}}},
+                  {"pages", {{"0x83", "00"}, {"255", ""}}},
                   {"named", {{"red", true}}},
                   {"mode", "red"},
                   {"when", "2024-01-01 00:00:00"},
@@ -86,6 +88,8 @@ TEST(SchemaTest, TakesWhatItDeclares)
     state["mode"] = 3;
     state["when"] = 5;
     state["shape"] = {{"kind", "round"}, {"radius", 2}};
+    EXPECT_EQ(refusal(state), "");
+    state["shape"]["kind"] = "oval";
     EXPECT_EQ(refusal(state), "");
 }
 
@@ -99,7 +103,10 @@ TEST(SchemaTest, RefusesWithTheKeysPlace)
         {{{"items", {{{"state", "blue"}}}}},
          R"(the topology key "state" holds "blue": not one of red, green (at /items/0/state))"},
         {{{"items", {{{"id", 1}}}}},
-         R"(the topology key "state" is missing: it takes red, green (at /items/0/state))"},
+         R"(the topology key "state" is missing: each item has one (at /items/0/state))"},
+        // Null is no value a key takes, whether it must be there or not.
+        {{{"items", {{{"state", nullptr}}}}},
+         R"(the topology key "state" holds null: not one of red, green (at /items/0/state))"},
         {{{"items", {{{"state", "red"}, {"Id", 1}}}}},
          R"(the topology key "Id" is not known here: the nearest known key is "id" (at /items/0/Id))"},
         {{{"schema", 300}},
@@ -123,6 +130,11 @@ TEST(SchemaTest, RefusesWithTheKeysPlace)
         {{{"bytes", {{"x1", 1}}}},
          R"(the topology key "x1" is not known here: it takes decimal numbers (at /bytes/x1))"},
         {{{"bytes", {{"1", "0g"}}}}, R"(the topology key "1" holds "0g": not hex bytes (at /bytes/1))"},
+        {{{"bytes", {{"1", "0a1"}}}}, R"(the topology key "1" holds "0a1": not hex bytes (at /bytes/1))"},
+        {{{"pages", {{"256", "00"}}}},
+         R"(the topology key "256" is not known here: it takes numbers from 0 to 255 (at /pages/256))"},
+        {{{"pages", {{"x", "00"}}}},
+         R"(the topology key "x" is not known here: it takes numbers from 0 to 255 (at /pages/x))"},
         {{{"named", {{"blue", true}}}},
          R"(the topology key "blue" is not known here: it takes red, green (at /named/blue))"},
         {{{"mode", "blue"}},
@@ -131,9 +143,9 @@ TEST(SchemaTest, RefusesWithTheKeysPlace)
         {{{"raw", 5}}, R"(the topology key "raw" holds 5: not a text (at /raw))"},
         {{{"raw", {{"hex", "4"}}}}, R"(the topology key "raw" holds {"hex":"4"}: not a text (at /raw))"},
         {{{"shape", {{"width", 1}}}},
-         R"(the topology key "kind" is missing: it takes round, flat (at /shape/kind))"},
-        {{{"shape", {{"kind", "oval"}}}},
-         R"(the topology key "kind" holds "oval": not one of round, flat (at /shape/kind))"},
+         R"(the topology key "kind" is missing: it takes round, oval, flat (at /shape/kind))"},
+        {{{"shape", {{"kind", "flat "}}}},
+         R"(the topology key "kind" holds "flat ": not one of round, oval, flat (at /shape/kind))"},
         {{{"shape", {{"kind", "round"}, {"width", 1}}}},
          R"(the topology key "width" is not known here: the nearest known key is "kind" (at /shape/width))"},
         {{{"items", {{{"state", "red"}, {"a/b", 1}}}}},
@@ -152,13 +164,15 @@ TEST(SchemaTest, NearestKeyIgnoresCaseAndPrefersTheFirstDeclared)
     const Node& item = *Schema::resolved(schema().named("ITEM"));
     EXPECT_EQ(nearestKey(item, "Stat"), "state");
     EXPECT_EQ(item.fields[0].name, "id");
-    EXPECT_EQ(item.fields[1].defaultText, "red");
+    EXPECT_EQ(item.fields[0].defaultText, "as the base has it");
+    EXPECT_EQ(item.fields[1].defaultText, "each item has one");
 }
 
 TEST(SchemaTest, RefusesATextThatDoesNotParse)
 {
     for (const char* text : {"STATE = {", "STATE = { a nothing }", "STATE = { a [u8 1.. ] }", "OTHER = u8",
-                             "STATE = { a u8\n a u8 }", "STATE = { ...MISSING }"}) {
+                             "STATE = { a u8\n a u8 }", "STATE = { ...MISSING }",
+                             "STATE = { a { b u8 = 1 } }", "STATE = { a map(numbers(1)) u8 }"}) {
         Schema s;
         s.define("u8").type = Type::Number;
         EXPECT_THROW(s.parse(text), std::logic_error) << text;
