@@ -76,6 +76,17 @@ ROWS = [
      "refused": f'the topology key "smart" holds 5: not an object (at {HBA}/drives/0/smart)'},
     {"name": "hba-drive-serial-number", "edit": {"set": {f"{HBA}/drives/0/serial": 12}}, "args": "/c1 show",
      "refused": f'the topology key "serial" holds 12: not a text (at {HBA}/drives/0/serial)'},
+    {"name": "vd-progress-rate-text",
+     "edit": {"set": {f"{RAID}/virtualDrives/0/progress": {"cc": {"progress": 0, "rate": {"percent": "fast"}}}}},
+     "args": "/c0/v0 show",
+     "refused": f'the topology key "percent" holds "fast": not a number from 0 to 18446744073709551615 '
+                f"(at {RAID}/virtualDrives/0/progress/cc/rate/percent)"},
+    {"name": "hba-enclosure-sep-handle-text", "edit": {"set": {f"{HBA}/enclosures/0/sep": {"handle": "x"}}},
+     "args": "/c1 show",
+     "refused": f'the topology key "handle" holds "x": not a number from 0 to 65535 (at {HBA}/enclosures/0/sep/handle)'},
+    # Whichever part of the state is wrong, every command fails.
+    {"name": "hba-command-raid-part-refused", "edit": {"set": {f"{RAID}/drives": "x"}}, "args": "/c1 show",
+     "refused": f'the topology key "drives" holds "x": not a list (at {RAID}/drives)'},
     # Keys nobody reads, at several depths.
     unknown("top-key-unknown", "/shema", 1, "schema"),
     unknown("controller-key-unknown", f"{RAID}/virtualDrive", [], "virtualDrives"),
@@ -84,12 +95,29 @@ ROWS = [
     unknown("enclosure-key-unknown", f"{RAID}/enclosures/0/slotz", 8, "slots"),
     unknown("hba-drive-key-unknown", f"{HBA}/drives/0/serail", "X", "serial", "/c1 show"),
     unknown("hba-key-unknown", f"{HBA}/adaptor", {}, "adapter", "/c1 show"),
+    {"name": "vd-progress-key-unknown", "edit": {"set": {f"{RAID}/virtualDrives/0/progress": {"check": 50}}},
+     "args": "/c0/v0 show",
+     "refused": 'the topology key "check" is not known here: the nearest known key is "cc" '
+                f"(at {RAID}/virtualDrives/0/progress/check)"},
+    {"name": "foreign-config-key-unknown",
+     "edit": {"set": {f"{RAID}/foreignConfigs": [{"arrays": [], "virtualDrives": [], "spare": []}]}},
+     "args": "/c0 show",
+     "refused": 'the topology key "spare" is not known here: the nearest known key is "spares" '
+                f"(at {RAID}/foreignConfigs/0/spare)"},
+    # A fault takes the keys of its request only.
+    {"name": "fault-key-of-another-request", "edit": {"set": {"/faults": [{"request": "dcmd", "adapter": 0}]}},
+     "args": "/c0 show",
+     "refused": 'the topology key "adapter" is not known here: the nearest known key is "status" '
+                "(at /faults/0/adapter)"},
     # Keys a state must have.
     {"name": "controller-kind-missing", "edit": {"remove": [f"{HBA}/kind"]}, "args": "/c0 show",
      "refused": f'the topology key "kind" is missing: it takes mfi, it (at {HBA}/kind)'},
     {"name": "fault-request-missing", "edit": {"set": {"/faults": [{"status": 1}]}}, "args": "/c0 show",
      "refused": 'the topology key "request" is missing: it takes init, ctrlList, close, ctrlInfo, pciInfo, '
                 "driverInfo, dcmd, scsi, stp, nvme, smp, any, platform, mpi (at /faults/0/request)"},
+    {"name": "vd-target-id-missing", "edit": {"remove": [f"{RAID}/virtualDrives/1/targetId"]}, "args": "/c0 show",
+     "refused": f'the topology key "targetId" is missing: each virtual drive has one '
+                f"(at {RAID}/virtualDrives/1/targetId)"},
     # What a firmware can hold stays taken.
     {"name": "accepted-default", "args": "/c0 show", "refused": None},
     {"name": "accepted-member-left", "edit": {"remove": [f"{RAID}/drives/4"]}, "args": "/c0 show",
@@ -100,6 +128,10 @@ ROWS = [
      "refused": None},
     {"name": "accepted-hba-enclosure-left", "edit": {"set": {f"{HBA}/enclosures": []}}, "args": "/c1 show",
      "refused": None},
+    {"name": "accepted-hex-with-blanks", "edit": {"set": {f"{RAID}/drives/0/vpd": {"0xC3": "c3 00 00 02 ab:cd"}}},
+     "args": "/c0/e252/s0 show", "refused": None},
+    {"name": "accepted-progress-percent", "edit": {"set": {f"{RAID}/virtualDrives/0/progress": {"cc": 40}}},
+     "args": "/c0/v0 show", "refused": None},
     {"name": "accepted-raw-text-name", "edit": {"set": {f"{RAID}/virtualDrives/0/name": {"hex": "41ff42"}}},
      "args": "/c0/v0 show", "refused": None},
 ]
