@@ -218,7 +218,7 @@ bool Library::stateIsSound(std::string* error)
     if (checkedGeneration == stateGeneration())
         return true;
     std::string why;
-    if (!checkState(state.state(), &why)) {
+    if (!checkReadState(state.state(), &why)) {
         *error = "the state file " + state.location() + " is refused: " + why;
         return false;
     }

@@ -1,44 +1,11 @@
 #include "sim/hostlink/TopologyCheck.h"
 
-#include "records/mfi/ZrCtrlInfo.h"
-#include "records/mfi/ZrPdInfo.h"
-#include "sim/hostlink/ConfigModel.h"
-#include "sim/hostlink/CtrlInfoBuilder.h"
-#include "sim/hostlink/DriveRecord.h"
-#include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/ReferenceCheck.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/StateCheck.h"
 #include "sim/shared/Topology.h"
 
 namespace sim {
-
-namespace {
-
-// Builds the records the show commands read first, through the reads that
-// refuse a bad value.
-void buildRecords(const nlohmann::json& controller)
-{
-    ZR_CTRL_INFO info{};
-    buildCtrlInfo(controller, &info);
-    ZR_CTLR_PROP_EXT properties{};
-    buildProperties(controller, &properties);
-    ZR_BIOS_DATA bios{};
-    buildBiosData(controller, &bios);
-    for (const nlohmann::json& drive : listAt(controller, "drives")) {
-        _ZR_PD_INFO pd{};
-        buildPdInfo(controller, numberAt<uint16_t>(drive, "deviceId"), &pd);
-    }
-    for (const nlohmann::json& vd : listAt(controller, "virtualDrives")) {
-        ZR_LD_PROPERTIES ld{};
-        fillLdProperties(vd, &ld);
-        ZR_LD_PARAMETERS parameters{};
-        fillLdParameters(controller, vd, &parameters);
-    }
-    buildConfigRecord(controller);
-}
-
-}  // namespace
 
 bool checkRaidTopology(const nlohmann::json& state, std::string* error)
 {
@@ -51,7 +18,6 @@ bool checkRaidTopology(const nlohmann::json& state, std::string* error)
             if (!controller.is_object() || textAt(controller, "kind") != kKindMfi)
                 continue;
             checkReferences(controller, "/controllers/" + std::to_string(i));
-            buildRecords(controller);
         }
     } catch (const std::exception& e) {
         *error = e.what();

@@ -9,9 +9,9 @@
 namespace sim {
 
 // False with the reason, naming the key, for the first reference of a RAID
-// controller that names nothing or a thing twice, and the first value that
-// a record the show commands read first cannot hold; the schema took the
-// state's keys and types before (sim/shared/StateCheck.h).
+// controller that names nothing or a thing twice; the schema took the
+// state's keys, types and ranges before (sim/shared/StateCheck.h), so the
+// records built from them hold every value.
 bool checkRaidTopology(const nlohmann::json& state, std::string* error);
 
 }  // namespace sim

@@ -209,7 +209,7 @@ bool Simulator::serve(ItPlatformCall* call)
     bool fresh = false;
     if (ready && checkedGeneration != stateGeneration()) {
         std::string why;
-        if (checkState(file.state(), &why)) {
+        if (checkReadState(file.state(), &why)) {
             checkedGeneration = stateGeneration();
             fresh = true;
         } else {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "sim/shared/Schema.h"
+#include "sim/shared/StateFile.h"
 
 namespace sim {
 
@@ -38,6 +41,117 @@ bool checkState(const nlohmann::json& state, std::string* error)
     for (KindCheck check : kindChecks())
         if (!check(state, error))
             return false;
+    return true;
+}
+
+namespace {
+
+// What the last check took, part by part, of the document the state file
+// holds: each controller's hash and that of the other keys, and the kinds'
+// checks it passed (a simulator loaded later adds its own).
+struct Taken {
+    uint64_t generation = ~uint64_t{0};
+    std::vector<size_t> controllers;
+    size_t rest = 0;
+    std::vector<KindCheck> kinds;
+};
+
+Taken& taken()
+{
+    static Taken last;
+    return last;
+}
+
+const nlohmann::json& controllersOf(const nlohmann::json& state)
+{
+    static const nlohmann::json kNone = nlohmann::json::array();
+    auto it = state.find("controllers");
+    return it != state.end() && it->is_array() ? *it : kNone;
+}
+
+// The state without its controllers.
+nlohmann::json restOf(const nlohmann::json& state)
+{
+    nlohmann::json rest = nlohmann::json::object();
+    for (auto it = state.begin(); it != state.end(); ++it)
+        if (it.key() != "controllers")
+            rest[it.key()] = *it;
+    return rest;
+}
+
+Taken partsOf(const nlohmann::json& state)
+{
+    Taken parts{stateGeneration(), {}, std::hash<nlohmann::json>{}(restOf(state)), kindChecks()};
+    for (const nlohmann::json& controller : controllersOf(state))
+        parts.controllers.push_back(std::hash<nlohmann::json>{}(controller));
+    return parts;
+}
+
+bool checkWhole(const nlohmann::json& state, std::string* error)
+{
+    if (!checkState(state, error))
+        return false;
+    taken() = partsOf(state);
+    return true;
+}
+
+// The kinds' checks added since the document was checked, on the whole of it.
+bool checkNewKinds(const nlohmann::json& state, std::string* error)
+{
+    std::vector<KindCheck>& passed = taken().kinds;
+    for (KindCheck check : kindChecks()) {
+        if (std::find(passed.begin(), passed.end(), check) != passed.end())
+            continue;
+        if (!check(state, error))
+            return false;
+        passed.push_back(check);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkReadState(const nlohmann::json& state, std::string* error)
+{
+    return taken().generation == stateGeneration() ? checkNewKinds(state, error) : checkWhole(state, error);
+}
+
+bool checkSavedState(const nlohmann::json& state, std::string* error)
+{
+    if (!state.is_object() || taken().generation != stateGeneration())
+        return checkWhole(state, error);
+    if (!checkNewKinds(state, error))
+        return false;
+    Taken now = partsOf(state);
+    const Taken& before = taken();
+    if (now.controllers.size() != before.controllers.size())
+        return checkWhole(state, error);
+    // The parts the requests since changed, each checked as the whole
+    // state's check would: the others passed it as they are.
+    const nlohmann::json& controllers = controllersOf(state);
+    nlohmann::json view = now.rest != before.rest ? restOf(state) : nlohmann::json::object();
+    view["controllers"] = nlohmann::json::array();
+    const schema::Schema& schema = schema::stateSchema();
+    const schema::Node* controller = schema::Schema::resolved(
+        schema::Schema::resolved(schema.root().fields[schema.root().byName.at("controllers")].node)->element);
+    try {
+        if (now.rest != before.rest && !schema.check(view, error))
+            return false;
+        for (size_t i = 0; i < controllers.size(); ++i) {
+            bool changed = now.controllers[i] != before.controllers[i];
+            view["controllers"].push_back(changed ? controllers[i] : nlohmann::json());
+            if (changed &&
+                !schema.check(controllers[i], *controller, "/controllers/" + std::to_string(i), error))
+                return false;
+        }
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return false;
+    }
+    for (KindCheck check : kindChecks())
+        if (!check(view, error))
+            return false;
+    taken() = std::move(now);
     return true;
 }
 

@@ -11,7 +11,9 @@
 namespace sim {
 
 // A kind's own check of what the schema cannot tell (references, handles):
-// false with the reason.
+// false with the reason. It judges each controller on its own and the
+// state's other keys on their own: a save's check hands it only what the
+// requests changed, the other controllers null in their places.
 using KindCheck = bool (*)(const nlohmann::json& state, std::string* error);
 
 // Each simulator adds its kind's check while it is loaded: one object of
@@ -29,5 +31,15 @@ private:
 
 // False with the reason, naming the key's place, for the first fault.
 bool checkState(const nlohmann::json& state, std::string* error);
+
+// checkState of the state as the file was read: once for each document the
+// process's state file holds (stateGeneration), whichever simulator reads
+// it first; what a request changes after is checked at its save.
+bool checkReadState(const nlohmann::json& state, std::string* error);
+
+// checkState of a state about to be saved, as cheaply as it is sound: of
+// the document last checked, only the controllers the requests changed and,
+// if they changed, the other keys; the whole of any other document.
+bool checkSavedState(const nlohmann::json& state, std::string* error);
 
 }  // namespace sim

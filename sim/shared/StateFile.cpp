@@ -406,7 +406,7 @@ bool StateFile::saveIfDirty(std::string* error)
         return true;
     // The simulated firmware writes only a state its own check takes; a
     // refused one is dropped with the change that made it.
-    if (std::string why; !checkState(document, &why)) {
+    if (std::string why; !checkSavedState(document, &why)) {
         *error = "cannot write " + path + ": the state it would hold is refused: " + why;
         return false;
     }
