@@ -55,8 +55,8 @@ std::string toHex(const void* bytes, size_t size) { return hexOf(bytes, size); }
 void fromHex(const std::string& text, void* out, size_t size)
 {
     std::vector<uint8_t> bytes;
-    parseHex(text, &bytes);
-    std::memcpy(out, bytes.data(), std::min(bytes.size(), size));
+    if (parseHex(text, &bytes) && !bytes.empty())
+        std::memcpy(out, bytes.data(), std::min(bytes.size(), size));
 }
 
 }  // namespace sim
