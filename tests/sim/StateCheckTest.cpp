@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/shared/DeviceStates.h"
 #include "sim/shared/StateCheck.h"
 
 namespace sim {
@@ -15,16 +16,23 @@ namespace {
 
 using nlohmann::json;
 
+// As the state file holds it once read: its states typed.
+json typed(json state)
+{
+    typeStates(state);
+    return state;
+}
+
 json defaultState()
 {
     std::ifstream in(SIM_DEFAULT_TOPOLOGY);
-    return json::parse(in);
+    return typed(json::parse(in));
 }
 
 std::string savedRefusal(const json& state)
 {
     std::string error;
-    return checkSavedState(state, &error) ? "" : error;
+    return checkSavedState(typed(state), &error) ? "" : error;
 }
 
 TEST(SavedStateCheck, RefusesWhatTheRequestsChangedAsTheWholeCheckWould)
