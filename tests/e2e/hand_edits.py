@@ -3,10 +3,12 @@
 copy of a fixture as a user edits a state file, runs one command of
 arcadm64 on it and checks what the simulated controllers made of it.
 
-A refused row expects exit 255, the refusal on standard error ("the state
-file FILE is refused: " and the row's line) and the file byte for byte as
-it was; an accepted row (refused None) expects the command's own exit code
-(0 unless the row gives one) and no refusal.
+A refused row expects exit 255, the refusal as a line of standard error
+("hostlink simulator: the state file FILE is refused: " and the row's
+line: the RAID library's start judges the whole state, whichever command
+runs) and the file byte for byte as it was; an accepted row (refused
+None) expects the command's own exit code (0 unless the row gives one)
+and no refusal.
 
 Usage: hand_edits.py ARCADM64 [NAME...]  (only the rows named, if any)
 """
@@ -42,10 +44,10 @@ def run_row(binary, row, work):
     problems = []
     refused = row.get("refused")
     if refused is not None:
-        line = f"the state file {file} is refused: {refused}"
+        line = f"hostlink simulator: the state file {file} is refused: {refused}"
         if done.returncode != 255:
             problems.append(f"exit {done.returncode}, not 255")
-        if line not in err:
+        if line not in err.splitlines():
             problems.append(f"standard error lacks\n    {line}\n  it holds\n    " + err.replace("\n", "\n    "))
         if after != before:
             problems.append("the state file changed")

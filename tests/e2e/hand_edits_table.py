@@ -3,8 +3,8 @@
 Each row: "name"; "edit", as a fixture that extends another takes it
 (topology.py: "remove", "set", "append"), made to a copy of "topology" (a
 file under topologies/, else the bundled default); "args", one command
-line; and "refused", the line standard error must carry after "the state
-file FILE is refused: ", or None for a state the simulated controllers take
+line; and "refused", the line standard error must carry after "hostlink
+simulator: the state file FILE is refused: ", or None for a state the simulated controllers take
 (then "exit", 0 unless given, is the command's exit code).
 """
 
@@ -26,6 +26,15 @@ def unknown(name, pointer, value, nearest, args="/c0 show"):
     return {"name": name, "edit": {"set": {pointer: value}}, "args": args,
             "refused": f'the topology key "{key}" is not known here: the nearest known key is "{nearest}" '
                        f"(at {pointer})"}
+
+
+def held(name, edit, refused=None, topology=None):
+    """A state judged as `/c0 show` starts: one no firmware holds is refused,
+    one a firmware can be in (refused None) is shown."""
+    row = {"name": name, "edit": edit, "args": "/c0 show", "refused": refused}
+    if topology:
+        row["topology"] = topology
+    return row
 
 
 ROWS = [
@@ -118,6 +127,88 @@ ROWS = [
     {"name": "vd-target-id-missing", "edit": {"remove": [f"{RAID}/virtualDrives/1/targetId"]}, "args": "/c0 show",
      "refused": f'the topology key "targetId" is missing: each virtual drive has one '
                 f"(at {RAID}/virtualDrives/1/targetId)"},
+    # States no firmware holds.
+    held("two-drives-in-one-slot", {"set": {f"{RAID}/drives/1/slot": 0}},
+         f'the topology key "slot" holds 0: the drive at {RAID}/drives/0 sits in enclosure 252, slot 0 too '
+         f"(at {RAID}/drives/1/slot)"),
+    held("two-drives-attached-directly-at-one-slot",
+         {"remove": [f"{RAID}/drives/6/enclosure", f"{RAID}/drives/7/enclosure"], "set": {f"{RAID}/drives/7/slot": 6}},
+         f'the topology key "slot" holds 6: the drive at {RAID}/drives/6 is attached directly at slot 6 too '
+         f"(at {RAID}/drives/7/slot)"),
+    held("spare-of-a-member", {"set": {f"{RAID}/spares/0/deviceId": 0}},
+         f'the topology key "deviceId" holds 0: the drive stands in the row at {RAID}/arrays/0/drives/0 '
+         f"(at {RAID}/spares/0/deviceId)"),
+    held("spare-entry-twice", {"append": {f"{RAID}/spares": [{"deviceId": 5, "type": "global"}]}},
+         f'the topology key "deviceId" holds 5: the spare at {RAID}/spares/0 is the drive\'s too '
+         f"(at {RAID}/spares/1/deviceId)"),
+    held("dedicated-spare-of-one-array-twice",
+         {"set": {f"{RAID}/spares/0": {"deviceId": 5, "type": "dedicated", "arrays": [0, 0]}}},
+         f'the topology key "arrays" holds 0: the spare names that array already (at {RAID}/spares/0/arrays/1)'),
+    held("pinned-target-id-twice", {"set": {f"{RAID}/pinnedTargetIds": [7, 7]}},
+         f'the topology key "pinnedTargetIds" holds 7: the list names it already (at {RAID}/pinnedTargetIds/1)'),
+    held("vd-on-one-array-twice", {"set": {f"{RAID}/virtualDrives/1/arrays": [1, 1]}},
+         'the topology key "arrays" holds 1: the virtual drive has a span on that array already '
+         f"(at {RAID}/virtualDrives/1/arrays/1)"),
+    held("raid6-on-three-rows", {"set": {f"{RAID}/virtualDrives/0/raidLevel": 6}},
+         'the topology key "raidLevel" holds 6: RAID 6 takes 4 to 32 drives a span, and span 0 has 3 drives '
+         f"(at {RAID}/virtualDrives/0/raidLevel)"),
+    held("raid5-on-two-rows", {"set": {f"{RAID}/virtualDrives/1/raidLevel": 5}},
+         'the topology key "raidLevel" holds 5: RAID 5 takes 3 to 32 drives a span, and span 0 has 2 drives '
+         f"(at {RAID}/virtualDrives/1/raidLevel)"),
+    held("raid1e-on-two-rows", {"set": {f"{RAID}/virtualDrives/1/raidLevel": 17, f"{RAID}/flags/-": "raid1e"}},
+         'the topology key "raidLevel" holds 17: RAID 1E takes 3 to 32 drives a span, and span 0 has 2 drives '
+         f"(at {RAID}/virtualDrives/1/raidLevel)"),
+    held("raid1e-the-controller-does-not-offer", {"set": {f"{RAID}/virtualDrives/0/raidLevel": 17}},
+         'the topology key "raidLevel" holds 17: the controller\'s information offers no RAID 1E '
+         f"(at {RAID}/virtualDrives/0/raidLevel)"),
+    held("strip-beyond-the-controllers", {"set": {f"{RAID}/virtualDrives/0/stripSizeKB": 2048}},
+         'the topology key "stripSizeKB" holds 2048: the controller\'s strips are 64 KB to 1 MB '
+         f"(at {RAID}/virtualDrives/0/stripSizeKB)"),
+    held("ugood-drive-in-a-row", {"set": {f"{RAID}/drives/1/state": "UGood"}},
+         f'the topology key "state" holds "UGood": the drive stands in the row at {RAID}/arrays/0/drives/1, '
+         f"which no UGood drive holds (at {RAID}/drives/1/state)"),
+    held("jbod-drive-in-a-row", {"set": {f"{RAID}/drives/4/state": "JBOD"}},
+         f'the topology key "state" holds "JBOD": the drive stands in the row at {RAID}/arrays/1/drives/1, '
+         f"which no JBOD drive holds (at {RAID}/drives/4/state)"),
+    held("online-drive-in-no-array", {"set": {f"{RAID}/drives/6/state": "Onln"}},
+         f'the topology key "state" holds "Onln": the drive stands in no row of an array (at {RAID}/drives/6/state)'),
+    held("array-no-vd-uses", {"remove": [f"{RAID}/virtualDrives/1"]},
+         'the topology key "ref" holds 1: no virtual drive of the configuration has a span on the array '
+         f"(at {RAID}/arrays/1/ref)"),
+    held("foreign-raid5-on-two-rows",
+         {"set": {f"{RAID}/drives/6/foreign": True, f"{RAID}/drives/7/foreign": True,
+                  f"{RAID}/foreignConfigs": [{"arrays": [{"ref": 0, "drives": [6, 7]}],
+                                              "virtualDrives": [{"targetId": 0, "raidLevel": 5, "arrays": [0]}]}]}},
+         'the topology key "raidLevel" holds 5: RAID 5 takes 3 to 32 drives a span, and span 0 has 2 drives '
+         f"(at {RAID}/foreignConfigs/0/virtualDrives/0/raidLevel)"),
+    held("event-vd-beyond-its-field", {"set": {f"{RAID}/events/3/fields/ld": 999999}},
+         f'the topology key "ld" holds 999999: beyond a number from 0 to 65535 (at {RAID}/events/3/fields/ld)'),
+    held("event-number-again", {"set": {f"{RAID}/events/5/seq": 1004}},
+         'the topology key "seq" holds 1004: the event before it carries it too: a log\'s sequence numbers '
+         "increase along the list, wrapping at 2^32 at most once, within the 32768 its ring holds (or as many as "
+         f"the list has events, where more) (at {RAID}/events/5/seq)"),
+    held("event-at-4294967295-after-1028", {"set": {f"{RAID}/events/29/seq": 4294967295}},
+         'the topology key "seq" holds 4294967295: 4294966295 after the oldest event\'s 1000: a log\'s sequence '
+         "numbers increase along the list, wrapping at 2^32 at most once, within the 32768 its ring holds (or as "
+         f"many as the list has events, where more) (at {RAID}/events/29/seq)"),
+    # States a firmware can be in.
+    held("accepted-member-and-spare-left", {"remove": [f"{RAID}/drives/5", f"{RAID}/drives/2"]}),
+    held("accepted-member-back-in-no-row",
+         {"set": {f"{RAID}/arrays/1/drives/1": 65535, f"{RAID}/leftMembers": [{"deviceId": 4, "array": 1, "row": 1}]}}),
+    held("accepted-drive-a-reconstruction-adds",
+         {"set": {f"{RAID}/arrays/1/drives/-": 6, f"{RAID}/drives/6/state": "Onln",
+                  f"{RAID}/virtualDrives/1/reconTarget": {"kind": 1, "raidLevel": 5, "drives": [6], "rows": 2}}}),
+    held("accepted-drive-enclosure-gone", {"set": {f"{RAID}/drives/7/enclosure": 250}}),
+    held("accepted-pinned-cache-of-a-vd-gone", {"set": {f"{RAID}/pinnedTargetIds": [7]}}),
+    held("accepted-foreign-reusing-the-controllers-numbers",
+         {"set": {f"{RAID}/drives/6/foreign": True,
+                  f"{RAID}/foreignConfigs": [{"arrays": [{"ref": 0, "drives": [6]}],
+                                              "virtualDrives": [{"targetId": 0, "raidLevel": 0, "arrays": [0]}]}]}}),
+    held("accepted-drives-failed-in-every-role",
+         {"set": {f"{RAID}/drives/1/state": "Failed", f"{RAID}/drives/5/state": "Failed",
+                  f"{RAID}/drives/6/state": "Failed"}}),
+    held("accepted-sequence-numbers-wrapped", {}, topology="events-wrapped.json"),
+    held("accepted-log-longer-than-its-ring", {}, topology="events-ring.json"),
     # What a firmware can hold stays taken.
     {"name": "accepted-default", "args": "/c0 show", "refused": None},
     {"name": "accepted-member-left", "edit": {"remove": [f"{RAID}/drives/4"]}, "args": "/c0 show",
