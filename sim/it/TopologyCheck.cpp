@@ -27,40 +27,23 @@ std::string referenceMessage(const std::string& entry, const char* key, uint64_t
     return text + " (at " + entry + "/" + key + ")";
 }
 
-// An enclosure, its SEP and an expander give their handles, which no other
-// entry's coming or going may change; the enclosures' are their own.
-bool checkGivenHandles(const nlohmann::json& controller, const std::string& at, std::string* error)
+// No two enclosures share a handle (the schema has each give its own).
+bool checkEnclosureHandles(const nlohmann::json& controller, const std::string& at, std::string* error)
 {
-    auto missing = [&](const nlohmann::json& entry, const std::string& place) {
-        if (entry.contains("handle"))
-            return false;
-        *error =
-            "the topology key \"handle\" is missing: an enclosure, its SEP and an expander give their "
-            "own (at " +
-            at + place + "/handle)";
-        return true;
-    };
     std::unordered_map<uint64_t, std::string> enclosures;
     const nlohmann::json& list = listAt(controller, "enclosures");
     for (size_t i = 0; i < list.size(); ++i) {
         const nlohmann::json& entry = list[i];
-        std::string place = "/enclosures/" + std::to_string(i);
+        std::string place = at + "/enclosures/" + std::to_string(i);
         if (!entry.is_object())
             continue;
-        if (missing(entry, place) || (entry.contains("sep") && missing(entry["sep"], place + "/sep")))
-            return false;
-        uint64_t handle = numberAt(entry, "handle");
-        if (auto [other, fresh] = enclosures.emplace(handle, at + place); !fresh) {
+        if (auto [other, fresh] = enclosures.emplace(numberAt(entry, "handle"), place); !fresh) {
             *error = badValueMessage("handle", entry["handle"],
                                      "the handle of the enclosure at " + other->second + " as well") +
-                     " (at " + at + place + "/handle)";
+                     " (at " + place + "/handle)";
             return false;
         }
     }
-    const nlohmann::json& expanders = listAt(controller, "expanders");
-    for (size_t i = 0; i < expanders.size(); ++i)
-        if (expanders[i].is_object() && missing(expanders[i], "/expanders/" + std::to_string(i)))
-            return false;
     return true;
 }
 
@@ -68,7 +51,7 @@ bool checkGivenHandles(const nlohmann::json& controller, const std::string& at, 
 // that fits its field, and a SAS drive's PHY fits its field.
 bool checkController(const nlohmann::json& controller, const std::string& at, std::string* error)
 {
-    if (!checkGivenHandles(controller, at, error))
+    if (!checkEnclosureHandles(controller, at, error))
         return false;
     std::unordered_map<uint64_t, std::string> taken;
     for (const DeviceHandle& d : deviceHandles(controller)) {
