@@ -276,8 +276,8 @@ uint32_t ConfigAdd::checkSpace()
         uint64_t end;
     };
     std::vector<Region> taken;
-    for (const json& vd : listAt(controller, "virtualDrives"))
-        for (const SpanPlace& span : vdSpans(controller, vd))
+    for (const std::vector<SpanPlace>& spans : allVdSpans(controller))
+        for (const SpanPlace& span : spans)
             taken.push_back({span.arrayRef, span.startBlock, span.startBlock + span.blocks});
     // A span on an array the controller has starts where one of its free
     // regions starts: at block 0 or where another virtual drive ends.

@@ -328,13 +328,17 @@ bool extendedArrays(const json& controller)
 
 bool holdsPreservedCache(const json& controller) { return !listAt(controller, "pinnedTargetIds").empty(); }
 
-std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
+namespace {
+
+// The spans of the virtual drives in list order, up to and with `last`
+// (all when null). Spans without a given start follow the spans of earlier
+// virtual drives on the same array, so one walk places them all.
+std::vector<std::vector<SpanPlace>> spansUpTo(const json& controller, const json* last)
 {
-    // Spans without a given start follow the spans of earlier virtual
-    // drives on the same array.
+    std::vector<std::vector<SpanPlace>> all;
     std::map<uint64_t, uint64_t> used;
     for (const json& entry : listAt(controller, "virtualDrives")) {
-        std::vector<SpanPlace> spans;
+        std::vector<SpanPlace>& spans = all.emplace_back();
         const json& places = listAt(entry, "spans");
         for (const json& refValue : listAt(entry, "arrays")) {
             if (spans.size() == kZrMaxSpans)
@@ -358,10 +362,26 @@ std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
                 drives -= std::min(drives, joiningRows(entry, *array));
             spans.push_back({ref, start, blocks, drives});
         }
-        if (&entry == &vd)
-            return spans;
+        if (&entry == last)
+            break;
     }
-    return {};
+    return all;
+}
+
+}  // namespace
+
+std::vector<std::vector<SpanPlace>> allVdSpans(const json& controller)
+{
+    return spansUpTo(controller, nullptr);
+}
+
+std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
+{
+    std::vector<std::vector<SpanPlace>> all = spansUpTo(controller, &vd);
+    const json& list = listAt(controller, "virtualDrives");
+    if (all.empty() || &list[all.size() - 1] != &vd)
+        return {};
+    return std::move(all.back());
 }
 
 uint64_t blocksAfterSpan(const json& controller, const json& vd, const SpanPlace& span)
@@ -369,10 +389,12 @@ uint64_t blocksAfterSpan(const json& controller, const json& vd, const SpanPlace
     const json* array = findArray(controller, span.arrayRef);
     uint64_t limit = array ? arrayBlocks(controller, *array) : 0;
     uint64_t end = span.startBlock + span.blocks;
-    for (const json& other : listAt(controller, "virtualDrives")) {
-        if (&other == &vd)
+    const json& list = listAt(controller, "virtualDrives");
+    std::vector<std::vector<SpanPlace>> all = allVdSpans(controller);
+    for (size_t v = 0; v < all.size(); ++v) {
+        if (&list[v] == &vd)
             continue;
-        for (const SpanPlace& theirs : vdSpans(controller, other))
+        for (const SpanPlace& theirs : all[v])
             if (theirs.arrayRef == span.arrayRef && theirs.startBlock >= end)
                 limit = std::min(limit, theirs.startBlock);
     }
@@ -637,11 +659,13 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
         }
         at += arraySize;
     }
-    for (const json& vd : vds) {
+    std::vector<std::vector<SpanPlace>> allSpans = allVdSpans(controller);
+    for (size_t v = 0; v < vds.size(); ++v) {
+        const json& vd = vds[v];
         auto* ld = reinterpret_cast<ZR_LD_CONFIG*>(at);
         fillLdProperties(vd, &ld->properties);
         fillLdParameters(controller, vd, &ld->parameters);
-        std::vector<SpanPlace> spans = vdSpans(controller, vd);
+        const std::vector<SpanPlace>& spans = allSpans[v];
         for (size_t j = 0; j < spans.size(); ++j)
             ld->spans[j] = ZR_SPAN{spans[j].startBlock, spans[j].blocks, spans[j].arrayRef, {}};
         at += sizeof(ZR_LD_CONFIG);

@@ -88,6 +88,8 @@ struct SpanPlace {
 };
 
 std::vector<SpanPlace> vdSpans(const json& controller, const json& vd);
+// Every virtual drive's spans, in the order of the list.
+std::vector<std::vector<SpanPlace>> allVdSpans(const json& controller);
 // Blocks free after a span on its array: up to the next virtual drive's
 // span there, else to the array's end.
 uint64_t blocksAfterSpan(const json& controller, const json& vd, const SpanPlace& span);

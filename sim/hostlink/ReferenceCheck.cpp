@@ -116,7 +116,8 @@ public:
 
 private:
     void virtualDrives();
-    void spans(const json& view, const json& vd, const std::string& where);
+    void spans(const json& view, const json& vd, const std::vector<SpanPlace>& places,
+               const std::string& where);
     void blockSize(const json& array, const std::string& where) const;
     void spares();
     void spannedArrays() const;
@@ -191,24 +192,26 @@ void ConfigurationCheck::virtualDrives()
     }
     // The spans follow each other over the configuration's own lists.
     if (&config == &controller) {
+        std::vector<std::vector<SpanPlace>> all = allVdSpans(controller);
         for (size_t v = 0; v < list.size(); ++v)
-            spans(controller, list[v], place(at, "virtualDrives", v));
+            spans(controller, list[v], all[v], place(at, "virtualDrives", v));
         return;
     }
     json view = {{"drives", listAt(controller, "drives")},
                  {"arrays", listAt(config, "arrays")},
                  {"virtualDrives", list}};
     const json& vds = view["virtualDrives"];
+    std::vector<std::vector<SpanPlace>> all = allVdSpans(view);
     for (size_t v = 0; v < vds.size(); ++v)
-        spans(view, vds[v], place(at, "virtualDrives", v));
+        spans(view, vds[v], all[v], place(at, "virtualDrives", v));
 }
 
 // Each span within its array: the array's stored size, else its smallest
 // present member's; one with neither tells no size. Then the layout of
 // them all.
-void ConfigurationCheck::spans(const json& view, const json& vd, const std::string& where)
+void ConfigurationCheck::spans(const json& view, const json& vd, const std::vector<SpanPlace>& places,
+                               const std::string& where)
 {
-    std::vector<SpanPlace> places = vdSpans(view, vd);
     const json& given = listAt(vd, "spans");
     for (size_t s = 0; s < places.size(); ++s) {
         const SpanPlace& span = places[s];
