@@ -2,8 +2,11 @@
 // it: through memcpy, so the buffer need not be aligned for the record.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 template <typename Record>
 Record recordAt(const void* bytes)
@@ -19,4 +22,13 @@ void putRecord(void* bytes, const Record& record)
 {
     static_assert(std::is_trivially_copyable_v<Record>);
     std::memcpy(bytes, &record, sizeof record);
+}
+
+// The bytes of a record, zeros after it up to size where that is longer.
+template <typename Record>
+std::vector<uint8_t> recordBytes(const Record& record, size_t size = sizeof(Record))
+{
+    std::vector<uint8_t> bytes(size < sizeof record ? sizeof record : size, 0);
+    putRecord(bytes.data(), record);
+    return bytes;
 }
