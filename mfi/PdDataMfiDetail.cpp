@@ -155,7 +155,8 @@ void PdDataMfi::fillDetailState(PdDetailContext& ctx, json::Object& s)
     } else {
         uint8_t page[32] = {};
         getPdTemparatureData(page);
-        const uint8_t temperature = recordAt<ScsiTemperatureLogPage>(page).temperature;
+        static_assert(sizeof page >= sizeof(ScsiTemperatureLogPage));
+        const uint8_t temperature = recordAt<ScsiTemperatureLogPage>(page).temperature.temperature;
         s["Drive Temperature"] = text(temperature != 0 ? temperatureText(temperature) : "N/A");
     }
     s["Predictive Failure Count"] = number(info.predFailCount);

@@ -1,10 +1,13 @@
 // The data of the SCSI commands the program sends to drives and enclosures
-// and the simulated devices answer: standard INQUIRY data, the header of a
-// VPD page, a designation descriptor and the block device characteristics
-// page, fixed-format sense data, the mode parameter header and the caching
-// page, the log page header with the temperature log page, READ CAPACITY
-// data, the header of an SES page and an expander's PSoC version buffer, as
-// far as their bytes are used. Numbers of more than a byte are big-endian.
+// and the simulated devices answer: standard INQUIRY data (with its FRU and
+// SAF-TE bytes), the header of a VPD page, a designation descriptor, the ATA
+// information and the block device characteristics pages, fixed-format
+// sense data, the mode parameter header with the caching page and the PHY
+// control and discover subpage, the log page header with the temperature,
+// self-test results, SAS port, informational exceptions and bridge version
+// pages, READ CAPACITY and REPORT LUNS data, SET TIMESTAMP parameters, the
+// header of an SES page and an expander's PSoC version buffer, as far as
+// their bytes are used. Numbers of more than a byte are big-endian.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +34,28 @@ struct ScsiInquiryData {
     uint8_t productRevisionLevel[4];
     // A drive's serial number on many drives.
     uint8_t vendorSpecific[20];
+};
+
+// The standard INQUIRY data through the vendor specific bytes from 96
+// that carry the field-replaceable-unit data of some platforms' drives.
+struct ScsiInquiryFruData {
+    ScsiInquiryData standard;
+    uint8_t flags56;
+    uint8_t reserved57;
+    Be16 versionDescriptors[8];
+    uint8_t reserved74[22];
+    uint8_t vendorSpecific96[18];
+    uint8_t fru[12];
+};
+
+// The vendor specific bytes (36 to 55) of the INQUIRY data of a SAF-TE
+// processor device.
+struct SafteInquiryVendorSpecific {
+    uint8_t enclosureIdentifier[8];
+    // "SAF-TE".
+    uint8_t signature[6];
+    uint8_t specificationRevision[4];
+    uint8_t reserved18[2];
 };
 
 // The header of every VPD page.
@@ -98,13 +123,92 @@ struct ScsiLogParameterHeader {
     uint8_t parameterLength;
 };
 
-// The temperature log page (0x0D) as far as its first parameter, the
-// temperature in degrees Celsius.
+// A parameter of the temperature log page: degrees Celsius.
+struct ScsiTemperatureParameter {
+    ScsiLogParameterHeader header;
+    uint8_t reserved4;
+    uint8_t temperature;
+};
+
+// The temperature log page (0x0D): the temperature (parameter 0), then
+// the reference temperature (parameter 1).
 struct ScsiTemperatureLogPage {
     ScsiLogPageHeader header;
-    ScsiLogParameterHeader parameter;
-    uint8_t reserved8;
-    uint8_t temperature;
+    ScsiTemperatureParameter temperature;
+    ScsiTemperatureParameter referenceTemperature;
+};
+
+// A parameter of the self-test results log page (0x10), the most recent
+// result first.
+struct ScsiSelfTestResultParameter {
+    ScsiLogParameterHeader header;
+    // Bits 5-7 the self-test code, 0-3 the self-test results.
+    uint8_t selfTestResults;
+    uint8_t selfTestNumber;
+    Be16 accumulatedPowerOnHours;
+    Be64 addressOfFirstFailure;
+    // Bits 0-3 the sense key.
+    uint8_t senseKey;
+    uint8_t additionalSenseCode;
+    uint8_t additionalSenseCodeQualifier;
+    uint8_t vendorSpecific;
+};
+
+// The self-test results log page as far as its most recent result.
+struct ScsiSelfTestLogPage {
+    ScsiLogPageHeader header;
+    ScsiSelfTestResultParameter latest;
+};
+
+// A port's parameter of the protocol-specific port log page (0x18) of a
+// SAS drive, its code the relative target port identifier; a descriptor
+// per PHY follows.
+struct ScsiSasPortLogParameter {
+    ScsiLogParameterHeader header;
+    uint8_t reserved4;
+    // Bits 0-3 the protocol identifier.
+    uint8_t protocolIdentifier;
+    uint8_t generationCode;
+    uint8_t numberOfPhys;
+};
+
+// A PHY's log descriptor of that page, with its error counters.
+struct ScsiSasPhyLogDescriptor {
+    uint8_t reserved0;
+    uint8_t phyIdentifier;
+    uint8_t reserved2;
+    // The bytes after this field.
+    uint8_t descriptorLength;
+    // The attached device's type, the reason and the negotiated rate, the
+    // attached device's protocols.
+    uint8_t attached[4];
+    Be64 sasAddress;
+    Be64 attachedSasAddress;
+    uint8_t attachedPhyIdentifier;
+    uint8_t reserved25[7];
+    Be32 invalidDwordCount;
+    Be32 runningDisparityErrorCount;
+    Be32 lossOfDwordSynchronization;
+    Be32 phyResetProblem;
+};
+
+// The parameter of the informational exceptions log page (0x2F).
+struct ScsiInformationalExceptionsParameter {
+    ScsiLogParameterHeader header;
+    uint8_t additionalSenseCode;
+    uint8_t additionalSenseCodeQualifier;
+    // Degrees Celsius.
+    uint8_t mostRecentTemperature;
+};
+
+// The vendor log page (0x35) of a SAS-SATA bridge: its version texts.
+struct ScsiBridgeVersionLogPage {
+    ScsiLogPageHeader header;
+    uint8_t reserved4[122];
+    // Texts padded with blanks.
+    uint8_t firmwareVersion[12];
+    uint8_t bootLoaderVersion[12];
+    uint8_t configurationVersion[8];
 };
 
 // The block device characteristics VPD page (0xB1) as far as the rotation
@@ -127,6 +231,86 @@ struct ScsiReadCapacity16Data {
     uint8_t protection;
     // Bits 0-3: the logical blocks per physical block exponent.
     uint8_t physicalBlockExponent;
+};
+
+// The head of REPORT LUNS parameter data; the LUNs follow, 8 bytes each.
+struct ScsiReportLunsHeader {
+    // The bytes of the LUNs that follow.
+    Be32 lunListLength;
+    uint8_t reserved4[4];
+};
+
+// A LUN of REPORT LUNS data in the single-level form.
+struct ScsiLun {
+    // Bits 6-7 the addressing method.
+    uint8_t addressing;
+    uint8_t lun;
+    uint8_t reserved2[6];
+};
+
+// The parameter data of SET TIMESTAMP (MAINTENANCE OUT, service action
+// 0x0F): milliseconds since the epoch.
+struct ScsiTimestampParameters {
+    uint8_t reserved0[4];
+    BigEndian<6> timestamp;
+    uint8_t reserved10[2];
+};
+
+// The PHY control and discover mode subpage (0x19, subpage 1) of a SAS
+// drive, after the mode parameter header; a descriptor per PHY follows.
+struct ScsiPhyControlModePage {
+    // Bit 6 SPF, bits 0-5 the page code.
+    uint8_t pageCode;
+    uint8_t subpageCode;
+    // The bytes after this field.
+    Be16 pageLength;
+    uint8_t reserved4;
+    // Bits 0-3 the protocol identifier.
+    uint8_t protocolIdentifier;
+    uint8_t generationCode;
+    uint8_t numberOfPhys;
+};
+
+// A PHY's descriptor of the PHY control and discover subpage.
+struct ScsiSasPhyModeDescriptor {
+    uint8_t reserved0;
+    uint8_t phyIdentifier;
+    uint8_t reserved2[2];
+    // The attached device's type, the reason and the negotiated rate, the
+    // attached device's protocols.
+    uint8_t attached[4];
+    Be64 sasAddress;
+    Be64 attachedSasAddress;
+    uint8_t attachedPhyIdentifier;
+    uint8_t reserved25[7];
+    // Bits 4-7 the programmed, 0-3 the hardware minimum physical link rate.
+    uint8_t minimumLinkRate;
+    // Bits 4-7 the programmed, 0-3 the hardware maximum physical link rate.
+    uint8_t maximumLinkRate;
+    uint8_t reserved34[14];
+};
+
+// MODE SENSE(6) data of that subpage for the two PHYs of a SAS drive.
+struct ScsiPhyControlModeData {
+    ScsiModeHeader6 header;
+    ScsiPhyControlModePage page;
+    ScsiSasPhyModeDescriptor phys[2];
+};
+
+// The ATA information VPD page (0x89) of a SATA drive behind a SCSI to
+// ATA translation: the translating layer's identification, then the
+// drive's IDENTIFY DEVICE data.
+struct ScsiAtaInformationVpdPage {
+    ScsiVpdPageHeader header;
+    uint8_t reserved4[4];
+    // Texts padded with blanks.
+    uint8_t satVendorIdentification[8];
+    uint8_t satProductIdentification[16];
+    uint8_t satProductRevisionLevel[4];
+    uint8_t deviceSignature[20];
+    uint8_t commandCode;
+    uint8_t reserved57[3];
+    uint8_t identify[512];
 };
 
 // The header of every SES diagnostic page.
@@ -161,6 +345,30 @@ static_assert(offsetof(ScsiReadCapacity10Data, logicalBlockLength) == 4);
 static_assert(sizeof(ScsiReadCapacity16Data) == 14);
 static_assert(offsetof(ScsiReadCapacity16Data, logicalBlockLength) == 8);
 static_assert(offsetof(ScsiReadCapacity16Data, physicalBlockExponent) == 13);
+static_assert(sizeof(ScsiReportLunsHeader) == 8);
+static_assert(sizeof(ScsiLun) == 8);
+static_assert(offsetof(ScsiLun, lun) == 1);
+static_assert(sizeof(ScsiTimestampParameters) == 12);
+static_assert(offsetof(ScsiTimestampParameters, timestamp) == 4);
+static_assert(sizeof(ScsiPhyControlModePage) == 8);
+static_assert(offsetof(ScsiPhyControlModePage, pageLength) == 2);
+static_assert(offsetof(ScsiPhyControlModePage, protocolIdentifier) == 5);
+static_assert(offsetof(ScsiPhyControlModePage, numberOfPhys) == 7);
+static_assert(sizeof(ScsiSasPhyModeDescriptor) == 48);
+static_assert(offsetof(ScsiSasPhyModeDescriptor, phyIdentifier) == 1);
+static_assert(offsetof(ScsiSasPhyModeDescriptor, attached) == 4);
+static_assert(offsetof(ScsiSasPhyModeDescriptor, sasAddress) == 8);
+static_assert(offsetof(ScsiSasPhyModeDescriptor, attachedSasAddress) == 16);
+static_assert(offsetof(ScsiSasPhyModeDescriptor, minimumLinkRate) == 32);
+static_assert(offsetof(ScsiSasPhyModeDescriptor, maximumLinkRate) == 33);
+static_assert(sizeof(ScsiPhyControlModeData) == 108);
+static_assert(offsetof(ScsiPhyControlModeData, phys) == 12);
+static_assert(sizeof(ScsiAtaInformationVpdPage) == 572);
+static_assert(offsetof(ScsiAtaInformationVpdPage, satVendorIdentification) == 8);
+static_assert(offsetof(ScsiAtaInformationVpdPage, satProductIdentification) == 16);
+static_assert(offsetof(ScsiAtaInformationVpdPage, deviceSignature) == 36);
+static_assert(offsetof(ScsiAtaInformationVpdPage, commandCode) == 56);
+static_assert(offsetof(ScsiAtaInformationVpdPage, identify) == 60);
 static_assert(sizeof(SesPageHeader) == 4);
 static_assert(offsetof(SesPageHeader, pageSpecific) == 1);
 static_assert(offsetof(SesPageHeader, pageLength) == 2);
@@ -182,6 +390,13 @@ static_assert(offsetof(ScsiInquiryData, vendorIdentification) == 8);
 static_assert(offsetof(ScsiInquiryData, productIdentification) == 16);
 static_assert(offsetof(ScsiInquiryData, productRevisionLevel) == 32);
 static_assert(offsetof(ScsiInquiryData, vendorSpecific) == 36);
+static_assert(sizeof(ScsiInquiryFruData) == 126);
+static_assert(offsetof(ScsiInquiryFruData, versionDescriptors) == 58);
+static_assert(offsetof(ScsiInquiryFruData, vendorSpecific96) == 96);
+static_assert(offsetof(ScsiInquiryFruData, fru) == 114);
+static_assert(sizeof(SafteInquiryVendorSpecific) == sizeof(ScsiInquiryData::vendorSpecific));
+static_assert(offsetof(ScsiInquiryData, vendorSpecific) + offsetof(SafteInquiryVendorSpecific, signature) ==
+              44);
 static_assert(sizeof(ScsiVpdPageHeader) == 4);
 static_assert(offsetof(ScsiVpdPageHeader, pageCode) == 1);
 static_assert(offsetof(ScsiVpdPageHeader, pageLength) == 2);
@@ -202,16 +417,63 @@ static_assert(sizeof(ScsiLogPageHeader) == 4);
 static_assert(offsetof(ScsiLogPageHeader, pageLength) == 2);
 static_assert(sizeof(ScsiLogParameterHeader) == 4);
 static_assert(offsetof(ScsiLogParameterHeader, parameterLength) == 3);
-static_assert(sizeof(ScsiTemperatureLogPage) == 10);
-static_assert(offsetof(ScsiTemperatureLogPage, temperature) == 9);
+static_assert(sizeof(ScsiTemperatureParameter) == 6);
+static_assert(offsetof(ScsiTemperatureParameter, temperature) == 5);
+static_assert(sizeof(ScsiTemperatureLogPage) == 16);
+static_assert(offsetof(ScsiTemperatureLogPage, temperature.temperature) == 9);
+static_assert(offsetof(ScsiTemperatureLogPage, referenceTemperature) == 10);
+static_assert(sizeof(ScsiSelfTestResultParameter) == 20);
+static_assert(offsetof(ScsiSelfTestResultParameter, selfTestResults) == 4);
+static_assert(offsetof(ScsiSelfTestResultParameter, accumulatedPowerOnHours) == 6);
+static_assert(offsetof(ScsiSelfTestResultParameter, addressOfFirstFailure) == 8);
+static_assert(offsetof(ScsiSelfTestResultParameter, senseKey) == 16);
+static_assert(sizeof(ScsiSelfTestLogPage) == 24);
+static_assert(sizeof(ScsiSasPortLogParameter) == 8);
+static_assert(offsetof(ScsiSasPortLogParameter, protocolIdentifier) == 5);
+static_assert(offsetof(ScsiSasPortLogParameter, numberOfPhys) == 7);
+static_assert(sizeof(ScsiSasPhyLogDescriptor) == 48);
+static_assert(offsetof(ScsiSasPhyLogDescriptor, descriptorLength) == 3);
+static_assert(offsetof(ScsiSasPhyLogDescriptor, sasAddress) == 8);
+static_assert(offsetof(ScsiSasPhyLogDescriptor, invalidDwordCount) == 32);
+static_assert(offsetof(ScsiSasPhyLogDescriptor, runningDisparityErrorCount) == 36);
+static_assert(offsetof(ScsiSasPhyLogDescriptor, lossOfDwordSynchronization) == 40);
+static_assert(offsetof(ScsiSasPhyLogDescriptor, phyResetProblem) == 44);
+static_assert(sizeof(ScsiInformationalExceptionsParameter) == 7);
+static_assert(offsetof(ScsiInformationalExceptionsParameter, mostRecentTemperature) == 6);
+static_assert(sizeof(ScsiBridgeVersionLogPage) == 158);
+static_assert(offsetof(ScsiBridgeVersionLogPage, firmwareVersion) == 126);
+static_assert(offsetof(ScsiBridgeVersionLogPage, bootLoaderVersion) == 138);
+static_assert(offsetof(ScsiBridgeVersionLogPage, configurationVersion) == 150);
+
+// The peripheral device types the program tells apart.
+constexpr uint8_t SCSI_TYPE_PROCESSOR = 0x03;
+
+// The bits of INQUIRY data bytes 1, 3, 6 and 7 the devices set: a removable
+// medium, HiSup with response data format 2, enclosure services, command
+// queueing.
+constexpr uint8_t SCSI_INQUIRY_RMB = 0x80;
+constexpr uint8_t SCSI_INQUIRY_FORMAT_2_HISUP = 0x12;
+constexpr uint8_t SCSI_INQUIRY_ENCSERV = 0x40;
+constexpr uint8_t SCSI_INQUIRY_CMDQUE = 0x02;
+
+// Designation descriptors: code sets and designator types.
+constexpr uint8_t SCSI_CODE_SET_BINARY = 0x01;
+constexpr uint8_t SCSI_CODE_SET_UTF8 = 0x03;
+constexpr uint8_t SCSI_DESIGNATOR_NAA = 0x03;
+constexpr uint8_t SCSI_DESIGNATOR_SCSI_NAME = 0x08;
 
 // VPD page codes.
 constexpr uint8_t SCSI_VPD_SUPPORTED_PAGES = 0x00;
 constexpr uint8_t SCSI_VPD_UNIT_SERIAL_NUMBER = 0x80;
 constexpr uint8_t SCSI_VPD_DEVICE_IDENTIFICATION = 0x83;
+constexpr uint8_t SCSI_VPD_ATA_INFORMATION = 0x89;
 constexpr uint8_t SCSI_VPD_BLOCK_DEVICE_CHARACTERISTICS = 0xB1;
 
 constexpr uint16_t SCSI_ROTATION_NONE = 0x0001;
+
+// The self-test code of a background short self-test in a self-test
+// result's byte (bits 5-7); its results (bits 0-3) 0 when it passed.
+constexpr uint8_t SCSI_SELF_TEST_BACKGROUND_SHORT = 0x20;
 
 // The write cache enabled bit of the caching mode page.
 constexpr uint8_t SCSI_CACHING_WCE = 0x04;
