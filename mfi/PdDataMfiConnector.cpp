@@ -10,8 +10,10 @@
 #include "mfi/ExtEnclList.h"
 #include "mfi/PdDataMfi.h"
 #include "model/Adapter.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/scsi/ScsiData.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SystemVmware.h"
 
@@ -337,9 +339,11 @@ int PdDataMfi::getPDPowerOnHours(uint64_t* hours, std::string& errorText, uint8_
             errorText = kNoHours;
             return rc;
         }
-        if (log[10] != 0 || log[11] != 0) {
-            value = uint64_t{log[10]} << 8 | log[11];
-        } else if (log[8] != 0x20) {
+        static_assert(sizeof log >= sizeof(ScsiSelfTestLogPage));
+        const ScsiSelfTestResultParameter latest = recordAt<ScsiSelfTestLogPage>(log).latest;
+        if (latest.accumulatedPowerOnHours.get() != 0) {
+            value = latest.accumulatedPowerOnHours.get();
+        } else if (latest.selfTestResults != SCSI_SELF_TEST_BACKGROUND_SHORT) {
             errorText = kNoHours;
             return -1;
         }

@@ -11,12 +11,14 @@
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdDetailContext.h"
 #include "mfi/PdDetailText.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiData.h"
 
 namespace {
 
 constexpr uint8_t kSubTypeSlotted = 2;
-constexpr size_t kBridgeVersionSize = 158;
+constexpr size_t kBridgeVersionSize = sizeof(ScsiBridgeVersionLogPage);
 
 json::String text(const std::string& value) { return json::String(value); }
 
@@ -158,8 +160,11 @@ void PdDataMfi::fillDetailPolicies(PdDetailContext& ctx, json::Object& p)
     // Zeroed first, so bytes the answer leaves out never print.
     uint8_t version[kBridgeVersionSize] = {};
     if (getSasSataBridgeVersion(version, info.deviceId) == 0) {
-        p["SasSataBridge FW Version"] = text(rawBytes(version + 126, 12));
-        p["SasSataBridge BTLDR Version"] = text(rawBytes(version + 138, 12));
-        p["SasSataBridge CFG Version"] = text(rawBytes(version + 150, 8));
+        const auto page = recordAt<ScsiBridgeVersionLogPage>(version);
+        p["SasSataBridge FW Version"] = text(rawBytes(page.firmwareVersion, sizeof page.firmwareVersion));
+        p["SasSataBridge BTLDR Version"] =
+            text(rawBytes(page.bootLoaderVersion, sizeof page.bootLoaderVersion));
+        p["SasSataBridge CFG Version"] =
+            text(rawBytes(page.configurationVersion, sizeof page.configurationVersion));
     }
 }

@@ -3,11 +3,40 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/RecordBytes.h"
+#include "records/scsi/ScsiData.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
+
+constexpr uint8_t kSasProtocol = 6;
+// A parameter's control byte: binary values, in a list.
+constexpr uint8_t kBinaryList = 0x03;
+// The self-test results of a self-test that failed.
+constexpr uint8_t kSelfTestFailed = 7;
+// The ASC of a failure prediction threshold exceeded.
+constexpr uint8_t kFailurePredicted = 0x5D;
+constexpr uint8_t kReferenceTemperature = 65;
+
+ScsiLogParameterHeader parameter(uint16_t code, size_t recordSize)
+{
+    ScsiLogParameterHeader header{};
+    header.parameterCode.set(code);
+    header.control = kBinaryList;
+    header.parameterLength = static_cast<uint8_t>(recordSize - sizeof header);
+    return header;
+}
+
+// A page record's bytes, its length the bytes after its header.
+template <typename Page>
+std::vector<uint8_t> pageBytes(uint8_t code, Page page)
+{
+    page.header.pageCode = code;
+    page.header.pageLength.set(sizeof page - sizeof page.header);
+    return recordBytes(page);
+}
 
 std::vector<uint8_t> supportedPages(const DriveFacts& f)
 {
@@ -20,72 +49,85 @@ std::vector<uint8_t> supportedPages(const DriveFacts& f)
     return pages;
 }
 
+// A page of the given code: its header, then the parameters.
 std::vector<uint8_t> withHeader(uint8_t code, const std::vector<uint8_t>& parameters)
 {
-    std::vector<uint8_t> page(4, 0);
-    page[0] = code;
-    putBe16(&page[2], static_cast<uint16_t>(parameters.size()));
-    page.insert(page.end(), parameters.begin(), parameters.end());
+    ScsiLogPageHeader header{};
+    header.pageCode = code;
+    header.pageLength.set(parameters.size());
+    std::vector<uint8_t> page = recordBytes(header, sizeof header + parameters.size());
+    std::copy(parameters.begin(), parameters.end(), page.begin() + sizeof header);
     return page;
+}
+
+ScsiTemperatureParameter temperatureParameter(uint16_t code, uint8_t degrees)
+{
+    ScsiTemperatureParameter p{};
+    p.header = parameter(code, sizeof p);
+    p.temperature = degrees;
+    return p;
 }
 
 std::vector<uint8_t> temperaturePage(const DriveFacts& f)
 {
-    return withHeader(0x0D, {0x00, 0x00, 0x03, 0x02, 0x00, f.temperature, 0x00, 0x01, 0x03, 0x02, 0x00, 65});
+    ScsiTemperatureLogPage page{};
+    page.temperature = temperatureParameter(0, f.temperature);
+    page.referenceTemperature = temperatureParameter(1, kReferenceTemperature);
+    return pageBytes(0x0D, page);
 }
 
 // The most recent result first: a background short self-test, stamped with
 // the drive's power-on hours.
 std::vector<uint8_t> selfTestPage(const json& drive, const DriveFacts& f)
 {
-    std::vector<uint8_t> p(20, 0);
-    putBe16(&p[0], 1);
-    p[2] = 0x03;
-    p[3] = 0x10;
+    ScsiSelfTestLogPage page{};
+    ScsiSelfTestResultParameter& latest = page.latest;
+    latest.header = parameter(1, sizeof latest);
     bool failed = textAt(drive.value("selfTest", json::object()), "result", "pass") == "fail";
-    p[4] = static_cast<uint8_t>(0x20 | (failed ? 7 : 0));
-    putBe16(&p[6], static_cast<uint16_t>(std::min<uint32_t>(f.powerOnHours, 0xFFFF)));
-    return withHeader(0x10, p);
+    latest.selfTestResults =
+        static_cast<uint8_t>(SCSI_SELF_TEST_BACKGROUND_SHORT | (failed ? kSelfTestFailed : 0));
+    latest.accumulatedPowerOnHours.set(std::min<uint32_t>(f.powerOnHours, 0xFFFF));
+    return pageBytes(0x10, page);
 }
 
 // One port with one PHY and its four counters.
 std::vector<uint8_t> protocolPortPage(const DriveFacts& f)
 {
-    std::vector<uint8_t> p(8 + 48, 0);
-    putBe16(&p[0], 1);
-    p[2] = 0x03;
-    p[3] = static_cast<uint8_t>(p.size() - 4);
-    p[5] = 0x06;
-    p[7] = 1;
-    uint8_t* d = &p[8];
-    d[1] = 0;
-    d[3] = 44;
-    putBe64(d + 8, f.sasAddress);
-    putBe32(d + 32, f.phyErrors.invalidDword);
-    putBe32(d + 36, f.phyErrors.disparity);
-    putBe32(d + 40, f.phyErrors.lossOfSync);
-    putBe32(d + 44, f.phyErrors.phyReset);
-    return withHeader(0x18, p);
+    ScsiSasPortLogParameter port{};
+    ScsiSasPhyLogDescriptor phy{};
+    port.header = parameter(1, sizeof port + sizeof phy);
+    port.protocolIdentifier = kSasProtocol;
+    port.numberOfPhys = 1;
+    phy.descriptorLength = sizeof phy - offsetof(ScsiSasPhyLogDescriptor, attached);
+    phy.sasAddress.set(f.sasAddress);
+    phy.invalidDwordCount.set(f.phyErrors.invalidDword);
+    phy.runningDisparityErrorCount.set(f.phyErrors.disparity);
+    phy.lossOfDwordSynchronization.set(f.phyErrors.lossOfSync);
+    phy.phyResetProblem.set(f.phyErrors.phyReset);
+    std::vector<uint8_t> parameters = recordBytes(port, sizeof port + sizeof phy);
+    putRecord(&parameters[sizeof port], phy);
+    return withHeader(0x18, parameters);
 }
 
 std::vector<uint8_t> exceptionsPage(const json& drive, const DriveFacts& f)
 {
     bool predicted = numberAt(drive.value("smart", json::object()), "predictiveFailure") != 0;
-    return withHeader(
-        0x2F, {0x00, 0x00, 0x03, 0x03, static_cast<uint8_t>(predicted ? 0x5D : 0x00), 0x00, f.temperature});
+    ScsiInformationalExceptionsParameter p{};
+    p.header = parameter(0, sizeof p);
+    p.additionalSenseCode = predicted ? kFailurePredicted : 0x00;
+    p.mostRecentTemperature = f.temperature;
+    return withHeader(0x2F, recordBytes(p));
 }
 
 // The bridge's firmware, boot loader and configuration versions.
 std::vector<uint8_t> bridgePage(const json& drive)
 {
-    std::vector<uint8_t> page(158, 0);
-    page[0] = 0x35;
-    putBe16(&page[2], static_cast<uint16_t>(page.size() - 4));
+    ScsiBridgeVersionLogPage page{};
     const json& bridge = drive.value("bridge", json::object());
-    putPadded(&page[126], 12, textAt(bridge, "firmware", "1.00"));
-    putPadded(&page[138], 12, textAt(bridge, "bootLoader", "1.00"));
-    putPadded(&page[150], 8, textAt(bridge, "config", "1"));
-    return page;
+    putPadded(page.firmwareVersion, sizeof page.firmwareVersion, textAt(bridge, "firmware", "1.00"));
+    putPadded(page.bootLoaderVersion, sizeof page.bootLoaderVersion, textAt(bridge, "bootLoader", "1.00"));
+    putPadded(page.configurationVersion, sizeof page.configurationVersion, textAt(bridge, "config", "1"));
+    return pageBytes(0x35, page);
 }
 
 }  // namespace

@@ -41,8 +41,6 @@ constexpr EventName kSataPhyEvents[] = {
 constexpr size_t kSataFirstEntry = 4;
 constexpr size_t kSasFirstParameter = 4;
 constexpr uint8_t kSasPortLogPage = 0x18;
-// A PHY descriptor's counters end 48 bytes into it.
-constexpr size_t kSasDescriptorCounters = 48;
 
 float percentAsFloat(uint16_t progress) { return static_cast<float>(progress) * 100.0f / 65535.0f; }
 
@@ -67,14 +65,6 @@ uint64_t littleEndian(const uint8_t* at, size_t width)
     uint64_t value = 0;
     for (size_t i = width; i-- > 0;)
         value = value << 8 | (i < sizeof value ? at[i] : 0);
-    return value;
-}
-
-uint32_t bigEndian(const uint8_t* at, size_t width)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value = value << 8 | at[i];
     return value;
 }
 
@@ -165,25 +155,26 @@ bool ShowDrvOpStatus::walkSasPortLog(const uint8_t* page, size_t size, json::Obj
     if (header.pageCode != kSasPortLogPage)
         return false;
     size_t remaining = header.pageLength.get();
-    for (size_t at = kSasFirstParameter; remaining != 0 && at + 8 <= size;) {
-        size_t length = page[at + 3] + 4u;
+    for (size_t at = kSasFirstParameter; remaining != 0 && at + sizeof(ScsiSasPortLogParameter) <= size;) {
+        const auto port = recordAt<ScsiSasPortLogParameter>(page + at);
+        size_t length = port.header.parameterLength + sizeof port.header;
         size_t end = at + length;
         if (end > size || length > remaining)
             break;
-        row["PortNum"] = json::Signed(static_cast<long>(bigEndian(page + at, 2)));
-        uint8_t phys = page[at + 7];
-        size_t d = at + 8;
-        for (uint8_t p = 0; p < phys; ++p) {
-            if (d + kSasDescriptorCounters > end)
+        row["PortNum"] = json::Signed(static_cast<long>(port.header.parameterCode.get()));
+        size_t d = at + sizeof port;
+        for (uint8_t p = 0; p < port.numberOfPhys; ++p) {
+            if (d + sizeof(ScsiSasPhyLogDescriptor) > end)
                 break;
-            size_t descriptor = page[d + 3] + 4u;
+            const auto phy = recordAt<ScsiSasPhyLogDescriptor>(page + d);
+            size_t descriptor = phy.descriptorLength + offsetof(ScsiSasPhyLogDescriptor, attached);
             if (d + descriptor > end)
                 break;
-            row["PhyNo"] = json::Signed(page[d + 1]);
-            row["InvalDwdCnt"] = json::Signed(static_cast<long>(bigEndian(page + d + 32, 4)));
-            row["RungDispartyErrCnt"] = json::Signed(static_cast<long>(bigEndian(page + d + 36, 4)));
-            row["LosOfDwrdSynCnt"] = json::Signed(static_cast<long>(bigEndian(page + d + 40, 4)));
-            row["PhyResetPrbCnt"] = json::Signed(static_cast<long>(bigEndian(page + d + 44, 4)));
+            row["PhyNo"] = json::Signed(phy.phyIdentifier);
+            row["InvalDwdCnt"] = json::Signed(static_cast<long>(phy.invalidDwordCount.get()));
+            row["RungDispartyErrCnt"] = json::Signed(static_cast<long>(phy.runningDisparityErrorCount.get()));
+            row["LosOfDwrdSynCnt"] = json::Signed(static_cast<long>(phy.lossOfDwordSynchronization.get()));
+            row["PhyResetPrbCnt"] = json::Signed(static_cast<long>(phy.phyResetProblem.get()));
             out.Insert(row);
             d += descriptor;
         }
