@@ -291,12 +291,12 @@ int PdDataMfi::getPdWwn(char* out, size_t size)
                 break;
             remaining -= whole;
             uint8_t type = descriptor.designatorType & 0x0F;
-            if (type == 8 && intf == INTF_TYPE_SAS && length >= 4) {
+            if (type == SCSI_DESIGNATOR_SCSI_NAME && intf == INTF_TYPE_SAS && length >= 4) {
                 size_t n = std::min<size_t>(strnlen(reinterpret_cast<const char*>(page + at + 8), length - 4),
                                             size - 1);
                 std::memcpy(out, page + at + 8, n);
                 out[n] = '\0';
-            } else if (type == 3 && intf == INTF_TYPE_NVME) {
+            } else if (type == SCSI_DESIGNATOR_NAA && intf == INTF_TYPE_NVME) {
                 writeHex(out, size, page + at + 4, length);
             }
             at += whole;

@@ -201,7 +201,8 @@ int PdDataMfi::checkifVESTRAdrive(uint8_t* isOem, uint8_t* fru)
     if (vendor == oem.driveVendors[0] || vendor == oem.driveVendors[1] || vendor == oem.driveName ||
         vendor == oem.driveShortNames[0]) {
         *isOem = 1;
-        std::memcpy(fru, inquiry + 114, 12);
+        const auto data = recordAt<ScsiInquiryFruData>(inquiry);
+        std::memcpy(fru, data.fru, sizeof data.fru);
         debugLog(3, "got SAS Drive fruInfo");
     }
     return 0;

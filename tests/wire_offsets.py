@@ -43,7 +43,6 @@ EXCEPTIONS = [
 # exception does.
 PENDING = [
     ("sim/devices/DriveQueries.cpp", "READ CAPACITY data and VPD pages: ScsiReadCapacity16Data, ScsiVpdPageHeader"),
-    ("sim/devices/InquiryData.cpp", "standard INQUIRY data and VPD pages: ScsiInquiryData, ScsiVpdPageHeader"),
     ("sim/devices/SesPages.cpp", "SES pages: SesPageHeader"),
     ("sim/hostlink/BatteryAnswers.cpp", "the battery mode list: its count, then ZR_BBU_MODE_ENTRY records"),
     ("sim/hostlink/CtrlPropertyAnswers.cpp", "the SBR page's header"),

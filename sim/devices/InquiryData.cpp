@@ -5,12 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "records/RecordBytes.h"
+#include "records/scsi/ScsiData.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
+
+// The standard the devices claim: SPC-4.
+constexpr uint8_t kVersionSpc4 = 0x06;
 
 struct Identity {
     uint8_t type;
@@ -52,12 +57,27 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> extraPages(const json& dev
 
 std::vector<uint8_t> pageWith(uint8_t code, const std::vector<uint8_t>& body)
 {
-    std::vector<uint8_t> page(4 + body.size(), 0);
-    page[1] = code;
-    putBe16(&page[2], static_cast<uint16_t>(body.size()));
+    ScsiVpdPageHeader header{};
+    header.pageCode = code;
+    header.pageLength.set(body.size());
+    std::vector<uint8_t> page = recordBytes(header, sizeof header + body.size());
     // Not memcpy: the body of a blank serial has no pointer to copy from.
-    std::copy(body.begin(), body.end(), page.begin() + 4);
+    std::copy(body.begin(), body.end(), page.begin() + sizeof header);
     return page;
+}
+
+// A designation descriptor's head and its designator.
+void appendDesignator(std::vector<uint8_t>& body, uint8_t codeSet, uint8_t type, const uint8_t* designator,
+                      uint8_t length)
+{
+    ScsiDesignationDescriptor head{};
+    head.codeSet = codeSet;
+    head.designatorType = type;
+    head.designatorLength = length;
+    const size_t at = body.size();
+    body.resize(at + sizeof head + length);
+    putRecord(&body[at], head);
+    std::memcpy(&body[at + sizeof head], designator, length);
 }
 
 // A drive also has the vendor page with its firmware release number.
@@ -71,30 +91,35 @@ std::vector<uint8_t> builtInPages(bool enclosure)
 std::vector<uint8_t> standardInquiry(const json& controller, const json& device, bool enclosure)
 {
     Identity id = identityOf(controller, device, enclosure);
-    std::vector<uint8_t> data(kInquirySize, 0);
-    data[0] = id.type;
-    data[1] = id.type == kTypeTape ? 0x80 : 0x00;
-    data[2] = 0x06;
-    data[3] = 0x12;
-    data[4] = kInquiryRecordPart - 5;
-    data[6] = enclosure ? 0x40 : 0x00;
-    data[7] = 0x02;
-    putPadded(&data[8], 8, id.vendor);
-    putPadded(&data[16], 16, id.product);
-    putPadded(&data[32], 4, id.revision);
-    putPadded(&data[36], 20, id.serial);
+    ScsiInquiryFruData data{};
+    ScsiInquiryData& inquiry = data.standard;
+    // The additional length counts the bytes after its own.
+    constexpr size_t kCounted = offsetof(ScsiInquiryData, additionalLength) + 1;
+    inquiry.peripheral = id.type;
+    inquiry.removable = id.type == kTypeTape ? SCSI_INQUIRY_RMB : 0x00;
+    inquiry.version = kVersionSpc4;
+    inquiry.responseDataFormat = SCSI_INQUIRY_FORMAT_2_HISUP;
+    inquiry.additionalLength = kInquiryRecordPart - kCounted;
+    inquiry.flags[1] = enclosure ? SCSI_INQUIRY_ENCSERV : 0x00;
+    inquiry.flags[2] = SCSI_INQUIRY_CMDQUE;
+    putPadded(inquiry.vendorIdentification, sizeof inquiry.vendorIdentification, id.vendor);
+    putPadded(inquiry.productIdentification, sizeof inquiry.productIdentification, id.product);
+    putPadded(inquiry.productRevisionLevel, sizeof inquiry.productRevisionLevel, id.revision);
+    putPadded(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific, id.serial);
     if (enclosure && device.value("safte", false)) {
         // A SAF-TE enclosure: processor device type and its signature.
-        data[0] = 0x03;
-        std::memcpy(&data[44], "SAF", 3);
+        inquiry.peripheral = SCSI_TYPE_PROCESSOR;
+        auto safte = recordAt<SafteInquiryVendorSpecific>(inquiry.vendorSpecific);
+        std::memcpy(safte.signature, "SAF", 3);
+        putRecord(inquiry.vendorSpecific, safte);
     }
     std::vector<uint8_t> fru;
     if (hexAt(device, "fru", &fru)) {
         // The field-replaceable-unit data of some platforms' drives.
-        std::copy_n(fru.begin(), std::min<size_t>(fru.size(), 12), data.begin() + 114);
-        data[4] = 126 - 5;
+        std::copy_n(fru.begin(), std::min(fru.size(), sizeof data.fru), data.fru);
+        inquiry.additionalLength = sizeof data - kCounted;
     }
-    return data;
+    return recordBytes(data, kInquirySize);
 }
 
 std::vector<uint8_t> deviceIdentification(const json& controller, const json& device, bool enclosure)
@@ -102,17 +127,16 @@ std::vector<uint8_t> deviceIdentification(const json& controller, const json& de
     Identity id = identityOf(controller, device, enclosure);
     std::vector<uint8_t> body;
     // An NAA designator first: SATA readers take its eight bytes at 8-15.
-    uint8_t naa[12] = {0x01, 0x03, 0x00, 0x08};
-    putBe64(naa + 4, id.address);
-    body.insert(body.end(), naa, naa + sizeof naa);
+    Be64 naa{};
+    naa.set(id.address);
+    appendDesignator(body, SCSI_CODE_SET_BINARY, SCSI_DESIGNATOR_NAA, naa.bytes, sizeof naa);
     if (!enclosure && id.interfaceCode == INTF_TYPE_SAS) {
         char name[25] = {};
         std::snprintf(name, sizeof name, "naa.%016llX", static_cast<unsigned long long>(id.address));
-        uint8_t head[4] = {0x03, 0x08, 0x00, 24};
-        body.insert(body.end(), head, head + 4);
-        body.insert(body.end(), name, name + 24);
+        appendDesignator(body, SCSI_CODE_SET_UTF8, SCSI_DESIGNATOR_SCSI_NAME,
+                         reinterpret_cast<uint8_t*>(name), sizeof name - 1);
     }
-    return pageWith(0x83, body);
+    return pageWith(SCSI_VPD_DEVICE_IDENTIFICATION, body);
 }
 
 bool vpdPage(const json& controller, const json& device, bool enclosure, uint8_t page,
@@ -126,20 +150,20 @@ bool vpdPage(const json& controller, const json& device, bool enclosure, uint8_t
         }
     std::vector<uint8_t> codes = builtInPages(enclosure);
     switch (page) {
-    case 0x00: {
+    case SCSI_VPD_SUPPORTED_PAGES: {
         for (const auto& extra : extras)
             if (std::find(codes.begin(), codes.end(), extra.first) == codes.end())
                 codes.push_back(extra.first);
         std::sort(codes.begin(), codes.end());
-        *out = pageWith(0x00, codes);
+        *out = pageWith(SCSI_VPD_SUPPORTED_PAGES, codes);
         return true;
     }
-    case 0x80: {
+    case SCSI_VPD_UNIT_SERIAL_NUMBER: {
         std::string serial = identityOf(controller, device, enclosure).serial;
-        *out = pageWith(0x80, std::vector<uint8_t>(serial.begin(), serial.end()));
+        *out = pageWith(SCSI_VPD_UNIT_SERIAL_NUMBER, std::vector<uint8_t>(serial.begin(), serial.end()));
         return true;
     }
-    case 0x83:
+    case SCSI_VPD_DEVICE_IDENTIFICATION:
         *out = deviceIdentification(controller, device, enclosure);
         return true;
     case 0xC0:
