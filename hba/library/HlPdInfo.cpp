@@ -29,6 +29,8 @@ constexpr uint32_t kMediaPageSize = 64;
 constexpr uint32_t kSecuritySize = 512;
 constexpr uint32_t kSpeedBuffer = 1024;
 constexpr uint32_t kSpeedData = 512;
+// The low byte of IDENTIFY DEVICE word 76: the SATA speeds the drive has.
+constexpr size_t kIdentifySataCapabilities = 2 * 76;
 // The statuses after which the identification page ends the record.
 constexpr uint32_t kStopStatus = 0x7115;
 constexpr uint32_t kStatus7008 = 0x7008;
@@ -219,14 +221,6 @@ uint8_t sataSpeedCode(uint8_t capabilities)
     default:
         return 0;
     }
-}
-
-uint64_t be64(const uint8_t* p)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = v << 8 | p[i];
-    return v;
 }
 
 // READ CAPACITY of every LUN the drive reports, cached in its entry.
@@ -484,26 +478,31 @@ uint8_t GetDeviceSpeed(const DevSel* sel, const _ZR_PD_INFO* r)
                      status);
         std::memset(buffer.get(), 0, kSpeedBuffer);
     }
-    const uint8_t* b = buffer.get();
+    static_assert(kSpeedBuffer >= sizeof(ScsiPhyControlModeData) &&
+                  kSpeedBuffer >= sizeof(ScsiAtaInformationVpdPage));
     uint8_t speed = 0;
     if (sas) {
-        uint8_t rate0 = b[45] & 0xF;
-        uint8_t rate1 = b[93] & 0xF;
+        const auto mode = recordAt<ScsiPhyControlModeData>(buffer.get());
+        // The hardware maximum rate of each PHY.
+        uint8_t rate0 = mode.phys[0].maximumLinkRate & 0xF;
+        uint8_t rate1 = mode.phys[1].maximumLinkRate & 0xF;
         if (r->pathCount == 2 && r->pathSasAddr[0] != 0 && r->pathSasAddr[1] != 0) {
             speed = sasRateCode(std::min(rate0, rate1));
             CHLDebug_Log(HL_LOG_INFO, "%s: Device is connected in multipath, devSpeed = 0x%x", self, speed);
         } else {
-            if (be64(b + 20) == r->pathSasAddr[0])
+            if (mode.phys[0].sasAddress.get() == r->pathSasAddr[0])
                 speed = sasRateCode(rate0);
-            else if (be64(b + 68) == r->pathSasAddr[0])
+            else if (mode.phys[1].sasAddress.get() == r->pathSasAddr[0])
                 speed = sasRateCode(rate1);
             CHLDebug_Log(HL_LOG_INFO,
                          "%s: GetDeviceSpeed : Device is connected in singlepath, devSpeed = 0x%x", self,
                          speed);
         }
     } else {
-        CHLDebug_Log(HL_LOG_INFO, "%s: GetDeviceSpeed : devSpeed = 0x%x", self, b[212]);
-        speed = sataSpeedCode(b[212]);
+        const uint8_t capabilities =
+            recordAt<ScsiAtaInformationVpdPage>(buffer.get()).identify[kIdentifySataCapabilities];
+        CHLDebug_Log(HL_LOG_INFO, "%s: GetDeviceSpeed : devSpeed = 0x%x", self, capabilities);
+        speed = sataSpeedCode(capabilities);
     }
     if (speed == 0)
         CHLDebug_Log(HL_LOG_INFO, "%s: Device Speed is unknown", self);
@@ -542,8 +541,8 @@ void populatePDSecurityInfoForSed(_ZR_PD_INFO* r, const uint8_t* answer)
             uint16_t bits = r->security;
             bits = static_cast<uint16_t>(bits & ~0x07FF);
             bits |= 1u << 0;
-            bits |= (f & 0x02) ? 1u << 1 : 0;
-            bits |= (f & 0x04) ? (1u << 2 | 1u << 3 | 1u << 5) : 0;
+            bits |= (f & TCG_LOCKING_ENABLED) ? 1u << 1 : 0;
+            bits |= (f & TCG_LOCKED) ? (1u << 2 | 1u << 3 | 1u << 5) : 0;
             bits |= 1u << 6;
             bits |= 1u << 10;
             r->security = bits;

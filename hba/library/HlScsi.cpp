@@ -40,10 +40,6 @@ std::unique_ptr<uint8_t[]> zeroed(size_t size)
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]());
 }
 
-uint32_t be32(const uint8_t* p)
-{
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 void putBe32(uint8_t* p, uint32_t v)
 {
     p[0] = static_cast<uint8_t>(v >> 24);
@@ -474,9 +470,12 @@ uint32_t GetLunInfo(uint32_t ctrlId, uint16_t targetId, uint8_t* count, uint8_t*
     }
     CHLDebug_DumpBuffer(HL_LOG_DUMP, "scsi_report_lun_scan 1", first.data(), kLunFirstData);
     // The library keeps room for 32 LUNs; a longer list is cut there.
-    uint32_t listed = std::min<uint32_t>(be32(first.data()) / 8, HL_MAX_LUNS);
+    constexpr uint32_t kHead = sizeof(ScsiReportLunsHeader);
+    constexpr uint32_t kLun = sizeof(ScsiLun);
+    uint32_t listed = std::min<uint32_t>(
+        recordAt<ScsiReportLunsHeader>(first.data()).lunListLength.get() / kLun, HL_MAX_LUNS);
     *count = static_cast<uint8_t>(listed);
-    uint32_t allocation = 8 * listed + 8;
+    uint32_t allocation = kLun * listed + kHead;
     ScsiFrame second(targetId, 64 * listed + 72, kShortTimeout);
     if (!second.ok()) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pSCSIPassthru] Memory alloc failed\n", self);
@@ -494,10 +493,11 @@ uint32_t GetLunInfo(uint32_t ctrlId, uint16_t targetId, uint8_t* count, uint8_t*
     CHLDebug_DumpBuffer(HL_LOG_DUMP, "scsi_report_lun_scan 2", second.data(), allocation);
     // Never past what the allocation asked for, nor what came back.
     uint32_t returned = std::min(second.dataLength(), allocation);
-    uint32_t n = std::min({be32(second.data()) / 8, listed, returned >= 8 ? (returned - 8) / 8 : 0u});
+    uint32_t n = std::min({recordAt<ScsiReportLunsHeader>(second.data()).lunListLength.get() / kLun, listed,
+                           returned >= kHead ? (returned - kHead) / kLun : 0u});
     *count = static_cast<uint8_t>(n);
     for (uint32_t i = 0; i < n; ++i)
-        luns[i] = second.data()[8 + 8 * i + 1];
+        luns[i] = recordAt<ScsiLun>(second.data() + kHead + kLun * i).lun;
     CHLDebug_Log(HL_LOG_ENTRY, "%s: Exit retVal= 0x%x", self, status);
     return status;
 }

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "records/RecordBytes.h"
+#include "records/scsi/ScsiData.h"
+#include "records/scsi/TcgDiscovery.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/shared/JsonValues.h"
@@ -15,11 +19,11 @@ namespace {
 constexpr uint8_t kGood = 0;
 constexpr uint8_t kPhyControlPage = 0x19;
 constexpr uint8_t kSasProtocol = 6;
-constexpr size_t kPhyDescriptor = 48;
 constexpr uint8_t kRate12G = 0x0B;
-constexpr uint16_t kRotationSsd = 0x0001;
 constexpr uint16_t kRotation7200 = 7200;
-constexpr size_t kDiscoveryHeader = 48;
+// The whole of the answers that the records hold only the start of.
+constexpr size_t kReadCapacity16Size = 32;
+constexpr size_t kBlockCharacteristicsSize = 64;
 
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 uint32_t be32(const uint8_t* p) { return uint32_t{be16(p)} << 16 | be16(p + 2); }
@@ -31,6 +35,16 @@ void answer(DeviceCommand& c, const std::vector<uint8_t>& bytes, uint32_t alloca
         std::memcpy(c.data, bytes.data(), n);
     c.returned = c.data ? n : 0;
     c.scsiStatus = kGood;
+}
+
+TcgFeatureDescriptor tcgFeature(uint16_t code, uint8_t flags)
+{
+    TcgFeatureDescriptor feature{};
+    feature.header.featureCode.set(code);
+    feature.header.version = 1 << 4;
+    feature.header.length = sizeof feature - sizeof feature.header;
+    feature.flags = flags;
+    return feature;
 }
 
 const DriveLun* lunOf(const std::vector<DriveLun>& luns, uint8_t lun)
@@ -56,16 +70,17 @@ bool readCapacity(DeviceCommand& c, bool sixteen)
     }
     uint64_t last = lun->sizeBlocks ? lun->sizeBlocks - 1 : 0;
     if (sixteen) {
-        std::vector<uint8_t> data(32, 0);
-        putBe64(&data[0], last);
-        putBe32(&data[8], f.blockSize);
-        data[13] = static_cast<uint8_t>(numberAt<uint8_t>(c.device, "physicalBlockExponent", 0) & 0xF);
-        answer(c, data, be32(c.cdb + 10));
+        ScsiReadCapacity16Data capacity{};
+        capacity.returnedLogicalBlockAddress.set(last);
+        capacity.logicalBlockLength.set(f.blockSize);
+        capacity.physicalBlockExponent =
+            static_cast<uint8_t>(numberAt<uint8_t>(c.device, "physicalBlockExponent", 0) & 0xF);
+        answer(c, recordBytes(capacity, kReadCapacity16Size), be32(c.cdb + 10));
     } else {
-        std::vector<uint8_t> data(8, 0);
-        putBe32(&data[0], static_cast<uint32_t>(std::min<uint64_t>(last, 0xFFFFFFFF)));
-        putBe32(&data[4], f.blockSize);
-        answer(c, data, 8);
+        ScsiReadCapacity10Data capacity{};
+        capacity.returnedLogicalBlockAddress.set(std::min<uint64_t>(last, 0xFFFFFFFF));
+        capacity.logicalBlockLength.set(f.blockSize);
+        answer(c, recordBytes(capacity), sizeof capacity);
     }
     return true;
 }
@@ -73,16 +88,20 @@ bool readCapacity(DeviceCommand& c, bool sixteen)
 bool reportLuns(DeviceCommand& c)
 {
     std::vector<DriveLun> luns = driveLuns(c.device);
-    std::vector<uint8_t> data(8 + 8 * luns.size(), 0);
-    putBe32(&data[0], static_cast<uint32_t>(8 * luns.size()));
-    for (size_t i = 0; i < luns.size(); ++i)
-        data[8 + 8 * i + 1] = luns[i].lun;
+    ScsiReportLunsHeader header{};
+    header.lunListLength.set(sizeof(ScsiLun) * luns.size());
+    std::vector<uint8_t> data = recordBytes(header, sizeof header + sizeof(ScsiLun) * luns.size());
+    for (size_t i = 0; i < luns.size(); ++i) {
+        ScsiLun lun{};
+        lun.lun = luns[i].lun;
+        putRecord(&data[sizeof header + sizeof lun * i], lun);
+    }
     answer(c, data, be32(c.cdb + 6));
     return true;
 }
 
 // The PHY control and discover page of a SAS drive: one descriptor per
-// port, the SAS address at +8 and the hardware maximum rate at +33.
+// port, with its SAS address and its hardware maximum rate.
 bool phyControlPage(DeviceCommand& c)
 {
     DriveFacts f = driveFacts(c.controller, c.device);
@@ -93,22 +112,24 @@ bool phyControlPage(DeviceCommand& c)
     uint8_t rate = numberAt<uint8_t>(c.device, "maxLinkRate", kRate12G);
     const json& second = c.device.value("secondPath", json::object());
     uint64_t addresses[2] = {f.sasAddress, numberAt(second, "sasAddress", f.sasAddress + 1)};
-    std::vector<uint8_t> data(4 + 8 + 2 * kPhyDescriptor, 0);
-    uint8_t* page = &data[4];
-    page[0] = 0x40 | kPhyControlPage;
-    page[1] = 1;
-    putBe16(page + 2, static_cast<uint16_t>(data.size() - 4 - 4));
-    page[5] = kSasProtocol;
-    page[7] = 2;
-    for (int i = 0; i < 2; ++i) {
-        uint8_t* d = page + 8 + i * kPhyDescriptor;
-        d[1] = static_cast<uint8_t>(i);
-        putBe64(d + 8, addresses[i]);
-        d[32] = 0x88;
-        d[33] = static_cast<uint8_t>(0x80 | (rate & 0xF));
+    ScsiPhyControlModeData mode{};
+    mode.header.modeDataLength = sizeof mode - sizeof mode.header.modeDataLength;
+    // The subpage format bit.
+    mode.page.pageCode = 0x40 | kPhyControlPage;
+    mode.page.subpageCode = 1;
+    // The bytes after the page's length field.
+    mode.page.pageLength.set(sizeof mode - offsetof(ScsiPhyControlModeData, page.reserved4));
+    mode.page.protocolIdentifier = kSasProtocol;
+    mode.page.numberOfPhys = std::size(mode.phys);
+    for (size_t i = 0; i < std::size(mode.phys); ++i) {
+        ScsiSasPhyModeDescriptor& d = mode.phys[i];
+        d.phyIdentifier = static_cast<uint8_t>(i);
+        d.sasAddress.set(addresses[i]);
+        // Both minimum rates 1.5 Gb/s.
+        d.minimumLinkRate = 0x88;
+        d.maximumLinkRate = static_cast<uint8_t>(0x80 | (rate & 0xF));
     }
-    data[0] = static_cast<uint8_t>(data.size() - 1);
-    answer(c, data, c.cdb[4]);
+    answer(c, recordBytes(mode), c.cdb[4]);
     return true;
 }
 
@@ -120,23 +141,23 @@ bool securityProtocolIn(DeviceCommand& c)
         setSense(c, 5, 0x20, 0);
         return true;
     }
-    std::vector<uint8_t> data(kDiscoveryHeader, 0);
     // The TPer feature, then the locking feature.
-    uint8_t tper[16] = {0x00, 0x01, 0x10, 12, 0x01};
-    uint8_t locking[16] = {0x00, 0x02, 0x10, 12};
-    locking[4] = static_cast<uint8_t>(0x01 | (sed->value("enabled", false) ? 0x02 : 0) |
-                                      (sed->value("locked", false) ? 0x04 : 0));
-    data.insert(data.end(), tper, tper + sizeof tper);
-    data.insert(data.end(), locking, locking + sizeof locking);
-    putBe32(&data[0], static_cast<uint32_t>(data.size() - 4));
+    TcgLevel0Discovery discovery{};
+    discovery.header.lengthOfParameterData.set(sizeof discovery -
+                                               sizeof discovery.header.lengthOfParameterData);
+    discovery.tper = tcgFeature(TCG_FEATURE_TPER, TCG_TPER_SYNC_SUPPORTED);
+    discovery.locking = tcgFeature(
+        TCG_FEATURE_LOCKING, static_cast<uint8_t>(TCG_LOCKING_SUPPORTED |
+                                                  (sed->value("enabled", false) ? TCG_LOCKING_ENABLED : 0) |
+                                                  (sed->value("locked", false) ? TCG_LOCKED : 0)));
     uint32_t allocation = be32(c.cdb + 6);
     if (c.cdb[4] & 0x80)
         allocation *= 512;
-    answer(c, data, allocation);
+    answer(c, recordBytes(discovery), allocation);
     return true;
 }
 
-// The ATA information page of a SATA drive: the IDENTIFY data from 60.
+// The ATA information page of a SATA drive, with its IDENTIFY data.
 bool ataInformationPage(DeviceCommand& c)
 {
     DriveFacts f = driveFacts(c.controller, c.device);
@@ -144,12 +165,13 @@ bool ataInformationPage(DeviceCommand& c)
         setSense(c, 5, 0x24, 0);
         return true;
     }
-    std::vector<uint8_t> data(60 + kAtaSectorSize, 0);
-    data[1] = 0x89;
-    putBe16(&data[2], static_cast<uint16_t>(data.size() - 4));
-    putPadded(&data[8], 8, "ATA");
-    ataIdentify(f, &data[60]);
-    answer(c, data, be16(c.cdb + 3));
+    static_assert(sizeof(ScsiAtaInformationVpdPage::identify) == kAtaSectorSize);
+    ScsiAtaInformationVpdPage page{};
+    page.header.pageCode = SCSI_VPD_ATA_INFORMATION;
+    page.header.pageLength.set(sizeof page - sizeof page.header);
+    putPadded(page.satVendorIdentification, sizeof page.satVendorIdentification, "ATA");
+    ataIdentify(f, page.identify);
+    answer(c, recordBytes(page), be16(c.cdb + 3));
     return true;
 }
 
@@ -160,29 +182,26 @@ bool blockCharacteristicsPage(DeviceCommand& c)
         return true;
     }
     DriveFacts f = driveFacts(c.controller, c.device);
-    std::vector<uint8_t> data(64, 0);
-    data[1] = 0xB1;
-    putBe16(&data[2], 0x3C);
-    putBe16(&data[4], f.ssd ? kRotationSsd : kRotation7200);
-    answer(c, data, be16(c.cdb + 3));
+    ScsiBlockCharacteristicsVpdPage page{};
+    page.header.pageCode = SCSI_VPD_BLOCK_DEVICE_CHARACTERISTICS;
+    page.header.pageLength.set(kBlockCharacteristicsSize - sizeof page.header);
+    page.mediumRotationRate.set(f.ssd ? SCSI_ROTATION_NONE : kRotation7200);
+    answer(c, recordBytes(page, kBlockCharacteristicsSize), be16(c.cdb + 3));
     return true;
 }
 
-// SET TIMESTAMP of an enclosure's device: twelve bytes of parameter data,
-// the time stamp in bytes 4 to 9; the enclosure keeps it in "timestamp" and
-// counts the sets in "timestampsSet".
+// SET TIMESTAMP of an enclosure's device; the enclosure keeps the time
+// stamp in "timestamp" and counts the sets in "timestampsSet".
 bool setTimestamp(DeviceCommand& c)
 {
     if (!c.enclosure)
         return false;
-    if (c.cdbLength < 12 || be32(c.cdb + 6) != 12 || c.dataLength < 12 || !c.data) {
+    constexpr uint32_t kParameters = sizeof(ScsiTimestampParameters);
+    if (c.cdbLength < 12 || be32(c.cdb + 6) != kParameters || c.dataLength < kParameters || !c.data) {
         setSense(c, 5, 0x24, 0);
         return true;
     }
-    uint64_t stamp = 0;
-    for (int i = 4; i < 10; ++i)
-        stamp = stamp << 8 | c.data[i];
-    c.device["timestamp"] = stamp;
+    c.device["timestamp"] = uint64_t{recordAt<ScsiTimestampParameters>(c.data).timestamp.get()};
     c.device["timestampsSet"] = numberAt(c.device, "timestampsSet", 0) + 1;
     c.changed = true;
     c.returned = 0;
@@ -229,9 +248,9 @@ bool answerDriveQuery(DeviceCommand& c)
     case 0x12:
         if ((c.cdb[1] & 1) == 0)
             return false;
-        if (c.cdb[2] == 0x89)
+        if (c.cdb[2] == SCSI_VPD_ATA_INFORMATION)
             return ataInformationPage(c);
-        if (c.cdb[2] == 0xB1)
+        if (c.cdb[2] == SCSI_VPD_BLOCK_DEVICE_CHARACTERISTICS)
             return blockCharacteristicsPage(c);
         return false;
     default:

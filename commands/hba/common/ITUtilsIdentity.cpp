@@ -127,9 +127,10 @@ int ITUtils::getWWN(Controller* controller, char* out, uint8_t lun, _ZR_PD_INFO 
             const uint8_t length = descriptor.designatorLength;
             remaining = static_cast<uint8_t>(remaining - (length + 4));
             const size_t end = std::min(at + 4 + length, sizeof page);
-            if (type == INTF_TYPE_SAS && designator == 8 && length >= 4 && at + 8 <= end)
+            if (type == INTF_TYPE_SAS && designator == SCSI_DESIGNATOR_SCSI_NAME && length >= 4 &&
+                at + 8 <= end)
                 std::memcpy(out, page + at + 8, end - (at + 8));
-            else if (type == INTF_TYPE_NVME && designator == 3)
+            else if (type == INTF_TYPE_NVME && designator == SCSI_DESIGNATOR_NAA)
                 for (size_t i = at + 4, n = 0; i < end; ++i, n += 2)
                     std::snprintf(out + n, 3, "%X%X", page[i] >> 4, page[i] & 0x0F);
             at += size_t{length} + 4;
@@ -180,8 +181,9 @@ int ITUtils::GetPDLunInfo(int kind, int ctrlId, int intf, uint16_t deviceId, uin
     if (rc != 0)
         return rc;
     // At most 256 LUNs are asked for, whatever length the device claims.
-    size_t listLength = std::min<size_t>(bigEndian32(header.data()), size_t{kMaxLuns} * 8);
-    const size_t allocation = listLength + 8;
+    size_t listLength = std::min<size_t>(recordAt<ScsiReportLunsHeader>(header.data()).lunListLength.get(),
+                                         size_t{kMaxLuns} * sizeof(ScsiLun));
+    const size_t allocation = listLength + sizeof(ScsiReportLunsHeader);
     cdb[6] = static_cast<uint8_t>(allocation >> 24);
     cdb[7] = static_cast<uint8_t>(allocation >> 16);
     cdb[8] = static_cast<uint8_t>(allocation >> 8);
@@ -194,11 +196,13 @@ int ITUtils::GetPDLunInfo(int kind, int ctrlId, int intf, uint16_t deviceId, uin
         return rc;
     // Only the entries the device sent (a short answer brings its length
     // back in the frame) and the frame holds are walked.
-    const size_t returned = full.dataLength() > 8 ? full.dataLength() - 8 : 0;
-    const size_t received = std::min<size_t>({bigEndian32(full.data()), listLength, returned});
-    const size_t count = received / 8;
+    constexpr size_t kHead = sizeof(ScsiReportLunsHeader);
+    const size_t returned = full.dataLength() > kHead ? full.dataLength() - kHead : 0;
+    const size_t received = std::min<size_t>(
+        {recordAt<ScsiReportLunsHeader>(full.data()).lunListLength.get(), listLength, returned});
+    const size_t count = received / sizeof(ScsiLun);
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t value = full.data()[8 + 8 * i + 1];
+        const uint8_t value = recordAt<ScsiLun>(full.data() + kHead + sizeof(ScsiLun) * i).lun;
         uint8_t inquiry[kIdentityLength] = {};
         rc = readInquiryData(kind, ctrlId, intf, deviceId, inquiry, value);
         debugLog(3, "ITUtils::GetPDLunInfo idx=%d LunVal=%d", static_cast<int>(i), value);

@@ -80,12 +80,6 @@ void put(uint8_t* at, T value)
     std::memcpy(at, &value, sizeof value);
 }
 
-inline uint16_t bigEndian16(const uint8_t* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
-inline uint32_t bigEndian32(const uint8_t* at)
-{
-    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
-}
-
 // A configuration page request: the 31-byte head and room for the page.
 struct PageRequest {
     explicit PageRequest(size_t size) : bytes(size, 0) {}

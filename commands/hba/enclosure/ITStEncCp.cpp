@@ -17,8 +17,10 @@
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
 #include "mfi/ExtEnclList.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/scsi/ScsiData.h"
 #include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITStEncCp);
@@ -58,11 +60,10 @@ void ITStEncCp::buildTimeStampFrame(uint16_t deviceId, uint64_t timestamp, uint8
     cdb[8] = static_cast<uint8_t>(kParameterLength >> 8);
     cdb[9] = static_cast<uint8_t>(kParameterLength);
     put<uint32_t>(frame + offsetof(HlScsiRecord, dataLength), kParameterLength);
-    // Bytes 4 to 9 of the parameter data: the 48-bit time stamp, most
-    // significant first.
-    uint8_t* parameters = frame + sizeof(HlScsiRecord);
-    for (int i = 0; i < 6; ++i)
-        parameters[4 + i] = static_cast<uint8_t>(timestamp >> (8 * (5 - i)));
+    static_assert(sizeof(ScsiTimestampParameters) == kParameterLength);
+    ScsiTimestampParameters parameters{};
+    parameters.timestamp.set(timestamp);
+    putRecord(frame + sizeof(HlScsiRecord), parameters);
 }
 
 std::string ITStEncCp::scsiStatusName(uint8_t status) { return ::scsiStatusName(status); }
