@@ -16,12 +16,15 @@
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlScsiCache.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
+#include "records/scsi/ScsiData.h"
+#include "records/scsi/SesPages.h"
 
 namespace {
 
@@ -124,8 +127,16 @@ uint32_t send(uint32_t ctrlId, ScsiFrame& frame, uint16_t target, uint32_t lengt
     return fireSes(ctrlId, frame, target, HL_DIR_WRITE, 0, length, page);
 }
 
-uint8_t headerCountOf(const uint8_t* descriptor) { return descriptor[2]; }
-uint32_t descriptorBytes(const uint8_t* descriptor) { return uint32_t{descriptor[3]} + 4; }
+SesEnclosureDescriptorHeader headOf(const uint8_t* descriptor)
+{
+    return recordAt<SesEnclosureDescriptorHeader>(descriptor);
+}
+uint8_t headerCountOf(const uint8_t* descriptor) { return headOf(descriptor).numberOfTypeDescriptorHeaders; }
+uint8_t lengthOf(const uint8_t* descriptor) { return headOf(descriptor).enclosureDescriptorLength; }
+uint32_t descriptorBytes(const uint8_t* descriptor)
+{
+    return uint32_t{lengthOf(descriptor)} + sizeof(SesEnclosureDescriptorHeader);
+}
 
 // The list's enclosure type of a cache entry: the cache's kind, else a
 // SAF-TE device by its INQUIRY data.
@@ -136,15 +147,17 @@ uint8_t enclosureTypeOf(uint32_t ctrlId, const ItPdInfo& e, uint8_t scsiType, co
     if (e.enclType == HL_ENCL_KIND_SGPIO)
         return kTypeSgpio;
     CHLDebug_Log(HL_LOG_ERROR, "%s: Unknown Enclosure Type 0x%x", self, e.enclType);
+    static_assert(kInquirySize >= sizeof(ScsiInquiryData));
     uint8_t inquiry[kInquirySize] = {};
     DevSel sel{};
     sel.ctrlId = ctrlId;
     sel.targetId = e.targetId;
     sel.handle = e.DevH;
-    if (FireSCSIInquiry(&sel, kInquirySize, inquiry, 0) == HL_SUCCESS && scsiType == 3 &&
-        std::memcmp(inquiry + 44, "SAF", 3) == 0)
-        return kTypeSafTe;
-    return kTypeUnknown;
+    if (FireSCSIInquiry(&sel, kInquirySize, inquiry, 0) != HL_SUCCESS || scsiType != SCSI_TYPE_PROCESSOR)
+        return kTypeUnknown;
+    const auto safte =
+        recordAt<SafteInquiryVendorSpecific>(inquiry + offsetof(ScsiInquiryData, vendorSpecific));
+    return std::memcmp(safte.signature, "SAF", 3) == 0 ? kTypeSafTe : kTypeUnknown;
 }
 
 uint8_t connectorIndexOf(uint32_t ctrlId, const ItPdInfo& e, const char* label)
@@ -591,23 +604,23 @@ uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDevId, HlEnclConfig* confi
     uint32_t primaryHeaders = 0;
     uint32_t descriptors = uint32_t{header.pageSpecific} + 1;
     for (uint32_t d = 0; d < descriptors; ++d) {
-        if (at + 4 > end || at + descriptorBytes(page + at) > end) {
+        if (at + sizeof(SesEnclosureDescriptorHeader) > end || at + descriptorBytes(page + at) > end) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: enclosure descriptor %u runs past the page", self, d);
             return HL_ERR_INVALID_PARAMETER;
         }
         const uint8_t* descriptor = page + at;
-        if (descriptor[3] < SES_MIN_DESCRIPTOR_LENGTH) {
+        if (lengthOf(descriptor) < SES_MIN_DESCRIPTOR_LENGTH) {
             CHLDebug_Log(HL_LOG_ERROR, "%s: enclosure descriptor length 0x%x is too short", self,
-                         descriptor[3]);
+                         lengthOf(descriptor));
             return HL_ERR_INVALID_PARAMETER;
         }
         if (d == 0) {
             std::memcpy(record + offsetof(HlEnclConfig, body), descriptor, descriptorBytes(descriptor));
-            config->vendorSpecificLen = descriptor[3] - SES_MIN_DESCRIPTOR_LENGTH;
+            config->vendorSpecificLen = lengthOf(descriptor) - SES_MIN_DESCRIPTOR_LENGTH;
             primaryHeaders = headerCountOf(descriptor);
             config->typeHeaderBytes = 4 * primaryHeaders;
             CHLDebug_Log(HL_LOG_INFO, "vendorSpecificLen %d, dsrptLen %d elmtTypeCnt %d pAddrEnclDescr %p",
-                         config->vendorSpecificLen, descriptor[3], primaryHeaders,
+                         config->vendorSpecificLen, lengthOf(descriptor), primaryHeaders,
                          static_cast<const void*>(descriptor));
         }
         headerSum += headerCountOf(descriptor);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/scsi/SesPages.h"
+
 #pragma pack(push, 1)
 
 // Element types of the configuration page.
@@ -31,13 +33,19 @@ constexpr uint8_t kSesConfigurationPage = 1;
 constexpr uint8_t kSesStatusPage = 2;
 constexpr uint8_t kSesElementDescriptorPage = 7;
 
-// Page 1: the first enclosure descriptor starts at byte 8; its number of
-// type descriptor headers is byte 10 and its length byte 11, counted from
-// byte 12. Each type descriptor header is 4 bytes.
-constexpr unsigned kSesConfigHeaderCount = 10;
-constexpr unsigned kSesConfigDescriptorLength = 11;
-constexpr unsigned kSesConfigDescriptorStart = 12;
-constexpr unsigned kSesMinDescriptorLength = 36;
+// Page 1: where in the page the first enclosure descriptor holds its number
+// of type descriptor headers and its length, and where what that length
+// counts starts. Each type descriptor header is 4 bytes.
+constexpr unsigned kSesConfigHeaderCount =
+    sizeof(SesGenerationPageHeader) + offsetof(SesEnclosureDescriptorHeader, numberOfTypeDescriptorHeaders);
+constexpr unsigned kSesConfigDescriptorLength =
+    sizeof(SesGenerationPageHeader) + offsetof(SesEnclosureDescriptorHeader, enclosureDescriptorLength);
+constexpr unsigned kSesConfigDescriptorStart =
+    sizeof(SesGenerationPageHeader) + sizeof(SesEnclosureDescriptorHeader);
+constexpr unsigned kSesMinDescriptorLength =
+    sizeof(SesEnclosureDescriptor) - sizeof(SesEnclosureDescriptorHeader);
+static_assert(kSesConfigHeaderCount == 10 && kSesConfigDescriptorLength == 11 &&
+              kSesConfigDescriptorStart == 12 && kSesMinDescriptorLength == 36);
 
 // The bytes read of each page.
 constexpr uint16_t kSesConfigReadLength = 1008;

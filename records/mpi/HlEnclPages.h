@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "records/hostlink/HlEnclSummary.h"
+#include "records/scsi/SesPages.h"
 
 #pragma pack(push, 1)
 
@@ -31,8 +32,10 @@ constexpr uint8_t SES_PAGE_ADDITIONAL_STATUS = 0x0A;
 
 constexpr uint32_t ENCL_CONFIG_SIZE = 2048;
 constexpr uint32_t HL_ENCL_CONFIG_HDR_LEN = 16;
-// The shortest enclosure descriptor: its length byte is at least 36.
-constexpr uint32_t SES_MIN_DESCRIPTOR_LENGTH = 36;
+// The shortest enclosure descriptor's length.
+constexpr uint32_t SES_MIN_DESCRIPTOR_LENGTH =
+    sizeof(SesEnclosureDescriptor) - sizeof(SesEnclosureDescriptorHeader);
+static_assert(SES_MIN_DESCRIPTOR_LENGTH == 36);
 
 constexpr uint32_t HL_ENCL_STATUS_HDR_SIZE = 28;
 constexpr uint32_t HL_ENCL_STATUS_EX_HDR_SIZE = 132;

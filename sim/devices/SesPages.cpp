@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "records/RecordBytes.h"
+#include "records/hostlink/HlEnclSummary.h"
 #include "records/mfi/ZrSes.h"
+#include "records/scsi/SesPages.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/shared/DeviceNames.h"
 #include "sim/shared/DeviceStates.h"
@@ -21,6 +24,8 @@ constexpr uint8_t kPageSupported = 0x00;
 constexpr uint8_t kPageThreshold = 0x05;
 constexpr uint8_t kPageAdditional = 0x0A;
 constexpr uint8_t kSasProtocol = 6;
+// One enclosure services process, and this is it.
+constexpr uint8_t kOneProcess = 0x11;
 const char* const kOk = "01000000";
 
 // The pages of each form of description.
@@ -184,27 +189,32 @@ const json& groupsOf(const json& ses)
 
 uint8_t countOf(const json& group) { return numberAt<uint8_t>(group, "count", 1); }
 
-// A page of the given code with its body and length field.
-std::vector<uint8_t> finish(uint8_t code, uint8_t byte1, std::vector<uint8_t> page, const json& ses)
+// The head of a page of the given code, written over the room its body
+// left for it: the length field and the generation code.
+std::vector<uint8_t> finish(uint8_t code, uint8_t pageSpecific, std::vector<uint8_t> page, const json& ses)
 {
-    page[0] = code;
-    page[1] = byte1;
-    putBe16(&page[2], static_cast<uint16_t>(page.size() - 4));
-    uint32_t generation = numberAt<uint32_t>(ses, "generation", 0);
-    page[4] = static_cast<uint8_t>(generation >> 24);
-    page[5] = static_cast<uint8_t>(generation >> 16);
-    page[6] = static_cast<uint8_t>(generation >> 8);
-    page[7] = static_cast<uint8_t>(generation);
+    SesGenerationPageHeader head{};
+    head.header.pageCode = code;
+    head.header.pageSpecific = pageSpecific;
+    head.header.pageLength.set(page.size() - sizeof head.header);
+    head.generationCode.set(numberAt<uint32_t>(ses, "generation", 0));
+    putRecord(page.data(), head);
     return page;
 }
 
+// A page that starts with the room for its head.
+std::vector<uint8_t> pageBody() { return std::vector<uint8_t>(sizeof(SesGenerationPageHeader), 0); }
+
 std::vector<uint8_t> supportedPages(const json& ses)
 {
-    std::vector<uint8_t> page = {
-        kPageSupported, 0, 0, 0, kPageSupported, kSesConfigurationPage, kSesStatusPage, kPageThreshold};
+    std::vector<uint8_t> codes = {kPageSupported, kSesConfigurationPage, kSesStatusPage, kPageThreshold};
     if (ses.value("additionalStatus", true))
-        page.push_back(kPageAdditional);
-    putBe16(&page[2], static_cast<uint16_t>(page.size() - 4));
+        codes.push_back(kPageAdditional);
+    SesPageHeader header{};
+    header.pageCode = kPageSupported;
+    header.pageLength.set(codes.size());
+    std::vector<uint8_t> page = recordBytes(header, sizeof header + codes.size());
+    std::copy(codes.begin(), codes.end(), page.begin() + sizeof header);
     return page;
 }
 
@@ -214,28 +224,35 @@ std::vector<uint8_t> configuration(const json& controller, const json& device, c
     EnclosureFacts facts = enclosureFacts(controller, device);
     uint32_t secondary = numberAt<uint32_t>(ses, "secondary", 0);
     uint32_t length = numberAt<uint32_t>(ses, "descriptorLength", kSesMinDescriptorLength);
-    std::vector<uint8_t> page(8, 0);
+    std::vector<uint8_t> page = pageBody();
     for (uint32_t d = 0; d <= secondary; ++d) {
-        std::vector<uint8_t> descriptor(length + 4, 0);
-        descriptor[0] = 0x11;
-        descriptor[1] = static_cast<uint8_t>(d);
-        descriptor[2] = d == 0 ? static_cast<uint8_t>(groups.size()) : 0;
-        descriptor[3] = static_cast<uint8_t>(length);
+        SesEnclosureDescriptor descriptor{};
+        descriptor.header.processes = kOneProcess;
+        descriptor.header.subenclosureIdentifier = static_cast<uint8_t>(d);
+        descriptor.header.numberOfTypeDescriptorHeaders = d == 0 ? static_cast<uint8_t>(groups.size()) : 0;
+        descriptor.header.enclosureDescriptorLength = static_cast<uint8_t>(length);
         if (length >= kSesMinDescriptorLength) {
-            putBe64(&descriptor[4], numberAt(ses, "logicalId", facts.sasAddress));
-            putPadded(&descriptor[12], 8, facts.vendor);
-            putPadded(&descriptor[20], 16, facts.product);
-            putPadded(&descriptor[36], 4, facts.revision);
+            descriptor.enclosureLogicalIdentifier.set(numberAt(ses, "logicalId", facts.sasAddress));
+            putPadded(descriptor.enclosureVendorIdentification,
+                      sizeof descriptor.enclosureVendorIdentification, facts.vendor);
+            putPadded(descriptor.productIdentification, sizeof descriptor.productIdentification,
+                      facts.product);
+            putPadded(descriptor.productRevisionLevel, sizeof descriptor.productRevisionLevel,
+                      facts.revision);
         }
-        page.insert(page.end(), descriptor.begin(), descriptor.end());
+        // Cut to its length: one shorter than the shortest holds its header
+        // alone.
+        std::vector<uint8_t> bytes = recordBytes(descriptor, sizeof descriptor.header + length);
+        bytes.resize(sizeof descriptor.header + length);
+        page.insert(page.end(), bytes.begin(), bytes.end());
     }
     std::string texts;
     for (const json& g : groups) {
         std::string text = textAt(g, "text", "");
-        page.push_back(numberAt<uint8_t>(g, "type", 0));
-        page.push_back(countOf(g));
-        page.push_back(0);
-        page.push_back(static_cast<uint8_t>(text.size()));
+        SesTypeHeader header{numberAt<uint8_t>(g, "type", 0), countOf(g), 0,
+                             static_cast<uint8_t>(text.size())};
+        std::vector<uint8_t> bytes = recordBytes(header);
+        page.insert(page.end(), bytes.begin(), bytes.end());
         texts += text;
     }
     page.insert(page.end(), texts.begin(), texts.end());
@@ -264,7 +281,7 @@ std::vector<uint8_t> stateOf(json& states, size_t i, bool* changed)
 
 std::vector<uint8_t> status(json& ses, bool* changed)
 {
-    std::vector<uint8_t> page(8, 0);
+    std::vector<uint8_t> page = pageBody();
     if (ses.contains("elements") && ses["elements"].is_array())
         for (json& g : ses["elements"]) {
             std::vector<uint8_t> overall = fourBytes(g.value("overall", json()), "00000000");
@@ -281,7 +298,7 @@ std::vector<uint8_t> status(json& ses, bool* changed)
 
 std::vector<uint8_t> thresholds(const json& ses)
 {
-    std::vector<uint8_t> page(8, 0);
+    std::vector<uint8_t> page = pageBody();
     for (const json& g : groupsOf(ses)) {
         std::vector<uint8_t> overall = fourBytes(g.value("overallThreshold", json()), "00000000");
         page.insert(page.end(), overall.begin(), overall.end());
@@ -296,15 +313,17 @@ std::vector<uint8_t> thresholds(const json& ses)
 
 std::vector<uint8_t> descriptorTexts(const json& ses)
 {
-    std::vector<uint8_t> page(8, 0);
+    std::vector<uint8_t> page = pageBody();
     for (const json& g : groupsOf(ses)) {
-        page.insert(page.end(), 4, 0);
+        // The overall element's descriptor has no text.
+        page.insert(page.end(), sizeof(SesElementDescriptorHeader), 0);
         const json& texts = g.value("descriptors", json::array());
         for (size_t i = 0; i < countOf(g); ++i) {
             std::string text = i < texts.size() && texts[i].is_string() ? texts[i].get<std::string>() : "";
-            uint8_t head[4] = {};
-            putBe16(head + 2, static_cast<uint16_t>(text.size()));
-            page.insert(page.end(), head, head + 4);
+            SesElementDescriptorHeader head{};
+            head.descriptorLength.set(text.size());
+            std::vector<uint8_t> bytes = recordBytes(head);
+            page.insert(page.end(), bytes.begin(), bytes.end());
             page.insert(page.end(), text.begin(), text.end());
         }
     }
@@ -325,7 +344,7 @@ std::vector<uint8_t> additional(const json& controller, const json& device, cons
 {
     bool eip = ses.value("eip", true);
     uint64_t expander = sasAddress(controller, device);
-    std::vector<uint8_t> page(8, 0);
+    std::vector<uint8_t> page = pageBody();
     uint32_t elementIndex = 0;
     for (const json& g : groupsOf(ses)) {
         uint8_t type = numberAt<uint8_t>(g, "type", 0);
@@ -333,21 +352,31 @@ std::vector<uint8_t> additional(const json& controller, const json& device, cons
         for (size_t i = 0; i < countOf(g); ++i, ++elementIndex) {
             if (type != kSesDeviceSlot && type != kSesArrayDeviceSlot)
                 continue;
-            uint32_t head = eip ? 8 : 4;
-            std::vector<uint8_t> d(head + 28, 0);
-            d[0] = static_cast<uint8_t>((eip ? 0x10 : 0x00) | kSasProtocol);
-            d[1] = static_cast<uint8_t>(d.size() - 2);
+            // One PHY, the slot's drive's, attached to the expander.
+            SesSasPhyDescriptor phy{};
+            phy.attachedSasAddress.set(expander);
+            phy.sasAddress.set(slotAddress(controller, device, g, i));
+            phy.phyIdentifier = static_cast<uint8_t>(i);
+            std::vector<uint8_t> d;
             if (eip) {
-                d[3] = static_cast<uint8_t>(elementIndex);
-                d[4] = 1;
-                d[7] = static_cast<uint8_t>(first + i);
+                SesAdditionalElementSasEip head{};
+                head.protocol = SES_ADDITIONAL_EIP | kSasProtocol;
+                head.descriptorLength =
+                    sizeof head + sizeof phy - offsetof(SesAdditionalElementSasEip, eiioe);
+                head.elementIndex = static_cast<uint8_t>(elementIndex);
+                head.numberOfPhyDescriptors = 1;
+                head.deviceSlotNumber = static_cast<uint8_t>(first + i);
+                d = recordBytes(head, sizeof head + sizeof phy);
+                putRecord(&d[sizeof head], phy);
             } else {
-                d[2] = 1;
+                SesAdditionalElementSas head{};
+                head.protocol = kSasProtocol;
+                head.descriptorLength =
+                    sizeof head + sizeof phy - offsetof(SesAdditionalElementSas, numberOfPhyDescriptors);
+                head.numberOfPhyDescriptors = 1;
+                d = recordBytes(head, sizeof head + sizeof phy);
+                putRecord(&d[sizeof head], phy);
             }
-            uint8_t* phy = &d[head];
-            putBe64(phy + 4, expander);
-            putBe64(phy + 12, slotAddress(controller, device, g, i));
-            phy[20] = static_cast<uint8_t>(i);
             page.insert(page.end(), d.begin(), d.end());
         }
     }

@@ -252,7 +252,8 @@ int ShowEncInfoCp::FireEnclConfig(uint8_t ctrl, uint16_t enclId, SesConfigCopy* 
         handleOuput(-1, formatted(kPageFailed, kSesConfigurationPage, enclId, rc));
         return rc;
     }
-    config->headerOffset = int32_t{config->page[kSesConfigDescriptorLength]} - 36;
+    config->headerOffset =
+        int32_t{config->page[kSesConfigDescriptorLength]} - int32_t{kSesMinDescriptorLength};
     return 0;
 }
 
