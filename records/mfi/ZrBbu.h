@@ -260,8 +260,13 @@ static_assert(offsetof(ZR_MFC_MFG_2, tmmFru) == 8);
 static_assert(sizeof(ZR_GG_EEPROM_DATA) == 9);
 static_assert(offsetof(ZR_GG_EEPROM_DATA, value) == 7);
 
-// The mode list's length for count entries, in full width.
-constexpr uint64_t zrBbuModeListLength(uint64_t count) { return 4 + 8 * count; }
+// Where the mode list holds its entry i, and its length for count entries,
+// in full width.
+constexpr uint64_t zrBbuModeEntryAt(uint64_t i)
+{
+    return offsetof(ZR_BBU_MODE_LIST, entries) + sizeof(ZR_BBU_MODE_ENTRY) * i;
+}
+constexpr uint64_t zrBbuModeListLength(uint64_t count) { return zrBbuModeEntryAt(count); }
 
 // A mode entry's data retention in hours and its service life.
 constexpr uint8_t ZR_BBU_RETENTION_12_HOURS = 12;

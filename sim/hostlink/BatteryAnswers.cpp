@@ -177,14 +177,14 @@ uint32_t getModes(const DcmdCall& call)
     const json& modes = listAt(*entry, "modes");
     std::vector<uint8_t> list(zrBbuModeListLength(modes.size()), 0);
     auto count = static_cast<uint32_t>(modes.size());
-    std::memcpy(list.data(), &count, sizeof count);
+    std::memcpy(list.data() + offsetof(ZR_BBU_MODE_LIST, count), &count, sizeof count);
     for (size_t i = 0; i < modes.size(); ++i) {
         ZR_BBU_MODE_ENTRY mode{};
         mode.mode = numberAt<uint8_t>(modes[i], "mode");
         mode.retentionHours = numberAt<uint8_t>(modes[i], "retention", ZR_BBU_RETENTION_12_HOURS);
         mode.serviceLife = numberAt<uint8_t>(modes[i], "serviceLife");
         mode.learnFlags = modes[i].value("transparent", false) ? ZR_BBU_MODE_LEARN_TRANSPARENT : 0;
-        std::memcpy(list.data() + 4 + 8 * i, &mode, sizeof mode);
+        std::memcpy(list.data() + zrBbuModeEntryAt(i), &mode, sizeof mode);
     }
     return answerWith(call, list.data(), list.size());
 }

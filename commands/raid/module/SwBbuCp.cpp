@@ -361,17 +361,18 @@ namespace {
 // The entries the list's bytes hold, at most its count.
 uint32_t modeEntries(const uint8_t* list, uint32_t length)
 {
-    if (!list || length < 4)
+    constexpr uint64_t kHead = zrBbuModeEntryAt(0);
+    if (!list || length < kHead)
         return 0;
     uint32_t count = 0;
-    std::memcpy(&count, list, sizeof count);
-    return std::min<uint32_t>(count, (length - 4) / sizeof(ZR_BBU_MODE_ENTRY));
+    std::memcpy(&count, list + offsetof(ZR_BBU_MODE_LIST, count), sizeof count);
+    return std::min<uint32_t>(count, static_cast<uint32_t>((length - kHead) / sizeof(ZR_BBU_MODE_ENTRY)));
 }
 
 ZR_BBU_MODE_ENTRY modeEntry(const uint8_t* list, uint32_t i)
 {
     ZR_BBU_MODE_ENTRY entry;
-    std::memcpy(&entry, list + 4 + sizeof entry * i, sizeof entry);
+    std::memcpy(&entry, list + zrBbuModeEntryAt(i), sizeof entry);
     return entry;
 }
 
