@@ -25,3 +25,23 @@ static_assert(offsetof(ZR_CTRL_POWER, milliwatts) == 16);
 constexpr uint8_t ZR_HW_DEVICE_SBR = 4;
 constexpr uint32_t ZR_SBR_DATA_SIZE = 256;
 constexpr uint32_t ZR_SBR_HEADER_SIZE = 7;
+
+#pragma pack(push, 1)
+
+struct ZR_HW_DEVICE_HEADER {
+    uint8_t deviceType;
+    uint32_t dataLength;
+    uint8_t reserved5[2];
+};
+
+struct ZR_SBR_PAGE {
+    ZR_HW_DEVICE_HEADER header;
+    uint8_t data[ZR_SBR_DATA_SIZE];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(ZR_HW_DEVICE_HEADER) == ZR_SBR_HEADER_SIZE);
+static_assert(offsetof(ZR_HW_DEVICE_HEADER, dataLength) == 1);
+static_assert(sizeof(ZR_SBR_PAGE) == ZR_SBR_HEADER_SIZE + ZR_SBR_DATA_SIZE);
+static_assert(offsetof(ZR_SBR_PAGE, data) == ZR_SBR_HEADER_SIZE);

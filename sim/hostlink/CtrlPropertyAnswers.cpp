@@ -121,17 +121,15 @@ uint32_t readSbrPage(const DcmdCall& call)
 {
     if (call.mboxWord(2) < ZR_SBR_DATA_SIZE)
         return ZR_STATUS_INVALID_COMMAND;
-    uint8_t page[ZR_SBR_HEADER_SIZE + ZR_SBR_DATA_SIZE] = {};
-    page[0] = ZR_HW_DEVICE_SBR;
-    const uint32_t length = ZR_SBR_DATA_SIZE;
-    std::memcpy(page + 1, &length, sizeof length);
-    uint8_t* data = page + ZR_SBR_HEADER_SIZE;
+    ZR_SBR_PAGE page{};
+    page.header.deviceType = ZR_HW_DEVICE_SBR;
+    page.header.dataLength = ZR_SBR_DATA_SIZE;
     if (call.controller.contains("sbr"))
-        fromHex(textAt(call.controller, "sbr"), data, ZR_SBR_DATA_SIZE);
+        fromHex(textAt(call.controller, "sbr"), page.data, sizeof page.data);
     else
-        for (unsigned i = 0; i < ZR_SBR_DATA_SIZE; ++i)
-            data[i] = static_cast<uint8_t>(i);
-    return answerWith(call, page, sizeof page);
+        for (unsigned i = 0; i < sizeof page.data; ++i)
+            page.data[i] = static_cast<uint8_t>(i);
+    return answerWith(call, &page, sizeof page);
 }
 
 DcmdRoutes ctrlPropertyRoutes() { return kRoutes; }

@@ -172,10 +172,8 @@ int SwCtPrCp::showDirectPdMapping()
 int SwCtPrCp::showSbr()
 {
     const uint32_t mbox[3] = {ZR_HW_DEVICE_SBR, 0, ZR_SBR_DATA_SIZE};
-    auto page = std::make_unique<uint8_t[]>(ZR_SBR_HEADER_SIZE + ZR_SBR_DATA_SIZE);
-    std::memset(page.get(), 0, ZR_SBR_HEADER_SIZE + ZR_SBR_DATA_SIZE);
-    int status = lowByte(
-        sendReadDcmd(ZR_DCMD_MFC_GG_EEPROM_READ, mbox, page.get(), ZR_SBR_HEADER_SIZE + ZR_SBR_DATA_SIZE));
+    auto page = std::make_unique<ZR_SBR_PAGE>();
+    int status = lowByte(sendReadDcmd(ZR_DCMD_MFC_GG_EEPROM_READ, mbox, page.get(), sizeof *page));
     if (status != 0) {
         addPropertyRow(status, "SBR", "Failed to get data on Controller", true);
         return status;
@@ -183,9 +181,9 @@ int SwCtPrCp::showSbr()
     // The dump follows the command's block; under J it goes to standard
     // error, so that standard output stays one document.
     sbrDump.clear();
-    const uint8_t* data = page.get() + ZR_SBR_HEADER_SIZE;
+    const uint8_t* data = page->data;
     char pair[8];
-    for (unsigned i = 0; i < ZR_SBR_DATA_SIZE; ++i) {
+    for (unsigned i = 0; i < sizeof page->data; ++i) {
         if (i % 16 == 0)
             sbrDump += "\n";
         std::snprintf(pair, sizeof pair, "%02x ", data[i]);
