@@ -42,7 +42,6 @@ EXCEPTIONS = [
 # whose file holds no literal offset any more fails the check, as an
 # exception does.
 PENDING = [
-    ("sim/hostlink/PlatformAnswers.cpp", "the NVMe error list's head and ZR_CTRL_PSEC_CER_CHAIN_REQ"),
     ("sim/hostlink/ScheduleAnswers.cpp", "the patrol read and consistency check schedule records"),
     ("sim/it/MpiEngine.cpp", "the MPI request frame's head"),
     ("sim/it/PsocBoot.cpp", "PsocBootEnterAnswer"),

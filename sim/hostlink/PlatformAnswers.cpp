@@ -1,8 +1,10 @@
 // High availability, snapdump, out-of-band management, NVMe initialisation
 // errors and their repair, and the platform-security certificate slots.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,8 +239,8 @@ uint32_t nvmeInitErrors(const DcmdCall& call)
         static_cast<uint16_t>(std::min<size_t>(errors.size(), (0xFFFF - kZrNvmeErrorListHeaderSize) / 16));
     std::vector<uint8_t> list(zrNvmeErrorListSize(count), 0);
     auto size = static_cast<uint16_t>(list.size());
-    std::memcpy(list.data(), &size, sizeof size);
-    std::memcpy(list.data() + 2, &count, sizeof count);
+    std::memcpy(list.data() + offsetof(ZR_PCIE_NVME_INIT_ERROR_LIST, size), &size, sizeof size);
+    std::memcpy(list.data() + offsetof(ZR_PCIE_NVME_INIT_ERROR_LIST, count), &count, sizeof count);
     for (uint16_t i = 0; i < count; ++i) {
         _ZR_PCIE_NVME_INIT_ERROR_DEVICE device{};
         device.enclDeviceId = numberAt<uint16_t>(errors[i], "enclosure");
@@ -337,20 +339,21 @@ uint32_t importChain(const DcmdCall& call)
 {
     if (!hasFlag(call.controller, "platformSecurity"))
         return ZR_STATUS_NOT_SUPPORTED;
-    std::vector<uint8_t> record(sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ));
-    if (!receive(call, record.data(), record.size()))
+    // On the heap: the chain is 4 KiB.
+    auto request = std::make_unique<ZR_CTRL_PSEC_CER_CHAIN_REQ>();
+    if (!receive(call, request.get(), sizeof *request))
         return ZR_STATUS_INVALID_ARGUMENTS;
-    size_t length = sizeof(ZR_CTRL_PSEC_CER_CHAIN_REQ::chain);
-    const uint8_t* chain = record.data() + offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, chain);
+    size_t length = sizeof request->chain;
+    const uint8_t* chain = request->chain;
     while (length > 0 && chain[length - 1] == 0)
         --length;
-    json& slot = slotEntry(call.controller, record[0], record[1]);
+    json& slot = slotEntry(call.controller, request->slotGroup, request->slot);
     if (slot.value("sealed", false))
         return ZR_STATUS_SLOT_LOCKED;
     if (length == 0 || chain[0] != kZrDerSequence)
         return ZR_STATUS_CHAIN_INVALID;
     slot["chain"] = toHex(chain, length);
-    slot["sealed"] = (record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, flags)] & ZR_PSEC_CHAIN_SEAL) != 0;
+    slot["sealed"] = (request->flags & ZR_PSEC_CHAIN_SEAL) != 0;
     return slotChanged(call);
 }
 
