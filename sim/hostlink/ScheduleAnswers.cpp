@@ -3,6 +3,7 @@
 // (the request's mailbox byte 0 says which form the program expects).
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "records/mfi/ZrSchedules.h"
 #include "records/mfi/ZrStatus.h"
@@ -16,30 +17,28 @@ namespace sim {
 
 namespace {
 
-struct Form {
-    uint32_t size;
-    bool bitmap;
-    uint32_t maxIds;
-    uint32_t start;
-    uint32_t frequency;
+// The patrol read's records, and those that keep the excluded drives as a
+// bitmap (the extended forms) rather than as 16-bit ids.
+template <typename Record>
+constexpr bool kPatrolRead =
+    std::is_same_v<Record, ZR_PR_PROPERTIES> || std::is_same_v<Record, ZR_PR_PROPERTIES_EXT>;
+template <typename Record>
+constexpr bool kBitmap = requires(Record r)
+{
+    r.excludedBits;
 };
 
-constexpr Form kPr = {sizeof(ZR_PR_PROPERTIES), false, ZR_PR_EXCLUDED_MAX,
-                      offsetof(ZR_PR_PROPERTIES, nextStart), offsetof(ZR_PR_PROPERTIES, frequency)};
-constexpr Form kPrExt = {sizeof(ZR_PR_PROPERTIES_EXT), true, 256, offsetof(ZR_PR_PROPERTIES_EXT, nextStart),
-                         offsetof(ZR_PR_PROPERTIES_EXT, frequency)};
-constexpr Form kCc = {sizeof(ZR_CC_SCHEDULE), false, ZR_CC_EXCLUDED_MAX, offsetof(ZR_CC_SCHEDULE, start),
-                      offsetof(ZR_CC_SCHEDULE, frequency)};
-constexpr Form kCcExt = {sizeof(ZR_CC_SCHEDULE_EXT), true, 256, offsetof(ZR_CC_SCHEDULE_EXT, start),
-                         offsetof(ZR_CC_SCHEDULE_EXT, frequency)};
+// Whether the request asks for the form of the controller: the extended
+// one, or the other; a request for the form the controller lacks is
+// refused.
+enum class Form { Plain, Extended, Refused };
 
-// The form of the controller; -1 when the request asks for the other one.
-const Form* formOf(const DcmdCall& call, bool pr)
+Form formOf(const DcmdCall& call)
 {
     bool ext = hasFlag(call.controller, "ldCountExt");
     if (call.mbox(0) != (ext ? 1 : 0))
-        return nullptr;
-    return pr ? (ext ? &kPrExt : &kPr) : (ext ? &kCcExt : &kCc);
+        return Form::Refused;
+    return ext ? Form::Extended : Form::Plain;
 }
 
 // The mode, by a name of its table or a number.
@@ -48,68 +47,119 @@ uint8_t modeOf(const json& entry, NameTable names, uint8_t fallback)
     return static_cast<uint8_t>(namedCodeOrNumber(entry, "mode", names, fallback, 0, 0xFF));
 }
 
-void put32(uint8_t* record, uint32_t offset, uint32_t value) { std::memcpy(record + offset, &value, 4); }
-uint32_t get32(const uint8_t* record, uint32_t offset)
+template <typename Record>
+uint32_t startOf(const Record& record)
 {
-    uint32_t value = 0;
-    std::memcpy(&value, record + offset, 4);
-    return value;
+    if constexpr (kPatrolRead<Record>)
+        return record.nextStart;
+    else
+        return record.start;
 }
 
-// The record of an entry: mode, then byte 1 and 2 as named, the excluded ids,
-// start and frequency.
-void buildRecord(const json& entry, const Form& form, uint8_t mode, const char* byte1, const char* byte2,
-                 uint8_t* record)
+template <typename Record>
+void setStart(Record& record, uint32_t start)
 {
-    std::memset(record, 0, form.size);
-    record[0] = mode;
-    record[1] = numberAt<uint8_t>(entry, byte1);
-    if (byte2)
-        record[2] = numberAt<uint8_t>(entry, byte2);
+    if constexpr (kPatrolRead<Record>)
+        record.nextStart = start;
+    else
+        record.start = start;
+}
+
+// The ids an excluded list holds.
+template <typename Record>
+constexpr uint32_t maxIdsOf()
+{
+    if constexpr (kBitmap<Record>)
+        return sizeof(Record::excludedBits) * 8;
+    else
+        return std::extent_v<decltype(Record::excluded)>;
+}
+
+// The record of an entry: the mode, the patrol read's concurrent drives and
+// SSD flags or the check's concurrent drives, the excluded ids, start and
+// frequency.
+template <typename Record>
+Record buildRecord(const json& entry, uint8_t mode)
+{
+    Record record{};
+    record.mode = mode;
+    if constexpr (kPatrolRead<Record>) {
+        record.maxConcurrentPd = numberAt<uint8_t>(entry, "maxConcurrent");
+        record.ssdFlags = numberAt<uint8_t>(entry, "ssdFlags");
+    } else {
+        record.concurrentLds = numberAt<uint8_t>(entry, "concurrent");
+    }
     const json& excluded = listAt(entry, "excluded");
     uint32_t count = 0;
     for (const json& id : excluded) {
-        if (count >= form.maxIds)
+        if (count >= maxIdsOf<Record>())
             continue;
-        if (form.bitmap) {
+        if constexpr (kBitmap<Record>) {
             uint8_t value = numberOf<uint8_t>(id, "excluded");
-            record[8 + value / 8] |= static_cast<uint8_t>(1u << (value % 8));
+            record.excludedBits[value / 8] |= static_cast<uint8_t>(1u << (value % 8));
         } else {
-            auto id16 = numberOf<uint16_t>(id, "excluded");
-            std::memcpy(record + 4 + 2 * count, &id16, 2);
+            record.excluded[count] = numberOf<uint16_t>(id, "excluded");
         }
         ++count;
     }
     // The bitmap form keeps the count the list had; the id form its ids.
-    record[3] = static_cast<uint8_t>(form.bitmap ? excluded.size() : count);
-    put32(record, form.start, numberAt<uint32_t>(entry, "start"));
-    put32(record, form.frequency, numberAt<uint32_t>(entry, "frequency", ZR_SCHED_CONTINUOUS));
+    record.excludedCount = static_cast<uint8_t>(kBitmap<Record> ? excluded.size() : count);
+    setStart(record, numberAt<uint32_t>(entry, "start"));
+    record.frequency = numberAt<uint32_t>(entry, "frequency", ZR_SCHED_CONTINUOUS);
+    return record;
 }
 
 // Stores what the program wrote back into the entry.
-void storeRecord(json& entry, const Form& form, const uint8_t* record, bool pr, const char* byte1,
-                 const char* byte2)
+template <typename Record>
+void storeRecord(json& entry, const Record& record)
 {
-    const char* mode = nameOfCode(pr ? NameTable(kPatrolModeNames) : kCcModeNames, record[0]);
-    entry["mode"] = mode ? json(mode) : json(record[0]);
-    entry[byte1] = record[1];
-    if (byte2)
-        entry[byte2] = record[2];
+    const char* mode =
+        nameOfCode(kPatrolRead<Record> ? NameTable(kPatrolModeNames) : kCcModeNames, record.mode);
+    entry["mode"] = mode ? json(mode) : json(record.mode);
+    if constexpr (kPatrolRead<Record>) {
+        entry["maxConcurrent"] = record.maxConcurrentPd;
+        entry["ssdFlags"] = record.ssdFlags;
+    } else {
+        entry["concurrent"] = record.concurrentLds;
+    }
     json excluded = json::array();
-    if (form.bitmap) {
-        for (unsigned id = 0; id < 256; ++id)
-            if (record[8 + id / 8] & (1u << (id % 8)))
+    if constexpr (kBitmap<Record>) {
+        for (unsigned id = 0; id < maxIdsOf<Record>(); ++id)
+            if (record.excludedBits[id / 8] & (1u << (id % 8)))
                 excluded.push_back(id);
     } else {
-        for (unsigned i = 0; i < record[3] && i < form.maxIds; ++i) {
-            uint16_t id = 0;
-            std::memcpy(&id, record + 4 + 2 * i, 2);
-            excluded.push_back(id);
-        }
+        for (unsigned i = 0; i < record.excludedCount && i < maxIdsOf<Record>(); ++i)
+            excluded.push_back(uint16_t{record.excluded[i]});
     }
     entry["excluded"] = excluded;
-    entry["start"] = get32(record, form.start);
-    entry["frequency"] = get32(record, form.frequency);
+    entry["start"] = startOf(record);
+    entry["frequency"] = uint32_t{record.frequency};
+}
+
+// The record of the entry, in the form the request asks for; its mode by a
+// name of its table or a number.
+template <typename Plain, typename Extended>
+uint32_t answerRecord(const DcmdCall& call, const json& entry, NameTable modes, uint8_t fallback)
+{
+    const Form form = formOf(call);
+    if (form == Form::Refused)
+        return ZR_STATUS_INVALID_ARGUMENTS;
+    const uint8_t mode = modeOf(entry, modes, fallback);
+    if (form == Form::Plain) {
+        const Plain record = buildRecord<Plain>(entry, mode);
+        return answerWith(call, &record, sizeof record);
+    }
+    const Extended record = buildRecord<Extended>(entry, mode);
+    return answerWith(call, &record, sizeof record);
+}
+
+// The record the program wrote, in the form the request says; false when
+// it is refused or none came.
+template <typename Record>
+bool receiveRecord(const DcmdCall& call, Form form, Record* record)
+{
+    constexpr Form kForm = kBitmap<Record> ? Form::Extended : Form::Plain;
+    return form == kForm && receive(call, record, sizeof *record);
 }
 
 const json* ccEntry(const DcmdCall& call)
@@ -120,28 +170,32 @@ const json* ccEntry(const DcmdCall& call)
 
 uint32_t getPrProperties(const DcmdCall& call)
 {
-    const Form* form = formOf(call, true);
-    if (!form)
-        return ZR_STATUS_INVALID_ARGUMENTS;
-    uint8_t record[sizeof(ZR_PR_PROPERTIES)];
     json entry = call.controller.value("patrolRead", json::object());
-    buildRecord(entry, *form, modeOf(entry, kPatrolModeNames, ZR_PR_MODE_AUTO), "maxConcurrent", "ssdFlags",
-                record);
-    return answerWith(call, record, form->size);
+    return answerRecord<ZR_PR_PROPERTIES, ZR_PR_PROPERTIES_EXT>(call, entry, kPatrolModeNames,
+                                                                ZR_PR_MODE_AUTO);
+}
+
+// No mode beyond disabled, and at least one drive at a time.
+template <typename Record>
+uint32_t setPr(const DcmdCall& call, const Record& record)
+{
+    if (record.mode > ZR_PR_MODE_DISABLED || record.maxConcurrentPd == 0)
+        return ZR_STATUS_INVALID_ARGUMENTS;
+    storeRecord(entryAt(call.controller, "patrolRead"), record);
+    call.changed();
+    return ZR_STATUS_OK;
 }
 
 uint32_t setPrProperties(const DcmdCall& call)
 {
-    const Form* form = formOf(call, true);
-    uint8_t record[sizeof(ZR_PR_PROPERTIES)];
-    if (!form || !receive(call, record, form->size))
-        return ZR_STATUS_INVALID_ARGUMENTS;
-    // No mode beyond disabled, and at least one drive at a time.
-    if (record[0] > ZR_PR_MODE_DISABLED || record[1] == 0)
-        return ZR_STATUS_INVALID_ARGUMENTS;
-    storeRecord(entryAt(call.controller, "patrolRead"), *form, record, true, "maxConcurrent", "ssdFlags");
-    call.changed();
-    return ZR_STATUS_OK;
+    const Form form = formOf(call);
+    ZR_PR_PROPERTIES plain{};
+    ZR_PR_PROPERTIES_EXT extended{};
+    if (receiveRecord(call, form, &plain))
+        return setPr(call, plain);
+    if (receiveRecord(call, form, &extended))
+        return setPr(call, extended);
+    return ZR_STATUS_INVALID_ARGUMENTS;
 }
 
 uint32_t statusOf(const DcmdCall& call, const json& entry)
@@ -211,26 +265,32 @@ uint32_t getCcSchedule(const DcmdCall& call)
     const json* entry = ccEntry(call);
     if (!entry)
         return ZR_STATUS_INVALID_COMMAND;
-    const Form* form = formOf(call, false);
-    if (!form)
+    return answerRecord<ZR_CC_SCHEDULE, ZR_CC_SCHEDULE_EXT>(call, *entry, kCcModeNames, 0);
+}
+
+// No mode beyond concurrent.
+template <typename Record>
+uint32_t setCc(const DcmdCall& call, const Record& record)
+{
+    if (record.mode > 2)
         return ZR_STATUS_INVALID_ARGUMENTS;
-    uint8_t record[sizeof(ZR_CC_SCHEDULE)];
-    buildRecord(*entry, *form, modeOf(*entry, kCcModeNames, 0), "concurrent", nullptr, record);
-    return answerWith(call, record, form->size);
+    storeRecord(entryAt(call.controller, "ccSchedule"), record);
+    call.changed();
+    return ZR_STATUS_OK;
 }
 
 uint32_t setCcSchedule(const DcmdCall& call)
 {
     if (!ccEntry(call))
         return ZR_STATUS_INVALID_COMMAND;
-    const Form* form = formOf(call, false);
-    uint8_t record[sizeof(ZR_CC_SCHEDULE)];
-    // No mode beyond concurrent.
-    if (!form || !receive(call, record, form->size) || record[0] > 2)
-        return ZR_STATUS_INVALID_ARGUMENTS;
-    storeRecord(entryAt(call.controller, "ccSchedule"), *form, record, false, "concurrent", nullptr);
-    call.changed();
-    return ZR_STATUS_OK;
+    const Form form = formOf(call);
+    ZR_CC_SCHEDULE plain{};
+    ZR_CC_SCHEDULE_EXT extended{};
+    if (receiveRecord(call, form, &plain))
+        return setCc(call, plain);
+    if (receiveRecord(call, form, &extended))
+        return setCc(call, extended);
+    return ZR_STATUS_INVALID_ARGUMENTS;
 }
 
 uint32_t getCcStatus(const DcmdCall& call)
