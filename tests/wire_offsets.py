@@ -42,7 +42,6 @@ EXCEPTIONS = [
 # whose file holds no literal offset any more fails the check, as an
 # exception does.
 PENDING = [
-    ("sim/it/MpiEngine.cpp", "the MPI request frame's head"),
     ("sim/it/PsocBoot.cpp", "PsocBootEnterAnswer"),
 ]
 

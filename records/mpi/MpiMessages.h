@@ -55,6 +55,17 @@ constexpr uint8_t MPI_EXT_PAGE_EKM_HELPER = 0xE1;
 
 #pragma pack(push, 1)
 
+// The head every request frame starts with: the function, and before it
+// the function's own first field, the device handle of the requests that
+// address a device.
+struct MpiRequestHeader {
+    uint16_t devHandle;
+    uint8_t chainOffset;
+    uint8_t function;
+};
+static_assert(sizeof(MpiRequestHeader) == 4);
+static_assert(offsetof(MpiRequestHeader, function) == 3);
+
 // The 12-byte head shared by IOC Facts and Port Facts requests.
 struct MpiFactsRequest {
     uint16_t reserved0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiMessages.h"
@@ -284,11 +285,12 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
 {
     MpiOutcome outcome;
     MpiCall call{adapter, state, request, outcome};
-    if (!request.frame || request.frameSize < 4) {
+    if (!request.frame || request.frameSize < sizeof(MpiRequestHeader)) {
         status(call, MPI_IOCSTATUS_INVALID_FUNCTION);
         return outcome;
     }
-    outcome.function = request.frame[3];
+    const auto head = recordAt<MpiRequestHeader>(request.frame);
+    outcome.function = head.function;
     MpiConfigRequest configFrame{};
     if (outcome.function == MPI_FUNCTION_CONFIG && frameAs(call.request, &configFrame) &&
         request.frameSize >= sizeof configFrame) {
@@ -299,11 +301,11 @@ MpiOutcome executeMpi(const Adapter& adapter, StateFile& state, const MpiRequest
                         configFrame.header.pageNumber, configFrame.pageAddress};
     }
     if (outcome.function == MPI_FUNCTION_SAS_IO_UNIT_CONTROL)
-        outcome.operation = request.frame[0];
+        outcome.operation = frameOf<MpiSasIoUnitControlRequest>(request).operation;
     else if (outcome.function != MPI_FUNCTION_CONFIG && outcome.function != MPI_FUNCTION_SMP_PASSTHROUGH &&
              outcome.function != MPI_FUNCTION_TOOLBOX && outcome.function != MPI_FUNCTION_FW_UPLOAD &&
              outcome.function != MPI_FUNCTION_FW_DOWNLOAD)
-        outcome.handle = static_cast<uint16_t>(request.frame[0] | request.frame[1] << 8);
+        outcome.handle = head.devHandle;
     describeDeviceRequest(request, &outcome);
     if (faulted(call))
         return outcome;
