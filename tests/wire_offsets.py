@@ -42,7 +42,6 @@ EXCEPTIONS = [
 # whose file holds no literal offset any more fails the check, as an
 # exception does.
 PENDING = [
-    ("sim/it/PsocBoot.cpp", "PsocBootEnterAnswer"),
 ]
 
 # A buffer: a name, maybe a member of another, maybe through .data(); or a

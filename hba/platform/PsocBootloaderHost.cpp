@@ -87,7 +87,7 @@ public:
     int getApplicationStatus(uint8_t application, uint8_t* valid, uint8_t* active) override
     {
         uint8_t answer[kPsocBootAnswerSize] = {};
-        int rc = exchange({kPsocBootAppStatus, application}, answer);
+        int rc = exchange(recordBytes(PsocBootApplicationRequest{kPsocBootAppStatus, application}), answer);
         if (rc == 0) {
             const auto status = recordAt<PsocBootAppStatusAnswer>(answer);
             *valid = status.valid;
@@ -119,21 +119,18 @@ public:
         size_t remaining = dataLength;
         const size_t most = comms ? comms->maxTransferSize : 0;
         uint8_t answer[kPsocBootAnswerSize] = {};
-        while (remaining > most - kPsocBootProgramHead) {
-            size_t n = std::min(remaining, most - 2);
-            std::vector<uint8_t> request = {kPsocBootSendData, static_cast<uint8_t>(n)};
+        while (remaining > most - sizeof(PsocBootProgramRowHead)) {
+            size_t n = std::min(remaining, most - sizeof(PsocBootSendDataHead));
+            std::vector<uint8_t> request =
+                recordBytes(PsocBootSendDataHead{kPsocBootSendData, static_cast<uint8_t>(n)});
             request.insert(request.end(), data, data + n);
             if (int rc = exchange(request, answer))
                 return rc;
             data += n;
             remaining -= n;
         }
-        std::vector<uint8_t> request = {kPsocBootProgramRow,
-                                        application,
-                                        arrayId,
-                                        static_cast<uint8_t>(row),
-                                        static_cast<uint8_t>(row >> 8),
-                                        static_cast<uint8_t>(remaining)};
+        std::vector<uint8_t> request = recordBytes(PsocBootProgramRowHead{
+            kPsocBootProgramRow, application, arrayId, row, static_cast<uint8_t>(remaining)});
         request.insert(request.end(), data, data + remaining);
         if (int rc = exchange(request, answer))
             return rc;
@@ -145,7 +142,7 @@ public:
     int setApplicationStatus(uint8_t application) override
     {
         uint8_t answer[kPsocBootAnswerSize] = {};
-        return exchange({kPsocBootSetActive, application}, answer);
+        return exchange(recordBytes(PsocBootApplicationRequest{kPsocBootSetActive, application}), answer);
     }
 
     int verifyApplication() override

@@ -40,6 +40,27 @@ struct PsocBootEnterAnswer {
     uint8_t bootloaderVersion[3];
 };
 
+// The requests that carry arguments: an application's (status, set
+// active), the data of a row being sent, and the programming of a row with
+// its last bytes; the bytes follow the last two.
+struct PsocBootApplicationRequest {
+    uint8_t command;
+    uint8_t application;
+};
+
+struct PsocBootSendDataHead {
+    uint8_t command;
+    uint8_t count;
+};
+
+struct PsocBootProgramRowHead {
+    uint8_t command;
+    uint8_t application;
+    uint8_t arrayId;
+    uint16_t row;
+    uint8_t count;
+};
+
 struct PsocBootAppStatusAnswer {
     uint8_t status;
     uint8_t valid;
@@ -62,6 +83,11 @@ static_assert(sizeof(PsocBootEnterAnswer) == kPsocBootAnswerSize);
 static_assert(offsetof(PsocBootEnterAnswer, siliconId) == 1);
 static_assert(offsetof(PsocBootEnterAnswer, siliconRevision) == 5);
 static_assert(offsetof(PsocBootEnterAnswer, bootloaderVersion) == 6);
+static_assert(sizeof(PsocBootApplicationRequest) == 2);
+static_assert(sizeof(PsocBootSendDataHead) == 2);
+static_assert(sizeof(PsocBootProgramRowHead) == kPsocBootProgramHead);
+static_assert(offsetof(PsocBootProgramRowHead, row) == 3);
+static_assert(offsetof(PsocBootProgramRowHead, count) == 5);
 static_assert(sizeof(PsocBootAppStatusAnswer) == kPsocBootAnswerSize);
 static_assert(offsetof(PsocBootAppStatusAnswer, valid) == 1);
 static_assert(offsetof(PsocBootAppStatusAnswer, active) == 2);

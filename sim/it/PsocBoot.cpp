@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/PsocBoot.h"
 #include "sim/it/ItAdapter.h"
@@ -63,6 +64,14 @@ void leaveBootloader(MpiCall& call, Session& session, json& boot)
     }
 }
 
+// The application a request names; null for none the board has.
+json* applicationOf(json& boot, const uint8_t* request, size_t size)
+{
+    if (size < sizeof(PsocBootApplicationRequest))
+        return nullptr;
+    return applicationAt(boot, recordAt<PsocBootApplicationRequest>(request).application);
+}
+
 // The status byte of the request, with the answer beside it.
 std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint8_t* request, size_t size)
 {
@@ -75,12 +84,13 @@ std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint
             return {kPsocBootNotReady};
         }
         session.entered = true;
-        std::vector<uint8_t> answer(kPsocBootAnswerSize, 0);
-        auto id = numberAt<uint32_t>(boot, "siliconId");
-        std::memcpy(answer.data() + 1, &id, sizeof id);
-        answer[5] = numberAt<uint8_t>(boot, "siliconRevision");
-        answer[6] = 1;
-        return answer;
+        PsocBootEnterAnswer answer{};
+        answer.status = kPsocBootOk;
+        answer.siliconId = numberAt<uint32_t>(boot, "siliconId");
+        answer.siliconRevision = numberAt<uint8_t>(boot, "siliconRevision");
+        // Version 1.0.0.
+        answer.bootloaderVersion[0] = 1;
+        return recordBytes(answer);
     }
     if (!session.entered)
         return {kPsocBootNotEntered};
@@ -89,33 +99,42 @@ std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint
         leaveBootloader(call, session, boot);
         return {};
     case kPsocBootAppStatus: {
-        json* app = size >= 2 ? applicationAt(boot, request[1]) : nullptr;
+        json* app = applicationOf(boot, request, size);
         if (!app)
             return {kPsocBootBadApplication};
-        return {kPsocBootOk, static_cast<uint8_t>(app->value("valid", false) ? 1 : 0),
-                static_cast<uint8_t>(app->value("active", false) ? 1 : 0)};
+        PsocBootAppStatusAnswer answer{};
+        answer.status = kPsocBootOk;
+        answer.valid = app->value("valid", false) ? 1 : 0;
+        answer.active = app->value("active", false) ? 1 : 0;
+        return recordBytes(answer);
     }
-    case kPsocBootSendData:
-        if (size < 2 || size < 2u + request[1])
+    case kPsocBootSendData: {
+        if (size < sizeof(PsocBootSendDataHead))
             return {kPsocBootBadRequest};
-        session.row.insert(session.row.end(), request + 2, request + 2 + request[1]);
+        const auto head = recordAt<PsocBootSendDataHead>(request);
+        if (size < sizeof head + head.count)
+            return {kPsocBootBadRequest};
+        session.row.insert(session.row.end(), request + sizeof head, request + sizeof head + head.count);
         return {kPsocBootOk};
+    }
     case kPsocBootProgramRow: {
-        if (size < kPsocBootProgramHead || size < kPsocBootProgramHead + request[5])
+        if (size < sizeof(PsocBootProgramRowHead))
             return {kPsocBootBadRequest};
-        json* app = applicationAt(boot, request[1]);
+        const auto head = recordAt<PsocBootProgramRowHead>(request);
+        if (size < sizeof head + head.count)
+            return {kPsocBootBadRequest};
+        json* app = applicationAt(boot, head.application);
         if (!app)
             return {kPsocBootBadApplication};
         if (app->value("active", false))
             return {kPsocBootActiveApplication};
         // The first row of a run's programming starts the application anew.
-        if (!session.restarted[request[1] & 1]) {
-            session.restarted[request[1] & 1] = true;
+        if (!session.restarted[head.application & 1]) {
+            session.restarted[head.application & 1] = true;
             (*app)["rows"] = 0;
             app->erase("version");
         }
-        session.row.insert(session.row.end(), request + kPsocBootProgramHead,
-                           request + kPsocBootProgramHead + request[5]);
+        session.row.insert(session.row.end(), request + sizeof head, request + sizeof head + head.count);
         // The last eight bytes of the last row are the version it reports.
         if (session.row.size() >= kVersionBytes)
             (*app)["version"] = std::vector<uint8_t>(session.row.end() - kVersionBytes, session.row.end());
@@ -126,7 +145,7 @@ std::vector<uint8_t> run(MpiCall& call, Session& session, json& boot, const uint
         return {kPsocBootOk};
     }
     case kPsocBootSetActive: {
-        json* app = size >= 2 ? applicationAt(boot, request[1]) : nullptr;
+        json* app = applicationOf(boot, request, size);
         if (!app)
             return {kPsocBootBadApplication};
         for (json& other : boot["applications"])
