@@ -16,9 +16,8 @@ in records/ names such a byte by a field, whose offset its header asserts;
 both sides of the wire read and write the field. Array sizes in
 declarations (uint8_t page[32]), constants (kSmpFrame + 1) and calls
 (strlen(*arg) + 1) are no offsets. What is not a wire layout goes to the
-table of exceptions with its reason; a simulator file still built byte by
-byte goes to the table of pending files with the records it is to be built
-from. An entry of either table that excuses nothing fails the check.
+table of exceptions with its reason; an entry that excuses nothing fails
+the check.
 """
 import os
 import re
@@ -35,13 +34,6 @@ WORDS = ("page", "buffer", "data", "answer", "response", "record", "frame", "rep
 # the reason. An entry that excuses nothing fails the check.
 EXCEPTIONS = [
     ("base/LineFormat.cpp", r"buffer", {24}, "the end of a text buffer for a number"),
-]
-
-# Wire layouts of the simulators still built byte by byte, whose files other
-# work is changing: file and the records they are to be built from. An entry
-# whose file holds no literal offset any more fails the check, as an
-# exception does.
-PENDING = [
 ]
 
 # A buffer: a name, maybe a member of another, maybe through .data(); or a
@@ -117,21 +109,15 @@ def hits(text):
     return sorted(found)
 
 
-def check(root, exceptions=None, pending=None):
-    """The problems of the tree, with the tables given (by default this
-    file's)."""
+def check(root, exceptions=None):
+    """The problems of the tree, with the table of exceptions given (by
+    default this file's)."""
     exceptions = EXCEPTIONS if exceptions is None else exceptions
-    pending = PENDING if pending is None else pending
     problems = []
     used = set()
-    pending_hit = set()
-    pending_of = {path: n for n, (path, _) in enumerate(pending)}
     for path in sources(root, "."):
         text = read(root, path)
         for offset, chain, literal in hits(text):
-            if path in pending_of:
-                pending_hit.add(pending_of[path])
-                continue
             excused = [n for n, (where, pattern, values, _) in enumerate(exceptions)
                        if where == path and re.fullmatch(pattern, own_name(chain))
                        and (values is None or number(literal) in values)]
@@ -143,9 +129,6 @@ def check(root, exceptions=None, pending=None):
     for n, (where, pattern, _, _) in enumerate(exceptions):
         if n not in used and os.path.exists(os.path.join(root, where)):
             problems.append(f"{where}: the exception for {pattern} in {__file__} excuses nothing")
-    for n, (where, _) in enumerate(pending):
-        if n not in pending_hit and os.path.exists(os.path.join(root, where)):
-            problems.append(f"{where}: pending in {__file__}, but holds no literal offset")
     return problems
 
 
@@ -174,7 +157,6 @@ def self_test():
                            "const char* g = \"page[3]\";\n",
         "base/LineFormat.cpp": "char* f(char* buffer) { return to_chars(buffer, buffer + 24, 1).ptr; }\n"
                                "char* g(char* buffer) { return buffer + 25; }\n",
-        "sim/it/Pending.cpp": "void a(uint8_t* answer) { answer[5] = 1; }\n",
         "tests/T.cpp": "uint8_t a(const uint8_t* page) { return page[12]; }\n",
         "records/mpi/R.h": "inline uint8_t a(const uint8_t* page) { return page[12]; }\n",
     }
@@ -184,11 +166,8 @@ def self_test():
                 "base/LineFormat.cpp:2"}
     twice = {"commands/Bad.cpp:10"}
     exceptions = [("base/LineFormat.cpp", r"buffer", {24}, "a text buffer's end")]
-    pending = [("sim/it/Pending.cpp", "its answer")]
-    # The same tree where the excused and the pending offsets are gone: their
-    # entries fail.
-    without = dict(tree, **{"base/LineFormat.cpp": "char* f(char* buffer) { return end(buffer); }\n",
-                            "sim/it/Pending.cpp": "void a(Answer* answer) { answer->status = 1; }\n"})
+    # The same tree where the excused offset is gone: its entry fails.
+    without = dict(tree, **{"base/LineFormat.cpp": "char* f(char* buffer) { return end(buffer); }\n"})
     results = []
     for files in (tree, without):
         with tempfile.TemporaryDirectory() as root:
@@ -196,12 +175,12 @@ def self_test():
                 os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
                 with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                     f.write(text)
-            results.append(check(root, exceptions, pending))
+            results.append(check(root, exceptions))
     problems, unused = results
     found = {p.split(": ")[0] for p in problems}
     counts = {place: sum(1 for p in problems if p.startswith(place + ":")) for place in twice}
-    stale = [p for p in unused if "excuses nothing" in p or "holds no literal offset" in p]
-    if found != expected or counts != dict.fromkeys(twice, 2) or len(stale) != 2:
+    stale = [p for p in unused if "excuses nothing" in p]
+    if found != expected or counts != dict.fromkeys(twice, 2) or len(stale) != 1:
         print("\n".join(problems + unused))
         print(f"the check found {sorted(found)}, expected {sorted(expected)}; per line {counts}; "
               f"stale exceptions {stale}")
