@@ -19,6 +19,7 @@
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/scsi/SesPages.h"
 #include "records/scsi/SmpFrames.h"
 #include "transport/Controller.h"
 #include "transport/MfiDpParams.h"
@@ -511,20 +512,22 @@ int ShowEncInfoCp::getEnclosurePortName(uint8_t ctrl, uint16_t enclId, std::stri
         at += 4u * head.counts[t - 1];
     std::vector<std::string> texts;
     for (unsigned k = 0; k < head.counts[kSesSasConnector - 1]; ++k) {
-        if (at + 4 > kSesPageReadLength)
+        if (at + sizeof(SesElementDescriptorHeader) > kSesPageReadLength)
             break;
-        size_t length = size_t{page[at + 2]} << 8 | page[at + 3];
+        const auto descriptor = recordAt<SesElementDescriptorHeader>(page.get() + at);
+        const size_t textStart = at + sizeof descriptor;
+        size_t length = descriptor.descriptorLength.get();
         if (length) {
             std::string text;
-            for (size_t i = 0; i < length && at + 4 + i < kSesPageReadLength && text.size() < 63; ++i) {
-                char c = static_cast<char>(page[at + 4 + i]);
+            for (size_t i = 0; i < length && textStart + i < kSesPageReadLength && text.size() < 63; ++i) {
+                char c = static_cast<char>(page[textStart + i]);
                 if (c == '\0')
                     break;
                 text += c;
             }
             texts.push_back(text);
         }
-        at += length + 4;
+        at = textStart + length;
     }
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     if (texts.empty())
