@@ -10,6 +10,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/SpareRebuild.h"
@@ -488,8 +489,7 @@ void stopCopyback(StateChanges& changes, json& target, bool byUser)
     json& controller = changes.controller;
     uint64_t targetId = numberAt(target, "deviceId", ZR_DEVICE_ID_NONE);
     uint64_t sourceId = numberAt(target, "copyBackSource", ZR_DEVICE_ID_NONE);
-    const json* source = findDrive(controller, sourceId);
-    logCopybackAborted(controller, target, source ? *source : absentDrive(sourceId), byUser);
+    logCopybackAborted(controller, target, namedDrive(controller, sourceId), byUser);
     DriveState before = stateBefore(target, Interrupted::Copyback).value_or(DriveState::UnconfiguredGood);
     // A spare whose arrays went meanwhile is a spare no more.
     if (before == DriveState::HotSpare && !spareOf(controller, targetId))

@@ -86,7 +86,8 @@ uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name)
 uint32_t rebuildStart(const DcmdCall& call, json& drive)
 {
     DriveState state = driveState(drive);
-    if ((state != DriveState::Offline && state != DriveState::Failed) ||
+    // A failed drive takes no operation: only an offline member is rebuilt.
+    if (state != DriveState::Offline ||
         !memberRebuildable(call.controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE)))
         return ZR_STATUS_WRONG_STATE;
     enterState(call, drive, DriveState::Rebuild, Interrupted::Rebuild);

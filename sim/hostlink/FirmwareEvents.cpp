@@ -102,15 +102,17 @@ void append(json& controller, json event)
         log["simulatedFrom"] = seq;
 }
 
-// An event of one drive, of argument type 10.
-void logPdEvent(json& controller, const json& drive, uint32_t code, const char* eventClass, const char* what)
+// An event of one drive, of argument type 10: the drive's name between
+// the two texts.
+void logPdEvent(json& controller, const json& drive, uint32_t code, const char* eventClass, const char* what,
+                const char* after = "")
 {
     append(controller, {{"code", code},
                         {"locale", "pd"},
                         {"class", eventClass},
                         {"argType", ZR_EVT_ARGS_PD},
                         {"fields", {{"pd", pdFields(controller, drive)}}},
-                        {"description", what + pdText(drive)}});
+                        {"description", what + pdText(drive) + after}});
 }
 
 }  // namespace
@@ -142,14 +144,11 @@ void logRebuild(json& controller, const json& drive, RebuildEvent event)
     case RebuildEvent::Complete:
         return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_COMPLETE, "info", "Rebuild complete on ");
     case RebuildEvent::Failed:
-        append(controller,
-               {{"code", ZR_EVT_CODE_PD_REBUILD_FAILED_SOURCE},
-                {"locale", "pd"},
-                {"class", "critical"},
-                {"argType", ZR_EVT_ARGS_PD},
-                {"fields", {{"pd", pdFields(controller, drive)}}},
-                {"description", "Rebuild failed on " + pdText(drive) + " due to source drive error"}});
-        return;
+        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_FAILED_SOURCE, "critical",
+                          "Rebuild failed on ", " due to source drive error");
+    case RebuildEvent::TargetFailed:
+        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_FAILED_TARGET, "critical",
+                          "Rebuild failed on ", " due to target drive error");
     }
 }
 

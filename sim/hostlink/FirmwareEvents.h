@@ -21,8 +21,9 @@ using nlohmann::json;
 // asked for.
 void logDriveState(json& controller, const json& drive, DriveState from, DriveState to, bool byUser = false);
 // "Rebuild automatically started", "Rebuild started", "Rebuild complete"
-// and "Rebuild failed ... due to source drive error" on a drive.
-enum class RebuildEvent { AutoStarted, Started, Complete, Failed };
+// and "Rebuild failed ... due to source drive error" (or "target drive
+// error": the drive rebuilt failed) on a drive.
+enum class RebuildEvent { AutoStarted, Started, Complete, Failed, TargetFailed };
 void logRebuild(json& controller, const json& drive, RebuildEvent event);
 // A copyback onto the target stopped before its end: by the user's abort
 // (293) or by the firmware (277).

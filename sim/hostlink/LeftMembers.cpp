@@ -9,6 +9,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/SpareRebuild.h"
@@ -27,38 +28,35 @@ struct Departure {
     uint64_t deviceId;
 };
 
-// Members the state file shows failed or offline: they may have failed
-// on their own (or a topology wrote them so) since the firmware last
-// logged them.
-std::set<uint64_t> lostMembers(const json& controller)
+// Drives the state file shows failed or unconfigured bad, and members it
+// shows offline: they may have failed on their own (or a topology wrote
+// them so) since the firmware last saw them.
+std::set<uint64_t> lostDrives(const json& controller)
 {
     std::set<uint64_t> lost;
     for (const json& drive : listAt(controller, "drives")) {
         DriveState state = driveState(drive);
         uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-        if ((state == DriveState::Failed || state == DriveState::Offline) && inArray(controller, id))
+        if (state == DriveState::Failed || state == DriveState::UnconfiguredBad ||
+            (state == DriveState::Offline && inArray(controller, id)))
             lost.insert(id);
     }
     return lost;
 }
 
-// The drive as the events last named it, where the state file no longer
-// tells where it sat.
-json lastKnownDrive(const json& controller, uint64_t deviceId)
+// The state a drive had where neither the log nor the memory tells it: a
+// member's online, a spare's a hot spare's; any other drive was
+// unconfigured good, unless it reads unconfigured bad, which a topology
+// writes as the firmware left it.
+DriveState roleState(const json& controller, const json& drive)
 {
-    const json& events = listAt(controller, "events");
-    for (auto it = events.rbegin(); it != events.rend(); ++it) {
-        if (eventDrive(*it) != deviceId)
-            continue;
-        const json& pd = eventFields(*it)["pd"];
-        const json& enclosures = listAt(controller, "enclosures");
-        uint64_t index = numberAt(pd, "enclIndex", 0xFF);
-        json drive = {{"deviceId", deviceId}, {"slot", numberAt(pd, "slot")}};
-        if (index < enclosures.size())
-            drive["enclosure"] = numberAt(enclosures[index], "deviceId", ZR_DEVICE_ID_NONE);
-        return drive;
-    }
-    return absentDrive(deviceId);
+    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+    if (inArray(controller, id))
+        return DriveState::Online;
+    if (const json* spare = spareOf(controller, id); spare && !flagSet(*spare, "left"))
+        return DriveState::HotSpare;
+    DriveState state = driveState(drive);
+    return state == DriveState::UnconfiguredBad ? state : DriveState::UnconfiguredGood;
 }
 
 // Whether every virtual drive on the array is offline: none of them ran
@@ -85,6 +83,28 @@ void dropOperations(json& drive)
         drive.erase(key);
     dropStateBefore(drive, Interrupted::Rebuild);
     dropStateBefore(drive, Interrupted::Copyback);
+    dropStateBefore(drive, Interrupted::Sanitize);
+}
+
+// A drive found failed or bad: what it did stops. A rebuild onto it fails
+// for its target (the member stays failed in its row, for a spare to
+// take); a copyback onto it is aborted, its source staying the member; a
+// drive in no array is no spare any more and reads unconfigured bad.
+void failedOnItsOwn(StateChanges& changes, json& drive, DriveState from)
+{
+    json& controller = changes.controller;
+    uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+    if (from == DriveState::Rebuild)
+        logRebuild(controller, drive, RebuildEvent::TargetFailed);
+    if (drive.contains("copyBackSource"))
+        logCopybackAborted(controller, drive,
+                           namedDrive(controller, numberAt(drive, "copyBackSource", ZR_DEVICE_ID_NONE)),
+                           false);
+    dropOperations(drive);
+    if (inArray(controller, id))
+        return;
+    dropSpare(controller, id);
+    changes.setDrive(drive, DriveState::UnconfiguredBad);
 }
 
 // A left member whose drive is back: in its row again, rebuilding it, or
@@ -95,7 +115,7 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
     json* drive = findDrive(controller, numberAt(record, "deviceId", ZR_DEVICE_ID_NONE));
     json* array = findArray(controller, numberAt(record, "array", ~uint64_t{0}));
     size_t row = numberAt(record, "row");
-    logInserted(controller, *drive);
+    driveCame(controller, *drive);
     dropOperations(*drive);
     // A drive changed while it was gone (another block size, smaller) no
     // longer fits its row; measured as it comes, so that of two members of
@@ -148,21 +168,26 @@ bool noticeOn(json& controller)
         rejoins.push_back(rowMissing(array, numberAt(record, "row")) && !flagSet(record, "ranWithout") &&
                           noVdRuns(controller, ref));
     }
-    // What the firmware last logged of the members that left, and of those
-    // that failed or went offline: one look at the log for all of them.
-    std::set<uint64_t> lost = lostMembers(controller);
+    // What the firmware last logged of the members that left, and of the
+    // drives that failed or went offline: one look at the log for all of
+    // them; the memory, then the drive's role, for those it never logged.
+    std::set<uint64_t> lost = lostDrives(controller);
     std::set<uint64_t> asked = lost;
     for (const Departure& d : gone)
         asked.insert(d.deviceId);
     std::map<uint64_t, DriveState> logged = loggedDriveStates(controller, asked);
-    auto lastLogged = [&logged](uint64_t id) {
-        auto was = logged.find(id);
-        return was != logged.end() ? was->second : DriveState::Online;
+    auto lastSeen = [&](uint64_t id) {
+        if (auto was = logged.find(id); was != logged.end())
+            return was->second;
+        if (std::optional<DriveState> seen = rememberedState(controller, id))
+            return *seen;
+        const json* drive = findDrive(controller, id);
+        return drive ? roleState(controller, *drive) : DriveState::Online;
     };
-    // Those in a state the log never told, as the log last gave them.
+    // Those in a state the firmware never saw them in, as it last saw them.
     std::map<uint64_t, DriveState> found;
     for (uint64_t id : lost)
-        if (DriveState from = lastLogged(id); from != driveState(*findDrive(controller, id)))
+        if (DriveState from = lastSeen(id); from != driveState(*findDrive(controller, id)))
             found[id] = from;
     if (gone.empty() && back.empty() && found.empty() &&
         kept.size() == listAt(controller, "leftMembers").size())
@@ -178,21 +203,24 @@ bool noticeOn(json& controller)
         std::map<uint64_t, DriveState> shown = found;
         for (const Departure& d : gone) {
             entryList(view, "drives").push_back(json{{"deviceId", d.deviceId}});
-            shown[d.deviceId] = lastLogged(d.deviceId);
+            shown[d.deviceId] = lastSeen(d.deviceId);
         }
         before = vdStates(StateChanges::shownWith(std::move(view), shown));
     }
     StateChanges changes(controller, before);
     // Found first, so that their virtual drives' changes are logged before
     // a spare takes a row.
-    for (const auto& [id, from] : found)
-        changes.found(*findDrive(controller, id), from);
+    for (const auto& [id, from] : found) {
+        json& drive = *findDrive(controller, id);
+        changes.found(drive, from);
+        failedOnItsOwn(changes, drive, from);
+    }
     for (const Departure& d : gone) {
         // The check holds every array to a reference of its own.
         if (json* array = findArray(controller, d.ref))
             (*array)["drives"][d.row] = ZR_DEVICE_ID_NONE;
         changes.rowsChanged();
-        logRemoved(controller, lastKnownDrive(controller, d.deviceId));
+        driveLeft(controller, d.deviceId);
         kept.push_back({{"deviceId", d.deviceId}, {"array", d.ref}, {"row", d.row}, {"ranWithout", false}});
     }
     // The members first, so that a drive no member rebuilds when they lift

@@ -8,9 +8,12 @@
 // its array stayed offline since it left; when one ran on without it, it is
 // no member: with auto-rebuild on it takes its row and rebuilds, else it is
 // unconfigured good and waits for the user, as it is when another drive
-// took its row. A member the state file shows failed or offline where the
-// firmware's log last gave it another state failed on its own: its change
-// is logged (from that state, else online), and so are its virtual drives'.
+// took its row. A drive the state file shows failed or unconfigured bad (a
+// member also offline) where the firmware last saw it in another state
+// failed on its own: its change is logged (from that state), and so are its
+// virtual drives'; a rebuild onto it fails for its target, a copyback onto
+// it is aborted, and a drive in no array is no spare any more and reads
+// unconfigured bad.
 #pragma once
 
 #include <nlohmann/json.hpp>

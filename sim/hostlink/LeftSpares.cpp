@@ -4,6 +4,7 @@
 
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
@@ -43,6 +44,7 @@ json servedArrays(const json& controller, const json& spare, const json& drive)
 bool comeBack(StateChanges& changes, json& spare, json& drive)
 {
     json& controller = changes.controller;
+    driveCame(controller, drive);
     bool restore = restoresSpares(controller) && !badDrive(drive) && !isForeign(drive);
     if (restore && spareType(spare) == SpareType::Dedicated) {
         json arrays = servedArrays(controller, spare, drive);
@@ -69,6 +71,7 @@ bool noticeOn(json& controller)
             bool left = flagSet(spare, "left");
             if (!present && !left) {
                 spare["left"] = true;
+                driveLeft(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
                 any = true;
             }
             back = back || (present && left);

@@ -1,7 +1,7 @@
 // Hot spares that leave the state file and come back, as the firmware finds
-// them when it starts (each initialisation of the library). A spare whose
-// drive is gone keeps its entry, marked `left`, for its drive may come
-// back, but serves no row and is in none of the firmware's answers while it
+// them when it starts (each initialisation of the library); each removal and
+// insertion is logged. A spare whose drive is gone keeps its entry, marked
+// `left`, for its drive may come back, but serves no row and is in none of the firmware's answers while it
 // is away. When the drive is back it is a spare again if the controller's
 // restore-hot-spare-on-insert property is on and its entry still serves: a
 // global one, or a dedicated one that fits an array it names (a delete of

@@ -13,6 +13,7 @@
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/GarbageAnswers.h"
 #include "sim/hostlink/LeftMembers.h"
 #include "sim/hostlink/LeftSpares.h"
@@ -112,6 +113,9 @@ uint32_t Library::serve(LibCommand* cmd)
     // the lock is held for this request only.
     std::string error;
     if (state.isLocked()) {
+        // The firmware remembers its drives as a change leaves them.
+        if (state.isDirty() && rememberDrives(state.state()))
+            state.markDirty();
         if (!state.saveIfDirty(&error)) {
             report(error);
             status = HL_ERR_FAILURE;
@@ -196,11 +200,17 @@ uint32_t Library::init()
             state.markDirty();
         if (noticeLeftMembers(state.state()))
             state.markDirty();
+        // Any other drive that left or came.
+        if (noticeHotPlugs(state.state()))
+            state.markDirty();
         // The time between two runs: the operations under way move on a step.
         if (advanceOperations(state.state()))
             state.markDirty();
         // A prepared drive or enclosure download lasts one run.
         if (dropPreparedDownloads(state.state()))
+            state.markDirty();
+        // A state no run has seen gets the firmware's memory of its drives.
+        if (rememberDrives(state.state()))
             state.markDirty();
     } catch (const std::exception& e) {
         // The start fails whole: nothing of it is kept.

@@ -47,6 +47,7 @@ public:
     const std::string& location() const { return path; }
 
     void markDirty() { dirty = true; }
+    bool isDirty() const { return dirty; }
     // Writes a temporary file of the state file's permission bits, syncs it
     // and renames it over the state file; refused, the file left as it is,
     // when the state file is no longer the file this process last read or

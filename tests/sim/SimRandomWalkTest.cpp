@@ -9,7 +9,9 @@
 // switched, and cache pinned for a virtual drive and discarded; secured
 // virtual drives on self-encrypting drives beside drives that are not,
 // drives that fail or go offline on their own (a state set in the file),
-// and failures in several spans of one virtual drive. After every step the
+// members and not (hot spares, free drives, JBODs, rebuild and copyback
+// targets), drives that leave and come back under a new device id, and
+// failures in several spans of one virtual drive. After every step the
 // walk reads the drives' states as the program does (the drive information)
 // and checks what any firmware keeps:
 //   vd-state     each virtual drive's state is its worst span's by its
@@ -46,7 +48,14 @@
 //                (its blocks, read in the block size READ(10) answers in),
 //                also while its members are away;
 //   pinned-cache the controller information's preserved-cache bit is set
-//                exactly while the preserved-cache map names a target id.
+//                exactly while the preserved-cache map names a target id;
+//   hot-plug     every drive that left is logged removed (112) and every
+//                drive that came inserted (91), and every event the step
+//                logged names each drive where it sits, or sat last when
+//                it is away (the event log read through the wire);
+//   way-out      no drive is where no request leads out: a failed drive
+//                holds a row (a mark missing takes it out), and no failed
+//                or unconfigured bad drive is a listed spare.
 // Each step is a line of text that names what it does with the ids it uses
 // (Walk::apply reads them), so a failing walk prints the steps that replay it.
 //
@@ -92,6 +101,7 @@
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
@@ -110,6 +120,8 @@ constexpr uint64_t kCoercionBlocks = 2048;
 constexpr uint32_t kVdStateChange = 81;
 constexpr uint32_t kPdStateChange = 114;
 constexpr uint32_t kPdStateChangeByUser = 115;
+constexpr uint32_t kPdInserted = 91;
+constexpr uint32_t kPdRemoved = 112;
 constexpr uint32_t kFailure = 0x8003;
 constexpr uint8_t kRead10 = 0x28;
 constexpr uint32_t kLargestBlock = 4096;
@@ -184,8 +196,10 @@ void securableDrives(json& c)
 }
 
 // Drives 8-20 in slots 8-20; foreign drives that arrive take slots from 24.
+// The firmware sees it for the first time.
 void walkTopology(json& c)
 {
+    c.erase("knownDrives");
     c["enclosures"][0]["slots"] = 64;
     c["flags"].push_back("raid1e");
     // Operations end in two runs, so that walks see many ends.
@@ -438,8 +452,13 @@ ControllerFacts factsOf(const ZR_CTRL_INFO& info)
 // background operations, the configuration read for arrays, virtual drives
 // and spares, the LD list for the states and sizes.
 
+// Where a drive sits as the drive information tells it: its enclosure's
+// index and its slot.
+using Place = std::pair<uint8_t, uint8_t>;
+
 struct DriveView {
     std::string state;
+    Place place;
     uint16_t seqNum;
     uint64_t coerced;
     uint64_t blockSize;
@@ -484,6 +503,12 @@ struct Snapshot {
     // What reading the records found wrong (an id twice, a list disagreeing,
     // a state code that is no state).
     std::vector<std::string> idProblems;
+    // The events logged since the snapshot before, read through the wire,
+    // and the newest sequence number.
+    std::vector<ZR_EVT_RECORD> newEvents;
+    uint32_t newestSeq = 0;
+    // Where each drive the walk has seen sits, or sat last.
+    std::map<uint16_t, Place> places;
 
     const DriveView* drive(uint64_t id) const
     {
@@ -602,6 +627,8 @@ public:
         spareList();
         sizeKept();
         pinnedCache();
+        hotPlug();
+        wayOut();
         return found;
     }
 
@@ -965,6 +992,58 @@ private:
                     "drive " + std::to_string(spare.deviceId) + " is a listed spare, but " + drive->state);
     }
 
+    // Drives that left or came are logged where they sat or sit, and so is
+    // every drive a new event names.
+    void hotPlug()
+    {
+        std::map<uint16_t, std::vector<Place>> removed;
+        std::map<uint16_t, std::vector<Place>> inserted;
+        auto placeText = [](const Place& p) {
+            return "e" + std::to_string(p.first) + "/s" + std::to_string(p.second);
+        };
+        auto named = [&](const ZR_EVT_PD_ADDRESS& pd, uint32_t seq) {
+            auto at = after.places.find(pd.deviceId);
+            if (pd.deviceId == kMissing || at == after.places.end())
+                return;
+            Place said{pd.enclIndex, pd.slotNumber};
+            if (said != at->second)
+                add("hot-plug", "event " + std::to_string(seq) + " names drive " +
+                                    std::to_string(pd.deviceId) + " at " + placeText(said) +
+                                    ", which sits (or sat) at " + placeText(at->second));
+        };
+        for (const ZR_EVT_RECORD& e : after.newEvents) {
+            if (e.argType == ZR_EVT_ARGS_PD || e.argType == ZR_EVT_ARGS_PD_STATE)
+                named(e.args.pd.pd, e.seqNum);
+            if (e.argType == ZR_EVT_ARGS_PD_PAIR) {
+                named(e.args.pdPair.pd, e.seqNum);
+                named(e.args.pdPair.source, e.seqNum);
+            }
+            if (e.code == kPdRemoved)
+                removed[e.args.pd.pd.deviceId].push_back({e.args.pd.pd.enclIndex, e.args.pd.pd.slotNumber});
+            if (e.code == kPdInserted)
+                inserted[e.args.pd.pd.deviceId].push_back({e.args.pd.pd.enclIndex, e.args.pd.pd.slotNumber});
+        }
+        for (const auto& [id, d] : before.drives)
+            if (!after.drive(id) && removed[id].empty())
+                add("hot-plug", "drive " + std::to_string(id) + " left at " + placeText(d.place) +
+                                    " and no removal (112) was logged");
+        for (const auto& [id, d] : after.drives)
+            if (!before.drive(id) && inserted[id].empty())
+                add("hot-plug", "drive " + std::to_string(id) + " came at " + placeText(d.place) +
+                                    " and no insertion (91) was logged");
+    }
+
+    void wayOut()
+    {
+        std::map<uint16_t, unsigned> held = after.rowsHeld();
+        for (const auto& [id, d] : after.drives) {
+            if (d.state == "Failed" && held.count(id) == 0)
+                add("way-out", "drive " + std::to_string(id) + " is failed in no row");
+            if ((d.state == "Failed" || d.state == "UBad") && after.isSpare(id))
+                add("way-out", "drive " + std::to_string(id) + " is " + d.state + " and a listed spare");
+        }
+    }
+
     // The same layout holds the same bytes, whatever members went or came.
     void sizeKept()
     {
@@ -1080,6 +1159,8 @@ public:
         pulled.clear();
         nextForeignId = 100;
         nextSlot = 24;
+        nextNewId = 40;
+        now = Snapshot();
         dir.write(*topology);
         ASSERT_EQ(lib.init(), 0u);
         open = true;
@@ -1190,8 +1271,11 @@ private:
     // The state read again and checked whole, as a new run reads it: what
     // the simulator says when it refuses it, else nothing.
     std::string reload();
-    // A drive's state as the program reads it: the drive information's code.
-    std::string wireState(uint16_t id, std::vector<std::string>* problems);
+    // A drive's state as the program reads it: the drive information's code;
+    // its place there too.
+    std::string wireState(uint16_t id, std::vector<std::string>* problems, Place* place);
+    // The events after a sequence number, as the program reads them.
+    std::vector<ZR_EVT_RECORD> wireEvents(uint32_t after, uint32_t* newest);
 
     // ---- Choices from what is there.
     std::vector<uint16_t> drivesWhere(const std::function<bool(uint16_t, const DriveView&)>& keep) const
@@ -1272,6 +1356,8 @@ private:
     std::string nextRecon(Rng& rng);
     std::string nextArrival(Rng& rng);
     std::string nextOwnFailure(Rng& rng);
+    std::string nextLoneFailure(Rng& rng);
+    std::string nextRenumber(Rng& rng);
     std::string nextSpanFailure(Rng& rng);
 
     StateDir& dir;
@@ -1284,6 +1370,9 @@ private:
     std::map<uint16_t, json> pulled;
     uint16_t nextForeignId = 100;
     uint64_t nextSlot = 24;
+    // The device ids drives come back under: above the walk's own, below
+    // the foreign drives'.
+    uint16_t nextNewId = 40;
 };
 
 Snapshot Walk::look()
@@ -1305,7 +1394,10 @@ Snapshot Walk::look()
         uint64_t raw = num(d, "sizeBlocks");
         uint64_t nonCoerced = raw > kReservedBlocks ? raw - kReservedBlocks : 0;
         auto id = static_cast<uint16_t>(num(d, "deviceId"));
-        s.drives[id] = DriveView{wireState(id, &s.idProblems),
+        Place place{};
+        std::string state = wireState(id, &s.idProblems, &place);
+        s.drives[id] = DriveView{state,
+                                 place,
                                  static_cast<uint16_t>(num(d, "seqNum")),
                                  nonCoerced / kCoercionBlocks * kCoercionBlocks,
                                  num(d, "blockSize", 512),
@@ -1412,7 +1504,52 @@ Snapshot Walk::look()
         if (listed.count(targetId) == 0)
             s.idProblems.push_back("target id " + std::to_string(targetId) +
                                    " in the configuration but not in the LD list");
+    s.places = now.places;
+    for (const auto& [id, d] : s.drives)
+        s.places[id] = d.place;
+    s.newEvents = wireEvents(now.newestSeq, &s.newestSeq);
     return s;
+}
+
+std::vector<ZR_EVT_RECORD> Walk::wireEvents(uint32_t after, uint32_t* newest)
+{
+    ZR_EVT_LOG_INFO info{};
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET_INFO, &info, sizeof info, HL_DIR_READ), 0u);
+    *newest = info.newestSeqNum;
+    std::vector<ZR_EVT_RECORD> events;
+    // A first look reads none: what the topology holds is no step's.
+    if (!now.document || info.newestSeqNum == after)
+        return events;
+    const uint32_t all = makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LISTING);
+    for (uint32_t from = after + 1;;) {
+        constexpr uint32_t kBatch = 64;
+        std::vector<uint8_t> buffer(eventListSize(kBatch), 0);
+        uint32_t mailbox[2] = {from, all};
+        std::vector<uint8_t> bytes(sizeof mailbox);
+        std::memcpy(bytes.data(), mailbox, sizeof mailbox);
+        uint32_t status = lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET, buffer.data(),
+                                   static_cast<uint32_t>(buffer.size()), HL_DIR_READ, bytes);
+        if (status != 0)
+            break;
+        uint32_t count = 0;
+        std::memcpy(&count, buffer.data(), sizeof count);
+        bool past = false;
+        for (uint32_t i = 0; i < count && i < kBatch; ++i) {
+            ZR_EVT_RECORD record;
+            std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
+            // In serial order: the numbers wrap.
+            if (static_cast<int32_t>(record.seqNum - after) <= 0 ||
+                static_cast<int32_t>(record.seqNum - info.newestSeqNum) > 0) {
+                past = true;
+                break;
+            }
+            events.push_back(record);
+            from = record.seqNum + 1;
+        }
+        if (past || count < kBatch || from - 1 == info.newestSeqNum)
+            break;
+    }
+    return events;
 }
 
 std::string Walk::reload()
@@ -1428,7 +1565,7 @@ std::string Walk::reload()
     return status == 0 ? "" : hex(status) + " " + said;
 }
 
-std::string Walk::wireState(uint16_t id, std::vector<std::string>* problems)
+std::string Walk::wireState(uint16_t id, std::vector<std::string>* problems, Place* place)
 {
     _ZR_PD_INFO info{};
     uint32_t status = lib.dcmd(kCtrl, ZR_DCMD_PD_GET_INFO, &info, sizeof info, HL_DIR_READ,
@@ -1437,6 +1574,7 @@ std::string Walk::wireState(uint16_t id, std::vector<std::string>* problems)
         problems->push_back("drive " + std::to_string(id) + " answers its information with " + hex(status));
         return "?";
     }
+    *place = {info.enclIndex, info.slotNumber};
     if (const char* name = stateNamed(info.fwState))
         return name;
     problems->push_back("drive " + std::to_string(id) + " answers state code " + hex(info.fwState) +
@@ -1725,6 +1863,21 @@ Outcome Walk::apply(const std::string& step)
         json back = entry->second;
         pulled.erase(entry);
         between([&](json& c) { c["drives"].push_back(back); });
+    } else if (verb == "renumber") {
+        // The drive leaves and comes back under another device id, in its
+        // slot.
+        out.request = false;
+        uint16_t id = number(1);
+        uint16_t to = number(2);
+        if (!now.drive(id) || now.drive(to) || pulled.count(to) != 0) {
+            out.skipped = true;
+            return out;
+        }
+        between([&](json& c) {
+            for (json& d : c["drives"])
+                if (num(d, "deviceId") == id)
+                    d["deviceId"] = to;
+        });
     } else if (verb == "secure") {
         out.status = dcmd(ZR_DCMD_LD_SECURE, {}, HL_DIR_NONE, vdRef(static_cast<uint8_t>(number(1))));
     } else if (verb == "fail") {
@@ -1851,6 +2004,26 @@ std::string Walk::nextOwnFailure(Rng& rng)
     if (online.empty())
         return "";
     return "fail " + std::to_string(rng.pick(online)) + (rng.chance(70) ? " Failed" : " Offln");
+}
+
+// A drive that is no online member fails on its own: a hot spare, a free
+// drive, a JBOD, a rebuild's or a copyback's target.
+std::string Walk::nextLoneFailure(Rng& rng)
+{
+    std::vector<uint16_t> ids = inState({"HotSpare", "UGood", "JBOD", "Rbld", "Cpybck"});
+    if (ids.empty())
+        return "";
+    return "fail " + std::to_string(rng.pick(ids)) + (rng.chance(60) ? " Failed" : " UBad");
+}
+
+// A drive leaves and comes back under a device id the firmware has not
+// had.
+std::string Walk::nextRenumber(Rng& rng)
+{
+    std::vector<uint16_t> ids = allDrives();
+    if (ids.empty() || nextNewId > 90)
+        return "";
+    return "renumber " + std::to_string(rng.pick(ids)) + " " + std::to_string(nextNewId++);
 }
 
 // A member of one span of a spanned virtual drive lost, its own way or a
@@ -2031,6 +2204,8 @@ std::string Walk::next(Rng& rng)
              return ids.empty() ? std::string() : "secure " + std::to_string(r.pick(ids));
          }},
         {3, [](Walk& w, Rng& r) { return w.nextOwnFailure(r); }},
+        {3, [](Walk& w, Rng& r) { return w.nextLoneFailure(r); }},
+        {1, [](Walk& w, Rng& r) { return w.nextRenumber(r); }},
         {4, [](Walk& w, Rng& r) { return w.nextSpanFailure(r); }},
         {12, [](Walk&, Rng&) { return std::string("run"); }},
         {3, [](Walk&, Rng&) { return std::string("run 2"); }},
