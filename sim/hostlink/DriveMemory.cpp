@@ -8,6 +8,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/Topology.h"
 
@@ -82,10 +83,26 @@ bool rememberOn(json& controller)
                 now.push_back(entry);
         }
     const json* was = memoryOf(controller);
-    if (was && *was == now)
+    // Nothing to remember yet: the first look is still to come.
+    if (was ? *was == now : now.empty())
         return false;
     controller[kKey] = std::move(now);
     return true;
+}
+
+bool inLeftMembers(const json& controller, uint64_t deviceId)
+{
+    for (const json& record : listAt(controller, "leftMembers"))
+        if (numberAt(record, "deviceId", ZR_DEVICE_ID_NONE) == deviceId)
+            return true;
+    return false;
+}
+
+// The states only a member has: a drive that comes in no row holds none.
+bool memberState(DriveState state)
+{
+    return state == DriveState::Online || state == DriveState::Offline || state == DriveState::Rebuild ||
+           state == DriveState::Copyback || state == DriveState::Sanitize;
 }
 
 bool noticeOn(json& controller)
@@ -94,24 +111,45 @@ bool noticeOn(json& controller)
     if (!memory)
         return false;
     bool any = false;
+    // A row that names a drive gone is a member's departure, which the
+    // members' rule logs.
     std::vector<uint64_t> gone;
     for (const json& entry : *memory) {
         uint64_t id = numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE);
-        if (!flagSet(entry, "left") && !findDrive(controller, id))
+        if (!flagSet(entry, "left") && !findDrive(controller, id) && !inArray(controller, id))
             gone.push_back(id);
     }
     for (uint64_t id : gone) {
         driveLeft(controller, id);
         any = true;
     }
-    for (const json& drive : listAt(controller, "drives")) {
-        const json* entry = entryOf(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE));
-        if (!entry || flagSet(*entry, "left")) {
-            driveCame(controller, drive);
-            any = true;
+    // A member that left and is back in no row and no spare is the
+    // members' rule's too.
+    std::vector<json*> came;
+    auto drives = controller.find("drives");
+    if (drives != controller.end() && drives->is_array())
+        for (json& drive : *drives) {
+            uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+            const json* entry = entryOf(controller, id);
+            bool placed = inArray(controller, id) || spareOf(controller, id);
+            if ((!entry || flagSet(*entry, "left")) && (placed || !inLeftMembers(controller, id)))
+                came.push_back(&drive);
         }
+    if (came.empty())
+        return any;
+    StateChanges changes(controller);
+    for (json* drive : came) {
+        driveCame(controller, *drive);
+        uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
+        if (!memberState(driveState(*drive)) || inArray(controller, id))
+            continue;
+        for (const char* key : {"progress", "paused", "spareBeforeRebuild", "copyBackSource"})
+            drive->erase(key);
+        for (Interrupted operation : {Interrupted::Rebuild, Interrupted::Copyback, Interrupted::Sanitize})
+            dropStateBefore(*drive, operation);
+        changes.setDrive(*drive, DriveState::UnconfiguredGood);
     }
-    return any;
+    return true;
 }
 
 }  // namespace
@@ -169,11 +207,11 @@ bool noticeHotPlugs(json& state)
     return changed;
 }
 
-bool rememberDrives(json& state)
+bool rememberDrives(json& state, Remember when)
 {
     bool changed = false;
     for (json* controller : controllersOfKind(state, kKindMfi))
-        if (rememberOn(*controller))
+        if ((when == Remember::Changed || !memoryOf(*controller)) && rememberOn(*controller))
             changed = true;
     return changed;
 }

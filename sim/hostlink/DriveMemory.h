@@ -32,12 +32,15 @@ void driveLeft(json& controller, uint64_t deviceId);
 void driveCame(json& controller, const json& drive);
 
 // For every RAID controller the firmware remembers drives of: each drive
-// that left or came that no member's or spare's rule took (those call the
-// two above); true when anything changed.
+// that left or came that no member's or spare's rule takes (those call the
+// two above); one that comes in no row in a state only a member has is
+// unconfigured good. True when anything changed.
 bool noticeHotPlugs(json& state);
 // Remembers the drives as they are now (their places and states, and those
-// away that something still names); true when the memory changed. The first
-// look makes the list.
-bool rememberDrives(json& state);
+// away that something still names), at each change the firmware saves, or
+// only where it has no memory yet (its first look at the state); true when
+// the memory changed.
+enum class Remember { Changed, FirstLook };
+bool rememberDrives(json& state, Remember when = Remember::Changed);
 
 }  // namespace sim

@@ -86,8 +86,8 @@ uint32_t setState(const DcmdCall& call)
     return ZR_STATUS_OK;
 }
 
-// An offline, failed or bad member leaves its row: the row is missing, the
-// drive unconfigured good (a bad one unconfigured bad).
+// An offline or failed member leaves its row: the row is missing, the drive
+// unconfigured good.
 uint32_t markMissing(const DcmdCall& call)
 {
     uint32_t status = ZR_STATUS_OK;
@@ -97,15 +97,13 @@ uint32_t markMissing(const DcmdCall& call)
     DriveState state = driveState(*drive);
     size_t row = 0;
     json* array = memberArray(call.controller, numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE), &row);
-    if (!array ||
-        (state != DriveState::Offline && state != DriveState::Failed && state != DriveState::UnconfiguredBad))
+    if (!array || (state != DriveState::Offline && state != DriveState::Failed))
         return ZR_STATUS_WRONG_STATE;
     StateChanges changes(call.controller);
     (*array)["drives"][row] = ZR_DEVICE_ID_NONE;
     changes.rowsChanged();
     drive->erase("epd");
-    changes.setDrive(*drive, state == DriveState::UnconfiguredBad ? state : DriveState::UnconfiguredGood,
-                     ChangedBy::User);
+    changes.setDrive(*drive, DriveState::UnconfiguredGood, ChangedBy::User);
     changes.settle();
     rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();

@@ -30,7 +30,8 @@ struct Departure {
 
 // Drives the state file shows failed or unconfigured bad, and members it
 // shows offline: they may have failed on their own (or a topology wrote
-// them so) since the firmware last saw them.
+// them so) since the firmware last saw them. A member shown bad is failed
+// to the firmware.
 std::set<uint64_t> lostDrives(const json& controller)
 {
     std::set<uint64_t> lost;
@@ -212,7 +213,9 @@ bool noticeOn(json& controller)
     // a spare takes a row.
     for (const auto& [id, from] : found) {
         json& drive = *findDrive(controller, id);
-        changes.found(drive, from);
+        // A member that goes bad is failed.
+        bool bad = driveState(drive) == DriveState::UnconfiguredBad && inArray(controller, id);
+        changes.found(drive, from, bad ? std::optional(DriveState::Failed) : std::nullopt);
         failedOnItsOwn(changes, drive, from);
     }
     for (const Departure& d : gone) {

@@ -198,10 +198,10 @@ uint32_t Library::init()
         // the last run.
         if (noticeLeftSpares(state.state()))
             state.markDirty();
-        if (noticeLeftMembers(state.state()))
-            state.markDirty();
         // Any other drive that left or came.
         if (noticeHotPlugs(state.state()))
+            state.markDirty();
+        if (noticeLeftMembers(state.state()))
             state.markDirty();
         // The time between two runs: the operations under way move on a step.
         if (advanceOperations(state.state()))
@@ -210,7 +210,7 @@ uint32_t Library::init()
         if (dropPreparedDownloads(state.state()))
             state.markDirty();
         // A state no run has seen gets the firmware's memory of its drives.
-        if (rememberDrives(state.state()))
+        if (rememberDrives(state.state(), Remember::FirstLook))
             state.markDirty();
     } catch (const std::exception& e) {
         // The start fails whole: nothing of it is kept.

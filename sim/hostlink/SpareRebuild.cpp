@@ -51,9 +51,7 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
     // A row that names no drive is a missing member.
     uint64_t id = ZR_DEVICE_ID_NONE;
     json* lost = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
-    DriveState lostState = lost ? driveState(*lost) : DriveState::Offline;
-    if (lost && lostState != DriveState::Offline && lostState != DriveState::Failed &&
-        lostState != DriveState::UnconfiguredBad)
+    if (lost && driveState(*lost) != DriveState::Offline && driveState(*lost) != DriveState::Failed)
         return false;
     if (!autoRebuildOn(controller) || !rebuildable(controller, ref))
         return false;
@@ -67,8 +65,8 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
         // The row is missing while the lost drive leaves it.
         members[row] = ZR_DEVICE_ID_NONE;
         dropStateBefore(*lost, Interrupted::Rebuild);
-        changes.setDrive(*lost, lostState == DriveState::Offline ? DriveState::UnconfiguredGood
-                                                                 : DriveState::UnconfiguredBad);
+        changes.setDrive(*lost, driveState(*lost) == DriveState::Failed ? DriveState::UnconfiguredBad
+                                                                        : DriveState::UnconfiguredGood);
     }
     uint64_t spareId = numberAt(*spare, "deviceId", ZR_DEVICE_ID_NONE);
     // What it goes back to, should the rebuild fail.
@@ -120,8 +118,7 @@ void rebuildFailedMembers(StateChanges& changes)
         for (size_t row = 0; row < members.size(); ++row) {
             uint64_t id = 0;
             const json* drive = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
-            if (drive && (driveState(*drive) == DriveState::Failed ||
-                          driveState(*drive) == DriveState::UnconfiguredBad))
+            if (drive && driveState(*drive) == DriveState::Failed)
                 takeRow(changes, array, row);
         }
     }

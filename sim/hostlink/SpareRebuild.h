@@ -26,7 +26,7 @@ bool autoRebuildOn(const json& controller);
 // For the member at the array's row that was just lost (taken offline,
 // marked missing, gone from the state file): a usable spare takes the row.
 void rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row);
-// For every failed (or bad) member: what the firmware finds at its start.
+// For every failed member: what the firmware finds at its start.
 void rebuildFailedMembers(StateChanges& changes);
 // An unconfigured good drive takes the array's missing row and rebuilds it
 // (an insert, a member that came back), the event telling who started it;

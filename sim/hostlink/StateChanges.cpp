@@ -60,8 +60,10 @@ void StateChanges::setDrive(json& drive, DriveState state, ChangedBy by)
     logDriveState(controller, drive, from, state, by == ChangedBy::User);
 }
 
-void StateChanges::found(const json& drive, DriveState from)
+void StateChanges::found(json& drive, DriveState from, std::optional<DriveState> holds)
 {
+    if (holds)
+        StateKeys::setDrive(drive, *holds);
     DriveState state = driveState(drive);
     if (from == state)
         return;

@@ -54,8 +54,10 @@ public:
     // changes nothing.
     void setDrive(json& drive, DriveState state, ChangedBy by = ChangedBy::Firmware);
     // The drive is found in a state the firmware never logged it in (it
-    // failed on its own): its change from the state last logged is.
-    void found(const json& drive, DriveState from);
+    // failed on its own): its change from the state last logged is. A state
+    // the firmware holds otherwise (a member that reads unconfigured bad is
+    // failed) is the one it takes and logs.
+    void found(json& drive, DriveState from, std::optional<DriveState> holds = std::nullopt);
     // The virtual drives on the drive's arrays drop a state their own key
     // gives (a degraded one a topology wrote): they take it from their
     // members again.

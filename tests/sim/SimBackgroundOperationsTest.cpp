@@ -65,7 +65,7 @@ public:
 TEST_F(SimBackgroundOperations, ARebuildRunsFourStepsAndBringsTheMemberBack)
 {
     start([](json& c) { c["drives"][2]["state"] = "Offln"; });
-    // Only an offline or failed member rebuilds.
+    // Only an offline member rebuilds.
     EXPECT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 0), kWrongState);
     EXPECT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 6), kWrongState);
     ASSERT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 2), kOk);
@@ -91,12 +91,15 @@ TEST_F(SimBackgroundOperations, ARebuildRunsFourStepsAndBringsTheMemberBack)
 TEST_F(SimBackgroundOperations, PausedAbortedAndHeldRebuilds)
 {
     start([](json& c) {
-        // One lost member of each drive: both can be rebuilt (the RAID 1's
-        // SSD has no hot spare of its media).
+        // One lost member of each drive (the RAID 1's SSD has no hot spare
+        // of its media): only the offline one can be rebuilt, for a failed
+        // drive takes no operation.
         c["drives"][4]["state"] = "Failed";
         c["drives"][2]["state"] = "Offln";
         c["operationRate"] = {{"percent", 50}, {"seconds", 10}};
     });
+    EXPECT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 4), kWrongState);
+    EXPECT_EQ(drive(4)["state"], "Failed");
     ASSERT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 2), kOk);
     // Resume only what is paused, pause only what runs.
     EXPECT_EQ(onDrive(ZR_DCMD_PD_REBUILD_SUSPEND_RESUME, 2, {1}), kWrongState);
@@ -119,11 +122,11 @@ TEST_F(SimBackgroundOperations, PausedAbortedAndHeldRebuilds)
     state["controllers"][0]["operationRate"] = 0;
     dir.write(state);
     nextRun();
-    ASSERT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 4), kOk);
+    ASSERT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 2), kOk);
     nextRun();
     nextRun();
-    EXPECT_EQ(u16(progress(4), 4), 0);
-    EXPECT_EQ(drive(4)["state"], "Rbld");
+    EXPECT_EQ(u16(progress(2), 4), 0);
+    EXPECT_EQ(drive(2)["state"], "Rbld");
 }
 
 TEST_F(SimBackgroundOperations, ARebuildingMemberDegradesItsDrive)

@@ -205,13 +205,16 @@ struct StopCase {
 };
 
 const StopCase kStopCases[] = {
+    // No request rebuilds a failed drive: a topology writes that rebuild.
     {"FailedMemberInItsOwnRow",
      [](json& c) {
          c["properties"]["autoRbld"] = 1;
-         driveOf(c, 1)["state"] = "Failed";
+         driveOf(c, 1)["state"] = "Rbld";
+         driveOf(c, 1)["stateBeforeRebuild"] = "Failed";
+         driveOf(c, 1)["progress"] = {
+             {"progress", 0}, {"seconds", 0}, {"rate", {{"percent", 25}, {"seconds", 60}}}};
      },
-     [](SimSpareRebuild& t) { ASSERT_EQ(t.onDrive(ZR_DCMD_PD_REBUILD_START, 1), 0u); }, 1, 1, "Failed",
-     nullptr},
+     [](SimSpareRebuild&) {}, 1, 1, "Failed", nullptr},
     {"OfflineMemberInItsOwnRow", [](json& c) { c["properties"]["autoRbld"] = 1; },
      [](SimSpareRebuild& t) {
          ASSERT_EQ(t.onDrive1(kSetState, kOffline), 0u);
