@@ -90,6 +90,23 @@ bool rememberOn(json& controller)
     return true;
 }
 
+// The drive as its entry remembers it, for the events to name.
+json placeOf(const json& entry)
+{
+    json drive = {{"deviceId", numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE)},
+                  {"slot", numberAt(entry, "slot")}};
+    if (entry.contains("enclosure"))
+        drive["enclosure"] = numberAt(entry, "enclosure");
+    return drive;
+}
+
+bool samePlace(const json& entry, const json& drive)
+{
+    return numberAt(entry, "enclosure", ZR_DEVICE_ID_NONE) ==
+               numberAt(drive, "enclosure", ZR_DEVICE_ID_NONE) &&
+           numberAt(entry, "slot") == numberAt(drive, "slot");
+}
+
 bool inLeftMembers(const json& controller, uint64_t deviceId)
 {
     for (const json& record : listAt(controller, "leftMembers"))
@@ -132,8 +149,15 @@ bool noticeOn(json& controller)
             uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
             const json* entry = entryOf(controller, id);
             bool placed = inArray(controller, id) || spareOf(controller, id);
-            if ((!entry || flagSet(*entry, "left")) && (placed || !inLeftMembers(controller, id)))
+            if ((!entry || flagSet(*entry, "left")) && (placed || !inLeftMembers(controller, id))) {
                 came.push_back(&drive);
+            } else if (entry && !flagSet(*entry, "left") && !samePlace(*entry, drive)) {
+                // Moved while the firmware was not looking: it left one
+                // slot and came into another.
+                driveLeft(controller, id);
+                driveCame(controller, drive);
+                any = true;
+            }
         }
     if (came.empty())
         return any;
@@ -158,12 +182,8 @@ json namedDrive(const json& controller, uint64_t deviceId)
 {
     if (const json* drive = findDrive(controller, deviceId))
         return *drive;
-    if (const json* entry = entryOf(controller, deviceId)) {
-        json drive = {{"deviceId", deviceId}, {"slot", numberAt(*entry, "slot")}};
-        if (entry->contains("enclosure"))
-            drive["enclosure"] = numberAt(*entry, "enclosure");
-        return drive;
-    }
+    if (const json* entry = entryOf(controller, deviceId))
+        return placeOf(*entry);
     return absentDrive(deviceId);
 }
 
@@ -183,8 +203,10 @@ std::optional<DriveState> rememberedState(const json& controller, uint64_t devic
 
 void driveLeft(json& controller, uint64_t deviceId)
 {
-    logRemoved(controller, namedDrive(controller, deviceId));
-    if (json* entry = entryOf(controller, deviceId))
+    // Where the firmware saw it last, also for a drive that moved.
+    json* entry = entryOf(controller, deviceId);
+    logRemoved(controller, entry ? placeOf(*entry) : namedDrive(controller, deviceId));
+    if (entry)
         (*entry)["left"] = true;
 }
 

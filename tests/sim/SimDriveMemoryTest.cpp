@@ -1,0 +1,146 @@
+// What the simulated firmware remembers of its drives (`knownDrives`): a
+// first look that takes the drives as they are, drives that fail, leave and
+// come in the file, named where they sat, and what it forgets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DefaultSimTest.h"
+#include "HostlinkLibrary.h"
+
+namespace {
+
+using nlohmann::json;
+
+class SimDriveMemory : public DefaultSimTest {
+protected:
+    std::vector<std::string> eventsFrom(size_t first) const
+    {
+        std::vector<std::string> texts;
+        json events = controller()["events"];
+        for (size_t i = first; i < events.size(); ++i)
+            texts.push_back(events[i]["description"]);
+        return texts;
+    }
+    size_t eventCount() const { return controller()["events"].size(); }
+    static json entryOf(const json& c, int id)
+    {
+        for (const json& entry : c["knownDrives"])
+            if (entry["deviceId"] == id)
+                return entry;
+        return json();
+    }
+};
+
+TEST_F(SimDriveMemory, AFirstLookRemembersTheDrivesAndLogsNone)
+{
+    start([](json& c) {
+        c.erase("knownDrives");
+        c["drives"][7]["state"] = "UBad";
+    });
+    json c = controller();
+    EXPECT_EQ(c["events"].size(), 30u);
+    ASSERT_EQ(c["knownDrives"].size(), 8u);
+    EXPECT_EQ(entryOf(c, 7), (json{{"deviceId", 7}, {"enclosure", 252}, {"slot", 7}, {"lastState", "UBad"}}));
+    // A drive that leaves a state no run saw is named by its id alone.
+    ASSERT_EQ(lib.close(), 0u);
+    json state = dir.read();
+    state["controllers"][0].erase("knownDrives");
+    state["controllers"][0]["drives"].erase(6);
+    dir.write(state);
+    ASSERT_EQ(lib.init(), 0u);
+    EXPECT_EQ(controller()["events"].size(), 30u);
+    EXPECT_TRUE(entryOf(controller(), 6).is_null());
+}
+
+// Each row: what the file does to the drives between two runs, what the
+// firmware logs for it, and what the drive reads afterwards (null: gone).
+struct FileChange {
+    const char* name;
+    DefaultSimTest::Edit edit;
+    std::vector<std::string> events;
+    int drive;
+    json state;
+};
+
+void PrintTo(const FileChange& c, std::ostream* out) { *out << c.name; }
+
+const FileChange kChanges[] = {
+    // A member that goes bad is failed, and the spare takes its row.
+    {"MemberGoesBad",
+     [](json& c) { c["drives"][1]["state"] = "UBad"; },
+     {"State change on PD 01(e0xfc/s1) from ONLINE(18) to FAILED(11)",
+      "State change on VD 00/0 from OPTIMAL(3) to DEGRADED(2)",
+      "State change on PD 01(e0xfc/s1) from FAILED(11) to UNCONFIGURED_BAD(1)",
+      "State change on PD 05(e0xfc/s5) from HOT SPARE(2) to REBUILD(14)",
+      "Rebuild automatically started on PD 05(e0xfc/s5)"},
+     1,
+     "UBad"},
+    // A JBOD that fails reads unconfigured bad.
+    {"JbodFails",
+     [](json& c) {
+         c["drives"][6]["state"] = "JBOD";
+         c["knownDrives"][6]["lastState"] = "JBOD";
+         c["drives"][7]["state"] = "Failed";
+         c["knownDrives"][7]["lastState"] = "JBOD";
+     },
+     {"State change on PD 07(e0xfc/s7) from JBOD(40) to FAILED(11)",
+      "State change on PD 07(e0xfc/s7) from FAILED(11) to UNCONFIGURED_BAD(1)"},
+     7,
+     "UBad"},
+    // A drive comes under a new id in a member's state: the member left,
+    // and the new drive is none.
+    {"MemberUnderANewId",
+     [](json& c) {
+         c["properties"]["autoRbld"] = 1;
+         c["drives"][3]["deviceId"] = 9;
+     },
+     {"Inserted: PD 09(e0xfc/s3)", "State change on PD 09(e0xfc/s3) from ONLINE(18) to UNCONFIGURED_GOOD(0)",
+      "Removed: PD 03(e0xfc/s3)", "State change on VD 01/1 from OPTIMAL(3) to DEGRADED(2)"},
+     9,
+     "UGood"},
+    // A drive moved to another slot left its own and came into that one.
+    {"DriveMoves",
+     [](json& c) { c["drives"][7]["slot"] = 6; },
+     {"Removed: PD 07(e0xfc/s7)", "Inserted: PD 07(e0xfc/s6)"},
+     7,
+     "UGood"},
+};
+
+class SimDriveChange : public SimDriveMemory, public testing::WithParamInterface<FileChange> {};
+
+TEST_P(SimDriveChange, IsLoggedOnceAndLeavesTheDriveAsAFirmwareDoes)
+{
+    const FileChange& c = GetParam();
+    start();
+    size_t first = eventCount();
+    betweenRuns(c.edit);
+    EXPECT_EQ(eventsFrom(first), c.events);
+    json d = drive(c.drive);
+    EXPECT_EQ(d.is_null() ? json() : d["state"], c.state);
+    EXPECT_EQ(entryOf(controller(), c.drive)["slot"], d["slot"]);
+    first = eventCount();
+    nextRun();
+    EXPECT_EQ(eventCount(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SimDriveChange, testing::ValuesIn(kChanges),
+                         [](const testing::TestParamInfo<FileChange>& info) { return info.param.name; });
+
+TEST_F(SimDriveMemory, ADriveAwayIsRememberedWhileSomethingNamesIt)
+{
+    start();
+    takeOut({6, 3});
+    json c = controller();
+    // The member's row names drive 3; nothing names drive 6 any more.
+    EXPECT_EQ(
+        entryOf(c, 3),
+        (json{{"deviceId", 3}, {"enclosure", 252}, {"slot", 3}, {"lastState", "Onln"}, {"left", true}}));
+    EXPECT_TRUE(entryOf(c, 6).is_null());
+    size_t first = eventCount();
+    putBack({6});
+    EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{"Inserted: PD 06(e0xfc/s6)"}));
+}
+
+}  // namespace
