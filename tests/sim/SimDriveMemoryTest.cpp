@@ -95,8 +95,9 @@ const FileChange kChanges[] = {
      [](json& c) {
          c["properties"]["autoRbld"] = 1;
          c["drives"][3]["deviceId"] = 9;
+         c["drives"][3]["state"] = "Rbld";
      },
-     {"Inserted: PD 09(e0xfc/s3)", "State change on PD 09(e0xfc/s3) from ONLINE(18) to UNCONFIGURED_GOOD(0)",
+     {"Inserted: PD 09(e0xfc/s3)", "State change on PD 09(e0xfc/s3) from REBUILD(14) to UNCONFIGURED_GOOD(0)",
       "Removed: PD 03(e0xfc/s3)", "State change on VD 01/1 from OPTIMAL(3) to DEGRADED(2)"},
      9,
      "UGood"},

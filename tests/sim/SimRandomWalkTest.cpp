@@ -2017,10 +2017,11 @@ std::string Walk::nextLoneFailure(Rng& rng)
 }
 
 // A drive leaves and comes back under a device id the firmware has not
-// had.
+// had (one online is in a row: under another id it would be in none, which
+// no file may hold).
 std::string Walk::nextRenumber(Rng& rng)
 {
-    std::vector<uint16_t> ids = allDrives();
+    std::vector<uint16_t> ids = drivesWhere([](uint16_t, const DriveView& d) { return d.state != "Onln"; });
     if (ids.empty() || nextNewId > 90)
         return "";
     return "renumber " + std::to_string(rng.pick(ids)) + " " + std::to_string(nextNewId++);
