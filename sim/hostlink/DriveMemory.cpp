@@ -115,7 +115,8 @@ bool inLeftMembers(const json& controller, uint64_t deviceId)
     return false;
 }
 
-// The states only a member has: a drive that comes in no row holds none.
+// The states only a member has: a drive that comes in no row holds none
+// (and one that comes failed is unconfigured bad).
 bool memberState(DriveState state)
 {
     return state == DriveState::Online || state == DriveState::Offline || state == DriveState::Rebuild ||
@@ -165,13 +166,15 @@ bool noticeOn(json& controller)
     for (json* drive : came) {
         driveCame(controller, *drive);
         uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
-        if (!memberState(driveState(*drive)) || inArray(controller, id))
+        DriveState state = driveState(*drive);
+        bool failed = state == DriveState::Failed;
+        if ((!memberState(state) && !failed) || inArray(controller, id))
             continue;
         for (const char* key : {"progress", "paused", "spareBeforeRebuild", "copyBackSource"})
             drive->erase(key);
         for (Interrupted operation : {Interrupted::Rebuild, Interrupted::Copyback, Interrupted::Sanitize})
             dropStateBefore(*drive, operation);
-        changes.setDrive(*drive, DriveState::UnconfiguredGood);
+        changes.setDrive(*drive, failed ? DriveState::UnconfiguredBad : DriveState::UnconfiguredGood);
     }
     return true;
 }

@@ -103,8 +103,11 @@ const FileChange kChanges[] = {
      "UGood"},
     // A drive moved to another slot left its own and came into that one.
     {"DriveMoves",
-     [](json& c) { c["drives"][7]["slot"] = 6; },
-     {"Removed: PD 07(e0xfc/s7)", "Inserted: PD 07(e0xfc/s6)"},
+     [](json& c) {
+         c["enclosures"][0]["slots"] = 12;
+         c["drives"][7]["slot"] = 9;
+     },
+     {"Removed: PD 07(e0xfc/s7)", "Inserted: PD 07(e0xfc/s9)"},
      7,
      "UGood"},
 };
