@@ -438,6 +438,15 @@ bool advanceOperations(json& state)
     return changed;
 }
 
+void dropDriveOperations(json& drive)
+{
+    for (const char* key :
+         {"progress", "paused", "spareBeforeRebuild", "copyBackSource", "clearing", "erasing"})
+        drive.erase(key);
+    for (Interrupted operation : {Interrupted::Rebuild, Interrupted::Copyback, Interrupted::Sanitize})
+        dropStateBefore(drive, operation);
+}
+
 bool copyableSource(const json& controller, uint64_t sourceId)
 {
     const json* source = findDrive(controller, sourceId);

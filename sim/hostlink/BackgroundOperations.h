@@ -59,6 +59,10 @@ void stopCopyback(StateChanges& changes, json& target, bool byUser);
 // it stopped any.
 bool stopWhatCannotRun(StateChanges& changes);
 
+// Whatever the drive runs stops without its end and without a trace: a
+// drive that failed, left or came takes up nothing it ran before.
+void dropDriveOperations(json& drive);
+
 // Ends the firmware downloads the last run prepared; true when any was.
 bool dropPreparedDownloads(json& state);
 

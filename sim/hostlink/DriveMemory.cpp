@@ -6,6 +6,7 @@
 
 #include "records/mfi/ZrConfig.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/StateChanges.h"
@@ -170,10 +171,7 @@ bool noticeOn(json& controller)
         bool failed = state == DriveState::Failed;
         if ((!memberState(state) && !failed) || inArray(controller, id))
             continue;
-        for (const char* key : {"progress", "paused", "spareBeforeRebuild", "copyBackSource"})
-            drive->erase(key);
-        for (Interrupted operation : {Interrupted::Rebuild, Interrupted::Copyback, Interrupted::Sanitize})
-            dropStateBefore(*drive, operation);
+        dropDriveOperations(*drive);
         changes.setDrive(*drive, failed ? DriveState::UnconfiguredBad : DriveState::UnconfiguredGood);
     }
     return true;

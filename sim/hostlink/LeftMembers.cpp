@@ -7,6 +7,7 @@
 
 #include "records/mfi/ZrEvent.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveMemory.h"
@@ -78,15 +79,6 @@ bool rowMissing(const json* array, size_t row)
     return row < members.size() && toNumber(members[row], &id) && id == ZR_DEVICE_ID_NONE;
 }
 
-void dropOperations(json& drive)
-{
-    for (const char* key : {"progress", "paused", "spareBeforeRebuild", "copyBackSource"})
-        drive.erase(key);
-    dropStateBefore(drive, Interrupted::Rebuild);
-    dropStateBefore(drive, Interrupted::Copyback);
-    dropStateBefore(drive, Interrupted::Sanitize);
-}
-
 // A drive found failed or bad: what it did stops. A rebuild onto it fails
 // for its target (the member stays failed in its row, for a spare to
 // take); a copyback onto it is aborted, its source staying the member; a
@@ -101,7 +93,7 @@ void failedOnItsOwn(StateChanges& changes, json& drive, DriveState from)
         logCopybackAborted(controller, drive,
                            namedDrive(controller, numberAt(drive, "copyBackSource", ZR_DEVICE_ID_NONE)),
                            false);
-    dropOperations(drive);
+    dropDriveOperations(drive);
     if (inArray(controller, id))
         return;
     dropSpare(controller, id);
@@ -117,7 +109,7 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
     json* array = findArray(controller, numberAt(record, "array", ~uint64_t{0}));
     size_t row = numberAt(record, "row");
     driveCame(controller, *drive);
-    dropOperations(*drive);
+    dropDriveOperations(*drive);
     // A drive changed while it was gone (another block size, smaller) no
     // longer fits its row; measured as it comes, so that of two members of
     // an array none of whose drives stayed, the second is measured against

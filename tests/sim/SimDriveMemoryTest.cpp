@@ -77,17 +77,31 @@ const FileChange kChanges[] = {
       "Rebuild automatically started on PD 05(e0xfc/s5)"},
      1,
      "UBad"},
-    // A JBOD that fails reads unconfigured bad.
+    // A JBOD that fails while it is erased reads unconfigured bad, erased
+    // no more.
     {"JbodFails",
      [](json& c) {
          c["drives"][6]["state"] = "JBOD";
          c["knownDrives"][6]["lastState"] = "JBOD";
          c["drives"][7]["state"] = "Failed";
+         c["drives"][7]["erasing"] = true;
+         c["drives"][7]["progress"] = 50;
          c["knownDrives"][7]["lastState"] = "JBOD";
      },
      {"State change on PD 07(e0xfc/s7) from JBOD(40) to FAILED(11)",
       "State change on PD 07(e0xfc/s7) from FAILED(11) to UNCONFIGURED_BAD(1)"},
      7,
+     "UBad"},
+    // So does a free drive that fails while it is cleared.
+    {"ClearingDriveFails",
+     [](json& c) {
+         c["drives"][6]["state"] = "Failed";
+         c["drives"][6]["clearing"] = true;
+         c["drives"][6]["progress"] = 50;
+     },
+     {"State change on PD 06(e0xfc/s6) from UNCONFIGURED_GOOD(0) to FAILED(11)",
+      "State change on PD 06(e0xfc/s6) from FAILED(11) to UNCONFIGURED_BAD(1)"},
+     6,
      "UBad"},
     // A drive comes under a new id in a member's state: the member left,
     // and the new drive is none.
@@ -124,6 +138,9 @@ TEST_P(SimDriveChange, IsLoggedOnceAndLeavesTheDriveAsAFirmwareDoes)
     json d = drive(c.drive);
     EXPECT_EQ(d.is_null() ? json() : d["state"], c.state);
     EXPECT_EQ(entryOf(controller(), c.drive)["slot"], d["slot"]);
+    // It runs nothing it ran before.
+    for (const char* key : {"progress", "clearing", "erasing"})
+        EXPECT_FALSE(d.is_object() && d.contains(key)) << key;
     first = eventCount();
     nextRun();
     EXPECT_EQ(eventCount(), first);
