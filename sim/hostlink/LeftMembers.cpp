@@ -177,11 +177,16 @@ bool noticeOn(json& controller)
         const json* drive = findDrive(controller, id);
         return drive ? roleState(controller, *drive) : DriveState::Online;
     };
-    // Those in a state the firmware never saw them in, as it last saw them.
+    // Those in a state the firmware never saw them in, as it last saw them;
+    // and a drive failed in no row however it was seen, since the firmware
+    // holds none so.
     std::map<uint64_t, DriveState> found;
-    for (uint64_t id : lost)
-        if (DriveState from = lastSeen(id); from != driveState(*findDrive(controller, id)))
+    for (uint64_t id : lost) {
+        DriveState state = driveState(*findDrive(controller, id));
+        if (DriveState from = lastSeen(id);
+            from != state || (state == DriveState::Failed && !inArray(controller, id)))
             found[id] = from;
+    }
     if (gone.empty() && back.empty() && found.empty() &&
         kept.size() == listAt(controller, "leftMembers").size())
         return false;

@@ -103,6 +103,16 @@ const FileChange kChanges[] = {
       "State change on PD 06(e0xfc/s6) from FAILED(11) to UNCONFIGURED_BAD(1)"},
      6,
      "UBad"},
+    // A drive failed in no row reads unconfigured bad, also where the
+    // memory says it was seen failed.
+    {"FailedInNoRowAsRemembered",
+     [](json& c) {
+         c["drives"][6]["state"] = "Failed";
+         c["knownDrives"][6]["lastState"] = "Failed";
+     },
+     {"State change on PD 06(e0xfc/s6) from FAILED(11) to UNCONFIGURED_BAD(1)"},
+     6,
+     "UBad"},
     // A drive comes under a new id in a member's state: the member left,
     // and the new drive is none.
     {"MemberUnderANewId",
