@@ -1520,6 +1520,7 @@ std::vector<ZR_EVT_RECORD> Walk::wireEvents(uint32_t after, uint32_t* newest)
     // A first look reads none: what the topology holds is no step's.
     if (!now.document || info.newestSeqNum == after)
         return events;
+    const EventSeqOrder order(info);
     const uint32_t all = makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LISTING);
     for (uint32_t from = after + 1;;) {
         constexpr uint32_t kBatch = 64;
@@ -1537,9 +1538,8 @@ std::vector<ZR_EVT_RECORD> Walk::wireEvents(uint32_t after, uint32_t* newest)
         for (uint32_t i = 0; i < count && i < kBatch; ++i) {
             ZR_EVT_RECORD record;
             std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
-            // In serial order: the numbers wrap.
-            if (static_cast<int32_t>(record.seqNum - after) <= 0 ||
-                static_cast<int32_t>(record.seqNum - info.newestSeqNum) > 0) {
+            // In the log's order: the numbers wrap.
+            if (!order.precedes(after, record.seqNum) || order.afterNewest(record.seqNum)) {
                 past = true;
                 break;
             }
