@@ -1,6 +1,7 @@
 #include "sim/hostlink/LeftMembers.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -101,8 +102,8 @@ void failedOnItsOwn(StateChanges& changes, json& drive, DriveState from)
 }
 
 // A left member whose drive is back: in its row again, rebuilding it, or
-// unconfigured good.
-void comeBack(StateChanges& changes, const json& record, bool rejoin)
+// unconfigured good; `seen` the state the firmware saw it leave in.
+void comeBack(StateChanges& changes, const json& record, bool rejoin, DriveState seen)
 {
     json& controller = changes.controller;
     json* drive = findDrive(controller, numberAt(record, "deviceId", ZR_DEVICE_ID_NONE));
@@ -110,6 +111,9 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
     size_t row = numberAt(record, "row");
     driveCame(controller, *drive);
     dropDriveOperations(*drive);
+    // One that comes failed or bad is failed in its row, else bad.
+    DriveState state = driveState(*drive);
+    bool bad = state == DriveState::Failed || state == DriveState::UnconfiguredBad;
     // A drive changed while it was gone (another block size, smaller) no
     // longer fits its row; measured as it comes, so that of two members of
     // an array none of whose drives stayed, the second is measured against
@@ -118,13 +122,17 @@ void comeBack(StateChanges& changes, const json& record, bool rejoin)
         (*array)["drives"][row] = numberAt(*drive, "deviceId");
         changes.rowsChanged();
         changes.deriveVdStates(numberAt(*drive, "deviceId"));
-        DriveState state = driveState(*drive);
-        if (state != DriveState::Online && state != DriveState::Offline && state != DriveState::Failed)
-            changes.setDrive(*drive, DriveState::Offline);
+        // Its state as it comes is a change from the one it left in.
+        std::optional<DriveState> holds;
+        if (bad)
+            holds = DriveState::Failed;
+        else if (state != DriveState::Online && state != DriveState::Offline)
+            holds = DriveState::Offline;
+        changes.found(*drive, seen, holds);
         return;
     }
-    changes.setDrive(*drive, DriveState::UnconfiguredGood);
-    if (rowMissing(array, row) && autoRebuildOn(controller) &&
+    changes.setDrive(*drive, bad ? DriveState::UnconfiguredBad : DriveState::UnconfiguredGood);
+    if (!bad && rowMissing(array, row) && autoRebuildOn(controller) &&
         rebuildable(controller, numberAt(*array, "ref")) && fitsRow(controller, *drive, *array))
         rebuildInRow(changes, *array, row, *drive, RebuildEvent::AutoStarted);
 }
@@ -161,13 +169,19 @@ bool noticeOn(json& controller)
         rejoins.push_back(rowMissing(array, numberAt(record, "row")) && !flagSet(record, "ranWithout") &&
                           noVdRuns(controller, ref));
     }
-    // What the firmware last logged of the members that left, and of the
-    // drives that failed or went offline: one look at the log for all of
-    // them; the memory, then the drive's role, for those it never logged.
+    // The drives that failed or went offline; a member back comes as its
+    // return makes it.
     std::set<uint64_t> lost = lostDrives(controller);
+    for (const json& record : back)
+        lost.erase(numberAt(record, "deviceId", ZR_DEVICE_ID_NONE));
+    // How the firmware last saw them and the members that left: as it last
+    // logged them, one look at the log for all of them; else as it
+    // remembers them; else by the drive's role.
     std::set<uint64_t> asked = lost;
     for (const Departure& d : gone)
         asked.insert(d.deviceId);
+    for (const json& record : back)
+        asked.insert(numberAt(record, "deviceId", ZR_DEVICE_ID_NONE));
     std::map<uint64_t, DriveState> logged = loggedDriveStates(controller, asked);
     auto lastSeen = [&](uint64_t id) {
         if (auto was = logged.find(id); was != logged.end())
@@ -177,6 +191,9 @@ bool noticeOn(json& controller)
         const json* drive = findDrive(controller, id);
         return drive ? roleState(controller, *drive) : DriveState::Online;
     };
+    std::vector<DriveState> seenBack;
+    for (const json& record : back)
+        seenBack.push_back(lastSeen(numberAt(record, "deviceId", ZR_DEVICE_ID_NONE)));
     // Those in a state the firmware never saw them in, as it last saw them;
     // and a drive failed in no row however it was seen, since the firmware
     // holds none so.
@@ -228,7 +245,7 @@ bool noticeOn(json& controller)
     for (bool rejoin : {true, false})
         for (size_t i = 0; i < back.size(); ++i)
             if (rejoins[i] == rejoin)
-                comeBack(changes, back[i], rejoin);
+                comeBack(changes, back[i], rejoin, seenBack[i]);
     if (kept.empty())
         controller.erase("leftMembers");
     else

@@ -3,6 +3,7 @@
 // come in the file, named where they sat, and what it forgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,37 @@ TEST_F(SimDriveMemory, ADriveAwayIsRememberedWhileSomethingNamesIt)
     size_t first = eventCount();
     putBack({6});
     EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{"Inserted: PD 06(e0xfc/s6)"}));
+}
+
+// A member that comes back failed or bad takes no rebuild: out of its row
+// it is unconfigured bad; back into the row of a virtual drive that stayed
+// offline without it, failed there.
+TEST_F(SimDriveMemory, AMemberBackFailedIsBadOrFailedInItsRow)
+{
+    start();
+    takeOut({3});
+    kept[0]["state"] = "Failed";
+    size_t first = eventCount();
+    putBack({3});
+    EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{
+                                     "Inserted: PD 03(e0xfc/s3)",
+                                     "State change on PD 03(e0xfc/s3) from FAILED(11) to UNCONFIGURED_BAD(1)",
+                                 }));
+    EXPECT_EQ(drive(3)["state"], "UBad");
+    // The spare away, so that it takes no row.
+    takeOut({0, 1, 2, 5});
+    for (json& d : kept)
+        d["state"] = d["deviceId"] == 1 ? "UBad" : "Onln";
+    first = eventCount();
+    putBack({0, 1, 2});
+    std::vector<std::string> texts = eventsFrom(first);
+    auto inserted = std::find(texts.begin(), texts.end(), "Inserted: PD 01(e0xfc/s1)");
+    ASSERT_NE(inserted, texts.end());
+    EXPECT_NE(
+        std::find(inserted, texts.end(), "State change on PD 01(e0xfc/s1) from ONLINE(18) to FAILED(11)"),
+        texts.end());
+    EXPECT_EQ(drive(1)["state"], "Failed");
+    EXPECT_EQ(controller()["arrays"][0]["drives"][1], 1);
 }
 
 }  // namespace

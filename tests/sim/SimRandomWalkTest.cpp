@@ -10,10 +10,10 @@
 // virtual drives on self-encrypting drives beside drives that are not,
 // drives that fail or go offline on their own (a state set in the file),
 // members and not (hot spares, free drives, JBODs, rebuild and copyback
-// targets), drives that leave and come back under a new device id, and
-// failures in several spans of one virtual drive. After every step the
-// walk reads the drives' states as the program does (the drive information)
-// and checks what any firmware keeps:
+// targets), drives that leave and come back (failed, or under a new device
+// id), and failures in several spans of one virtual drive. After every step
+// the walk reads the drives' states as the program does (the drive
+// information) and checks what any firmware keeps:
 //   vd-state     each virtual drive's state is its worst span's by its
 //                members' states and its level's tolerance (offline past
 //                it, degraded at it, partially degraded below it);
@@ -1852,16 +1852,18 @@ Outcome Walk::apply(const std::string& step)
         });
         now.drives.erase(id);
     } else if (verb == "return") {
-        // The drive comes back as it left, in its slot.
+        // The drive comes back as it left, in its slot, or failed there.
         out.request = false;
         uint16_t id = number(1);
         auto entry = pulled.find(id);
-        if (entry == pulled.end() || now.drive(id)) {
+        if (entry == pulled.end() || now.drive(id) || (w.size() > 2 && !stateCode(arg(2)))) {
             out.skipped = true;
             return out;
         }
         json back = entry->second;
         pulled.erase(entry);
+        if (w.size() > 2)
+            back["state"] = arg(2);
         between([&](json& c) { c["drives"].push_back(back); });
     } else if (verb == "renumber") {
         // The drive leaves and comes back under another device id, in its
@@ -2220,7 +2222,9 @@ std::string Walk::next(Rng& rng)
              std::vector<uint16_t> ids;
              for (const auto& [d, entry] : w.pulled)
                  ids.push_back(d);
-             return ids.empty() ? "" : "return " + std::to_string(r.pick(ids));
+             if (ids.empty())
+                 return std::string();
+             return "return " + std::to_string(r.pick(ids)) + (r.chance(15) ? " Failed" : "");
          }},
         // Hot spares leave too, and the property says whether they come
         // back as spares.
