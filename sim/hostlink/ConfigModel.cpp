@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "sim/hostlink/CacheProtection.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
@@ -95,14 +96,10 @@ bool memberLost(const json& controller, const json& member)
            state == DriveState::Failed || state == DriveState::Rebuild;
 }
 
-uint8_t writeBits(const json& cache, const char* key)
-{
-    return static_cast<uint8_t>(namedCode(cache, key, kWritePolicyNames, 0));
-}
-
 uint8_t policyByte(const json& cache)
 {
-    return static_cast<uint8_t>(writeBits(cache, "write") | namedCode(cache, "read", kReadPolicyNames, 0) |
+    return static_cast<uint8_t>(namedCode(cache, "write", kWritePolicyNames, 0) |
+                                namedCode(cache, "read", kReadPolicyNames, 0) |
                                 namedCode(cache, "io", kIoPolicyNames, 0));
 }
 
@@ -513,7 +510,9 @@ uint64_t cacheVdBlocks(const json& controller)
     return total;
 }
 
-void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
+uint8_t vdCachePolicy(const json& vd) { return policyByte(vd.value("cache", json::object())); }
+
+void fillLdProperties(const json& controller, const json& vd, ZR_LD_PROPERTIES* p)
 {
     std::memset(p, 0, sizeof *p);
     p->ldRef.targetId = numberAt<uint8_t>(vd, "targetId");
@@ -522,11 +521,8 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
     std::memcpy(p->name, name.data(), std::min(name.size(), sizeof p->name));
     const json& cache = vd.value("cache", json::object());
     p->defaultCachePolicy = policyByte(cache);
-    p->currentCachePolicy = p->defaultCachePolicy;
-    // The firmware may write through for now where write back is set.
-    if (cache.contains("currentWrite"))
-        p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~ZR_LD_CACHE_WRITE_BITS) |
-                                                     writeBits(cache, "currentWrite"));
+    p->currentCachePolicy =
+        cachePolicyInForce(vd, p->defaultCachePolicy, protectsCache(moduleCondition(controller)));
     p->accessPolicy = vdAccess(vd);
     p->diskCachePolicy =
         static_cast<uint8_t>(namedCode(cache, "disk", kDiskCacheNames, ZR_LD_DISK_CACHE_UNCHANGED));
@@ -663,7 +659,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
     for (size_t v = 0; v < vds.size(); ++v) {
         const json& vd = vds[v];
         auto* ld = reinterpret_cast<ZR_LD_CONFIG*>(at);
-        fillLdProperties(vd, &ld->properties);
+        fillLdProperties(controller, vd, &ld->properties);
         fillLdParameters(controller, vd, &ld->parameters);
         const std::vector<SpanPlace>& spans = allSpans[v];
         for (size_t j = 0; j < spans.size(); ++j)

@@ -149,7 +149,10 @@ uint8_t vdAccess(const json& vd);
 // primary level (PRL) of `raidLevel`: 10, 50 and 60 are 1, 5 and 6 spanned.
 uint8_t stripCode(const json& vd);
 uint8_t primaryLevel(const json& vd);
-void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* properties);
+// The cache-policy byte the virtual drive is set to.
+uint8_t vdCachePolicy(const json& vd);
+// The properties, with the cache policy in force (CacheProtection).
+void fillLdProperties(const json& controller, const json& vd, ZR_LD_PROPERTIES* properties);
 void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* parameters);
 // Stores a written property record back into the virtual drive's keys.
 void storeLdProperties(const ZR_LD_PROPERTIES& properties, json& vd);

@@ -11,6 +11,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/BackgroundOperations.h"
+#include "sim/hostlink/CacheProtection.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/GarbageAnswers.h"
@@ -196,6 +197,10 @@ uint32_t Library::init()
             state.markDirty();
         if (noticeLeftMembers(state.state()))
             state.markDirty();
+        // A cache-protection module that failed, went or came back.
+        for (json* controller : controllersOfKind(state.state(), kKindMfi))
+            if (noticeModuleChange(*controller))
+                state.markDirty();
         // The time between two runs: the operations under way move on a step.
         if (advanceOperations(state.state()))
             state.markDirty();
