@@ -454,6 +454,8 @@ uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
 // within the controller's drives per span), and the layout no less data than
 // the drive holds now. A level change keeps the spans, so a RAID 50 of two
 // spans of three drives becomes no RAID 60: it would lose half its data.
+// The spans end as even as they are, since the controller takes spans of
+// one size: a spanned drive takes no drives into its first span alone.
 bool layoutFits(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon, const LevelNeed& need)
 {
     std::vector<SpanPlace> spans = vdSpans(call.controller, vd);
@@ -463,6 +465,7 @@ bool layoutFits(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon, 
     buildCtrlInfo(call.controller, &info);
     LevelLimits limits = levelLimits(info, recon.raidLevel, static_cast<unsigned>(spans.size()));
     uint64_t dataBlocks = 0;
+    size_t first = 0;
     for (size_t s = 0; s < spans.size(); ++s) {
         size_t n = spans[s].drives;
         const json* array = findArray(call.controller, spans[s].arrayRef);
@@ -475,6 +478,10 @@ bool layoutFits(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon, 
         if (n < need.fewest || (recon.raidLevel == 1 && n % 2 != 0) || n < limits.minPerSpan ||
             n > limits.maxPerSpan)
             return false;
+        if (s > 0 && n != first)
+            return false;
+        if (s == 0)
+            first = n;
         dataBlocks += spanDataBlocks(recon.raidLevel, n, spans[s].blocks);
     }
     return dataBlocks >= vdSizeBlocks(call.controller, vd);
