@@ -1,6 +1,6 @@
-// Every event of the bundled topologies reads as its code's row of the
-// event table gives it, so that a script that picks events out by code finds
-// what their descriptions say.
+// Every event of the bundled topologies and of the test topologies reads as
+// its code's row of the event table gives it, so that a script that picks
+// events out by code finds what their descriptions say.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,31 +22,54 @@ uint32_t codeOf(const json& event)
                             : code.get<uint32_t>();
 }
 
+bool isEventList(const std::string& key)
+{
+    return key == "events" || (key.size() > 7 && key.compare(key.size() - 7, 7, "/events") == 0);
+}
+
+// The events of a topology: a controller's list, or one a test topology sets
+// by its path over the one it extends. The IT controllers' events carry no
+// description.
+void checkEvents(const json& value, const std::string& file)
+{
+    if (value.is_array()) {
+        for (const json& item : value)
+            checkEvents(item, file);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    for (const auto& [key, child] : value.items()) {
+        if (!isEventList(key) || !child.is_array()) {
+            checkEvents(child, file);
+            continue;
+        }
+        for (const json& event : child) {
+            const json& description = event.value("description", json(nullptr));
+            if (!description.is_string())
+                continue;
+            EXPECT_TRUE(readsAsItsRow(codeOf(event), description.get<std::string>()))
+                << file << " event " << event.value("seq", 0u) << ", code " << codeOf(event) << ": "
+                << description;
+        }
+    }
+}
+
 }  // namespace
 
 TEST(BundledEvents, EachReadsAsItsCodesRow)
 {
-    std::filesystem::path folder = std::filesystem::path(SIM_DEFAULT_TOPOLOGY).parent_path();
-    unsigned files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        ++files;
-        json state = json::parse(std::ifstream(entry.path()));
-        for (const json& controller : state["controllers"]) {
-            if (controller.value("kind", "") != "mfi")
+    for (const std::filesystem::path& folder :
+         {std::filesystem::path(SIM_DEFAULT_TOPOLOGY).parent_path(), std::filesystem::path(E2E_TOPOLOGIES)}) {
+        unsigned files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".json")
                 continue;
-            for (const json& event : controller.value("events", json::array())) {
-                const json& description = event.value("description", json(""));
-                if (!description.is_string())
-                    continue;
-                EXPECT_TRUE(readsAsItsRow(codeOf(event), description.get<std::string>()))
-                    << entry.path().filename() << " event " << event.value("seq", 0u) << ", code "
-                    << codeOf(event) << ": " << description;
-            }
+            ++files;
+            checkEvents(json::parse(std::ifstream(entry.path())), entry.path().filename().string());
         }
+        EXPECT_NE(files, 0u) << folder;
     }
-    EXPECT_NE(files, 0u);
 }
 
 TEST(BundledEvents, TheCheckTellsAWrongCodeOrTextFromItsRow)
