@@ -186,6 +186,16 @@ uint64_t arrayBlocks(const json& controller, const json& array)
     return smallest;
 }
 
+bool arrayMeasured(const json& controller, const json& array)
+{
+    if (array.contains("sizeBlocks"))
+        return true;
+    for (const json& member : listAt(array, "drives"))
+        if (uint64_t id = 0; toNumber(member, &id) && findDrive(controller, id))
+            return true;
+    return false;
+}
+
 uint64_t driveBlockSize(const json& drive)
 {
     uint64_t bytes = numberAt(drive, "blockSize", 512);
@@ -216,6 +226,37 @@ void storeArrayBlockSize(json& array, std::optional<uint64_t> blockSize)
     // Drives of another block size (a topology's) keep telling theirs.
     if (blockSize && arrayBlockSizeTaken(*blockSize) && !array.contains("blockSize"))
         array["blockSize"] = *blockSize;
+}
+
+bool fixArraySizes(json& controller)
+{
+    bool stored = false;
+    auto fix = [&](json& config) {
+        auto list = config.find("arrays");
+        if (list == config.end() || !list->is_array())
+            return;
+        for (json& array : *list) {
+            if (!array.is_object() || (array.contains("sizeBlocks") && array.contains("blockSize")))
+                continue;
+            // An array with no member present has nothing to measure.
+            if (!arrayMeasured(controller, array))
+                continue;
+            if (!array.contains("sizeBlocks")) {
+                storeArraySize(array, arrayBlocks(controller, array), arrayBlockSize(controller, array));
+                stored = true;
+            } else {
+                storeArrayBlockSize(array, arrayBlockSize(controller, array));
+                stored = stored || array.contains("blockSize");
+            }
+        }
+    };
+    fix(controller);
+    auto foreign = controller.find("foreignConfigs");
+    if (foreign != controller.end() && foreign->is_array())
+        for (json& config : *foreign)
+            if (config.is_object())
+                fix(config);
+    return stored;
 }
 
 uint64_t vdBlockSize(const json& controller, const json& vd)

@@ -12,6 +12,7 @@
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/CacheProtection.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/GarbageAnswers.h"
@@ -227,6 +228,11 @@ bool Library::stateIsSound(std::string* error)
         *error = "the state file " + state.location() + " is refused: " + why;
         return false;
     }
+    // The one write a read makes: the first read of an array fixes its
+    // size, before any drive leaves or comes back.
+    for (json* controller : controllersOfKind(state.state(), kKindMfi))
+        if (fixArraySizes(*controller))
+            state.markDirty();
     checkedGeneration = stateGeneration();
     return true;
 }

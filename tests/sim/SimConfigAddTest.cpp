@@ -444,7 +444,7 @@ TEST_F(SimConfigAdd, FreeSpaceSpansStartWhereARegionStartsAndLeaveTheOthersInPla
     edit([](nlohmann::json& c) {
         for (int d : {0, 1, 2})
             c["drives"][d]["state"] = "Onln";
-        c["arrays"] = {{{"ref", 0}, {"drives", {0, 1, 2}}}};
+        c["arrays"] = {{{"ref", 0}, {"drives", {0, 1, 2}}, {"sizeBlocks", kArrayBlocks}, {"blockSize", 512}}};
         c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 5}, {"arrays", {0}}, {"spanBlocks", 1048576}},
                               {{"targetId", 1}, {"raidLevel", 5}, {"arrays", {0}}, {"spanBlocks", 1048576}}};
     });
