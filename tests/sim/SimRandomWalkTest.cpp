@@ -6,14 +6,15 @@
 // that arrive and are imported, restarts, the runs between commands that
 // move the background operations on, drives that leave the state and come
 // back (hot spares among them), the restore-hot-spare-on-insert property
-// switched, and cache pinned for a virtual drive and discarded; secured
-// virtual drives on self-encrypting drives beside drives that are not,
-// drives that fail or go offline on their own (a state set in the file),
-// and failures in several spans of one virtual drive; shutdowns and
-// restarts, firmware flashed for the next restart, the cache-protection
-// module failing, going and coming back well. After every step the
-// walk reads the drives' states as the program does (the drive information)
-// and checks what any firmware keeps:
+// switched, the configuration saved, cleared and sent back (a save during a
+// reconstruction among them), and cache pinned for a virtual drive and
+// discarded; secured virtual drives on self-encrypting drives beside drives
+// that are not, drives that fail or go offline on their own (a state set in
+// the file), and failures in several spans of one virtual drive; shutdowns
+// and restarts, firmware flashed for the next restart, the cache-protection
+// module failing, going and coming back well. After every step the walk
+// reads the drives' states as the program does (the drive information) and
+// checks what any firmware keeps:
 //   vd-state     each virtual drive's state is its worst span's by its
 //                members' states and its level's tolerance (offline past
 //                it, degraded at it, partially degraded below it);
@@ -56,7 +57,10 @@
 //   policy       the write policy in force is write through on a write-back
 //                virtual drive while the module (its status through the
 //                wire) is not well, and else the drive's own; each change of
-//                it is logged once (54), after the module's 195 or 194.
+//                it is logged once (54), after the module's 195 or 194;
+//   restore      a configuration sent back after a clear as it was read
+//                reads back as it was saved, or is refused (and changes
+//                nothing).
 // Each step is a line of text that names what it does with the ids it uses
 // (Walk::apply reads them), so a failing walk prints the steps that replay it.
 //
@@ -595,6 +599,8 @@ struct Outcome {
     bool skipped = false;
     bool restarted = false;
     bool shutDown = false;
+    // What the step found beyond the checks of every step.
+    std::vector<Violation> found;
 };
 
 std::string hex(uint32_t n)
@@ -1192,6 +1198,7 @@ public:
             lib.close();
         open = false;
         pulled.clear();
+        saved.reset();
         nextForeignId = 100;
         nextSlot = 24;
         dir.write(*topology);
@@ -1217,6 +1224,7 @@ public:
         if (outcome.skipped)
             return {};
         std::vector<Violation> found = Checks(facts, before, now, outcome).run();
+        found.insert(found.end(), outcome.found.begin(), outcome.found.end());
         if (!refused.empty())
             found.push_back({"reload", "the state the step left is refused: " + refused});
         return found;
@@ -1287,6 +1295,9 @@ private:
     uint32_t addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned percent,
                    std::optional<uint8_t> targetId);
     uint32_t addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld);
+    // The configuration read whole, as the host saves it.
+    std::vector<uint8_t> configRecord();
+    void restore(Outcome* out);
     uint8_t freeTargetId() const
     {
         uint8_t t = 0;
@@ -1403,6 +1414,8 @@ private:
     Snapshot now;
     // Drives taken out of the state, as they were, to put back.
     std::map<uint16_t, json> pulled;
+    // The configuration the last save-clear read, to send back.
+    std::optional<std::vector<uint8_t>> saved;
     uint16_t nextForeignId = 100;
     uint64_t nextSlot = 24;
     unsigned flashes = 0;
@@ -1599,6 +1612,84 @@ std::string Walk::wireState(uint16_t id, std::vector<std::string>* problems)
     return hex(info.fwState);
 }
 
+std::vector<uint8_t> Walk::configRecord()
+{
+    std::vector<uint8_t> head(kZrConfigReadSize);
+    lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, head.data(), kZrConfigReadSize, HL_DIR_READ, {1});
+    ZR_CONFIG_DATA header{};
+    std::memcpy(&header, head.data(), sizeof header);
+    std::vector<uint8_t> record(std::max<uint32_t>(header.size, sizeof header));
+    lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, record.data(), static_cast<uint32_t>(record.size()), HL_DIR_READ, {1});
+    return record;
+}
+
+// What a configuration record lays out, item by item: each array's
+// reference, size and rows, each LD's level, drives per span and spans,
+// each spare.
+std::set<std::string> layoutOf(const std::vector<uint8_t>& record)
+{
+    ZR_CONFIG_DATA header{};
+    std::memcpy(&header, record.data(), std::min(record.size(), sizeof header));
+    std::set<std::string> items;
+    const uint8_t* at = record.data() + kZrConfigHeaderSize;
+    const uint8_t* end = record.data() + record.size();
+    auto array = [&items](const auto& a) {
+        std::ostringstream out;
+        out << "array " << a.arrayRef << " of " << a.size << " blocks:";
+        for (uint16_t k = 0; k < a.driveCount && k < kZrMaxArrayDrives; ++k)
+            out << " " << a.drives[k].deviceId;
+        items.insert(out.str());
+    };
+    for (uint16_t i = 0; i < header.arrayCount && at + header.arraySize <= end; ++i, at += header.arraySize) {
+        if (header.arraySize == sizeof(ZR_ARRAY_EXT)) {
+            ZR_ARRAY_EXT a;
+            std::memcpy(&a, at, sizeof a);
+            array(a);
+        } else {
+            ZR_ARRAY a;
+            std::memcpy(&a, at, sizeof a);
+            array(a);
+        }
+    }
+    for (uint16_t i = 0; i < header.logDrvCount && at + sizeof(ZR_LD_CONFIG) <= end;
+         ++i, at += sizeof(ZR_LD_CONFIG)) {
+        ZR_LD_CONFIG ld;
+        std::memcpy(&ld, at, sizeof ld);
+        std::ostringstream out;
+        out << "VD " << int{ld.properties.ldRef.targetId} << " PRL " << int{ld.parameters.prl} << " of "
+            << int{ld.parameters.drivesPerSpan} << " a span:";
+        for (uint8_t k = 0; k < ld.parameters.spanDepth && k < kZrMaxSpans; ++k)
+            out << " " << ld.spans[k].arrayRef << "@" << ld.spans[k].startBlock << "+"
+                << ld.spans[k].numBlocks;
+        items.insert(out.str());
+    }
+    for (uint16_t i = 0; i < header.sparesCount && at + sizeof(ZR_SPARE) <= end;
+         ++i, at += sizeof(ZR_SPARE)) {
+        ZR_SPARE spare;
+        std::memcpy(&spare, at, sizeof spare);
+        std::ostringstream out;
+        out << "spare " << spare.deviceId << " type " << int{spare.spareType} << ":";
+        for (uint8_t r = 0; r < spare.arrayCount && r < kZrMaxSpareArrays; ++r)
+            out << " " << spare.arrayRef[r];
+        items.insert(out.str());
+    }
+    return items;
+}
+
+// The configuration saved before a clear sent back as it was read (a save
+// during a reconstruction among them): taken, every item of it reads back
+// as saved; refused, nothing changes (the refusal check).
+void Walk::restore(Outcome* out)
+{
+    out->status = dcmd(ZR_DCMD_CFG_ADD, *saved, HL_DIR_WRITE, {1});
+    if (out->status != 0)
+        return;
+    std::set<std::string> back = layoutOf(configRecord());
+    for (const std::string& item : layoutOf(*saved))
+        if (!back.count(item))
+            out->found.push_back({"restore", "the restored " + item + " does not read back"});
+}
+
 uint32_t Walk::addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld)
 {
     ZR_CONFIG_DATA h{};
@@ -1731,6 +1822,8 @@ uint32_t Walk::flashNext()
 //                                             list (secured: sed)
 //   addon A,.. LEVEL pct=P [target=T]          one in the free space of arrays
 //   delete T [stale] [discard] | clear        delete one, clear them all
+//   save-clear | restore-config               the configuration read and
+//                                             cleared, sent back as read
 //   spare D [for=A,..] [revertible] | unspare D
 //   state D Offln|Onln|UGood|JBOD | missing D | replace D A ROW
 //   rebuild D | stop-rebuild D | copyback SOURCE TARGET | stop-copyback D
@@ -1812,6 +1905,18 @@ Outcome Walk::apply(const std::string& step)
                           {static_cast<uint8_t>(number(1)), 1, 1});
     } else if (verb == "clear") {
         out.status = dcmd(ZR_DCMD_CFG_CLEAR, {}, HL_DIR_NONE, {1});
+    } else if (verb == "save-clear") {
+        std::vector<uint8_t> record = configRecord();
+        out.status = dcmd(ZR_DCMD_CFG_CLEAR, {}, HL_DIR_NONE, {1});
+        if (out.status == 0)
+            saved = record;
+    } else if (verb == "restore-config") {
+        if (!saved) {
+            out.skipped = true;
+            return out;
+        }
+        restore(&out);
+        saved.reset();
     } else if (verb == "spare") {
         std::map<std::string, std::string> o = options(w, 2);
         ZR_SPARE spare{};
@@ -2181,6 +2286,14 @@ std::string Walk::next(Rng& rng)
                     (pinned && r.chance(50) ? " discard" : "");
          }},
         {1, [](Walk&, Rng&) { return std::string("clear"); }},
+        // Mostly while a reconstruction runs, whose save the add refuses.
+        {2,
+         [](Walk& w, Rng& r) {
+             bool recon = std::any_of(w.now.vds.begin(), w.now.vds.end(),
+                                      [](const auto& vd) { return vd.second.reconstructing; });
+             return recon || r.chance(25) ? std::string("save-clear") : std::string();
+         }},
+        {4, [](Walk& w, Rng&) { return w.saved ? std::string("restore-config") : std::string(); }},
         {4,
          [](Walk& w, Rng& r) {
              uint16_t drive = w.likely(r, w.freeDrives());
