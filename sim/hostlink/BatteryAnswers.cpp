@@ -11,6 +11,7 @@
 #include "records/mfi/ZrCtrlPower.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/BatteryFields.h"
+#include "sim/hostlink/CacheProtection.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
@@ -27,27 +28,10 @@ const json* module(const DcmdCall& call)
     return it != call.controller.end() && it->is_object() ? &*it : nullptr;
 }
 
-// fwStatus: a number, a list of bit names, or the bits of the state.
-uint32_t givenStatusBits(const json& entry)
-{
-    auto it = entry.find("fwStatus");
-    if (Integer n; it != entry.end() && parseInteger(*it, &n))
-        return numberOf<uint32_t>(*it, "fwStatus");
-    if (it != entry.end() && it->is_array()) {
-        uint32_t bits = 0;
-        for (const json& name : *it)
-            for (const auto& named : kZrBbuStatusBits)
-                if (name.is_string() && name.get<std::string>() == named.name)
-                    bits |= named.bit;
-        return bits;
-    }
-    return static_cast<uint32_t>(namedCode(entry, "state", kModuleStateNames, 0));
-}
-
 // The given bits, with the learn cycle's while one runs.
 uint32_t statusBits(const json& entry)
 {
-    uint32_t bits = givenStatusBits(entry);
+    uint32_t bits = moduleStatusBits(entry);
     return entry.contains("learning") ? bits | ZR_BBU_LEARN_ACTIVE : bits;
 }
 

@@ -472,6 +472,10 @@ LayoutFault layoutFault(const ZR_CTRL_INFO& info, uint8_t prl, uint8_t drivesPer
         if (!uneven && n != spanDrives[0])
             return {LayoutFault::Uneven, s, limits};
     }
+    // The stripes are laid out for the drives per span the record gives.
+    for (size_t s = 0; s < spanDrives.size(); ++s)
+        if (!uneven && spanDrives[s] != drivesPerSpan)
+            return {LayoutFault::Rows, s, limits};
     return {LayoutFault::None, 0, limits};
 }
 

@@ -20,10 +20,12 @@ namespace sim {
 // controller's flags do not offer; a span whose drives are fewer or more
 // than the level's drive counts allow, or odd for RAID 1; spans of
 // different drive counts, but for an enhanced RAID 1E drive's spans
-// (drives per span 0). The state check holds the virtual drives of a state
-// to the same rule.
+// (drives per span 0); a span whose drives are not the drives per span
+// (a record saved during a reconstruction, whose array holds the drives it
+// adds). The state check holds the virtual drives of a state to the same
+// rule.
 struct LayoutFault {
-    enum Kind { None, Level, Count, Odd, Uneven } kind = None;
+    enum Kind { None, Level, Count, Odd, Uneven, Rows } kind = None;
     // The span at fault, and the level's drive counts a span.
     size_t span = 0;
     LevelLimits limits{};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "sim/hostlink/CacheProtection.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
@@ -95,14 +96,10 @@ bool memberLost(const json& controller, const json& member)
            state == DriveState::Failed || state == DriveState::Rebuild;
 }
 
-uint8_t writeBits(const json& cache, const char* key)
-{
-    return static_cast<uint8_t>(namedCode(cache, key, kWritePolicyNames, 0));
-}
-
 uint8_t policyByte(const json& cache)
 {
-    return static_cast<uint8_t>(writeBits(cache, "write") | namedCode(cache, "read", kReadPolicyNames, 0) |
+    return static_cast<uint8_t>(namedCode(cache, "write", kWritePolicyNames, 0) |
+                                namedCode(cache, "read", kReadPolicyNames, 0) |
                                 namedCode(cache, "io", kIoPolicyNames, 0));
 }
 
@@ -189,6 +186,16 @@ uint64_t arrayBlocks(const json& controller, const json& array)
     return smallest;
 }
 
+bool arrayMeasured(const json& controller, const json& array)
+{
+    if (array.contains("sizeBlocks"))
+        return true;
+    for (const json& member : listAt(array, "drives"))
+        if (uint64_t id = 0; toNumber(member, &id) && findDrive(controller, id))
+            return true;
+    return false;
+}
+
 uint64_t driveBlockSize(const json& drive)
 {
     uint64_t bytes = numberAt(drive, "blockSize", 512);
@@ -219,6 +226,37 @@ void storeArrayBlockSize(json& array, std::optional<uint64_t> blockSize)
     // Drives of another block size (a topology's) keep telling theirs.
     if (blockSize && arrayBlockSizeTaken(*blockSize) && !array.contains("blockSize"))
         array["blockSize"] = *blockSize;
+}
+
+bool fixArraySizes(json& controller)
+{
+    bool stored = false;
+    auto fix = [&](json& config) {
+        auto list = config.find("arrays");
+        if (list == config.end() || !list->is_array())
+            return;
+        for (json& array : *list) {
+            if (!array.is_object() || (array.contains("sizeBlocks") && array.contains("blockSize")))
+                continue;
+            // An array with no member present has nothing to measure.
+            if (!arrayMeasured(controller, array))
+                continue;
+            if (!array.contains("sizeBlocks")) {
+                storeArraySize(array, arrayBlocks(controller, array), arrayBlockSize(controller, array));
+                stored = true;
+            } else {
+                storeArrayBlockSize(array, arrayBlockSize(controller, array));
+                stored = stored || array.contains("blockSize");
+            }
+        }
+    };
+    fix(controller);
+    auto foreign = controller.find("foreignConfigs");
+    if (foreign != controller.end() && foreign->is_array())
+        for (json& config : *foreign)
+            if (config.is_object())
+                fix(config);
+    return stored;
 }
 
 uint64_t vdBlockSize(const json& controller, const json& vd)
@@ -513,7 +551,9 @@ uint64_t cacheVdBlocks(const json& controller)
     return total;
 }
 
-void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
+uint8_t vdCachePolicy(const json& vd) { return policyByte(vd.value("cache", json::object())); }
+
+void fillLdProperties(const json& controller, const json& vd, ZR_LD_PROPERTIES* p)
 {
     std::memset(p, 0, sizeof *p);
     p->ldRef.targetId = numberAt<uint8_t>(vd, "targetId");
@@ -522,11 +562,8 @@ void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* p)
     std::memcpy(p->name, name.data(), std::min(name.size(), sizeof p->name));
     const json& cache = vd.value("cache", json::object());
     p->defaultCachePolicy = policyByte(cache);
-    p->currentCachePolicy = p->defaultCachePolicy;
-    // The firmware may write through for now where write back is set.
-    if (cache.contains("currentWrite"))
-        p->currentCachePolicy = static_cast<uint8_t>((p->defaultCachePolicy & ~ZR_LD_CACHE_WRITE_BITS) |
-                                                     writeBits(cache, "currentWrite"));
+    p->currentCachePolicy =
+        cachePolicyInForce(vd, p->defaultCachePolicy, protectsCache(moduleCondition(controller)));
     p->accessPolicy = vdAccess(vd);
     p->diskCachePolicy =
         static_cast<uint8_t>(namedCode(cache, "disk", kDiskCacheNames, ZR_LD_DISK_CACHE_UNCHANGED));
@@ -663,7 +700,7 @@ std::vector<uint8_t> buildConfigRecord(const json& controller)
     for (size_t v = 0; v < vds.size(); ++v) {
         const json& vd = vds[v];
         auto* ld = reinterpret_cast<ZR_LD_CONFIG*>(at);
-        fillLdProperties(vd, &ld->properties);
+        fillLdProperties(controller, vd, &ld->properties);
         fillLdParameters(controller, vd, &ld->parameters);
         const std::vector<SpanPlace>& spans = allSpans[v];
         for (size_t j = 0; j < spans.size(); ++j)

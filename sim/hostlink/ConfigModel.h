@@ -43,6 +43,9 @@ uint64_t coercedBlocks(const json& drive);
 // Blocks of each member an array gives: its stored size, else that of its
 // smallest present member.
 uint64_t arrayBlocks(const json& controller, const json& array);
+// Whether the array tells a size: its stored one, or a member present to
+// measure.
+bool arrayMeasured(const json& controller, const json& array);
 // A drive's block size in bytes (512 where its entry gives none).
 uint64_t driveBlockSize(const json& drive);
 // The block size an array's sizes count in: its stored one, else that of
@@ -56,6 +59,11 @@ bool arrayBlockSizeTaken(uint64_t bytes);
 // come and go.
 void storeArraySize(json& array, uint64_t blocks, std::optional<uint64_t> blockSize);
 void storeArrayBlockSize(json& array, std::optional<uint64_t> blockSize);
+// Fixes the size and block size of every array of the controller and of
+// its foreign configurations that has a member present and none stored,
+// from its members as they are now, so that its virtual drives keep their
+// size whatever drives leave and come back. True when it stored any.
+bool fixArraySizes(json& controller);
 // A virtual drive's block size: that of its first array that tells one,
 // else 512.
 uint64_t vdBlockSize(const json& controller, const json& vd);
@@ -149,7 +157,10 @@ uint8_t vdAccess(const json& vd);
 // primary level (PRL) of `raidLevel`: 10, 50 and 60 are 1, 5 and 6 spanned.
 uint8_t stripCode(const json& vd);
 uint8_t primaryLevel(const json& vd);
-void fillLdProperties(const json& vd, ZR_LD_PROPERTIES* properties);
+// The cache-policy byte the virtual drive is set to.
+uint8_t vdCachePolicy(const json& vd);
+// The properties, with the cache policy in force (CacheProtection).
+void fillLdProperties(const json& controller, const json& vd, ZR_LD_PROPERTIES* properties);
 void fillLdParameters(const json& controller, const json& vd, ZR_LD_PARAMETERS* parameters);
 // Stores a written property record back into the virtual drive's keys.
 void storeLdProperties(const ZR_LD_PROPERTIES& properties, json& vd);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "sim/devices/DeviceFacts.h"
@@ -10,6 +11,7 @@
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/EventLog.h"
+#include "sim/hostlink/FieldRecords.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -91,15 +93,37 @@ std::string stateText(const char* name, unsigned code)
     return text;
 }
 
-// Appended after the newest event, stamped with the controller's clock.
-void append(json& controller, json event)
+// Appended after the newest event, stamped with the controller's clock
+// unless it counts from the boot; its sequence number.
+uint32_t append(json& controller, json event)
 {
-    event["time"] = clockText(controllerClock(controller));
+    if (!event.contains("sinceBoot"))
+        event["time"] = clockText(controllerClock(controller));
     uint32_t seq = appendEvent(controller, std::move(event));
     // The events before it are the topology's.
     json& log = entryAt(controller, "eventLog");
     if (!log.contains("simulatedFrom"))
         log["simulatedFrom"] = seq;
+    return seq;
+}
+
+// An event of the controller, without arguments.
+uint32_t logPlain(json& controller, uint32_t code, const char* locale, const char* eventClass,
+                  const char* description)
+{
+    return append(controller, {{"code", code},
+                               {"locale", locale},
+                               {"class", eventClass},
+                               {"argType", ZR_EVT_ARGS_NONE},
+                               {"description", description}});
+}
+
+// The write policy of a cache-policy byte, as the policy-change event names it.
+const char* writePolicyText(uint8_t policy)
+{
+    return (policy & ZR_LD_CACHE_WRITE_BITS) == ZR_LD_CACHE_WRITE_BITS ? "AWB"
+           : (policy & ZR_LD_CACHE_WRITE_BACK) != 0                    ? "WB"
+                                                                       : "WT";
 }
 
 // An event of one drive, of argument type 10: the drive's name between
@@ -172,6 +196,81 @@ void logInserted(json& controller, const json& drive)
 void logRemoved(json& controller, const json& drive)
 {
     logPdEvent(controller, drive, ZR_EVT_CODE_PD_REMOVED, "warning", "Removed: ");
+}
+
+void logShutdown(json& controller)
+{
+    uint32_t seq = logPlain(controller, ZR_EVT_CODE_SHUTDOWN_RECEIVED, "ctrl", "info",
+                            "Shutdown command received from host");
+    entryAt(controller, "eventLog")["shutdownSeq"] = seq;
+}
+
+void logBoot(json& controller)
+{
+    const json& pci = controller.value("pci", json::object());
+    zr_evt_args::Pci ids{numberAt<uint16_t>(pci, "vendorId"), numberAt<uint16_t>(pci, "deviceId"),
+                         numberAt<uint16_t>(pci, "subVendorId"), numberAt<uint16_t>(pci, "subDeviceId")};
+    char started[96];
+    std::snprintf(started, sizeof started, "Firmware initialization started (PCI ID %04x/%04x/%04x/%04x)",
+                  ids.deviceId, ids.vendorId, ids.subDeviceId, ids.subVendorId);
+    // The clock is not set yet: the first event counts from the boot.
+    uint32_t seq = append(controller, {{"code", ZR_EVT_CODE_FW_INIT_STARTED},
+                                       {"locale", "ctrl"},
+                                       {"class", "info"},
+                                       {"sinceBoot", 0},
+                                       {"argType", ZR_EVT_ARGS_PCI},
+                                       {"args", toHex(&ids, sizeof ids)},
+                                       {"description", started}});
+    entryAt(controller, "eventLog")["bootSeq"] = seq;
+    ClockTime clock = controllerClock(controller);
+    char established[96];
+    std::snprintf(established, sizeof established,
+                  "Time established as %02u/%02u/%02u %2u:%02u:%02u; (0 seconds since power on)", clock.month,
+                  clock.day, clock.year % 100, clock.hour, clock.minute, clock.second);
+    append(controller, {{"code", ZR_EVT_CODE_TIME_ESTABLISHED},
+                        {"locale", "ctrl"},
+                        {"class", "info"},
+                        {"argType", ZR_EVT_ARGS_TIME},
+                        {"fields", {{"time", clockText(clock)}, {"sincePowerOn", 0}}},
+                        {"description", established}});
+}
+
+void logModule(json& controller, ModuleEvent event)
+{
+    switch (event) {
+    case ModuleEvent::Failed:
+        logPlain(controller, ZR_EVT_CODE_BBU_FAILED, "bbu", "fatal",
+                 "Battery has failed and cannot support data retention. Please replace the battery");
+        return;
+    case ModuleEvent::Removed:
+        logPlain(controller, ZR_EVT_CODE_BBU_REMOVED, "bbu", "warning", "Battery removed");
+        return;
+    case ModuleEvent::WriteBackOff:
+        logPlain(controller, ZR_EVT_CODE_BBU_DISABLED, "bbu", "warning",
+                 "BBU disabled; changing WB virtual disks to WT, Forced WB VDs are not affected");
+        return;
+    case ModuleEvent::WriteBackOn:
+        logPlain(controller, ZR_EVT_CODE_BBU_ENABLED, "bbu", "info",
+                 "BBU enabled; changing WT virtual disks to WB");
+        return;
+    }
+}
+
+void logPolicyChange(json& controller, const json& vd, uint8_t from, uint8_t to)
+{
+    zr_evt_args::LdProperties args{};
+    args.ld.targetId = numberAt<uint16_t>(vd, "targetId");
+    fillLdProperties(controller, vd, &args.current);
+    args.current.currentCachePolicy = to;
+    args.previous = args.current;
+    args.previous.currentCachePolicy = from;
+    append(controller, {{"code", ZR_EVT_CODE_LD_POLICY_CHANGE},
+                        {"locale", "ld"},
+                        {"class", "info"},
+                        {"argType", ZR_EVT_ARGS_LD_PROP},
+                        {"args", toHex(&args, sizeof args)},
+                        {"description", "Policy change on " + vdText(args.ld.targetId) + " to " +
+                                            writePolicyText(to) + " from " + writePolicyText(from)}});
 }
 
 const json& eventFields(const json& event)

@@ -31,6 +31,19 @@ void logCopybackAborted(json& controller, const json& target, const json& source
 // A drive came ("Inserted", 91) or went ("Removed", 112).
 void logInserted(json& controller, const json& drive);
 void logRemoved(json& controller, const json& drive);
+// The host's shutdown command (42); the log information's shutdown number
+// names it.
+void logShutdown(json& controller);
+// The firmware's start: initialization started (0, with the controller's PCI
+// ids, stamped in seconds since the boot), then the time established (44);
+// the log information's reboot number names the first.
+void logBoot(json& controller);
+// The cache-protection module failed (150) or went (161); write back put
+// out of force for want of it (195), or back in force (194).
+enum class ModuleEvent { Failed, Removed, WriteBackOff, WriteBackOn };
+void logModule(json& controller, ModuleEvent event);
+// The virtual drive's cache policy in force went from one byte to another.
+void logPolicyChange(json& controller, const json& vd, uint8_t from, uint8_t to);
 // A drive the controller no longer has, as the events name it: by its
 // device id, in no enclosure and slot the controller knows.
 json absentDrive(uint64_t deviceId);

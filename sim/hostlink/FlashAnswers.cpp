@@ -12,6 +12,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/FirmwareFlash.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/SideFile.h"
@@ -19,6 +20,15 @@
 namespace sim {
 
 namespace {
+
+// The module's firmware version; a controller without a module has none to
+// take it.
+void setModuleVersion(json& controller, const std::string& version)
+{
+    auto module = controller.find("cacheProtection");
+    if (module != controller.end() && module->is_object())
+        entryAt(*module, "design")["moduleVersion"] = version;
+}
 
 constexpr uint32_t kProbes[] = {0, 0x20, 0x2020, 0xFF80};
 
@@ -197,10 +207,8 @@ uint32_t flashImage(const DcmdCall& call)
     call.changed();
     // The gas gauge runs its new firmware at once.
     if (gasGauge) {
-        if (!components[0].moduleVersion.empty()) {
-            json& module = entryAt(call.controller, "cacheProtection");
-            entryAt(module, "design")["moduleVersion"] = components[0].moduleVersion;
-        }
+        if (!components[0].moduleVersion.empty())
+            setModuleVersion(call.controller, components[0].moduleVersion);
         return ZR_STATUS_OK;
     }
     json& firmware = entryAt(call.controller, "firmware");
@@ -219,8 +227,11 @@ uint32_t flashImage(const DcmdCall& call)
         flash["pending"] = kept;
     else
         dropPendingImage(call.state, flash, call.controller);
-    if (resetNow)
+    // The controller resets onto the image at once.
+    if (resetNow) {
         runPendingFirmware(call.controller, call.state);
+        logBoot(call.controller);
+    }
     return flash.value("shutdownRequired", false) ? ZR_STATUS_FLASH_SHUTDOWN_NEEDED : ZR_STATUS_OK;
 }
 
@@ -271,7 +282,7 @@ bool runPendingFirmware(json& controller, const StateFile& state)
         std::string name = textAt(entry, "name");
         std::string version = textAt(entry, "version");
         if (name == "TMMC") {
-            entryAt(entryAt(controller, "cacheProtection"), "design")["moduleVersion"] = version;
+            setModuleVersion(controller, version);
             continue;
         }
         if (name == "CPLD") {

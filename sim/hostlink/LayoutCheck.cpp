@@ -51,6 +51,8 @@ void checkLayout(const json& vd, const std::vector<SpanPlace>& spans, const ZR_C
     std::string span = "span " + std::to_string(fault.span) + " has " + driveCount(drives[fault.span]);
     switch (fault.kind) {
     case LayoutFault::None:
+    // The drives per span are the spans' own here.
+    case LayoutFault::Rows:
         break;
     case LayoutFault::Level:
         refuseEntryKey(vd, "raidLevel", "the controller's information offers no " + level, where);

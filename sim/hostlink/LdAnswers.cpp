@@ -142,7 +142,7 @@ uint32_t ldGetInfo(const DcmdCall& call)
     if (!vd)
         return ZR_STATUS_NO_SUCH_DEVICE;
     ZR_LD_INFO info{};
-    fillLdProperties(*vd, &info.properties);
+    fillLdProperties(call.controller, *vd, &info.properties);
     fillLdParameters(call.controller, *vd, &info.parameters);
     info.size = vdSizeBlocks(call.controller, *vd);
     std::vector<SpanPlace> spans = vdSpans(call.controller, *vd);
@@ -168,17 +168,6 @@ uint32_t ldGetInfo(const DcmdCall& call)
     return answerWith(call, &info, sizeof info);
 }
 
-// Write back holds only while a cache-protection module is there and has
-// not failed; else the controller writes through for now.
-bool cacheProtected(const json& controller)
-{
-    auto it = controller.find("cacheProtection");
-    if (it == controller.end() || !it->is_object())
-        return false;
-    int64_t bits = namedCode(*it, "state", kModuleStateNames, 0);
-    return bits != ZR_BBU_REPLACE_PACK && bits != ZR_BBU_PACK_MISSING;
-}
-
 uint32_t ldSetProperties(const DcmdCall& call)
 {
     uint32_t status = ZR_STATUS_OK;
@@ -190,11 +179,8 @@ uint32_t ldSetProperties(const DcmdCall& call)
     ZR_LD_PROPERTIES properties;
     std::memcpy(&properties, call.buffer, sizeof properties);
     storeLdProperties(properties, *vd);
-    json& cache = (*vd)["cache"];
-    if ((properties.defaultCachePolicy & ZR_LD_CACHE_WRITE_BACK) != 0 && !cacheProtected(call.controller))
-        cache["currentWrite"] = "WT";
-    else
-        cache.erase("currentWrite");
+    // The policy in force follows the new one, as the module allows.
+    (*vd)["cache"].erase("currentWrite");
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -206,7 +192,7 @@ uint32_t ldGetProperties(const DcmdCall& call)
     if (!vd)
         return ZR_STATUS_NO_SUCH_DEVICE;
     ZR_LD_PROPERTIES properties;
-    fillLdProperties(*vd, &properties);
+    fillLdProperties(call.controller, *vd, &properties);
     return answerWith(call, &properties, sizeof properties);
 }
 

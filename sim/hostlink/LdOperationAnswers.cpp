@@ -13,6 +13,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
+#include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
@@ -450,12 +451,11 @@ uint32_t reconDriveRefusal(const DcmdCall& call, const ZR_LD_RECON& recon,
 
 // The drives of each span at the end (the first takes the added ones, each
 // gives up its removed ones), over the same blocks of each drive: every span
-// must hold the new level (its fewest drives, an even number for RAID 1,
-// within the controller's drives per span), and the layout no less data than
-// the drive holds now. A level change keeps the spans, so a RAID 50 of two
-// spans of three drives becomes no RAID 60: it would lose half its data.
-// The spans end as even as they are, since the controller takes spans of
-// one size: a spanned drive takes no drives into its first span alone.
+// must hold the new level (its fewest drives, and a layout the configuration
+// add takes: an even number for RAID 1, within the controller's drives per
+// span, spans of one size), and the layout no less data than the drive
+// holds now. A level change keeps the spans, so a RAID 50 of two spans of
+// three drives becomes no RAID 60: it would lose half its data.
 bool layoutFits(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon, const LevelNeed& need)
 {
     std::vector<SpanPlace> spans = vdSpans(call.controller, vd);
@@ -463,9 +463,8 @@ bool layoutFits(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon, 
         return true;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
-    LevelLimits limits = levelLimits(info, recon.raidLevel, static_cast<unsigned>(spans.size()));
+    std::vector<size_t> counts;
     uint64_t dataBlocks = 0;
-    size_t first = 0;
     for (size_t s = 0; s < spans.size(); ++s) {
         size_t n = spans[s].drives;
         const json* array = findArray(call.controller, spans[s].arrayRef);
@@ -475,15 +474,13 @@ bool layoutFits(const DcmdCall& call, const json& vd, const ZR_LD_RECON& recon, 
                     --n;
         if (recon.kind == 1 && s == 0)
             n += recon.driveCount;
-        if (n < need.fewest || (recon.raidLevel == 1 && n % 2 != 0) || n < limits.minPerSpan ||
-            n > limits.maxPerSpan)
+        if (n < need.fewest)
             return false;
-        if (s > 0 && n != first)
-            return false;
-        if (s == 0)
-            first = n;
+        counts.push_back(n);
         dataBlocks += spanDataBlocks(recon.raidLevel, n, spans[s].blocks);
     }
+    if (layoutFault(info, recon.raidLevel, static_cast<uint8_t>(counts[0]), counts).kind != LayoutFault::None)
+        return false;
     return dataBlocks >= vdSizeBlocks(call.controller, vd);
 }
 

@@ -216,12 +216,7 @@ void ConfigurationCheck::spans(const json& view, const json& vd, const std::vect
     for (size_t s = 0; s < places.size(); ++s) {
         const SpanPlace& span = places[s];
         const json* array = findArray(view, span.arrayRef);
-        bool measured = array && (array->contains("sizeBlocks") || [&] {
-                            for (const json& member : listAt(*array, "drives"))
-                                if (uint64_t id = 0; toNumber(member, &id) && findDrive(view, id))
-                                    return true;
-                            return false;
-                        }());
+        bool measured = array && arrayMeasured(view, *array);
         uint64_t size = measured ? arrayBlocks(view, *array) : 0;
         if (!measured || (span.blocks <= size && span.startBlock <= size - span.blocks))
             continue;

@@ -11,6 +11,8 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceLayer.h"
 #include "sim/hostlink/BackgroundOperations.h"
+#include "sim/hostlink/CacheProtection.h"
+#include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
 #include "sim/hostlink/DriveMemory.h"
@@ -203,6 +205,10 @@ uint32_t Library::init()
             state.markDirty();
         if (noticeLeftMembers(state.state()))
             state.markDirty();
+        // A cache-protection module that failed, went or came back.
+        for (json* controller : controllersOfKind(state.state(), kKindMfi))
+            if (noticeModuleChange(*controller))
+                state.markDirty();
         // The time between two runs: the operations under way move on a step.
         if (advanceOperations(state.state()))
             state.markDirty();
@@ -232,6 +238,11 @@ bool Library::stateIsSound(std::string* error)
         *error = "the state file " + state.location() + " is refused: " + why;
         return false;
     }
+    // The one write a read makes: the first read of an array fixes its
+    // size, before any drive leaves or comes back.
+    for (json* controller : controllersOfKind(state.state(), kKindMfi))
+        if (fixArraySizes(*controller))
+            state.markDirty();
     checkedGeneration = stateGeneration();
     return true;
 }

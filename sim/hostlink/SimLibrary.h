@@ -27,7 +27,8 @@ private:
     uint32_t serveController(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd);
     // The answer of the controller's own entry, after the faults.
     uint32_t serveOnController(LibCommand& cmd, HlDcmdRecord* dcmd, bool isDcmd, nlohmann::json& controller);
-    // Checks the RAID controllers of a state read since the last check.
+    // Checks the RAID controllers of a state read since the last check, and
+    // fixes the sizes of their arrays.
     bool stateIsSound(std::string* error);
 
     // Shared with the IT controllers' simulator of the same process.

@@ -8,6 +8,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/FirmwareFlash.h"
 #include "sim/hostlink/LockKeyState.h"
 #include "sim/shared/JsonValues.h"
@@ -143,12 +144,14 @@ uint32_t setPersonality(const DcmdCall& call)
 }
 
 // Mailbox byte 0 = 1 shuts down (the controller stays down until a
-// restart), byte 1 = 1 restarts; a restart, which is counted, makes a
-// requested personality the current one and runs a flashed image.
+// restart), byte 1 = 1 restarts; each is logged. A restart, which is
+// counted, makes a requested personality the current one and runs a
+// flashed image.
 uint32_t shutdown(const DcmdCall& call)
 {
     if (call.mbox(0) == 1) {
         call.controller["shutDown"] = true;
+        logShutdown(call.controller);
         call.changed();
         return ZR_STATUS_OK;
     }
@@ -156,6 +159,7 @@ uint32_t shutdown(const DcmdCall& call)
         return ZR_STATUS_INVALID_ARGUMENTS;
     call.controller["restarts"] = numberAt(call.controller, "restarts") + 1;
     call.controller.erase("shutDown");
+    logBoot(call.controller);
     call.changed();
     if (securityAfterRestart(call.controller))
         call.changed();

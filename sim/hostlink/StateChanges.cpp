@@ -23,25 +23,23 @@ constexpr int kSettleRounds = 8;
 
 }  // namespace
 
-std::map<uint64_t, StateChanges::ArrayShape> StateChanges::arrayShapes(const json& controller)
+std::map<uint64_t, json> StateChanges::arrayRows(const json& controller)
 {
-    std::map<uint64_t, ArrayShape> shapes;
+    std::map<uint64_t, json> rows;
     for (const json& array : listAt(controller, "arrays"))
-        shapes[numberAt(array, "ref", ~uint64_t{0})] = {
-            listAt(array, "drives"), arrayBlocks(controller, array), arrayBlockSize(controller, array)};
-    return shapes;
+        rows[numberAt(array, "ref", ~uint64_t{0})] = listAt(array, "drives");
+    return rows;
 }
 
-StateChanges::StateChanges(json& controller)
-    : controller(controller), vds(vdStates(controller)), arrays(arrayShapes(controller)),
-      unwinding(std::uncaught_exceptions())
-{
-}
+StateChanges::StateChanges(json& controller) : StateChanges(controller, vdStates(controller)) {}
 
 StateChanges::StateChanges(json& controller, VdStates before)
-    : controller(controller), vds(std::move(before)), arrays(arrayShapes(controller)),
+    : controller(controller), vds(std::move(before)), arrays(arrayRows(controller)),
       unwinding(std::uncaught_exceptions())
 {
+    // Sizes are fixed before any row changes (the state's first read has
+    // fixed them already), so that a member that goes leaves its size.
+    touched = fixArraySizes(controller);
 }
 
 StateChanges::~StateChanges() noexcept(false)
@@ -71,49 +69,13 @@ void StateChanges::found(json& drive, DriveState from, std::optional<DriveState>
     logDriveState(controller, drive, from, state);
 }
 
-bool StateChanges::reshaped(const json& array, const ArrayShape** was) const
+bool StateChanges::reshaped(const json& array) const
 {
-    auto shape = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
-    if (shape == arrays.end())
-        return true;
-    if (was)
-        *was = &shape->second;
-    return shape->second.rows != listAt(array, "drives");
+    auto rows = arrays.find(numberAt(array, "ref", ~uint64_t{0}));
+    return rows == arrays.end() || rows->second != listAt(array, "drives");
 }
 
-void StateChanges::rowsChanged()
-{
-    touched = true;
-    keepArraySizes();
-}
-
-void StateChanges::keepArraySizes()
-{
-    auto list = controller.find("arrays");
-    if (list == controller.end() || !list->is_array())
-        return;
-    for (json& array : *list) {
-        if (!array.is_object() || (array.contains("sizeBlocks") && array.contains("blockSize")))
-            continue;
-        const ArrayShape* was = nullptr;
-        if (!reshaped(array, &was))
-            continue;
-        // A member that goes leaves its row's size behind: the array's size
-        // is the one its members gave before, in their block size (else in
-        // that of the member that came to tell it).
-        uint64_t blocks = was ? was->blocks : arrayBlocks(controller, array);
-        std::optional<uint64_t> blockSize = was ? was->blockSize : std::nullopt;
-        if (!blockSize)
-            blockSize = arrayBlockSize(controller, array);
-        if (!array.contains("sizeBlocks") && blocks != 0) {
-            storeArraySize(array, blocks, blockSize);
-            touched = true;
-        } else if (array.contains("sizeBlocks") && !array.contains("blockSize")) {
-            storeArrayBlockSize(array, blockSize);
-            touched = touched || array.contains("blockSize");
-        }
-    }
-}
+void StateChanges::rowsChanged() { touched = true; }
 
 void StateChanges::deriveVdStates(uint64_t deviceId)
 {
@@ -149,7 +111,9 @@ void StateChanges::secureJoined()
 
 void StateChanges::settle()
 {
-    keepArraySizes();
+    // An array made in this scope without its size (an EPD volume's).
+    if (fixArraySizes(controller))
+        touched = true;
     secureJoined();
     for (int stopping = 0;; ++stopping) {
         if (logVdStateChanges(controller, vds))

@@ -8,10 +8,10 @@
 // missing) is logged when the changes settle: at settle() and at the end of
 // the scope. Settling also stops what can no longer run: a rebuild whose
 // array holds no virtual drive it can rebuild, a copyback whose source is no
-// longer an online member. An array keeps the size it had when this scope
-// began once one of its rows changes, and one made here keeps the size it
-// was made with, whatever becomes of its members later; the block size
-// goes with the size. Only this class can
+// longer an online member. Every array's size is fixed as the scope
+// begins (ConfigModel.h fixArraySizes), and one made here keeps the size
+// it was made with, whatever becomes of its members later. Only this class
+// can
 // set a drive's or a virtual drive's state (sim/shared/DeviceStates.h
 // StateKeys); tests/state_changes.py checks that no code writes the key by
 // hand. States that do not settle within a few rounds are the firmware's
@@ -66,8 +66,8 @@ public:
     // stops what can no longer run, until nothing more changes; throws
     // FirmwareFault when that takes more rounds than any state needs.
     void settle();
-    // A row of an array changed (taken, made missing): the array keeps its
-    // size, and the next settle looks at what it did.
+    // A row of an array changed (taken, made missing): the next settle
+    // looks at what it did.
     void rowsChanged();
 
     // Whether anything changed: a drive, a row, an event.
@@ -80,26 +80,17 @@ public:
     static json shownWith(json view, const std::map<uint64_t, DriveState>& states);
 
 private:
-    // Stores the size of each array whose rows changed since the scope
-    // began, or that is new, where the array has none stored.
-    void keepArraySizes();
     // Secures the drives that took a row of an array holding a secured
     // virtual drive since the scope began (VdSecurity.h).
     void secureJoined();
 
     VdStates vds;
-    // Each array's rows, size and block size as the scope began, by
-    // reference.
-    struct ArrayShape {
-        json rows;
-        uint64_t blocks;
-        std::optional<uint64_t> blockSize;
-    };
-    std::map<uint64_t, ArrayShape> arrays;
-    static std::map<uint64_t, ArrayShape> arrayShapes(const json& controller);
+    // Each array's rows as the scope began, by reference.
+    std::map<uint64_t, json> arrays;
+    static std::map<uint64_t, json> arrayRows(const json& controller);
     // Whether the array was made, or one of its rows changed, since the
-    // scope began; its shape then (none for one made) in *was.
-    bool reshaped(const json& array, const ArrayShape** was = nullptr) const;
+    // scope began.
+    bool reshaped(const json& array) const;
     bool touched = false;
     // The exceptions under way as the scope began.
     int unwinding;

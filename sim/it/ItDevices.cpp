@@ -90,6 +90,10 @@ uint64_t switchHandleOf(const json& entry)
                     kFirstSwitchHandle + uint64_t{enclosureHandleOf(entry)});
 }
 uint64_t expanderHandleOf(const json& expander) { return numberAt(expander, "handle", 0); }
+uint64_t logicalIdOf(const json& entry)
+{
+    return numberAt(entry, "logicalId", kBareLogicalIdBase | uint64_t{enclosureHandleOf(entry)} << 8);
+}
 uint16_t enclosureOf(const json& entry)
 {
     return numberAt<uint16_t>(entry, "enclosureHandle", kOwnEnclosureHandle);
@@ -253,7 +257,7 @@ std::vector<ItEnclosure> enclosureEntries(const Adapter& adapter)
         ItEnclosure e{};
         e.entry = &entry;
         e.handle = enclosureHandleOf(entry);
-        e.logicalId = numberAt(entry, "logicalId", kBareLogicalIdBase | uint64_t{e.handle} << 8);
+        e.logicalId = logicalIdOf(entry);
         bool hasSep = entry.contains("sep");
         e.sepHandle = hasSep ? static_cast<uint16_t>(sepHandleOf(entry)) : 0;
         uint16_t method = numberAt<uint16_t>(entry, "method",
@@ -515,6 +519,26 @@ std::vector<DeviceHandle> deviceHandles(const json& controller)
     for (size_t i = 0; i < expanders.size(); ++i)
         if (expanders[i].is_object())
             add(expanderHandleOf(expanders[i]), expanders[i], "/expanders/" + std::to_string(i), nullptr);
+    return list;
+}
+
+std::vector<DriveSlot> driveSlots(const json& controller)
+{
+    std::unordered_map<uint64_t, uint64_t> listed;
+    for (const json& entry : listAt(controller, "enclosures"))
+        if (entry.is_object())
+            listed.emplace(enclosureHandleOf(entry), logicalIdOf(entry));
+    std::vector<DriveSlot> list;
+    const json& drives = listAt(controller, "drives");
+    for (size_t i = 0; i < drives.size(); ++i) {
+        const json& drive = drives[i];
+        if (!drive.is_object())
+            continue;
+        uint64_t handle = numberAt(drive, "enclosureHandle", kOwnEnclosureHandle);
+        if (auto it = listed.find(handle); it != listed.end())
+            list.push_back({it->second, handle, numberAt(drive, "slot", deviceIdOf(drive)), i,
+                            drive.contains("slot") ? nullptr : "its deviceId"});
+    }
     return list;
 }
 

@@ -33,6 +33,19 @@ struct DeviceHandle {
     const char* derivation;
 };
 std::vector<DeviceHandle> deviceHandles(const json& controller);
+// The slot each drive takes in the listed enclosure it names: its own
+// slot, else its device id. The enclosure is told by its logical id, so
+// that one seen twice is one.
+struct DriveSlot {
+    uint64_t logicalId;
+    uint64_t enclosureHandle;
+    uint64_t slot;
+    // The drive's index in the controller's list.
+    size_t drive;
+    // How a slot not given is derived; null for one given.
+    const char* derivation;
+};
+std::vector<DriveSlot> driveSlots(const json& controller);
 // A SAS drive's PHY of its parent: its own, else its device id; none for a
 // drive on PCIe.
 std::optional<uint64_t> drivePhyOf(const json& drive);

@@ -42,6 +42,27 @@ json& listIn(const Adapter& adapter, const char* key)
     return topology[key];
 }
 
+// The firmware's counter, which a clear of the log leaves as it is: the
+// kept one, else the one after the newest entry's (16 bits, as the entries
+// carry it), else 1.
+uint16_t nextSequence(const Adapter& adapter)
+{
+    const json& topology = adapter.topology();
+    const json& kept = topology.value("eventLog", json::object());
+    if (kept.is_object() && kept.contains("nextSeq"))
+        return numberAt<uint16_t>(kept, "nextSeq", 1);
+    const json& log = topology.value("events", json::array());
+    return log.empty() ? 1 : static_cast<uint16_t>(numberAt<uint16_t>(log.back(), "seq", 0) + 1);
+}
+
+void keepSequence(const Adapter& adapter, uint16_t next)
+{
+    json& topology = adapter.topology();
+    if (!topology.contains("eventLog") || !topology["eventLog"].is_object())
+        topology["eventLog"] = json::object();
+    topology["eventLog"]["nextSeq"] = next;
+}
+
 }  // namespace
 
 bool isEventRequest(uint32_t code)
@@ -131,13 +152,14 @@ void storeLogPage0(const Adapter& adapter, const std::vector<uint8_t>& page)
                           {"code", entry.logEntryQualifier},
                           {"data", toHex({entry.logData, entry.logData + sizeof entry.logData})}});
     }
+    keepSequence(adapter, nextSequence(adapter));
     adapter.topology()["events"] = events;
 }
 
 void logInitialization(const Adapter& adapter)
 {
+    uint16_t seq = nextSequence(adapter);
     json& log = listIn(adapter, "events");
-    uint16_t seq = log.empty() ? 1 : static_cast<uint16_t>(numberAt<uint16_t>(log.back(), "seq", 0) + 1);
     uint16_t ids[4] = {static_cast<uint16_t>(adapter.pci("vendorId", 0x1000)),
                        static_cast<uint16_t>(adapter.pci("deviceId")),
                        static_cast<uint16_t>(adapter.pci("subVendorId")),
@@ -148,6 +170,9 @@ void logInitialization(const Adapter& adapter)
                    {"time", kInitializationTime},
                    {"code", kInitializationStarted},
                    {"data", toHex(data)}});
+    keepSequence(adapter, static_cast<uint16_t>(seq + 1));
+    if (log.size() > kFirmwareLogEntries)
+        log.erase(log.begin(), log.begin() + static_cast<long>(log.size() - kFirmwareLogEntries));
 }
 
 void addDriverEvents(const Adapter& adapter,

@@ -1,6 +1,8 @@
 #include "sim/it/TopologyCheck.h"
 
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "sim/it/ItAdapter.h"
 #include "sim/it/ItDevices.h"
@@ -65,6 +67,19 @@ bool checkController(const nlohmann::json& controller, const std::string& at, st
             *error = referenceMessage(entry, "handle", d.handle, d.derivation, why);
             return false;
         }
+    }
+    // One drive to an enclosure slot.
+    std::map<std::pair<uint64_t, uint64_t>, size_t> slots;
+    for (const DriveSlot& d : driveSlots(controller)) {
+        auto [other, fresh] = slots.emplace(std::pair{d.logicalId, d.slot}, d.drive);
+        if (fresh)
+            continue;
+        std::string entry = at + "/drives/" + std::to_string(d.drive);
+        *error = referenceMessage(entry, "slot", d.slot, d.derivation,
+                                  "the slot of the drive at " + at + "/drives/" +
+                                      std::to_string(other->second) + " in the enclosure of handle " +
+                                      std::to_string(d.enclosureHandle) + " as well");
+        return false;
     }
     auto drives = controller.find("drives");
     for (size_t i = 0; drives != controller.end() && drives->is_array() && i < drives->size(); ++i) {

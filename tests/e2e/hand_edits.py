@@ -6,7 +6,8 @@ arcadm64 on it and checks what the simulated controllers made of it.
 A refused row expects exit 255, the refusal as a line of standard error
 ("hostlink simulator: the state file FILE is refused: " and the row's
 line: the RAID library's start judges the whole state, whichever command
-runs) and the file byte for byte as it was; an accepted row (refused
+runs, but for what the IT simulator's own checks judge as it starts, the
+row's "by") and the file byte for byte as it was; an accepted row (refused
 None) expects the command's own exit code (0 unless the row gives one)
 and no refusal.
 
@@ -44,7 +45,7 @@ def run_row(binary, row, work):
     problems = []
     refused = row.get("refused")
     if refused is not None:
-        line = f"hostlink simulator: the state file {file} is refused: {refused}"
+        line = f"{row.get('by', 'hostlink simulator')}: the state file {file} is refused: {refused}"
         if done.returncode != 255:
             problems.append(f"exit {done.returncode}, not 255")
         if line not in err.splitlines():

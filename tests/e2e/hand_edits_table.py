@@ -4,7 +4,8 @@ Each row: "name"; "edit", as a fixture that extends another takes it
 (topology.py: "remove", "set", "append"), made to a copy of "topology" (a
 file under topologies/, else the bundled default); "args", one command
 line; and "refused", the line standard error must carry after "hostlink
-simulator: the state file FILE is refused: ", or None for a state the simulated controllers take
+simulator: the state file FILE is refused: " (after "by" where the IT
+simulator's own checks refuse it), or None for a state the simulated controllers take
 (then "exit", 0 unless given, is the command's exit code).
 """
 
@@ -191,6 +192,10 @@ ROWS = [
          'the topology key "seq" holds 4294967295: 4294966295 after the oldest event\'s 1000: a log\'s sequence '
          "numbers increase along the list, wrapping at 2^32 at most once, within the 32768 its ring holds (or as "
          f"many as the list has events, where more) (at {RAID}/events/29/seq)"),
+    {"name": "hba-drives-in-one-slot", "edit": {"set": {f"{HBA}/drives/1/slot": 0}}, "args": "/c1 show",
+     "by": "IT controller simulator",
+     "refused": f'the topology key "slot" holds 0: the slot of the drive at {HBA}/drives/0 in the enclosure of '
+                f"handle 1 as well (at {HBA}/drives/1/slot)"},
     # States a firmware can be in.
     held("accepted-member-and-spare-left", {"remove": [f"{RAID}/drives/5", f"{RAID}/drives/2"]}),
     held("accepted-member-back-in-no-row",

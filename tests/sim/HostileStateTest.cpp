@@ -202,6 +202,38 @@ const HostileIt kHostileIt[] = {
      },
      ""},
     {"NoEnclosureEntry", [](json& s) { hba(s)["enclosures"] = json::array(); }, ""},
+    // One drive to an enclosure slot; an enclosure seen twice (one logical
+    // id) is one, and one no entry lists has no slots.
+    {"SlotThatAnotherDerives",
+     [](json& s) {
+         hba(s)["drives"][0]["slot"] = 1;
+         hba(s)["drives"][1].erase("slot");
+     },
+     "the device at /controllers/1/drives/1 takes slot 1 (its deviceId): the slot of the drive at "
+     "/controllers/1/drives/0 in the enclosure of handle 1 as well (at /controllers/1/drives/1/slot)"},
+    {"SlotOfTheEnclosureSeenTwice",
+     [](json& s) {
+         hba(s)["enclosures"][0]["logicalId"] = "0x5000000000000100";
+         hba(s)["enclosures"].push_back({{"handle", 2}, {"method", 2}, {"logicalId", "0x5000000000000100"}});
+         hba(s)["drives"][2]["enclosureHandle"] = 2;
+         hba(s)["drives"][2]["slot"] = 0;
+     },
+     "the topology key \"slot\" holds 0: the slot of the drive at /controllers/1/drives/0 in the enclosure "
+     "of handle 2 as well (at /controllers/1/drives/2/slot)"},
+    {"OneSlotInTwoEnclosures",
+     [](json& s) {
+         hba(s)["enclosures"].push_back({{"handle", 2}, {"method", 2}});
+         hba(s)["drives"][1]["enclosureHandle"] = 2;
+         hba(s)["drives"][1]["slot"] = 0;
+     },
+     ""},
+    {"OneSlotWhereNoEnclosureIsListed",
+     [](json& s) {
+         hba(s)["drives"][0]["enclosureHandle"] = 7;
+         hba(s)["drives"][1]["enclosureHandle"] = 7;
+         hba(s)["drives"][1]["slot"] = 0;
+     },
+     ""},
     {"FaultCallsInTheirWrittenForms",
      [](json& s) {
          for (const char* call : {"cb27", "ioctl:0xC0DE", "run:/usr/libexec/pci-info", "storage:rescan"})

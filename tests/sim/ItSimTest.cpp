@@ -331,6 +331,51 @@ TEST_F(ItSim, ConfigPagesServeTheirCopiesAndKeepWrites)
     EXPECT_TRUE(dir.read()["controllers"][0].contains("pages"));
 }
 
+// Each hard reset logs an entry: the log keeps the newest 256, under
+// numbers that wrap at 16 bits, and a clear (the page written empty, as
+// the HBA library clears it) empties it without starting them again.
+TEST_F(ItSim, TheFirmwareLogIsARingWhoseNumbersAClearKeeps)
+{
+    json state = twoAdapters();
+    state["controllers"][0]["events"] = {{{"seq", 65534}, {"time", 12}, {"code", 1}}};
+    use(state);
+    int64_t mgmt = lib.init(0);
+    auto restart = [&] {
+        ItDriverHeader reset{};
+        return lib.invoke(mgmt, IT_CB_HARD_RESET, &reset, sizeof reset).result;
+    };
+    auto log = [&] {
+        std::vector<uint8_t> page(sizeof(MpiLogPage0) + sizeof(MpiLogEntry) * 512);
+        config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_EXTENDED, 0, &page, MPI_EXT_PAGE_LOG);
+        MpiLogPage0 head;
+        std::memcpy(&head, page.data(), sizeof head);
+        std::vector<uint16_t> numbers;
+        for (size_t n = 0; n < head.numLogEntries && n < 512; ++n) {
+            MpiLogEntry entry;
+            std::memcpy(&entry, page.data() + sizeof head + n * sizeof entry, sizeof entry);
+            numbers.push_back(entry.logSequence);
+        }
+        return numbers;
+    };
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_EQ(restart(), 0);
+    std::vector<uint16_t> numbers = log();
+    ASSERT_EQ(numbers.size(), 256u);
+    for (size_t k = 0; k < numbers.size(); ++k)
+        EXPECT_EQ(numbers[k], static_cast<uint16_t>(65534 + 1000 - 255 + k));
+
+    std::vector<uint8_t> empty(sizeof(MpiLogPage0));
+    config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_EXTENDED, 0, &empty, MPI_EXT_PAGE_LOG);
+    std::fill(empty.begin() + offsetof(MpiLogPage0, reserved8), empty.end(), 0);
+    EXPECT_EQ(config(mgmt, MPI_CONFIG_ACTION_WRITE_CURRENT, MPI_PAGE_TYPE_EXTENDED, 0, nullptr,
+                     MPI_EXT_PAGE_LOG, &empty)
+                  .iocStatus,
+              0);
+    EXPECT_TRUE(log().empty());
+    ASSERT_EQ(restart(), 0);
+    EXPECT_EQ(log(), std::vector<uint16_t>{static_cast<uint16_t>(65534 + 1001)});
+}
+
 TEST_F(ItSim, RawPagesServePagesNoKeyBuilds)
 {
     json state = twoAdapters();

@@ -54,6 +54,10 @@ struct Record {
         l.parameters.rlq = prl == 5 || prl == 6 ? 3 : 0;
         l.parameters.stripSize = 7;
         l.parameters.spanDepth = static_cast<uint8_t>(refs.size());
+        // The drives per span the host gives: its first array's.
+        for (const ZR_ARRAY& a : arrays)
+            if (!refs.empty() && a.arrayRef == refs[0])
+                l.parameters.drivesPerSpan = a.driveCount;
         l.parameters.state = 3;
         for (size_t s = 0; s < refs.size() && s < 8; ++s)
             l.spans[s] = ZR_SPAN{start, blocks, refs[s], {}};
@@ -202,6 +206,9 @@ const Refusal kRefusals[] = {
     {"a level the flags lack", 0x1E, changed([](Record& r) { r.lds[0].parameters.prl = 0x11; })},
     {"an odd RAID 1", 0x1E, changed([](Record& r) { r.lds[0].parameters.prl = 1; })},
     {"too few drives for RAID 5", 0x1E, changed([](Record& r) { r.arrays[0].driveCount = 2; })},
+    // Stripes laid out for two drives on an array of three.
+    {"drives per span other than its array's rows", 0x1E,
+     changed([](Record& r) { r.lds[0].parameters.drivesPerSpan = 2; })},
     {"a span past its array", 0x0D,
      changed([](Record& r) { r.lds[0].spans[0].startBlock = kArrayBlocks - 100; })},
     {"an array larger than its smallest member", 0x0D,
@@ -437,7 +444,7 @@ TEST_F(SimConfigAdd, FreeSpaceSpansStartWhereARegionStartsAndLeaveTheOthersInPla
     edit([](nlohmann::json& c) {
         for (int d : {0, 1, 2})
             c["drives"][d]["state"] = "Onln";
-        c["arrays"] = {{{"ref", 0}, {"drives", {0, 1, 2}}}};
+        c["arrays"] = {{{"ref", 0}, {"drives", {0, 1, 2}}, {"sizeBlocks", kArrayBlocks}, {"blockSize", 512}}};
         c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 5}, {"arrays", {0}}, {"spanBlocks", 1048576}},
                               {{"targetId", 1}, {"raidLevel", 5}, {"arrays", {0}}, {"spanBlocks", 1048576}}};
     });

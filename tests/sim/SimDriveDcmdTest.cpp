@@ -297,7 +297,7 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
     };
     // A RAID 1 of drives 0 and 4; drive 2, SAS as they are, fits its rows.
     edit([](nlohmann::json& c) {
-        c["arrays"][0]["drives"].push_back(4);
+        c["arrays"][0] = {{"ref", 0}, {"drives", {0, 4}}};
         c["drives"][4]["state"] = "Onln";
         c["drives"][2]["interface"] = "SAS";
         c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};

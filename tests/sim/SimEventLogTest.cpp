@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DefaultSimTest.h"
+#include "EventRows.h"
 #include "HostlinkLibrary.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrEvent.h"
@@ -41,10 +42,10 @@ protected:
         EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET_INFO, &info, sizeof info, HL_DIR_READ), 0u);
         return info;
     }
-    // The sequence numbers of a list of two records from start.
-    std::vector<uint32_t> listFrom(uint32_t start)
+    // The records of a list of at most n from start.
+    std::vector<ZR_EVT_RECORD> recordsFrom(uint32_t start, uint32_t n)
     {
-        std::vector<uint8_t> buffer(eventListSize(2), 0);
+        std::vector<uint8_t> buffer(eventListSize(n), 0);
         uint32_t mailbox[2] = {start, kAll};
         std::vector<uint8_t> bytes(sizeof mailbox);
         std::memcpy(bytes.data(), mailbox, sizeof mailbox);
@@ -52,14 +53,32 @@ protected:
                            HL_DIR_READ, bytes),
                   0u);
         const auto* list = reinterpret_cast<const ZR_EVT_RECORD_LIST*>(buffer.data());
-        std::vector<uint32_t> seqs;
-        for (uint32_t i = 0; i < list->count && i < 2; ++i) {
+        std::vector<ZR_EVT_RECORD> records;
+        for (uint32_t i = 0; i < list->count && i < n; ++i) {
             ZR_EVT_RECORD record;
             std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
-            seqs.push_back(record.seqNum);
+            records.push_back(record);
         }
+        return records;
+    }
+    // The sequence numbers of a list of two records from start.
+    std::vector<uint32_t> listFrom(uint32_t start)
+    {
+        std::vector<uint32_t> seqs;
+        for (const ZR_EVT_RECORD& record : recordsFrom(start, 2))
+            seqs.push_back(record.seqNum);
         return seqs;
     }
+    // The codes of the records from start on.
+    std::vector<uint32_t> codesFrom(uint32_t start)
+    {
+        std::vector<uint32_t> codes;
+        for (const ZR_EVT_RECORD& record : recordsFrom(start, 8))
+            codes.push_back(record.code);
+        return codes;
+    }
+    void restart() { ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_SHUTDOWN, nullptr, 0, HL_DIR_NONE, {0, 1}), 0u); }
+    void shutdown() { ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_SHUTDOWN, nullptr, 0, HL_DIR_NONE, {1}), 0u); }
     // Drive 0 (online, sequence number 3) set offline: the firmware logs
     // the drive's and its virtual drive's state changes.
     void logSomething()
@@ -168,6 +187,52 @@ TEST_F(SimEventLog, TheCounterWrapsAndTheLogReadsInOrderAcrossIt)
     EXPECT_EQ(events[4]["fields"]["previous"], ZR_PD_STATE_OFFLINE);
     ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_CLEAR, nullptr, 0, HL_DIR_NONE), 0u);
     EXPECT_EQ(logInfo().clearSeqNum, events.back()["seq"].get<uint32_t>() + 1);
+}
+
+// The log information's shutdown number names the shutdown's event, the
+// reboot number the boot's first, so that the events since either are the
+// ones after it; a restart without a shutdown logs none.
+TEST_F(SimEventLog, ShutdownsAndRestartsAreLoggedWhereTheLogInformationNamesThem)
+{
+    start();
+    ZR_EVT_LOG_INFO was = logInfo();
+    restart();
+    ZR_EVT_LOG_INFO info = logInfo();
+    EXPECT_EQ(info.bootSeqNum, was.newestSeqNum + 1);
+    EXPECT_EQ(info.shutdownSeqNum, was.shutdownSeqNum);
+    EXPECT_EQ(codesFrom(info.bootSeqNum),
+              (std::vector<uint32_t>{ZR_EVT_CODE_FW_INIT_STARTED, ZR_EVT_CODE_TIME_ESTABLISHED}));
+
+    shutdown();
+    ZR_EVT_LOG_INFO down = logInfo();
+    EXPECT_EQ(down.shutdownSeqNum, info.newestSeqNum + 1);
+    EXPECT_EQ(down.bootSeqNum, info.bootSeqNum);
+    restart();
+    ZR_EVT_LOG_INFO up = logInfo();
+    EXPECT_EQ(up.bootSeqNum, down.shutdownSeqNum + 1);
+    EXPECT_EQ(codesFrom(up.shutdownSeqNum),
+              (std::vector<uint32_t>{ZR_EVT_CODE_SHUTDOWN_RECEIVED, ZR_EVT_CODE_FW_INIT_STARTED,
+                                     ZR_EVT_CODE_TIME_ESTABLISHED}));
+
+    // Each reads as its row, with the arguments the row's kind takes: the
+    // PCI ids of the controller, counted from the boot; the clock.
+    std::vector<ZR_EVT_RECORD> records = recordsFrom(up.shutdownSeqNum, 3);
+    ASSERT_EQ(records.size(), 3u);
+    for (const ZR_EVT_RECORD& record : records)
+        EXPECT_TRUE(readsAsItsRow(record.code, record.description)) << record.description;
+    EXPECT_STREQ(records[1].description, "Firmware initialization started (PCI ID 005d/1000/4712/1000)");
+    EXPECT_EQ(records[1].argType, ZR_EVT_ARGS_PCI);
+    zr_evt_args::Pci pci;
+    std::memcpy(&pci, records[1].args.bytes, sizeof pci);
+    EXPECT_EQ(pci.vendorId, 0x1000);
+    EXPECT_EQ(pci.deviceId, 0x005D);
+    EXPECT_EQ(pci.subDeviceId, 0x4712);
+    EXPECT_EQ(records[1].timeStamp, 0xFF000000u);
+    EXPECT_STREQ(records[2].description, "Time established as 03/11/24 10:12:05; (0 seconds since power on)");
+    zr_evt_args::Time time;
+    std::memcpy(&time, records[2].args.bytes, sizeof time);
+    EXPECT_EQ(time.time, records[2].timeStamp);
+    EXPECT_NE(time.time, 0u);
 }
 
 }  // namespace

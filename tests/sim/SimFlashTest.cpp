@@ -18,6 +18,7 @@
 
 #include "SimDcmdTest.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrFlashImage.h"
 #include "records/mfi/ZrStatus.h"
 #include "tests/FirmwareImageBuilder.h"
@@ -59,6 +60,18 @@ protected:
     uint32_t chunk(std::vector<uint8_t>& image, uint32_t at, uint32_t size)
     {
         return dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, image.data() + at, size, HL_DIR_WRITE, at);
+    }
+    // The firmware started on its new image: the log ends with the boot's
+    // two events, the reboot number naming the first.
+    void expectBootLogged()
+    {
+        nlohmann::json c = controller();
+        const nlohmann::json& events = c["events"];
+        ASSERT_GE(events.size(), 2u);
+        const nlohmann::json& started = events[events.size() - 2];
+        EXPECT_EQ(started["code"], ZR_EVT_CODE_FW_INIT_STARTED);
+        EXPECT_EQ(events.back()["code"], ZR_EVT_CODE_TIME_ESTABLISHED);
+        EXPECT_EQ(c["eventLog"]["bootSeq"], started["seq"]);
     }
     std::string app(const ZR_CTRL_INFO& record)
     {
@@ -104,6 +117,15 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
     EXPECT_FALSE(std::filesystem::exists(sidePath(".mfi0.pending")));
     // BIOS and NVDATA stay as they were.
     EXPECT_EQ(entry["firmware"]["components"].size(), 3u);
+    expectBootLogged();
+}
+
+TEST_F(SimFlash, AControllerWithoutAModuleTakesNoModuleVersion)
+{
+    edit([](nlohmann::json& c) { c.erase("cacheProtection"); });
+    ASSERT_EQ(flash(buildFirmwareImage({flashWord("ZRC1"), 0, 0, {imageComponent("TMMC", "3452.02")}})), 0u);
+    ASSERT_EQ(command(kCtrl, ZR_DCMD_CTRL_SHUTDOWN, 0x100), 0u);
+    EXPECT_FALSE(controller().contains("cacheProtection"));
 }
 
 TEST_F(SimFlash, ResetNowRunsItAtOnceOnAnOnlineUpdateController)
@@ -120,6 +142,7 @@ TEST_F(SimFlash, ResetNowRunsItAtOnceOnAnOnlineUpdateController)
     });
     EXPECT_EQ(flash(image, ZR_FLASH_RESET_NOW), ZR_STATUS_FLASH_SHUTDOWN_NEEDED);
     EXPECT_EQ(app(info(kCtrl)), "5.400.01-4100");
+    expectBootLogged();
 }
 
 TEST_F(SimFlash, TheTransfersRefusals)

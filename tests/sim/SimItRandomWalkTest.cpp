@@ -3,9 +3,10 @@
 // setting that acts at once and one that waits for the restart, drives and
 // expanders that leave the state and come back (on another PHY too),
 // firmware and option-ROM flashes with and without the restart, uploads,
-// diagnostic buffers registered, released and read, and requests the
-// firmware refuses; on two HBAs, one with a wide port to an expander, an
-// expander behind it, an enclosure processor and a drive of two paths.
+// diagnostic buffers registered, released and read, clears of the firmware
+// log, and requests the firmware refuses; on two HBAs, one with a wide port to an expander, an
+// expander behind it, an enclosure processor and a drive of two paths, the
+// other with a log near its ring's bound and its numbers' wrap.
 // After every step the walk checks what an HBA keeps:
 //   devices    the device table (the walks of SAS Device Page 0 and PCIe
 //              Device Page 0) holds exactly the devices reached through
@@ -22,8 +23,11 @@
 //              a link gone down or up, a PHY reset, a restart) is logged in
 //              the driver's event page, a discovery around topology change
 //              lists that name each device it concerns, and counted in SAS IO
-//              Unit Page 250; a step without one logs none; only a restart
-//              writes the firmware log.
+//              Unit Page 250; a step without one logs none;
+//   log        the firmware log (Log Page 0) is a ring of at most 256
+//              entries of consecutive 16-bit numbers; a restart alone adds
+//              one, numbered after the newest ever logged, so that no number
+//              comes again after a clear; a clear alone empties it.
 // Each step is a line of text naming what it does (Walk::apply reads it), so
 // a failing walk prints the steps that replay it.
 //
@@ -70,6 +74,7 @@ constexpr uint32_t kPiece = 0x4000;
 constexpr size_t kHbas = 2;
 constexpr uint16_t kWideExpander = 0x60;
 constexpr uint16_t kCascadedExpander = 0x61;
+constexpr size_t kLogRing = 256;
 
 // ---- The walk's topology.
 
@@ -110,7 +115,8 @@ json hba(uint32_t index)
 // HBA 0: four drives on PHYs 0-3 (the last with a second path behind the
 // expander), an expander on the wide port of PHYs 4-7 holding four drives,
 // the enclosure processor and another expander with two drives, and an NVMe
-// drive on the lanes. HBA 1: three drives on PHYs 0-2 of an SGPIO backplane.
+// drive on the lanes. HBA 1: three drives on PHYs 0-2 of an SGPIO backplane,
+// and a log two entries short of its ring whose numbers wrap in three.
 json walkState()
 {
     json first = hba(0);
@@ -148,6 +154,11 @@ json walkState()
     second["enclosures"] = {{{"handle", 1}, {"method", 2}, {"slots", 8}}};
     second["drives"] = {drive(0, "SAS", {{"slot", 0}}), drive(1, "SATA", {{"slot", 1}}),
                         drive(2, "SAS", {{"slot", 2}})};
+    json log = json::array();
+    for (size_t k = 0; k + 2 < kLogRing; ++k)
+        log.push_back(
+            {{"seq", (0xFF00 + k) & 0xFFFF}, {"time", 12}, {"code", 1}, {"data", "0010E60000105040"}});
+    second["events"] = log;
     return {{"schema", 1}, {"faults", json::array()}, {"controllers", {first, second}}};
 }
 
@@ -331,6 +342,7 @@ struct Outcome {
     int hba = -1;
     bool refused = false;
     bool restart = false;
+    bool cleared = false;
     std::vector<uint8_t> reset;
     bool skipped = false;
     std::vector<Violation> found;
@@ -347,6 +359,14 @@ struct Model {
     uint32_t diagSize = 0;
     bool diagReleased = false;
     std::map<uint64_t, json> pulledDrives, pulledExpanders;
+    // The newest firmware log number read, which a clear does not forget.
+    std::optional<uint16_t> logNewest;
+};
+
+// A firmware log entry as Log Page 0 carries it.
+struct LogEntry {
+    uint16_t seq;
+    uint32_t code;
 };
 
 class Walk {
@@ -364,6 +384,9 @@ public:
             hbas[a] = Model{};
             hbas[a].mgmt = lib.init(static_cast<uint32_t>(a));
             ASSERT_GE(hbas[a].mgmt, 0);
+            std::vector<LogEntry> log = firmwareLog(a);
+            if (!log.empty())
+                hbas[a].logNewest = log.back().seq;
         }
         flashSerial = 0;
         diagSerial = 0;
@@ -431,6 +454,34 @@ private:
         for (auto& [type, image] : m.written)
             m.running[type] = image;
         m.written.clear();
+    }
+
+    // Room for more entries than the ring holds, so that a longer log shows.
+    std::vector<LogEntry> firmwareLog(size_t a)
+    {
+        std::vector<uint8_t> page(sizeof(MpiLogPage0) + sizeof(MpiLogEntry) * 2 * kLogRing, 0);
+        config(a, MPI_CONFIG_ACTION_READ_CURRENT, MPI_EXT_PAGE_LOG, 0, 0, &page);
+        MpiLogPage0 head;
+        std::memcpy(&head, page.data(), sizeof head);
+        std::vector<LogEntry> log;
+        for (size_t n = 0; n < head.numLogEntries; ++n) {
+            size_t at = sizeof head + n * sizeof(MpiLogEntry);
+            if (at + sizeof(MpiLogEntry) > page.size())
+                break;
+            MpiLogEntry entry;
+            std::memcpy(&entry, page.data() + at, sizeof entry);
+            log.push_back({entry.logSequence, entry.logEntryQualifier});
+        }
+        return log;
+    }
+
+    // As the HBA library clears it: the page written back with no entries.
+    uint16_t clearLog(size_t a)
+    {
+        std::vector<uint8_t> page(sizeof(MpiLogPage0), 0);
+        config(a, MPI_CONFIG_ACTION_READ_CURRENT, MPI_EXT_PAGE_LOG, 0, 0, &page);
+        std::fill(page.begin() + offsetof(MpiLogPage0, reserved8), page.end(), 0);
+        return config(a, MPI_CONFIG_ACTION_WRITE_CURRENT, MPI_EXT_PAGE_LOG, 0, 0, nullptr, &page);
     }
 
     // Any answer: the state read afresh and the driver told of changes.
@@ -583,6 +634,10 @@ Outcome Walk::apply(const std::string& step)
     } else if (kind == "restart") {
         restart(a);
         o.restart = true;
+    } else if (kind == "clear") {
+        if (uint16_t status = clearLog(a))
+            fail("the log's write answered " + hexOf(status));
+        o.cleared = true;
     } else if (kind == "leave" || kind == "back" || kind == "xleave" || kind == "xback") {
         // A drive (by device id) or an expander (by handle) leaves the state,
         // or one that left comes back, on another PHY of its parent if named.
@@ -768,14 +823,7 @@ private:
         }
         if (newestSequence(is) < newest)
             add("sequence", hbaName(a) + "the newest event went back from " + std::to_string(newest));
-        // The log gains an entry at a restart alone.
-        size_t logged =
-            listOf(is, "events").size() - std::min(listOf(is, "events").size(), listOf(was, "events").size());
-        if (logged != (o.restart && static_cast<int>(a) == o.hba ? 1u : 0u))
-            add("events", hbaName(a) + std::to_string(logged) + " firmware log entries");
-        else if (logged && num(listOf(is, "events").back(), "code") != 1)
-            add("events", hbaName(a) + "the restart logged code " +
-                              std::to_string(num(listOf(is, "events").back(), "code")));
+        firmwareLog(a);
         // What the driver must hear of.
         Reached then = reachedIn(was);
         Reached now = reachedIn(is);
@@ -931,6 +979,39 @@ private:
                 add("devices", hbaName(a) + "drive " + std::to_string(id) + " left, but its handle answers " +
                                    hexOf(reply.iocStatus));
         }
+    }
+
+    // The walk's newest number moves on with what it reads here.
+    void firmwareLog(size_t a)
+    {
+        Model& m = walk.hbas[a];
+        bool ours = static_cast<int>(a) == o.hba;
+        std::vector<LogEntry> log = walk.firmwareLog(a);
+        if (log.size() > kLogRing)
+            add("log", hbaName(a) + std::to_string(log.size()) + " firmware log entries");
+        for (size_t k = 1; k < log.size(); ++k)
+            if (log[k].seq != static_cast<uint16_t>(log[k - 1].seq + 1)) {
+                add("log", hbaName(a) + "entry " + std::to_string(log[k].seq) + " after " +
+                               std::to_string(log[k - 1].seq));
+                break;
+            }
+        std::optional<uint16_t> newest = log.empty() ? std::nullopt : std::optional<uint16_t>(log.back().seq);
+        if (ours && o.restart) {
+            uint16_t expected = m.logNewest ? static_cast<uint16_t>(*m.logNewest + 1) : 1;
+            if (newest != expected)
+                add("log", hbaName(a) + "the restart's entry is " +
+                               (newest ? std::to_string(*newest) : std::string("missing")) + ", not " +
+                               std::to_string(expected));
+            else if (log.back().code != 1)
+                add("log", hbaName(a) + "the restart logged code " + std::to_string(log.back().code));
+        } else if (ours && o.cleared) {
+            if (!log.empty())
+                add("log", hbaName(a) + "the clear left " + std::to_string(log.size()) + " entries");
+        } else if (newest && newest != m.logNewest) {
+            add("log", hbaName(a) + "entry " + std::to_string(*newest) + " logged without a restart");
+        }
+        if (newest)
+            m.logNewest = newest;
     }
 
     void settings(size_t a)
@@ -1094,6 +1175,8 @@ std::string Walk::next(Rng& rng)
         return "diag " + h + " register " + std::to_string(4096 * (1 + rng.below(4)));
     if (kind < 92)
         return "diag " + h + " release";
+    if (kind < 95)
+        return "clear " + h;
     return "diag " + h + " read " + std::to_string(rng.below(20000)) + " " +
            std::to_string(1 + rng.below(3000));
 }

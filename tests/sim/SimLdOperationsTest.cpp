@@ -494,8 +494,9 @@ const ReconCase kReconCases[] = {
     {"AnSsdBesideHardDisks", [](json& c) { c["drives"][6]["media"] = "SSD"; }, 1, 5, {{6, 1}}, 0x26},
     {"PastTheLevelsDrives", raid5OfThreeAtMost, 1, 5, {{6, 1}}, 0x1E},
     {"PastTheDrivesPerSpan", spannedVd0OfThreePerSpan, 1, 1, {{5, 2}, {6, 1}}, 0x1E},
-    // Taken into the first span alone, they would leave its spans uneven.
-    {"SpannedIntoTheFirstSpanAlone", spannedVd0, 1, 1, {{5, 2}, {6, 1}}, 0x1E},
+    // Drives join the first span only: a drive of two spans would be left
+    // with spans of two sizes.
+    {"SpannedLeftOfTwoSizes", spannedVd0, 1, 1, {{5, 2}, {6, 1}}, 0x1E},
     {"AFreeDrive", {}, 1, 5, {{6, 1}}, 0},
     {"RemovingAMember", {}, 2, 0, {{2, 3}}, 0},
     // A level change keeps the spans: a span of three holds no RAID 6, and

@@ -6,14 +6,17 @@
 // that arrive and are imported, restarts, the runs between commands that
 // move the background operations on, drives that leave the state and come
 // back (hot spares among them), the restore-hot-spare-on-insert property
-// switched, and cache pinned for a virtual drive and discarded; secured
-// virtual drives on self-encrypting drives beside drives that are not,
-// drives that fail or go offline on their own (a state set in the file),
-// members and not (hot spares, free drives, JBODs, rebuild and copyback
-// targets), drives that leave and come back (failed, or under a new device
-// id), and failures in several spans of one virtual drive. After every step
-// the walk reads the drives' states as the program does (the drive
-// information) and checks what any firmware keeps:
+// switched, the configuration saved, cleared and sent back (a save during a
+// reconstruction among them), and cache pinned for a virtual drive and
+// discarded; secured virtual drives on self-encrypting drives beside drives
+// that are not, drives that fail or go offline on their own (a state set in
+// the file), members and not (hot spares, free drives, JBODs, rebuild and
+// copyback targets), drives that leave and come back (failed, or under a new
+// device id), and failures in several spans of one virtual drive; shutdowns
+// and restarts, firmware flashed for the next restart, the cache-protection
+// module failing, going and coming back well. After every step the walk
+// reads the drives' states as the program does (the drive information) and
+// checks what any firmware keeps:
 //   vd-state     each virtual drive's state is its worst span's by its
 //                members' states and its level's tolerance (offline past
 //                it, degraded at it, partially degraded below it);
@@ -55,7 +58,18 @@
 //                it is away (the event log read through the wire);
 //   way-out      no drive is where no request leads out: a failed drive
 //                holds a row (a mark missing takes it out), and no failed
-//                or unconfigured bad drive is a listed spare.
+//                or unconfigured bad drive is a listed spare;
+//   boot         after a restart the log information's reboot number names
+//                a new boot (0, then 44) and after a shutdown its shutdown
+//                number a new 42; each moves only so, and a restart without
+//                a shutdown logs no 42;
+//   policy       the write policy in force is write through on a write-back
+//                virtual drive while the module (its status through the
+//                wire) is not well, and else the drive's own; each change of
+//                it is logged once (54), after the module's 195 or 194;
+//   restore      a configuration sent back after a clear as it was read
+//                reads back as it was saved, or is refused (and changes
+//                nothing).
 // Each step is a line of text that names what it does with the ids it uses
 // (Walk::apply reads them), so a failing walk prints the steps that replay it.
 //
@@ -95,6 +109,7 @@
 
 #include "HostlinkLibrary.h"
 #include "RandomWalk.h"
+#include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCacheData.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtlrProp.h"
@@ -102,10 +117,13 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrEvent.h"
+#include "records/mfi/ZrFlashImage.h"
 #include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
+#include "records/mfi/ZrStatus.h"
+#include "tests/FirmwareImageBuilder.h"
 
 namespace {
 
@@ -122,6 +140,7 @@ constexpr uint32_t kPdStateChange = 114;
 constexpr uint32_t kPdStateChangeByUser = 115;
 constexpr uint32_t kPdInserted = 91;
 constexpr uint32_t kPdRemoved = 112;
+constexpr uint32_t kPolicyChange = ZR_EVT_CODE_LD_POLICY_CHANGE;
 constexpr uint32_t kFailure = 0x8003;
 constexpr uint8_t kRead10 = 0x28;
 constexpr uint32_t kLargestBlock = 4096;
@@ -485,6 +504,9 @@ struct VdView {
     bool reconstructing;
     // The bytes of a block READ(10) answers with; 0 where it answers none.
     uint32_t blockSize;
+    // The cache policy set and the one in force, as the configuration reads.
+    uint8_t setPolicy;
+    uint8_t inForce;
 };
 
 struct Snapshot {
@@ -500,6 +522,13 @@ struct Snapshot {
     // preserved-cache map names a target id.
     bool preservedBit = false;
     bool pinnedAny = false;
+    // The log information, the codes of the records its reboot number
+    // starts (two) and its shutdown number names (one).
+    ZR_EVT_LOG_INFO log{};
+    std::vector<uint32_t> bootCodes;
+    std::vector<uint32_t> shutdownCodes;
+    // The module's status bits; none without a module.
+    std::optional<uint32_t> module;
     // What reading the records found wrong (an id twice, a list disagreeing,
     // a state code that is no state).
     std::vector<std::string> idProblems;
@@ -552,6 +581,7 @@ struct Snapshot {
         return ids;
     }
     const json& controller() const { return *document; }
+    bool moduleWell() const { return module && (*module & (ZR_BBU_PACK_MISSING | ZR_BBU_REPLACE_PACK)) == 0; }
     const json& events() const { return listOf(controller(), "events"); }
     const json* vdEntry(uint8_t targetId) const
     {
@@ -591,6 +621,10 @@ struct Outcome {
     uint32_t status = 0;
     std::optional<uint16_t> named;
     bool skipped = false;
+    bool restarted = false;
+    bool shutDown = false;
+    // What the step found beyond the checks of every step.
+    std::vector<Violation> found;
 };
 
 std::string hex(uint32_t n)
@@ -629,6 +663,8 @@ public:
         pinnedCache();
         hotPlug();
         wayOut();
+        boot();
+        policy();
         return found;
     }
 
@@ -1079,6 +1115,89 @@ private:
                     " while the preserved-cache map names " + (after.pinnedAny ? "target ids" : "none"));
     }
 
+    // Whether seq comes after the newest event of the log before: the
+    // counter wraps, so by their distance.
+    bool newSince(uint32_t seq) const { return static_cast<int32_t>(seq - before.log.newestSeqNum) > 0; }
+
+    void boot()
+    {
+        bool restarted = outcome.restarted && outcome.status == 0;
+        bool shutDown = outcome.shutDown && outcome.status == 0;
+        if (restarted && (!newSince(after.log.bootSeqNum) ||
+                          after.bootCodes != std::vector<uint32_t>{ZR_EVT_CODE_FW_INIT_STARTED,
+                                                                   ZR_EVT_CODE_TIME_ESTABLISHED}))
+            add("boot", "after the restart the reboot number " + hex(after.log.bootSeqNum) +
+                            " names no new boot (the newest before " + hex(before.log.newestSeqNum) + ")");
+        if (!restarted && after.log.bootSeqNum != before.log.bootSeqNum)
+            add("boot", "the reboot number moved from " + hex(before.log.bootSeqNum) + " to " +
+                            hex(after.log.bootSeqNum) + " without a restart");
+        if (shutDown && (!newSince(after.log.shutdownSeqNum) ||
+                         after.shutdownCodes != std::vector<uint32_t>{ZR_EVT_CODE_SHUTDOWN_RECEIVED}))
+            add("boot", "after the shutdown the shutdown number " + hex(after.log.shutdownSeqNum) +
+                            " names no new shutdown event");
+        if (!shutDown && after.log.shutdownSeqNum != before.log.shutdownSeqNum)
+            add("boot", "the shutdown number moved without a shutdown");
+        const json& was = before.events();
+        const json& is = after.events();
+        for (size_t i = was.size(); !shutDown && i < is.size(); ++i)
+            if (num(is[i], "code") == ZR_EVT_CODE_SHUTDOWN_RECEIVED)
+                add("boot",
+                    "event " + std::to_string(num(is[i], "seq")) + " logs a shutdown nobody asked for");
+    }
+
+    static const char* writeName(uint8_t policy)
+    {
+        uint8_t bits = policy & ZR_LD_CACHE_WRITE_BITS;
+        return bits == ZR_LD_CACHE_WRITE_BITS ? "AWB" : bits == ZR_LD_CACHE_WRITE_BACK ? "WB" : "WT";
+    }
+
+    void policy()
+    {
+        bool well = after.moduleWell();
+        for (const auto& [targetId, vd] : after.vds) {
+            uint8_t set = vd.setPolicy & ZR_LD_CACHE_WRITE_BITS;
+            uint8_t expected = set == ZR_LD_CACHE_WRITE_BACK && !well ? 0 : set;
+            if ((vd.inForce & ZR_LD_CACHE_WRITE_BITS) != expected)
+                add("policy", "VD " + std::to_string(targetId) + " set " + writeName(set) + " has " +
+                                  writeName(vd.inForce) + " in force while the module is " +
+                                  (well ? "well" : "not well"));
+        }
+        const json& was = before.events();
+        const json& is = after.events();
+        std::map<uint64_t, unsigned> changes;
+        std::vector<uint64_t> codes;
+        for (size_t i = was.size(); i < is.size(); ++i) {
+            codes.push_back(num(is[i], "code"));
+            if (codes.back() == kPolicyChange)
+                ++changes[policyTarget(is[i])];
+        }
+        if (before.moduleWell() != well) {
+            uint64_t expected = well ? ZR_EVT_CODE_BBU_ENABLED : ZR_EVT_CODE_BBU_DISABLED;
+            if (std::find(codes.begin(), codes.end(), expected) == codes.end())
+                add("policy", std::string("the module became ") + (well ? "well" : "not well") + " without " +
+                                  std::to_string(expected));
+        }
+        for (const auto& [targetId, then] : before.vds) {
+            auto now = after.vds.find(targetId);
+            if (now == after.vds.end())
+                continue;
+            bool changed =
+                (then.inForce & ZR_LD_CACHE_WRITE_BITS) != (now->second.inForce & ZR_LD_CACHE_WRITE_BITS);
+            unsigned logged = changes.count(targetId) ? changes[targetId] : 0;
+            if (logged != (changed ? 1u : 0u))
+                add("policy", "VD " + std::to_string(targetId) + "'s policy in force went from " +
+                                  writeName(then.inForce) + " to " + writeName(now->second.inForce) +
+                                  " with " + std::to_string(logged) + " policy change events");
+        }
+    }
+
+    // The target id a policy change names in its arguments.
+    static uint64_t policyTarget(const json& event)
+    {
+        std::string hex = event.value("args", std::string());
+        return hex.size() >= 4 ? std::stoul(hex.substr(2, 2) + hex.substr(0, 2), nullptr, 16) : 0x10000;
+    }
+
     void chain(const std::string& name, uint64_t from, uint64_t to, const std::vector<const json*>& list,
                const std::string& change)
     {
@@ -1157,6 +1276,7 @@ public:
             lib.close();
         open = false;
         pulled.clear();
+        saved.reset();
         nextForeignId = 100;
         nextSlot = 24;
         nextNewId = 40;
@@ -1167,6 +1287,8 @@ public:
         ZR_CTRL_INFO info{};
         ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_GET_INFO, &info, sizeof info, HL_DIR_READ), 0u);
         facts = factsOf(info);
+        flashes = 0;
+        now = Snapshot();
         now = look();
     }
 
@@ -1182,6 +1304,7 @@ public:
         if (outcome.skipped)
             return {};
         std::vector<Violation> found = Checks(facts, before, now, outcome).run();
+        found.insert(found.end(), outcome.found.begin(), outcome.found.end());
         if (!refused.empty())
             found.push_back({"reload", "the state the step left is refused: " + refused});
         return found;
@@ -1248,10 +1371,13 @@ private:
     // away) goes into the snapshot before it, too.
     Outcome apply(const std::string& step);
     uint32_t addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& spans, unsigned percent,
-                   std::optional<uint8_t> targetId, bool secured = false);
+                   std::optional<uint8_t> targetId, bool secured = false, uint8_t cache = 0);
     uint32_t addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned percent,
                    std::optional<uint8_t> targetId);
     uint32_t addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld);
+    // The configuration read whole, as the host saves it.
+    std::vector<uint8_t> configRecord();
+    void restore(Outcome* out);
     uint8_t freeTargetId() const
     {
         uint8_t t = 0;
@@ -1276,6 +1402,11 @@ private:
     std::string wireState(uint16_t id, std::vector<std::string>* problems, Place* place);
     // The events after a sequence number, as the program reads them.
     std::vector<ZR_EVT_RECORD> wireEvents(uint32_t after, uint32_t* newest);
+    // The codes of at most count events of the log from a sequence number.
+    std::vector<uint32_t> eventCodes(uint32_t from, uint32_t count);
+    // A firmware image of the next version, downloaded and flashed to wait
+    // for the restart: the first refused request's status, else 0.
+    uint32_t flashNext();
 
     // ---- Choices from what is there.
     std::vector<uint16_t> drivesWhere(const std::function<bool(uint16_t, const DriveView&)>& keep) const
@@ -1368,11 +1499,14 @@ private:
     Snapshot now;
     // Drives taken out of the state, as they were, to put back.
     std::map<uint16_t, json> pulled;
+    // The configuration the last save-clear read, to send back.
+    std::optional<std::vector<uint8_t>> saved;
     uint16_t nextForeignId = 100;
     uint64_t nextSlot = 24;
     // The device ids drives come back under: above the walk's own, below
     // the foreign drives'.
     uint16_t nextNewId = 40;
+    unsigned flashes = 0;
 };
 
 Snapshot Walk::look()
@@ -1448,6 +1582,8 @@ Snapshot Walk::look()
         vd.prl = ld.parameters.prl;
         vd.recordState = ld.parameters.state;
         vd.state = 0xFF;
+        vd.setPolicy = ld.properties.defaultCachePolicy;
+        vd.inForce = ld.properties.currentCachePolicy;
         vd.spans.assign(ld.spans, ld.spans + std::min<uint8_t>(ld.parameters.spanDepth, kZrMaxSpans));
         uint8_t targetId = ld.properties.ldRef.targetId;
         if (const json* entry = s.vdEntry(targetId)) {
@@ -1508,6 +1644,17 @@ Snapshot Walk::look()
     for (const auto& [id, d] : s.drives)
         s.places[id] = d.place;
     s.newEvents = wireEvents(now.newestSeq, &s.newestSeq);
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET_INFO, &s.log, sizeof s.log, HL_DIR_READ), 0u);
+    // The events the numbers name stay as they were while the numbers do.
+    bool known = now.document != nullptr;
+    s.bootCodes =
+        known && now.log.bootSeqNum == s.log.bootSeqNum ? now.bootCodes : eventCodes(s.log.bootSeqNum, 2);
+    s.shutdownCodes = known && now.log.shutdownSeqNum == s.log.shutdownSeqNum
+                          ? now.shutdownCodes
+                          : eventCodes(s.log.shutdownSeqNum, 1);
+    ZR_BBU_STATUS module{};
+    if (lib.dcmd(kCtrl, ZR_DCMD_BBU_GET_STATUS, &module, sizeof module, HL_DIR_READ) == 0)
+        s.module = module.fwStatus;
     return s;
 }
 
@@ -1552,6 +1699,26 @@ std::vector<ZR_EVT_RECORD> Walk::wireEvents(uint32_t after, uint32_t* newest)
     return events;
 }
 
+std::vector<uint32_t> Walk::eventCodes(uint32_t from, uint32_t count)
+{
+    std::vector<uint8_t> buffer(eventListSize(count), 0);
+    uint32_t mailbox[2] = {from, makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LISTING)};
+    std::vector<uint8_t> bytes(sizeof mailbox);
+    std::memcpy(bytes.data(), mailbox, sizeof mailbox);
+    std::vector<uint32_t> codes;
+    if (lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                 HL_DIR_READ, bytes) != 0)
+        return codes;
+    ZR_EVT_RECORD_LIST list;
+    std::memcpy(&list, buffer.data(), offsetof(ZR_EVT_RECORD_LIST, event));
+    for (uint32_t i = 0; i < list.count && i < count; ++i) {
+        ZR_EVT_RECORD record;
+        std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
+        codes.push_back(record.code);
+    }
+    return codes;
+}
+
 std::string Walk::reload()
 {
     // A file of another time is another file to the simulator, which reads
@@ -1582,6 +1749,84 @@ std::string Walk::wireState(uint16_t id, std::vector<std::string>* problems, Pla
     return hex(info.fwState);
 }
 
+std::vector<uint8_t> Walk::configRecord()
+{
+    std::vector<uint8_t> head(kZrConfigReadSize);
+    lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, head.data(), kZrConfigReadSize, HL_DIR_READ, {1});
+    ZR_CONFIG_DATA header{};
+    std::memcpy(&header, head.data(), sizeof header);
+    std::vector<uint8_t> record(std::max<uint32_t>(header.size, sizeof header));
+    lib.dcmd(kCtrl, ZR_DCMD_CFG_READ, record.data(), static_cast<uint32_t>(record.size()), HL_DIR_READ, {1});
+    return record;
+}
+
+// What a configuration record lays out, item by item: each array's
+// reference, size and rows, each LD's level, drives per span and spans,
+// each spare.
+std::set<std::string> layoutOf(const std::vector<uint8_t>& record)
+{
+    ZR_CONFIG_DATA header{};
+    std::memcpy(&header, record.data(), std::min(record.size(), sizeof header));
+    std::set<std::string> items;
+    const uint8_t* at = record.data() + kZrConfigHeaderSize;
+    const uint8_t* end = record.data() + record.size();
+    auto array = [&items](const auto& a) {
+        std::ostringstream out;
+        out << "array " << a.arrayRef << " of " << a.size << " blocks:";
+        for (uint16_t k = 0; k < a.driveCount && k < kZrMaxArrayDrives; ++k)
+            out << " " << a.drives[k].deviceId;
+        items.insert(out.str());
+    };
+    for (uint16_t i = 0; i < header.arrayCount && at + header.arraySize <= end; ++i, at += header.arraySize) {
+        if (header.arraySize == sizeof(ZR_ARRAY_EXT)) {
+            ZR_ARRAY_EXT a;
+            std::memcpy(&a, at, sizeof a);
+            array(a);
+        } else {
+            ZR_ARRAY a;
+            std::memcpy(&a, at, sizeof a);
+            array(a);
+        }
+    }
+    for (uint16_t i = 0; i < header.logDrvCount && at + sizeof(ZR_LD_CONFIG) <= end;
+         ++i, at += sizeof(ZR_LD_CONFIG)) {
+        ZR_LD_CONFIG ld;
+        std::memcpy(&ld, at, sizeof ld);
+        std::ostringstream out;
+        out << "VD " << int{ld.properties.ldRef.targetId} << " PRL " << int{ld.parameters.prl} << " of "
+            << int{ld.parameters.drivesPerSpan} << " a span:";
+        for (uint8_t k = 0; k < ld.parameters.spanDepth && k < kZrMaxSpans; ++k)
+            out << " " << ld.spans[k].arrayRef << "@" << ld.spans[k].startBlock << "+"
+                << ld.spans[k].numBlocks;
+        items.insert(out.str());
+    }
+    for (uint16_t i = 0; i < header.sparesCount && at + sizeof(ZR_SPARE) <= end;
+         ++i, at += sizeof(ZR_SPARE)) {
+        ZR_SPARE spare;
+        std::memcpy(&spare, at, sizeof spare);
+        std::ostringstream out;
+        out << "spare " << spare.deviceId << " type " << int{spare.spareType} << ":";
+        for (uint8_t r = 0; r < spare.arrayCount && r < kZrMaxSpareArrays; ++r)
+            out << " " << spare.arrayRef[r];
+        items.insert(out.str());
+    }
+    return items;
+}
+
+// The configuration saved before a clear sent back as it was read (a save
+// during a reconstruction among them): taken, every item of it reads back
+// as saved; refused, nothing changes (the refusal check).
+void Walk::restore(Outcome* out)
+{
+    out->status = dcmd(ZR_DCMD_CFG_ADD, *saved, HL_DIR_WRITE, {1});
+    if (out->status != 0)
+        return;
+    std::set<std::string> back = layoutOf(configRecord());
+    for (const std::string& item : layoutOf(*saved))
+        if (!back.count(item))
+            out->found.push_back({"restore", "the restored " + item + " does not read back"});
+}
+
 uint32_t Walk::addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld)
 {
     ZR_CONFIG_DATA h{};
@@ -1601,10 +1846,11 @@ uint32_t Walk::addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG
     return dcmd(ZR_DCMD_CFG_ADD, bytes, HL_DIR_WRITE, {1});
 }
 
-ZR_LD_CONFIG ldRecord(uint8_t targetId, uint8_t prl, size_t spans, size_t perSpan)
+ZR_LD_CONFIG ldRecord(uint8_t targetId, uint8_t prl, size_t spans, size_t perSpan, uint8_t cache = 0)
 {
     ZR_LD_CONFIG ld{};
     ld.properties.ldRef.targetId = targetId;
+    ld.properties.defaultCachePolicy = cache;
     std::strcpy(ld.properties.name, "walk");
     ld.parameters.prl = prl;
     ld.parameters.rlq = prl == 5 || prl == 6 ? 3 : 0;
@@ -1624,7 +1870,7 @@ uint64_t partOf(uint64_t blocks, unsigned percent)
 }
 
 uint32_t Walk::addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& spans, unsigned percent,
-                     std::optional<uint8_t> targetId, bool secured)
+                     std::optional<uint8_t> targetId, bool secured, uint8_t cache)
 {
     std::vector<ZR_ARRAY> arrays;
     std::set<uint16_t> refs;
@@ -1644,7 +1890,8 @@ uint32_t Walk::addVd(uint8_t prl, const std::vector<std::vector<uint16_t>>& span
         smallest = std::min(smallest, a.size);
         arrays.push_back(a);
     }
-    ZR_LD_CONFIG ld = ldRecord(targetId.value_or(freeTargetId()), prl, spans.size(), spans.front().size());
+    ZR_LD_CONFIG ld =
+        ldRecord(targetId.value_or(freeTargetId()), prl, spans.size(), spans.front().size(), cache);
     for (size_t s = 0; s < arrays.size() && s < kZrMaxSpans; ++s)
         ld.spans[s] = ZR_SPAN{0, partOf(smallest, percent), arrays[s].arrayRef, {}};
     // Self-encrypting drive security.
@@ -1684,18 +1931,45 @@ uint32_t Walk::addOn(const std::vector<uint16_t>& refs, uint8_t prl, unsigned pe
     return addRecord(arrays, ld);
 }
 
+uint32_t Walk::flashNext()
+{
+    std::string version = "5.400.0" + std::to_string(++flashes % 10) + "-4100";
+    std::vector<uint8_t> image =
+        buildFirmwareImage({flashWord("ZRC1"), 0, 0, {imageComponent("APP ", version.c_str())}});
+    auto size = static_cast<uint32_t>(image.size());
+    auto word = [](uint32_t n) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                    static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+    };
+    if (uint32_t status = dcmd(ZR_DCMD_CTRL_FLASH_FW_OPEN, {}, HL_DIR_NONE, word(size)))
+        return status;
+    for (uint32_t at = 0; at < size; at += kZrFlashChunk) {
+        uint32_t n = std::min(size - at, kZrFlashChunk);
+        std::vector<uint8_t> piece(image.begin() + at, image.begin() + at + n);
+        if (uint32_t status = dcmd(ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, piece, HL_DIR_WRITE, word(at)))
+            return status;
+    }
+    return dcmd(ZR_DCMD_CTRL_FLASH_FW_FLASH, {}, HL_DIR_NONE, {0});
+}
+
 // Each step's words; the ids they name are device ids, target ids and array
 // references as the firmware numbers them:
-//   add LEVEL D,D,../D,..  pct=P [target=T] [sed]   a virtual drive, a span
-//                                             per list (secured: sed)
+//   add LEVEL D,D,../D,..  pct=P [target=T] [sed] [cache=WB|AWB]
+//                                             a virtual drive, a span per
+//                                             list (secured: sed)
 //   addon A,.. LEVEL pct=P [target=T]          one in the free space of arrays
 //   delete T [stale] [discard] | clear        delete one, clear them all
+//   save-clear | restore-config               the configuration read and
+//                                             cleared, sent back as read
 //   spare D [for=A,..] [revertible] | unspare D
 //   state D Offln|Onln|UGood|JBOD | missing D | replace D A ROW
 //   rebuild D | stop-rebuild D | copyback SOURCE TARGET | stop-copyback D
 //   recon T add=D,..|remove=D,..|pct=P [level=LEVEL]
 //   arrive KIND LEVEL ROWS [lost]              a foreign configuration comes in
-//   import [N] | drop-foreign | restart | run [N]
+//   import [N] | drop-foreign | restart | shutdown | run [N]
+//   flash                                     an image of the next version
+//                                             flashed, to run at the restart
+//   module STATE                              the module's state in the file
 //   pull D | return D                         a drive leaves, comes back
 //   secure T                                  the virtual drive is secured
 //   fail D Failed|Offln                       a drive fails or goes offline on
@@ -1719,7 +1993,11 @@ Outcome Walk::apply(const std::string& step)
         std::optional<uint8_t> target;
         if (o.count("target"))
             target = static_cast<uint8_t>(std::stoul(o["target"]));
-        out.status = addVd(prlNamed(arg(1)).value_or(0), spans, percentOf(o), target, o.count("sed") != 0);
+        uint8_t cache = o["cache"] == "WB"    ? ZR_LD_CACHE_WRITE_BACK
+                        : o["cache"] == "AWB" ? ZR_LD_CACHE_WRITE_BITS
+                                              : 0;
+        out.status =
+            addVd(prlNamed(arg(1)).value_or(0), spans, percentOf(o), target, o.count("sed") != 0, cache);
     } else if (verb == "addon") {
         std::map<std::string, std::string> o = options(w, 3);
         std::optional<uint8_t> target;
@@ -1764,6 +2042,18 @@ Outcome Walk::apply(const std::string& step)
                           {static_cast<uint8_t>(number(1)), 1, 1});
     } else if (verb == "clear") {
         out.status = dcmd(ZR_DCMD_CFG_CLEAR, {}, HL_DIR_NONE, {1});
+    } else if (verb == "save-clear") {
+        std::vector<uint8_t> record = configRecord();
+        out.status = dcmd(ZR_DCMD_CFG_CLEAR, {}, HL_DIR_NONE, {1});
+        if (out.status == 0)
+            saved = record;
+    } else if (verb == "restore-config") {
+        if (!saved) {
+            out.skipped = true;
+            return out;
+        }
+        restore(&out);
+        saved.reset();
     } else if (verb == "spare") {
         std::map<std::string, std::string> o = options(w, 2);
         ZR_SPARE spare{};
@@ -1828,7 +2118,19 @@ Outcome Walk::apply(const std::string& step)
     } else if (verb == "drop-foreign") {
         out.status = dcmd(ZR_DCMD_CFG_FOREIGN_CLEAR, {}, HL_DIR_NONE, {ZR_FOREIGN_ALL});
     } else if (verb == "restart") {
+        out.restarted = true;
         out.status = dcmd(ZR_DCMD_CTRL_SHUTDOWN, {}, HL_DIR_NONE, {0, 1});
+    } else if (verb == "shutdown") {
+        out.shutDown = true;
+        out.status = dcmd(ZR_DCMD_CTRL_SHUTDOWN, {}, HL_DIR_NONE, {1});
+    } else if (verb == "flash") {
+        out.status = flashNext();
+    } else if (verb == "module") {
+        // The module fails, goes or is well again, as the firmware finds it
+        // when it starts.
+        out.request = false;
+        std::string state = arg(1);
+        between([&](json& c) { c["cacheProtection"]["state"] = state; });
     } else if (verb == "run") {
         out.request = false;
         for (int i = 0, n = w.size() > 1 ? number(1) : 1; i < n; ++i)
@@ -1992,6 +2294,8 @@ std::string Walk::nextAdd(Rng& rng, bool secured)
     }
     unsigned percent = rng.chance(50) ? 100 : 10 * static_cast<unsigned>(2 + rng.below(8));
     std::string out = "add " + levelName(offer.prl) + " " + layout + " pct=" + std::to_string(percent);
+    if (unsigned roll = rng.below(10); roll < 4)
+        out += roll == 0 ? " cache=AWB" : " cache=WB";
     if (!now.vds.empty() && rng.chance(5))
         out += " target=" + std::to_string(now.vds.begin()->first);
     return secured ? out + " sed" : out;
@@ -2157,6 +2461,14 @@ std::string Walk::next(Rng& rng)
                     (pinned && r.chance(50) ? " discard" : "");
          }},
         {1, [](Walk&, Rng&) { return std::string("clear"); }},
+        // Mostly while a reconstruction runs, whose save the add refuses.
+        {2,
+         [](Walk& w, Rng& r) {
+             bool recon = std::any_of(w.now.vds.begin(), w.now.vds.end(),
+                                      [](const auto& vd) { return vd.second.reconstructing; });
+             return recon || r.chance(25) ? std::string("save-clear") : std::string();
+         }},
+        {4, [](Walk& w, Rng&) { return w.saved ? std::string("restore-config") : std::string(); }},
         {4,
          [](Walk& w, Rng& r) {
              uint16_t drive = w.likely(r, w.freeDrives());
@@ -2198,6 +2510,14 @@ std::string Walk::next(Rng& rng)
              return listOf(w.now.controller(), "foreignConfigs").empty() ? "" : std::string("drop-foreign");
          }},
         {1, [](Walk&, Rng&) { return std::string("restart"); }},
+        {1, [](Walk&, Rng&) { return std::string("shutdown"); }},
+        {1, [](Walk&, Rng&) { return std::string("flash"); }},
+        {2,
+         [](Walk&, Rng& r) {
+             static const char* const kStates[] = {"Failed", "Missing", "Optimal", "Optimal",
+                                                   "Charging", "Learning", "Degraded"};
+             return "module " + std::string(kStates[r.below(std::size(kStates))]);
+         }},
         {4, [](Walk& w, Rng& r) { return w.nextAdd(r, true); }},
         {2,
          [](Walk& w, Rng& r) {
