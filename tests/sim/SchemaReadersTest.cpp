@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "SchemaFields.h"
 #include "sim/shared/Schema.h"
 
 namespace sim::schema {
@@ -65,18 +66,6 @@ void collect(const Node* node, std::set<const Node*>& seen, std::set<std::string
         names->insert(name);
         collect(choice, seen, keys, names);
     }
-}
-
-// Whether the field of a record field list (records/), which its reader
-// takes by the list, not by a literal.
-bool isRecordField(const Node* node)
-{
-    const Schema& s = stateSchema();
-    for (unsigned bits = 1; bits <= 64; ++bits)
-        for (const char* prefix : {"RECORD_BITS_", "BITS_"})
-            if (s.named(prefix + std::to_string(bits)) == node)
-                return true;
-    return false;
 }
 
 TEST(SchemaReadersTest, EveryKeyAReaderTakesIsDeclared)

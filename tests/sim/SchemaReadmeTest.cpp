@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "SchemaFields.h"
 #include "sim/shared/Schema.h"
 
 namespace sim::schema {
@@ -117,16 +118,6 @@ std::vector<Table> tables()
         current->rows.push_back(std::move(row));
     }
     return all;
-}
-
-bool isRecordField(const Node* node)
-{
-    const Schema& s = stateSchema();
-    for (unsigned bits = 1; bits <= 64; ++bits)
-        for (const char* prefix : {"RECORD_BITS_", "BITS_"})
-            if (s.named(prefix + std::to_string(bits)) == node)
-                return true;
-    return false;
 }
 
 std::string joined(const std::string& path, const std::string& key)
