@@ -468,10 +468,9 @@ TEST_F(HbaEvents, ShowEventCounters)
         {"Ctrl_Prop": "Power Performance Change Counter", "Value": 3},
         {"Ctrl_Prop": "SAS Discovery Event Counter", "Value": 2},
         {"Ctrl_Prop": "SAS Discovery Error Event Counter", "Value": 9}])"));
-    // A counter is a signed 32-bit number, which the writers print as 255
-    // when negative.
+    // A counter is a count: all its 32 bits show.
     EXPECT_EQ(data["PCIe Event Counters"], nlohmann::json::parse(R"([
-        {"Ctrl_Prop": "PCIe topology Change List Event Counter", "Value": 255},
+        {"Ctrl_Prop": "PCIe topology Change List Event Counter", "Value": 4294967295},
         {"Ctrl_Prop": "PCIe Link Event Counter", "Value": 7}])"));
 
     // No valid counter, no member.
