@@ -82,6 +82,15 @@ std::string hex(const std::vector<uint8_t>& bytes)
     return s;
 }
 
+// A completed discovery with its status bits, as a driver event.
+json discoveryEvent(uint32_t seq, uint32_t status)
+{
+    std::vector<uint8_t> data(8, 0);
+    std::memcpy(&data[4], &status, 4);
+    data[1] = 0x02;
+    return {{"type", 0x16}, {"seq", seq}, {"data", hex(data)}};
+}
+
 // A SAS topology change list with one PHY entry.
 json topologyEvent(uint32_t seq, uint16_t handle, uint8_t rate, uint8_t status, uint8_t phy = 0)
 {
@@ -396,15 +405,9 @@ TEST_F(HbaEvents, TheFirmwareLogIsListedAcrossItsWrap)
 TEST_F(HbaEvents, DriverEventsAreMappedAcrossTheirWrap)
 {
     startWith({});
-    auto discovery = [](uint32_t seq) {
-        std::vector<uint8_t> data(8, 0);
-        data[4] = 0x01;
-        data[1] = 0x02;
-        return json{{"type", 0x16}, {"seq", seq}, {"data", hex(data)}};
-    };
+    auto loop = [](uint32_t seq) { return discoveryEvent(seq, 0x01); };
     // Given newest first, as a driver's ring may hold them.
-    const std::vector<json> events = {discovery(0), discovery(1), discovery(0xFFFFFFFE),
-                                      discovery(0xFFFFFFFF)};
+    const std::vector<json> events = {loop(0), loop(1), loop(0xFFFFFFFE), loop(0xFFFFFFFF)};
     struct Case {
         uint32_t first;
         std::vector<uint32_t> mapped;
@@ -733,16 +736,10 @@ TEST_F(HbaEvents, LinkRateChangesByNibble)
 TEST_F(HbaEvents, DiscoveryErrorsByTheirFirstBit)
 {
     startWith({});
-    auto discovery = [](uint32_t status) {
-        std::vector<uint8_t> data(8, 0);
-        std::memcpy(&data[4], &status, 4);
-        data[1] = 0x02;
-        return json{{"type", 0x16}, {"seq", 3}, {"data", hex(data)}};
-    };
-    std::vector<ZR_EVT_RECORD> r = mapDriver({discovery(0x0C)}, 3);
+    std::vector<ZR_EVT_RECORD> r = mapDriver({discoveryEvent(3, 0x0C)}, 3);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].code, 121u);
-    EXPECT_TRUE(mapDriver({discovery(0x08)}, 3).empty());
+    EXPECT_TRUE(mapDriver({discoveryEvent(3, 0x08)}, 3).empty());
 }
 
 TEST_F(HbaEvents, AResetIsDescribedWithItsReasonAsItsType)
