@@ -1,5 +1,6 @@
 #include "json/LWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "json/ScalarText.h"
@@ -142,49 +143,142 @@ void LWriter::Write(const Object& object)
     }
 }
 
+namespace {
+
+// A column of a table: its heading, its alignment, and the position among
+// the table's rows of the row that brought it (0: the first row's).
+struct TableColumn {
+    std::string name;
+    int32_t align;
+    size_t broughtBy;
+};
+
+int32_t columnAlign(const Object::Member& member)
+{
+    return isSizeName(member.name) ? kNumberKind : cellOf(member.element).kind;
+}
+
+// The column of a name, looked for first where the row's order puts it.
+size_t columnOf(const std::vector<TableColumn>& columns, const std::string& name, size_t hint)
+{
+    if (hint < columns.size() && columns[hint].name == name)
+        return hint;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name == name)
+            return i;
+    return columns.size();
+}
+
+// The columns of a table whose rows may hold different members, and for
+// each object row whether its cells go by name. A row that shares a name
+// with the columns goes by name, and a name of it that no column has gets a
+// column after that of its nearest earlier member (after those that earlier
+// rows put there), or first; a row that shares none keeps its cells in
+// order.
+std::vector<TableColumn> layOut(const Array& array, std::vector<bool>& byName)
+{
+    std::vector<TableColumn> columns;
+    size_t position = 0;
+    for (const UnknownElement& element : array) {
+        const Object* row = asObject(element);
+        if (!row)
+            continue;
+        if (position == 0) {
+            for (const Object::Member& member : *row)
+                if (member.name != kLegacyMessage)
+                    columns.push_back({member.name, columnAlign(member), 0});
+            byName.push_back(true);
+            ++position;
+            continue;
+        }
+        bool shares = false;
+        bool lacks = false;
+        size_t hint = 0;
+        for (const Object::Member& member : *row) {
+            if (member.name == kLegacyMessage)
+                continue;
+            size_t at = columnOf(columns, member.name, hint);
+            if (at < columns.size()) {
+                shares = true;
+                hint = at + 1;
+            } else {
+                lacks = true;
+            }
+        }
+        byName.push_back(shares);
+        if (shares && lacks) {
+            size_t after = 0;
+            for (const Object::Member& member : *row) {
+                if (member.name == kLegacyMessage)
+                    continue;
+                size_t at = columnOf(columns, member.name, after);
+                if (at == columns.size()) {
+                    at = after;
+                    while (at < columns.size() && columns[at].broughtBy != 0 &&
+                           columns[at].broughtBy < position)
+                        ++at;
+                    columns.insert(columns.begin() + static_cast<long>(at),
+                                   TableColumn{member.name, columnAlign(member), position});
+                }
+                after = at + 1;
+            }
+        }
+        ++position;
+    }
+    return columns;
+}
+
+}  // namespace
+
 void LWriter::Write(const Array& array)
 {
     if (inTable || array.Empty())
         return;
     inTable = true;
     writeText("\n");
-    const Object* first = asObject(*array.Begin());
-    if (!first) {
+    if (!asObject(*array.Begin())) {
         inTable = false;
         return;
     }
 
+    std::vector<bool> byName;
+    std::vector<TableColumn> layout = layOut(array, byName);
     alignCodes.clear();
     columnTexts.clear();
     columnWidths.clear();
     rowCounters.clear();
-    for (const Object::Member& member : *first) {
-        if (member.name == kLegacyMessage)
-            continue;
-        columnTexts.push_back(member.name);
-        columnWidths.push_back(static_cast<uint32_t>(member.name.size()));
-        alignCodes.push_back(isSizeName(member.name) ? kNumberKind : cellOf(member.element).kind);
+    for (const TableColumn& column : layout) {
+        columnTexts.push_back(column.name);
+        columnWidths.push_back(static_cast<uint32_t>(column.name.size()));
+        alignCodes.push_back(column.align);
         rowCounters.push_back(0);
     }
     const size_t columns = columnTexts.size();
 
-    // The i-th member of every row belongs to column i, whatever its name.
-    auto forEachCell = [columns](const Object& row, auto&& visit) {
+    // A row by name puts each cell under its member's column; any other row
+    // puts its i-th member in column i, whatever its name.
+    auto forEachCell = [&](const Object& row, bool named, auto&& visit) {
         size_t column = 0;
         for (const Object::Member& member : row) {
             if (member.name == kLegacyMessage)
                 continue;
-            if (column == columns)
+            if (named) {
+                column = columnOf(layout, member.name, column);
+                if (column == columns)
+                    continue;
+            } else if (column == columns) {
                 break;
+            }
             visit(column++, member);
         }
     };
 
+    size_t position = 0;
     for (const UnknownElement& element : array) {
         const Object* row = asObject(element);
         if (!row)
             continue;
-        forEachCell(*row, [this](size_t column, const Object::Member& member) {
+        forEachCell(*row, byName[position++], [this](size_t column, const Object::Member& member) {
             size_t length = isContainer(member.element) ? nestedTitle(member.name, kMeasuredRow).size()
                                                         : cellOf(member.element).text.size();
             if (length > columnWidths[column])
@@ -198,23 +292,30 @@ void LWriter::Write(const Array& array)
 
     std::vector<std::pair<std::string, const UnknownElement*>> nested;
     std::vector<std::string> cells(columns);
+    position = 0;
     for (const UnknownElement& element : array) {
         const Object* row = asObject(element);
         if (!row)
             continue;
-        // A row shorter than the first shows blanks, never an earlier row's text.
+        // A member a row lacks shows blank, never an earlier row's text.
         for (std::string& cell : cells)
             cell.clear();
-        forEachCell(*row, [&](size_t column, const Object::Member& member) {
+        std::vector<std::pair<size_t, const UnknownElement*>> rowNested;
+        forEachCell(*row, byName[position++], [&](size_t column, const Object::Member& member) {
             if (isContainer(member.element)) {
                 cells[column] = nestedTitle(member.name, static_cast<int>(rowCounters[column]));
-                nested.emplace_back(cells[column], &member.element);
+                rowNested.emplace_back(column, &member.element);
             } else {
                 cells[column] = cellOf(member.element).text;
             }
             ++rowCounters[column];
         });
         writeCells(cells);
+        // Within a row, nested values follow in column order.
+        std::stable_sort(rowNested.begin(), rowNested.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [column, value] : rowNested)
+            nested.emplace_back(cells[column], value);
     }
     writeRule();
     inTable = false;

@@ -11,6 +11,8 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlSystem.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrEvent.h"
+#include "records/mpi/MpiPages.h"
 
 namespace {
 
@@ -38,11 +40,18 @@ uint32_t sequenceOf(uint8_t type, const uint8_t* entry)
     }
 }
 
+// The order of a non-empty queue's numbers, from its oldest to its newest.
+EventSeqOrder orderOf(const CCircularQueue* queue, int32_t newest)
+{
+    const uint32_t* s = queue->m_seqQueue;
+    return EventSeqOrder(s[(newest + 1) % queue->m_count], s[newest], queue->sequenceRange);
+}
+
 }  // namespace
 
 uint64_t HlQueueSequenceRange(uint8_t type)
 {
-    return type == HL_QUEUE_FIRMWARE_LOG ? uint64_t{1} << 16 : uint64_t{1} << 32;
+    return type == HL_QUEUE_FIRMWARE_LOG ? MPI_LOG_SEQUENCE_RANGE : EventSeqOrder::kFullRange;
 }
 
 uint32_t CCircularQueue_Constructor(CCircularQueue* queue, uint8_t type, const void* source, uint32_t n)
@@ -126,24 +135,28 @@ int32_t GetOldestElementIndex(const CCircularQueue* queue)
     return (newest + 1) % queue->m_count;
 }
 
+// A number's position is its distance from the oldest, round the ring from
+// the oldest's position, so that it holds across the counter's wrap.
 int32_t GetElementIndex(const CCircularQueue* queue, uint32_t sequence)
 {
     int32_t count = queue->m_count;
     HL_LOG(HL_LOG_INFO, "%s: Entry seqNum 0x%x m_count 0x%x", sequence, count);
-    if (count == 0)
+    int32_t newest = GetNewestElementIndex(queue);
+    if (newest < 0)
         return -1;
-    const uint32_t* s = queue->m_seqQueue;
-    int32_t position = static_cast<int16_t>(static_cast<uint16_t>(sequence - s[0]));
-    HL_LOG(HL_LOG_INFO, "%s: m_seqQueue[0]:0x%x    elementIndex :0x%x", s[0], position);
-    if (position < 0)
-        return position;
-    if (position > count) {
-        position = count - 1 - static_cast<int32_t>(s[count - 1] - sequence);
-        HL_LOG(HL_LOG_INFO, "%s: elementIndex after wrap :0x%x", position);
-    }
-    return position >= 0 && position < count && s[position] == sequence ? position : -1;
+    const EventSeqOrder order = orderOf(queue, newest);
+    int64_t place = order.place(sequence);
+    HL_LOG(HL_LOG_INFO, "%s: m_seqQueue[0]:0x%x    elementIndex :0x%x", queue->m_seqQueue[0],
+           static_cast<int32_t>(place));
+    if (place < 0 || place >= count)
+        return -1;
+    int32_t position = static_cast<int32_t>((newest + 1 + place) % count);
+    return queue->m_seqQueue[position] == order.at(place) ? position : -1;
 }
 
+// The client's next number lies in the window from the oldest to the one
+// after the newest, or behind the oldest (overwritten: it starts again at
+// the oldest), or ahead of the log (nothing new).
 int32_t GetQueueCount(const CCircularQueue* queue, uint32_t* next, uint32_t ctrlId)
 {
     HlController* ctrl = GetCtrl(ctrlId);
@@ -157,18 +170,17 @@ int32_t GetQueueCount(const CCircularQueue* queue, uint32_t* next, uint32_t ctrl
     const uint32_t* s = queue->m_seqQueue;
     int32_t current = GetElementIndex(queue, *next - 1);
     HL_LOG(HL_LOG_INFO, "%s: currIndex 0x%x  m_seqQueue[0x%x]:0x%x", current, newest, s[newest]);
-    if (current < 0) {
-        if (s[newest] < *next)
-            return 0;
+    const EventSeqOrder order = orderOf(queue, newest);
+    int64_t place = order.place(*next);
+    if (place > queue->m_count)
+        return 0;
+    if (place < 0) {
         HL_LOG(HL_LOG_WARNING, "%s: BUFFER OVERFLOW CASE hence updating cache");
         UpdateCtrlCache(ctrl);
-        *next = s[(newest + 1) % queue->m_count];
+        *next = order.oldest();
+        place = 0;
     }
-    int64_t count = int64_t{s[newest]} - int64_t{*next} + 1;
-    if (s[newest] < *next && count < 0)
-        count += static_cast<int64_t>(queue->sequenceRange) - int64_t{s[0]};
-    if (count > queue->m_count)
-        count = 0;
-    HL_LOG(HL_LOG_ENTRY, "%s: Exit count 0x%x", static_cast<int32_t>(count));
-    return static_cast<int32_t>(count);
+    int32_t count = queue->m_count - static_cast<int32_t>(place);
+    HL_LOG(HL_LOG_ENTRY, "%s: Exit count 0x%x", count);
+    return count;
 }

@@ -535,7 +535,7 @@ uint32_t InternalRegisterForAEN(const HlCtrlList* list)
         uint32_t status = GetEventSequenceInfoFunc(e.ctrlId, &info);
         if (status != HL_SUCCESS)
             CHLDebug_Log(HL_LOG_ERROR, "%s: GetEventSequenceInfoFunc failed, rval 0x%x", self, status);
-        e.nextFirmwareSequence = status == HL_SUCCESS ? info.newestSeqNum + 1 : 0;
+        e.nextFirmwareSequence = status == HL_SUCCESS ? (info.newestSeqNum + 1) & 0xFFFF : 0;
     }
     HL_REG_AEN_OUTPUT_S out{};
     out.regId = HL_INTERNAL_REG_ID;
@@ -991,13 +991,14 @@ bool CAenProcessor_GetEventsCallback(CAenProcessor* proc)
                     return false;
                 }
                 uint32_t next = proc->nextLibrarySequence[i];
-                if (lookedAtCount(&q.q, &next, c) && proc->m_regAenInput.pFunc)
-                    for (const ZR_EVT_RECORD& r : area)
-                        if (r.seqNum >= proc->nextLibrarySequence[i]) {
-                            ed.evtDetail = r;
-                            ed.flags = 0x03;
-                            callApplication(proc, &ed, self);
-                        }
+                // The area holds its records oldest first: the new ones are its last.
+                uint32_t k = lookedAtCount(&q.q, &next, c);
+                for (size_t r = area.size() - std::min<size_t>(k, area.size());
+                     r < area.size() && proc->m_regAenInput.pFunc; ++r) {
+                    ed.evtDetail = area[r];
+                    ed.flags = 0x03;
+                    callApplication(proc, &ed, self);
+                }
                 proc->nextLibrarySequence[i] = area.back().seqNum + 1;
             }
         }

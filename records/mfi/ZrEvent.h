@@ -468,13 +468,19 @@ constexpr uint64_t eventListSize(uint64_t n)
     return offsetof(ZR_EVT_RECORD_LIST, event) + sizeof(ZR_EVT_RECORD) * n;
 }
 
-// How the sequence numbers of one log order. They are the firmware's 32-bit
-// counter, which wraps (0 follows 4294967295), so a number's place is its
-// distance from the oldest event's, negative for one before it (serial-number
-// order): a log spans far fewer than 2^31 numbers, so each has one place.
+// How the sequence numbers of one log order. They are the firmware's counter
+// of `range` numbers (2^32 here, fewer for a narrower log), which wraps (0
+// follows range - 1), so a number's place is its distance from the oldest
+// event's, negative for one before it (serial-number order): a log spans far
+// fewer than half the range, so each has one place.
 class EventSeqOrder {
 public:
-    constexpr EventSeqOrder(uint32_t oldest, uint32_t newest) : oldest_(oldest), newest_(newest) {}
+    static constexpr uint64_t kFullRange = uint64_t{1} << 32;
+    // range is a power of two, at most 2^32.
+    constexpr EventSeqOrder(uint32_t oldest, uint32_t newest, uint64_t range = kFullRange)
+        : oldest_(oldest), newest_(newest), mask_(static_cast<uint32_t>(range - 1))
+    {
+    }
     constexpr explicit EventSeqOrder(const ZR_EVT_LOG_INFO& info)
         : EventSeqOrder(info.oldestSeqNum, info.newestSeqNum)
     {
@@ -482,7 +488,14 @@ public:
 
     constexpr uint32_t oldest() const { return oldest_; }
     constexpr uint32_t newest() const { return newest_; }
-    constexpr int64_t place(uint32_t seq) const { return static_cast<int32_t>(seq - oldest_); }
+    // Half the range and more behind reads as before the oldest.
+    constexpr int64_t place(uint32_t seq) const
+    {
+        uint32_t ahead = (seq - oldest_) & mask_;
+        return ahead > mask_ / 2 ? int64_t{ahead} - int64_t{mask_} - 1 : int64_t{ahead};
+    }
+    // The number at a place, within the range.
+    constexpr uint32_t at(int64_t place) const { return (oldest_ + static_cast<uint32_t>(place)) & mask_; }
     constexpr bool precedes(uint32_t a, uint32_t b) const { return place(a) < place(b); }
     constexpr bool beforeOldest(uint32_t seq) const { return place(seq) < 0; }
     constexpr bool afterNewest(uint32_t seq) const { return place(seq) > place(newest_); }
@@ -492,4 +505,5 @@ public:
 private:
     uint32_t oldest_;
     uint32_t newest_;
+    uint32_t mask_;
 };

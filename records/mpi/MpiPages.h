@@ -248,6 +248,8 @@ static_assert(sizeof(MpiLogEntry) == 48);
 static_assert(offsetof(MpiLogEntry, logSequence) == 12);
 static_assert(offsetof(MpiLogEntry, logEntryQualifier) == 20);
 static_assert(offsetof(MpiLogEntry, logData) == 28);
+// LogSequence counts in 16 bits: 0 follows 65535.
+constexpr uint64_t MPI_LOG_SEQUENCE_RANGE = uint64_t{1} << 16;
 // The page's size before its entries are known.
 constexpr uint32_t MPI_LOG_PAGE0_NOMINAL = 68;
 // The log data of the entries that name a drive: its firmware address.

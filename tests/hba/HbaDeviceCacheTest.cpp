@@ -308,28 +308,60 @@ std::vector<uint8_t> driverEvents(std::vector<uint32_t> sequences)
     return page;
 }
 
+// Firmware-log entries numbered in 16 bits.
+std::vector<uint8_t> logEntries(std::vector<uint32_t> sequences)
+{
+    std::vector<uint8_t> entries(HL_FIRMWARE_LOG_ENTRY_SIZE * sequences.size(), 0);
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        uint16_t seq = static_cast<uint16_t>(sequences[i]);
+        std::memcpy(&entries[i * HL_FIRMWARE_LOG_ENTRY_SIZE + 12], &seq, sizeof seq);
+    }
+    return entries;
+}
+
+// A client's next number is in the window from the oldest to the one after
+// the newest, behind the oldest (its events were overwritten), or ahead of
+// the log, across the counter's wrap: 2^32 for driver events, 2^16 for the
+// firmware log.
 TEST_F(HbaDeviceCache, QueueCountsTheEventsAClientHasNotTaken)
 {
     start(defaultAttachments());
+    const std::vector<uint32_t> driverWrap = {0, 1, 0xFFFFFFFE, 0xFFFFFFFF};
+    const std::vector<uint32_t> logWrap = {65533, 65534, 65535, 0, 1};
     struct Case {
         std::vector<uint32_t> sequences;
         uint32_t next;
         int32_t count;
         uint32_t nextAfter;
         bool refreshed;
+        bool firmwareLog = false;
     } cases[] = {
         {{5, 6, 7, 8}, 7, 2, 7, false},
         {{5, 6, 7, 8}, 9, 0, 9, false},
+        {{5, 6, 7, 8}, 1000, 0, 1000, false},
         {{}, 3, 0, 3, false},
         // Events 5 and 6 were overwritten: the client starts at the oldest.
         {{7, 8, 9}, 6, 3, 7, true},
+        {driverWrap, 0xFFFFFFFE, 4, 0xFFFFFFFE, false},
+        {driverWrap, 0xFFFFFFFF, 3, 0xFFFFFFFF, false},
+        {driverWrap, 1, 1, 1, false},
+        {driverWrap, 2, 0, 2, false},
+        {driverWrap, 0xFFFFFFF0, 4, 0xFFFFFFFE, true},
+        {driverWrap, 1000, 0, 1000, false},
+        {logWrap, 65533, 5, 65533, false, true},
+        {logWrap, 0, 2, 0, false, true},
+        {logWrap, 2, 0, 2, false, true},
+        {logWrap, 65530, 5, 65533, true, true},
+        {logWrap, 30000, 0, 30000, false, true},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> page = driverEvents(c.sequences);
+        std::vector<uint8_t> page = c.firmwareLog ? logEntries(c.sequences) : driverEvents(c.sequences);
         CCircularQueue queue{};
-        ASSERT_EQ(CCircularQueue_Constructor(&queue, HL_QUEUE_DRIVER_EVENTS, page.data(),
-                                             static_cast<uint32_t>(c.sequences.size() + 1)),
-                  0u);
+        const uint32_t taken = static_cast<uint32_t>(c.sequences.size() + (c.firmwareLog ? 0 : 1));
+        ASSERT_EQ(
+            CCircularQueue_Constructor(&queue, c.firmwareLog ? HL_QUEUE_FIRMWARE_LOG : HL_QUEUE_DRIVER_EVENTS,
+                                       page.data(), taken),
+            0u);
         clearTrace();
         uint32_t next = c.next;
         EXPECT_EQ(GetQueueCount(&queue, &next, kFirst), c.count) << c.next;

@@ -82,6 +82,15 @@ std::string hex(const std::vector<uint8_t>& bytes)
     return s;
 }
 
+// A completed discovery with its status bits, as a driver event.
+json discoveryEvent(uint32_t seq, uint32_t status)
+{
+    std::vector<uint8_t> data(8, 0);
+    std::memcpy(&data[4], &status, 4);
+    data[1] = 0x02;
+    return {{"type", 0x16}, {"seq", seq}, {"data", hex(data)}};
+}
+
 // A SAS topology change list with one PHY entry.
 json topologyEvent(uint32_t seq, uint16_t handle, uint8_t rate, uint8_t status, uint8_t phy = 0)
 {
@@ -289,6 +298,9 @@ TEST(HbaEventQueue, SequenceNumbersWrapInTheFirmwareLog)
     EXPECT_EQ(q.m_seqQueue[newest], 1u);
     EXPECT_EQ(q.m_seqQueue[oldest], 0xFFFEu);
     EXPECT_EQ(GetElementIndex(&q, 2), -1);
+    EXPECT_EQ(GetElementIndex(&q, 0xFFFE), oldest);
+    EXPECT_EQ(GetElementIndex(&q, 0xFFFF), (oldest + 1) % 4);
+    EXPECT_EQ(GetElementIndex(&q, 1), newest);
     CCircularQueue_Release(&q);
     // A driver buffer whose first entry has no event code is empty.
     std::vector<uint8_t> driver(4 * IT_DRIVER_EVENT_SIZE, 0);
@@ -352,6 +364,62 @@ TEST_F(HbaEvents, DetailsFitTheirBufferAndFilterByClass)
     ASSERT_EQ(details(1, 0x0200FFFF, critical), 0u);
     std::memcpy(&count, critical.data(), 4);
     EXPECT_EQ(count, 1u);
+}
+
+// The log 65533, 65534, 65535, 0, 1: a list from any of its numbers holds
+// the entries from there to the newest, in order; one from a number it
+// overwrote starts at its oldest, one past its newest holds none.
+TEST_F(HbaEvents, TheFirmwareLogIsListedAcrossItsWrap)
+{
+    startWith(
+        {{"events", logOf({{100, 65533, 2}, {101, 65534, 2}, {102, 65535, 2}, {103, 0, 2}, {104, 1, 2}})}});
+    ZR_EVT_LOG_INFO info{};
+    ASSERT_EQ(send(HL_EVENT_CMD_TYPE, 0, kFirst, &info, sizeof info), 0u);
+    EXPECT_EQ(info.newestSeqNum, 1u);
+    EXPECT_EQ(info.oldestSeqNum, 65533u);
+    struct Case {
+        uint32_t first;
+        std::vector<uint32_t> listed;
+    };
+    const Case cases[] = {
+        {65533, {65533, 65534, 65535, 0, 1}}, {65535, {65535, 0, 1}}, {0, {0, 1}}, {2, {}}, {30000, {}},
+        {65000, {65533, 65534, 65535, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out(8 + 8 * 256);
+        ASSERT_EQ(details(c.first, 0xFFFF, out), 0u);
+        uint32_t count;
+        std::memcpy(&count, out.data(), 4);
+        std::vector<uint32_t> listed;
+        for (uint32_t i = 0; i < count; ++i) {
+            ZR_EVT_RECORD r;
+            std::memcpy(&r, out.data() + 8 + 256 * i, sizeof r);
+            listed.push_back(r.seqNum);
+        }
+        EXPECT_EQ(listed, c.listed) << c.first;
+    }
+}
+
+// Driver events 0xFFFFFFFE, 0xFFFFFFFF, 0 and 1 are mapped from a client's
+// next number to the newest, across the 32-bit wrap.
+TEST_F(HbaEvents, DriverEventsAreMappedAcrossTheirWrap)
+{
+    startWith({});
+    auto loop = [](uint32_t seq) { return discoveryEvent(seq, 0x01); };
+    // Given newest first, as a driver's ring may hold them.
+    const std::vector<json> events = {loop(0), loop(1), loop(0xFFFFFFFE), loop(0xFFFFFFFF)};
+    struct Case {
+        uint32_t first;
+        std::vector<uint32_t> mapped;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFE, {0xFFFFFFFE, 0xFFFFFFFF, 0, 1}}, {0xFFFFFFFF, {0xFFFFFFFF, 0, 1}}, {1, {1}}, {2, {}}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> mapped;
+        for (const ZR_EVT_RECORD& r : mapDriver(events, c.first))
+            mapped.push_back(r.seqNum);
+        EXPECT_EQ(mapped, c.mapped) << c.first;
+    }
 }
 
 TEST_F(HbaEvents, ClearingTheLogEmptiesItAndRestartsTheRegistrations)
@@ -668,16 +736,10 @@ TEST_F(HbaEvents, LinkRateChangesByNibble)
 TEST_F(HbaEvents, DiscoveryErrorsByTheirFirstBit)
 {
     startWith({});
-    auto discovery = [](uint32_t status) {
-        std::vector<uint8_t> data(8, 0);
-        std::memcpy(&data[4], &status, 4);
-        data[1] = 0x02;
-        return json{{"type", 0x16}, {"seq", 3}, {"data", hex(data)}};
-    };
-    std::vector<ZR_EVT_RECORD> r = mapDriver({discovery(0x0C)}, 3);
+    std::vector<ZR_EVT_RECORD> r = mapDriver({discoveryEvent(3, 0x0C)}, 3);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].code, 121u);
-    EXPECT_TRUE(mapDriver({discovery(0x08)}, 3).empty());
+    EXPECT_TRUE(mapDriver({discoveryEvent(3, 0x08)}, 3).empty());
 }
 
 TEST_F(HbaEvents, AResetIsDescribedWithItsReasonAsItsType)

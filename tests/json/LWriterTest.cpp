@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json/OutputTestSupport.h"
 #include "json/PrintDocument.h"
@@ -201,6 +203,73 @@ TEST_F(LWriterTest, BeginAndEndTableMakeOneSmallTable)
               "Id Description " +
                   blanks(7) + "\n" + rule(22) + " 7 ok" + blanks(10) + "v" + blanks(6) + "\n" +
                   "After = a\n");
+}
+
+// A row that shares a name with the columns puts each cell under its own
+// heading; a name no column has yet gets one after the column of the row's
+// nearest earlier member, after those earlier rows put there, or first.
+// A row that shares no name keeps its cells in order.
+TEST_F(LWriterTest, RowsWithDifferentMembersGoByName)
+{
+    using Cell = std::pair<const char*, json::UnknownElement>;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Cell>> rows;
+        std::vector<std::string> lines;
+    };
+    auto n = [](long v) { return json::UnknownElement(json::Signed(v)); };
+    auto t = [](const char* v) { return json::UnknownElement(json::String(v)); };
+    const Case cases[] = {
+        {"a carrier's SlotBP, a backplane without product texts",
+         {{{"EID", n(252)}, {"Slots", n(8)}, {"PD", n(8)}, {"Port#", t("Multipath")}, {"ProdID", t("SES")}},
+          {{"EID", n(62)}, {"Slots", n(6)}, {"SlotBP", n(2)}, {"PD", n(0)}, {"Port#", t("Internal")}},
+          {{"EID", n(61)}, {"Slots", n(4)}, {"PD", n(0)}, {"Port#", t("Internal")}}},
+         {"EID Slots SlotBP PD Port#     ProdID ",  //
+          "252     8         8 Multipath SES    ",  //
+          " 62     6      2  0 Internal         ",  //
+          " 61     4         0 Internal         "}},
+        {"a member in the middle missing",
+         {{{"ID", n(1)}, {"EID:Slt", t("252:1")}, {"DID", n(9)}},  //
+          {{"EID:Slt", t("252:7")}, {"DID", n(7)}}},
+         {"ID EID:Slt DID ",  //
+          " 1 252:1     9 ",  //
+          "   252:7     7 "}},
+        {"a new name first in its row, a size name right-aligned",
+         {{{"A", n(1)}, {"B", n(2)}},  //
+          {{"Size", t("1 GB")}, {"A", n(3)}, {"B", n(4)}}},
+         {"Size A B ",  //
+          "     1 2 ",  //
+          "1 GB 3 4 "}},
+        {"two rows bring names after the same column, in their order",
+         {{{"A", n(1)}, {"B", n(2)}},  //
+          {{"A", n(3)}, {"X", t("x")}, {"B", n(4)}},
+          {{"A", n(5)}, {"Y", t("y")}, {"Z", t("z")}, {"B", n(6)}}},
+         {"A X Y Z B ",  //
+          "1       2 ",  //
+          "3 x     4 ",  //
+          "5   y z 6 "}},
+        {"a row that shares no name keeps its cells in order",
+         {{{"Name", t("n")}, {"Value", t("v")}},  //
+          {{"PhyNo", n(0)}, {"Link", t("x")}, {"Extra", t("e")}}},
+         {"Name Value ",  //
+          "n    v     ",  //
+          "0    x     "}},
+    };
+    for (const Case& c : cases) {
+        json::Array rows;
+        for (const auto& cells : c.rows) {
+            json::Object row;
+            for (const auto& [name, value] : cells)
+                row[name] = value;
+            rows.Insert(row);
+        }
+        const int width = static_cast<int>(c.lines[0].size());
+        std::string expected = "\n" + rule(width) + c.lines[0] + "\n" + rule(width);
+        for (size_t i = 1; i < c.lines.size(); ++i)
+            expected += c.lines[i] + "\n";
+        expected += rule(width);
+        EXPECT_EQ(render(rows), expected) << c.what;
+    }
 }
 
 }  // namespace

@@ -106,37 +106,45 @@ int ITUtils::displayCtrlEvents(uint8_t kind, uint32_t ctrlId)
     int rc = GetEventSequenceInfo(kind, ctrlId, &info);
     if (rc != 0)
         return rc;
-    // A log whose newest number lies below its oldest counts round the 32
-    // bits; the walk ends at the first page that holds nothing.
-    int64_t remaining = static_cast<uint32_t>(info.newestSeqNum - info.oldestSeqNum + 1u);
-    uint32_t next = info.oldestSeqNum;
-    debugLog(3, "numEvents=%d newestSeqNum=%d, pEvtLogInfo.oldestSeqNum=%d\n", static_cast<int>(remaining),
+    // The firmware log numbers its entries in 16 bits: its events are counted
+    // from the oldest round that wrap, each printed once, none past the newest.
+    const EventSeqOrder order(info.oldestSeqNum, info.newestSeqNum, MPI_LOG_SEQUENCE_RANGE);
+    const int64_t total = order.holdsNone() ? 0 : order.place(info.newestSeqNum) + 1;
+    int64_t printed = 0;
+    debugLog(3, "numEvents=%d newestSeqNum=%d, pEvtLogInfo.oldestSeqNum=%d\n", static_cast<int>(total),
              static_cast<int>(info.newestSeqNum), static_cast<int>(info.oldestSeqNum));
     std::vector<uint8_t> buffer(kEventListSize, 0);
     uint32_t dataSize = kEventListSize;
-    while (remaining > 0) {
+    while (printed < total) {
         std::fill(buffer.begin(), buffer.end(), 0);
+        const int64_t remaining = total - printed;
         uint32_t asked = kPageRecords;
         if (remaining < kPageRecords + 1) {
             asked = static_cast<uint32_t>(remaining);
             dataSize = asked * kRecordSize + kRecordsAt;
         }
         put<uint32_t>(buffer.data() + offsetof(ZR_EVT_RECORD_LIST, count), asked);
-        rc = GetEvents(kind, ctrlId, buffer.data(), dataSize, next);
+        rc = GetEvents(kind, ctrlId, buffer.data(), dataSize, order.at(printed));
         if (rc != 0)
             return rc;
         // Never more records than were asked for or than the answer holds.
         uint32_t count = std::min({get<uint32_t>(buffer.data() + offsetof(ZR_EVT_RECORD_LIST, count)), asked,
                                    (dataSize - kRecordsAt) / kRecordSize});
-        if (count == 0)
-            break;
+        const int64_t before = printed;
         for (uint32_t i = 0; i < count; ++i) {
             ZR_EVT_RECORD record;
             std::memcpy(&record, buffer.data() + kRecordsAt + size_t{kRecordSize} * i, sizeof record);
+            const int64_t place = order.place(record.seqNum);
+            if (place >= total)
+                break;
+            if (place < printed)
+                continue;
             printEventDetail(record);
+            printed = place + 1;
         }
-        remaining -= kPageRecords;
-        next += kPageRecords;
+        // A page that brings nothing new ends the walk.
+        if (printed == before)
+            break;
     }
     debugLog(3, "Exiting ITUtils::displayCtrlEvents result=%d", 0);
     return 0;

@@ -79,7 +79,8 @@ void ITSwEvtCp::addCounterRow(const std::string& name, uint32_t value, json::Obj
 {
     row.Clear();
     row["Ctrl_Prop"] = json::String(name);
-    row["Value"] = json::Signed(static_cast<int32_t>(value));
+    // A count: every value of its 32 bits shows as it is.
+    row["Value"] = json::Unsigned(value, json::kUnsignedInteger);
 }
 
 int ITSwEvtCp::process(CpController* controller, CmdObject* cmd)

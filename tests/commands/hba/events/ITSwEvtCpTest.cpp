@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "base/CommandSettings.h"
@@ -54,8 +55,15 @@ protected:
             std::memcpy(&start, c.cmdFields, 4);
             std::memset(data, 0, c.dataSize);
             uint32_t room = (c.dataSize - 264) / 256 + 1;
+            std::vector<uint32_t> numbers;
+            if (records)
+                numbers = records(start, room);
+            for (uint32_t seq = start; !records && numbers.size() < room && seq >= oldest && seq <= newest;
+                 ++seq)
+                numbers.push_back(seq);
             uint32_t count = 0;
-            for (uint32_t seq = start; count < room && seq >= oldest && seq <= newest; ++seq, ++count) {
+            for (; count < numbers.size() && count < room; ++count) {
+                const uint32_t seq = numbers[count];
                 ZR_EVT_RECORD r{};
                 r.seqNum = seq;
                 r.timeStamp = stamp;
@@ -107,6 +115,25 @@ protected:
         text = testing::internal::GetCapturedStdout();
         return rc;
     }
+    // The numbers of the events printed, in order.
+    std::vector<uint32_t> printed() const
+    {
+        std::vector<uint32_t> numbers;
+        for (size_t at = text.find("seqNum: "); at != std::string::npos; at = text.find("seqNum: ", at + 1))
+            numbers.push_back(static_cast<uint32_t>(std::stoul(text.substr(at + 8, 10), nullptr, 16)));
+        return numbers;
+    }
+    // Up to count numbers from first round the 16-bit wrap, none past last.
+    static std::vector<uint32_t> numbersFrom(uint32_t first, uint32_t count, uint32_t last)
+    {
+        std::vector<uint32_t> numbers;
+        for (uint32_t seq = first; numbers.size() < count; seq = (seq + 1) & 0xFFFF) {
+            numbers.push_back(seq);
+            if (seq == last)
+                break;
+        }
+        return numbers;
+    }
     static size_t occurrences(const std::string& text, const std::string& part)
     {
         size_t n = 0;
@@ -120,6 +147,9 @@ protected:
     uint32_t stamp = 0xFF000001;
     int8_t eventClass = 0;
     uint32_t claimedCount = 0;
+    // The numbers of the records a list from a start answers, at most room
+    // of them, instead of those from the start to the newest.
+    std::function<std::vector<uint32_t>(uint32_t start, uint32_t room)> records;
     uint32_t clearStatus = 0;
     std::map<uint8_t, uint32_t> counterStatus;
     std::map<uint8_t, std::vector<uint8_t>> counterPages;
@@ -161,14 +191,14 @@ TEST_F(HbaEvents, SeventyEventsInPagesOfThirtyTwo)
     EXPECT_NE(text.find("seqNum: 0x000000a9"), std::string::npos);
 }
 
-// A log whose newest number lies below its oldest ends at the first page
-// without records; no page prints more records than it can hold.
+// A newest more than half the 16-bit range after the oldest lies before it:
+// the log holds nothing. No page prints more records than it can hold.
 TEST_F(HbaEvents, TheWalkIsBounded)
 {
     oldest = 10;
     newest = 5;
     ASSERT_EQ(display(), 0);
-    EXPECT_EQ(of(HL_EVENT_CMD_TYPE, 1).size(), 1u);
+    EXPECT_TRUE(of(HL_EVENT_CMD_TYPE, 1).empty());
     EXPECT_EQ(occurrences(text, "seqNum: "), 0u);
 
     requests().clear();
@@ -180,6 +210,86 @@ TEST_F(HbaEvents, TheWalkIsBounded)
     newest = 40;
     ASSERT_EQ(display(), 0);
     EXPECT_EQ(occurrences(text, "seqNum: "), 32u + 8u);
+}
+
+// The firmware log counts in 16 bits: a log from 65533 to 1 holds five
+// events and one from 65520 to 23 forty, read in pages from the oldest round
+// the wrap, each event once, in order.
+TEST_F(HbaEvents, TheLogIsCountedRoundItsWrap)
+{
+    struct Case {
+        uint32_t oldest, newest;
+        std::vector<uint32_t> starts;
+        std::vector<uint32_t> sizes;
+        uint32_t events;
+    };
+    const Case cases[] = {
+        {65533, 1, {65533}, {5 * 256 + 8}, 5},
+        {65520, 23, {65520, 16}, {8200, 8 * 256 + 8}, 40},
+        {65535, 65535, {65535}, {264}, 1},
+    };
+    for (const Case& c : cases) {
+        requests().clear();
+        records = [&](uint32_t start, uint32_t room) { return numbersFrom(start, room, c.newest); };
+        oldest = c.oldest;
+        newest = c.newest;
+        ASSERT_EQ(display(), 0);
+        std::vector<uint32_t> starts, sizes;
+        for (const HbaRequest& r : of(HL_EVENT_CMD_TYPE, 1)) {
+            uint32_t start = 0;
+            std::memcpy(&start, r.cmd.cmdFields, 4);
+            starts.push_back(start);
+            sizes.push_back(r.cmd.dataSize);
+        }
+        EXPECT_EQ(starts, c.starts) << c.oldest;
+        EXPECT_EQ(sizes, c.sizes) << c.oldest;
+        EXPECT_EQ(printed(), numbersFrom(c.oldest, c.events, c.newest)) << c.oldest;
+    }
+}
+
+// Whatever the library answers, each event is printed once, in order, and
+// none past the newest.
+TEST_F(HbaEvents, EachEventOnceAndNonePastTheNewest)
+{
+    oldest = 65533;
+    newest = 1;
+    using Answer = std::function<std::vector<uint32_t>(uint32_t, uint32_t)>;
+    struct Case {
+        const char* what;
+        Answer answer;
+        std::vector<uint32_t> printed;
+    };
+    const Case cases[] = {
+        {"from the one after the start, past the newest",
+         [](uint32_t start, uint32_t room) { return numbersFrom((start + 1) & 0xFFFF, room, 2); },
+         {65534, 65535, 0, 1}},
+        {"the start twice",
+         [](uint32_t start, uint32_t room) {
+             std::vector<uint32_t> numbers = numbersFrom(start, room - 1, 1);
+             numbers.insert(numbers.begin(), start);
+             return numbers;
+         },
+         {65533, 65534, 65535, 0, 1}},
+        {"newer records before older ones",
+         [](uint32_t, uint32_t) {
+             return std::vector<uint32_t>{65533, 0, 65534, 65535, 1};
+         },
+         {65533, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        records = c.answer;
+        ASSERT_EQ(display(), 0);
+        EXPECT_EQ(printed(), c.printed) << c.what;
+    }
+    // A library that answers every page from the oldest: the second page
+    // brings nothing new, and the walk ends.
+    oldest = 65520;
+    newest = 23;
+    records = [&](uint32_t, uint32_t room) { return numbersFrom(65520, room, 23); };
+    requests().clear();
+    ASSERT_EQ(display(), 0);
+    EXPECT_EQ(of(HL_EVENT_CMD_TYPE, 1).size(), 2u);
+    EXPECT_EQ(printed(), numbersFrom(65520, 32, 23));
 }
 
 TEST_F(HbaEvents, AFailingPageStopsTheWalk)
@@ -358,10 +468,9 @@ TEST_F(HbaEvents, ShowEventCounters)
         {"Ctrl_Prop": "Power Performance Change Counter", "Value": 3},
         {"Ctrl_Prop": "SAS Discovery Event Counter", "Value": 2},
         {"Ctrl_Prop": "SAS Discovery Error Event Counter", "Value": 9}])"));
-    // A counter is a signed 32-bit number, which the writers print as 255
-    // when negative.
+    // A counter is a count: all its 32 bits show.
     EXPECT_EQ(data["PCIe Event Counters"], nlohmann::json::parse(R"([
-        {"Ctrl_Prop": "PCIe topology Change List Event Counter", "Value": 255},
+        {"Ctrl_Prop": "PCIe topology Change List Event Counter", "Value": 4294967295},
         {"Ctrl_Prop": "PCIe Link Event Counter", "Value": 7}])"));
 
     // No valid counter, no member.
