@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/CommandSettings.h"
 #include "base/ControllerTime.h"
@@ -25,41 +26,53 @@ constexpr const char* kRegion = "     Region %d (%s) is errors %d\n";
 constexpr unsigned kMaxSpareArrays = 42;
 
 // Writes lines to the screen or a file; after a failed file write it writes
-// nothing more.
+// nothing more. The screen takes an event's lines as one text, at the end.
 class Out {
 public:
-    explicit Out(FileHandle* file) : file(file) {}
+    // Room for the lines of nearly every event.
+    explicit Out(FileHandle* file) : file(file) { pending.reserve(1024); }
+    ~Out() { flush(); }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+
     template <typename... Args>
     void line(MessageId id, Args... args)
     {
-        put(messageText(id, args...));
+        appendMessageText(pending, id, args...);
+        written();
     }
     void text(const char* format, ...)
     {
         va_list args;
         va_start(args, format);
-        std::string text = vformatText(format, args);
+        vappendText(pending, format, args);
         va_end(args);
-        put(text);
-    }
-    void put(const std::string& text)
-    {
-        if (failed)
-            return;
-        if (!file) {
-            printMessageText(text, false);
-            return;
-        }
-        FileIO* io = FileIO::getInstance();
-        auto size = static_cast<uint32_t>(text.size());
-        if (size != 0 && io->write(text.data(), 1, size, file) != size)
-            failed = true;
+        written();
     }
     int result() const { return failed ? -1 : 0; }
     bool screen() const { return file == nullptr; }
+    // The screen's lines so far, before a debug line that may go there too.
+    void flush()
+    {
+        if (!file)
+            printMessageText(std::move(pending), false);
+        pending.clear();
+    }
 
 private:
+    // A file takes each line as it comes.
+    void written()
+    {
+        if (!file)
+            return;
+        auto size = static_cast<uint32_t>(pending.size());
+        if (!failed && size != 0 && FileIO::getInstance()->write(pending.data(), 1, size, file) != size)
+            failed = true;
+        pending.clear();
+    }
+
     FileHandle* file;
+    std::string pending;
     bool failed = false;
 };
 
@@ -113,6 +126,7 @@ void spare(Out& out, const ZR_EVT_RECORD& e)
              (type & ZR_SPARE_ENCL_AFFINITY) ? "Enclosure Affinity" : "");
     unsigned count = a.spare.arrayCount;
     if (count > kMaxSpareArrays) {
+        out.flush();
         debugLog(2, "SwEvtCp spare event with %u array references, %u shown", count, kMaxSpareArrays);
         count = kMaxSpareArrays;
     }
