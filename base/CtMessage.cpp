@@ -71,8 +71,17 @@ void vappendText(std::string& out, const char* format, va_list args)
 
 std::string vformatText(const char* format, va_list args)
 {
-    std::string out;
-    vappendText(out, format, args);
+    // Sized first, so the text is written once, into the string alone: a
+    // caller that wipes the string after use leaves no copy behind.
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0)
+        return std::string();
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<size_t>(n));
     return out;
 }
 

@@ -68,5 +68,6 @@ std::string formatMessage(MessageId id, va_list args);
 void vappendMessage(std::string& out, MessageId id, va_list args);
 // printf into a string sized from the arguments: never cut, never overrun.
 std::string vformatText(const char* format, va_list args);
-// The same text appended to out.
+// The same text appended to out, formatted on the stack first: for the
+// program's own lines, not for text that must be wiped after use.
 void vappendText(std::string& out, const char* format, va_list args);
