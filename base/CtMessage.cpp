@@ -1,27 +1,78 @@
 #include "base/CtMessage.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "base/Build.h"
 #include "base/CtPrint.h"
 #include "base/FileIO.h"
+#include "base/LineFormat.h"
 #include "base/MessageTable.h"
 #include "base/XmlEscape.h"
 
 namespace {
 
+// The table's records by id, for a binary search: a listing looks up a
+// message for each line it prints. Sorted stably, so the first record of an
+// id comes first.
+const std::vector<MessageRecord>& recordsById()
+{
+    static const std::vector<MessageRecord> sorted = [] {
+        std::vector<MessageRecord> records(kMessageTable, kMessageTable + kMessageTableSize);
+        std::stable_sort(records.begin(), records.end(),
+                         [](const MessageRecord& a, const MessageRecord& b) { return a.id < b.id; });
+        return records;
+    }();
+    return sorted;
+}
+
 const char* findMessage(int32_t id)
 {
-    for (const MessageRecord* r = kMessageTable; r->id != -1; ++r)
-        if (r->id == id)
-            return r->text;
-    return nullptr;
+    const std::vector<MessageRecord>& records = recordsById();
+    auto found = std::lower_bound(records.begin(), records.end(), id,
+                                  [](const MessageRecord& r, int32_t wanted) { return r.id < wanted; });
+    return found != records.end() && found->id == id ? found->text : nullptr;
 }
+
+// A first try of this many bytes fits nearly every line in one pass.
+constexpr size_t kFirstTry = 256;
 
 }  // namespace
 
+void vappendText(std::string& out, const char* format, va_list args)
+{
+    // Text without a conversion is itself.
+    if (!std::strchr(format, '%')) {
+        out.append(format);
+        return;
+    }
+    // The common conversions without the stream set-up of vsnprintf.
+    char first[kFirstTry + 1];
+    int n = formatLine(first, sizeof first, format, args);
+    if (n < 0) {
+        va_list copy;
+        va_copy(copy, args);
+        n = std::vsnprintf(first, sizeof first, format, copy);
+        va_end(copy);
+    }
+    if (n <= 0)
+        return;
+    if (static_cast<size_t>(n) < sizeof first) {
+        out.append(first, static_cast<size_t>(n));
+        return;
+    }
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, format, args);
+    out.resize(at + static_cast<size_t>(n));
+}
+
 std::string vformatText(const char* format, va_list args)
 {
+    // Sized first, so the text is written once, into the string alone: a
+    // caller that wipes the string after use leaves no copy behind.
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -47,11 +98,16 @@ const std::string& CtMessage::getText()
 
 std::string formatMessage(MessageId id, va_list args)
 {
-    CtMessage message(id);
-    const std::string& format = message.getText();
-    if (format.empty())
-        return std::string();
-    return vformatText(format.c_str(), args);
+    std::string text;
+    vappendMessage(text, id, args);
+    return text;
+}
+
+void vappendMessage(std::string& out, MessageId id, va_list args)
+{
+    const char* format = findMessage(id);
+    if (format && *format)
+        vappendText(out, format, args);
 }
 
 void printMessageText(std::string text, bool flush)
@@ -75,6 +131,14 @@ void print(int32_t id, ...)
     va_list args;
     va_start(args, id);
     vprintMessage(static_cast<MessageId>(id), args);
+    va_end(args);
+}
+
+void append(std::string& out, int32_t id, ...)
+{
+    va_list args;
+    va_start(args, id);
+    vappendMessage(out, static_cast<MessageId>(id), args);
     va_end(args);
 }
 

@@ -30,6 +30,7 @@ namespace message_detail {
 void print(int32_t id, ...);
 int printToFile(FileHandle* file, int32_t id, ...);
 std::string format(int32_t id, ...);
+void append(std::string& out, int32_t id, ...);
 }  // namespace message_detail
 
 // Printing kPrintExitCode, the line that ends a run, flushes the print sink.
@@ -57,6 +58,16 @@ std::string messageText(MessageId id, Args... args)
 {
     return message_detail::format(id, args...);
 }
+// The same text appended to out.
+template <typename... Args>
+void appendMessageText(std::string& out, MessageId id, Args... args)
+{
+    message_detail::append(out, id, args...);
+}
 std::string formatMessage(MessageId id, va_list args);
+void vappendMessage(std::string& out, MessageId id, va_list args);
 // printf into a string sized from the arguments: never cut, never overrun.
 std::string vformatText(const char* format, va_list args);
+// The same text appended to out, formatted on the stack first: for the
+// program's own lines, not for text that must be wiped after use.
+void vappendText(std::string& out, const char* format, va_list args);

@@ -1,16 +1,18 @@
 #include "base/PrintableText.h"
 
+#include <cstring>
+
 namespace {
 
 std::string printable(const char* field, size_t width, bool lines)
 {
-    std::string text;
     if (!field)
-        return text;
-    for (size_t i = 0; i < width && field[i] != '\0'; ++i) {
-        auto byte = static_cast<unsigned char>(field[i]);
+        return std::string();
+    std::string text(field, strnlen(field, width));
+    for (char& c : text) {
+        auto byte = static_cast<unsigned char>(c);
         bool kept = lines && (byte == '\n' || byte == '\t');
-        text += kept ? static_cast<char>(byte) : printableByte(byte);
+        c = kept ? c : printableByte(byte);
     }
     return text;
 }

@@ -139,6 +139,9 @@ struct LdProperties {
 struct PdSpare {
     ZR_EVT_PD_ADDRESS pd;
     ZR_SPARE spare;
+    // The arguments' room after the spare record: array references 16 on,
+    // for a spare event that names more arrays than the record holds.
+    uint16_t moreArrayRefs[26];
 };
 struct PdIndex {
     ZR_EVT_PD_ADDRESS pd;
@@ -197,13 +200,16 @@ struct PdMediaErrors {
     char serial[10];
     // Bit 0 the unit (1 TB, 0 GB), bits 1-15 the capacity.
     uint16_t capacity;
-    // Bit 0: the first two bytes of regionErrors hold a 16-bit period in
-    // minutes.
+    // Bit 0: the report holds a period instead of the regions' counts.
     uint8_t flags;
     uint8_t reserved37;
     uint16_t badMediaErrorCount;
-    // The error counts of 16 equal regions of the drive, region 0 first.
-    uint8_t regionErrors[16];
+    union {
+        // The error counts of 16 equal regions of the drive, region 0 first.
+        uint8_t regionErrors[16];
+        // The period in minutes, with flags bit 0.
+        uint16_t periodMinutes;
+    };
 };
 
 }  // namespace zr_evt_args
@@ -302,6 +308,8 @@ static_assert(offsetof(ZR_EVT_RECORD, args.ldProperties.current) == 68);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdSpare.spare.spareType) == 40);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdSpare.spare.arrayCount) == 43);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdSpare.spare.arrayRef) == 44);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdSpare.moreArrayRefs) == 76);
+static_assert(sizeof(zr_evt_args::PdSpare) == sizeof(ZR_EVT_RECORD::args));
 static_assert(offsetof(ZR_EVT_RECORD, args.pdIndex.index) == 36);
 static_assert(offsetof(ZR_EVT_RECORD, args.diagPass.name) == 36);
 static_assert(offsetof(ZR_EVT_RECORD, args.diagFail.goodData) == 40);
@@ -324,6 +332,9 @@ static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.capacity) == 66);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.flags) == 68);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.badMediaErrorCount) == 70);
 static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.regionErrors) == 72);
+static_assert(offsetof(ZR_EVT_RECORD, args.pdMediaErrors.periodMinutes) == 72);
+static_assert(offsetof(ZR_EVT_RECORD, args.text.text) == 32);
+static_assert(sizeof(zr_evt_args::Text) == sizeof(ZR_EVT_RECORD::args));
 static_assert(offsetof(ZR_EVT_RECORD_LIST, event) == 8);
 
 // Argument types.

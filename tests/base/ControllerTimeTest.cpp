@@ -73,4 +73,29 @@ TEST(ControllerTime, BrokenDownTimeRoundTripsAndRefusesBefore2000)
     }
 }
 
+// A zone set without tzset is still the one a stamp is read in, and the
+// text of a buffer too short for the whole is cut as snprintf cuts it.
+TEST(ControllerTime, FollowsTheZoneAndCutsShortBuffers)
+{
+    ZoneGuard guard("UTC");
+    EXPECT_EQ(textOf(773152200, false), "Mon Jul  1 12:30:00 2024\n");
+    setenv("TZ", kSummerTimeZone, 1);
+    EXPECT_EQ(textOf(773152200, false), "Mon Jul  1 13:30:00 2024\n");
+    EXPECT_EQ(getdstInSec(), 3600);
+    setenv("TZ", "UTC", 1);
+    EXPECT_EQ(textOf(773152200, false), "Mon Jul  1 12:30:00 2024\n");
+    // Another reader of the clock may have taken the zone of a value TZ
+    // held meanwhile.
+    setenv("TZ", kSummerTimeZone, 1);
+    tzset();
+    setenv("TZ", "UTC", 1);
+    EXPECT_EQ(textOf(773152200, false), "Mon Jul  1 12:30:00 2024\n");
+    char text[10];
+    controllerStampText(0, text, sizeof text);
+    EXPECT_STREQ(text, "Sat Jan  ");
+    char whole[26];
+    controllerStampText(0xFFFFFFFFu, whole, sizeof whole);
+    EXPECT_STREQ(whole, "Tue Feb  7 06:28:15 2136\n");
+}
+
 }  // namespace

@@ -78,3 +78,36 @@ TEST_F(PrintMessageTest, ToFileWritesTheFormattedText)
     EXPECT_EQ(printMessageToFile(f, kPrintText, "cannot write"), -1);
     io->close(f);
 }
+
+// Every id finds its own text, whatever its place in the table.
+TEST(MessageText, EveryIdFindsItsText)
+{
+    for (size_t i = 0; i < kMessageTableSize; ++i) {
+        const MessageRecord& r = kMessageTable[i];
+        EXPECT_EQ(CtMessage(static_cast<MessageId>(r.id)).getText(), r.text) << std::hex << r.id;
+    }
+    EXPECT_EQ(CtMessage(static_cast<MessageId>(-1)).getText(), "");
+}
+
+// The formatted text is what printf makes of the table's text, whether the
+// line formatter knows its conversions or leaves them to printf, and it is
+// appended after what the text held.
+TEST(MessageText, FormatsAsPrintfAndAppends)
+{
+    auto printfOf = [](const char* format, auto... args) {
+        char text[512];
+        std::snprintf(text, sizeof text, format, args...);
+        return std::string(text);
+    };
+    EXPECT_EQ(messageText(kPrintEventCode, 0x72u, -1, 0x2),
+              printfOf("Code: 0x%08x\nClass: %d\nLocale: 0x%02x\n", 0x72u, -1, 0x2));
+    EXPECT_EQ(messageText(kPrintHex4, 0xABu), printfOf("%.4x ", 0xABu));
+    std::string longText(300, 'd');
+    EXPECT_EQ(messageText(kPrintEventDescription, longText.c_str()),
+              "Event Description: " + longText.substr(0, 127) + "\n");
+    std::string out = "held ";
+    appendMessageText(out, kPrintHex4, 7u);
+    appendMessageText(out, kPrintText, longText.c_str());
+    appendMessageText(out, static_cast<MessageId>(0x12345), 1);
+    EXPECT_EQ(out, "held 0007 " + longText);
+}

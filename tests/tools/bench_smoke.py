@@ -40,7 +40,8 @@ def main():
     if run.returncode != 0:
         failures.append(f"exit {run.returncode}: {run.stderr[-2000:]}")
     for text in ("write rows", "HBA rows", "HBA growth", "start-up:", "/c0 add vd r5", "/c1 show events",
-                 "download rows", "/c0 download growth", "/c1 download growth"):
+                 "download rows", "/c0 download growth", "/c1 download growth", "event rows",
+                 "/c0 show events growth"):
         if text not in out:
             failures.append(f"no {text!r} in the output")
     if "no floor" in out:
@@ -56,7 +57,8 @@ def main():
         failures.append("a write or download row left the state unchanged")
     if sum(" changed" in line for line in out.splitlines() if " download file=" in line) != 4:
         failures.append("not every download row flashed its image")
-    if out.count("<=1.05") != 4:
+    # The read, write, HBA, download and event parts.
+    if out.count("<=1.05") != 5:
         failures.append("not every part printed its bounds")
     if failures:
         print(out)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/CommandSettings.h"
 #include "base/ControllerTime.h"
@@ -21,45 +22,60 @@ constexpr const char* kPeriod = "\t  Time Period %s\n";
 constexpr const char* kLocality = "Error Localitiy Information\n";
 constexpr const char* kRegion = "     Region %d (%s) is errors %d\n";
 
-// At most this many array references fit the arguments after the spare.
-constexpr unsigned kMaxSpareArrays = 42;
+// At most this many array references fit the arguments: the spare record's
+// and those after it.
+constexpr unsigned kMaxSpareArrays =
+    kZrMaxSpareArrays + sizeof(zr_evt_args::PdSpare::moreArrayRefs) / sizeof(uint16_t);
+static_assert(kMaxSpareArrays == 42);
 
 // Writes lines to the screen or a file; after a failed file write it writes
-// nothing more.
+// nothing more. The screen takes an event's lines as one text, at the end.
 class Out {
 public:
-    explicit Out(FileHandle* file) : file(file) {}
+    // Room for the lines of nearly every event.
+    explicit Out(FileHandle* file) : file(file) { pending.reserve(1024); }
+    ~Out() { flush(); }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+
     template <typename... Args>
     void line(MessageId id, Args... args)
     {
-        put(messageText(id, args...));
+        appendMessageText(pending, id, args...);
+        written();
     }
     void text(const char* format, ...)
     {
         va_list args;
         va_start(args, format);
-        std::string text = vformatText(format, args);
+        vappendText(pending, format, args);
         va_end(args);
-        put(text);
-    }
-    void put(const std::string& text)
-    {
-        if (failed)
-            return;
-        if (!file) {
-            printMessageText(text, false);
-            return;
-        }
-        FileIO* io = FileIO::getInstance();
-        auto size = static_cast<uint32_t>(text.size());
-        if (size != 0 && io->write(text.data(), 1, size, file) != size)
-            failed = true;
+        written();
     }
     int result() const { return failed ? -1 : 0; }
     bool screen() const { return file == nullptr; }
+    // The screen's lines so far, before a debug line that may go there too.
+    void flush()
+    {
+        if (!file)
+            printMessageText(std::move(pending), false);
+        pending.clear();
+    }
 
 private:
+    // A file takes each line as it comes.
+    void written()
+    {
+        if (!file)
+            return;
+        auto size = static_cast<uint32_t>(pending.size());
+        if (!failed && size != 0 && FileIO::getInstance()->write(pending.data(), 1, size, file) != size)
+            failed = true;
+        pending.clear();
+    }
+
     FileHandle* file;
+    std::string pending;
     bool failed = false;
 };
 
@@ -75,17 +91,9 @@ void pdLines(Out& out, const ZR_EVT_PD_ADDRESS& pd)
 
 void ldLine(Out& out, uint16_t targetId) { out.line(kPrintEventTargetId, targetId); }
 
-template <typename T>
-T argsAs(const ZR_EVT_RECORD& e)
-{
-    T value;
-    std::memcpy(&value, e.args.bytes, sizeof value);
-    return value;
-}
-
 void cdbSense(Out& out, const ZR_EVT_RECORD& e)
 {
-    auto a = argsAs<zr_evt_args::CdbSense>(e);
+    const auto& a = e.args.cdbSense;
     pdLines(out, a.pd);
     out.line(kPrintEventCdb, a.cdbLength);
     for (uint8_t byte : a.cdb)
@@ -105,7 +113,7 @@ void ldProps(Out& out, const ZR_LD_PROPERTIES& p)
 
 void spare(Out& out, const ZR_EVT_RECORD& e)
 {
-    auto a = argsAs<zr_evt_args::PdSpare>(e);
+    const auto& a = e.args.pdSpare;
     pdLines(out, a.pd);
     uint8_t type = a.spare.spareType;
     out.line(kPrintEventSpare, (type & ZR_SPARE_DEDICATED) ? "Dedicated" : "",
@@ -113,12 +121,12 @@ void spare(Out& out, const ZR_EVT_RECORD& e)
              (type & ZR_SPARE_ENCL_AFFINITY) ? "Enclosure Affinity" : "");
     unsigned count = a.spare.arrayCount;
     if (count > kMaxSpareArrays) {
+        out.flush();
         debugLog(2, "SwEvtCp spare event with %u array references, %u shown", count, kMaxSpareArrays);
         count = kMaxSpareArrays;
     }
     for (unsigned i = 0; i < count; ++i) {
-        uint16_t ref = 0;
-        std::memcpy(&ref, e.args.bytes + 12 + 2 * i, sizeof ref);
+        uint16_t ref = i < kZrMaxSpareArrays ? a.spare.arrayRef[i] : a.moreArrayRefs[i - kZrMaxSpareArrays];
         out.line(kPrintNumber, ref);
     }
     out.line(kPrintNewline);
@@ -126,7 +134,7 @@ void spare(Out& out, const ZR_EVT_RECORD& e)
 
 void mediaErrors(Out& out, const ZR_EVT_RECORD& e)
 {
-    auto a = argsAs<zr_evt_args::PdMediaErrors>(e);
+    const auto& a = e.args.pdMediaErrors;
     int capacity = a.capacity >> 1;
     const char* unit = (a.capacity & 1) ? "TB" : "GB";
     out.line(set3() ? kPrintEventMediaBay : kPrintEventMedia, deviceText(a.vendor, sizeof a.vendor).c_str(),
@@ -134,8 +142,7 @@ void mediaErrors(Out& out, const ZR_EVT_RECORD& e)
              capacity, unit, a.badMediaErrorCount, a.deviceId, a.enclId, a.slotNumber);
     char text[64];
     if (a.flags & 1) {
-        uint16_t minutes = 0;
-        std::memcpy(&minutes, a.regionErrors, sizeof minutes);
+        uint16_t minutes = a.periodMinutes;
         if (minutes < 60)
             std::snprintf(text, sizeof text, "%d Mins", minutes);
         else
@@ -164,29 +171,28 @@ struct ArgLayout {
 const ArgLayout kLayouts[] = {
     {ZR_EVT_ARGS_NONE, [](Out& o, const ZR_EVT_RECORD&) { o.line(kPrintEventNone); }},
     {ZR_EVT_ARGS_CDB_SENSE, cdbSense},
-    {ZR_EVT_ARGS_LD,
-     [](Out& o, const ZR_EVT_RECORD& e) { ldLine(o, argsAs<zr_evt_args::Ld>(e).ld.targetId); }},
+    {ZR_EVT_ARGS_LD, [](Out& o, const ZR_EVT_RECORD& e) { ldLine(o, e.args.ld.ld.targetId); }},
     {ZR_EVT_ARGS_LD_COUNT,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::LdCount>(e);
+         const auto& a = e.args.ldCount;
          o.line(kPrintEventLdCount, a.count);
          ldLine(o, a.ld.targetId);
      }},
     {ZR_EVT_ARGS_LD_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::LdLba>(e);
+         const auto& a = e.args.ldLba;
          o.line(kPrintEventLba, static_cast<unsigned long long>(a.lba));
          ldLine(o, a.ld.targetId);
      }},
     {ZR_EVT_ARGS_LD_OWNER,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::LdOwner>(e);
+         const auto& a = e.args.ldOwner;
          o.line(kPrintEventOwners, a.previousOwner, a.newOwner);
          ldLine(o, a.ld.targetId);
      }},
     {ZR_EVT_ARGS_LD_LBA_PD_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::LdLbaPdLba>(e);
+         const auto& a = e.args.ldLbaPdLba;
          o.line(kPrintEventVdLba, static_cast<unsigned long long>(a.ldLba));
          o.line(kPrintEventPdLba, static_cast<unsigned long long>(a.pdLba));
          ldLine(o, a.ld.targetId);
@@ -194,32 +200,32 @@ const ArgLayout kLayouts[] = {
      }},
     {ZR_EVT_ARGS_LD_STATE,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::LdState>(e);
+         const auto& a = e.args.ldState;
          ldLine(o, a.ld.targetId);
          o.line(kPrintEventStates, a.previousState, a.newState);
      }},
     {ZR_EVT_ARGS_LD_STRIP,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::LdStrip>(e);
+         const auto& a = e.args.ldStrip;
          ldLine(o, a.ld.targetId);
          o.line(kPrintEventStrip, static_cast<unsigned long long>(a.strip));
      }},
-    {ZR_EVT_ARGS_PD, [](Out& o, const ZR_EVT_RECORD& e) { pdLines(o, argsAs<zr_evt_args::Pd>(e).pd); }},
+    {ZR_EVT_ARGS_PD, [](Out& o, const ZR_EVT_RECORD& e) { pdLines(o, e.args.pd.pd); }},
     {ZR_EVT_ARGS_PD_ERR,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdError>(e);
+         const auto& a = e.args.pdError;
          pdLines(o, a.pd);
          o.line(kPrintEventError, a.error);
      }},
     {ZR_EVT_ARGS_PD_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdLba>(e);
+         const auto& a = e.args.pdLba;
          pdLines(o, a.pd);
          o.line(kPrintEventLba, static_cast<unsigned long long>(a.lba));
      }},
     {ZR_EVT_ARGS_PD_LBA_LD,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdLbaLd>(e);
+         const auto& a = e.args.pdLbaLd;
          pdLines(o, a.pd);
          ldLine(o, a.ld.targetId);
          o.line(kPrintEventLba, static_cast<unsigned long long>(a.lba));
@@ -227,24 +233,23 @@ const ArgLayout kLayouts[] = {
     {ZR_EVT_ARGS_PD_PROG, [](Out&, const ZR_EVT_RECORD&) {}},
     {ZR_EVT_ARGS_PD_STATE,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdState>(e);
+         const auto& a = e.args.pdState;
          pdLines(o, a.pd);
          o.line(kPrintEventStates, a.previousState, a.newState);
      }},
     {ZR_EVT_ARGS_PCI,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::Pci>(e);
+         const auto& a = e.args.pci;
          o.line(kPrintEventPci, a.vendorId, a.deviceId, a.subVendorId, a.subDeviceId);
      }},
-    {ZR_EVT_ARGS_RATE,
-     [](Out& o, const ZR_EVT_RECORD& e) { o.line(kPrintEventRate, argsAs<zr_evt_args::Rate>(e).rate); }},
+    {ZR_EVT_ARGS_RATE, [](Out& o, const ZR_EVT_RECORD& e) { o.line(kPrintEventRate, e.args.rate.rate); }},
     {ZR_EVT_ARGS_STR,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         o.line(kPrintEventString, deviceText(reinterpret_cast<const char*>(e.args.bytes), 96).c_str());
+         o.line(kPrintEventString, deviceText(e.args.text.text, sizeof e.args.text.text).c_str());
      }},
     {ZR_EVT_ARGS_TIME,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::Time>(e);
+         const auto& a = e.args.time;
          o.line(kPrintEventPowerOn, a.secondsSincePowerOn);
          // With the summer-time correction of the header's time, so that the
          // same stamp reads the same in both places.
@@ -254,12 +259,12 @@ const ArgLayout kLayouts[] = {
      }},
     {ZR_EVT_ARGS_ECC,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::Ecc>(e);
+         const auto& a = e.args.ecc;
          o.line(kPrintEventEcc, a.ecar, a.elog, deviceText(a.text, sizeof a.text).c_str());
      }},
     {ZR_EVT_ARGS_LD_PROP,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::LdProperties>(e);
+         const auto& a = e.args.ldProperties;
          ldLine(o, a.ld.targetId);
          o.line(kPrintEventPreviousProps);
          ldProps(o, a.previous);
@@ -269,50 +274,50 @@ const ArgLayout kLayouts[] = {
     {ZR_EVT_ARGS_PD_SPARE, spare},
     {ZR_EVT_ARGS_PD_INDEX,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdIndex>(e);
+         const auto& a = e.args.pdIndex;
          pdLines(o, a.pd);
          o.line(kPrintEventIndex, static_cast<long>(a.index));
      }},
     {ZR_EVT_ARGS_DIAG_PASS,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::DiagPass>(e);
+         const auto& a = e.args.diagPass;
          o.line(kPrintEventDiagPass, static_cast<long>(a.passCount),
                 deviceText(a.name, sizeof a.name).c_str());
      }},
     {ZR_EVT_ARGS_DIAG_FAIL,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::DiagFail>(e);
+         const auto& a = e.args.diagFail;
          o.line(kPrintEventDiagFail, static_cast<long>(a.passCount), static_cast<long>(a.failureOffset),
                 a.goodData, a.badData, deviceText(a.name, sizeof a.name).c_str());
      }},
     {ZR_EVT_ARGS_PD_LBA_LBA,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdLbaLba>(e);
+         const auto& a = e.args.pdLbaLba;
          pdLines(o, a.pd);
          o.line(kPrintEventRemapped, static_cast<unsigned long>(a.badLba),
                 static_cast<unsigned long>(a.remappedLba));
      }},
     {ZR_EVT_ARGS_PORT_PHY,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PortPhy>(e);
+         const auto& a = e.args.portPhy;
          o.line(kPrintEventPortPhy, static_cast<unsigned long>(a.port), static_cast<unsigned long>(a.phy));
      }},
     {ZR_EVT_ARGS_PD_MISSING,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdMissing>(e);
+         const auto& a = e.args.pdMissing;
          pdLines(o, a.pd);
          o.line(kPrintEventArrayRow, static_cast<unsigned long>(a.array), static_cast<unsigned long>(a.row));
      }},
     {ZR_EVT_ARGS_PD_ADDRESS,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         auto a = argsAs<zr_evt_args::PdAddress>(e);
+         const auto& a = e.args.pdAddress;
          o.line(set3() ? kPrintEventPdAddressBay : kPrintEventPdAddress, a.deviceId, a.enclDeviceId,
                 a.enclIndex, a.slotNumber, static_cast<unsigned long long>(a.sasAddress[0]));
          o.line(kPrintEventSasAddress2, static_cast<unsigned long long>(a.sasAddress[1]));
      }},
     {ZR_EVT_ARGS_PD_PATHINFO,
      [](Out& o, const ZR_EVT_RECORD& e) {
-         o.line(kPrintEventRedundantPath, argsAs<zr_evt_args::PdPathInfo>(e).redundantPath);
+         o.line(kPrintEventRedundantPath, e.args.pdPathInfo.redundantPath);
      }},
 };
 

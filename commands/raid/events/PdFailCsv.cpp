@@ -92,8 +92,7 @@ bool SwEvtCp::isEventInLast24Hours(const ZR_EVT_RECORD& event) const
 
 std::string SwEvtCp::csvLine(const ZR_EVT_RECORD& event)
 {
-    zr_evt_args::PdMediaErrors report;
-    std::memcpy(&report, event.args.bytes, sizeof report);
+    const zr_evt_args::PdMediaErrors& report = event.args.pdMediaErrors;
     char time[48];
     if (isBootRelativeTime(event.timeStamp)) {
         std::snprintf(time, sizeof time, "%ld", static_cast<long>(secondsSinceBoot(event.timeStamp)));

@@ -54,7 +54,7 @@ std::string valueOf(KeyValueListHandle& options, int key)
 uint32_t recordsOf(const std::vector<uint8_t>& page, uint32_t asked)
 {
     uint32_t count = 0;
-    std::memcpy(&count, page.data(), sizeof count);
+    std::memcpy(&count, page.data() + offsetof(ZR_EVT_RECORD_LIST, count), sizeof count);
     uint32_t room =
         static_cast<uint32_t>((page.size() - offsetof(ZR_EVT_RECORD_LIST, event)) / sizeof(ZR_EVT_RECORD));
     return std::min({count, asked, room});

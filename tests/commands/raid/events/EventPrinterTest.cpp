@@ -160,13 +160,24 @@ TEST_F(EventPrinter, ArgumentLinesByType)
     }
 }
 
+// The references past the spare record's sixteen come from the rest of the
+// arguments, up to their end and no further.
 TEST_F(EventPrinter, SpareArraysStayInsideTheRecord)
 {
     ZR_EVT_RECORD e = event(ZR_EVT_ARGS_PD_SPARE);
+    auto refsOf = [](const std::string& lines) {
+        size_t from = lines.find("Arrays Dedicated to:") + std::strlen("Arrays Dedicated to:");
+        return lines.substr(from, lines.size() - from - 1);
+    };
+    for (uint16_t i = 0; i < 16; ++i)
+        e.args.pdSpare.spare.arrayRef[i] = i;
+    for (uint16_t i = 0; i < 26; ++i)
+        e.args.pdSpare.moreArrayRefs[i] = 16 + i;
+    e.args.pdSpare.spare.arrayCount = 18;
+    EXPECT_EQ(refsOf(args(screen(e))), "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 ");
     e.args.pdSpare.spare.arrayCount = 255;
-    std::string lines = args(screen(e));
-    size_t from = lines.find("Arrays Dedicated to:") + std::strlen("Arrays Dedicated to:");
-    std::string refs = lines.substr(from, lines.size() - from - 1);
+    std::string refs = refsOf(args(screen(e)));
+    EXPECT_EQ(refs.substr(refs.size() - 6), "40 41 ");
     size_t count = 0;
     for (char ch : refs)
         count += ch == ' ';
@@ -194,8 +205,7 @@ TEST_F(EventPrinter, MediaErrorsOnTheScreenOnly)
     EXPECT_EQ(args(file(e)), "None\n");
 
     m.flags = 1;
-    uint16_t minutes = 135;
-    std::memcpy(m.regionErrors, &minutes, 2);
+    m.periodMinutes = 135;
     lines = args(screen(e));
     EXPECT_NE(lines.find("\t  Time Period 2 Hours 15 Mins\n"), std::string::npos);
     EXPECT_EQ(lines.find("Region"), std::string::npos);
