@@ -45,21 +45,7 @@ protected:
     // The records of a list of at most n from start.
     std::vector<ZR_EVT_RECORD> recordsFrom(uint32_t start, uint32_t n)
     {
-        std::vector<uint8_t> buffer(eventListSize(n), 0);
-        uint32_t mailbox[2] = {start, kAll};
-        std::vector<uint8_t> bytes(sizeof mailbox);
-        std::memcpy(bytes.data(), mailbox, sizeof mailbox);
-        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                           HL_DIR_READ, bytes),
-                  0u);
-        const auto* list = reinterpret_cast<const ZR_EVT_RECORD_LIST*>(buffer.data());
-        std::vector<ZR_EVT_RECORD> records;
-        for (uint32_t i = 0; i < list->count && i < n; ++i) {
-            ZR_EVT_RECORD record;
-            std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
-            records.push_back(record);
-        }
-        return records;
+        return lib.eventRecords(kCtrl, start, n, ZR_EVT_SELECT_LISTING);
     }
     // The sequence numbers of a list of two records from start.
     std::vector<uint32_t> listFrom(uint32_t start)

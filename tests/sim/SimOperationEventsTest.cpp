@@ -124,25 +124,7 @@ public:
         return info;
     }
     // The records from a sequence number on.
-    std::vector<ZR_EVT_RECORD> recordsFrom(uint32_t start)
-    {
-        constexpr uint32_t kRoom = 64;
-        std::vector<uint8_t> buffer(eventListSize(kRoom), 0);
-        uint32_t mailbox[2] = {start, makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LATEST)};
-        std::vector<uint8_t> bytes(sizeof mailbox);
-        std::memcpy(bytes.data(), mailbox, sizeof mailbox);
-        std::vector<ZR_EVT_RECORD> records;
-        if (lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                     HL_DIR_READ, bytes) != kOk)
-            return records;
-        const auto* list = reinterpret_cast<const ZR_EVT_RECORD_LIST*>(buffer.data());
-        for (uint32_t i = 0; i < list->count && i < kRoom; ++i) {
-            ZR_EVT_RECORD record;
-            std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
-            records.push_back(record);
-        }
-        return records;
-    }
+    std::vector<ZR_EVT_RECORD> recordsFrom(uint32_t start) { return lib.eventRecords(kCtrl, start, 64); }
 };
 
 // Each event reads as its code's row gives it: the row's locale and

@@ -69,7 +69,14 @@
 //                it is logged once (54), after the module's 195 or 194;
 //   restore      a configuration sent back after a clear as it was read
 //                reads back as it was saved, or is refused (and changes
-//                nothing).
+//                nothing);
+//   event-rows   every event the step logged reads as its code's row of
+//                the event table (locale, class, argument type, text), each
+//                stamped a clock step after the one before, the clock at the
+//                last;
+//   step-events  each kind of request step the firmware took logs the
+//                events of its operation once each, in order (the table
+//                kStepEvents), and one it refused logs none.
 // Each step is a line of text that names what it does with the ids it uses
 // (Walk::apply reads them), so a failing walk prints the steps that replay it.
 //
@@ -1989,21 +1996,9 @@ std::vector<ZR_EVT_RECORD> Walk::wireEvents(uint32_t after, uint32_t* newest)
 
 std::vector<uint32_t> Walk::eventCodes(uint32_t from, uint32_t count)
 {
-    std::vector<uint8_t> buffer(eventListSize(count), 0);
-    uint32_t mailbox[2] = {from, makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LISTING)};
-    std::vector<uint8_t> bytes(sizeof mailbox);
-    std::memcpy(bytes.data(), mailbox, sizeof mailbox);
     std::vector<uint32_t> codes;
-    if (lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                 HL_DIR_READ, bytes) != 0)
-        return codes;
-    ZR_EVT_RECORD_LIST list;
-    std::memcpy(&list, buffer.data(), offsetof(ZR_EVT_RECORD_LIST, event));
-    for (uint32_t i = 0; i < list.count && i < count; ++i) {
-        ZR_EVT_RECORD record;
-        std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
+    for (const ZR_EVT_RECORD& record : lib.eventRecords(kCtrl, from, count, ZR_EVT_SELECT_LISTING))
         codes.push_back(record.code);
-    }
     return codes;
 }
 
