@@ -107,6 +107,8 @@ EXCEPTIONS = [
     ("mfi/VdDataMfiOperations.cpp", r"(recon\.)?kind", {1, 2}, "the kinds of reconstruction"),
     ("sim/hostlink/LdOperationAnswers.cpp", r"recon\.kind", {1, 2}, "the kinds of reconstruction"),
     ("sim/hostlink/BackgroundOperations.cpp", r"kind", {1, 2}, "the kinds of reconstruction"),
+    ("commands/hba/common/ITUtilsEvents.cpp", r"kGetEvents", None, "a sub-command of the event request"),
+    ("commands/raid/controller/SwAliLogCpSections.cpp", r"eventClass", None, "an event's class"),
 ]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".y", ".l", ".def", ".inc")

@@ -10,9 +10,9 @@
 namespace {
 
 constexpr HlEventRow kListed[] = {
-#define HL_EVENT_ROW(code, locale, cls, kind, text) {code, locale, cls, kind, text},
-#include "hba/library/HlEventRows.def"
-#undef HL_EVENT_ROW
+#define ZR_EVENT_ROW(code, locale, cls, kind, text) {code, locale, cls, kind, text},
+#include "records/mfi/ZrEventRows.def"
+#undef ZR_EVENT_ROW
 };
 
 constexpr std::array<HlEventRow, HL_EVENT_CODES> buildTable()

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrField.h"
+#include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
@@ -28,6 +30,20 @@ constexpr uint64_t kDefaultPercent = 25;
 constexpr uint64_t kDefaultSeconds = 60;
 constexpr uint64_t kPrActive = 2;
 constexpr uint64_t kPrPaused = 3;
+
+// The reconstruction has no abort and the initialisation and erase no pause.
+constexpr VdOperationEvents kVdOperationEvents[] = {
+    {"cc", ZR_EVT_CODE_LD_CC_STARTED, ZR_EVT_CODE_LD_CC_DONE, ZR_EVT_CODE_LD_CC_ABORTED,
+     ZR_EVT_CODE_LD_CC_SUSPENDED, ZR_EVT_CODE_LD_CC_RESUMED},
+    {"bgi", ZR_EVT_CODE_LD_BGI_STARTED, ZR_EVT_CODE_LD_BGI_COMPLETE, ZR_EVT_CODE_LD_BGI_ABORTED,
+     ZR_EVT_CODE_LD_BGI_SUSPENDED, ZR_EVT_CODE_LD_BGI_RESUMED},
+    {"init", ZR_EVT_CODE_LD_FULL_INIT_STARTED, ZR_EVT_CODE_LD_INIT_COMPLETE, ZR_EVT_CODE_LD_INIT_ABORTED, 0,
+     0},
+    {"recon", ZR_EVT_CODE_LD_RECON_STARTED, ZR_EVT_CODE_LD_RECON_COMPLETE, 0, ZR_EVT_CODE_LD_RECON_SUSPENDED,
+     ZR_EVT_CODE_LD_RECON_RESUMED},
+    {"erase", ZR_EVT_CODE_LD_ERASE_STARTED, ZR_EVT_CODE_LD_ERASE_COMPLETE, ZR_EVT_CODE_LD_ERASE_ABORTED, 0,
+     0},
+};
 
 bool isTrue(const json& object, const char* key)
 {
@@ -118,6 +134,7 @@ void finishCopyback(StateChanges& changes, json& target)
                     member = targetId;
             }
     changes.rowsChanged();
+    logDrivePair(controller, ZR_EVT_CODE_PD_COPYBACK_COMPLETE, target, namedDrive(controller, sourceId));
     dropSpare(controller, targetId);
     target.erase("copyBackSource");
     dropStateBefore(target, Interrupted::Copyback);
@@ -128,8 +145,9 @@ void finishCopyback(StateChanges& changes, json& target)
 }
 
 // Clear, erase and sanitize leave nothing of what the drive held.
-void finishWipe(json& drive, const char* flag)
+void finishWipe(json& controller, json& drive, const char* flag, uint32_t completed)
 {
+    logDriveEvent(controller, completed, drive);
     drive.erase(flag);
     drive.erase("sectors");
     endDriveOperation(drive);
@@ -139,7 +157,7 @@ void finishSanitize(StateChanges& changes, json& drive)
 {
     DriveState before = stateBefore(drive, Interrupted::Sanitize).value_or(DriveState::UnconfiguredGood);
     dropStateBefore(drive, Interrupted::Sanitize);
-    finishWipe(drive, "sanitizing");
+    finishWipe(changes.controller, drive, "sanitizing", ZR_EVT_CODE_PD_SANITIZE_COMPLETED);
     changes.setDrive(drive, before);
 }
 
@@ -158,8 +176,10 @@ void advanceDrive(StateChanges& changes, json& drive, bool* changed)
         finishCopyback(changes, drive);
     else if (state == DriveState::Sanitize)
         finishSanitize(changes, drive);
+    else if (isTrue(drive, "clearing"))
+        finishWipe(changes.controller, drive, "clearing", ZR_EVT_CODE_PD_CLEAR_COMPLETED);
     else
-        finishWipe(drive, isTrue(drive, "clearing") ? "clearing" : "erasing");
+        finishWipe(changes.controller, drive, "erasing", ZR_EVT_CODE_PD_ERASE_COMPLETED);
     // Each end with what it did to the virtual drives.
     changes.settle();
 }
@@ -242,9 +262,11 @@ void finishRecon(StateChanges& changes, json& vd)
     vd["raidLevel"] = spannedLevel(level, spans.size());
 }
 
-// What the end of each operation leaves.
+// What the end of each operation leaves, after its completion is logged.
 bool finishVdOperation(StateChanges& changes, json& vd, const std::string& name)
 {
+    if (const VdOperationEvents* events = vdOperationEvents(name))
+        logVdEvent(changes.controller, events->completed, numberAt(vd, "targetId"));
     if (name == "recon") {
         finishRecon(changes, vd);
         return true;
@@ -297,6 +319,7 @@ void advancePatrolRead(json& controller, bool* changed)
     json& pr = controller["patrolRead"];
     if (numberAt(pr, "state") != kPrActive || !pr.contains("progress") || !step(pr["progress"], changed))
         return;
+    logControllerEvent(controller, ZR_EVT_CODE_PR_COMPLETE);
     pr["state"] = 0;
     pr["iterations"] = numberAt(pr, "iterations") + 1;
     pr.erase("progress");
@@ -311,11 +334,20 @@ void advanceLearn(json& controller, bool* changed)
     if (module == controller.end() || !module->is_object() || !module->contains("learning") ||
         !step((*module)["learning"], changed))
         return;
+    logControllerEvent(controller, ZR_EVT_CODE_BBU_LEARN_COMPLETED);
     module->erase("learning");
     (*module)["learn"]["lastSuccessfulLearn"] = secondsSince2000(controllerClock(controller));
 }
 
 }  // namespace
+
+const VdOperationEvents* vdOperationEvents(const std::string& name)
+{
+    for (const VdOperationEvents& events : kVdOperationEvents)
+        if (name == events.name)
+            return &events;
+    return nullptr;
+}
 
 json startedOperation(const json& controller)
 {
@@ -445,6 +477,17 @@ void dropDriveOperations(json& drive)
         drive.erase(key);
     for (Interrupted operation : {Interrupted::Rebuild, Interrupted::Copyback, Interrupted::Sanitize})
         dropStateBefore(drive, operation);
+}
+
+void failDriveOperations(json& controller, json& drive)
+{
+    if (isTrue(drive, "clearing"))
+        logDriveError(controller, ZR_EVT_CODE_PD_CLEAR_FAILED, drive, ZR_STATUS_DEVICE_ERROR);
+    if (isTrue(drive, "erasing"))
+        logDriveError(controller, ZR_EVT_CODE_PD_ERASE_FAILED, drive, ZR_STATUS_DEVICE_ERROR);
+    if (stateBefore(drive, Interrupted::Sanitize))
+        logDriveError(controller, ZR_EVT_CODE_PD_SANITIZE_FAILED, drive, ZR_STATUS_DEVICE_ERROR);
+    dropDriveOperations(drive);
 }
 
 bool copyableSource(const json& controller, uint64_t sourceId)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,22 @@ namespace sim {
 using nlohmann::json;
 
 class StateChanges;
+
+// The events of a virtual drive's operation, by its name in `progress`
+// ("cc", "bgi", "init", "recon", "erase"): 0 for an event it has none of
+// (a reconstruction is never aborted, an initialisation or erase never
+// paused; "init" starts as a full initialisation: a fast one is done at
+// once).
+struct VdOperationEvents {
+    const char* name;
+    uint32_t started;
+    uint32_t completed;
+    uint32_t aborted;
+    uint32_t suspended;
+    uint32_t resumed;
+};
+// Null for another name.
+const VdOperationEvents* vdOperationEvents(const std::string& name);
 
 // The entry of an operation a request starts: no progress yet, no time,
 // and the controller's "operationRate" (25 % and 60 s a step by default; 0
@@ -62,6 +79,9 @@ bool stopWhatCannotRun(StateChanges& changes);
 // Whatever the drive runs stops without its end and without a trace: a
 // drive that failed, left or came takes up nothing it ran before.
 void dropDriveOperations(json& drive);
+// The same for a drive that failed under it: a clear, erase or sanitize it
+// ran logs its failure first (83, 421, 594, with the device error).
+void failDriveOperations(json& controller, json& drive);
 
 // Ends the firmware downloads the last run prepared; true when any was.
 bool dropPreparedDownloads(json& state);

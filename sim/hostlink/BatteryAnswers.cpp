@@ -9,12 +9,14 @@
 
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtrlPower.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/BatteryFields.h"
 #include "sim/hostlink/CacheProtection.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
@@ -144,8 +146,12 @@ uint32_t setLearn(const DcmdCall& call)
     ZR_BBU_PROPERTIES record;
     if (!receive(call, &record, sizeof record))
         return ZR_STATUS_INVALID_ARGUMENTS;
+    ZR_BBU_PROPERTIES before;
+    buildLearn(call.controller["cacheProtection"], &before);
     json& learn = call.controller["cacheProtection"]["learn"];
     storeRecord(learn, kBbuLearnFields, &record, sizeof record);
+    if (std::memcmp(&before, &record, sizeof record) != 0)
+        logControllerEvent(call.controller, ZR_EVT_CODE_BBU_PROPERTIES_CHANGED);
     json& counted = call.controller["cacheProtection"];
     counted["propertyWrites"] = numberAt(counted, "propertyWrites") + 1;
     call.changed();

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "records/mfi/ZrCacheData.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -41,6 +43,7 @@ uint32_t discardPreservedCache(const DcmdCall& call)
         uint64_t target = 0;
         if (toNumber(*it, &target) && target == call.mbox(0)) {
             pinned->erase(it);
+            logVdListEvent(call.controller, ZR_EVT_CODE_CACHE_DISCARDED_BY_USER, {target});
             call.changed();
             return ZR_STATUS_OK;
         }

@@ -100,10 +100,16 @@ bool noticeModuleChange(json& controller)
     std::vector<std::pair<const json*, uint8_t>> before;
     for (const json& vd : listAt(controller, "virtualDrives"))
         before.emplace_back(&vd, cachePolicyInForce(vd, vdCachePolicy(vd), protectsCache(was)));
-    if (now == ModuleCondition::Failed)
+    if (now == ModuleCondition::Failed) {
         logModule(controller, ModuleEvent::Failed);
-    else if (now == ModuleCondition::Missing)
+    } else if (now == ModuleCondition::Missing) {
         logModule(controller, ModuleEvent::Removed);
+    } else if (was == ModuleCondition::Missing) {
+        // Back in its place, charging, maybe.
+        logModule(controller, ModuleEvent::Present);
+        if ((moduleStatusBits(controller["cacheProtection"]) & ZR_BBU_CHARGING) != 0)
+            logModule(controller, ModuleEvent::Charging);
+    }
     if (protectsCache(was) != protectsCache(now))
         logModule(controller, protectsCache(now) ? ModuleEvent::WriteBackOn : ModuleEvent::WriteBackOff);
     for (const auto& [vd, from] : before) {

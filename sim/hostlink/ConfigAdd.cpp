@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/CtrlInfoBuilder.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/hostlink/TopologyNames.h"
@@ -363,6 +365,8 @@ uint8_t ConfigAdd::topologyLevel(const ZR_LD_PARAMETERS& p) const
 
 void ConfigAdd::apply()
 {
+    // Made when the request came, before any of its events.
+    uint32_t created = secondsSince2000(controllerClock(controller));
     StateChanges changes(controller);
     // The virtual drives already on a repeated array keep their places
     // whatever is added, deleted or moved around them later.
@@ -390,7 +394,6 @@ void ConfigAdd::apply()
                        driveBlockSize(*findDrive(controller, array.drives.front().deviceId)));
         arrayList.push_back(made);
     }
-    uint32_t created = secondsSince2000(controllerClock(controller));
     json& vdList = entryList(controller, "virtualDrives");
     for (const ZR_LD_CONFIG& ld : lds) {
         const ZR_LD_PARAMETERS& p = ld.parameters;
@@ -434,6 +437,11 @@ void ConfigAdd::apply()
             vdList.back()["srl"] = p.srl;
         if (derived.rlq != p.rlq)
             vdList.back()["rlq"] = p.rlq;
+        // Made once its members are online; a secured one is secured as it
+        // is made.
+        logVdEvent(controller, ZR_EVT_CODE_LD_CREATED, ld.properties.ldRef.targetId);
+        if (p.encryptionType == kEncryptionFde)
+            logVdEvent(controller, ZR_EVT_CODE_LD_SECURED, ld.properties.ldRef.targetId);
     }
     json& spareList = entryList(controller, "spares");
     for (const ZR_SPARE& spare : spares) {
@@ -449,7 +457,9 @@ void ConfigAdd::apply()
         entry["revertible"] = (spare.spareType & ZR_SPARE_REVERTIBLE) != 0;
         entry["enclAffinity"] = (spare.spareType & ZR_SPARE_ENCL_AFFINITY) != 0;
         spareList.push_back(entry);
-        changes.setDrive(*findDrive(controller, spare.deviceId), DriveState::HotSpare);
+        json& drive = *findDrive(controller, spare.deviceId);
+        changes.setDrive(drive, DriveState::HotSpare);
+        logSpareMade(controller, drive, entry);
     }
 }
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/LdAnswers.h"
 #include "sim/hostlink/LeftMembers.h"
 #include "sim/hostlink/PropertyRecords.h"
@@ -44,6 +46,14 @@ void eraseWhere(json& object, const char* key, Drop drop)
         return;
     for (auto it = list->begin(); it != list->end();)
         it = drop(*it) ? list->erase(it) : it + 1;
+}
+
+// A dedicated spare whose arrays all went, while its drive is there (one
+// away is in no answer of the firmware's).
+void logSpareGone(json& controller, const json& spare)
+{
+    if (const json* drive = findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE)))
+        logDriveEvent(controller, ZR_EVT_CODE_DEDICATED_SPARE_USELESS, *drive);
 }
 
 // A drive that leaves the configuration: unconfigured, good unless it
@@ -154,7 +164,9 @@ void removeVd(StateChanges& changes, uint64_t targetId)
         eraseWhere(spare, "arrays", goneRef);
         if (!listAt(spare, "arrays").empty())
             return false;
-        freed.push_back(numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
+        uint64_t id = numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE);
+        logSpareGone(controller, spare);
+        freed.push_back(id);
         return true;
     });
     if (auto drives = controller.find("drives"); drives != controller.end() && drives->is_array())
@@ -179,9 +191,14 @@ uint32_t ldDelete(const DcmdCall& call)
     if (!vd)
         return status;
     uint64_t targetId = numberAt(*vd, "targetId");
-    if (holds(listAt(call.controller, "pinnedTargetIds"), targetId) && call.mbox(6) != 1)
+    bool pinned = holds(listAt(call.controller, "pinnedTargetIds"), targetId);
+    if (pinned && call.mbox(6) != 1)
         return ZR_STATUS_PRESERVED_CACHE;
-    forgetBootVd(call.controller, targetId);
+    logVdEvent(call.controller, ZR_EVT_CODE_LD_DELETED, targetId);
+    if (pinned)
+        logVdEvent(call.controller, ZR_EVT_CODE_LD_CACHE_DISCARDED, targetId);
+    if (forgetBootVd(call.controller, targetId))
+        logControllerEvent(call.controller, ZR_EVT_CODE_BOOT_DEVICE_RESET);
     StateChanges changes(call.controller);
     removeVd(changes, targetId);
     call.changed();
@@ -195,7 +212,23 @@ uint32_t cfgClear(const DcmdCall& call)
     const json& vds = listAt(call.controller, "virtualDrives");
     if (call.mbox(0) != 1 && std::any_of(vds.begin(), vds.end(), cacheServesVds))
         return ZR_STATUS_CACHE_IN_USE;
-    forgetBootVd(call.controller, kEveryVd);
+    logControllerEvent(call.controller, ZR_EVT_CODE_CONFIG_CLEARED);
+    // Each virtual drive it held, by target id.
+    std::set<uint64_t> targetIds;
+    for (const json& vd : vds)
+        targetIds.insert(numberAt(vd, "targetId"));
+    for (uint64_t targetId : targetIds)
+        logVdEvent(call.controller, ZR_EVT_CODE_LD_DELETED, targetId);
+    // Every spare goes: a dedicated one with its arrays.
+    for (const json& spare : listAt(call.controller, "spares")) {
+        if (spareType(spare) == SpareType::Dedicated)
+            logSpareGone(call.controller, spare);
+        else if (const json* drive =
+                     findDrive(call.controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE)))
+            logSpareRemoved(call.controller, *drive, spare);
+    }
+    if (forgetBootVd(call.controller, kEveryVd))
+        logControllerEvent(call.controller, ZR_EVT_CODE_BOOT_DEVICE_RESET);
     std::vector<uint64_t> freed;
     for (const json& array : listAt(call.controller, "arrays"))
         for (const json& member : listAt(array, "drives")) {

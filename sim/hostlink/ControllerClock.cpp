@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/hostlink/DcmdCall.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -33,6 +34,16 @@ ClockTime controllerClock(const json& controller)
         return time;
     return clockFromSeconds(
         numberAt<uint32_t>(controller.value("ctrlInfo", json::object()), "currentFwTime"));
+}
+
+ClockTime stepClock(json& controller)
+{
+    ClockTime time = clockFromSeconds(secondsSince2000(controllerClock(controller)) + kClockStepSeconds);
+    if (controller.contains("time"))
+        controller["time"] = clockText(time);
+    else
+        entryAt(controller, "ctrlInfo")["currentFwTime"] = secondsSince2000(time);
+    return time;
 }
 
 std::string clockText(const ClockTime& time)

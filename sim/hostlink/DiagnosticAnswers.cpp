@@ -8,10 +8,12 @@
 
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrDiagnostics.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -81,8 +83,10 @@ uint32_t learnCycle(const DcmdCall& call)
     if (status != ZR_STATUS_OK)
         return status;
     json& module = call.controller["cacheProtection"];
-    if (!module.contains("learning"))
+    if (!module.contains("learning")) {
         module["learning"] = startedOperation(call.controller);
+        logControllerEvent(call.controller, ZR_EVT_CODE_BBU_LEARN_STARTED);
+    }
     return ZR_STATUS_OK;
 }
 

@@ -8,12 +8,14 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrDpm.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/DriveRecord.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareEvents.h"
@@ -71,10 +73,11 @@ uint32_t startFlagged(const DcmdCall& call, json& drive, const char* name)
     return ZR_STATUS_OK;
 }
 
-uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name)
+uint32_t abortFlagged(const DcmdCall& call, json& drive, const char* name, uint32_t aborted)
 {
     if (!isSet(drive, name))
         return ZR_STATUS_WRONG_STATE;
+    logDriveEvent(call.controller, aborted, drive);
     drive.erase(name);
     endOperation(drive);
     changed(call);
@@ -100,6 +103,7 @@ uint32_t rebuildAbort(const DcmdCall& call, json& drive)
 {
     if (driveState(drive) != DriveState::Rebuild)
         return ZR_STATUS_WRONG_STATE;
+    logDriveEvent(call.controller, ZR_EVT_CODE_PD_REBUILD_ABORTED_BY_USER, drive);
     dropStateBefore(drive, Interrupted::Rebuild);
     drive.erase("spareBeforeRebuild");
     endOperation(drive);
@@ -113,11 +117,25 @@ uint32_t clearStart(const DcmdCall& call, json& drive)
 {
     if (driveState(drive) != DriveState::UnconfiguredGood || isSet(drive, "clearing"))
         return ZR_STATUS_WRONG_STATE;
-    return startFlagged(call, drive, "clearing");
+    startFlagged(call, drive, "clearing");
+    logDriveEvent(call.controller, ZR_EVT_CODE_PD_CLEAR_STARTED, drive);
+    return ZR_STATUS_OK;
 }
-uint32_t clearAbort(const DcmdCall& c, json& d) { return abortFlagged(c, d, "clearing"); }
-uint32_t locateStart(const DcmdCall& c, json& d) { return setFlag(c, d, "locate", true); }
-uint32_t locateStop(const DcmdCall& c, json& d) { return setFlag(c, d, "locate", false); }
+uint32_t clearAbort(const DcmdCall& c, json& d)
+{
+    return abortFlagged(c, d, "clearing", ZR_EVT_CODE_PD_CLEAR_ABORTED);
+}
+// The LED changes, and is logged, only when it is not as asked already.
+uint32_t locate(const DcmdCall& call, json& drive, bool on)
+{
+    if (isSet(drive, "locate") == on)
+        return ZR_STATUS_OK;
+    setFlag(call, drive, "locate", on);
+    logDriveEvent(call.controller, on ? ZR_EVT_CODE_PD_LOCATE_STARTED : ZR_EVT_CODE_PD_LOCATE_STOPPED, drive);
+    return ZR_STATUS_OK;
+}
+uint32_t locateStart(const DcmdCall& c, json& d) { return locate(c, d, true); }
+uint32_t locateStop(const DcmdCall& c, json& d) { return locate(c, d, false); }
 // A drive in no array spins down and stays down until it is spun up.
 uint32_t removalPrepare(const DcmdCall& call, json& drive)
 {
@@ -175,7 +193,9 @@ uint32_t sanitizeWith(const DcmdCall& call, json& drive, uint8_t type, json patt
     if (!hasEraseMethod(drive, method))
         return ZR_STATUS_WRONG_ATTRIBUTES;
     drive["sanitize"] = {{"type", type}, {"flags", call.mbox(5)}, {"patterns", std::move(patterns)}};
-    return enterState(call, drive, DriveState::Sanitize, Interrupted::Sanitize);
+    enterState(call, drive, DriveState::Sanitize, Interrupted::Sanitize);
+    logDriveEvent(call.controller, ZR_EVT_CODE_PD_SANITIZE_STARTED, drive);
+    return ZR_STATUS_OK;
 }
 
 // Byte 4 the type: an erase (its patterns in bytes 5 and 6) or, for the
@@ -194,9 +214,14 @@ uint32_t eraseStart(const DcmdCall& call, json& drive)
         return ZR_STATUS_CRYPTO_ERASE_REFUSED;
     drive["eraseType"] = type;
     drive["erasePatterns"] = json::array({call.mbox(5), call.mbox(6)});
-    return startFlagged(call, drive, "erasing");
+    startFlagged(call, drive, "erasing");
+    logDriveEvent(call.controller, ZR_EVT_CODE_PD_ERASE_STARTED, drive);
+    return ZR_STATUS_OK;
 }
-uint32_t eraseAbort(const DcmdCall& c, json& d) { return abortFlagged(c, d, "erasing"); }
+uint32_t eraseAbort(const DcmdCall& c, json& d)
+{
+    return abortFlagged(c, d, "erasing", ZR_EVT_CODE_PD_ERASE_ABORTED);
+}
 // Byte 4 the type, byte 5 the flags, bytes 6-9 the four patterns.
 uint32_t sanitizeStart(const DcmdCall& call, json& drive)
 {
@@ -216,6 +241,7 @@ uint32_t unsecure(const DcmdCall& call, json& drive)
     security["foreignLocked"] = false;
     drive.erase("sectors");
     changed(call);
+    logDriveEvent(call.controller, ZR_EVT_CODE_PD_REPROVISIONED, drive);
     return ZR_STATUS_OK;
 }
 
@@ -244,6 +270,7 @@ uint32_t secureJbod(const DcmdCall& call, json& drive)
     drive["security"]["enabled"] = true;
     drive["security"]["secured"] = true;
     changed(call);
+    logDriveEvent(call.controller, ZR_EVT_CODE_PD_SECURITY_ACTIVATED, drive);
     return ZR_STATUS_OK;
 }
 
@@ -263,19 +290,36 @@ json* copybackTarget(const DcmdCall& call, json& drive)
 
 // Byte 4: 0 suspends the running rebuild or copyback, 1 resumes the paused
 // one.
-uint32_t suspendResume(const DcmdCall& call, json* drive)
+bool suspendResume(const DcmdCall& call, json* drive)
 {
     bool suspend = call.mbox(4) == 0;
     if (!drive || isSet(*drive, "paused") == suspend)
-        return ZR_STATUS_WRONG_STATE;
-    return setFlag(call, *drive, "paused", suspend);
+        return false;
+    setFlag(call, *drive, "paused", suspend);
+    return true;
 }
 
 uint32_t rebuildSuspend(const DcmdCall& c, json& d)
 {
-    return suspendResume(c, driveState(d) == DriveState::Rebuild ? &d : nullptr);
+    if (!suspendResume(c, driveState(d) == DriveState::Rebuild ? &d : nullptr))
+        return ZR_STATUS_WRONG_STATE;
+    logDriveEvent(c.controller,
+                  c.mbox(4) == 0 ? ZR_EVT_CODE_PD_REBUILD_SUSPENDED : ZR_EVT_CODE_PD_REBUILD_RESUMED, d);
+    return ZR_STATUS_OK;
 }
-uint32_t copybackSuspend(const DcmdCall& c, json& d) { return suspendResume(c, copybackTarget(c, d)); }
+uint32_t copybackSuspend(const DcmdCall& c, json& d)
+{
+    json* target = copybackTarget(c, d);
+    if (!suspendResume(c, target))
+        return ZR_STATUS_WRONG_STATE;
+    // A suspend names the target; a resume the target and its source.
+    json source = namedDrive(c.controller, numberAt(*target, "copyBackSource", ZR_DEVICE_ID_NONE));
+    if (c.mbox(4) == 0)
+        logDriveEvent(c.controller, ZR_EVT_CODE_PD_COPYBACK_SUSPENDED, *target);
+    else
+        logDrivePair(c.controller, ZR_EVT_CODE_PD_COPYBACK_RESUMED, *target, source);
+    return ZR_STATUS_OK;
+}
 
 // Bytes 0-3 name the drive that receives the copy, bytes 4-7 its source:
 // an online member of an array whose virtual drives are not offline,
@@ -304,7 +348,9 @@ uint32_t copybackStart(const DcmdCall& call, json& target)
     if (uint32_t refused = rowFitRefusal(call.controller, target, *array))
         return refused;
     target["copyBackSource"] = sourceId;
-    return enterState(call, target, DriveState::Copyback, Interrupted::Copyback);
+    enterState(call, target, DriveState::Copyback, Interrupted::Copyback);
+    logDrivePair(call.controller, ZR_EVT_CODE_PD_COPYBACK_STARTED, target, *source);
+    return ZR_STATUS_OK;
 }
 
 uint32_t copybackAbort(const DcmdCall& call, json& drive)
@@ -638,11 +684,13 @@ uint32_t makeHotSpare(const DcmdCall& call)
     }
     StateChanges changes(call.controller);
     changes.setDrive(*drive, DriveState::HotSpare);
-    call.controller["spares"].push_back({{"deviceId", id},
-                                         {"type", nameOf(count ? SpareType::Dedicated : SpareType::Global)},
-                                         {"arrays", arrays},
-                                         {"revertible", (flags & ZR_SPARE_REVERTIBLE) != 0},
-                                         {"enclAffinity", (flags & ZR_SPARE_ENCL_AFFINITY) != 0}});
+    json& spares = entryList(call.controller, "spares");
+    spares.push_back({{"deviceId", id},
+                      {"type", nameOf(count ? SpareType::Dedicated : SpareType::Global)},
+                      {"arrays", arrays},
+                      {"revertible", (flags & ZR_SPARE_REVERTIBLE) != 0},
+                      {"enclAffinity", (flags & ZR_SPARE_ENCL_AFFINITY) != 0}});
+    logSpareMade(call.controller, *drive, spares.back());
     changed(call);
     return ZR_STATUS_OK;
 }
@@ -655,6 +703,8 @@ uint32_t removeHotSpare(const DcmdCall& call)
         return status;
     if (driveState(*drive) != DriveState::HotSpare)
         return ZR_STATUS_WRONG_STATE;
+    if (const json* spare = spareOf(call.controller, call.mbox16(0)))
+        logSpareRemoved(call.controller, *drive, *spare);
     StateChanges changes(call.controller);
     changes.setDrive(*drive, DriveState::UnconfiguredGood);
     dropSpare(call.controller, call.mbox16(0));

@@ -5,6 +5,7 @@
 // unconfigured bad, JBOD from unconfigured good in JBOD mode), marking a
 // member missing, replacing a missing row, making an EPD volume, and the
 // task-management request.
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
@@ -192,6 +193,7 @@ uint32_t makeEpd(const DcmdCall& call)
                     {"created", secondsSince2000(controllerClock(call.controller))},
                     {"epd", true}});
     changes.setDrive(*drive, DriveState::Online);
+    logVdEvent(call.controller, ZR_EVT_CODE_LD_CREATED, targetId);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -209,6 +211,9 @@ uint32_t taskManagement(const DcmdCall& call)
         return ZR_STATUS_INVALID_ARGUMENTS;
     json& counts = (*drive)["taskManagement"];
     counts[kTasks[task]] = numberAt(counts, kTasks[task]) + 1;
+    // A reset of the drive or its LUN, by its type.
+    if (task != 1)
+        logDriveError(call.controller, ZR_EVT_CODE_PD_RESET, *drive, task);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -17,6 +17,7 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/EventLog.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
@@ -223,13 +224,15 @@ uint32_t getLogInfo(const DcmdCall& call)
     return answerWith(call, &info, sizeof info);
 }
 
-// The records stay; the log starts after the newest.
+// The records stay; the log starts after the newest, with the clear's own
+// event.
 uint32_t clearLog(const DcmdCall& call)
 {
     const std::vector<LoggedEvent>& list = loggedEvents(call.controller);
     // After 4294967295 comes 0.
     uint32_t next = list.empty() ? 1 : list.back().seq + 1;
     entryAt(call.controller, "eventLog")["clearSeq"] = next;
+    logControllerEvent(call.controller, ZR_EVT_CODE_LOG_CLEARED);
     call.changed();
     return ZR_STATUS_OK;
 }

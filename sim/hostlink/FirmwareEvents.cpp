@@ -1,7 +1,11 @@
 #include "sim/hostlink/FirmwareEvents.h"
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrEvent.h"
@@ -12,11 +16,73 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/EventLog.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
+
+// A row of the event table: what every event of its code carries.
+struct EventRow {
+    uint32_t code;
+    uint16_t locale;
+    int8_t eventClass;
+    uint8_t argType;
+    // The description's format: %s, %d, %x conversions (with widths), %%.
+    const char* text;
+};
+
+// The firmware's event table, in code order (the HBA library describes its
+// events by it too). An event whose argument type no record lays out (a
+// list of virtual drives, a mode) carries what it tells in its description
+// alone.
+constexpr EventRow kRows[] = {
+#define ZR_EVENT_ROW(code, locale, cls, kind, text) {code, locale, cls, kind, text},
+#include "records/mfi/ZrEventRows.def"
+#undef ZR_EVENT_ROW
+};
+
+const EventRow& rowOf(uint32_t code)
+{
+    for (const EventRow& row : kRows)
+        if (row.code == code)
+            return row;
+    throw FirmwareFault("the simulated firmware has no event " + std::to_string(code));
+}
+
+// The row's text with each conversion replaced by the next value, as the
+// caller formatted it, and "%%" by "%".
+std::string fill(const char* text, const std::vector<std::string>& values)
+{
+    std::string out;
+    auto value = values.begin();
+    for (const char* p = text; *p; ++p) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        if (p[1] == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        while (p[1] && std::string_view("0123456789l").find(p[1]) != std::string_view::npos)
+            ++p;
+        if (p[1])
+            ++p;
+        if (value != values.end())
+            out += *value++;
+    }
+    return out;
+}
+
+std::string hexText(uint64_t value, const char* format = "%x")
+{
+    char text[24];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(value));
+    return text;
+}
 
 // The firmware's texts of the drive states in its event descriptions.
 struct StateText {
@@ -93,12 +159,24 @@ std::string stateText(const char* name, unsigned code)
     return text;
 }
 
-// Appended after the newest event, stamped with the controller's clock
-// unless it counts from the boot; its sequence number.
-uint32_t append(json& controller, json event)
+// An event of the row with its arguments (`fields` by name or `args` as
+// hex, as a topology writes them) and its description.
+json eventOf(const EventRow& row, json arguments, const std::string& description, int8_t eventClass)
 {
-    if (!event.contains("sinceBoot"))
-        event["time"] = clockText(controllerClock(controller));
+    json event = {{"code", row.code}};
+    const char* locale = nameOfCode(kEventLocaleNames, row.locale);
+    event["locale"] = locale ? json(locale) : json(row.locale);
+    event["class"] = nameOfCode(kEventClassNames, eventClass);
+    event["argType"] = row.argType;
+    for (auto& [key, value] : arguments.items())
+        event[key] = value;
+    event["description"] = description;
+    return event;
+}
+
+// Appended after the newest as it is stamped; its sequence number.
+uint32_t appendStamped(json& controller, json event)
+{
     uint32_t seq = appendEvent(controller, std::move(event));
     // The events before it are the topology's.
     json& log = entryAt(controller, "eventLog");
@@ -107,15 +185,19 @@ uint32_t append(json& controller, json event)
     return seq;
 }
 
-// An event of the controller, without arguments.
-uint32_t logPlain(json& controller, uint32_t code, const char* locale, const char* eventClass,
-                  const char* description)
+// Stamped with the controller's clock moved on a step, unless it counts
+// from the boot.
+uint32_t append(json& controller, json event)
 {
-    return append(controller, {{"code", code},
-                               {"locale", locale},
-                               {"class", eventClass},
-                               {"argType", ZR_EVT_ARGS_NONE},
-                               {"description", description}});
+    if (!event.contains("sinceBoot"))
+        event["time"] = clockText(stepClock(controller));
+    return appendStamped(controller, std::move(event));
+}
+
+uint32_t append(json& controller, uint32_t code, json arguments, const std::vector<std::string>& values)
+{
+    const EventRow& row = rowOf(code);
+    return append(controller, eventOf(row, std::move(arguments), fill(row.text, values), row.eventClass));
 }
 
 // The write policy of a cache-policy byte, as the policy-change event names it.
@@ -126,82 +208,213 @@ const char* writePolicyText(uint8_t policy)
                                                                        : "WT";
 }
 
-// An event of one drive, of argument type 10: the drive's name between
-// the two texts.
-void logPdEvent(json& controller, const json& drive, uint32_t code, const char* eventClass, const char* what,
-                const char* after = "")
+const char* readPolicyText(uint8_t policy)
 {
-    append(controller, {{"code", code},
-                        {"locale", "pd"},
-                        {"class", eventClass},
-                        {"argType", ZR_EVT_ARGS_PD},
-                        {"fields", {{"pd", pdFields(controller, drive)}}},
-                        {"description", what + pdText(drive) + after}});
+    return (policy & ZR_LD_CACHE_READ_ADAPTIVE) == ZR_LD_CACHE_READ_ADAPTIVE ? "ADRA"
+           : (policy & ZR_LD_CACHE_READ_AHEAD) != 0                          ? "RA"
+                                                                             : "NR";
+}
+
+const char* ioPolicyText(uint8_t policy)
+{
+    return (policy & ZR_LD_CACHE_CACHED_IO) == ZR_LD_CACHE_CACHED_IO ? "Cached" : "Direct";
+}
+
+// The part of a cache-policy byte a change of it changed, as the policy
+// change names it: its write policy, else its read policy, else its IO
+// policy.
+const char* changedPolicyText(uint8_t policy, uint8_t other)
+{
+    if (std::string_view(writePolicyText(policy)) != writePolicyText(other))
+        return writePolicyText(policy);
+    if (std::string_view(readPolicyText(policy)) != readPolicyText(other))
+        return readPolicyText(policy);
+    return ioPolicyText(policy);
+}
+
+void logLdProperties(json& controller, uint32_t code, const ZR_LD_PROPERTIES& before,
+                     const ZR_LD_PROPERTIES& after, const std::vector<std::string>& texts)
+{
+    zr_evt_args::LdProperties args{};
+    args.ld.targetId = after.ldRef.targetId;
+    args.previous = before;
+    args.current = after;
+    std::vector<std::string> values{vdText(after.ldRef.targetId)};
+    values.insert(values.end(), texts.begin(), texts.end());
+    append(controller, code, {{"args", toHex(&args, sizeof args)}}, values);
+}
+
+std::string codeText(NameTable names, uint64_t code)
+{
+    const char* name = nameOfCode(names, static_cast<int64_t>(code));
+    return name ? name : std::to_string(code);
+}
+
+// The properties besides the cache policy that went from before to after,
+// each with its new value ("access RO, disk cache off").
+std::string otherPropertiesText(const ZR_LD_PROPERTIES& before, const ZR_LD_PROPERTIES& after)
+{
+    std::vector<std::string> parts;
+    std::string_view was(before.name, strnlen(before.name, sizeof before.name));
+    std::string_view is(after.name, strnlen(after.name, sizeof after.name));
+    if (was != is)
+        parts.push_back("name \"" + std::string(is) + "\"");
+    if (before.accessPolicy != after.accessPolicy)
+        parts.push_back("access " + codeText(kAccessNames, after.accessPolicy));
+    if (before.diskCachePolicy != after.diskCachePolicy)
+        parts.push_back("disk cache " + codeText(kDiskCacheNames, after.diskCachePolicy));
+    if (before.noBgi != after.noBgi)
+        parts.push_back(after.noBgi ? "no background initialization" : "background initialization");
+    if (before.powerPolicy != after.powerPolicy)
+        parts.push_back("power policy " + std::to_string(after.powerPolicy));
+    if (before.flags != after.flags)
+        parts.push_back("flags " + hexText(after.flags, "0x%02llx"));
+    if (before.cacheBypass != after.cacheBypass)
+        parts.push_back("cache bypass " + hexText(after.cacheBypass, "0x%02llx"));
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
 }
 
 }  // namespace
 
+void logControllerEvent(json& controller, uint32_t code) { append(controller, code, json::object(), {}); }
+
+void logVdEvent(json& controller, uint32_t code, uint64_t targetId)
+{
+    append(controller, code, {{"fields", {{"ld", targetId}}}}, {vdText(targetId)});
+}
+
+void logDriveEvent(json& controller, uint32_t code, const json& drive)
+{
+    append(controller, code, {{"fields", {{"pd", pdFields(controller, drive)}}}}, {pdText(drive)});
+}
+
+void logDriveError(json& controller, uint32_t code, const json& drive, uint32_t error)
+{
+    append(controller, code, {{"fields", {{"pd", pdFields(controller, drive)}, {"error", error}}}},
+           {pdText(drive), hexText(error, "%02llx")});
+}
+
+void logDrivePair(json& controller, uint32_t code, const json& target, const json& source)
+{
+    append(controller, code,
+           {{"fields", {{"pd", pdFields(controller, target)}, {"source", pdFields(controller, source)}}}},
+           {pdText(target), pdText(source)});
+}
+
+void logSpareEvent(json& controller, uint32_t code, const json& drive, const json& spare)
+{
+    bool dedicated = spareType(spare) == SpareType::Dedicated;
+    auto type = static_cast<uint8_t>((dedicated ? ZR_SPARE_DEDICATED : 0) |
+                                     (flagSet(spare, "revertible") ? ZR_SPARE_REVERTIBLE : 0) |
+                                     (flagSet(spare, "enclAffinity") ? ZR_SPARE_ENCL_AFFINITY : 0));
+    json arrays = dedicated ? listAt(spare, "arrays") : json::array();
+    append(controller, code,
+           {{"fields", {{"pd", pdFields(controller, drive)}, {"spareType", type}, {"arrays", arrays}}}},
+           {pdText(drive), dedicated ? "dedicated" : "global"});
+}
+
+void logSpareMade(json& controller, const json& drive, const json& spare)
+{
+    bool dedicated = spareType(spare) == SpareType::Dedicated;
+    logSpareEvent(controller,
+                  dedicated ? ZR_EVT_CODE_DEDICATED_SPARE_CREATED : ZR_EVT_CODE_GLOBAL_SPARE_CREATED, drive,
+                  spare);
+}
+
+void logSpareRemoved(json& controller, const json& drive, const json& spare)
+{
+    bool dedicated = spareType(spare) == SpareType::Dedicated;
+    logSpareEvent(controller,
+                  dedicated ? ZR_EVT_CODE_DEDICATED_SPARE_DISABLED : ZR_EVT_CODE_GLOBAL_SPARE_DISABLED, drive,
+                  spare);
+}
+
+void logRateEvent(json& controller, uint32_t code, uint32_t rate)
+{
+    zr_evt_args::Rate args{rate};
+    append(controller, code, {{"args", toHex(&args, sizeof args)}}, {std::to_string(rate)});
+}
+
+void logTextEvent(json& controller, uint32_t code, const std::string& text)
+{
+    append(controller, code, {{"fields", {{"text", text}}}}, {text});
+}
+
+void logModeEvent(json& controller, uint32_t code, uint32_t mode)
+{
+    // In the base the row's conversion gives.
+    std::string_view text = rowOf(code).text;
+    size_t kind = text.find_first_of("dsx", text.find('%'));
+    append(controller, code, json::object(),
+           {kind != std::string_view::npos && text[kind] == 'x' ? hexText(mode) : std::to_string(mode)});
+}
+
+void logVdListEvent(json& controller, uint32_t code, const std::vector<uint64_t>& targetIds)
+{
+    std::string list;
+    for (uint64_t id : targetIds)
+        list += (list.empty() ? "" : ",") + std::to_string(id);
+    append(controller, code, json::object(), {list});
+}
+
+void logLdPropertiesChange(json& controller, const ZR_LD_PROPERTIES& before, const ZR_LD_PROPERTIES& after)
+{
+    if (before.defaultCachePolicy != after.defaultCachePolicy)
+        logLdProperties(controller, ZR_EVT_CODE_LD_POLICY_CHANGE, before, after,
+                        {changedPolicyText(after.defaultCachePolicy, before.defaultCachePolicy),
+                         changedPolicyText(before.defaultCachePolicy, after.defaultCachePolicy)});
+    std::string others = otherPropertiesText(before, after);
+    if (!others.empty())
+        logLdProperties(controller, ZR_EVT_CODE_LD_PROPERTIES_UPDATED, before, after, {others});
+}
+
 void logDriveState(json& controller, const json& drive, DriveState from, DriveState to, bool byUser)
 {
-    bool worse = to == DriveState::Offline || to == DriveState::Failed;
+    const EventRow& row = rowOf(byUser ? ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER : ZR_EVT_CODE_PD_STATE_CHANGE);
     auto fromCode = static_cast<uint16_t>(from);
     auto toCode = static_cast<uint16_t>(to);
-    append(controller,
-           {{"code", byUser ? ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER : ZR_EVT_CODE_PD_STATE_CHANGE},
-            {"locale", "pd"},
-            {"class", worse ? "warning" : "info"},
-            {"argType", ZR_EVT_ARGS_PD_STATE},
-            {"fields", {{"pd", pdFields(controller, drive)}, {"previous", fromCode}, {"new", toCode}}},
-            {"description", std::string(byUser ? "State change by user on " : "State change on ") +
-                                pdText(drive) + " from " + stateText(driveStateText(from), fromCode) +
-                                " to " + stateText(driveStateText(to), toCode)}});
+    // A drive lost to its arrays is a warning.
+    bool worse = to == DriveState::Offline || to == DriveState::Failed;
+    append(
+        controller,
+        eventOf(row,
+                {{"fields", {{"pd", pdFields(controller, drive)}, {"previous", fromCode}, {"new", toCode}}}},
+                fill(row.text, {pdText(drive), stateText(driveStateText(from), fromCode),
+                                stateText(driveStateText(to), toCode)}),
+                worse ? ZR_EVT_CLASS_WARNING : row.eventClass));
 }
 
 void logRebuild(json& controller, const json& drive, RebuildEvent event)
 {
-    switch (event) {
-    case RebuildEvent::AutoStarted:
-        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_AUTO_STARTED, "info",
-                          "Rebuild automatically started on ");
-    case RebuildEvent::Started:
-        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_STARTED, "info", "Rebuild started on ");
-    case RebuildEvent::Complete:
-        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_COMPLETE, "info", "Rebuild complete on ");
-    case RebuildEvent::Failed:
-        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_FAILED_SOURCE, "critical",
-                          "Rebuild failed on ", " due to source drive error");
-    case RebuildEvent::TargetFailed:
-        return logPdEvent(controller, drive, ZR_EVT_CODE_PD_REBUILD_FAILED_TARGET, "critical",
-                          "Rebuild failed on ", " due to target drive error");
-    }
+    static constexpr uint32_t kCodes[] = {
+        ZR_EVT_CODE_PD_REBUILD_AUTO_STARTED, ZR_EVT_CODE_PD_REBUILD_STARTED, ZR_EVT_CODE_PD_REBUILD_COMPLETE,
+        ZR_EVT_CODE_PD_REBUILD_FAILED_SOURCE, ZR_EVT_CODE_PD_REBUILD_FAILED_TARGET};
+    logDriveEvent(controller, kCodes[static_cast<int>(event)], drive);
 }
 
 void logCopybackAborted(json& controller, const json& target, const json& source, bool byUser)
 {
-    append(controller,
-           {{"code", byUser ? ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER : ZR_EVT_CODE_PD_COPYBACK_ABORTED},
-            {"locale", "pd"},
-            {"class", "info"},
-            {"argType", ZR_EVT_ARGS_PD_PAIR},
-            {"fields", {{"pd", pdFields(controller, target)}, {"source", pdFields(controller, source)}}},
-            {"description", std::string(byUser ? "Copyback aborted by user on " : "CopyBack aborted on ") +
-                                pdText(target) + " and src is " + pdText(source)}});
+    logDrivePair(controller,
+                 byUser ? ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER : ZR_EVT_CODE_PD_COPYBACK_ABORTED, target,
+                 source);
 }
 
 void logInserted(json& controller, const json& drive)
 {
-    logPdEvent(controller, drive, ZR_EVT_CODE_PD_INSERTED, "info", "Inserted: ");
+    logDriveEvent(controller, ZR_EVT_CODE_PD_INSERTED, drive);
 }
 
 void logRemoved(json& controller, const json& drive)
 {
-    logPdEvent(controller, drive, ZR_EVT_CODE_PD_REMOVED, "warning", "Removed: ");
+    logDriveEvent(controller, ZR_EVT_CODE_PD_REMOVED, drive);
 }
 
 void logShutdown(json& controller)
 {
-    uint32_t seq = logPlain(controller, ZR_EVT_CODE_SHUTDOWN_RECEIVED, "ctrl", "info",
-                            "Shutdown command received from host");
+    uint32_t seq = append(controller, ZR_EVT_CODE_SHUTDOWN_RECEIVED, json::object(), {});
     entryAt(controller, "eventLog")["shutdownSeq"] = seq;
 }
 
@@ -210,67 +423,45 @@ void logBoot(json& controller)
     const json& pci = controller.value("pci", json::object());
     zr_evt_args::Pci ids{numberAt<uint16_t>(pci, "vendorId"), numberAt<uint16_t>(pci, "deviceId"),
                          numberAt<uint16_t>(pci, "subVendorId"), numberAt<uint16_t>(pci, "subDeviceId")};
-    char started[96];
-    std::snprintf(started, sizeof started, "Firmware initialization started (PCI ID %04x/%04x/%04x/%04x)",
-                  ids.deviceId, ids.vendorId, ids.subDeviceId, ids.subVendorId);
-    // The clock is not set yet: the first event counts from the boot.
-    uint32_t seq = append(controller, {{"code", ZR_EVT_CODE_FW_INIT_STARTED},
-                                       {"locale", "ctrl"},
-                                       {"class", "info"},
-                                       {"sinceBoot", 0},
-                                       {"argType", ZR_EVT_ARGS_PCI},
-                                       {"args", toHex(&ids, sizeof ids)},
-                                       {"description", started}});
+    // The clock is not set yet: the first events count from the boot.
+    uint32_t seq =
+        append(controller, ZR_EVT_CODE_FW_INIT_STARTED, {{"sinceBoot", 0}, {"args", toHex(&ids, sizeof ids)}},
+               {hexText(ids.deviceId, "%04llx"), hexText(ids.vendorId, "%04llx"),
+                hexText(ids.subDeviceId, "%04llx"), hexText(ids.subVendorId, "%04llx")});
     entryAt(controller, "eventLog")["bootSeq"] = seq;
-    ClockTime clock = controllerClock(controller);
-    char established[96];
-    std::snprintf(established, sizeof established,
-                  "Time established as %02u/%02u/%02u %2u:%02u:%02u; (0 seconds since power on)", clock.month,
-                  clock.day, clock.year % 100, clock.hour, clock.minute, clock.second);
-    append(controller, {{"code", ZR_EVT_CODE_TIME_ESTABLISHED},
-                        {"locale", "ctrl"},
-                        {"class", "info"},
-                        {"argType", ZR_EVT_ARGS_TIME},
-                        {"fields", {{"time", clockText(clock)}, {"sincePowerOn", 0}}},
-                        {"description", established}});
+    std::string version = textAt(controller.value("firmware", json::object()), "package");
+    append(controller, ZR_EVT_CODE_FW_VERSION, {{"sinceBoot", 0}, {"fields", {{"text", version}}}},
+           {version});
+    // The time is established at the clock's next step, 0 seconds after the
+    // boot.
+    const EventRow& row = rowOf(ZR_EVT_CODE_TIME_ESTABLISHED);
+    ClockTime clock = stepClock(controller);
+    char established[32];
+    std::snprintf(established, sizeof established, "%02u/%02u/%02u %2u:%02u:%02u", clock.month, clock.day,
+                  clock.year % 100, clock.hour, clock.minute, clock.second);
+    json event = eventOf(row, {{"fields", {{"time", clockText(clock)}, {"sincePowerOn", 0}}}},
+                         fill(row.text, {established, "0"}), row.eventClass);
+    event["time"] = clockText(clock);
+    appendStamped(controller, std::move(event));
 }
 
 void logModule(json& controller, ModuleEvent event)
 {
-    switch (event) {
-    case ModuleEvent::Failed:
-        logPlain(controller, ZR_EVT_CODE_BBU_FAILED, "bbu", "fatal",
-                 "Battery has failed and cannot support data retention. Please replace the battery");
-        return;
-    case ModuleEvent::Removed:
-        logPlain(controller, ZR_EVT_CODE_BBU_REMOVED, "bbu", "warning", "Battery removed");
-        return;
-    case ModuleEvent::WriteBackOff:
-        logPlain(controller, ZR_EVT_CODE_BBU_DISABLED, "bbu", "warning",
-                 "BBU disabled; changing WB virtual disks to WT, Forced WB VDs are not affected");
-        return;
-    case ModuleEvent::WriteBackOn:
-        logPlain(controller, ZR_EVT_CODE_BBU_ENABLED, "bbu", "info",
-                 "BBU enabled; changing WT virtual disks to WB");
-        return;
-    }
+    static constexpr uint32_t kCodes[] = {ZR_EVT_CODE_BBU_FAILED,   ZR_EVT_CODE_BBU_REMOVED,
+                                          ZR_EVT_CODE_BBU_PRESENT,  ZR_EVT_CODE_BBU_CHARGING,
+                                          ZR_EVT_CODE_BBU_DISABLED, ZR_EVT_CODE_BBU_ENABLED};
+    logControllerEvent(controller, kCodes[static_cast<int>(event)]);
 }
 
 void logPolicyChange(json& controller, const json& vd, uint8_t from, uint8_t to)
 {
-    zr_evt_args::LdProperties args{};
-    args.ld.targetId = numberAt<uint16_t>(vd, "targetId");
-    fillLdProperties(controller, vd, &args.current);
-    args.current.currentCachePolicy = to;
-    args.previous = args.current;
-    args.previous.currentCachePolicy = from;
-    append(controller, {{"code", ZR_EVT_CODE_LD_POLICY_CHANGE},
-                        {"locale", "ld"},
-                        {"class", "info"},
-                        {"argType", ZR_EVT_ARGS_LD_PROP},
-                        {"args", toHex(&args, sizeof args)},
-                        {"description", "Policy change on " + vdText(args.ld.targetId) + " to " +
-                                            writePolicyText(to) + " from " + writePolicyText(from)}});
+    ZR_LD_PROPERTIES after;
+    fillLdProperties(controller, vd, &after);
+    after.currentCachePolicy = to;
+    ZR_LD_PROPERTIES before = after;
+    before.currentCachePolicy = from;
+    logLdProperties(controller, ZR_EVT_CODE_LD_POLICY_CHANGE, before, after,
+                    {writePolicyText(to), writePolicyText(from)});
 }
 
 const json& eventFields(const json& event)
@@ -329,14 +520,12 @@ bool logVdStateChanges(json& controller, const VdStates& before)
         auto was = before.find(targetId);
         if (was == before.end() || was->second == now)
             continue;
-        append(controller, {{"code", ZR_EVT_CODE_LD_STATE_CHANGE},
-                            {"locale", "ld"},
-                            {"class", worsened(was->second, now) ? "warning" : "info"},
-                            {"argType", ZR_EVT_ARGS_LD_STATE},
-                            {"fields", {{"ld", targetId}, {"previous", was->second}, {"new", now}}},
-                            {"description", "State change on " + vdText(targetId) + " from " +
-                                                stateText(vdStateText(was->second), was->second) + " to " +
-                                                stateText(vdStateText(now), now)}});
+        const EventRow& row = rowOf(ZR_EVT_CODE_LD_STATE_CHANGE);
+        append(controller,
+               eventOf(row, {{"fields", {{"ld", targetId}, {"previous", was->second}, {"new", now}}}},
+                       fill(row.text, {vdText(targetId), stateText(vdStateText(was->second), was->second),
+                                       stateText(vdStateText(now), now)}),
+                       worsened(was->second, now) ? ZR_EVT_CLASS_WARNING : row.eventClass));
         any = true;
     }
     return any;

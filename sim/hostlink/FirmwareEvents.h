@@ -1,21 +1,66 @@
 // The events the simulated firmware logs itself, appended to the controller's
 // "events" as a topology writes them: the next sequence number, the
-// controller's clock, the code, locale, class and argument fields, and the
-// description the firmware writes (drives as "PD 05(e0xfc/s5)", virtual
-// drives as "VD 00/0", states as "ONLINE(18)").
+// controller's clock moved on a step (ControllerClock.h), the code, and the
+// locale, class and argument type its row of the event table gives, the
+// arguments and the description the firmware writes, the row's text filled
+// in (drives as "PD 05(e0xfc/s5)", virtual drives as "VD 00/0", states as
+// "ONLINE(18)"). Every event goes through here, and every kind of event has
+// its helper below, so that each is logged alike wherever it happens.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "records/mfi/ZrConfig.h"
 #include "sim/shared/DeviceStates.h"
 
 namespace sim {
 
 using nlohmann::json;
+
+// ---- Events by their argument type: code is one of the rows below
+// (FirmwareEvents.cpp); another is the simulator's own fault.
+
+// No arguments: the row's text ("Configuration cleared").
+void logControllerEvent(json& controller, uint32_t code);
+// A virtual drive ("Created VD 01/1").
+void logVdEvent(json& controller, uint32_t code, uint64_t targetId);
+// A drive, as it sits or, when it is away, as the firmware remembers it
+// ("Clear started on PD 06(e0xfc/s6)").
+void logDriveEvent(json& controller, uint32_t code, const json& drive);
+// A drive and an error code ("Erase failed on PD 06(e0xfc/s6) (Error 02)").
+void logDriveError(json& controller, uint32_t code, const json& drive, uint32_t error);
+// A copyback's target, then its source ("CopyBack started on ... from ...").
+void logDrivePair(json& controller, uint32_t code, const json& target, const json& source);
+// A hot spare: its drive and its `spares` entry ("Global Hot Spare created
+// on PD 05(e0xfc/s5) (global)").
+void logSpareEvent(json& controller, uint32_t code, const json& drive, const json& spare);
+// A hot spare made (135 global, 132 dedicated) or taken away (136, 133).
+void logSpareMade(json& controller, const json& drive, const json& spare);
+void logSpareRemoved(json& controller, const json& drive, const json& spare);
+// A rate of the controller's properties ("Rebuild rate changed to 40%").
+void logRateEvent(json& controller, uint32_t code, uint32_t rate);
+// A text ("Flashing image: APP", "Firmware version 5.300.02-4010").
+void logTextEvent(json& controller, uint32_t code, const std::string& text);
+// A number the description carries ("Controller personality changed to
+// (0x2) mode"); its argument type has no layout of its own.
+void logModeEvent(json& controller, uint32_t code, uint32_t mode);
+// Virtual drives by target id ("Controller cache discarded by user for
+// VDs: 0,2"); its argument type has no layout of its own.
+void logVdListEvent(json& controller, uint32_t code, const std::vector<uint64_t>& targetIds);
+// A virtual drive's properties written by the user, before and after: 54
+// when its cache policy changed ("Policy change on VD 00/0 to WT from
+// WB"; a read or IO policy named where the write policy stayed), 73 when
+// any other property did ("VD 00/0 Properties updated to access RO"),
+// nothing when none did.
+void logLdPropertiesChange(json& controller, const ZR_LD_PROPERTIES& before, const ZR_LD_PROPERTIES& after);
+
+// ---- Events of the drives and virtual drives the firmware changes.
 
 // A drive's state went from one to another; byUser for a change a request
 // asked for.
@@ -35,12 +80,14 @@ void logRemoved(json& controller, const json& drive);
 // names it.
 void logShutdown(json& controller);
 // The firmware's start: initialization started (0, with the controller's PCI
-// ids, stamped in seconds since the boot), then the time established (44);
-// the log information's reboot number names the first.
+// ids), the firmware version it runs (1, its package), both stamped in
+// seconds since the boot, then the time established (44); the log
+// information's reboot number names the first.
 void logBoot(json& controller);
-// The cache-protection module failed (150) or went (161); write back put
-// out of force for want of it (195), or back in force (194).
-enum class ModuleEvent { Failed, Removed, WriteBackOff, WriteBackOn };
+// The cache-protection module failed (150), went (161) or is there again
+// (141), and charges (147); write back put out of force for want of it
+// (195), or back in force (194).
+enum class ModuleEvent { Failed, Removed, Present, Charging, WriteBackOff, WriteBackOn };
 void logModule(json& controller, ModuleEvent event);
 // The virtual drive's cache policy in force went from one byte to another.
 void logPolicyChange(json& controller, const json& vd, uint8_t from, uint8_t to);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrFlashImage.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
@@ -205,6 +206,11 @@ uint32_t flashImage(const DcmdCall& call)
         transfer.remove(*it);
     flash.erase("download");
     call.changed();
+    // Each image of it as it is written, by its name, then the whole flash.
+    for (const Component& c : components)
+        logTextEvent(call.controller, ZR_EVT_CODE_FLASHING_IMAGE,
+                     c.name.substr(0, c.name.find_last_not_of(' ') + 1));
+    logControllerEvent(call.controller, ZR_EVT_CODE_FLASH_COMPLETE);
     // The gas gauge runs its new firmware at once.
     if (gasGauge) {
         if (!components[0].moduleVersion.empty())

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "records/mfi/ZrConfig.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/SpareRebuild.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
@@ -264,6 +266,9 @@ uint32_t import(const DcmdCall& call)
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
     changes.settle();
+    // Logged once its drives are in, before what the firmware then starts.
+    if (!picked.empty())
+        logControllerEvent(call.controller, ZR_EVT_CODE_FOREIGN_IMPORTED);
     rebuildMissingMembers(changes, imported);
     call.changed();
     return ZR_STATUS_OK;
@@ -279,6 +284,8 @@ uint32_t clear(const DcmdCall& call)
         leaveForeign(call.controller, list[i], nullptr);
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
+    if (!picked.empty())
+        logControllerEvent(call.controller, ZR_EVT_CODE_FOREIGN_CLEARED);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -16,6 +16,7 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
@@ -178,9 +179,14 @@ uint32_t ldSetProperties(const DcmdCall& call)
         return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_LD_PROPERTIES properties;
     std::memcpy(&properties, call.buffer, sizeof properties);
+    ZR_LD_PROPERTIES before;
+    fillLdProperties(call.controller, *vd, &before);
     storeLdProperties(properties, *vd);
     // The policy in force follows the new one, as the module allows.
     (*vd)["cache"].erase("currentWrite");
+    ZR_LD_PROPERTIES after;
+    fillLdProperties(call.controller, *vd, &after);
+    logLdPropertiesChange(call.controller, before, after);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLdRequests.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
@@ -18,6 +19,7 @@
 #include "sim/hostlink/CtrlInfoBuilder.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveRecord.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/LdAnswers.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/StateChanges.h"
@@ -57,11 +59,14 @@ void setPaused(json& vd, const std::string& name, bool paused)
         progress.erase("paused");
 }
 
+uint64_t targetOf(const json& vd) { return numberAt(vd, "targetId"); }
+
 // A started operation runs in the background at the controller's rate.
 void start(const DcmdCall& call, json& vd, const std::string& name)
 {
     progressOf(vd)[name] = startedOperation(call.controller);
     setPaused(vd, name, false);
+    logVdEvent(call.controller, vdOperationEvents(name)->started, targetOf(vd));
 }
 
 void finish(json& vd, const std::string& name)
@@ -78,6 +83,7 @@ uint32_t abortOperation(const DcmdCall& call, json& vd, const char* name)
 {
     if (!vdOperationRuns(vd, name))
         return ZR_STATUS_WRONG_STATE;
+    logVdEvent(call.controller, vdOperationEvents(name)->aborted, targetOf(vd));
     finish(vd, name);
     call.changed();
     return ZR_STATUS_OK;
@@ -93,6 +99,8 @@ uint32_t suspendOrResume(const DcmdCall& call, json& vd, std::initializer_list<c
         if (!vdOperationRuns(vd, name) || vdOperationPaused(vd, name) != !suspend)
             continue;
         setPaused(vd, name, suspend);
+        const VdOperationEvents* events = vdOperationEvents(name);
+        logVdEvent(call.controller, suspend ? events->suspended : events->resumed, targetOf(vd));
         any = true;
     }
     if (!any)
@@ -203,11 +211,16 @@ uint32_t initStart(const DcmdCall& call, json& vd)
         return refused;
     if (vdOperationRuns(vd, "cc"))
         return ZR_STATUS_CC_IN_PROGRESS;
+    // The initialisation ends a background initialisation under way.
+    if (vdOperationRuns(vd, "bgi"))
+        logVdEvent(call.controller, ZR_EVT_CODE_LD_BGI_ABORTED, targetOf(vd));
     finish(vd, "bgi");
     if (call.mboxWord(1) == 1) {
         start(call, vd, "init");
     } else {
         vd["image"] = nameOf(SectorImage::Blank);
+        logVdEvent(call.controller, ZR_EVT_CODE_LD_FAST_INIT_STARTED, targetOf(vd));
+        logVdEvent(call.controller, ZR_EVT_CODE_LD_INIT_COMPLETE, targetOf(vd));
         if (numberAt(vd, "raidLevel") != 0 && !flagSet(vd, "noBgi"))
             start(call, vd, "bgi");
     }
@@ -298,6 +311,8 @@ uint32_t transportReadySet(const DcmdCall& call, json& vd)
         return ZR_STATUS_INVALID_ARGUMENTS;
     std::vector<json*> group = groupOf(call.controller, vd);
     for (json* member : group) {
+        if (vdAccess(*member) != kTransportReady)
+            logVdEvent(call.controller, ZR_EVT_CODE_LD_TRANSPORT_READY, targetOf(*member));
         (*member)["access"] = kTransportReady;
         for (json* drive : membersOf(call.controller, *member))
             (*drive)["disabledForRemoval"] = true;
@@ -319,8 +334,10 @@ uint32_t transportReadyClear(const DcmdCall& call, json& vd)
         return ZR_STATUS_WRONG_STATE;
     std::vector<json*> group = groupOf(call.controller, vd);
     for (json* member : group) {
-        if (vdAccess(*member) == kTransportReady)
+        if (vdAccess(*member) == kTransportReady) {
+            logVdEvent(call.controller, ZR_EVT_CODE_LD_TRANSPORT_READY_CLEARED, targetOf(*member));
             allowAccess(*member);
+        }
         for (json* drive : membersOf(call.controller, *member))
             drive->erase("disabledForRemoval");
     }
@@ -384,6 +401,7 @@ uint32_t makeSecure(const DcmdCall& call, json& vd)
         return refused;
     vd["encryption"] = 1;
     secureDrives(call.controller, members);
+    logVdEvent(call.controller, ZR_EVT_CODE_LD_SECURED, targetOf(vd));
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -560,6 +578,7 @@ uint32_t mirrorBreak(const DcmdCall& call, json& vd)
     if (vd.contains("brokenMirror"))
         return ZR_STATUS_WRONG_STATE;
     json split = json::array();
+    logVdEvent(call.controller, ZR_EVT_CODE_LD_MIRROR_BROKEN, targetOf(vd));
     StateChanges changes(call.controller);
     for (uint64_t ref : refsOf(vd)) {
         json* array = arrayOf(call.controller, ref);
@@ -595,8 +614,8 @@ uint64_t freeNumber(const json& list, const char* key)
 
 // The split-off drives become a virtual drive of their own: the same
 // layout on new arrays, their first halves missing, the drives its online
-// members.
-void joinAsNewVd(StateChanges& changes, json& vd, const json& split)
+// members; its target id.
+uint64_t joinAsNewVd(StateChanges& changes, json& vd, const json& split)
 {
     json& controller = changes.controller;
     json made = vd;
@@ -630,7 +649,9 @@ void joinAsNewVd(StateChanges& changes, json& vd, const json& split)
         made["startBlock"] = spans[0].startBlock;
         made["spanBlocks"] = spans[0].blocks;
     }
+    uint64_t targetId = numberAt(made, "targetId");
     controller["virtualDrives"].push_back(made);
+    return targetId;
 }
 
 // Word 1: 0 the split-off drives come back and rebuild, 1 they come back as
@@ -654,7 +675,7 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
     }
     StateChanges changes(call.controller);
     if (mode == 2) {
-        joinAsNewVd(changes, vd, split);
+        logVdEvent(call.controller, ZR_EVT_CODE_LD_CREATED, joinAsNewVd(changes, vd, split));
     } else {
         size_t next = 0;
         for (uint64_t ref : refsOf(vd)) {
@@ -678,12 +699,15 @@ uint32_t mirrorJoin(const DcmdCall& call, json& vd)
                     (*drive)["progress"] = startedOperation(call.controller);
                 }
                 changes.setDrive(*drive, mode == 0 ? DriveState::Rebuild : DriveState::Online);
+                if (mode == 0)
+                    logRebuild(call.controller, *drive, RebuildEvent::Started);
             }
         }
     }
     // A new drive may have moved the list: find the drive again.
     if (json* same = findVd(call.controller, targetId))
         same->erase("brokenMirror");
+    logVdEvent(call.controller, ZR_EVT_CODE_LD_MIRROR_JOINED, targetId);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -94,7 +94,7 @@ void failedOnItsOwn(StateChanges& changes, json& drive, DriveState from)
         logCopybackAborted(controller, drive,
                            namedDrive(controller, numberAt(drive, "copyBackSource", ZR_DEVICE_ID_NONE)),
                            false);
-    dropDriveOperations(drive);
+    failDriveOperations(controller, drive);
     if (inArray(controller, id))
         return;
     dropSpare(controller, id);

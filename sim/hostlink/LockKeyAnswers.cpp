@@ -13,9 +13,11 @@
 
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLockKey.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/LockKeyState.h"
 #include "sim/hostlink/Sha256.h"
 #include "sim/hostlink/VdSecurity.h"
@@ -126,6 +128,7 @@ uint32_t createKey(const DcmdCall& call)
         for (auto& [name, value] : held.items())
             security[name] = value;
         security["failed"] = false;
+        logControllerEvent(call.controller, ZR_EVT_CODE_KEY_CREATED);
     }
     if (keyServer)
         security["rebootRequired"] = true;
@@ -158,6 +161,7 @@ uint32_t rekey(const DcmdCall& call)
     for (auto& [name, value] : next.items())
         security[name] = value;
     security["failed"] = false;
+    logControllerEvent(call.controller, ZR_EVT_CODE_KEY_CHANGED);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -204,6 +208,7 @@ uint32_t keyFromEscrow(const DcmdCall& call)
         return ZR_STATUS_INVALID_ARGUMENTS;
     size_t length = textLength(in.record.key, sizeof in.record.key);
     if (unlockForeignDrives(call.controller, in.record.key, length)) {
+        logControllerEvent(call.controller, ZR_EVT_CODE_KEY_ESCROW_VERIFIED);
         call.changed();
         return ZR_STATUS_OK;
     }
@@ -213,6 +218,7 @@ uint32_t keyFromEscrow(const DcmdCall& call)
     if (!matches(security["key"], in.record.key, length))
         return ZR_STATUS_KEY_MISMATCH;
     security["failed"] = false;
+    logControllerEvent(call.controller, ZR_EVT_CODE_KEY_ESCROW_VERIFIED);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -246,6 +252,7 @@ uint32_t destroyKey(const DcmdCall& call)
         return ZR_STATUS_SECURE_LD_PRESENT;
     security = json{{"binding", 0}};
     call.controller.erase("keyId");
+    logControllerEvent(call.controller, ZR_EVT_CODE_KEY_DESTROYED);
     call.changed();
     return ZR_STATUS_OK;
 }

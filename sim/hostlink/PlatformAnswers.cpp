@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrHa.h"
 #include "records/mfi/ZrNvmeErrors.h"
 #include "records/mfi/ZrOob.h"
@@ -17,6 +18,7 @@
 #include "sim/hostlink/ControllerClock.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
@@ -91,6 +93,9 @@ uint32_t setSnapDumpProperties(const DcmdCall& call)
     json& stored = entryAt(call.controller, "snapdump");
     storeRecord(stored, zr_snapdump::kFields, &wanted, sizeof wanted);
     keepSaveCount(call.controller);
+    ZR_SNAPDUMP_PROPERTIES now = snapDumpProperties(call.controller);
+    if (std::memcmp(&current, &now, sizeof now) != 0)
+        logControllerEvent(call.controller, ZR_EVT_CODE_SNAPDUMP_PROPERTIES_CHANGED);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -177,6 +182,7 @@ uint32_t clearSnapDump(const DcmdCall& call)
     if (!hasFlag(call.controller, "snapDump") || !hasFlag(call.controller, "clearSnapDump"))
         return ZR_STATUS_NOT_SUPPORTED;
     entryAt(call.controller, "snapdump")["dumps"] = json::array();
+    logControllerEvent(call.controller, ZR_EVT_CODE_SNAPDUMP_CLEARED);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -324,6 +330,14 @@ uint32_t exportCsr(const DcmdCall& call)
     return answerWith(call, &record, sizeof record);
 }
 
+// A slot as the certificate events name it.
+std::string slotText(unsigned group, unsigned slot)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "Slot %x Group %x", slot, group);
+    return text;
+}
+
 // A change the controller makes once it is reset, with `resetRequired`.
 uint32_t slotChanged(const DcmdCall& call)
 {
@@ -354,6 +368,10 @@ uint32_t importChain(const DcmdCall& call)
         return ZR_STATUS_CHAIN_INVALID;
     slot["chain"] = toHex(chain, length);
     slot["sealed"] = (request->flags & ZR_PSEC_CHAIN_SEAL) != 0;
+    logTextEvent(call.controller, ZR_EVT_CODE_CERT_CHAIN_LOADED, slotText(request->slotGroup, request->slot));
+    if (slot["sealed"] == true)
+        logTextEvent(call.controller, ZR_EVT_CODE_CERT_SLOT_SEALED,
+                     slotText(request->slotGroup, request->slot));
     return slotChanged(call);
 }
 
@@ -369,6 +387,8 @@ uint32_t manageSlot(const DcmdCall& call)
         return ZR_STATUS_SLOT_LOCKED;
     slot.erase("chain");
     slot.erase("sealed");
+    logTextEvent(call.controller, ZR_EVT_CODE_CERT_CHAIN_INVALIDATED,
+                 slotText(request.slotGroup, request.slot));
     return slotChanged(call);
 }
 

@@ -6,10 +6,12 @@
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrField.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveDcmdAnswers.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
@@ -19,6 +21,50 @@ namespace sim {
 namespace {
 
 bool extendedForm(const DcmdCall& call) { return call.mbox(0) == ZR_CTLR_PROP_EXT_FORM; }
+
+// The rates of the properties, each with the event of its change.
+struct RateField {
+    uint8_t ZR_CTLR_PROP::*rate;
+    uint32_t changed;
+};
+
+constexpr RateField kRates[] = {
+    {&ZR_CTLR_PROP::bgiRate, ZR_EVT_CODE_BGI_RATE_CHANGED},
+    {&ZR_CTLR_PROP::ccRate, ZR_EVT_CODE_CC_RATE_CHANGED},
+    {&ZR_CTLR_PROP::patrolReadRate, ZR_EVT_CODE_PR_RATE_CHANGED},
+    {&ZR_CTLR_PROP::rebuildRate, ZR_EVT_CODE_REBUILD_RATE_CHANGED},
+    {&ZR_CTLR_PROP::reconRate, ZR_EVT_CODE_RECON_RATE_CHANGED},
+};
+
+// The properties without what has an event of its own (and the sequence
+// number, which every write moves).
+ZR_CTLR_PROP_EXT withoutOwnEvents(ZR_CTLR_PROP_EXT record)
+{
+    record.base.seqNum = 0;
+    for (const RateField& field : kRates)
+        record.base.*field.rate = 0;
+    record.base.cacheFlushInterval = 0;
+    record.base.alarmEnable = 0;
+    return record;
+}
+
+// What a write changed, each change by its own event: a rate, the cache
+// flush interval, the alarm; any other property by one event for them all.
+void logPropertyChanges(json& controller, const ZR_CTLR_PROP_EXT& before, const ZR_CTLR_PROP_EXT& after)
+{
+    for (const RateField& field : kRates)
+        if (before.base.*field.rate != after.base.*field.rate)
+            logRateEvent(controller, field.changed, after.base.*field.rate);
+    if (before.base.cacheFlushInterval != after.base.cacheFlushInterval)
+        logRateEvent(controller, ZR_EVT_CODE_FLUSH_RATE_CHANGED, after.base.cacheFlushInterval);
+    if ((before.base.alarmEnable != 0) != (after.base.alarmEnable != 0))
+        logControllerEvent(controller,
+                           after.base.alarmEnable ? ZR_EVT_CODE_ALARM_ENABLED : ZR_EVT_CODE_ALARM_DISABLED);
+    ZR_CTLR_PROP_EXT was = withoutOwnEvents(before);
+    ZR_CTLR_PROP_EXT is = withoutOwnEvents(after);
+    if (std::memcmp(&was, &is, sizeof was) != 0)
+        logControllerEvent(controller, ZR_EVT_CODE_CTRL_PROPERTIES_CHANGED);
+}
 
 // The extended form only where the controller has it.
 uint32_t getProperties(const DcmdCall& call)
@@ -46,6 +92,7 @@ uint32_t setProperties(const DcmdCall& call)
     ZR_CTLR_PROP_EXT before;
     buildProperties(call.controller, &before);
     storeProperties(call.controller, record);
+    logPropertyChanges(call.controller, before, record);
     // Out of JBOD mode the JBOD drives are unconfigured drives again.
     if (readZrField(&before.base, zr_ctlr_prop::jbod) != 0 &&
         readZrField(&record.base, zr_ctlr_prop::jbod) == 0 && call.controller.contains("drives") &&
@@ -76,6 +123,9 @@ uint32_t switchAlarm(const DcmdCall& call, uint8_t on)
         return ZR_STATUS_HW_ABSENT;
     ZR_CTLR_PROP_EXT record;
     buildProperties(call.controller, &record);
+    // Logged when it switches (a silenced alarm is on).
+    if ((numberAt<uint8_t>(call.controller, "alarm", record.base.alarmEnable) != 0) != (on != 0))
+        logControllerEvent(call.controller, on ? ZR_EVT_CODE_ALARM_ENABLED : ZR_EVT_CODE_ALARM_DISABLED);
     record.base.alarmEnable = on;
     storeProperties(call.controller, record);
     call.controller["alarm"] = on;
@@ -124,6 +174,7 @@ uint32_t factoryDefaults(const DcmdCall& call)
 {
     for (const char* key : {"properties", "bios", "alarm"})
         call.controller.erase(key);
+    logControllerEvent(call.controller, ZR_EVT_CODE_FACTORY_DEFAULTS);
     call.changed();
     return numberAt<uint32_t>(call.controller, "factoryDefaultsStatus");
 }

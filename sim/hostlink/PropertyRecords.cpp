@@ -79,15 +79,16 @@ void storeBiosData(json& controller, const ZR_BIOS_DATA& record)
     storeRecord(entryAt(controller, "bios"), zr_bios_data::kFields, &record, sizeof record);
 }
 
-void forgetBootVd(json& controller, uint64_t targetId)
+bool forgetBootVd(json& controller, uint64_t targetId)
 {
     ZR_BIOS_DATA record;
     buildBiosData(controller, &record);
     if (record.bootDeviceKind != ZR_BOOT_KIND_VD || record.bootDevice == ZR_BOOT_DEVICE_NONE ||
         (targetId != kEveryVd && record.bootDevice != targetId))
-        return;
+        return false;
     record.bootDevice = ZR_BOOT_DEVICE_NONE;
     storeBiosData(controller, record);
+    return true;
 }
 
 }  // namespace sim

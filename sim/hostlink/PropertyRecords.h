@@ -21,7 +21,7 @@ void storeBiosData(nlohmann::json& controller, const ZR_BIOS_DATA& record);
 constexpr uint64_t kEveryVd = ~uint64_t{0};
 // A virtual drive that goes (by target id, or kEveryVd) takes the boot
 // device with it: the BIOS data that named it names none, so no later
-// drive of that target id boots unasked.
-void forgetBootVd(nlohmann::json& controller, uint64_t targetId);
+// drive of that target id boots unasked; true when it did.
+bool forgetBootVd(nlohmann::json& controller, uint64_t targetId);
 
 }  // namespace sim

@@ -5,11 +5,13 @@
 #include <string>
 #include <type_traits>
 
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrSchedules.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/TopologyNames.h"
 #include "sim/shared/JsonValues.h"
 
@@ -136,6 +138,20 @@ void storeRecord(json& entry, const Record& record)
     entry["frequency"] = uint32_t{record.frequency};
 }
 
+// Stores the written record, logging the change when it changes what the
+// entry holds.
+template <typename Record>
+void storeChanged(const DcmdCall& call, const char* key, const Record& record, NameTable modes,
+                  uint8_t fallback, uint32_t changed)
+{
+    json& entry = entryAt(call.controller, key);
+    const Record before = buildRecord<Record>(entry, modeOf(entry, modes, fallback));
+    storeRecord(entry, record);
+    const Record after = buildRecord<Record>(entry, modeOf(entry, modes, fallback));
+    if (std::memcmp(&before, &after, sizeof before) != 0)
+        logControllerEvent(call.controller, changed);
+}
+
 // The record of the entry, in the form the request asks for; its mode by a
 // name of its table or a number.
 template <typename Plain, typename Extended>
@@ -181,7 +197,8 @@ uint32_t setPr(const DcmdCall& call, const Record& record)
 {
     if (record.mode > ZR_PR_MODE_DISABLED || record.maxConcurrentPd == 0)
         return ZR_STATUS_INVALID_ARGUMENTS;
-    storeRecord(entryAt(call.controller, "patrolRead"), record);
+    storeChanged(call, "patrolRead", record, kPatrolModeNames, ZR_PR_MODE_AUTO,
+                 ZR_EVT_CODE_PR_PROPERTIES_CHANGED);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -231,6 +248,7 @@ uint32_t startPr(const DcmdCall& call)
         return ZR_STATUS_WRONG_STATE;
     pr["state"] = ZR_PR_STATE_ACTIVE;
     pr["progress"] = startedOperation(call.controller);
+    logControllerEvent(call.controller, ZR_EVT_CODE_PR_STARTED);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -256,6 +274,7 @@ uint32_t suspendResumePr(const DcmdCall& call)
     if (numberAt(pr, "state") != (suspend ? ZR_PR_STATE_ACTIVE : kPrPaused))
         return ZR_STATUS_WRONG_STATE;
     pr["state"] = suspend ? kPrPaused : ZR_PR_STATE_ACTIVE;
+    logControllerEvent(call.controller, suspend ? ZR_EVT_CODE_PR_PAUSED : ZR_EVT_CODE_PR_RESUMED);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -274,7 +293,7 @@ uint32_t setCc(const DcmdCall& call, const Record& record)
 {
     if (record.mode > 2)
         return ZR_STATUS_INVALID_ARGUMENTS;
-    storeRecord(entryAt(call.controller, "ccSchedule"), record);
+    storeChanged(call, "ccSchedule", record, kCcModeNames, 0, ZR_EVT_CODE_CC_SCHEDULE_CHANGED);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/mfi/ZrCtrlRequests.h"
+#include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrPersonality.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
@@ -159,12 +160,13 @@ uint32_t shutdown(const DcmdCall& call)
         return ZR_STATUS_INVALID_ARGUMENTS;
     call.controller["restarts"] = numberAt(call.controller, "restarts") + 1;
     call.controller.erase("shutDown");
-    logBoot(call.controller);
     call.changed();
     if (securityAfterRestart(call.controller))
         call.changed();
+    // The firmware starts on the image flashed for it, and logs its version.
     if (runPendingFirmware(call.controller, call.state))
         call.changed();
+    logBoot(call.controller);
     if (applyPendingLinkConfig(call.controller))
         call.changed();
     if (applyRequestedLaneSpeeds(call.controller))
@@ -179,6 +181,8 @@ uint32_t shutdown(const DcmdCall& call)
     uint64_t requested = numberAt(personalityOf(call.controller), "requested");
     if (requested != 0) {
         json& entry = entryAt(call.controller, "personality");
+        if (requested != numberAt(entry, "current", ZR_PERSONALITY_RAID))
+            logModeEvent(call.controller, ZR_EVT_CODE_PERSONALITY_CHANGED, static_cast<uint32_t>(requested));
         entry["current"] = requested;
         entry["requested"] = 0;
         call.changed();
@@ -202,9 +206,17 @@ uint32_t getIovInfo(const DcmdCall& call)
     return answerWith(call, record, sizeof record);
 }
 
+// Entering a mode, or normal mode (0) again, is logged.
 uint32_t setMaintenanceMode(const DcmdCall& call)
 {
-    call.controller["maintenanceMode"] = call.mbox(0) & 0x03;
+    uint8_t mode = call.mbox(0) & 0x03;
+    if (mode != numberAt(call.controller, "maintenanceMode")) {
+        if (mode != 0)
+            logModeEvent(call.controller, ZR_EVT_CODE_MAINTENANCE_MODE_ENTERED, mode);
+        else
+            logControllerEvent(call.controller, ZR_EVT_CODE_MAINTENANCE_MODE_LEFT);
+    }
+    call.controller["maintenanceMode"] = mode;
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -482,15 +482,20 @@ TEST_F(ControllerData, EventsBySequenceLocaleAndClass)
                    HL_DIR_READ, 9, all),
               ZR_STATUS_NO_EVENTS);
 
-    // A clear starts the log after the newest and keeps the records.
+    // A clear starts the log after the newest, with its own event, and keeps
+    // the records.
     ASSERT_EQ(command(kFull, ZR_DCMD_CTRL_EVENT_CLEAR), 0u);
     newSession();
     ASSERT_EQ(read(kFull, ZR_DCMD_CTRL_EVENT_GET_INFO, &log), 0u);
     EXPECT_EQ(log.clearSeqNum, 5u);
-    EXPECT_EQ(log.newestSeqNum, 4u);
+    EXPECT_EQ(log.newestSeqNum, 5u);
     uint32_t count = 0;
     EXPECT_EQ(dcmd(kFull, ZR_DCMD_CTRL_EVENT_COUNT, &count, 4, HL_DIR_READ, 1, all), 0u);
-    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(count, 5u);
+    ASSERT_EQ(dcmd(kFull, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                   HL_DIR_READ, 5, all),
+              0u);
+    EXPECT_EQ(list->event[0].code, ZR_EVT_CODE_LOG_CLEARED);
     // No events at all.
     EXPECT_EQ(dcmd(kBare, ZR_DCMD_CTRL_EVENT_COUNT, &count, 4, HL_DIR_READ, 0, all), ZR_STATUS_NO_EVENTS);
 }

@@ -16,6 +16,7 @@
 
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
+#include "records/mfi/ZrEvent.h"
 
 // A SCSI pass-through's status, the SCSI status and length it answers, and
 // the data area after the request.
@@ -68,6 +69,30 @@ public:
             std::memcpy(record.mbox, mailbox.data(), std::min<size_t>(mailbox.size(), sizeof record.mbox));
         record.buffer = reinterpret_cast<uintptr_t>(buffer);
         return send(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, &record, sizeof record);
+    }
+
+    // At most count event records of every locale, of the class or above,
+    // from a sequence number on, as the event list answers them; none when
+    // it refuses.
+    std::vector<ZR_EVT_RECORD> eventRecords(uint32_t ctrlId, uint32_t from, uint32_t count,
+                                            int8_t eventClass = ZR_EVT_SELECT_LATEST)
+    {
+        std::vector<uint8_t> buffer(eventListSize(count), 0);
+        uint32_t mailbox[2] = {from, makeEventSelector(ZR_EVT_LOCALE_ALL, eventClass)};
+        std::vector<uint8_t> bytes(sizeof mailbox);
+        std::memcpy(bytes.data(), mailbox, sizeof mailbox);
+        std::vector<ZR_EVT_RECORD> records;
+        if (dcmd(ctrlId, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                 HL_DIR_READ, bytes) != 0)
+            return records;
+        uint32_t listed = 0;
+        std::memcpy(&listed, buffer.data() + offsetof(ZR_EVT_RECORD_LIST, count), sizeof listed);
+        for (uint32_t i = 0; i < listed && i < count; ++i) {
+            ZR_EVT_RECORD record;
+            std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
+            records.push_back(record);
+        }
+        return records;
     }
 
     // A CDB to a physical device (else a virtual drive) with a data area of

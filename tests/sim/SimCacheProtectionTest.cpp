@@ -192,7 +192,8 @@ TEST_F(SimCacheProtection, AModuleTakenOutOrFittedIsNoticedByWhatTheLogTellsOfIt
     EXPECT_EQ(writeInForce(kWriteBack), 0);
     uint64_t removed = newest();
     betweenRuns([](json& c) { c["cacheProtection"] = {{"state", "Charging"}}; });
-    EXPECT_EQ(codesAfter(removed), (std::vector<uint32_t>{kOn, kPolicy}));
+    EXPECT_EQ(codesAfter(removed),
+              (std::vector<uint32_t>{ZR_EVT_CODE_BBU_PRESENT, ZR_EVT_CODE_BBU_CHARGING, kOn, kPolicy}));
     EXPECT_EQ(writeInForce(kWriteBack), ZR_LD_CACHE_WRITE_BACK);
 }
 

@@ -78,8 +78,8 @@ const FileChange kChanges[] = {
       "Rebuild automatically started on PD 05(e0xfc/s5)"},
      1,
      "UBad"},
-    // A JBOD that fails while it is erased reads unconfigured bad, erased
-    // no more.
+    // A JBOD that fails while it is erased reads unconfigured bad, its
+    // erase failed.
     {"JbodFails",
      [](json& c) {
          c["drives"][6]["state"] = "JBOD";
@@ -90,6 +90,7 @@ const FileChange kChanges[] = {
          c["knownDrives"][7]["lastState"] = "JBOD";
      },
      {"State change on PD 07(e0xfc/s7) from JBOD(40) to FAILED(11)",
+      "Erase failed on PD 07(e0xfc/s7) (Error 2d)",
       "State change on PD 07(e0xfc/s7) from FAILED(11) to UNCONFIGURED_BAD(1)"},
      7,
      "UBad"},
@@ -101,6 +102,7 @@ const FileChange kChanges[] = {
          c["drives"][6]["progress"] = 50;
      },
      {"State change on PD 06(e0xfc/s6) from UNCONFIGURED_GOOD(0) to FAILED(11)",
+      "Clear failed on PD 06(e0xfc/s6) (Error 2d)",
       "State change on PD 06(e0xfc/s6) from FAILED(11) to UNCONFIGURED_BAD(1)"},
      6,
      "UBad"},

@@ -45,21 +45,7 @@ protected:
     // The records of a list of at most n from start.
     std::vector<ZR_EVT_RECORD> recordsFrom(uint32_t start, uint32_t n)
     {
-        std::vector<uint8_t> buffer(eventListSize(n), 0);
-        uint32_t mailbox[2] = {start, kAll};
-        std::vector<uint8_t> bytes(sizeof mailbox);
-        std::memcpy(bytes.data(), mailbox, sizeof mailbox);
-        EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                           HL_DIR_READ, bytes),
-                  0u);
-        const auto* list = reinterpret_cast<const ZR_EVT_RECORD_LIST*>(buffer.data());
-        std::vector<ZR_EVT_RECORD> records;
-        for (uint32_t i = 0; i < list->count && i < n; ++i) {
-            ZR_EVT_RECORD record;
-            std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
-            records.push_back(record);
-        }
-        return records;
+        return lib.eventRecords(kCtrl, start, n, ZR_EVT_SELECT_LISTING);
     }
     // The sequence numbers of a list of two records from start.
     std::vector<uint32_t> listFrom(uint32_t start)
@@ -201,7 +187,8 @@ TEST_F(SimEventLog, ShutdownsAndRestartsAreLoggedWhereTheLogInformationNamesThem
     EXPECT_EQ(info.bootSeqNum, was.newestSeqNum + 1);
     EXPECT_EQ(info.shutdownSeqNum, was.shutdownSeqNum);
     EXPECT_EQ(codesFrom(info.bootSeqNum),
-              (std::vector<uint32_t>{ZR_EVT_CODE_FW_INIT_STARTED, ZR_EVT_CODE_TIME_ESTABLISHED}));
+              (std::vector<uint32_t>{ZR_EVT_CODE_FW_INIT_STARTED, ZR_EVT_CODE_FW_VERSION,
+                                     ZR_EVT_CODE_TIME_ESTABLISHED}));
 
     shutdown();
     ZR_EVT_LOG_INFO down = logInfo();
@@ -212,12 +199,13 @@ TEST_F(SimEventLog, ShutdownsAndRestartsAreLoggedWhereTheLogInformationNamesThem
     EXPECT_EQ(up.bootSeqNum, down.shutdownSeqNum + 1);
     EXPECT_EQ(codesFrom(up.shutdownSeqNum),
               (std::vector<uint32_t>{ZR_EVT_CODE_SHUTDOWN_RECEIVED, ZR_EVT_CODE_FW_INIT_STARTED,
-                                     ZR_EVT_CODE_TIME_ESTABLISHED}));
+                                     ZR_EVT_CODE_FW_VERSION, ZR_EVT_CODE_TIME_ESTABLISHED}));
 
     // Each reads as its row, with the arguments the row's kind takes: the
-    // PCI ids of the controller, counted from the boot; the clock.
-    std::vector<ZR_EVT_RECORD> records = recordsFrom(up.shutdownSeqNum, 3);
-    ASSERT_EQ(records.size(), 3u);
+    // PCI ids of the controller and the firmware it runs, counted from the
+    // boot; the clock, a step after the shutdown's.
+    std::vector<ZR_EVT_RECORD> records = recordsFrom(up.shutdownSeqNum, 4);
+    ASSERT_EQ(records.size(), 4u);
     for (const ZR_EVT_RECORD& record : records)
         EXPECT_TRUE(readsAsItsRow(record.code, record.description)) << record.description;
     EXPECT_STREQ(records[1].description, "Firmware initialization started (PCI ID 005d/1000/4712/1000)");
@@ -228,11 +216,14 @@ TEST_F(SimEventLog, ShutdownsAndRestartsAreLoggedWhereTheLogInformationNamesThem
     EXPECT_EQ(pci.deviceId, 0x005D);
     EXPECT_EQ(pci.subDeviceId, 0x4712);
     EXPECT_EQ(records[1].timeStamp, 0xFF000000u);
-    EXPECT_STREQ(records[2].description, "Time established as 03/11/24 10:12:05; (0 seconds since power on)");
+    EXPECT_EQ(records[2].argType, ZR_EVT_ARGS_STR);
+    EXPECT_STREQ(records[2].description,
+                 (std::string("Firmware version ") + records[2].args.text.text).c_str());
+    EXPECT_EQ(records[2].timeStamp, 0xFF000000u);
     zr_evt_args::Time time;
-    std::memcpy(&time, records[2].args.bytes, sizeof time);
-    EXPECT_EQ(time.time, records[2].timeStamp);
-    EXPECT_NE(time.time, 0u);
+    std::memcpy(&time, records[3].args.bytes, sizeof time);
+    EXPECT_EQ(time.time, records[3].timeStamp);
+    EXPECT_EQ(time.time, records[0].timeStamp + 1);
 }
 
 }  // namespace

@@ -62,14 +62,16 @@ protected:
         return dcmd(kCtrl, ZR_DCMD_CTRL_FLASH_FW_DOWNLOAD, image.data() + at, size, HL_DIR_WRITE, at);
     }
     // The firmware started on its new image: the log ends with the boot's
-    // two events, the reboot number naming the first.
-    void expectBootLogged()
+    // three events, the reboot number naming the first, the second the
+    // version it runs.
+    void expectBootLogged(const std::string& version)
     {
         nlohmann::json c = controller();
         const nlohmann::json& events = c["events"];
-        ASSERT_GE(events.size(), 2u);
-        const nlohmann::json& started = events[events.size() - 2];
+        ASSERT_GE(events.size(), 3u);
+        const nlohmann::json& started = events[events.size() - 3];
         EXPECT_EQ(started["code"], ZR_EVT_CODE_FW_INIT_STARTED);
+        EXPECT_EQ(events[events.size() - 2]["description"], "Firmware version " + version);
         EXPECT_EQ(events.back()["code"], ZR_EVT_CODE_TIME_ESTABLISHED);
         EXPECT_EQ(c["eventLog"]["bootSeq"], started["seq"]);
     }
@@ -102,6 +104,15 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
               nlohmann::json({{"file", "state.json.mfi0.pending"}, {"held", image.size()}}));
     EXPECT_EQ(bytesOf(sidePath(".mfi0.pending")), image);
     EXPECT_FALSE(std::filesystem::exists(sidePath(".mfi0.flash")));
+    // Each image as it is written, then the flash's end.
+    std::vector<std::string> logged;
+    nlohmann::json flashed = controller();
+    for (const nlohmann::json& event : flashed["events"])
+        if (event["code"] == ZR_EVT_CODE_FLASHING_IMAGE || event["code"] == ZR_EVT_CODE_FLASH_COMPLETE)
+            logged.push_back(event["description"]);
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"Flashing image: APP", "Flashing image: TMMC", "Flashing image: CPLD",
+                                        "Flashing image: PBLP", "Flash of new firmware image(s) complete"}));
 
     newSession();
     ASSERT_EQ(command(kCtrl, ZR_DCMD_CTRL_SHUTDOWN, 0x100), 0u);
@@ -117,7 +128,7 @@ TEST_F(SimFlash, AFlashedImageWaitsForTheRestart)
     EXPECT_FALSE(std::filesystem::exists(sidePath(".mfi0.pending")));
     // BIOS and NVDATA stay as they were.
     EXPECT_EQ(entry["firmware"]["components"].size(), 3u);
-    expectBootLogged();
+    expectBootLogged("52.40.0-5300");
 }
 
 TEST_F(SimFlash, AControllerWithoutAModuleTakesNoModuleVersion)
@@ -142,7 +153,7 @@ TEST_F(SimFlash, ResetNowRunsItAtOnceOnAnOnlineUpdateController)
     });
     EXPECT_EQ(flash(image, ZR_FLASH_RESET_NOW), ZR_STATUS_FLASH_SHUTDOWN_NEEDED);
     EXPECT_EQ(app(info(kCtrl)), "5.400.01-4100");
-    expectBootLogged();
+    expectBootLogged("52.30.0-5220");
 }
 
 TEST_F(SimFlash, TheTransfersRefusals)

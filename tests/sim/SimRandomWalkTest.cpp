@@ -60,7 +60,7 @@
 //                holds a row (a mark missing takes it out), and no failed
 //                or unconfigured bad drive is a listed spare;
 //   boot         after a restart the log information's reboot number names
-//                a new boot (0, then 44) and after a shutdown its shutdown
+//                a new boot (0, 1, then 44) and after a shutdown its shutdown
 //                number a new 42; each moves only so, and a restart without
 //                a shutdown logs no 42;
 //   policy       the write policy in force is write through on a write-back
@@ -69,7 +69,14 @@
 //                it is logged once (54), after the module's 195 or 194;
 //   restore      a configuration sent back after a clear as it was read
 //                reads back as it was saved, or is refused (and changes
-//                nothing).
+//                nothing);
+//   event-rows   every event the step logged reads as its code's row of
+//                the event table (locale, class, argument type, text), each
+//                stamped a clock step after the one before, the clock at the
+//                last;
+//   step-events  each kind of request step the firmware took logs the
+//                events of its operation once each, in order (the table
+//                kStepEvents), and one it refused logs none.
 // Each step is a line of text that names what it does with the ids it uses
 // (Walk::apply reads them), so a failing walk prints the steps that replay it.
 //
@@ -107,9 +114,11 @@
 #include <utility>
 #include <vector>
 
+#include "EventRows.h"
 #include "HostlinkLibrary.h"
 #include "RandomWalk.h"
 #include "records/mfi/ZrBbu.h"
+#include "records/mfi/ZrBiosData.h"
 #include "records/mfi/ZrCacheData.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtlrProp.h"
@@ -523,12 +532,16 @@ struct Snapshot {
     bool preservedBit = false;
     bool pinnedAny = false;
     // The log information, the codes of the records its reboot number
-    // starts (two) and its shutdown number names (one).
+    // starts (three) and its shutdown number names (one).
     ZR_EVT_LOG_INFO log{};
     std::vector<uint32_t> bootCodes;
     std::vector<uint32_t> shutdownCodes;
     // The module's status bits; none without a module.
     std::optional<uint32_t> module;
+    // The controller's clock, and the virtual drive the BIOS boots (none:
+    // 0xFFFF).
+    uint32_t clock = 0;
+    uint16_t bootVd = kMissing;
     // What reading the records found wrong (an id twice, a list disagreeing,
     // a state code that is no state).
     std::vector<std::string> idProblems;
@@ -623,6 +636,9 @@ struct Outcome {
     bool skipped = false;
     bool restarted = false;
     bool shutDown = false;
+    // The step's words, and the configuration record a restore sent back.
+    std::vector<std::string> words;
+    std::vector<uint8_t> sent;
     // What the step found beyond the checks of every step.
     std::vector<Violation> found;
 };
@@ -632,6 +648,277 @@ std::string hex(uint32_t n)
     char out[16];
     std::snprintf(out, sizeof out, "0x%x", n);
     return out;
+}
+
+// ---- The events of the firmware's own: each reads as its code's row of the
+// event table, stamped a clock step after the one before, and each kind of
+// request step logs the events of its operation once each, in order (the
+// state changes it makes, 114, 115 and 81, are the events check's).
+
+// A drive's or virtual drive's change for the worse is a warning, whatever
+// its row's class.
+bool raisedToWarning(const ZR_EVT_RECORD& e)
+{
+    return e.eventClass == ZR_EVT_CLASS_WARNING &&
+           (e.code == kPdStateChange || e.code == kPdStateChangeByUser || e.code == kVdStateChange);
+}
+
+void checkEventRows(const Snapshot& before, const Snapshot& after, std::vector<Violation>& found)
+{
+    uint32_t stamp = before.clock;
+    for (const ZR_EVT_RECORD& e : after.newEvents) {
+        std::string name = "event " + std::to_string(e.seqNum) + " (" + std::to_string(e.code) + ", \"" +
+                           std::string(e.description, strnlen(e.description, sizeof e.description)) + "\")";
+        const HlEventRow* row = HlEventRowOf(e.code);
+        if (!row || !row->text) {
+            found.push_back({"event-rows", name + " has no row in the event table"});
+            continue;
+        }
+        if (e.locale != row->locale || e.argType != row->argType ||
+            (e.eventClass != row->eventClass && !raisedToWarning(e)) || !readsAsItsRow(e.code, e.description))
+            found.push_back({"event-rows", name + " is not as its row gives it: locale " +
+                                               std::to_string(e.locale) + ", class " +
+                                               std::to_string(e.eventClass) + ", argument type " +
+                                               std::to_string(e.argType)});
+        if (isBootRelativeTime(e.timeStamp))
+            continue;
+        if (e.timeStamp != stamp + 1)
+            found.push_back({"event-rows", name + " is stamped " + std::to_string(e.timeStamp) +
+                                               ", not a step after " + std::to_string(stamp)});
+        stamp = e.timeStamp;
+    }
+    if (after.clock != stamp)
+        found.push_back({"event-rows", "the clock reads " + std::to_string(after.clock) +
+                                           " after events stamped up to " + std::to_string(stamp)});
+}
+
+// The codes of the operations' own events that the table below follows.
+const std::set<uint32_t> kOperationCodes = {
+    ZR_EVT_CODE_FW_INIT_STARTED,
+    ZR_EVT_CODE_FW_VERSION,
+    ZR_EVT_CODE_CONFIG_CLEARED,
+    ZR_EVT_CODE_FLASHING_IMAGE,
+    ZR_EVT_CODE_FLASH_COMPLETE,
+    ZR_EVT_CODE_SHUTDOWN_RECEIVED,
+    ZR_EVT_CODE_TIME_ESTABLISHED,
+    ZR_EVT_CODE_LD_RECON_STARTED,
+    ZR_EVT_CODE_PD_REBUILD_ABORTED_BY_USER,
+    ZR_EVT_CODE_PD_REBUILD_STARTED,
+    ZR_EVT_CODE_DEDICATED_SPARE_USELESS,
+    ZR_EVT_CODE_DEDICATED_SPARE_CREATED,
+    ZR_EVT_CODE_DEDICATED_SPARE_DISABLED,
+    ZR_EVT_CODE_GLOBAL_SPARE_CREATED,
+    ZR_EVT_CODE_GLOBAL_SPARE_DISABLED,
+    ZR_EVT_CODE_LD_CREATED,
+    ZR_EVT_CODE_LD_DELETED,
+    ZR_EVT_CODE_FOREIGN_IMPORTED,
+    ZR_EVT_CODE_FOREIGN_CLEARED,
+    ZR_EVT_CODE_PD_COPYBACK_STARTED,
+    ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER,
+    ZR_EVT_CODE_LD_CACHE_DISCARDED,
+    ZR_EVT_CODE_CTRL_PROPERTIES_CHANGED,
+    ZR_EVT_CODE_LD_SECURED,
+    ZR_EVT_CODE_CACHE_DISCARDED_BY_USER,
+    ZR_EVT_CODE_BOOT_DEVICE_RESET,
+};
+
+using Codes = std::vector<uint32_t>;
+using Words = std::vector<std::string>;
+
+uint16_t wordNumber(const Words& w, size_t i)
+{
+    return static_cast<uint16_t>(i < w.size() ? std::strtoul(w[i].c_str(), nullptr, 10) : 0);
+}
+
+bool hasWord(const Words& w, const std::string& word)
+{
+    return std::find(w.begin(), w.end(), word) != w.end();
+}
+
+const ZR_SPARE* spareNamed(const Snapshot& s, uint16_t id)
+{
+    for (const ZR_SPARE& spare : s.spares)
+        if (spare.deviceId == id)
+            return &spare;
+    return nullptr;
+}
+
+Codes created(const Snapshot&, const Outcome& o)
+{
+    Codes codes = {ZR_EVT_CODE_LD_CREATED};
+    if (hasWord(o.words, "sed"))
+        codes.push_back(ZR_EVT_CODE_LD_SECURED);
+    return codes;
+}
+
+// The virtual drive goes, its pinned cache with it if asked, the boot
+// device if it was the drive, and each dedicated spare whose arrays all go.
+Codes deleted(const Snapshot& s, const Outcome& o)
+{
+    uint16_t targetId = wordNumber(o.words, 1);
+    Codes codes = {ZR_EVT_CODE_LD_DELETED};
+    const json& pinned = listOf(s.controller(), "pinnedTargetIds");
+    if (hasWord(o.words, "discard") && std::find(pinned.begin(), pinned.end(), targetId) != pinned.end())
+        codes.push_back(ZR_EVT_CODE_LD_CACHE_DISCARDED);
+    if (s.bootVd == targetId)
+        codes.push_back(ZR_EVT_CODE_BOOT_DEVICE_RESET);
+    std::set<uint16_t> gone;
+    auto vd = s.vds.find(static_cast<uint8_t>(targetId));
+    for (const ZR_SPAN& span : vd != s.vds.end() ? vd->second.spans : std::vector<ZR_SPAN>{})
+        if (s.vdsOn(span.arrayRef).size() == 1)
+            gone.insert(span.arrayRef);
+    for (const ZR_SPARE& spare : s.spares) {
+        bool all = (spare.spareType & ZR_SPARE_DEDICATED) != 0;
+        for (uint8_t r = 0; all && r < spare.arrayCount; ++r)
+            all = gone.count(spare.arrayRef[r]) != 0;
+        if (all)
+            codes.push_back(ZR_EVT_CODE_DEDICATED_SPARE_USELESS);
+    }
+    return codes;
+}
+
+// Its own event, each virtual drive by target id, each spare, the boot
+// device.
+Codes cleared(const Snapshot& s, const Outcome&)
+{
+    Codes codes = {ZR_EVT_CODE_CONFIG_CLEARED};
+    for (size_t i = 0; i < s.vds.size(); ++i)
+        codes.push_back(ZR_EVT_CODE_LD_DELETED);
+    for (const ZR_SPARE& spare : s.spares)
+        codes.push_back((spare.spareType & ZR_SPARE_DEDICATED) != 0 ? ZR_EVT_CODE_DEDICATED_SPARE_USELESS
+                                                                    : ZR_EVT_CODE_GLOBAL_SPARE_DISABLED);
+    if (s.bootVd != kMissing)
+        codes.push_back(ZR_EVT_CODE_BOOT_DEVICE_RESET);
+    return codes;
+}
+
+Codes spareMade(const Snapshot&, const Outcome& o)
+{
+    bool dedicated = false;
+    for (const std::string& word : o.words)
+        dedicated = dedicated || (word.rfind("for=", 0) == 0 && word.size() > 4);
+    return {dedicated ? ZR_EVT_CODE_DEDICATED_SPARE_CREATED : ZR_EVT_CODE_GLOBAL_SPARE_CREATED};
+}
+
+Codes spareRemoved(const Snapshot& s, const Outcome& o)
+{
+    const ZR_SPARE* spare = spareNamed(s, wordNumber(o.words, 1));
+    bool dedicated = spare && (spare->spareType & ZR_SPARE_DEDICATED) != 0;
+    return {dedicated ? ZR_EVT_CODE_DEDICATED_SPARE_DISABLED : ZR_EVT_CODE_GLOBAL_SPARE_DISABLED};
+}
+
+// Logged when there was a foreign configuration to take or drop.
+Codes foreign(const Snapshot& s, const Outcome& o, uint32_t code)
+{
+    size_t configs = listOf(s.controller(), "foreignConfigs").size();
+    bool picked = o.words.size() > 1 ? wordNumber(o.words, 1) < configs : configs > 0;
+    return picked ? Codes{code} : Codes{};
+}
+
+// The restore-hot-spare-on-insert switch, when it turns.
+Codes propertySwitched(const Snapshot& s, const Outcome& o)
+{
+    const json& properties = s.controller().value("properties", json::object());
+    bool was = num(properties, "restoreHotSpareOnInsert") != 0;
+    bool on = o.words.size() > 1 && o.words[1] == "on";
+    return was == on ? Codes{} : Codes{ZR_EVT_CODE_CTRL_PROPERTIES_CHANGED};
+}
+
+// The configuration sent back: each virtual drive made in the record's
+// order (and secured when it was), then each spare.
+Codes restored(const Snapshot&, const Outcome& o)
+{
+    Codes codes;
+    ZR_CONFIG_DATA header{};
+    std::memcpy(&header, o.sent.data(), std::min(o.sent.size(), sizeof header));
+    size_t at = kZrConfigHeaderSize + size_t{header.arrayCount} * header.arraySize;
+    for (uint16_t i = 0; i < header.logDrvCount && at + sizeof(ZR_LD_CONFIG) <= o.sent.size();
+         ++i, at += sizeof(ZR_LD_CONFIG)) {
+        ZR_LD_CONFIG ld;
+        std::memcpy(&ld, o.sent.data() + at, sizeof ld);
+        codes.push_back(ZR_EVT_CODE_LD_CREATED);
+        if (ld.parameters.encryptionType != 0)
+            codes.push_back(ZR_EVT_CODE_LD_SECURED);
+    }
+    for (uint16_t i = 0; i < header.sparesCount && at + sizeof(ZR_SPARE) <= o.sent.size();
+         ++i, at += sizeof(ZR_SPARE)) {
+        ZR_SPARE spare;
+        std::memcpy(&spare, o.sent.data() + at, sizeof spare);
+        codes.push_back((spare.spareType & ZR_SPARE_DEDICATED) != 0 ? ZR_EVT_CODE_DEDICATED_SPARE_CREATED
+                                                                    : ZR_EVT_CODE_GLOBAL_SPARE_CREATED);
+    }
+    return codes;
+}
+
+template <uint32_t... kCodes>
+Codes always(const Snapshot&, const Outcome&)
+{
+    return {kCodes...};
+}
+
+struct StepEvents {
+    const char* verb;
+    Codes (*codes)(const Snapshot& before, const Outcome& outcome);
+};
+
+const StepEvents kStepEvents[] = {
+    {"add", created},
+    {"addon", created},
+    {"delete", deleted},
+    {"clear", cleared},
+    {"save-clear", cleared},
+    {"restore-config", restored},
+    {"spare", spareMade},
+    {"unspare", spareRemoved},
+    {"state", always<>},
+    {"missing", always<>},
+    {"replace", always<ZR_EVT_CODE_PD_REBUILD_STARTED>},
+    {"rebuild", always<ZR_EVT_CODE_PD_REBUILD_STARTED>},
+    {"stop-rebuild", always<ZR_EVT_CODE_PD_REBUILD_ABORTED_BY_USER>},
+    {"copyback", always<ZR_EVT_CODE_PD_COPYBACK_STARTED>},
+    {"stop-copyback", always<ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER>},
+    {"recon", always<ZR_EVT_CODE_LD_RECON_STARTED>},
+    {"import",
+     [](const Snapshot& s, const Outcome& o) { return foreign(s, o, ZR_EVT_CODE_FOREIGN_IMPORTED); }},
+    {"drop-foreign",
+     [](const Snapshot& s, const Outcome& o) { return foreign(s, o, ZR_EVT_CODE_FOREIGN_CLEARED); }},
+    {"restart", always<ZR_EVT_CODE_FW_INIT_STARTED, ZR_EVT_CODE_FW_VERSION, ZR_EVT_CODE_TIME_ESTABLISHED>},
+    {"shutdown", always<ZR_EVT_CODE_SHUTDOWN_RECEIVED>},
+    {"flash", always<ZR_EVT_CODE_FLASHING_IMAGE, ZR_EVT_CODE_FLASH_COMPLETE>},
+    {"secure", always<ZR_EVT_CODE_LD_SECURED>},
+    {"discard", always<ZR_EVT_CODE_CACHE_DISCARDED_BY_USER>},
+    {"restore", propertySwitched},
+};
+
+std::string codesText(const Codes& codes)
+{
+    std::string text;
+    for (uint32_t code : codes)
+        text += (text.empty() ? "" : " ") + std::to_string(code);
+    return "{" + text + "}";
+}
+
+// A request step the firmware took logs its kind's events; one it refused
+// logs none.
+void checkStepEvents(const Snapshot& before, const Snapshot& after, const Outcome& outcome,
+                     std::vector<Violation>& found)
+{
+    if (!outcome.request || outcome.words.empty())
+        return;
+    const StepEvents* kind = nullptr;
+    for (const StepEvents& row : kStepEvents)
+        if (outcome.words[0] == row.verb)
+            kind = &row;
+    if (!kind && outcome.status == 0)
+        return;
+    Codes expected = outcome.status == 0 ? kind->codes(before, outcome) : Codes{};
+    Codes logged;
+    for (const ZR_EVT_RECORD& e : after.newEvents)
+        if (kOperationCodes.count(e.code) != 0)
+            logged.push_back(e.code);
+    if (logged != expected)
+        found.push_back({"step-events", "the step logged " + codesText(logged) + " where its kind logs " +
+                                            codesText(expected)});
 }
 
 // ---- The checks of one step: from what was to what is.
@@ -665,6 +952,8 @@ public:
         wayOut();
         boot();
         policy();
+        checkEventRows(before, after, found);
+        checkStepEvents(before, after, outcome, found);
         return found;
     }
 
@@ -1123,9 +1412,10 @@ private:
     {
         bool restarted = outcome.restarted && outcome.status == 0;
         bool shutDown = outcome.shutDown && outcome.status == 0;
-        if (restarted && (!newSince(after.log.bootSeqNum) ||
-                          after.bootCodes != std::vector<uint32_t>{ZR_EVT_CODE_FW_INIT_STARTED,
-                                                                   ZR_EVT_CODE_TIME_ESTABLISHED}))
+        if (restarted &&
+            (!newSince(after.log.bootSeqNum) ||
+             after.bootCodes != std::vector<uint32_t>{ZR_EVT_CODE_FW_INIT_STARTED, ZR_EVT_CODE_FW_VERSION,
+                                                      ZR_EVT_CODE_TIME_ESTABLISHED}))
             add("boot", "after the restart the reboot number " + hex(after.log.bootSeqNum) +
                             " names no new boot (the newest before " + hex(before.log.newestSeqNum) + ")");
         if (!restarted && after.log.bootSeqNum != before.log.bootSeqNum)
@@ -1633,6 +1923,11 @@ Snapshot Walk::look()
     ZR_CTRL_INFO info{};
     EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_GET_INFO, &info, sizeof info, HL_DIR_READ), 0u);
     s.preservedBit = testFlag(info, zr_ctrl_info::preservedCache);
+    s.clock = info.currentFwTime;
+    ZR_BIOS_DATA bios{};
+    EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CTRL_BIOS_DATA_GET, &bios, sizeof bios, HL_DIR_READ), 0u);
+    if (bios.bootDeviceKind == ZR_BOOT_KIND_VD)
+        s.bootVd = bios.bootDevice;
     uint8_t pinned[ZR_PRESERVED_CACHE_BITS_EXT_SIZE] = {};
     EXPECT_EQ(lib.dcmd(kCtrl, ZR_DCMD_LD_GET_PRESERVED_CACHE_LIST, pinned, sizeof pinned, HL_DIR_READ), 0u);
     s.pinnedAny = std::any_of(std::begin(pinned), std::end(pinned), [](uint8_t b) { return b != 0; });
@@ -1648,7 +1943,7 @@ Snapshot Walk::look()
     // The events the numbers name stay as they were while the numbers do.
     bool known = now.document != nullptr;
     s.bootCodes =
-        known && now.log.bootSeqNum == s.log.bootSeqNum ? now.bootCodes : eventCodes(s.log.bootSeqNum, 2);
+        known && now.log.bootSeqNum == s.log.bootSeqNum ? now.bootCodes : eventCodes(s.log.bootSeqNum, 3);
     s.shutdownCodes = known && now.log.shutdownSeqNum == s.log.shutdownSeqNum
                           ? now.shutdownCodes
                           : eventCodes(s.log.shutdownSeqNum, 1);
@@ -1701,21 +1996,9 @@ std::vector<ZR_EVT_RECORD> Walk::wireEvents(uint32_t after, uint32_t* newest)
 
 std::vector<uint32_t> Walk::eventCodes(uint32_t from, uint32_t count)
 {
-    std::vector<uint8_t> buffer(eventListSize(count), 0);
-    uint32_t mailbox[2] = {from, makeEventSelector(ZR_EVT_LOCALE_ALL, ZR_EVT_SELECT_LISTING)};
-    std::vector<uint8_t> bytes(sizeof mailbox);
-    std::memcpy(bytes.data(), mailbox, sizeof mailbox);
     std::vector<uint32_t> codes;
-    if (lib.dcmd(kCtrl, ZR_DCMD_CTRL_EVENT_GET, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                 HL_DIR_READ, bytes) != 0)
-        return codes;
-    ZR_EVT_RECORD_LIST list;
-    std::memcpy(&list, buffer.data(), offsetof(ZR_EVT_RECORD_LIST, event));
-    for (uint32_t i = 0; i < list.count && i < count; ++i) {
-        ZR_EVT_RECORD record;
-        std::memcpy(&record, buffer.data() + eventListSize(i), sizeof record);
+    for (const ZR_EVT_RECORD& record : lib.eventRecords(kCtrl, from, count, ZR_EVT_SELECT_LISTING))
         codes.push_back(record.code);
-    }
     return codes;
 }
 
@@ -1981,6 +2264,7 @@ Outcome Walk::apply(const std::string& step)
     std::vector<std::string> w = words(step);
     Outcome out;
     out.request = true;
+    out.words = w;
     auto arg = [&w](size_t i) { return i < w.size() ? w[i] : std::string(); };
     auto number = [&](size_t i) { return static_cast<uint16_t>(std::strtoul(arg(i).c_str(), nullptr, 10)); };
     const std::string& verb = w.empty() ? std::string() : w[0];
@@ -2052,6 +2336,7 @@ Outcome Walk::apply(const std::string& step)
             out.skipped = true;
             return out;
         }
+        out.sent = *saved;
         restore(&out);
         saved.reset();
     } else if (verb == "spare") {

@@ -279,7 +279,7 @@ TEST_F(SetProperties, ARefusedWriteEndsTheLine)
     EXPECT_EQ(out.controller["bios"]["autoBootSelect"], 0);
     EXPECT_TRUE(out.unchanged("bgiRate"));
     EXPECT_FALSE(out.sent("0x01020200"));
-    EXPECT_EQ(out.controller["time"], "2024-03-11 10:12:05");
+    EXPECT_EQ(out.controller["time"], "2024-07-03 10:12:05");
 }
 
 TEST_F(SetProperties, TheCommitsAnswerDecidesThePropertiesRows)
