@@ -15,6 +15,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtlrProp.h"
@@ -49,9 +50,7 @@ const char* adapterTypeText(uint32_t type)
 
 uint32_t HlUnregister(LibCommand* plcp)
 {
-    uint32_t id = 0;
-    std::memcpy(&id, plcp->cmdFields + 8, sizeof id);
-    return CAenRegistration_UnRegister(id);
+    return CAenRegistration_UnRegister(recordAt<LibEventFields>(plcp->cmdFields).registrationId);
 }
 
 uint32_t GetCtrlInfo(LibCommand* plcp)

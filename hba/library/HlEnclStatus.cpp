@@ -7,6 +7,7 @@
 
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlEnclosure.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 
 namespace {
@@ -307,7 +308,7 @@ uint32_t SetEnclElement(LibCommand* plcp)
                      plcp->dataSize, static_cast<unsigned long>(sizeof(HL_ENCL_SET_ELEM_DATA_S)));
         return HL_ERR_INCORRECT_DATA_SIZE;
     }
-    uint8_t type = plcp->cmdFields[8];
+    uint8_t type = recordAt<LibParameterFields>(plcp->cmdFields).kind;
     if (type != SES_ELEM_TEMPERATURE) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: invalid element type 0x%x", self, type);
         return HL_ERR_INVALID_PARAMETER;

@@ -23,6 +23,7 @@
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 #include "records/scsi/SesPages.h"
 
@@ -61,11 +62,15 @@ ItPdInfo* deviceOf(uint32_t ctrlId, uint16_t deviceId)
     return ctrl ? GetPdInfoByDeviceId(&ctrl->deviceCache, deviceId) : nullptr;
 }
 
-void fillCdb(ScsiFrame& frame, uint8_t opcode, uint8_t b1, uint8_t b2, uint32_t length)
+// SEND DIAGNOSTIC or RECEIVE DIAGNOSTIC RESULTS; the low 16 bits of the length.
+void fillCdb(ScsiFrame& frame, uint8_t opcode, uint8_t flags, uint8_t page, uint32_t length)
 {
-    const uint8_t cdb[6] = {opcode, b1, b2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
-                            0};
-    frame.setCdb(cdb, sizeof cdb);
+    ScsiDiagnosticCdb cdb{};
+    cdb.operationCode = opcode;
+    cdb.flags = flags;
+    cdb.pageCode = page;
+    cdb.length.set(length & 0xFFFF);
+    frame.setCdb(cdb);
 }
 
 uint8_t scsiStatusOf(const ScsiFrame& frame) { return frame.get()[offsetof(HlScsiRecord, scsiStatus)]; }
@@ -78,21 +83,14 @@ bool needsRetry(const ScsiFrame& frame, const char* self)
         return false;
     const uint8_t* s = frame.get() + offsetof(HlScsiRecord, senseData);
     uint8_t format = s[0] & 0x7F;
-    uint8_t key = 0;
-    uint8_t asc = 0;
-    uint8_t ascq = 0;
-    if (format == 0x70 || format == 0x71) {
-        key = s[2] & 0x0F;
-        asc = s[12];
-        ascq = s[13];
-    } else if (format == 0x72 || format == 0x73) {
-        key = s[1] & 0x0F;
-        asc = s[2];
-        ascq = s[3];
-    }
-    CHLDebug_Log(HL_LOG_INFO, "%s: SenseFormat:0x%x SenseKey:0x%x ASC:0x%x ASCQ:0x%x", self, format, key, asc,
-                 ascq);
-    return (key == 6 && asc == 0x3F && ascq == 0x00) || (key == 5 && asc == 0x35 && ascq == 0x04);
+    SenseCodes codes = HlDecodeSense(s);
+    // Sense of neither format reads as none.
+    if (!codes.known)
+        codes = {0, 0, 0, false};
+    CHLDebug_Log(HL_LOG_INFO, "%s: SenseFormat:0x%x SenseKey:0x%x ASC:0x%x ASCQ:0x%x", self, format,
+                 codes.key, codes.asc, codes.ascq);
+    return (codes.key == 6 && codes.asc == 0x3F && codes.ascq == 0x00) ||
+           (codes.key == 5 && codes.asc == 0x35 && codes.ascq == 0x04);
 }
 
 // A fresh SES request in the frame: RECEIVE DIAGNOSTIC RESULTS of a page,
@@ -1002,7 +1000,7 @@ uint32_t GetEnclListFuncExt(uint32_t ctrlId, LibCommand* plcp)
 
 uint32_t GetEnclList(LibCommand* plcp)
 {
-    if (plcp->cmdFields[8] == 1) {
+    if (recordAt<LibParameterFields>(plcp->cmdFields).kind == 1) {
         if (plcp->dataSize < kEnclListExtEmpty)
             return HL_ERR_INCORRECT_DATA_SIZE;
         if (!plcp->data)

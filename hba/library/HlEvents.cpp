@@ -23,6 +23,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiEvents.h"
@@ -498,9 +499,9 @@ uint32_t RegisterForAEN(LibCommand* plcp)
                      static_cast<unsigned long>(sizeof(HL_REG_AEN_OUTPUT_S)));
         return HL_ERR_INCORRECT_DATA_SIZE;
     }
-    HL_REG_AEN_INPUT_S* input;
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): the command's fields carry the input's address
-    std::memcpy(&input, plcp->cmdFields + 8, sizeof input);
+    // The command's fields carry the input's address.
+    auto* input =
+        reinterpret_cast<HL_REG_AEN_INPUT_S*>(recordAt<LibEventFields>(plcp->cmdFields).inputAddress);
     if (!input) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pRegAenInput] is NULL", self);
         return HL_ERR_NULL_POINTER;

@@ -9,6 +9,7 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiMessages.h"
 
@@ -115,9 +116,7 @@ bool firmwareAllowsPsoc(uint32_t ctrlId)
 
 uint32_t operationOf(const LibCommand* plcp)
 {
-    uint32_t operation = 0;
-    std::memcpy(&operation, plcp->cmdFields + 16, sizeof operation);
-    return operation;
+    return recordAt<LibParameterFields>(plcp->cmdFields).operation;
 }
 
 }  // namespace

@@ -256,6 +256,22 @@ struct MpiLogDriveAddress {
     uint8_t enclosureIndex;
     uint8_t slot;
 };
+// The log data of the firmware's start: the controller's PCI ids.
+struct MpiLogPciIds {
+    uint16_t vendorId;
+    uint16_t deviceId;
+    uint16_t subVendorId;
+    uint16_t subDeviceId;
+};
+// The log data of the certificate entries: the slot and its group.
+struct MpiLogCertificateSlot {
+    uint8_t slot;
+    uint8_t group;
+};
+static_assert(sizeof(MpiLogPciIds) == 8);
+static_assert(offsetof(MpiLogPciIds, subVendorId) == 4);
+static_assert(sizeof(MpiLogCertificateSlot) == 2);
+static_assert(offsetof(MpiLogCertificateSlot, group) == 1);
 static_assert(sizeof(MpiLogDriveAddress) == 4);
 static_assert(offsetof(MpiLogDriveAddress, enclosureIndex) == 2);
 static_assert(offsetof(MpiLogDriveAddress, slot) == 3);
