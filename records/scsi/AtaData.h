@@ -55,6 +55,14 @@ struct AtaSmartAttribute {
     uint8_t raw[7];
 };
 
+// The raw value of the power-on hours attribute.
+constexpr uint8_t ATA_SMART_POWER_ON_HOURS = 9;
+struct AtaSmartPowerOnHours {
+    uint32_t hours;
+    // Little-endian.
+    uint8_t milliseconds[3];
+};
+
 struct AtaSmartData {
     uint16_t revision;
     AtaSmartAttribute attributes[30];
@@ -159,6 +167,7 @@ static_assert(offsetof(AtaIdentifyData, signature) == 510);
 static_assert(sizeof(AtaSmartAttribute) == 12);
 static_assert(offsetof(AtaSmartAttribute, currentValue) == 3);
 static_assert(offsetof(AtaSmartAttribute, raw) == 5);
+static_assert(sizeof(AtaSmartPowerOnHours) == sizeof(AtaSmartAttribute::raw));
 static_assert(sizeof(AtaSmartData) == 512);
 static_assert(offsetof(AtaSmartData, attributes) == 2);
 static_assert(sizeof(AtaPhyEventCounter) == 6);

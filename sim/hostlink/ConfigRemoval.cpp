@@ -179,7 +179,8 @@ uint32_t ldDelete(const DcmdCall& call)
     if (!vd)
         return status;
     uint64_t targetId = numberAt(*vd, "targetId");
-    if (holds(listAt(call.controller, "pinnedTargetIds"), targetId) && call.mbox(6) != 1)
+    if (holds(listAt(call.controller, "pinnedTargetIds"), targetId) &&
+        call.mbox(ZR_LD_DELETE_MAILBOX_DISCARD_CACHE) != 1)
         return ZR_STATUS_PRESERVED_CACHE;
     forgetBootVd(call.controller, targetId);
     StateChanges changes(call.controller);
