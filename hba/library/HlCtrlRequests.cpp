@@ -26,8 +26,8 @@
 namespace {
 
 constexpr uint8_t kPciExpressCapability = 0x10;
-constexpr uint8_t kCapabilityPointer = 0x34;
-constexpr uint8_t kInterruptLine = 0x3C;
+constexpr uint8_t kCapabilityPointer = offsetof(PciConfigHeader, capabilitiesPointer);
+constexpr uint8_t kInterruptLine = offsetof(PciConfigHeader, interruptLine);
 // The last capability whose Link Status word still fits the space.
 constexpr uint32_t kLastCapability = IT_PCI_CONFIG_SIZE - 0x16;
 constexpr unsigned kMaxCapabilities = 48;

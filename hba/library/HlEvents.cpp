@@ -299,10 +299,9 @@ uint32_t EnableIRAEN(const HL_REG_AEN_INPUT_S* input)
         uint32_t ctrlId = input->entries[i].ctrlId;
         uint8_t query[HL_EVENT_QUERY_SIZE] = {};
         status = GetEventQuery(ctrlId, query);
-        uint16_t depth;
-        uint32_t types[2];
-        std::memcpy(&depth, query, sizeof depth);
-        std::memcpy(types, query + 4, sizeof types);
+        const auto answer = recordAt<ItEventQuery>(query);
+        uint16_t depth = answer.depth;
+        const uint32_t types[2] = {answer.eventTypes[0], answer.eventTypes[1]};
         CHLDebug_Log(HL_LOG_INFO,
                      "%s: GetEventQuery rval 0x%x evtQuery.EventTypes[0] 0x%x HL_IT_EVENT_MASK_0 0x%x "
                      "HL_IT_EVENT_MASK_1 0x%x",

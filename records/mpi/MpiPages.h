@@ -70,6 +70,21 @@ struct MpiManufacturingPage1 {
     uint8_t vpd[256];
 };
 static_assert(sizeof(MpiManufacturingPage1) == 260);
+// The PCI VPD that page holds: a large resource's head (its tag, then its
+// data's length), and a keyword's head in a resource (its two characters,
+// then its data's length).
+struct PciVpdLargeResource {
+    uint8_t tag;
+    uint16_t length;
+};
+struct PciVpdKeyword {
+    char keyword[2];
+    uint8_t length;
+};
+static_assert(sizeof(PciVpdLargeResource) == 3);
+static_assert(offsetof(PciVpdLargeResource, length) == 1);
+static_assert(sizeof(PciVpdKeyword) == 3);
+static_assert(offsetof(PciVpdKeyword, length) == 2);
 
 // Manufacturing Page 7: this head, then one 28-byte connector entry per PHY.
 struct MpiManufacturing7Connector {

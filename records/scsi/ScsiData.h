@@ -27,7 +27,11 @@ struct ScsiInquiryData {
     uint8_t responseDataFormat;
     // The bytes that follow this one.
     uint8_t additionalLength;
-    uint8_t flags[3];
+    uint8_t flags5;
+    // Bit 6 ENCSERV: enclosure services.
+    uint8_t flags6;
+    // Bit 1 CMDQUE: command queueing.
+    uint8_t flags7;
     // Texts padded with blanks, as they travel.
     uint8_t vendorIdentification[8];
     uint8_t productIdentification[16];
@@ -396,7 +400,9 @@ static_assert(offsetof(ScsiInquiryData, removable) == 1);
 static_assert(offsetof(ScsiInquiryData, version) == 2);
 static_assert(offsetof(ScsiInquiryData, responseDataFormat) == 3);
 static_assert(offsetof(ScsiInquiryData, additionalLength) == 4);
-static_assert(offsetof(ScsiInquiryData, flags) == 5);
+static_assert(offsetof(ScsiInquiryData, flags5) == 5);
+static_assert(offsetof(ScsiInquiryData, flags6) == 6);
+static_assert(offsetof(ScsiInquiryData, flags7) == 7);
 static_assert(offsetof(ScsiInquiryData, vendorIdentification) == 8);
 static_assert(offsetof(ScsiInquiryData, productIdentification) == 16);
 static_assert(offsetof(ScsiInquiryData, productRevisionLevel) == 32);

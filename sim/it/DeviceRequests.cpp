@@ -276,8 +276,8 @@ void sasIoUnitControl(MpiCall& call)
 {
     auto frame = frameOf<MpiSasIoUnitControlRequest>(call.request);
     MpiDefaultReply answer{};
-    answer.reserved0[0] = frame.operation;
-    answer.reserved0[3] = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
+    answer.functionDependent0 = frame.operation;
+    answer.function = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
     switch (frame.operation) {
     case MPI_SAS_OP_PHY_CLEAR_ERROR_LOG: {
         if (frame.phyNum >= call.adapter.phys().size()) {

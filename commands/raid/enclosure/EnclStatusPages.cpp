@@ -8,8 +8,10 @@
 #include "base/DebugLog.h"
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/scsi/SesPages.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/HostlinkMfiDp.h"
@@ -113,7 +115,7 @@ void setState(const EnclStatusEntry& e, const StateBit (&bits)[N], json::Object&
 
 void fanSpeed(const EnclStatusEntry& e, json::Object& element)
 {
-    switch (e.bytes[3] & 7) {
+    switch (recordAt<SesCoolingElement>(e.bytes).speedCode & 7) {
     case 1:
         element["Fan Speed"] = json::String("Low Speed");
         break;
@@ -130,7 +132,8 @@ void fanSpeed(const EnclStatusEntry& e, json::Object& element)
 
 void temperature(const EnclStatusEntry& e, json::Object& element)
 {
-    element["Temperature"] = json::Measurement(static_cast<long>(e.bytes[2]) - 20);
+    element["Temperature"] =
+        json::Measurement(static_cast<long>(recordAt<SesTemperatureElement>(e.bytes).temperature) - 20);
 }
 
 // How one kind of element prints: its section, its element key and its
@@ -173,13 +176,13 @@ void printElement(const Section& s, const EnclStatusEntry& e, long index, json::
         break;
     case Members::Sim:
         ShowEncInfoCp::PrintEnclEleStatus(e.code, element);
-        if (bit(e.bytes[2], 0))
+        if (bit(recordAt<SesControllerElement>(e.bytes).report, 0))
             element["Report Set"] = json::String("Yes");
         break;
     case Members::Voltage: {
         setState(e, kVoltageStates, element);
         ShowEncInfoCp::PrintEnclEleStatus(e.code, element);
-        auto raw = static_cast<int16_t>(e.bytes[2] << 8 | e.bytes[3]);
+        auto raw = static_cast<int16_t>(recordAt<SesVoltageElement>(e.bytes).voltage.get());
         element["Voltage(in mV)"] = json::String(std::to_string(10 * int{raw}));
         break;
     }
