@@ -9,21 +9,24 @@ A file outside records/ and tests/ fails where a byte buffer is indexed or
 offset by a literal number other than 0: cdb[6], page + 12, &sense[7],
 (*response)[9], answer.data() + 4, header.bytes[21], r->args.bytes + 4. A
 buffer is told by its type, as the name's declaration gives it in the same
-function (its parameters among them) or else in the file or its header:
-an array of or a pointer to uint8_t, unsigned char or std::byte, a
-std::array, std::vector or std::span of them or a name that stands for one
-(using Bytes = std::vector<uint8_t>), or auto from a cast to a byte pointer
-or from such a buffer. A member is told by its record: a record's byte view
-(bytes), a byte array a record in records/ declares (info.inquiryData), or
-one a struct of the file declares. A buffer is told by its name as well, by
-a word of it or of its type (page, buffer, data, answer, response, record,
-frame, reply: smpResponse, SmpAnswer smp), or by its .data(). A record in
-records/ names such a byte by a field, whose offset its header asserts;
-both sides of the wire read and write the field. Array sizes in
-declarations (uint8_t cdb[6]), constants (kSmpFrame + 1) and values (a byte
-plus one: uint8_t count; count + 1) are no offsets. What is not a wire
-layout goes to the allow-list by its file and function, with the reason; an
-entry that excuses nothing fails the check.
+function (its parameters among them), else in the function's class, else
+outside the functions of the file or its header: an array of or a pointer
+to uint8_t, unsigned char or std::byte, a std::array, std::vector or
+std::span of them or a name that stands for one (using Bytes =
+std::vector<uint8_t>), or auto from a cast to a byte pointer, from such a
+buffer or from a template's record (auto f = frameOf<Request>(r)). A member
+is told by its object's class, wherever the tree declares it (c.cdb); where
+the object's type is not known, by the records of records/ that declare it
+a byte array (info.inquiryData); and a record's byte view (bytes) always. A
+buffer is told by its name as well, by a word of it or of its type (page,
+buffer, data, answer, response, record, frame, reply: smpResponse,
+SmpAnswer smp), or by its .data(). A record in records/ names such a byte
+by a field, whose offset its header asserts; both sides of the wire read
+and write the field. Array sizes in declarations (uint8_t cdb[6]),
+constants (kSmpFrame + 1, sense[kKey]), strides (bytes + 4 * i) and values
+(a byte plus one: uint8_t count; count + 1) are no offsets. What is not a
+wire layout goes to the allow-list by its file and function, with the
+reason; an entry that excuses nothing fails the check.
 """
 import bisect
 import functools
@@ -57,8 +60,7 @@ AUTO = re.compile(r"(?:const\s+)?auto(?:\s+const)?")
 STORAGE = re.compile(r"^(?:(?:static|constexpr|inline|mutable|extern|thread_local|register|typename)\s+)+")
 # A name that stands for a byte buffer: using Bytes = std::vector<uint8_t>.
 ALIAS = re.compile(rf"\busing\s+({NAME})\s*=\s*(?:const\s+)?(?:{CONTAINER}|(?:{BYTE})\s*(?:const\s*)?\*)\s*;")
-# A record of records/, and the members of its body: a byte array, and any.
-RECORD = re.compile(rf"\b(?:struct|union)\s+({NAME})\s*(?::[^{{;]*)?\{{")
+# The members of a record's body: a byte array, and any.
 MEMBER = re.compile(rf"(?:\b(?:{BYTE})\s+({NAME})\s*\[|{CONTAINER}\s+({NAME})\s*[;{{=])")
 ANY_MEMBER = re.compile(rf"\b({NAME})\s*(?:\[[^\]]*\]\s*)*(?::\s*\d+\s*)?;")
 CAST = re.compile(rf"(?:reinterpret_cast|static_cast)\s*<\s*(?:const\s+)?(?:{BYTE})\s*(?:const\s*)?\*\s*>")
@@ -292,7 +294,6 @@ class Types:
         paths = list(sources(root, "."))
         if os.path.isdir(os.path.join(root, "records")):
             paths += list(sources(root, "records"))
-        self.records = set()
         for path in paths:
             text = read(root, path)
             if "using" in text:
