@@ -6,6 +6,7 @@
 
 #include "base/PrintableText.h"
 #include "records/RecordBytes.h"
+#include "records/mfi/ZrCtrlTime.h"
 #include "records/mfi/ZrPdInfo.h"
 
 namespace {
@@ -130,7 +131,7 @@ std::string sanitizeText(uint8_t eraseCaps)
 
 std::string diagnosticsTimeText(const uint8_t* time)
 {
-    const auto t = recordAt<ZR_PD_DIAG_TIME>(time);
+    const auto t = recordAt<ZR_CTRL_TIME>(time);
     if (t.month == 0)
         return "N/A";
     char text[64];

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "records/RecordBytes.h"
+#include "records/mfi/ZrCtrlTime.h"
 #include "records/mfi/ZrField.h"
 #include "records/scsi/ScsiData.h"
 
@@ -110,6 +111,7 @@ struct _ZR_PD_INFO {
     uint8_t properties2;
     uint8_t eraseCaps;
     uint8_t statsValid;
+    // A ZR_CTRL_TIME.
     uint8_t diagCompletionTime[8];
     uint8_t shieldCounter;
     uint8_t linkSpeedOther;
@@ -254,18 +256,8 @@ constexpr void zrPdSetInterface(_ZR_PD_INFO& info, uint8_t code)
     info.intfType = static_cast<uint8_t>((info.intfType & 0x0F) | code << 4);
 }
 
-// The time of a drive's last diagnostics (diagCompletionTime); a month of 0:
-// none.
-struct ZR_PD_DIAG_TIME {
-    uint16_t year;
-    uint8_t month;
-    uint8_t day;
-    uint8_t hour;
-    uint8_t minute;
-    uint8_t second;
-    uint8_t reserved7;
-};
-static_assert(sizeof(ZR_PD_DIAG_TIME) == sizeof(_ZR_PD_INFO::diagCompletionTime));
+// The time of a drive's last diagnostics, a month of 0 none.
+static_assert(sizeof(ZR_CTRL_TIME) == sizeof(_ZR_PD_INFO::diagCompletionTime));
 
 // The operations the firmware allows on a drive: the record's allowedOps
 // and the answer of ZR_DCMD_PD_GET_ALLOWED_OPS, one bit each.

@@ -11,6 +11,7 @@
 #include "records/RecordBytes.h"
 #include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/SesPages.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
@@ -217,12 +218,13 @@ int ShowEncInfoCp::GetEnclosurePages(uint8_t, uint16_t enclId, uint8_t pageCode,
         handleOuput(-1, "Memory allocation Failed.");
         return -1;
     }
-    uint8_t cdb[6] = {0x1C,
-                      static_cast<uint8_t>(pageCode ? 1 : 0),
-                      pageCode,
-                      static_cast<uint8_t>(length >> 8),
-                      static_cast<uint8_t>(length & 0xFF),
-                      0};
+    ScsiDiagnosticCdb receive{};
+    receive.operationCode = 0x1C;
+    receive.flags = pageCode ? 1 : 0;
+    receive.pageCode = pageCode;
+    receive.length.set(length);
+    uint8_t cdb[sizeof receive];
+    putRecord(cdb, receive);
     if (!getMfiDataProvider(255)) {
         handleOuput(-1, "Memory allocation failed");
         return -1;
