@@ -68,6 +68,19 @@ DebugLogSettings& debugLogSettings()
     return settings;
 }
 
+std::string debugHexBytes(const uint8_t* bytes, size_t count)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        if (i)
+            text += ' ';
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
 DebugLog* DebugLog::getInstance(bool nolog)
 {
     ended = false;

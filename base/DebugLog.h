@@ -26,6 +26,10 @@ struct DebugLogSettings {
 
 DebugLogSettings& debugLogSettings();
 
+// The bytes as two upper-case hex digits each with a blank between, as a
+// log line shows a CDB.
+std::string debugHexBytes(const uint8_t* bytes, size_t count);
+
 class FileHandle;
 class FileIO;
 

@@ -57,9 +57,12 @@ private:
     char* end;
 };
 
+// The room digits() writes into: a 64-bit number in base 8 and up.
+constexpr size_t kDigitsRoom = 24;
+
 size_t digits(uint64_t value, unsigned base, bool upper, char* buffer)
 {
-    char* end = std::to_chars(buffer, buffer + 24, value, static_cast<int>(base)).ptr;
+    char* end = std::to_chars(buffer, buffer + kDigitsRoom, value, static_cast<int>(base)).ptr;
     if (upper)
         for (char* c = buffer; c < end; ++c)
             if (*c >= 'a')

@@ -30,6 +30,7 @@ struct ZR_IMAGE_COMPONENT_LIST;
 struct ZR_MFC_BOARD_INFO;
 struct ZR_MFC_DATA;
 struct ZR_MUX_INFO;
+struct ZR_PR_PROPERTIES_HEAD;
 struct ConfigPageRequest;
 struct HlDriverInfo;
 struct HlPciInfo;
@@ -431,6 +432,8 @@ public:
     int getCcSchedExcludedLdList(ArrayList<uint16_t>* targetIds) override;
     // The patrol-read record, read afresh; the schedule record, read once.
     int getPrProperties();
+    // The fields both forms of the held patrol read properties begin with.
+    ZR_PR_PROPERTIES_HEAD prHead() const;
     int setPrProperties();
     int getCcScProperties();
     int setCcScProperties();

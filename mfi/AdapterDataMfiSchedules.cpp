@@ -7,6 +7,7 @@
 #include "base/DebugLog.h"
 #include "mfi/AdapterDataMfi.h"
 #include "mfi/DcmdRequest.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -105,6 +106,11 @@ void readExcluded(const std::vector<uint8_t>& record, const ScheduleLayout& layo
 }  // namespace
 
 bool AdapterDataMfi::scheduleExtForm() { return testFlag(*ctrlInfo, zr_ctrl_info::ldCountExt); }
+
+ZR_PR_PROPERTIES_HEAD AdapterDataMfi::prHead() const
+{
+    return recordAt<ZR_PR_PROPERTIES_HEAD>(prProperties.data());
+}
 
 int AdapterDataMfi::getPrProperties()
 {
@@ -206,7 +212,9 @@ int AdapterDataMfi::setPrMode(uint8_t mode)
     debugLog(3, "Entering AdapterDataMfi::setPrMode");
     if (getPrProperties() != 0)
         return -1;
-    prProperties[0] = mode;
+    ZR_PR_PROPERTIES_HEAD head = prHead();
+    head.mode = mode;
+    putRecord(prProperties.data(), head);
     return setPrProperties();
 }
 
@@ -248,7 +256,9 @@ int AdapterDataMfi::setSSDPrStatus(uint8_t value)
         return rc;
     if (readZrField(&fresh, zr_ctlr_prop::ssdPatrolRead) == 0)
         return -1;
-    prProperties[2] = value;
+    ZR_PR_PROPERTIES_HEAD head = prHead();
+    head.ssdFlags = value;
+    putRecord(prProperties.data(), head);
     return setPrProperties();
 }
 
@@ -262,7 +272,7 @@ int AdapterDataMfi::getSSDPrStatus(uint8_t* value)
         return rc;
     rc = getPrProperties();
     if (rc == 0)
-        *value = prProperties[2];
+        *value = prHead().ssdFlags;
     return rc;
 }
 
@@ -272,14 +282,16 @@ int AdapterDataMfi::setEPDPrStatus(uint8_t value)
     // The caller reads the record first; without one there is nothing to change.
     if (prProperties.empty())
         return -1;
-    prProperties[2] = value;
+    ZR_PR_PROPERTIES_HEAD head = prHead();
+    head.ssdFlags = value;
+    putRecord(prProperties.data(), head);
     return setPrProperties();
 }
 
 int AdapterDataMfi::getPrMode()
 {
     debugLog(3, "Entering AdapterDataMfi::getPrMode");
-    return getPrProperties() == 0 ? prProperties[0] : 0;
+    return getPrProperties() == 0 ? prHead().mode : 0;
 }
 
 int AdapterDataMfi::setPrExecDelay(uint32_t seconds)
@@ -317,7 +329,7 @@ uint32_t AdapterDataMfi::getPrNumIteration()
 int AdapterDataMfi::getPrConcurrentPd()
 {
     debugLog(3, "Entering AdapterDataMfi::getPrConcurrentPd");
-    return getPrProperties() == 0 ? prProperties[1] : 0;
+    return getPrProperties() == 0 ? prHead().maxConcurrentPd : 0;
 }
 
 int AdapterDataMfi::getPrNumPdComplete()
@@ -334,7 +346,9 @@ int AdapterDataMfi::setMaxConcurrentPD(uint8_t count)
     debugLog(3, "Entering AdapterDataMfi::setMaxConcurrentPD");
     if (getPrProperties() != 0)
         return -1;
-    prProperties[1] = count;
+    ZR_PR_PROPERTIES_HEAD head = prHead();
+    head.maxConcurrentPd = count;
+    putRecord(prProperties.data(), head);
     return setPrProperties();
 }
 
@@ -346,7 +360,7 @@ int AdapterDataMfi::getMaxConcurrentPD(uint8_t* count)
     int rc = getPrProperties();
     if (rc != 0)
         return rc;
-    *count = prProperties[1];
+    *count = prHead().maxConcurrentPd;
     debugLog(3, "Exiting AdapterDataMfi::getMaxConcurrentPD maxPD=%d", *count);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "mfi/DcmdRequest.h"
 
+#include <cstring>
+
 #include "transport/Controller.h"
 #include "transport/DcmdMfiDpParams.h"
 
@@ -31,8 +33,9 @@ DcmdMailbox& DcmdMailbox::set32(unsigned offset, uint32_t value)
 
 uint32_t DcmdMailbox::word(unsigned index) const
 {
-    const uint8_t* b = bytes + 4 * index;
-    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    uint32_t value;
+    std::memcpy(&value, bytes + sizeof value * index, sizeof value);
+    return value;
 }
 
 int sendDcmd(Controller* controller, uint32_t opcode, const DcmdMailbox& mailbox, void* data, uint32_t size,

@@ -11,6 +11,7 @@
 #include "model/EnclSlotId.h"
 #include "model/PhysicalDevice.h"
 #include "model/VirtualDisk.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrEnclList.h"
@@ -81,10 +82,13 @@ struct ArrayForm {
     }
     void setDrive(uint8_t* a, uint32_t k, uint16_t device, uint16_t seq, uint16_t state) const
     {
+        // Both forms of an array's drive begin alike.
+        static_assert(offsetof(ZR_ARRAY_DRIVE, seqNum) == offsetof(ZR_ARRAY_EXT_DRIVE, seqNum));
+        static_assert(offsetof(ZR_ARRAY_DRIVE, fwState) == offsetof(ZR_ARRAY_EXT_DRIVE, fwState));
         uint8_t* entry = a + offsetof(ZR_ARRAY, drives) + k * entrySize();
-        std::memcpy(entry, &device, 2);
-        std::memcpy(entry + 2, &seq, 2);
-        std::memcpy(entry + 4, &state, 2);
+        std::memcpy(entry + offsetof(ZR_ARRAY_DRIVE, deviceId), &device, sizeof device);
+        std::memcpy(entry + offsetof(ZR_ARRAY_DRIVE, seqNum), &seq, sizeof seq);
+        std::memcpy(entry + offsetof(ZR_ARRAY_DRIVE, fwState), &state, sizeof state);
     }
 };
 
@@ -136,7 +140,9 @@ int MfiData::probeCount(uint32_t opcode, uint32_t mbox0, uint8_t* first, uint32_
     int rc = controller->execute(&probe);
     if (rc != 0)
         return rc;
-    std::memcpy(count, first + 4, sizeof *count);
+    // The drive and target id lists begin alike: their size, then the count.
+    static_assert(offsetof(ZR_LD_TARGET_ID_LIST, count) == offsetof(ZR_PD_LIST, count));
+    *count = recordAt<ZR_PD_LIST>(first).count;
     if (*count > kMaxListEntries) {
         debugLog(2, "MfiData::%s count %u is not a list", name, *count);
         return -1;

@@ -108,17 +108,18 @@ PD_FIELD(isPDPIEligibile, uint16_t, info.properties >> 4 & 1)
 PD_FIELD(getPDPIType, uint16_t, info.properties & 7)
 PD_FIELD(getPdTemperatureValue, uint8_t, info.temperature)
 PD_FIELD(getWidePortCapable, uint8_t, info.pathFlags >> 7 & 1)
-PD_FIELD(isCopyBackAllowedToStart, uint8_t, info.allowedOps[1] >> 6 & 1)
-PD_FIELD(isCopyBackAllowedToStop, uint8_t, info.allowedOps[1] >> 7 & 1)
-PD_FIELD(isReprovisionAllowed, uint8_t, info.allowedOps[2] >> 1 & 1)
-PD_FIELD(isMakesystemAllowed, uint8_t, info.allowedOps[2] >> 2 & 1)
-PD_FIELD(isenableSecurityOnJBODAllowed, uint8_t, info.allowedOps[3] >> 4 & 1)
-PD_FIELD(isRebuildSuspendAllowed, uint8_t, info.allowedOps[2] >> 4 & 1)
-PD_FIELD(isRebuildResumeAllowed, uint8_t, info.allowedOps[2] >> 5 & 1)
-PD_FIELD(isCopyBackSuspendAllowed, uint8_t, info.allowedOps[2] >> 6 & 1)
-PD_FIELD(isCopyBackResumeAllowed, uint8_t, info.allowedOps[2] >> 7 & 1)
+PD_FIELD(isCopyBackAllowedToStart, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::startCopyback))
+PD_FIELD(isCopyBackAllowedToStop, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::stopCopyback))
+PD_FIELD(isReprovisionAllowed, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::reprovision))
+PD_FIELD(isMakesystemAllowed, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::makeSystem))
+PD_FIELD(isenableSecurityOnJBODAllowed, uint8_t,
+         readZrField(info.allowedOps, zr_pd_allowed_ops::enableJbodSecurity))
+PD_FIELD(isRebuildSuspendAllowed, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::suspendRebuild))
+PD_FIELD(isRebuildResumeAllowed, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::resumeRebuild))
+PD_FIELD(isCopyBackSuspendAllowed, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::suspendCopyback))
+PD_FIELD(isCopyBackResumeAllowed, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::resumeCopyback))
 PD_FIELD(getDeviceInterfaceType, uint8_t, info.intfTypeEx)
-PD_FIELD(isPdValidToMakeGHS, uint8_t, info.allowedOps[0] >> 5 & 1)
+PD_FIELD(isPdValidToMakeGHS, uint8_t, readZrField(info.allowedOps, zr_pd_allowed_ops::makeSpare))
 PD_FIELD(isPdEpd, uint32_t, info.properties2 >> 7 & 1)
 PD_FIELD(doesPdContainFrnCfg, uint8_t, info.ddfState >> 4 & 1)
 #undef PD_FIELD
@@ -269,7 +270,8 @@ bool PdDataMfi::isLocked(uint8_t* locked)
 int PdDataMfi::isPDprepareforRemoval()
 {
     int rc = getZrPdInfo();
-    return rc != 0 ? rc : pdInfo->allowedOps[3] >> 3 & 1;
+    return rc != 0 ? rc
+                   : static_cast<int>(readZrField(pdInfo->allowedOps, zr_pd_allowed_ops::preparedForRemoval));
 }
 
 int PdDataMfi::isPDdisabledForRemoval()

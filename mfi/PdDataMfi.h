@@ -288,7 +288,7 @@ private:
                       int level = 4);
     int suspendOrResume(const char* op, const char* opcodeName, uint32_t opcode, uint8_t resume);
     // One bit of the allowed-operations record for a validation test.
-    int allowedBit(const char* op, int byte, int bit, uint8_t* valid);
+    int allowedBit(const char* op, ZrField field, uint8_t* valid);
     // A pass-through request of the table to target, with the form's bytes
     // as the caller patched them; -1 for a target the request's 8-bit field
     // cannot name.

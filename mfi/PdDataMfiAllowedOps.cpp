@@ -55,7 +55,7 @@ int PdDataMfi::doesFWSupportPdValidation(uint8_t* supported)
     return rc;
 }
 
-int PdDataMfi::allowedBit(const char* op, int byte, int bit, uint8_t* valid)
+int PdDataMfi::allowedBit(const char* op, ZrField field, uint8_t* valid)
 {
     uint8_t supported = 0;
     int rc = doesFWSupportPdValidation(&supported);
@@ -65,26 +65,26 @@ int PdDataMfi::allowedBit(const char* op, int byte, int bit, uint8_t* valid)
         *valid = 1;
         return 0;
     }
-    *valid = allowedOps[byte] >> bit & 1;
+    *valid = static_cast<uint8_t>(readZrField(allowedOps, field));
     debugLog(4, "Drive deviceID=%d (PdDataMfi::%s) valid=%d", loggedId(), op, *valid);
     return 0;
 }
 
-#define ALLOWED_TEST(op, byte, bit) \
-    int PdDataMfi::op(uint8_t* valid) { return allowedBit(#op, byte, bit, valid); }
-ALLOWED_TEST(isPdValidToMakeOnLine, 0, 0)
-ALLOWED_TEST(isPdValidToMakeOffLine, 0, 1)
-ALLOWED_TEST(isPdValidToMakeFailed, 0, 2)
-ALLOWED_TEST(isPdValidToMakeBad, 0, 3)
-ALLOWED_TEST(isPdValidToMakeUnConigured, 0, 4)
-ALLOWED_TEST(isPdValidToMakeSpare, 0, 5)
-ALLOWED_TEST(isPdValidToRemoveSpare, 0, 6)
-ALLOWED_TEST(isPdValidToReplaceMissing, 0, 7)
-ALLOWED_TEST(isPdValidToMarkMising, 1, 0)
-ALLOWED_TEST(isPdValidToStartRebuild, 1, 1)
-ALLOWED_TEST(isPdValidToStopRebuild, 1, 2)
-ALLOWED_TEST(isPdValidToLocate, 1, 3)
-ALLOWED_TEST(isPdValidToClear, 1, 4)
+#define ALLOWED_TEST(op, field) \
+    int PdDataMfi::op(uint8_t* valid) { return allowedBit(#op, zr_pd_allowed_ops::field, valid); }
+ALLOWED_TEST(isPdValidToMakeOnLine, makeOnline)
+ALLOWED_TEST(isPdValidToMakeOffLine, makeOffline)
+ALLOWED_TEST(isPdValidToMakeFailed, makeFailed)
+ALLOWED_TEST(isPdValidToMakeBad, makeBad)
+ALLOWED_TEST(isPdValidToMakeUnConigured, makeUnconfigured)
+ALLOWED_TEST(isPdValidToMakeSpare, makeSpare)
+ALLOWED_TEST(isPdValidToRemoveSpare, removeSpare)
+ALLOWED_TEST(isPdValidToReplaceMissing, replaceMissing)
+ALLOWED_TEST(isPdValidToMarkMising, markMissing)
+ALLOWED_TEST(isPdValidToStartRebuild, startRebuild)
+ALLOWED_TEST(isPdValidToStopRebuild, stopRebuild)
+ALLOWED_TEST(isPdValidToLocate, locate)
+ALLOWED_TEST(isPdValidToClear, clear)
 #undef ALLOWED_TEST
 
 int PdDataMfi::isPdFwDownloadNotAllowed(uint8_t* notAllowed)
@@ -94,14 +94,14 @@ int PdDataMfi::isPdFwDownloadNotAllowed(uint8_t* notAllowed)
     if (rc != 0)
         return rc;
     // Without validation the record stays clear: download is allowed.
-    *notAllowed = allowedOps[2] & 1;
+    *notAllowed = static_cast<uint8_t>(readZrField(allowedOps, zr_pd_allowed_ops::fwDownloadBlocked));
     debugLog(4, "Drive deviceID=%d (PdDataMfi::isPdFwDownloadNotAllowed) valid=%d", loggedId(), *notAllowed);
     return 0;
 }
 
 // An erase is destructive: allowed only on an explicit answer, never because
 // the support query failed.
-#define ERASE_TEST(op, bitNumber)                                                            \
+#define ERASE_TEST(op, field)                                                                \
     bool PdDataMfi::op()                                                                     \
     {                                                                                        \
         uint8_t supported = 0;                                                               \
@@ -109,19 +109,19 @@ int PdDataMfi::isPdFwDownloadNotAllowed(uint8_t* notAllowed)
             return false;                                                                    \
         if (!supported)                                                                      \
             return true;                                                                     \
-        bool allowed = bit(allowedOps[3], bitNumber);                                        \
+        bool allowed = readZrField(allowedOps, zr_pd_allowed_ops::field) != 0;               \
         debugLog(4, "Drive deviceID=%d (PdDataMfi::" #op ") value=%d", loggedId(), allowed); \
         return allowed;                                                                      \
     }
-ERASE_TEST(isStartSecureEraseAllowed, 0)
-ERASE_TEST(isStopSecureEraseAllowed, 1)
+ERASE_TEST(isStartSecureEraseAllowed, startSecureErase)
+ERASE_TEST(isStopSecureEraseAllowed, stopSecureErase)
 #undef ERASE_TEST
 
 bool PdDataMfi::isForeignSupported()
 {
     if (getZrPdInfo() != 0)
         return false;
-    bool notImportable = bit(allowedOps[1], 5);
+    bool notImportable = readZrField(allowedOps, zr_pd_allowed_ops::notImportable) != 0;
     debugLog(4, "Drive deviceID=%d (PdDataMfi::isForeignSupported) value=%d", pdInfo->deviceId,
              notImportable);
     return isForeign() && !notImportable;

@@ -21,27 +21,23 @@ json::String fixedText(const char* field, size_t width)
     return json::String(text.empty() ? "N/A" : text);
 }
 
-std::string dottedVersion(const uint8_t* v)
+// The bytes each in the format, the separator between them.
+std::string joined(const uint8_t* bytes, size_t count, const char* format, const char* separator)
 {
-    char text[50];
-    std::snprintf(text, sizeof text, "%x.%x.%x.%x", v[0], v[1], v[2], v[3]);
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        char one[8];
+        std::snprintf(one, sizeof one, format, bytes[i]);
+        text += (i ? separator : "") + std::string(one);
+    }
     return text;
 }
 
-std::string sasAddress(const uint8_t* a)
-{
-    char text[50];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X", a[0], a[1], a[2], a[3], a[4], a[5],
-                  a[6], a[7]);
-    return text;
-}
+std::string dottedVersion(const uint8_t* v) { return joined(v, 4, "%x", "."); }
 
-std::string failureTime(const uint8_t* t)
-{
-    char text[50];
-    std::snprintf(text, sizeof text, "%d:%d:%d:%d:%d", t[0], t[1], t[2], t[3], t[4]);
-    return text;
-}
+std::string sasAddress(const uint8_t* a) { return joined(a, 8, "%02X", ""); }
+
+std::string failureTime(const uint8_t* t) { return joined(t, 5, "%d", ":"); }
 
 std::string powerOnMinutes(const uint8_t* bytes)
 {

@@ -13,6 +13,7 @@
 #include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mfi/ZrSasTopology.h"
+#include "records/scsi/AtaData.h"
 #include "records/scsi/ScsiData.h"
 #include "transport/HostlinkMfiDp.h"
 #include "transport/SystemVmware.h"
@@ -23,7 +24,6 @@ namespace {
 // times.
 constexpr int kSelfTestWaitSeconds = 3;
 constexpr int kSelfTestRounds = 60;
-constexpr int kSmartAttributes = 30;
 
 const char* const kNoHours = "Unable to retrieve accumulated power on hours from the drive";
 
@@ -96,8 +96,8 @@ int PdDataMfi::getPDConnectorIndexes(uint8_t* path0, uint8_t* path1)
     int rc = getZrPdInfo();
     if (rc != 0)
         return rc;
-    *path0 = pdInfo->connectorIndex[0];
-    *path1 = pdInfo->connectorIndex[1];
+    *path0 = pdInfo->connectorIndex[ZR_PD_PATH_0];
+    *path1 = pdInfo->connectorIndex[ZR_PD_PATH_1];
     return 0;
 }
 
@@ -237,8 +237,8 @@ int PdDataMfi::getPDConnectorName(char* name, size_t size)
             break;
         }
     }
-    bool hasConnector =
-        pdInfo->connectorIndex[0] != ZR_CONNECTOR_NONE || pdInfo->connectorIndex[1] != ZR_CONNECTOR_NONE;
+    bool hasConnector = pdInfo->connectorIndex[ZR_PD_PATH_0] != ZR_CONNECTOR_NONE ||
+                        pdInfo->connectorIndex[ZR_PD_PATH_1] != ZR_CONNECTOR_NONE;
     uint8_t noLaneCount =
         entry && entry->type != 3 && entry->subType != 5 && entry->subType != 6 && hasConnector ? 1 : 0;
     uint8_t over16 = 0;
@@ -249,15 +249,16 @@ int PdDataMfi::getPDConnectorName(char* name, size_t size)
     if ((over16 || over8) && getPathInfoSasAddr(&addresses) == 0) {
         uint64_t path[2];
         std::memcpy(path, addresses, sizeof path);
-        uint8_t ports[2] = {pdInfo->connectedPortNumber[0], pdInfo->connectedPortNumber[1]};
+        uint8_t ports[2] = {pdInfo->connectedPortNumber[ZR_PD_PATH_0],
+                            pdInfo->connectedPortNumber[ZR_PD_PATH_1]};
         if (!over16) {
-            ports[0] = pdInfo->connectedPortBitmap & 0x0F;
-            ports[1] = pdInfo->connectedPortBitmap >> 4;
+            ports[ZR_PD_PATH_0] = pdInfo->connectedPortBitmap & 0x0F;
+            ports[ZR_PD_PATH_1] = pdInfo->connectedPortBitmap >> 4;
         }
         if (path[0] != 0)
-            getConnectorName(ports[0], name1, noLaneCount);
+            getConnectorName(ports[ZR_PD_PATH_0], name1, noLaneCount);
         if (path[1] != 0)
-            getConnectorName(ports[1], name2, noLaneCount);
+            getConnectorName(ports[ZR_PD_PATH_1], name2, noLaneCount);
     }
     std::string joined;
     if (!name1.empty() && !name2.empty())
@@ -319,14 +320,15 @@ int PdDataMfi::getPDPowerOnHours(uint64_t* hours, std::string& errorText, uint8_
             errorText = kNoHours;
             return rc;
         }
-        for (int i = 0; i < kSmartAttributes; ++i) {
-            const uint8_t* e = smart + 2 + 12 * i;
-            if (e[0] != 9)
+        const auto data = recordAt<AtaSmartData>(smart);
+        for (const AtaSmartAttribute& e : data.attributes) {
+            if (e.id != ATA_SMART_POWER_ON_HOURS)
                 continue;
-            uint32_t ms = e[9] | uint32_t{e[10]} << 8 | uint32_t{e[11]} << 16;
-            uint32_t whole = 0;
-            std::memcpy(&whole, e + 5, sizeof whole);
-            value = static_cast<uint64_t>(static_cast<float>(ms) / 3600000.0f) + whole;
+            const auto raw = recordAt<AtaSmartPowerOnHours>(e.raw);
+            uint32_t ms = 0;
+            for (size_t b = sizeof raw.milliseconds; b-- > 0;)
+                ms = ms << 8 | raw.milliseconds[b];
+            value = static_cast<uint64_t>(static_cast<float>(ms) / 3600000.0f) + raw.hours;
         }
     } else if (intf == INTF_TYPE_SAS || intf == INTF_TYPE_NVME) {
         if (!isDriveLogPageSupported(0x10)) {

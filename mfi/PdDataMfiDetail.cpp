@@ -109,7 +109,7 @@ void PdDataMfi::addInquiryData(json::Object& out)
 void PdDataMfi::fillTapeDetail(json::Object& tape)
 {
     const _ZR_PD_INFO& info = *pdInfo;
-    const uint8_t* inquiry = info.inquiryData;
+    const ScsiInquiryData inquiry = zrPdInquiry(info);
     char address[32];
     std::snprintf(address, sizeof address, "0x%llx", static_cast<unsigned long long>(info.pathSasAddr[0]));
     char serial[256] = {};
@@ -119,7 +119,7 @@ void PdDataMfi::fillTapeDetail(json::Object& tape)
     size_t last = sn.find_last_not_of(" \t\r\n");
     sn = first == std::string::npos ? std::string() : sn.substr(first, last - first + 1);
     if (sn.empty())
-        sn = storedText(inquiry + 36, 20);
+        sn = storedText(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific);
 
     tape["Device Id"] = number(info.deviceId);
     tape["Slot No"] = number(info.slotNumber);
@@ -127,10 +127,13 @@ void PdDataMfi::fillTapeDetail(json::Object& tape)
     tape["SAS address"] = text(address);
     tape["Interface Type"] = text(interfaceWord(info.intfTypeEx));
     tape["Link Speed"] = text(sasSpeedWord(info.linkSpeed));
-    tape["Manufacturer Id"] = text(storedText(inquiry + 8, 8));
-    tape["Model Number"] = text(storedText(inquiry + 16, 16));
+    tape["Manufacturer Id"] =
+        text(storedText(inquiry.vendorIdentification, sizeof inquiry.vendorIdentification));
+    tape["Model Number"] =
+        text(storedText(inquiry.productIdentification, sizeof inquiry.productIdentification));
     tape["SN"] = text(sn);
-    tape["Firmware Revision"] = text(rawBytes(inquiry + 32, 4));
+    tape["Firmware Revision"] =
+        text(rawBytes(inquiry.productRevisionLevel, sizeof inquiry.productRevisionLevel));
     tape["State"] = text(info.fwState == ZR_PD_STATE_UNCONFIGURED_GOOD  ? "UGood"
                          : info.fwState == ZR_PD_STATE_UNCONFIGURED_BAD ? "UBad"
                                                                         : "-");

@@ -10,7 +10,11 @@
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdDetailContext.h"
 #include "mfi/PdDetailText.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/AtaData.h"
+#include "records/scsi/NvmeData.h"
+#include "records/scsi/ScsiData.h"
 
 namespace {
 
@@ -46,12 +50,19 @@ bool PdDataMfi::sataStrings(PdDetailContext& ctx)
 void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
 {
     const _ZR_PD_INFO& info = *pdInfo;
-    const uint8_t* inquiry = info.inquiryData;
+    const ScsiInquiryData inquiry = zrPdInquiry(info);
     uint8_t code = zrPdInterface(info);
     uint8_t type = info.intfTypeEx;
     bool bridged = info.satBridgeExists != 0;
     bool oem = commandSettings().ctrlMode3;
-    const uint8_t* identify = ctx.identifyValid ? ctx.identify.get() : nullptr;
+    const bool identify = ctx.identifyValid;
+    static_assert(sizeof(NvmeIdentifyController) == PdDetailContext::kIdentifySize);
+    const auto nvme =
+        identify ? recordAt<NvmeIdentifyController>(ctx.identify.get()) : NvmeIdentifyController{};
+    // The SATA texts as sataStrings() reads them, when it is asked.
+    auto sata = [&ctx] { return recordAt<AtaIdentityTexts>(ctx.sata); };
+    const std::string inquirySerial = printableBytes(inquiry.vendorSpecific, sizeof inquiry.vendorSpecific);
+    const std::string revision = rawBytes(inquiry.productRevisionLevel, sizeof inquiry.productRevisionLevel);
 
     std::string serial;
     if (code != INTF_TYPE_NVME && isDrivePageSupported(kSerialPage)) {
@@ -62,27 +73,35 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
     }
     if (serial.empty()) {
         if (code != INTF_TYPE_SATA || bridged)
-            serial = identify && code == INTF_TYPE_NVME ? printableBytes(identify + 4, 20)
-                                                        : printableBytes(inquiry + 36, 20);
+            serial = identify && code == INTF_TYPE_NVME
+                         ? printableBytes(nvme.serialNumber, sizeof nvme.serialNumber)
+                         : inquirySerial;
         else
-            serial = sataStrings(ctx) ? printableBytes(ctx.sata, 20) : printableBytes(inquiry + 36, 20);
+            serial = sataStrings(ctx)
+                         ? printableBytes(sata().serialNumber, sizeof(AtaIdentityTexts::serialNumber))
+                         : inquirySerial;
     }
     a["SN"] = text(serial);
-    a["Manufacturer Id"] = text(storedText(inquiry + 8, 8));
+    a["Manufacturer Id"] =
+        text(storedText(inquiry.vendorIdentification, sizeof inquiry.vendorIdentification));
 
-    std::string productId = printableBytes(inquiry + 16, 16);
+    std::string productId =
+        printableBytes(inquiry.productIdentification, sizeof inquiry.productIdentification);
     if (code == INTF_TYPE_SAS || bridged)
         a["Model Number"] = text(productId);
     else if (code == INTF_TYPE_SATA)
         a["Model Number"] =
-            text(sataStrings(ctx) ? trimTrailingBlanks(printableBytes(ctx.sata + 20, 40)) : productId);
+            text(sataStrings(ctx) ? trimTrailingBlanks(printableBytes(sata().modelNumber,
+                                                                      sizeof(AtaIdentityTexts::modelNumber)))
+                                  : productId);
     else if (code == INTF_TYPE_NVME && identify)
-        a["Model"] = text(printableBytes(identify + 24, 40));
+        a["Model"] = text(printableBytes(nvme.modelNumber, sizeof nvme.modelNumber));
     else if (code == INTF_TYPE_NVME)
         a["Model Number"] = text(productId);
 
     std::string vendor;
-    bool named = getPdNandVendor(vendor, storedText(inquiry + 16, 16));
+    bool named = getPdNandVendor(
+        vendor, storedText(inquiry.productIdentification, sizeof inquiry.productIdentification));
     a["NAND Vendor"] = text(named && info.mediaType == kNandMedia ? vendor : "NA");
 
     uint8_t part[13] = {};
@@ -98,17 +117,19 @@ void PdDataMfi::fillDetailAttributes(PdDetailContext& ctx, json::Object& a)
     a["WWN"] = text(wwn[0] ? wwn : "NA");
 
     if (type == INTF_TYPE_SATA) {
-        std::string revision = sataStrings(ctx) ? rawBytes(ctx.sata + 60, 8) : rawBytes(inquiry + 32, 4);
-        a["Firmware Revision"] = text(revision.empty() ? "NA" : revision);
+        std::string shown =
+            sataStrings(ctx) ? rawBytes(sata().firmwareRevision, sizeof(AtaIdentityTexts::firmwareRevision))
+                             : revision;
+        a["Firmware Revision"] = text(shown.empty() ? "NA" : shown);
     } else if (type == INTF_TYPE_SAS) {
         char release[32] = {};
         int inq = getSASDriveInqInfo(release);
-        a["Firmware Revision"] = text(rawBytes(inquiry + 32, 4));
+        a["Firmware Revision"] = text(revision);
         a["Firmware Release Number"] =
             text(inq == 0 && release[0] ? rawBytes(reinterpret_cast<const uint8_t*>(release), 8) : "NA");
     } else if (type == INTF_TYPE_NVME) {
         a["Firmware Revision"] =
-            text(identify ? printableBytes(identify + 64, 8) : rawBytes(inquiry + 32, 4));
+            text(identify ? printableBytes(nvme.firmwareRevision, sizeof nvme.firmwareRevision) : revision);
     }
 
     a["Raw size"] = text(sizeText(info.rawSize, info.blockSize));

@@ -44,9 +44,9 @@ std::string PdDataMfi::connectedPortText(PdDetailContext& ctx, bool* present)
     if (more16) {
         if (getPathInfoSasAddr(&addresses) == 0 && addresses) {
             if (addresses[0])
-                append(out, "%d(path0) ", info.connectedPortNumber[0]);
+                append(out, "%d(path0) ", info.connectedPortNumber[ZR_PD_PATH_0]);
             if (addresses[1])
-                append(out, "%d(path1) ", info.connectedPortNumber[1]);
+                append(out, "%d(path1) ", info.connectedPortNumber[ZR_PD_PATH_1]);
         }
         return out;
     }

@@ -12,6 +12,7 @@
 #include "mfi/PdDataMfi.h"
 #include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/AtaData.h"
 #include "records/scsi/OemVpdPages.h"
 #include "records/scsi/SmpFrames.h"
 #include "transport/Controller.h"
@@ -25,14 +26,14 @@ constexpr uint32_t kMfiCmdSmp = 7;
 constexpr uint32_t kIdentifySize = 512;
 constexpr uint32_t kBridgePageSize = 158;
 
-// Copies n bytes with the two bytes of each 16-bit word exchanged.
-void copySwapped(uint8_t* out, const uint8_t* in, size_t n)
-{
-    for (size_t i = 0; i + 1 < n; i += 2) {
-        out[i] = in[i + 1];
-        out[i + 1] = in[i];
-    }
-}
+// The OEM's SATA drives carry their name in the model number's last six
+// characters (its last four a shorter form) and their FRU code in its
+// characters from 20.
+constexpr size_t kOemNameAt = 34;
+constexpr size_t kOemNameLength = 6;
+constexpr size_t kOemShortNameLength = 4;
+constexpr size_t kOemFruAt = 20;
+constexpr size_t kOemFruLength = 8;
 
 // Trailing blanks go, keeping at least the first character; then leading.
 std::string trimmed(const uint8_t* text, size_t n)
@@ -83,10 +84,8 @@ int PdDataMfi::getSATAPDRevision(uint8_t* out, uint8_t* length)
     int rc = getSATAIdentifyData(identify);
     if (rc != 0)
         return rc;
-    copySwapped(out, identify + 20, 20);
-    copySwapped(out + 20, identify + 54, 40);
-    copySwapped(out + 60, identify + 46, 8);
-    *length = 68;
+    putRecord(out, ataIdentityTexts(recordAt<AtaIdentifyData>(identify)));
+    *length = sizeof(AtaIdentityTexts);
     return 0;
 }
 
@@ -175,15 +174,15 @@ int PdDataMfi::checkifVESTRAdrive(uint8_t* isOem, uint8_t* fru)
         rc = getSATAIdentifyData(identify);
         if (rc != 0)
             return rc;
-        uint8_t name[6];
-        copySwapped(name, identify + 88, 6);
-        std::string six = trimmed(name, 6);
-        std::string four = trimmed(name + 2, 4);
+        const AtaIdentityTexts texts = ataIdentityTexts(recordAt<AtaIdentifyData>(identify));
+        const uint8_t* name = texts.modelNumber + kOemNameAt;
+        std::string six = trimmed(name, kOemNameLength);
+        std::string four = trimmed(name + kOemNameLength - kOemShortNameLength, kOemShortNameLength);
         debugLog(3, "SATA Drive  driveName=%s dribeName1=%s", six.c_str(), four.c_str());
         for (const std::string& n : {six, four})
             if (n == oem.driveName || n == oem.driveShortNames[0] || n == oem.driveShortNames[1]) {
                 *isOem = 1;
-                copySwapped(fru, identify + 74, 8);
+                std::memcpy(fru, texts.modelNumber + kOemFruAt, kOemFruLength);
                 debugLog(3, "got SATA Drive  fruData");
                 break;
             }

@@ -15,6 +15,8 @@
 #include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrPartitionTable.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/NvmeData.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
@@ -192,10 +194,9 @@ int PdDataMfi::readSector(uint8_t* buffer, uint32_t firstBlock, uint32_t count)
     uint8_t sense[32] = {};
     uint32_t lba = firstBlock;
     for (uint32_t i = 0; i < count; ++i) {
-        form.bytes[2] = static_cast<uint8_t>(lba >> 24);
-        form.bytes[3] = static_cast<uint8_t>(lba >> 16);
-        form.bytes[4] = static_cast<uint8_t>(lba >> 8);
-        form.bytes[5] = static_cast<uint8_t>(lba);
+        auto read10 = recordAt<ScsiReadWrite10Cdb>(form.bytes);
+        read10.logicalBlockAddress.set(lba);
+        putRecord(form.bytes, read10);
         rc = sendScsi(form, pdInfo->deviceId, buffer + uint64_t{i} * blockSize, blockSize, sense);
         if (rc != 0)
             return rc;
@@ -284,7 +285,10 @@ void PdDataMfi::getVPDPage80SNo(char* serial)
     uint16_t length = vpdLength(answer);
     if (length > 64) {
         std::memset(answer, 0, sizeof answer);
-        form.bytes[4] = static_cast<uint8_t>(length);
+        // The low byte of the length as the allocation.
+        auto inquiry = recordAt<ScsiInquiryCdb>(form.bytes);
+        inquiry.allocationLength.set(static_cast<uint8_t>(length));
+        putRecord(form.bytes, inquiry);
         if (sendScsi(form, pdInfo->deviceId, answer) != 0 ||
             vpdPageCode(answer) != SCSI_VPD_UNIT_SERIAL_NUMBER)
             return;
@@ -425,10 +429,13 @@ int PdDataMfi::getNVMeIdentityData(uint8_t* out)
         return -1;
     const PdRequestForm& form = pdRequestForm(PdRequest::NvmeIdentifyController);
     std::vector<uint8_t> command(kNvmeCommandBufferSize, 0);
-    std::memcpy(command.data(), form.bytes, 4);
-    command[4] = form.bytes[4];
-    // CDW10 of the submission queue entry.
-    command[4 + 40] = form.bytes[5];
+    const auto given = recordAt<PdNvmeFormBytes>(form.bytes);
+    static_assert(sizeof given.bufferHead == NVME_COMMAND_HEADER);
+    std::memcpy(command.data(), given.bufferHead, sizeof given.bufferHead);
+    NvmeSubmissionEntry sqe{};
+    sqe.opcode = given.opcode;
+    sqe.commandDword10 = given.commandDword10;
+    putRecord(command.data() + NVME_COMMAND_HEADER, sqe);
     NvmeMfiDpParams params(kMfiCmdNvme, pdInfo->deviceId, static_cast<uint8_t>(kNvmeCommandBufferSize),
                            command.data(), form.dataLength, out, form.direction, kNvmeIdentifyRequest, 0, 0,
                            0, 0);

@@ -103,9 +103,9 @@ int PdDataMfi::getEnclosureConnectorName(std::string** name, uint8_t skipCheck)
             return -1;
         index = 0;
         if (partnerIds) {
-            index = pdInfo->connectorIndex[0];
+            index = pdInfo->connectorIndex[ZR_PD_PATH_0];
             if (index == ZR_CONNECTOR_NONE)
-                index = pdInfo->connectorIndex[1];
+                index = pdInfo->connectorIndex[ZR_PD_PATH_1];
             if (index == ZR_CONNECTOR_NONE)
                 index = 0;
         }

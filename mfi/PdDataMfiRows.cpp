@@ -11,7 +11,10 @@
 #include "mfi/DriveSizeText.h"
 #include "mfi/PdDataMfi.h"
 #include "model/Adapter.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/AtaData.h"
+#include "records/scsi/NvmeData.h"
 
 namespace {
 
@@ -190,17 +193,20 @@ int PdDataMfi::PdInfo(json::Object& row)
     std::string model = printableText(inquiry.productIdentification, sizeof inquiry.productIdentification);
     if (intf != INTF_TYPE_SAS && info.satBridgeExists == 0) {
         if (intf == INTF_TYPE_SATA) {
-            uint8_t identity[68] = {};
+            uint8_t identity[sizeof(AtaIdentityTexts)] = {};
             uint8_t length = 0;
             if (getSATAPDRevision(identity, &length) == 0) {
-                model = printableText(identity + 20, 40);
+                const auto texts = recordAt<AtaIdentityTexts>(identity);
+                model = printableText(texts.modelNumber, sizeof texts.modelNumber);
                 while (model.size() > 1 && model.back() == ' ')
                     model.pop_back();
             }
         } else if (intf == INTF_TYPE_NVME) {
-            auto identify = std::make_unique<uint8_t[]>(4096);
-            if (getNVMeIdentityData(identify.get()) == 0)
-                model = printableText(identify.get() + 24, 40);
+            auto identify = std::make_unique<uint8_t[]>(sizeof(NvmeIdentifyController));
+            if (getNVMeIdentityData(identify.get()) == 0) {
+                const auto id = recordAt<NvmeIdentifyController>(identify.get());
+                model = printableText(id.modelNumber, sizeof id.modelNumber);
+            }
         } else {
             model = "N/A";
         }

@@ -11,6 +11,7 @@
 #include "mfi/PdRequestTable.h"
 #include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/AtaData.h"
 #include "records/scsi/AtaSct.h"
 
 namespace {
@@ -53,7 +54,13 @@ constexpr NandVendor kNandVendors[] = {
     {'G', "Samsung"}, {'I', "Intel"}, {'M', "Micron"}, {'S', "Sandisk"}, {'T', "Toshiba"},
 };
 
-uint16_t le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+// The form's register FIS with its count, in blocks, for the length.
+void setBlockCount(PdRequestForm& form, uint32_t length)
+{
+    auto fis = recordAt<AtaRegisterFisH2D>(form.bytes);
+    fis.count = static_cast<uint8_t>(length >> 9);
+    putRecord(form.bytes, fis);
+}
 
 static_assert(sizeof(AtaSctCommand) == kSector);
 
@@ -74,7 +81,7 @@ int PdDataMfi::PdSmartInfo(uint8_t* buffer, uint32_t length, uint8_t interfaceCo
     uint16_t deviceId = pdInfo->deviceId;
     if (interfaceCode == INTF_TYPE_SATA) {
         PdRequestForm form = pdRequestForm(PdRequest::SmartReadData);
-        form.bytes[12] = static_cast<uint8_t>(length >> 9);
+        setBlockCount(form, length);
         rc = sendStp(form, deviceId, buffer, length);
         debugLog(4, "Drive deviceID=%d (PdDataMfi::PdSmartInfo) firing SCSI for smart retCode=%d", deviceId,
                  rc);
@@ -96,13 +103,15 @@ int PdDataMfi::HandleSmartCommand(int code, uint8_t logSelector, uint8_t* buffer
     form.stpFlags = 0;
     for (const SmartCommandForm& c : kSmartCommands)
         if (c.code == code) {
-            form.bytes[3] = c.features;
+            auto fis = recordAt<AtaRegisterFisH2D>(form.bytes);
+            fis.features = c.features;
             if (c.logAddress)
-                form.bytes[4] = logSelector == 1 ? kSctDataLog : kSctStatusLog;
+                fis.lbaLow = logSelector == 1 ? kSctDataLog : kSctStatusLog;
+            putRecord(form.bytes, fis);
             form.direction = c.direction;
             form.stpFlags = c.stpFlags;
         }
-    form.bytes[12] = static_cast<uint8_t>(length >> 9);
+    setBlockCount(form, length);
     return sendStp(form, pdInfo->deviceId, buffer, length) != 0 ? 1 : 0;
 }
 
@@ -165,7 +174,7 @@ int PdDataMfi::GetBlockInfo(uint16_t, uint8_t* record, uint32_t* result)
             return 1;
         unsigned index =
             (query.c * 256u | query.b * 32u | query.a * 16u | query.e * 4u | query.d * 2u) & 0x1FE;
-        uint16_t value = le16(answer + index);
+        uint16_t value = recordAt<uint16_t>(answer + index);
         if (value != query.blockValue) {
             query.blockValue = value;
             putRecord(record, query);
@@ -196,7 +205,7 @@ int PdDataMfi::isSMARTSupported()
     uint8_t supported = 0;
     int value = 0;
     if (doesFWSupportPdValidation(&supported) == 0 && supported)
-        value = allowedOps[3] >> 2 & 1;
+        value = static_cast<int>(readZrField(allowedOps, zr_pd_allowed_ops::smart));
     debugLog(4, "Drive deviceID=%d (PdDataMfi::isSMARTSupported) value=%d", loggedId(), value);
     return value;
 }

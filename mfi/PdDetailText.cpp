@@ -5,6 +5,9 @@
 #include <iterator>
 
 #include "base/PrintableText.h"
+#include "records/RecordBytes.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrPdInfo.h"
 
 namespace {
 
@@ -128,13 +131,12 @@ std::string sanitizeText(uint8_t eraseCaps)
 
 std::string diagnosticsTimeText(const uint8_t* time)
 {
-    if (time[2] == 0)
+    const auto t = recordAt<ZR_CTRL_TIME>(time);
+    if (t.month == 0)
         return "N/A";
-    uint16_t year = 0;
-    std::memcpy(&year, time, sizeof year);
     char text[64];
-    std::snprintf(text, sizeof text, "%d%s%d%s%d%s %d%s%d%s%d\n", time[2], "-", time[3], "-", year, " ",
-                  time[4], ":", time[5], ":", time[6]);
+    std::snprintf(text, sizeof text, "%d%s%d%s%d%s %d%s%d%s%d\n", t.month, "-", t.day, "-", t.year, " ",
+                  t.hour, ":", t.minute, ":", t.second);
     return text;
 }
 

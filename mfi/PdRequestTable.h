@@ -63,3 +63,12 @@ struct PdRequestForm {
 };
 
 const PdRequestForm& pdRequestForm(PdRequest id);
+
+// The bytes of an NVMe form: the command buffer's header, the opcode and the
+// low byte of CDW10.
+struct PdNvmeFormBytes {
+    uint8_t bufferHead[4];
+    uint8_t opcode;
+    uint8_t commandDword10;
+};
+static_assert(sizeof(PdNvmeFormBytes) <= sizeof(PdRequestForm::bytes));

@@ -602,8 +602,8 @@ int RmDataMfi::deleteVd(VdId* id, uint8_t skipExposureCheck, uint8_t force, uint
 {
     RmDataTrace trace("deleteVd");
     uint8_t mailbox[12] = {};
-    mailbox[4] = force;
-    mailbox[6] = discardCache;
+    mailbox[ZR_LD_DELETE_MAILBOX_FORCE] = force;
+    mailbox[ZR_LD_DELETE_MAILBOX_DISCARD_CACHE] = discardCache;
     if (!id)
         return -1;
     uint16_t targetId = id->getTargetId();

@@ -649,8 +649,9 @@ namespace {
 int sendConfigAdd(Controller* controller, std::vector<uint8_t>& record, uint8_t reuse, const char* where)
 {
     uint8_t mailbox[12] = {};
-    mailbox[1] = reuse ? 1 : 0;
-    debugLog(3, "Entering RmDataMfi::commitConfig on %s mbox.b[1] :%d", where, mailbox[1]);
+    mailbox[ZR_CFG_ADD_MAILBOX_REUSE] = reuse ? 1 : 0;
+    debugLog(3, "Entering RmDataMfi::commitConfig on %s mbox.b[1] :%d", where,
+             mailbox[ZR_CFG_ADD_MAILBOX_REUSE]);
     uint32_t word0 = 0;
     std::memcpy(&word0, mailbox, sizeof word0);
     auto size = static_cast<uint32_t>(record.size());

@@ -15,6 +15,7 @@
 #include "model/Adapter.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrCtrlInfo.h"
 #include "records/mfi/ZrLdInfo.h"
@@ -149,9 +150,8 @@ int VdDataMfi::getVdCreatedDateTime(std::string& date, std::string& time)
     int rc = info ? 0 : getZrLdInfo();
     if (rc != 0)
         return rc;
-    const uint8_t* stamp = info->scsiNaaId + 8;
-    uint32_t value = uint32_t{stamp[0]} << 24 | uint32_t{stamp[1]} << 16 | uint32_t{stamp[2]} << 8 | stamp[3];
-    if (stamp[0] == 0xFF) {
+    uint32_t value = info->scsiNaaId.created.get();
+    if (value >> 24 == 0xFF) {
         date = "N/A";
         time = "N/A";
         return 0;
@@ -471,7 +471,7 @@ int VdDataMfi::fillDetailProperties(json::Object& out)
     out["Is LD Ready for OS Requests"] = json::String(parameters->notReadyForOs ? "No" : "Yes");
     if (info) {
         std::string naa;
-        for (uint8_t byte : info->scsiNaaId) {
+        for (uint8_t byte : recordBytes(info->scsiNaaId)) {
             char digits[4];
             std::snprintf(digits, sizeof digits, "%02x", byte);
             naa += digits;

@@ -8,9 +8,11 @@
 #include "mfi/VdDataMfi.h"
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrPartitionTable.h"
+#include "records/scsi/ScsiCdb.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
 
@@ -101,12 +103,12 @@ int VdDataMfi::readVdSectors(uint8_t* buffer, uint64_t firstLba, uint32_t blocks
     uint64_t lba = firstLba;
     uint8_t* at = buffer;
     for (uint32_t i = 0; i < blocks; ++i) {
-        uint8_t cdb[10] = {kScsiRead10};
-        cdb[2] = static_cast<uint8_t>(lba >> 24);
-        cdb[3] = static_cast<uint8_t>(lba >> 16);
-        cdb[4] = static_cast<uint8_t>(lba >> 8);
-        cdb[5] = static_cast<uint8_t>(lba);
-        cdb[8] = 1;
+        ScsiReadWrite10Cdb read10{};
+        read10.operationCode = kScsiRead10;
+        read10.logicalBlockAddress.set(lba);
+        read10.transferLength.set(1);
+        uint8_t cdb[sizeof read10];
+        putRecord(cdb, read10);
         uint8_t sense[kSenseSize] = {};
         DcdbMfiDpParams read(MFI_CMD_LD_SCSI_IO, targetId(), 0, sizeof cdb, cdb, blockSize, at, HL_DIR_READ,
                              kSenseSize, sense, 0, 0);
@@ -148,8 +150,10 @@ int VdDataMfi::scanPartitions()
     std::memset(sector.get(), 0, kSectorBufferSize);
     if (readVdSectors(sector.get(), 0, 1) != 0)
         return 0;
-    debugLog(3, "VdDataMfi::scanPartitions ID=%d Sec0[508]=%d, Sec0[509]=%d", targetId(), sector[508],
-             sector[509]);
+    // The log shows the two bytes before the signature.
+    constexpr uint32_t kBeforeSignature = kMbrSignatureOffset - 2;
+    debugLog(3, "VdDataMfi::scanPartitions ID=%d Sec0[508]=%d, Sec0[509]=%d", targetId(),
+             sector[kBeforeSignature], sector[kBeforeSignature + 1]);
     if (sector[kMbrSignatureOffset] != 0x55 || sector[kMbrSignatureOffset + 1] != 0xAA)
         return 0;
     bool gpt = false;

@@ -17,6 +17,17 @@ Record recordAt(const void* bytes)
     return record;
 }
 
+// A record from the first size bytes of a buffer that may be shorter (a CDB
+// as long as it came), zeros after them.
+template <typename Record>
+Record recordFrom(const void* bytes, size_t size)
+{
+    static_assert(std::is_trivially_copyable_v<Record>);
+    Record record{};
+    std::memcpy(&record, bytes, size < sizeof record ? size : sizeof record);
+    return record;
+}
+
 template <typename Record>
 void putRecord(void* bytes, const Record& record)
 {

@@ -107,10 +107,10 @@ const uint8_t* ImageHandler::envBlockOf(uint32_t index)
     FlashHeaderSlot& slot = slots[index];
     uint64_t inComponent = std::min<uint64_t>(slot.header.length, bytesFrom(slot.componentStart));
     uint64_t offset = slot.header.envOffset;
-    if (offset + 4 > inComponent)
+    if (offset + kFlashEnvHeadSize > inComponent)
         return nullptr;
     const uint8_t* block = slot.componentStart + offset;
-    if (offset + 4 + flashLoad32(block) > inComponent)
+    if (offset + kFlashEnvHeadSize + flashLoad32(block) > inComponent)
         return nullptr;
     slot.envData = block;
     return block;
@@ -118,9 +118,10 @@ const uint8_t* ImageHandler::envBlockOf(uint32_t index)
 
 const char* ImageHandler::getEnvValue(const char* name, const uint8_t* block, uint64_t available)
 {
-    if (!block || available < 4)
+    if (!block || available < kFlashEnvHeadSize)
         return nullptr;
-    return findEnvText(name, block + 4, std::min<uint64_t>(flashLoad32(block), available - 4));
+    return findEnvText(name, block + kFlashEnvHeadSize,
+                       std::min<uint64_t>(flashLoad32(block), available - kFlashEnvHeadSize));
 }
 
 const char* ImageHandler::findEnvText(const char* name, const uint8_t* block, uint64_t length)

@@ -7,6 +7,7 @@
 
 #include "base/DebugLog.h"
 #include "hba/platform/PsocBootloaderHost.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/LibCommand.h"
 #include "transport/HostlinkItDp.h"
 #include "transport/SystemVmware.h"
@@ -86,7 +87,9 @@ int channel(const char* name, const char* verb, uint32_t operation, uint8_t* buf
     request.cmdType = kPsocCmdType;
     request.cmd = kPsocCmd;
     request.ctrlId = module().controllerId;
-    std::memcpy(request.cmdFields + 16, &operation, sizeof operation);
+    LibParameterFields fields{};
+    fields.operation = operation;
+    putRecord(request.cmdFields, fields);
     if (buffer) {
         request.dataSize = static_cast<uint32_t>(length);
         request.data = buffer;

@@ -11,6 +11,7 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrSasConfigPage.h"
@@ -95,8 +96,12 @@ void boundOwnLength(ConfigPageRequest* icp, bool extended)
             own = static_cast<uint16_t>(std::min<uint32_t>(words, UINT16_MAX));
             std::memcpy(p + offsetof(MpiExtPageHeader, extPageLength), &own, sizeof own);
         }
-    } else if (icp->dataLen >= 4 && p[1] > words) {
-        p[1] = static_cast<uint8_t>(words);
+    } else if (icp->dataLen >= sizeof(MpiPageHeader)) {
+        auto own = recordAt<MpiPageHeader>(p);
+        if (own.pageLength > words) {
+            own.pageLength = static_cast<uint8_t>(words);
+            putRecord(p, own);
+        }
     }
 }
 
@@ -364,7 +369,7 @@ void writeBackHeader(SasConfigCall& call, const ConfigPageRequest& icp, bool hea
     uint8_t bytes[sizeof learned];
     std::memcpy(bytes, &learned, sizeof learned);
     if (!recordExtended(call.head))
-        bytes[1] = icp.request.header.pageLength;
+        putRecord(bytes, icp.request.header);
     uint32_t size = recordExtended(call.head) ? sizeof(MpiExtPageHeader) : sizeof(MpiPageHeader);
     std::memcpy(call.record + kZrConfigPageHeaderSize, bytes, std::min(size, call.room));
 }

@@ -13,9 +13,12 @@
 #include "hba/library/HlPages.h"
 #include "hba/library/HlPsoc.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mpi/MpiPages.h"
+#include "records/mpi/PsocBoot.h"
 
 namespace {
 
@@ -164,10 +167,10 @@ void fillPsocComponent(uint32_t ctrlId, HlController* ctrl, bool mayReadPartNumb
     }
     char s8[32] = {};
     if (ctrl->psocRead) {
-        const uint8_t* b = ctrl->psocVersion;
-        std::snprintf(s8, sizeof s8, "%d%d%d%d%d%d%d%d", b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+        const auto number = recordAt<PsocPartNumber>(ctrl->psocVersion);
+        std::snprintf(s8, sizeof s8, "%s", psocDigits(ctrl->psocVersion, sizeof number).c_str());
         char s3[16];
-        std::snprintf(s3, sizeof s3, "%d%d%d", b[5], b[6], b[7]);
+        std::snprintf(s3, sizeof s3, "%s", psocDigits(number.version, sizeof number.version).c_str());
         if (std::strtoull(s8, nullptr, 10) != 0) {
             addComponent(info, "PSOC", s8);
             std::memcpy(info->psocPartNumber, s8, 5);
@@ -512,9 +515,9 @@ void HlFillFixedProperties(ZR_CTLR_PROP* prop)
     prop->autoRbld = 1;
     prop->batteryWarning = 1;
     prop->loadBalanceMode = 1;
-    prop->onOffProperties[0] |= 1;
-    prop->onOffProperties[1] |= 1u << 5;
-    prop->onOffProperties[2] = static_cast<uint8_t>(prop->onOffProperties[2] & ~1u);
+    writeZrField(prop, zr_ctlr_prop::copyBack, 1);
+    writeZrField(prop, zr_ctlr_prop::jbod, 1);
+    writeZrField(prop, zr_ctlr_prop::enablePI, 0);
 }
 
 uint32_t GetCtrlInfoFunc(uint32_t ctrlId, ZR_CTRL_INFO* info)

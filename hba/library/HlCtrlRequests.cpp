@@ -15,6 +15,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtlrProp.h"
@@ -25,8 +26,8 @@
 namespace {
 
 constexpr uint8_t kPciExpressCapability = 0x10;
-constexpr uint8_t kCapabilityPointer = 0x34;
-constexpr uint8_t kInterruptLine = 0x3C;
+constexpr uint8_t kCapabilityPointer = offsetof(PciConfigHeader, capabilitiesPointer);
+constexpr uint8_t kInterruptLine = offsetof(PciConfigHeader, interruptLine);
 // The last capability whose Link Status word still fits the space.
 constexpr uint32_t kLastCapability = IT_PCI_CONFIG_SIZE - 0x16;
 constexpr unsigned kMaxCapabilities = 48;
@@ -49,9 +50,7 @@ const char* adapterTypeText(uint32_t type)
 
 uint32_t HlUnregister(LibCommand* plcp)
 {
-    uint32_t id = 0;
-    std::memcpy(&id, plcp->cmdFields + 8, sizeof id);
-    return CAenRegistration_UnRegister(id);
+    return CAenRegistration_UnRegister(recordAt<LibEventFields>(plcp->cmdFields).registrationId);
 }
 
 uint32_t GetCtrlInfo(LibCommand* plcp)

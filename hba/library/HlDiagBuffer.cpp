@@ -8,6 +8,7 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDiagRecords.h"
 #include "records/mpi/ItDriverRecords.h"
@@ -398,10 +399,9 @@ uint32_t SendDiagBufferTriggerExt(LibCommand* plcp)
 uint32_t DiagBufferSizeCheck(const void* record)
 {
     const char* self = "DiagBufferSizeCheck";
-    const auto* bytes = static_cast<const uint8_t*>(record);
-    uint8_t type = bytes[0];
-    uint32_t size = 0;
-    std::memcpy(&size, bytes + 4, sizeof size);
+    const auto asked = recordAt<HlDiagRegisterRecord>(record);
+    uint8_t type = asked.bufferType;
+    uint32_t size = asked.requestedSize;
     if (size == 0)
         return HL_SUCCESS;
     const char* refusal = nullptr;

@@ -23,9 +23,13 @@
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
 #include "hba/platform/VmkStorage.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
+#include "records/mpi/ItPlatformCall.h"
 #include "records/mpi/MpiPages.h"
+#include "records/scsi/ScsiCdb.h"
+#include "records/scsi/ScsiData.h"
 
 namespace {
 
@@ -36,7 +40,7 @@ constexpr uint32_t kLastDeviceNumber = 701;
 constexpr size_t kProcLine = 256;
 constexpr size_t kLinkMax = 15;
 constexpr size_t kCommandBlock = 256;
-constexpr size_t kCommandHead = 8;
+constexpr size_t kCommandHead = sizeof(ItScsiIoctlHead);
 constexpr uint32_t kInquiryOut = 96;
 
 struct WorkItem {
@@ -111,9 +115,11 @@ void storeUid(HlDriveMapEntry* entry, const char* uid)
 
 bool samePage(const uint8_t* host, const uint8_t* drive)
 {
-    if (host[3] != drive[3])
+    // The low byte of the page lengths.
+    const uint8_t hostLength = recordAt<ScsiVpdPageHeader>(host).pageLength.get() & 0xFF;
+    if (hostLength != (recordAt<ScsiVpdPageHeader>(drive).pageLength.get() & 0xFF))
         return false;
-    size_t length = std::min<size_t>(size_t{host[3]} + 4, kVpdSize);
+    size_t length = std::min<size_t>(size_t{hostLength} + sizeof(ScsiVpdPageHeader), kVpdSize);
     return std::memcmp(host, drive, length) == 0;
 }
 
@@ -304,11 +310,13 @@ uint32_t get_os_channel_target_lun(const char* device, uint8_t* address)
     host::close(fd);
     if (rc != 0)
         return HL_ERR_IOCTL_FAILED;
-    uint32_t packed = static_cast<uint32_t>(idLun[0]);
-    address[4] = static_cast<uint8_t>(packed >> 24);
-    address[5] = static_cast<uint8_t>(packed >> 16);
-    address[6] = static_cast<uint8_t>(packed);
-    address[7] = static_cast<uint8_t>(packed >> 8);
+    auto packed = static_cast<uint32_t>(idLun[0]);
+    auto os = recordAt<HlOsScsiAddress>(address);
+    os.host = static_cast<uint8_t>(packed >> 24);
+    os.channel = static_cast<uint8_t>(packed >> 16);
+    os.target = static_cast<uint8_t>(packed);
+    os.lun = static_cast<uint8_t>(packed >> 8);
+    putRecord(address, os);
     return HL_SUCCESS;
 }
 
@@ -326,9 +334,10 @@ uint32_t GetDeviceSCSIAddress(uint32_t ctrlId, uint32_t deviceNumber, uint8_t* a
         return status;
     HlController* ctrl = GetCtrl(ctrlId);
     uint32_t port = ctrl ? ctrl->portNumber : 0;
-    if (address[4] != port) {
+    const uint8_t hostNumber = recordAt<HlOsScsiAddress>(address).host;
+    if (hostNumber != port) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: Port number %d and host number %d of device %s", self, port,
-                     address[4], device);
+                     hostNumber, device);
         return HL_ERR_OTHER_HOST;
     }
     return HL_SUCCESS;
@@ -340,13 +349,13 @@ int FireSCSIInquiryByDevName(const char* device, uint8_t pageCode, uint8_t* buff
     if (fd < 0)
         return -1;
     uint8_t block[kCommandBlock] = {};
-    uint32_t in = 0;
-    uint32_t out = kInquiryOut;
-    std::memcpy(block, &in, sizeof in);
-    std::memcpy(block + 4, &out, sizeof out);
-    uint8_t cdb[6] = {0x12, static_cast<uint8_t>(pageCode ? 1 : 0), pageCode,
-                      0,    static_cast<uint8_t>(kInquiryOut),      0};
-    std::memcpy(block + kCommandHead, cdb, sizeof cdb);
+    putRecord(block, ItScsiIoctlHead{0, kInquiryOut});
+    ScsiInquiryCdb cdb{};
+    cdb.operationCode = SCSI_OP_INQUIRY;
+    cdb.evpd = pageCode ? 1 : 0;
+    cdb.pageCode = pageCode;
+    cdb.allocationLength.set(kInquiryOut);
+    putRecord(block + kCommandHead, cdb);
     int rc = host::ioctl(fd, HL_SCSI_IOCTL_SEND_COMMAND, block);
     host::close(fd);
     if (rc != 0)

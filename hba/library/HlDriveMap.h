@@ -17,6 +17,15 @@ int map_deviceUID_to_device_node(const char* uid, char* destination, size_t size
 // Device numbers 0 to 701 name "/dev/sd" disks "a" to "zz".
 uint32_t get_os_device_name_from_device_number(uint32_t number, char* name, size_t size);
 // address: byte 4 host number, 5 channel, 6 target, 7 LUN.
+// The SCSI address of a host device as get_os_channel_target_lun fills it.
+struct HlOsScsiAddress {
+    uint8_t reserved0[4];
+    uint8_t host;
+    uint8_t channel;
+    uint8_t target;
+    uint8_t lun;
+};
+static_assert(sizeof(HlOsScsiAddress) == 8);
 uint32_t get_os_channel_target_lun(const char* device, uint8_t* address);
 uint32_t GetDeviceSCSIAddress(uint32_t ctrlId, uint32_t deviceNumber, uint8_t* address);
 int FireScsiInquiryByDevNum(uint32_t deviceNumber, uint8_t pageCode, uint8_t* buffer, uint32_t length);

@@ -14,6 +14,7 @@
 #include "hba/library/HlPdInfo.h"
 #include "hba/library/HlScsi.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mpi/MpiPages.h"
@@ -121,7 +122,8 @@ uint32_t GetPartitionInfo(LibCommand* plcp)
     if (!plcp || !plcp->data)
         return HL_ERR_NULL_POINTER;
     std::memset(plcp->data, 0, plcp->dataSize);
-    uint32_t status = GetPartitionInfoFunc(plcp->ctrlId, plcp->cmdFields[8], plcp->data, plcp->dataSize);
+    uint32_t status = GetPartitionInfoFunc(plcp->ctrlId, recordAt<LibParameterFields>(plcp->cmdFields).kind,
+                                           plcp->data, plcp->dataSize);
     if (status != HL_SUCCESS)
         HL_LOG(HL_LOG_ERROR, "%s: GetPartitionInfoFunc failed rval = 0x%x", status);
     return status;
@@ -244,6 +246,5 @@ void HlBuildEnclosureEvent(uint32_t ctrlIndex, ZR_EVT_RECORD* record, uint32_t c
     record->locale = kEnclosureLocale;
     record->eventClass = eventClass;
     record->argType = kEnclosureArgType;
-    std::memcpy(record->args.bytes, &enclDeviceId, sizeof enclDeviceId);
-    record->args.bytes[2] = enclIndex;
+    putRecord(record->args.bytes, ZR_EVT_PD_ADDRESS{enclDeviceId, enclIndex, 0});
 }

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlEnclosure.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/scsi/ScsiData.h"
+#include "records/scsi/SesPages.h"
 
 namespace {
 
@@ -211,10 +215,14 @@ void FillEnclStatusEx(const HlEnclConfig* config, void* answer, const uint8_t* p
                 CHLDebug_Log(HL_LOG_ERROR, block.missing, self, i);
                 break;
             }
-            uint8_t bytes[4];
+            uint8_t bytes[sizeof(SesElement)];
             std::memcpy(bytes, element, sizeof bytes);
-            if (block.type == SES_ELEM_VOLTAGE)
-                std::swap(bytes[2], bytes[3]);
+            if (block.type == SES_ELEM_VOLTAGE) {
+                // The summary carries the voltage low byte first.
+                auto sensor = recordAt<SesVoltageElement>(bytes);
+                std::reverse(std::begin(sensor.voltage.bytes), std::end(sensor.voltage.bytes));
+                putRecord(bytes, sensor);
+            }
             putEntry(entries, start[block.type] + i, entryOf(bytes));
         }
     }
@@ -307,7 +315,7 @@ uint32_t SetEnclElement(LibCommand* plcp)
                      plcp->dataSize, static_cast<unsigned long>(sizeof(HL_ENCL_SET_ELEM_DATA_S)));
         return HL_ERR_INCORRECT_DATA_SIZE;
     }
-    uint8_t type = plcp->cmdFields[8];
+    uint8_t type = recordAt<LibParameterFields>(plcp->cmdFields).kind;
     if (type != SES_ELEM_TEMPERATURE) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: invalid element type 0x%x", self, type);
         return HL_ERR_INVALID_PARAMETER;
@@ -348,24 +356,25 @@ uint32_t SetEnclElement(LibCommand* plcp)
                      encl, 0);
         return HL_ERR_INVALID_PARAMETER;
     }
-    uint8_t highCritical = element[0];
-    uint8_t lowCritical = element[3];
+    const auto limits = recordAt<SesThresholdElement>(element);
+    uint8_t highCritical = limits.highCritical;
+    uint8_t lowCritical = limits.lowCritical;
     if (!(wanted.highWarning < highCritical && lowCritical < wanted.lowWarning)) {
         CHLDebug_Log(
             HL_LOG_ERROR,
             "%s: Temperature values not within permissible limits!!! Encl Dev Id 0x%x, element index 0x%x "
             "High Critical Temp 0x%x, Low Critical 0x%x, High Warning 0x%x, Low Warning 0x%x",
-            self, encl, 0, highCritical, lowCritical, element[1], element[2]);
+            self, encl, 0, highCritical, lowCritical, limits.highWarning, limits.lowWarning);
         return HL_ERR_INVALID_PARAMETER;
     }
     std::memcpy(out.bytes, in.bytes, 8);
-    out.bytes[0] = SES_PAGE_THRESHOLD;
-    out.bytes[1] = 0;
-    uint8_t* overall = out.bytes + offset - 4;
-    overall[0] = highCritical;
-    overall[1] = wanted.highWarning;
-    overall[2] = wanted.lowWarning;
-    overall[3] = lowCritical;
+    auto head = recordAt<SesPageHeader>(out.bytes);
+    head.pageCode = SES_PAGE_THRESHOLD;
+    head.pageSpecific = 0;
+    putRecord(out.bytes, head);
+    // The overall element before the first temperature sensor.
+    putRecord(out.bytes + offset - sizeof(SesThresholdElement),
+              SesThresholdElement{highCritical, wanted.highWarning, wanted.lowWarning, lowCritical});
     uint32_t length = HlSesPageBytes(out.bytes, HL_SES_PAGE_SIZE);
     status = SetEnclosurePages(ctrlId, encl, length, out.bytes);
     if (status != HL_SUCCESS) {
@@ -425,11 +434,11 @@ uint32_t ShutdownEnclWithId(uint32_t ctrlId, uint16_t encl)
                      encl, HL_ERR_INVALID_PARAMETER);
         return HL_ERR_INVALID_PARAMETER;
     }
-    uint8_t lengthBytes[2] = {page.bytes[2], page.bytes[3]};
+    auto head = recordAt<SesPageHeader>(page.bytes);
     std::memset(page.bytes, 0, HL_SES_PAGE_SIZE);
-    page.bytes[0] = SES_PAGE_STATUS;
-    page.bytes[2] = lengthBytes[0];
-    page.bytes[3] = lengthBytes[1];
+    head.pageCode = SES_PAGE_STATUS;
+    head.pageSpecific = 0;
+    putRecord(page.bytes, head);
     // SELECT on the overall power-supply element, RQST ON clear: off.
     page.bytes[offset - 4] = 0x80;
     CHLDebug_Log(HL_LOG_ERROR, "%s: tBuff 0x%x", self, length);

@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "hba/library/HlBytes.h"
 #include "hba/library/HlConfigPage.h"
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlDevicePages.h"
@@ -23,6 +22,7 @@
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiPages.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 #include "records/scsi/SesPages.h"
 
@@ -61,11 +61,15 @@ ItPdInfo* deviceOf(uint32_t ctrlId, uint16_t deviceId)
     return ctrl ? GetPdInfoByDeviceId(&ctrl->deviceCache, deviceId) : nullptr;
 }
 
-void fillCdb(ScsiFrame& frame, uint8_t opcode, uint8_t b1, uint8_t b2, uint32_t length)
+// SEND DIAGNOSTIC or RECEIVE DIAGNOSTIC RESULTS; the low 16 bits of the length.
+void fillCdb(ScsiFrame& frame, uint8_t opcode, uint8_t flags, uint8_t page, uint32_t length)
 {
-    const uint8_t cdb[6] = {opcode, b1, b2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length),
-                            0};
-    frame.setCdb(cdb, sizeof cdb);
+    ScsiDiagnosticCdb cdb{};
+    cdb.operationCode = opcode;
+    cdb.flags = flags;
+    cdb.pageCode = page;
+    cdb.length.set(length & 0xFFFF);
+    frame.setCdb(cdb);
 }
 
 uint8_t scsiStatusOf(const ScsiFrame& frame) { return frame.get()[offsetof(HlScsiRecord, scsiStatus)]; }
@@ -78,21 +82,14 @@ bool needsRetry(const ScsiFrame& frame, const char* self)
         return false;
     const uint8_t* s = frame.get() + offsetof(HlScsiRecord, senseData);
     uint8_t format = s[0] & 0x7F;
-    uint8_t key = 0;
-    uint8_t asc = 0;
-    uint8_t ascq = 0;
-    if (format == 0x70 || format == 0x71) {
-        key = s[2] & 0x0F;
-        asc = s[12];
-        ascq = s[13];
-    } else if (format == 0x72 || format == 0x73) {
-        key = s[1] & 0x0F;
-        asc = s[2];
-        ascq = s[3];
-    }
-    CHLDebug_Log(HL_LOG_INFO, "%s: SenseFormat:0x%x SenseKey:0x%x ASC:0x%x ASCQ:0x%x", self, format, key, asc,
-                 ascq);
-    return (key == 6 && asc == 0x3F && ascq == 0x00) || (key == 5 && asc == 0x35 && ascq == 0x04);
+    SenseCodes codes = HlDecodeSense(s);
+    // Sense of neither format reads as none.
+    if (!codes.known)
+        codes = {0, 0, 0, false};
+    CHLDebug_Log(HL_LOG_INFO, "%s: SenseFormat:0x%x SenseKey:0x%x ASC:0x%x ASCQ:0x%x", self, format,
+                 codes.key, codes.asc, codes.ascq);
+    return (codes.key == 6 && codes.asc == 0x3F && codes.ascq == 0x00) ||
+           (codes.key == 5 && codes.asc == 0x35 && codes.ascq == 0x04);
 }
 
 // A fresh SES request in the frame: RECEIVE DIAGNOSTIC RESULTS of a page,
@@ -244,7 +241,7 @@ uint32_t unrecoverableOf(uint32_t ctrlId, uint16_t deviceId, uint8_t* flag, cons
         CHLDebug_Log(HL_LOG_ERROR, failure, self, SES_PAGE_STATUS, deviceId, status);
         return status;
     }
-    *flag = page.bytes[1] & 0x01;
+    *flag = recordAt<SesPageHeader>(page.bytes).pageSpecific & 0x01;
     return HL_SUCCESS;
 }
 
@@ -297,7 +294,7 @@ uint16_t slotsFromAdditionalStatus(uint32_t ctrlId, uint16_t enclDevId, uint16_t
         CHLDebug_Log(HL_LOG_ERROR, "%s: Invalid page code 0x%x", self, buffer->bytes[0]);
         return numSlots;
     }
-    uint32_t length = bigEndianAt(buffer->bytes + 2, 2);
+    uint32_t length = recordAt<SesPageHeader>(buffer->bytes).pageLength.get();
     CHLDebug_Log(HL_LOG_INFO, "%s: nPageLength is 0x%x", self, length);
     if (length + 4 > HL_SES_PAGE_SIZE) {
         CHLDebug_Log(HL_LOG_INFO, "%s: new nPageLength is 0x%x", self, length + 4);
@@ -315,8 +312,8 @@ uint16_t slotsFromAdditionalStatus(uint32_t ctrlId, uint16_t enclDevId, uint16_t
         }
         buffer = std::move(larger);
         // The page may have changed between the reads.
-        length =
-            std::min<uint32_t>(bigEndianAt(buffer->bytes + 2, 2), static_cast<uint32_t>(buffer->size) - 4);
+        length = std::min<uint32_t>(recordAt<SesPageHeader>(buffer->bytes).pageLength.get(),
+                                    static_cast<uint32_t>(buffer->size) - 4);
     }
     CHLDebug_Log(HL_LOG_INFO, "%s: reset slotCount to 0 since we will be filling in from SES page A", self);
     const uint8_t* page = buffer->bytes;
@@ -327,34 +324,41 @@ uint16_t slotsFromAdditionalStatus(uint32_t ctrlId, uint16_t enclDevId, uint16_t
     const ZR_PD_ADDRESS* pds = pdList ? pdEntries(pdList, &pdCount) : nullptr;
     for (uint32_t at = 8; at + 2 <= end;) {
         const uint8_t* d = page + at;
-        uint32_t size = uint32_t{d[1]} + 2;
-        bool eip = d[0] & 0x10;
-        uint8_t protocol = d[0] & 0x0F;
-        bool invalid = d[0] & 0x80;
-        uint32_t typeAt = eip ? 5 : 3;
-        uint32_t phyAt = eip ? 8 : 4;
-        uint8_t descriptorType = at + typeAt < end ? d[typeAt] >> 6 : 0xFF;
+        // The descriptor's head as far as the page holds it, in both forms.
+        const auto withEip = recordFrom<SesAdditionalElementSasEip>(d, end - at);
+        const auto without = recordFrom<SesAdditionalElementSas>(d, end - at);
+        // The length counts the bytes after its own.
+        uint32_t size =
+            uint32_t{withEip.descriptorLength} + offsetof(SesAdditionalElementSas, numberOfPhyDescriptors);
+        bool eip = withEip.protocol & SES_ADDITIONAL_EIP;
+        uint8_t protocol = withEip.protocol & 0x0F;
+        bool invalid = withEip.protocol & 0x80;
+        uint32_t typeAt = eip ? offsetof(SesAdditionalElementSasEip, descriptorType)
+                              : offsetof(SesAdditionalElementSas, descriptorType);
+        uint32_t phyAt = eip ? sizeof(SesAdditionalElementSasEip) : sizeof(SesAdditionalElementSas);
+        uint8_t descriptorType =
+            at + typeAt < end ? (eip ? withEip.descriptorType : without.descriptorType) >> 6 : 0xFF;
         CHLDebug_Log(
             HL_LOG_INFO,
             "%s: curr: %p, EIP: 0x%x, ProtocolID: 0x%x, DescriptorType: 0x%x, invalid: 0x%x, length: 0x%x",
-            self, static_cast<const void*>(d), eip, protocol, descriptorType, invalid, d[1]);
+            self, static_cast<const void*>(d), eip, protocol, descriptorType, invalid,
+            withEip.descriptorLength);
         if (at + size > end)
             break;
         at += size;
-        if (protocol != 6 || invalid || d[1] == 0 || descriptorType != 0)
+        if (protocol != 6 || invalid || withEip.descriptorLength == 0 || descriptorType != 0)
             continue;
         ++count;
         // SAS and attached SAS addresses of the first phy descriptor.
         uint64_t attached = 0;
         uint64_t sas = 0;
-        if (phyAt + 28 <= size) {
-            for (int i = 0; i < 8; ++i) {
-                attached = attached << 8 | d[phyAt + 4 + i];
-                sas = sas << 8 | d[phyAt + 12 + i];
-            }
+        if (phyAt + sizeof(SesSasPhyDescriptor) <= size) {
+            const auto phy = recordAt<SesSasPhyDescriptor>(d + phyAt);
+            attached = phy.attachedSasAddress.get();
+            sas = phy.sasAddress.get();
         }
         if (eip) {
-            uint8_t slot = d[7];
+            uint8_t slot = withEip.deviceSlotNumber;
             CHLDebug_Log(HL_LOG_INFO, "%s: incremented slot count for index 0x%x, slot number is 0x%x", self,
                          count - 1, slot);
             CHLDebug_Log(HL_LOG_INFO, "%s: sas address: 0x%llx, attached: 0x%llx", self,
@@ -569,8 +573,10 @@ uint32_t IsEnclHavingMultipleScdnrySubEncl(uint32_t ctrlId, uint16_t enclDevId)
         CHLDebug_Log(HL_LOG_ERROR, "%s: FireEnclConfig failed rval 0x%x", self, status);
         return 0;
     }
-    CHLDebug_Log(HL_LOG_INFO, "%s: subEnclCnt: %d", self, page.bytes[1]);
-    uint32_t several = page.bytes[1] > 1 ? 1 : 0;
+    // The configuration page's number of secondary sub-enclosures.
+    const uint8_t secondary = recordAt<SesPageHeader>(page.bytes).pageSpecific;
+    CHLDebug_Log(HL_LOG_INFO, "%s: subEnclCnt: %d", self, secondary);
+    uint32_t several = secondary > 1 ? 1 : 0;
     CHLDebug_Log(HL_LOG_ENTRY, "%s: exit isHavingMultipleSubEncl: %d", self, several);
     return several;
 }
@@ -947,7 +953,7 @@ uint32_t GetEnclListFuncExt(uint32_t ctrlId, LibCommand* plcp)
                 leastSlot = lowest;
                 CHLDebug_Log(HL_LOG_INFO, "%s: leastSlotOffset = %d", self, lowest);
             }
-            std::memcpy(entry.reserved22 + 4, &leastSlot, sizeof leastSlot);
+            entry.leastSlot = leastSlot;
             std::vector<uint16_t> placed(entry.slotCount, 0xFFFF);
             if (known) {
                 for (uint16_t k = 0; k < entry.slotCount; ++k)
@@ -1002,7 +1008,7 @@ uint32_t GetEnclListFuncExt(uint32_t ctrlId, LibCommand* plcp)
 
 uint32_t GetEnclList(LibCommand* plcp)
 {
-    if (plcp->cmdFields[8] == 1) {
+    if (recordAt<LibParameterFields>(plcp->cmdFields).kind == 1) {
         if (plcp->dataSize < kEnclListExtEmpty)
             return HL_ERR_INCORRECT_DATA_SIZE;
         if (!plcp->data)

@@ -119,9 +119,7 @@ void FillDeviceAddress(uint32_t ctrlId, const uint8_t* data, uint8_t* argument)
     const ItPdInfo* pd = GetPdInfoByTargetId(&ctrl->deviceCache, static_cast<uint16_t>(target));
     uint16_t id = pd ? pd->DeviceId : HL_NO_DEVICE_ID;
     uint8_t encl = HlLibraryEnclIndex(&ctrl->deviceCache, firmwareEncl);
-    std::memcpy(argument, &id, sizeof id);
-    argument[2] = encl;
-    argument[3] = slot;
+    putRecord(argument, ZR_EVT_PD_ADDRESS{id, encl, slot});
     CHLDebug_Log(
         HL_LOG_INFO,
         "%s: FWDeviceID = 0x%x FWEnclIndex = 0x%x, Slot = 0x%x, AppDeviceID = 0x%x, AppEnclIndex = 0x%x",

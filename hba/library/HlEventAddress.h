@@ -3,9 +3,11 @@
 // the check that tells a zoned enclosure's second view from a real one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hba/library/HlDeviceCache.h"
+#include "records/mfi/ZrEvent.h"
 
 // The 24-byte address argument of an event record.
 #pragma pack(push, 1)
@@ -18,8 +20,21 @@ struct HlEventPdAddress {
     uint8_t connectedPorts;
     uint64_t sasAddr[2];
 };
+// The arguments of the inserted and removed records' second record: the
+// drive, then its address.
+struct HlEventPdWithAddress {
+    ZR_EVT_PD_ADDRESS pd;
+    HlEventPdAddress address;
+};
+// The arguments of a drive's reset: the drive, then the reset's type.
+struct HlEventPdReset {
+    ZR_EVT_PD_ADDRESS pd;
+    uint8_t resetType;
+};
 #pragma pack(pop)
 static_assert(sizeof(HlEventPdAddress) == 24);
+static_assert(offsetof(HlEventPdWithAddress, address) == 4);
+static_assert(offsetof(HlEventPdReset, resetType) == 4);
 
 // Fills the address argument from a drive entry: with Manufacturing Page 7
 // naming receptacles, the enclosure's position and the receptacle of its

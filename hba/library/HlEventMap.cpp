@@ -98,7 +98,8 @@ void driveText(ZR_EVT_RECORD* r, char* text)
         char pd[64];
         HlDescValues v{1, word, 0, 0, nullptr};
         GenerateDescStr(pd, HL_ARG_PD, "%s", v);
-        std::snprintf(text, HL_DESC_TEXT_SIZE, "%s reset (Type %02x)", pd, r->args.bytes[4]);
+        std::snprintf(text, HL_DESC_TEXT_SIZE, "%s reset (Type %02x)", pd,
+                      recordAt<HlEventPdReset>(r->args.bytes).resetType);
         return;
     }
     GenerateDescStr(text, HL_ARG_PD, row->text, {1, word, 0, 0, nullptr});
@@ -109,9 +110,15 @@ void setDrive(ZR_EVT_RECORD* r, const ItPdInfo* e)
     uint16_t id = e ? e->DeviceId : 0xFFFF;
     uint8_t encl = e ? static_cast<uint8_t>(e->EnclIndex & 0xFF) : 0xFF;
     uint8_t slot = e ? e->slotNumber : 0xFF;
-    std::memcpy(r->args.bytes, &id, sizeof id);
-    r->args.bytes[2] = encl;
-    r->args.bytes[3] = slot;
+    putRecord(r->args.bytes, ZR_EVT_PD_ADDRESS{id, encl, slot});
+}
+
+// The enclosure index of the drive argument.
+void setEnclosureIndex(ZR_EVT_RECORD* r, uint8_t enclIndex)
+{
+    auto pd = recordAt<ZR_EVT_PD_ADDRESS>(r->args.bytes);
+    pd.enclIndex = enclIndex;
+    putRecord(r->args.bytes, pd);
 }
 
 // The address argument after the drive word; a drive not found stays
@@ -122,7 +129,9 @@ void fillAddress(ZR_EVT_RECORD* r, uint32_t ctrlId, const ItPdInfo* e, bool remo
     FillZrPdAddressArgs(&a, ctrlId, e);
     if (removed)
         a.deviceId = HL_NO_DEVICE_ID;
-    std::memcpy(r->args.bytes + 4, &a, sizeof a);
+    auto args = recordAt<HlEventPdWithAddress>(r->args.bytes);
+    args.address = a;
+    putRecord(r->args.bytes, args);
 }
 
 void addressText(ZR_EVT_RECORD* r, char* text)
@@ -130,7 +139,8 @@ void addressText(ZR_EVT_RECORD* r, char* text)
     const HlEventRow* row = HlEventRowOf(r->code);
     uint32_t word;
     std::memcpy(&word, r->args.bytes, sizeof word);
-    GenerateDescStr(text, HL_ARG_PD_ADDRESS, row->text, {2, word, 0, 0, r->args.bytes + 4});
+    GenerateDescStr(text, HL_ARG_PD_ADDRESS, row->text,
+                    {2, word, 0, 0, r->args.bytes + offsetof(HlEventPdWithAddress, address)});
 }
 
 void refresh(HlController* ctrl, uint32_t index, uint32_t sequence, bool addresses)
@@ -189,7 +199,7 @@ void emitChange(Output& o, HlController* ctrl, const ItPdInfo* e, uint32_t seq, 
         r->code = code;
         setDrive(r, e);
         if (listEnclosure)
-            r->args.bytes[2] = static_cast<uint8_t>(enclHandle & 0xFF);
+            setEnclosureIndex(r, static_cast<uint8_t>(enclHandle & 0xFF));
         std::memset(text, 0, sizeof text);
         if (code == change) {
             driveText(r, text);
@@ -231,8 +241,7 @@ void topologyEntry(HlController* ctrl, uint32_t index, const uint8_t* data, uint
         r->code = code;
         uint32_t port = list.physicalPort;
         uint32_t phyNumber = list.startPhyNum + n;
-        std::memcpy(r->args.bytes, &port, 4);
-        std::memcpy(r->args.bytes + 4, &phyNumber, 4);
+        putRecord(r->args.bytes, zr_evt_args::PortPhy{port, phyNumber});
         std::snprintf(text, sizeof text, HlEventRowOf(code)->text, port, phyNumber);
         o.offer(r, text);
         return;
@@ -465,19 +474,17 @@ void MapFirmwareLog(HlMapRequest* request, ZR_EVT_RECORD* out)
         r->timeStamp = firmwareStamp(entry.timeStamp);
         char text[HL_DESC_TEXT_SIZE] = {};
         const uint8_t* d = entry.logData;
-        auto u16 = [&](int at) {
-            uint16_t v;
-            std::memcpy(&v, d + at, 2);
-            return v;
-        };
+        const auto certificate = recordAt<MpiLogCertificateSlot>(d);
         char slotGroup[32];
-        std::snprintf(slotGroup, sizeof slotGroup, "Slot %x Group %x", d[0], d[1]);
+        std::snprintf(slotGroup, sizeof slotGroup, "Slot %x Group %x", certificate.slot, certificate.group);
         switch (entry.logEntryQualifier) {
         case 1: {
             r->code = ZR_EVT_CODE_FW_INIT_STARTED;
-            uint16_t pci[4] = {u16(0), u16(2), u16(4), u16(6)};
-            std::memcpy(r->args.bytes, pci, sizeof pci);
-            std::snprintf(text, sizeof text, HlEventRowOf(r->code)->text, pci[1], pci[0], pci[3], pci[2]);
+            const auto ids = recordAt<MpiLogPciIds>(d);
+            putRecord(r->args.bytes,
+                      zr_evt_args::Pci{ids.vendorId, ids.deviceId, ids.subVendorId, ids.subDeviceId});
+            std::snprintf(text, sizeof text, HlEventRowOf(r->code)->text, ids.deviceId, ids.vendorId,
+                          ids.subDeviceId, ids.subVendorId);
             if (index < 64)
                 HlRegistration().firmwareInitCell[index] = entry.logSequence;
             break;
@@ -569,15 +576,15 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
         char text[HL_DESC_TEXT_SIZE] = {};
         switch (event.type) {
         case MPI_EVENT_SAS_DEVICE_STATUS_CHANGE: {
-            if (d[2] != 5) {
+            const auto change = recordAt<MpiEventDataDeviceStatusChange>(d);
+            if (change.reasonCode != 5) {
                 CHLDebug_Log(HL_LOG_INFO, "%s: IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d",
-                             self, d[2]);
+                             self, change.reasonCode);
                 break;
             }
             refresh(ctrl, index, event.sequence, false);
             uint32_t target = 0;
-            uint16_t handle;
-            std::memcpy(&handle, d + 6, 2);
+            uint16_t handle = change.devHandle;
             if (HlDeviceHandleToTarget(request->ctrlId, handle, 0, &target) != HL_SUCCESS) {
                 request->count = o.kept;
                 return;
@@ -642,16 +649,17 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             break;
         }
         case MPI_EVENT_SAS_ENCL_DEVICE_STATUS_CHANGE: {
-            uint16_t handle;
-            std::memcpy(&handle, d, 2);
+            const auto change = recordAt<MpiEventDataSasEnclDevStatusChange>(d);
+            uint16_t handle = change.enclosureHandle;
             if (handle == 0)
                 break;
             refresh(ctrl, index, event.sequence, false);
-            uint32_t code = d[2] == 1   ? ZR_EVT_CODE_ENCL_DISCOVERED_SES
-                            : d[2] == 2 ? ZR_EVT_CODE_ENCL_COMMUNICATION_LOST
-                                        : 0;
+            uint32_t code = change.reasonCode == 1   ? ZR_EVT_CODE_ENCL_DISCOVERED_SES
+                            : change.reasonCode == 2 ? ZR_EVT_CODE_ENCL_COMMUNICATION_LOST
+                                                     : 0;
             if (!code) {
-                CHLDebug_Log(HL_LOG_INFO, "%s: enclosure status change -> Unknown reasonCode %d", self, d[2]);
+                CHLDebug_Log(HL_LOG_INFO, "%s: enclosure status change -> Unknown reasonCode %d", self,
+                             change.reasonCode);
                 break;
             }
             DeviceCache* cache = &ctrl->deviceCache;
@@ -676,24 +684,27 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             r->code = code;
             setDrive(r, found.entry);
             if (found.entry) {
-                std::memcpy(r->args.bytes, &found.deviceId, sizeof found.deviceId);
-                r->args.bytes[2] = found.enclIndex;
+                auto pd = recordAt<ZR_EVT_PD_ADDRESS>(r->args.bytes);
+                pd.deviceId = found.deviceId;
+                pd.enclIndex = found.enclIndex;
+                putRecord(r->args.bytes, pd);
             }
             driveText(r, text);
             o.offer(r, text);
             break;
         }
         case MPI_EVENT_PCIE_DEVICE_STATUS_CHANGE: {
-            uint32_t code = d[2] == 5                   ? ZR_EVT_CODE_PD_PREDICTIVE_FAILURE
-                            : (d[2] == 8 || d[2] == 14) ? ZR_EVT_CODE_PD_RESET
-                                                        : 0;
+            const auto change = recordAt<MpiEventDataDeviceStatusChange>(d);
+            uint8_t reason = change.reasonCode;
+            uint32_t code = reason == 5                     ? ZR_EVT_CODE_PD_PREDICTIVE_FAILURE
+                            : (reason == 8 || reason == 14) ? ZR_EVT_CODE_PD_RESET
+                                                            : 0;
             if (!code) {
                 CHLDebug_Log(HL_LOG_INFO, "%s: MPI2_EVENT_PCIE_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d",
-                             self, d[2]);
+                             self, reason);
                 break;
             }
-            uint16_t handle;
-            std::memcpy(&handle, d + 6, 2);
+            uint16_t handle = change.devHandle;
             const ItPdInfo* pd = GetPdInfoByDeviceHandle(&ctrl->deviceCache, handle);
             if (!pd)
                 pd = GetPdInfoByAltDeviceHandle(&ctrl->deviceCache, handle);
@@ -704,7 +715,9 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
             r->timeStamp = nowStamp();
             r->code = code;
             setDrive(r, pd);
-            r->args.bytes[4] = d[2];
+            auto args = recordAt<HlEventPdReset>(r->args.bytes);
+            args.resetType = reason;
+            putRecord(r->args.bytes, args);
             driveText(r, text);
             o.offer(r, text);
             break;
@@ -721,10 +734,15 @@ void MapDriverEvents(HlMapRequest* request, ZR_EVT_RECORD* out)
                 HlRegistration().driverEventCell[index] = event.sequence;
             break;
         }
-        case MPI_EVENT_PCIE_ENUMERATION:
+        case MPI_EVENT_PCIE_ENUMERATION: {
+            // The line shows the reason code as the port and the flags as
+            // the reason, as it always has.
+            const auto enumeration = recordAt<MpiEventDataPcieEnumeration>(d);
             CHLDebug_Log(HL_LOG_INFO, "%s: on PhysicalPort %d, reason code %d , Enumeration Status 0x%x",
-                         self, d[1], d[0], d[4]);
+                         self, enumeration.reasonCode, enumeration.enumerationFlags,
+                         static_cast<uint8_t>(enumeration.enumerationStatus));
             break;
+        }
         default:
             CHLDebug_Log(HL_LOG_INFO, "%s: MapDriverEvents : Event not mapped; pInfo->EventType = 0x%x", self,
                          event.type);
@@ -817,9 +835,13 @@ uint32_t ClearLogPage0(uint32_t ctrlId)
         return status;
     if ((icp.request.header.pageType & MPI_PAGE_ATTR_MASK) == MPI_PAGE_ATTR_CHANGEABLE) {
         uint8_t* p = page.get();
-        std::memcpy(p, &icp.request.header, 4);
-        std::memcpy(p + 4, &icp.request.extPageLength, sizeof icp.request.extPageLength);
-        p[6] = MPI_EXT_PAGE_LOG;
+        // The request's page header leads the extended one.
+        MpiExtPageHeader head{};
+        static_assert(sizeof icp.request.header == offsetof(MpiExtPageHeader, extPageLength));
+        std::memcpy(&head, &icp.request.header, sizeof icp.request.header);
+        head.extPageLength = icp.request.extPageLength;
+        head.extPageType = MPI_EXT_PAGE_LOG;
+        putRecord(p, head);
         icp.pData = p;
         icp.dataLen = MPI_LOG_PAGE0_NOMINAL;
         status = WriteConfigPage(&icp, MPI_CONFIG_ACTION_WRITE_CURRENT);
@@ -861,11 +883,9 @@ uint32_t GetEventDetails(LibCommand* plcp)
     // Room for the count and one record at least.
     if (plcp->dataSize < kRecordsAt + kRecordSize)
         return HL_ERR_INCORRECT_DATA_SIZE;
-    uint32_t first;
-    uint32_t classLocale;
-    std::memcpy(&first, plcp->cmdFields, sizeof first);
-    std::memcpy(&classLocale, plcp->cmdFields + 8, sizeof classLocale);
-    return GetEventDetailsFunc(plcp->ctrlId, first, plcp->dataSize, classLocale, plcp->data);
+    const auto fields = recordAt<LibEventFields>(plcp->cmdFields);
+    return GetEventDetailsFunc(plcp->ctrlId, fields.firstSequence, plcp->dataSize, fields.classLocale,
+                               plcp->data);
 }
 
 uint32_t ClearEventLog(LibCommand* plcp) { return ClearLogPage0(plcp->ctrlId); }

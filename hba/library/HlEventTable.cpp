@@ -1,11 +1,15 @@
 #include "hba/library/HlEventTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "hba/library/HlDebug.h"
+#include "hba/library/HlEventAddress.h"
 #include "hba/library/HlPdInfo.h"
+#include "records/RecordBytes.h"
+#include "records/mfi/ZrEvent.h"
 
 namespace {
 
@@ -79,12 +83,13 @@ void GenerateDescStr(char* out, uint8_t argType, const char* text, const HlDescV
             CHLDebug_Log(HL_LOG_ERROR, "%s: Memory alloc failed", "GenerateDescStr");
             return;
         }
-        uint8_t cdbLength = v.blob[4] > 16 ? 16 : v.blob[4];
-        uint8_t senseLength = v.blob[5] > 64 ? 64 : v.blob[5];
-        char cdb[16 * 3 + 1];
-        char sense[64 * 3 + 1];
-        hexBytes(v.blob + 8, cdbLength, cdb, sizeof cdb);
-        hexBytes(v.blob + 24, senseLength, sense, sizeof sense);
+        const auto args = recordAt<zr_evt_args::CdbSense>(v.blob);
+        uint8_t cdbLength = std::min<uint8_t>(args.cdbLength, sizeof args.cdb);
+        uint8_t senseLength = std::min<uint8_t>(args.senseLength, sizeof args.sense);
+        char cdb[sizeof args.cdb * 3 + 1];
+        char sense[sizeof args.sense * 3 + 1];
+        hexBytes(args.cdb, cdbLength, cdb, sizeof cdb);
+        hexBytes(args.sense, senseLength, sense, sizeof sense);
         std::snprintf(out, size, text, pd, cdb, sense);
         break;
     }
@@ -115,16 +120,11 @@ void GenerateDescStr(char* out, uint8_t argType, const char* text, const HlDescV
     case HL_ARG_PD_ADDRESS: {
         if (!v.blob)
             return;
-        uint16_t enclDevice;
-        uint64_t sas0;
-        uint64_t sas1;
-        std::memcpy(&enclDevice, v.blob + 2, 2);
-        std::memcpy(&sas0, v.blob + 8, 8);
-        std::memcpy(&sas1, v.blob + 16, 8);
+        const auto a = recordAt<HlEventPdAddress>(v.blob);
         char address[128];
-        std::snprintf(address, sizeof address, "EnclPd: %02x, ScsiType: %x, SasAddr: %llx,%llx", enclDevice,
-                      v.blob[6], static_cast<unsigned long long>(sas0),
-                      static_cast<unsigned long long>(sas1));
+        std::snprintf(address, sizeof address, "EnclPd: %02x, ScsiType: %x, SasAddr: %llx,%llx",
+                      a.enclDeviceId, a.scsiDevType, static_cast<unsigned long long>(a.sasAddr[0]),
+                      static_cast<unsigned long long>(a.sasAddr[1]));
         std::snprintf(out, size, text, pd, address);
         CHLDebug_Log(HL_LOG_INFO, "%s: ZR_EVT_ARGS_PD_ADDRESS: str %s, strPd %s, evtDesc %s strPdAddr %s",
                      "GenerateDescStr", out, pd, text, address);

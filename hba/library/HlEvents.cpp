@@ -23,6 +23,7 @@
 #include "hba/library/HlOsServices.h"
 #include "hba/library/HlSystem.h"
 #include "hba/platform/Host.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiEvents.h"
@@ -298,10 +299,9 @@ uint32_t EnableIRAEN(const HL_REG_AEN_INPUT_S* input)
         uint32_t ctrlId = input->entries[i].ctrlId;
         uint8_t query[HL_EVENT_QUERY_SIZE] = {};
         status = GetEventQuery(ctrlId, query);
-        uint16_t depth;
-        uint32_t types[2];
-        std::memcpy(&depth, query, sizeof depth);
-        std::memcpy(types, query + 4, sizeof types);
+        const auto answer = recordAt<ItEventQuery>(query);
+        uint16_t depth = answer.depth;
+        const uint32_t types[2] = {answer.eventTypes[0], answer.eventTypes[1]};
         CHLDebug_Log(HL_LOG_INFO,
                      "%s: GetEventQuery rval 0x%x evtQuery.EventTypes[0] 0x%x HL_IT_EVENT_MASK_0 0x%x "
                      "HL_IT_EVENT_MASK_1 0x%x",
@@ -498,9 +498,9 @@ uint32_t RegisterForAEN(LibCommand* plcp)
                      static_cast<unsigned long>(sizeof(HL_REG_AEN_OUTPUT_S)));
         return HL_ERR_INCORRECT_DATA_SIZE;
     }
-    HL_REG_AEN_INPUT_S* input;
-    // NOLINTNEXTLINE(bugprone-sizeof-expression): the command's fields carry the input's address
-    std::memcpy(&input, plcp->cmdFields + 8, sizeof input);
+    // The command's fields carry the input's address.
+    auto* input =
+        reinterpret_cast<HL_REG_AEN_INPUT_S*>(recordAt<LibEventFields>(plcp->cmdFields).inputAddress);
     if (!input) {
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pRegAenInput] is NULL", self);
         return HL_ERR_NULL_POINTER;

@@ -5,6 +5,7 @@
 // operations (1/48).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "records/hostlink/LibCommand.h"
@@ -21,11 +22,11 @@ constexpr uint32_t HL_ERR_POWER_CYCLE = 0x8160;
 constexpr uint32_t HL_ERR_PAGES_NOT_SAVED = 0x8003;
 
 // The request's parameter bytes.
-constexpr unsigned HL_FLASH_KIND = 8;
-constexpr unsigned HL_FLASH_DOWNGRADE = 9;
-constexpr unsigned HL_FLASH_NO_RESET = 10;
-constexpr unsigned HL_FLASH_LOGGED = 11;
-constexpr unsigned HL_FLASH_MASK = 12;
+constexpr unsigned HL_FLASH_KIND = offsetof(LibParameterFields, kind);
+constexpr unsigned HL_FLASH_DOWNGRADE = offsetof(LibParameterFields, option);
+constexpr unsigned HL_FLASH_NO_RESET = offsetof(LibParameterFields, noReset);
+constexpr unsigned HL_FLASH_LOGGED = offsetof(LibParameterFields, logged);
+constexpr unsigned HL_FLASH_MASK = offsetof(LibParameterFields, mask);
 
 constexpr uint8_t HL_FLASH_FIRMWARE = 0;
 constexpr uint8_t HL_FLASH_BIOS = 1;

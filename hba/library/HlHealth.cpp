@@ -17,6 +17,7 @@
 #include "hba/library/HlEventTable.h"
 #include "hba/library/HlScsiCache.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
@@ -118,7 +119,9 @@ void raise(uint32_t ctrlIndex, uint16_t enclDevId, uint16_t enclIndex, const HlE
     ZR_EVT_RECORD r{};
     HlBuildEnclosureEvent(ctrlIndex, &r, change.code, row->eventClass, static_cast<uint8_t>(enclIndex),
                           enclDevId);
-    std::memcpy(r.args.bytes + 4, &change.element, sizeof change.element);
+    auto args = recordAt<zr_evt_args::PdIndex>(r.args.bytes);
+    args.index = change.element;
+    putRecord(r.args.bytes, args);
     char text[HL_DESC_TEXT_SIZE] = {};
     GenerateDescStr(text, HL_ARG_PD_INDEX, row->text, {2, enclIndex, change.element, 0, nullptr});
     std::memcpy(r.description, text, sizeof r.description - 1);
@@ -345,9 +348,10 @@ uint32_t GetSystemHealth(LibCommand* plcp)
         status = GetCtrlHealthwithId(id, health.get());
         if (status != HL_SUCCESS)
             CHLDebug_Log(HL_LOG_ERROR, "%s: GetCtrlHealthwithId failed rval 0x%x", self, status);
-        std::memcpy(out + 4 + sizeof(HL_CTRL_HEALTH_S) * i, health.get(), sizeof *health);
+        std::memcpy(out + sizeof(HL_SYSTEM_HEALTH_HEAD) + sizeof(HL_CTRL_HEALTH_S) * i, health.get(),
+                    sizeof *health);
         ++count;
-        std::memcpy(out, &count, sizeof count);
+        putRecord(out, HL_SYSTEM_HEALTH_HEAD{count, {}});
     }
     return status;
 }

@@ -41,7 +41,13 @@ static_assert(offsetof(HL_CTRL_HEALTH_S, enclosureCount) == 14);
 static_assert(offsetof(HL_CTRL_HEALTH_S, enclosure) == 16);
 static_assert(offsetof(HL_CTRL_HEALTH_S, memUncorrectableErrors) == 2068);
 
-constexpr uint32_t HL_SYSTEM_HEALTH_SIZE = 4 + 64 * sizeof(HL_CTRL_HEALTH_S);
+// The system health: the count of controllers, then 64 controllers' records.
+struct HL_SYSTEM_HEALTH_HEAD {
+    uint16_t count;
+    uint8_t reserved2[2];
+};
+static_assert(sizeof(HL_SYSTEM_HEALTH_HEAD) == 4);
+constexpr uint32_t HL_SYSTEM_HEALTH_SIZE = sizeof(HL_SYSTEM_HEALTH_HEAD) + 64 * sizeof(HL_CTRL_HEALTH_S);
 static_assert(HL_SYSTEM_HEALTH_SIZE == 132484);
 
 // Library events per controller and pass.

@@ -9,6 +9,7 @@
 #include "hba/library/HlDebug.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiFlash.h"
@@ -604,7 +605,9 @@ uint32_t ImageDecode(const LibCommand* package, LibCommand* out)
         LibCommand& slot = entry.type == 1 ? out[head.count - 1] : out[front++];
         firmwareSeen = firmwareSeen || entry.type == 1;
         slot = *package;
-        slot.cmdFields[8] = kind;
+        auto fields = recordAt<LibParameterFields>(slot.cmdFields);
+        fields.kind = kind;
+        putRecord(slot.cmdFields, fields);
         slot.data = const_cast<uint8_t*>(image.bytes) + entry.offset;
         slot.dataSize = entry.size;
         CHLDebug_Log(HL_LOG_INFO, "%s: Image Offset:0x%x Image Size:0x%x", self, entry.offset, entry.size);

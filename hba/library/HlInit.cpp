@@ -25,8 +25,10 @@
 #include "hba/library/HlPhyLanes.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrCtrlInfo.h"
+#include "records/mfi/ZrLists.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "records/mpi/MpiPages.h"
 
@@ -176,16 +178,13 @@ uint32_t prepareItController(HlController* ctrl)
     }
     if (GetPDListFunc(id, kPdListSize, list.get()) != HL_SUCCESS)
         return HL_SUCCESS;
-    uint32_t count = 0;
-    std::memcpy(&count, list.get() + 4, sizeof count);
+    uint32_t count = recordAt<ZR_PD_LIST>(list.get()).count;
     count = std::min(count, (kPdListSize - kPdListHead) / kPdEntrySize);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* entry = list.get() + kPdListHead + i * kPdEntrySize;
-        uint16_t deviceId = 0;
-        uint16_t enclosureId = 0;
-        std::memcpy(&deviceId, entry, sizeof deviceId);
-        std::memcpy(&enclosureId, entry + 2, sizeof enclosureId);
-        uint8_t scsiType = entry[6];
+        const auto entry = recordAt<ZR_PD_ADDRESS>(list.get() + kPdListHead + i * kPdEntrySize);
+        uint16_t deviceId = entry.deviceId;
+        uint16_t enclosureId = entry.enclDeviceId;
+        uint8_t scsiType = entry.scsiDevType;
         if (scsiType == 0 && initPdFwRevList(id, deviceId) == HL_SUCCESS)
             CHLDebug_Log(HL_LOG_INFO, "%s: initPdFwRevList is success", self);
         if (deviceId == enclosureId && initEnclosureStatus(id, deviceId) == HL_SUCCESS)

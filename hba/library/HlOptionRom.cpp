@@ -9,6 +9,7 @@
 #include "hba/library/HlFlash.h"
 #include "hba/library/HlImageCheck.h"
 #include "hba/library/HlImages.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/FirmwareImage.h"
 #include "records/mpi/MpiMessages.h"
@@ -280,7 +281,8 @@ void printWhatString(const char* name, const uint8_t* image, uint32_t length)
         return;
     }
     RomPcir pcir{};
-    if (length > 5 && image[4] == 0xF1 && image[5] == 0x0E && pcirOf(image, length, &pcir)) {
+    if (length >= sizeof(RomImageHeader) &&
+        recordAt<RomImageHeader>(image).efiSignature == ROM_EFI_SIGNATURE && pcirOf(image, length, &pcir)) {
         uint16_t r = pcir.revisionLevel;
         CHLDebug_Log(HL_LOG_INFO, "%s: %s image's version is %d.%02d.%02d.%02d", self, name, r >> 13 & 0x7,
                      r >> 8 & 0x1F, r >> 4 & 0xF, r & 0xF);

@@ -89,16 +89,16 @@ uint32_t connectorIndexes(uint32_t ctrlId, _ZR_PD_INFO* record, const char* devi
     uint32_t size = 0;
     if (GetManufacturingPage7(ctrlId, page.slot(), MPI_CONFIG_ACTION_READ_CURRENT, &size) != HL_SUCCESS)
         return HL_SUCCESS;
-    record->connectorIndex[0] = HlConnectorIndexOf(page.get(), size, deviceName,
-                                                   "%s: filling pPdInfo->pathInfo.connectorIndex[0] to 0x%x");
+    record->connectorIndex[ZR_PD_PATH_0] = HlConnectorIndexOf(
+        page.get(), size, deviceName, "%s: filling pPdInfo->pathInfo.connectorIndex[0] to 0x%x");
     if (record->enclPartnerDevId == HL_NO_DEVICE_ID)
         return HL_SUCCESS;
     uint32_t status = HL_SUCCESS;
     const uint8_t* other = second.page(&status);
     if (!other)
         return status;
-    record->connectorIndex[1] = HlConnectorIndexOf(page.get(), size, second.connector(other),
-                                                   "%s: filling pPdInfo->pathInfo.connectorIndex[1] = %x");
+    record->connectorIndex[ZR_PD_PATH_1] = HlConnectorIndexOf(
+        page.get(), size, second.connector(other), "%s: filling pPdInfo->pathInfo.connectorIndex[1] = %x");
     return HL_SUCCESS;
 }
 
@@ -109,9 +109,9 @@ void connectedPorts(uint32_t ctrlId, _ZR_PD_INFO* record, uint8_t physicalPort, 
     uint32_t status = HL_SUCCESS;
     const uint8_t* other = record->enclPartnerDevId != HL_NO_DEVICE_ID ? second.page(&status) : nullptr;
     if (wide) {
-        record->connectedPortNumber[0] = physicalPort;
+        record->connectedPortNumber[ZR_PD_PATH_0] = physicalPort;
         if (other)
-            record->connectedPortNumber[1] = second.physicalPort(other);
+            record->connectedPortNumber[ZR_PD_PATH_1] = second.physicalPort(other);
     } else {
         record->connectedPortBitmap = physicalPort;
         if (other)
@@ -558,8 +558,8 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, _ZR_PD_INFO* r)
 {
     const char* self = "GetPDInfoFunc";
     std::memset(r, 0, sizeof *r);
-    r->connectorIndex[0] = 0xFF;
-    r->connectorIndex[1] = 0xFF;
+    r->connectorIndex[ZR_PD_PATH_0] = 0xFF;
+    r->connectorIndex[ZR_PD_PATH_1] = 0xFF;
     r->enclPartnerDevId = HL_NO_DEVICE_ID;
     r->fwState = HL_PD_STATE_JBOD;
     ItPdInfo* found = HlPdOfCtrl(ctrlId, deviceId);

@@ -13,6 +13,7 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlPages.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrSasTopology.h"
@@ -304,17 +305,16 @@ uint32_t GetControllerConnectorInfo(LibCommand* plcp)
                          : c.location == MPI_MANUFACTURING7_LOCATION_EXTERNAL ? ZR_CONNECTOR_LOCATION_EXTERNAL
                                                                               : ZR_CONNECTOR_LOCATION_OTHER;
         std::memcpy(entry.name, c.connector, sizeof entry.name);
-        if (n < 8)
-            entry.phyMap[0] |= static_cast<uint8_t>(1u << n);
-        else if (n < 16)
-            entry.phyMap[1] |= static_cast<uint8_t>(1u << (n - 8));
+        if (n < 8 * sizeof entry.phyMap)
+            entry.phyMap[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
     }
     uint32_t used = 0;
     for (uint32_t i = 0; i < ZR_MAX_CONNECTORS; ++i) {
         ZR_SAS_CONNECTOR entry = record.connectors[i];
+        const uint16_t phys = zrConnectorPhyMap(entry);
         CHLDebug_Log(HL_LOG_INFO, "%s: receptacleID:quadPhyMap[0]:quadPhyMap[1]:connectorName %d:%d:%d:%.16s",
-                     self, i + 1, entry.phyMap[0], entry.phyMap[1], entry.name);
-        if (entry.phyMap[0] == 0 && entry.phyMap[1] == 0)
+                     self, i + 1, phys & 0xFF, phys >> 8, entry.name);
+        if (phys == 0)
             continue;
         record.connectors[i] = ZR_SAS_CONNECTOR{};
         record.connectors[used++] = entry;
@@ -570,7 +570,9 @@ uint32_t StartPhyLoopbackTest(LibCommand* plcp)
             CHLDebug_Log(HL_LOG_ERROR,
                          "%s: maskedIOCStatus Failed for clear error log maskedIOCStatus 0x%x phy 0x%x", self,
                          masked, n);
-        entryAt(n)[1] = masked != 0 ? kResultClearFailed : 0;
+        auto result = recordAt<ZR_PHY_LOOPBACK_RESULT>(entryAt(n));
+        result.failed = masked != 0 ? kResultClearFailed : 0;
+        putRecord(entryAt(n), result);
     }
     uint32_t start = HL_SUCCESS;
     status = DoIoUnitControlRequestResponse(0, plcp->ctrlId, MPI_SAS_OP_PHY_LOOPBACK_DIAG, reply);
@@ -615,11 +617,13 @@ uint32_t StartPhyLoopbackTest(LibCommand* plcp)
     uint8_t summary = 0;
     for (uint32_t n = 0; n < phys; ++n) {
         uint8_t* entry = entryAt(n);
+        auto result = recordAt<ZR_PHY_LOOPBACK_RESULT>(entry);
         MpiSasIoUnit0Phy ioPhy{};
         ioUnitPhy(ioUnit.get(), n, &ioPhy);
         if (ioPhy.phyFlags == MPI_PHYFLAGS_PHY_DISABLED) {
-            entry[0] |= 1;
-            entry[1] = kResultDisabled;
+            result.flags |= 1;
+            result.failed = kResultDisabled;
+            putRecord(entry, result);
             summary = kSummaryFailed;
             continue;
         }
@@ -633,17 +637,19 @@ uint32_t StartPhyLoopbackTest(LibCommand* plcp)
             return status;
         }
         MpiSasPhyPage1 p = fieldAt<MpiSasPhyPage1>(counters.get(), 0);
-        entry[0] &= static_cast<uint8_t>(~1u);
+        result.flags &= static_cast<uint8_t>(~1u);
         uint16_t rate = ioPhy.negotiatedLinkRate & 0x0F;
-        std::memcpy(entry + 2, &rate, sizeof rate);
-        putU32(entry + 4, p.invalidDwordCount);
-        putU32(entry + 8, p.runningDisparityErrorCount);
-        putU32(entry + 12, p.lossDwordSynchCount);
-        putU32(entry + 16, p.phyResetProblemCount);
-        if (entry[1] == 0 && (rate != kLoopbackRate || p.invalidDwordCount || p.runningDisparityErrorCount)) {
-            entry[1] = rate != kLoopbackRate ? kResultRate : kResultErrors;
+        result.linkRate = rate;
+        result.invalidDwordCount = p.invalidDwordCount;
+        result.disparityErrorCount = p.runningDisparityErrorCount;
+        result.lossOfDwordSyncCount = p.lossDwordSynchCount;
+        result.phyResetProblemCount = p.phyResetProblemCount;
+        if (result.failed == 0 &&
+            (rate != kLoopbackRate || p.invalidDwordCount || p.runningDisparityErrorCount)) {
+            result.failed = rate != kLoopbackRate ? kResultRate : kResultErrors;
             summary = kSummaryFailed;
         }
+        putRecord(entry, result);
     }
     buffer[offsetof(ZR_PHY_LOOPBACK_HEADER, status)] =
         start != HL_SUCCESS ? static_cast<uint8_t>(start) : summary;

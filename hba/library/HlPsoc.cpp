@@ -9,8 +9,10 @@
 #include "hba/library/HlDriver.h"
 #include "hba/library/HlImages.h"
 #include "hba/library/HlSystem.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mpi/MpiMessages.h"
+#include "records/mpi/PsocBoot.h"
 
 namespace {
 
@@ -115,9 +117,7 @@ bool firmwareAllowsPsoc(uint32_t ctrlId)
 
 uint32_t operationOf(const LibCommand* plcp)
 {
-    uint32_t operation = 0;
-    std::memcpy(&operation, plcp->cmdFields + 16, sizeof operation);
-    return operation;
+    return recordAt<LibParameterFields>(plcp->cmdFields).operation;
 }
 
 }  // namespace
@@ -229,6 +229,14 @@ uint32_t psocGetPartNo(uint32_t ctrlId, uint8_t* version)
     return HL_SUCCESS;
 }
 
+std::string psocDigits(const uint8_t* digits, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += std::to_string(digits[i]);
+    return text;
+}
+
 uint32_t PsocGetPartNumber(LibCommand* plcp)
 {
     if (!plcp) {
@@ -267,8 +275,7 @@ uint32_t PsocGetPartNumber(LibCommand* plcp)
     if (status != HL_SUCCESS)
         return status;
     char text[32] = {};
-    std::snprintf(text, sizeof text, "%d%d%d%d%d%d%d%d", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
-                  bytes[5], bytes[6], bytes[7]);
+    std::snprintf(text, sizeof text, "%s", psocDigits(bytes, sizeof(PsocPartNumber)).c_str());
     if (std::strtoull(text, nullptr, 10) != 0) {
         if (plcp->data)
             std::memcpy(plcp->data, text, plcp->dataSize < sizeof text ? plcp->dataSize : sizeof text);

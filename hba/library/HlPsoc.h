@@ -4,7 +4,9 @@
 // information.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "records/hostlink/LibCommand.h"
 
@@ -16,6 +18,8 @@ uint32_t PsocOperation(LibCommand* plcp);
 uint32_t PsocGetPartNumber(LibCommand* plcp);
 uint32_t psocReadVersion(uint32_t ctrlId, uint8_t* version);
 uint32_t psocGetPartNo(uint32_t ctrlId, uint8_t* version);
+// Digits one a byte as their decimal text.
+std::string psocDigits(const uint8_t* digits, size_t count);
 
 // Whether the device id reads its version at the version selector.
 bool HlPsocByVersionSelector(uint32_t pciDeviceId);

@@ -6,8 +6,10 @@
 #include <mutex>
 
 #include "hba/library/HlDriver.h"
+#include "records/RecordBytes.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiMessages.h"
+#include "records/scsi/ScsiCdb.h"
 
 namespace {
 
@@ -76,10 +78,14 @@ bool scsiReads(const uint8_t* cdb)
     case 0xA3:  // MAINTENANCE IN
     case 0xB7:  // READ DEFECT DATA (12)
         return true;
-    case 0xA1:  // ATA PASS-THROUGH (12)
-        return ataReads(cdb[9], cdb[3]);
-    case 0x85:  // ATA PASS-THROUGH (16)
-        return ataReads(cdb[14], cdb[4]);
+    case 0xA1: {  // ATA PASS-THROUGH (12)
+        const auto ata = recordAt<AtaPassThrough12Cdb>(cdb);
+        return ataReads(ata.command, ata.features);
+    }
+    case 0x85: {  // ATA PASS-THROUGH (16)
+        const auto ata = recordAt<AtaPassThrough16Cdb>(cdb);
+        return ataReads(ata.command, ata.features);
+    }
     default:
         return false;
     }
@@ -126,7 +132,8 @@ void HlReadCacheDrop(uint32_t ctrlId)
     HlReadKey probe(HlReadKind::ConfigPage, ctrlId);
     for (auto at = answers.begin(); at != answers.end();) {
         // The controller's id follows the kind byte in every key.
-        bool its = std::equal(probe.data().begin() + 1, probe.data().end(), at->first.begin() + 1);
+        bool its =
+            std::equal(std::next(probe.data().begin()), probe.data().end(), std::next(at->first.begin()));
         at = its ? answers.erase(at) : std::next(at);
     }
     ++dropsOf[ctrlId];

@@ -16,6 +16,7 @@
 #include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 
 namespace {
@@ -34,18 +35,12 @@ constexpr uint32_t kReadCapacity10Data = 8;
 constexpr uint32_t kModeSenseData = 512;
 constexpr uint32_t kSecurityData = 512;
 constexpr uint32_t kLunFirstData = 16;
+// The library sends the first ten bytes of SECURITY PROTOCOL IN.
+constexpr uint8_t kSecurityCdbLength = 10;
 
 std::unique_ptr<uint8_t[]> zeroed(size_t size)
 {
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]());
-}
-
-void putBe32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
 }
 
 HlScsiRecord headerOf(const uint8_t* frame)
@@ -92,7 +87,7 @@ public:
         r.dataLength = header.dataLength;
         uint8_t cdbLength = std::min<uint8_t>(header.cdbLength, sizeof header.cdb);
         r.ioFlags = cdbLength;
-        r.lun[1] = header.lun;
+        r.lun.lun = header.lun;
         std::memcpy(r.cdb, header.cdb, cdbLength);
         uint32_t length = header.dataLength;
         switch (header.direction) {
@@ -265,12 +260,18 @@ private:
 SenseCodes HlDecodeSense(const uint8_t* sense)
 {
     switch (sense[0] & 0x7F) {
-    case 0x70:
-    case 0x71:
-        return {static_cast<uint8_t>(sense[2] & 0xF), sense[12], sense[13], true};
-    case 0x72:
-    case 0x73:
-        return {static_cast<uint8_t>(sense[1] & 0xF), sense[2], sense[3], true};
+    case SCSI_SENSE_FIXED:
+    case SCSI_SENSE_FIXED_DEFERRED: {
+        const auto fixed = recordAt<ScsiFixedSense>(sense);
+        return {static_cast<uint8_t>(fixed.senseKey & 0xF), fixed.additionalSenseCode,
+                fixed.additionalSenseCodeQualifier, true};
+    }
+    case SCSI_SENSE_DESCRIPTOR:
+    case SCSI_SENSE_DESCRIPTOR_DEFERRED: {
+        const auto descriptor = recordAt<ScsiDescriptorSense>(sense);
+        return {static_cast<uint8_t>(descriptor.senseKey & 0xF), descriptor.additionalSenseCode,
+                descriptor.additionalSenseCodeQualifier, true};
+    }
     default:
         return {5, 0x20, 0, false};
     }
@@ -343,8 +344,12 @@ uint32_t FireSCSIInquiry(const DevSel* sel, uint32_t length, uint8_t* buffer, ui
         return HL_ERR_NO_MEMORY;
     }
     uint8_t page = pageCode == 0x84 ? 0 : pageCode;
-    uint8_t cdb[6] = {0x12, static_cast<uint8_t>(pageCode ? 1 : 0), page, 0, static_cast<uint8_t>(length), 0};
-    frame.setCdb(cdb, sizeof cdb);
+    ScsiInquiryCdb cdb{};
+    cdb.operationCode = SCSI_OP_INQUIRY;
+    cdb.evpd = pageCode ? 1 : 0;
+    cdb.pageCode = page;
+    cdb.allocationLength.set(length);
+    frame.setCdb(cdb);
     uint32_t status = FireScsiCmd(sel->ctrlId, frame.get());
     if (status != HL_SUCCESS) {
         HL_LOG(HL_LOG_ERROR, "%s: FireSCSIInquiry failed!! retVal 0x%X", status);
@@ -370,9 +375,11 @@ uint32_t FireReadCapacity(uint32_t ctrlId, uint16_t targetId, uint64_t* size, ui
         HL_LOG(HL_LOG_ERROR, "%s: ReadCap16 Memory alloc failed");
         return HL_ERR_NO_MEMORY;
     }
-    uint8_t cdb16[16] = {0x9E, 0x10};
-    cdb16[13] = 0x20;
-    sixteen.setCdb(cdb16, sizeof cdb16);
+    ScsiServiceActionIn16Cdb cdb16{};
+    cdb16.operationCode = 0x9E;
+    cdb16.serviceAction = 0x10;
+    cdb16.allocationLength.set(kReadCapacity16Data);
+    sixteen.setCdb(cdb16);
     sixteen.setLun(lun);
     uint32_t status = FireScsiCmd(ctrlId, sixteen.get());
     if (status == HL_SUCCESS) {
@@ -434,9 +441,14 @@ uint32_t FireSCSISecurityProtocolIn(const DevSel* sel, uint32_t length, uint8_t*
         HL_LOG(HL_LOG_ERROR, "%s: Memory alloc failed");
         return HL_ERR_NO_MEMORY;
     }
-    uint8_t cdb[10] = {0xA2, 0x01, 0x00, 0x01, 0x80, 0x00};
-    putBe32(cdb + 6, length / 512);
-    frame.setCdb(cdb, sizeof cdb);
+    ScsiSecurityProtocolInCdb cdb{};
+    cdb.operationCode = 0xA2;
+    cdb.securityProtocol = 0x01;
+    cdb.securityProtocolSpecific.set(0x0001);
+    // The length in 512-byte blocks.
+    cdb.flags = 0x80;
+    cdb.allocationLength.set(length / 512);
+    frame.setCdb(cdb, kSecurityCdbLength);
     uint32_t status = FireScsiCmd(sel->ctrlId, frame.get());
     if (status != HL_SUCCESS) {
         std::memcpy(sense, frame.sense(), HL_SENSE_SIZE);
@@ -460,9 +472,10 @@ uint32_t GetLunInfo(uint32_t ctrlId, uint16_t targetId, uint8_t* count, uint8_t*
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pSCSIPassthru] Memory alloc failed\n", self);
         return HL_ERR_NO_MEMORY;
     }
-    uint8_t cdb[12] = {0xA0};
-    putBe32(cdb + 6, kLunFirstData);
-    first.setCdb(cdb, sizeof cdb);
+    ScsiReportLunsCdb cdb{};
+    cdb.operationCode = SCSI_OP_REPORT_LUNS;
+    cdb.allocationLength.set(kLunFirstData);
+    first.setCdb(cdb);
     uint32_t status = FireScsiCmd(ctrlId, first.get());
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ENTRY, "%s: Exit retVal= 0x%x", self, status);
@@ -481,10 +494,11 @@ uint32_t GetLunInfo(uint32_t ctrlId, uint16_t targetId, uint8_t* count, uint8_t*
         CHLDebug_Log(HL_LOG_ERROR, "%s: [pSCSIPassthru] Memory alloc failed\n", self);
         return HL_ERR_NO_MEMORY;
     }
-    uint8_t cdb2[12] = {0xA0};
-    cdb2[8] = static_cast<uint8_t>(allocation >> 8);
-    cdb2[9] = static_cast<uint8_t>(allocation);
-    second.setCdb(cdb2, sizeof cdb2);
+    ScsiReportLunsCdb cdb2{};
+    cdb2.operationCode = SCSI_OP_REPORT_LUNS;
+    // The low 16 bits of the allocation.
+    cdb2.allocationLength.set(allocation & 0xFFFF);
+    second.setCdb(cdb2);
     status = FireScsiCmd(ctrlId, second.get());
     if (status != HL_SUCCESS) {
         CHLDebug_Log(HL_LOG_ENTRY, "%s: Exit retVal= 0x%x", self, status);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "hba/library/HlPages.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mpi/MpiDeviceMessages.h"
@@ -40,6 +41,15 @@ public:
 
     bool ok() const { return bytes != nullptr; }
     void setCdb(const uint8_t* cdb, uint8_t length);
+    // The command's record, the first length bytes of it (all by default).
+    template <typename Cdb>
+    void setCdb(const Cdb& cdb, uint8_t length = sizeof(Cdb))
+    {
+        uint8_t bytes[sizeof cdb];
+        putRecord(bytes, cdb);
+        const uint8_t* first = bytes;
+        setCdb(first, static_cast<uint8_t>(length < sizeof cdb ? length : sizeof cdb));
+    }
     void setLun(uint8_t lun);
     uint8_t* get() const { return bytes; }
     uint8_t* data() const { return bytes + HL_SCSI_HEADER; }

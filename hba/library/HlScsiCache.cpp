@@ -5,11 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "hba/library/HlBytes.h"
 #include "hba/library/HlReadCache.h"
 #include "hba/library/HlScsi.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/scsi/ScsiCdb.h"
 
 namespace {
 
@@ -32,13 +33,15 @@ thread_local int freshPage = kNoFreshReads;
 bool ataIdentify(const uint8_t* cdb, uint8_t length)
 {
     uint8_t command = 0;
-    if (cdb[0] == kAtaPassThrough12 && length >= 12)
-        command = cdb[9];
-    else if (cdb[0] == kAtaPassThrough16 && length >= 16)
-        command = cdb[14];
+    if (cdb[0] == kAtaPassThrough12 && length >= sizeof(AtaPassThrough12Cdb))
+        command = recordAt<AtaPassThrough12Cdb>(cdb).command;
+    else if (cdb[0] == kAtaPassThrough16 && length >= sizeof(AtaPassThrough16Cdb))
+        command = recordAt<AtaPassThrough16Cdb>(cdb).command;
     else
         return false;
-    return (cdb[1] >> 1 & 0x0F) == kPioDataIn && (command == kAtaIdentify || command == kAtaIdentifyPacket);
+    // The protocol is in the same bits of both.
+    uint8_t protocol = recordAt<AtaPassThrough12Cdb>(cdb).protocol;
+    return (protocol >> 1 & 0x0F) == kPioDataIn && (command == kAtaIdentify || command == kAtaIdentifyPacket);
 }
 
 // Whether the answer is kept, and the allocation length of the CDB (0 when
@@ -51,18 +54,23 @@ bool cacheable(const uint8_t* cdb, uint8_t length, uint32_t* allocation)
         return false;
     switch (cdb[0]) {
     case kInquiry:
+        *allocation = recordAt<ScsiInquiryCdb>(cdb).allocationLength.get();
+        return true;
     case kReceiveDiagnostic:
-        *allocation = bigEndianAt(cdb + 3, 2);
+        *allocation = recordAt<ScsiDiagnosticCdb>(cdb).length.get();
         return true;
     case kModeSense6:
-        *allocation = cdb[4];
+        *allocation = recordAt<ScsiModeSense6Cdb>(cdb).allocationLength;
         return true;
     case kModeSense10:
-        *allocation = length >= 10 ? bigEndianAt(cdb + 7, 2) : 0;
-        return length >= 10;
+        *allocation = length >= sizeof(ScsiModeSense10Cdb)
+                          ? recordAt<ScsiModeSense10Cdb>(cdb).allocationLength.get()
+                          : 0;
+        return length >= sizeof(ScsiModeSense10Cdb);
     case kReportLuns:
-        *allocation = length >= 12 ? bigEndianAt(cdb + 6, 4) : 0;
-        return length >= 12;
+        *allocation =
+            length >= sizeof(ScsiReportLunsCdb) ? recordAt<ScsiReportLunsCdb>(cdb).allocationLength.get() : 0;
+        return length >= sizeof(ScsiReportLunsCdb);
     default:
         return ataIdentify(cdb, length);
     }
@@ -90,7 +98,8 @@ bool fresh(const HlScsiRecord& h)
 {
     if (freshPage == HlFreshReads::kEveryRead)
         return true;
-    return freshPage >= 0 && h.cdb[0] == kReceiveDiagnostic && h.cdb[2] == freshPage;
+    return freshPage >= 0 && h.cdb[0] == kReceiveDiagnostic &&
+           recordAt<ScsiDiagnosticCdb>(h.cdb).pageCode == freshPage;
 }
 
 // A kept answer: the buffer length it was asked with, whether it is all

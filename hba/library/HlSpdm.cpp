@@ -136,8 +136,8 @@ uint32_t ExportCSR(LibCommand* plcp)
     MpiSecurityToolRequest frame = frameFor(MPI_SECURITY_OP_EXPORT_CSR, record.slotGroup, record.slot);
     frame.parameter[0] = record.groupValue[0];
     frame.parameter[1] = record.groupValue[1];
-    frame.sgl[0] = 44;
-    frame.sgl[1] = 56;
+    frame.dataOutSgl = 44;
+    frame.dataInSgl = 56;
     frame.dataOutLength = record.subjectLength;
     frame.dataInLength = MPI_SECURITY_CSR_MAX;
     std::unique_ptr<uint8_t[]> subject(new (std::nothrow) uint8_t[MPI_SECURITY_SUBJECT_MAX]());
@@ -176,7 +176,7 @@ uint32_t ImportCertificateChain(LibCommand* plcp)
         frameFor(MPI_SECURITY_OP_IMPORT_CHAIN, record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, slotGroup)],
                  record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, slot)]);
     frame.parameter[0] = record[offsetof(ZR_CTRL_PSEC_CER_CHAIN_REQ, flags)] & ZR_PSEC_CHAIN_SEAL;
-    frame.sgl[0] = 44;
+    frame.dataOutSgl = 44;
     frame.dataOutLength = MPI_SECURITY_CHAIN_SIZE;
     std::unique_ptr<uint8_t[]> chain(new (std::nothrow) uint8_t[MPI_SECURITY_CHAIN_SIZE]);
     if (!chain) {

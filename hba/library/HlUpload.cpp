@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr unsigned kImageTypeField = 8;
+constexpr unsigned kImageTypeField = offsetof(LibParameterFields, kind);
 
 bool unsupportedType(uint8_t type)
 {

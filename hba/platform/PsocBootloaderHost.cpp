@@ -50,11 +50,13 @@ public:
                     uint32_t* checksumType) override
     {
         std::vector<uint8_t> bytes;
-        if (!line || length < 12 || !hexBytes(line, 12, &bytes))
+        constexpr uint32_t kDigits = 2 * sizeof(PsocHeaderLine);
+        if (!line || length < kDigits || !hexBytes(line, kDigits, &bytes))
             return kBadLine;
-        *siliconId = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-        *siliconRevision = bytes[4];
-        *checksumType = bytes[5];
+        const auto header = recordAt<PsocHeaderLine>(bytes.data());
+        *siliconId = header.siliconId.get();
+        *siliconRevision = header.siliconRevision;
+        *checksumType = header.checksumType;
         return 0;
     }
 
@@ -75,10 +77,11 @@ public:
         const auto entered = recordAt<PsocBootEnterAnswer>(answer);
         if (entered.siliconId != siliconId || entered.siliconRevision != siliconRevision)
             return kPsocBootBadRequest;
-        if (bootloaderVersion)
-            *bootloaderVersion = uint32_t{entered.bootloaderVersion[0]} |
-                                 uint32_t{entered.bootloaderVersion[1]} << 8 |
-                                 uint32_t{entered.bootloaderVersion[2]} << 16;
+        if (bootloaderVersion) {
+            *bootloaderVersion = 0;
+            for (size_t i = sizeof entered.bootloaderVersion; i-- > 0;)
+                *bootloaderVersion = *bootloaderVersion << 8 | entered.bootloaderVersion[i];
+        }
         if (unused)
             *unused = 0;
         return 0;

@@ -21,6 +21,51 @@ struct LibCommand {
     // Input of the request and room for its answer; owned by the caller.
     void* data;
 };
+
+// What the requests that carry fields put into cmdFields, as the record of
+// the request's kind (through recordAt and putRecord). The requests of one
+// device or logical drive name it at byte 0.
+struct LibTargetFields {
+    uint16_t deviceId;
+    // The logical drive whose drives are asked for.
+    uint8_t ldTargetId;
+    uint8_t reserved3[17];
+};
+
+// The event requests: the first sequence number wanted, and at byte 8 the
+// classes and locales wanted, or a registration's id or the address of its
+// input.
+struct LibEventFields {
+    uint32_t firstSequence;
+    uint8_t reserved4[4];
+    union {
+        uint32_t classLocale;
+        uint32_t registrationId;
+        uint64_t inputAddress;
+    };
+    uint8_t reserved16[4];
+};
+
+// The requests of one kind of thing, named at byte 8: the flash, erase and
+// upload of images, the PHY and event-counter operations, the lists, pages
+// and dumps asked for.
+struct LibParameterFields {
+    uint8_t reserved0[8];
+    // The image kind or flash region, the operation, the list, page, dump or
+    // logical drive asked for.
+    uint8_t kind;
+    // The PHY of a PHY or counter operation; a flash's leave to go back a
+    // version.
+    uint8_t option;
+    // A flash: no controller reset after it.
+    uint8_t noReset;
+    uint8_t logged;
+    // A flash: the components it may change.
+    uint8_t mask;
+    uint8_t reserved13[3];
+    // The PSoC operation; an erase's second word.
+    uint32_t operation;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(void*) == 8, "the library records carry 64-bit pointers");
@@ -32,6 +77,17 @@ static_assert(offsetof(LibCommand, ctrlId) == 4);
 static_assert(offsetof(LibCommand, cmdFields) == 8);
 static_assert(offsetof(LibCommand, dataSize) == 28);
 static_assert(offsetof(LibCommand, data) == 32);
+static_assert(sizeof(LibTargetFields) == sizeof(LibCommand::cmdFields));
+static_assert(offsetof(LibTargetFields, ldTargetId) == 2);
+static_assert(sizeof(LibEventFields) == sizeof(LibCommand::cmdFields));
+static_assert(offsetof(LibEventFields, classLocale) == 8);
+static_assert(sizeof(LibParameterFields) == sizeof(LibCommand::cmdFields));
+static_assert(offsetof(LibParameterFields, kind) == 8);
+static_assert(offsetof(LibParameterFields, option) == 9);
+static_assert(offsetof(LibParameterFields, noReset) == 10);
+static_assert(offsetof(LibParameterFields, logged) == 11);
+static_assert(offsetof(LibParameterFields, mask) == 12);
+static_assert(offsetof(LibParameterFields, operation) == 16);
 
 // The one entry of a controller library.
 using LibEntry = uint32_t (*)(LibCommand*);

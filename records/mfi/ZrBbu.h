@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/BigEndian.h"
 #include "records/mfi/ZrField.h"
 
 constexpr uint32_t ZR_DCMD_BBU_GET_STATUS = 0x05010000;
@@ -182,8 +183,7 @@ struct ZR_BBU_MODULE_DATA {
     uint8_t reserved0[2];
     char pcbVersion[2];
     char batteryVersion[2];
-    // Big-endian.
-    uint8_t serialNumber[2];
+    Be16 serialNumber;
     // Bits 0-4 the day, 5-8 the month, 9-15 years since 1980.
     uint16_t date;
     char pcbAssemblyNo[11];

@@ -281,5 +281,7 @@ static_assert(offsetof(ZR_SPARE, arrayRef) == 8);
 // Mailbox byte 0 is set to 1 by the request layer for both.
 constexpr uint32_t ZR_DCMD_CFG_READ = 0x04010000;
 constexpr uint32_t ZR_DCMD_CFG_ADD = 0x04020000;
+// The add's mailbox byte 1: 1 lets the controller reuse a target id.
+constexpr unsigned ZR_CFG_ADD_MAILBOX_REUSE = 1;
 // Mailbox byte 0: 1 forced; the request layer sets byte 1 to 1.
 constexpr uint32_t ZR_DCMD_CFG_CLEAR = 0x04030000;

@@ -62,7 +62,9 @@ struct ZR_EXT_ENCL_ENTRY {
     uint8_t position;
     uint8_t connectorIndex;
     uint8_t subType;
-    uint8_t reserved22[6];
+    uint8_t reserved22[4];
+    // The HBA library's: the lowest slot number the enclosure gives.
+    uint16_t leastSlot;
     uint16_t driveCount;
 };
 
@@ -84,6 +86,7 @@ static_assert(offsetof(ZR_EXT_ENCL_ENTRY, powerSupplyCount) == 11);
 static_assert(offsetof(ZR_EXT_ENCL_ENTRY, fault) == 16);
 static_assert(offsetof(ZR_EXT_ENCL_ENTRY, connectorIndex) == 20);
 static_assert(offsetof(ZR_EXT_ENCL_ENTRY, subType) == 21);
+static_assert(offsetof(ZR_EXT_ENCL_ENTRY, leastSlot) == 26);
 static_assert(offsetof(ZR_EXT_ENCL_ENTRY, driveCount) == 28);
 
 // Mailbox byte 0: 0 the fixed list, 1 the extended list.

@@ -23,6 +23,8 @@ constexpr uint32_t ZR_DCMD_MFC_GG_VPD_WRITE = 0x010EE101;
 constexpr uint32_t kZrGgVpdWriteHead = 7;
 
 // Flash mailbox: byte 0 reset now, byte 1 force or boot block, byte 2 locale.
+constexpr unsigned ZR_FLASH_MAILBOX_MODE = 1;
+constexpr unsigned ZR_FLASH_MAILBOX_LOCALE = 2;
 constexpr uint8_t ZR_FLASH_RESET_NOW = 1;
 constexpr uint8_t ZR_FLASH_FORCE = 1;
 constexpr uint8_t ZR_FLASH_BOOT_BLOCK = 2;
@@ -66,6 +68,14 @@ static_assert(offsetof(_FLASH_HDR, vpdOffset) == 78);
 static_assert(offsetof(_FLASH_HDR, vpdLength) == 82);
 
 constexpr uint32_t kFlashHeaderSize = sizeof(_FLASH_HDR);
+
+// A component's environment block (at envOffset): the length of its texts,
+// then NUL-ended texts ("PACKAGE=..."), an empty one last.
+struct _FLASH_ENV_HEAD {
+    uint32_t length;
+};
+constexpr uint32_t kFlashEnvHeadSize = sizeof(_FLASH_ENV_HEAD);
+static_assert(kFlashEnvHeadSize == 4);
 
 // The PnP block of an SBR component, from its byte 1024: u32 at 4 the start
 // of the register table (which begins that value + 34 bytes into the block),

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/scsi/ScsiCdb.h"
+
 #pragma pack(push, 1)
 
 // Bit (id mod 8) of byte (id div 8) for device ids 0 to 8191.
@@ -63,3 +65,45 @@ constexpr uint8_t ZR_ATA_PASS_THROUGH_12 = 0xA1;
 constexpr uint8_t ZR_ATA_DOWNLOAD_MICROCODE = 0x92;
 constexpr uint8_t ZR_ATA_DM_SAVE = 0x07;
 constexpr uint8_t ZR_ATA_DM_OFFSETS = 0x03;
+
+// WRITE BUFFER of a mode: the buffer's offset and the bytes sent.
+inline ScsiBufferCdb writeBufferCdb(uint8_t mode, uint8_t bufferId, uint32_t offset, uint32_t length)
+{
+    ScsiBufferCdb cdb{};
+    cdb.operationCode = ZR_SCSI_WRITE_BUFFER;
+    cdb.mode = mode;
+    cdb.bufferId = bufferId;
+    cdb.bufferOffset.set(offset);
+    cdb.length.set(length);
+    return cdb;
+}
+
+// ATA PASS-THROUGH(12) of DOWNLOAD MICROCODE, PIO data out, the length a
+// count of sectors: the subcommand in the features, the sector count in
+// the count and LBA low, the sector offset in LBA mid and high.
+inline AtaPassThrough12Cdb ataDownloadMicrocodeCdb(uint8_t flags, uint8_t subcommand, uint8_t count,
+                                                   uint8_t lbaLow, uint16_t sectorOffset)
+{
+    AtaPassThrough12Cdb cdb{};
+    cdb.operationCode = ZR_ATA_PASS_THROUGH_12;
+    cdb.protocol = 0x0A;
+    cdb.flags = flags;
+    cdb.features = subcommand;
+    cdb.sectorCount = count;
+    cdb.lbaLow = lbaLow;
+    cdb.lbaMid = static_cast<uint8_t>(sectorOffset);
+    cdb.lbaHigh = static_cast<uint8_t>(sectorOffset >> 8);
+    cdb.device = 0xA0;
+    cdb.command = ZR_ATA_DOWNLOAD_MICROCODE;
+    return cdb;
+}
+
+inline uint32_t ataDownloadSectors(const AtaPassThrough12Cdb& cdb)
+{
+    return cdb.sectorCount | uint32_t{cdb.lbaLow} << 8;
+}
+
+inline uint32_t ataDownloadSectorOffset(const AtaPassThrough12Cdb& cdb)
+{
+    return cdb.lbaMid | uint32_t{cdb.lbaHigh} << 8;
+}

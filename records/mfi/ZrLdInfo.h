@@ -6,9 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/BigEndian.h"
 #include "records/mfi/ZrConfig.h"
 
 #pragma pack(push, 1)
+
+// The SCSI NAA identifier of a logical drive as the firmware makes it:
+// the NAA name, the creation time in seconds since 2000-01-01 00:00:00 and
+// a reference of the drive, big-endian.
+struct ZR_LD_NAA_ID {
+    Be64 name;
+    Be32 created;
+    Be32 reference;
+};
 
 struct ZR_LD_PROGRESS {
     // Bit 0 consistency check, 1 background init, 2 foreground init,
@@ -48,9 +58,7 @@ struct ZR_LD_INFO {
     // has no access.
     uint8_t flags;
     uint8_t reserved304[8];
-    // Bytes 8-11 hold the creation time, big-endian, in seconds since
-    // 2000-01-01 00:00:00.
-    uint8_t scsiNaaId[16];
+    ZR_LD_NAA_ID scsiNaaId;
     uint8_t reserved328[56];
 };
 
@@ -85,6 +93,9 @@ static_assert(offsetof(ZR_LD_INFO, progress.ccProgress) == 268);
 static_assert(offsetof(ZR_LD_INFO, ownerDeviceId) == 300);
 static_assert(offsetof(ZR_LD_INFO, flags) == 303);
 static_assert(offsetof(ZR_LD_INFO, scsiNaaId) == 312);
+static_assert(sizeof(ZR_LD_NAA_ID) == 16);
+static_assert(offsetof(ZR_LD_NAA_ID, created) == 8);
+static_assert(offsetof(ZR_LD_NAA_ID, reference) == 12);
 static_assert(sizeof(ZR_LD_PROGRESS) == 36);
 static_assert(offsetof(ZR_LD_PROGRESS, ccProgress) == 4);
 static_assert(offsetof(ZR_LD_PROGRESS, ccSeconds) == 6);

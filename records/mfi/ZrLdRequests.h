@@ -13,6 +13,8 @@
 // Byte 4 force, byte 6 discard the preserved cache; the request layer sets
 // byte 5 to 1.
 constexpr uint32_t ZR_DCMD_LD_DELETE = 0x03090000;
+constexpr unsigned ZR_LD_DELETE_MAILBOX_FORCE = 4;
+constexpr unsigned ZR_LD_DELETE_MAILBOX_DISCARD_CACHE = 6;
 constexpr uint32_t ZR_DCMD_LD_CC_START = 0x03050100;
 constexpr uint32_t ZR_DCMD_LD_CC_ABORT = 0x03050200;
 // Word 1: 0 fast, 1 full.

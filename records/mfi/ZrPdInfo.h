@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "records/RecordBytes.h"
+#include "records/mfi/ZrCtrlTime.h"
+#include "records/mfi/ZrField.h"
 #include "records/scsi/ScsiData.h"
 
 #pragma pack(push, 1)
@@ -109,6 +111,7 @@ struct _ZR_PD_INFO {
     uint8_t properties2;
     uint8_t eraseCaps;
     uint8_t statsValid;
+    // A ZR_CTRL_TIME.
     uint8_t diagCompletionTime[8];
     uint8_t shieldCounter;
     uint8_t linkSpeedOther;
@@ -238,6 +241,10 @@ constexpr uint32_t ZR_PD_OP_SANITIZE = 1u << 6;
 // A device id that names no device: the enclosure of a drive in none, an
 // absent partner, a missing drive of an array.
 constexpr uint16_t ZR_DEVICE_ID_NONE = 0xFFFF;
+// The two paths of a drive, by which its per-path arrays are indexed.
+constexpr size_t ZR_PD_PATH_0 = 0;
+constexpr size_t ZR_PD_PATH_1 = 1;
+
 // A connector index that names no connector.
 constexpr uint8_t ZR_CONNECTOR_NONE = 0xFF;
 
@@ -248,6 +255,51 @@ constexpr void zrPdSetInterface(_ZR_PD_INFO& info, uint8_t code)
 {
     info.intfType = static_cast<uint8_t>((info.intfType & 0x0F) | code << 4);
 }
+
+// The time of a drive's last diagnostics, a month of 0 none.
+static_assert(sizeof(ZR_CTRL_TIME) == sizeof(_ZR_PD_INFO::diagCompletionTime));
+
+// The operations the firmware allows on a drive: the record's allowedOps
+// and the answer of ZR_DCMD_PD_GET_ALLOWED_OPS, one bit each.
+struct ZR_PD_ALLOWED_OPS {
+    uint8_t ops[4];
+};
+static_assert(sizeof(ZR_PD_ALLOWED_OPS) == sizeof(_ZR_PD_INFO::allowedOps));
+
+#define ZR_PD_ALLOWED_OPS_FIELDS(B)  \
+    B(makeOnline, ops, 0, 0)         \
+    B(makeOffline, ops, 0, 1)        \
+    B(makeFailed, ops, 0, 2)         \
+    B(makeBad, ops, 0, 3)            \
+    B(makeUnconfigured, ops, 0, 4)   \
+    B(makeSpare, ops, 0, 5)          \
+    B(removeSpare, ops, 0, 6)        \
+    B(replaceMissing, ops, 0, 7)     \
+    B(markMissing, ops, 1, 0)        \
+    B(startRebuild, ops, 1, 1)       \
+    B(stopRebuild, ops, 1, 2)        \
+    B(locate, ops, 1, 3)             \
+    B(clear, ops, 1, 4)              \
+    B(notImportable, ops, 1, 5)      \
+    B(startCopyback, ops, 1, 6)      \
+    B(stopCopyback, ops, 1, 7)       \
+    B(fwDownloadBlocked, ops, 2, 0)  \
+    B(reprovision, ops, 2, 1)        \
+    B(makeSystem, ops, 2, 2)         \
+    B(suspendRebuild, ops, 2, 4)     \
+    B(resumeRebuild, ops, 2, 5)      \
+    B(suspendCopyback, ops, 2, 6)    \
+    B(resumeCopyback, ops, 2, 7)     \
+    B(startSecureErase, ops, 3, 0)   \
+    B(stopSecureErase, ops, 3, 1)    \
+    B(smart, ops, 3, 2)              \
+    B(preparedForRemoval, ops, 3, 3) \
+    B(enableJbodSecurity, ops, 3, 4)
+
+namespace zr_pd_allowed_ops {
+using Record = ZR_PD_ALLOWED_OPS;
+ZR_PD_ALLOWED_OPS_FIELDS(ZR_BIT_FIELD)
+}  // namespace zr_pd_allowed_ops
 
 // The drive's standard INQUIRY data, whose first bytes inquiryData holds.
 static_assert(sizeof(_ZR_PD_INFO::inquiryData) >= sizeof(ScsiInquiryData));

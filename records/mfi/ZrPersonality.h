@@ -38,8 +38,50 @@ struct ZR_PERSONALITY_INFO {
     } change[ZR_PERSONALITY_PAIRS];
 };
 
+// The answer of ZR_DCMD_CTRL_PERSONALITY_SETTINGS_GET: this header, then
+// entryCount profile entries of entrySize bytes each, each starting with
+// ZR_PERSONALITY_PROFILE.
+struct ZR_PERSONALITY_SETTINGS_HEAD {
+    uint16_t currentProfile;
+    // 0xFFFF: none.
+    uint16_t pendingProfile;
+    uint16_t entrySize;
+    uint16_t entryCount;
+    uint8_t reserved8[8];
+};
+
+struct ZR_PERSONALITY_PROFILE {
+    uint16_t id;
+    // A personality code.
+    uint8_t mode;
+    uint8_t reserved3[5];
+    uint16_t maxPds;
+    uint16_t maxLds;
+    uint16_t maxAhci;
+    uint16_t maxPcie;
+    // ZR_PROFILE_ bits.
+    uint8_t flags;
+};
+
 #pragma pack(pop)
 
+constexpr uint8_t ZR_PROFILE_DEFAULT = 0x01;
+constexpr uint8_t ZR_PROFILE_COMPATIBLE = 0x02;
+constexpr uint8_t ZR_PROFILE_OPTIMAL = 0x04;
+constexpr uint8_t ZR_PROFILE_WRITE_BACK = 0x10;
+constexpr uint16_t ZR_PROFILE_NONE = 0xFFFF;
+
+static_assert(sizeof(ZR_PERSONALITY_SETTINGS_HEAD) == 16);
+static_assert(offsetof(ZR_PERSONALITY_SETTINGS_HEAD, pendingProfile) == 2);
+static_assert(offsetof(ZR_PERSONALITY_SETTINGS_HEAD, entrySize) == 4);
+static_assert(offsetof(ZR_PERSONALITY_SETTINGS_HEAD, entryCount) == 6);
+static_assert(sizeof(ZR_PERSONALITY_PROFILE) == 17);
+static_assert(offsetof(ZR_PERSONALITY_PROFILE, mode) == 2);
+static_assert(offsetof(ZR_PERSONALITY_PROFILE, maxPds) == 8);
+static_assert(offsetof(ZR_PERSONALITY_PROFILE, maxLds) == 10);
+static_assert(offsetof(ZR_PERSONALITY_PROFILE, maxAhci) == 12);
+static_assert(offsetof(ZR_PERSONALITY_PROFILE, maxPcie) == 14);
+static_assert(offsetof(ZR_PERSONALITY_PROFILE, flags) == 16);
 static_assert(sizeof(ZR_PERSONALITY_INFO) == 24);
 static_assert(offsetof(ZR_PERSONALITY_INFO, requested) == 1);
 static_assert(offsetof(ZR_PERSONALITY_INFO, change) == 8);

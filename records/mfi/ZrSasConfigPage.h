@@ -72,12 +72,14 @@ constexpr uint8_t kZrSasPhyPage1Number = 1;
 // The extended length the PHY page requests carry.
 constexpr uint16_t kZrSasPhyPageExtLength = 28;
 
-// Manufacturing page 8: 48 bytes, the entry count at 24; from the second
-// entry on, 20 bytes each follow.
+// Manufacturing page 8: 48 bytes, the entry count at 24, the first entry at
+// 28; from the second entry on, 20 bytes each follow.
 constexpr uint8_t kZrMfgPage8Number = 8;
 constexpr uint32_t kZrMfgPage8Size = 48;
 constexpr uint32_t kZrMfgPage8EntryCount = 24;
+constexpr uint32_t kZrMfgPage8FirstEntry = 28;
 constexpr uint32_t kZrMfgPage8EntrySize = 20;
+static_assert(kZrMfgPage8FirstEntry + kZrMfgPage8EntrySize == kZrMfgPage8Size);
 
 // The bytes of manufacturing page 8 with count entries.
 constexpr uint32_t zrMfgPage8Size(uint32_t count)

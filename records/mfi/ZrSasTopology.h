@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 1)
 
@@ -69,6 +70,14 @@ struct ZR_PCIE_LANE_CONNECTIONS {
 };
 
 #pragma pack(pop)
+
+// The connector's PHYs 0-15, bit n PHY n.
+inline uint16_t zrConnectorPhyMap(const ZR_SAS_CONNECTOR& connector)
+{
+    uint16_t map;
+    std::memcpy(&map, connector.phyMap, sizeof map);
+    return map;
+}
 
 // Where a connector is: other (or not reported), inside or outside the box.
 constexpr uint8_t ZR_CONNECTOR_LOCATION_OTHER = 0;

@@ -28,6 +28,16 @@ constexpr uint8_t ZR_PR_STATE_ACTIVE = 2;
 
 #pragma pack(push, 1)
 
+// The fields both forms of the patrol read properties begin with.
+struct ZR_PR_PROPERTIES_HEAD {
+    // 0 automatic, 1 manual, 2 disabled.
+    uint8_t mode;
+    uint8_t maxConcurrentPd;
+    // Bit 1 includes EPDs.
+    uint8_t ssdFlags;
+    uint8_t excludedCount;
+};
+
 // The excluded virtual drives are 16-bit target ids from byte 4, up to the
 // start time.
 struct ZR_PR_PROPERTIES {
@@ -94,6 +104,13 @@ struct ZR_SCHED_STATUS {
 
 #pragma pack(pop)
 
+static_assert(sizeof(ZR_PR_PROPERTIES_HEAD) == 4);
+static_assert(offsetof(ZR_PR_PROPERTIES, maxConcurrentPd) ==
+              offsetof(ZR_PR_PROPERTIES_HEAD, maxConcurrentPd));
+static_assert(offsetof(ZR_PR_PROPERTIES, ssdFlags) == offsetof(ZR_PR_PROPERTIES_HEAD, ssdFlags));
+static_assert(offsetof(ZR_PR_PROPERTIES_EXT, maxConcurrentPd) ==
+              offsetof(ZR_PR_PROPERTIES_HEAD, maxConcurrentPd));
+static_assert(offsetof(ZR_PR_PROPERTIES_EXT, ssdFlags) == offsetof(ZR_PR_PROPERTIES_HEAD, ssdFlags));
 static_assert(sizeof(ZR_PR_PROPERTIES) == 208);
 static_assert(offsetof(ZR_PR_PROPERTIES, excluded) == 4);
 static_assert(offsetof(ZR_PR_PROPERTIES, nextStart) == 196);

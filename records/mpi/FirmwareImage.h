@@ -126,10 +126,15 @@ constexpr uint16_t ROM_SIGNATURE = 0xAA55;
 constexpr uint16_t ROM_SIGNATURE_BLANK = 0xBB55;
 struct RomImageHeader {
     uint16_t signature;
-    uint8_t reserved2[22];
+    uint8_t reserved2[2];
+    // An EFI image's: ROM_EFI_SIGNATURE.
+    uint16_t efiSignature;
+    uint8_t reserved6[18];
     uint16_t pcirOffset;
 };
+constexpr uint16_t ROM_EFI_SIGNATURE = 0x0EF1;
 static_assert(sizeof(RomImageHeader) == 26);
+static_assert(offsetof(RomImageHeader, efiSignature) == 4);
 static_assert(offsetof(RomImageHeader, pcirOffset) == 0x18);
 // The u16 of an EFI image that completes its version word.
 constexpr uint32_t ROM_EFI_VERSION_OFFSET = 0x1A;

@@ -77,6 +77,38 @@ static_assert(offsetof(ItAdapterInfoRequest, info.driverVersion) == 48);
 static_assert(offsetof(ItAdapterInfoRequest, info.pciLocation) == 84);
 static_assert(offsetof(ItAdapterInfoRequest, info.segment) == 88);
 
+// The head of a PCI function's configuration space, its capabilities after
+// it.
+struct PciConfigHeader {
+    uint16_t vendorId;
+    uint16_t deviceId;
+    uint16_t command;
+    uint16_t status;
+    // Bits 0-7 the revision id, 8-31 the class code.
+    uint32_t classAndRevision;
+    uint8_t cacheLineSize;
+    uint8_t latencyTimer;
+    uint8_t headerType;
+    uint8_t bist;
+    uint32_t baseAddresses[6];
+    uint32_t cardbusCis;
+    uint16_t subsystemVendorId;
+    uint16_t subsystemId;
+    uint32_t expansionRom;
+    uint8_t capabilitiesPointer;
+    uint8_t reserved35[7];
+    uint8_t interruptLine;
+    uint8_t interruptPin;
+    uint8_t minimumGrant;
+    uint8_t maximumLatency;
+};
+static_assert(sizeof(PciConfigHeader) == 64);
+static_assert(offsetof(PciConfigHeader, classAndRevision) == 0x08);
+static_assert(offsetof(PciConfigHeader, subsystemVendorId) == 0x2C);
+static_assert(offsetof(PciConfigHeader, capabilitiesPointer) == 0x34);
+static_assert(offsetof(PciConfigHeader, interruptLine) == 0x3C);
+static_assert(offsetof(PciConfigHeader, interruptPin) == 0x3D);
+
 // Callback 17 and request 17: the header, then the configuration space.
 constexpr uint32_t IT_PCI_CONFIG_SIZE = 256;
 struct ItPciConfigRequest {

@@ -99,6 +99,13 @@ struct ItHostPath {
     uint32_t lun;
 };
 
+// The head of the block of the host's SCSI command ioctl: the lengths of
+// the input and of the output; the CDB follows, and the answer replaces it.
+struct ItScsiIoctlHead {
+    uint32_t inLength;
+    uint32_t outLength;
+};
+
 // The parts of uname the library reads.
 struct ItUname {
     char sysname[65];
@@ -106,6 +113,9 @@ struct ItUname {
 };
 
 #pragma pack(pop)
+
+static_assert(sizeof(ItScsiIoctlHead) == 8);
+static_assert(offsetof(ItScsiIoctlHead, outLength) == 4);
 
 // The entry of the simulated IT controllers' library.
 using ItSimEntry = int32_t (*)(ItPlatformCall*);

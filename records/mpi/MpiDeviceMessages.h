@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/scsi/ScsiData.h"
+
 constexpr uint8_t MPI_FUNCTION_SCSI_IO_REQUEST = 0x00;
 constexpr uint8_t MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR = 0x18;
 constexpr uint8_t MPI_FUNCTION_SMP_PASSTHROUGH = 0x1A;
@@ -78,7 +80,7 @@ struct MpiScsiIoRequest {
     uint32_t secondaryReferenceTag;
     uint16_t secondaryApplicationTag;
     uint16_t applicationTagTranslationMask;
-    uint8_t lun[8];
+    ScsiLun lun;
     uint32_t control;
     uint8_t cdb[32];
 };

@@ -29,6 +29,45 @@ struct MpiEventDataSasDiscovery {
 static_assert(sizeof(MpiEventDataSasDiscovery) == 8);
 static_assert(offsetof(MpiEventDataSasDiscovery, discoveryStatus) == 4);
 
+// SAS Device Status Change and PCIe Device Status Change (its WWID in
+// place of the SAS address).
+struct MpiEventDataDeviceStatusChange {
+    uint16_t taskTag;
+    uint8_t reasonCode;
+    uint8_t physicalPort;
+    uint8_t asc;
+    uint8_t ascq;
+    uint16_t devHandle;
+    uint32_t reserved8;
+    uint64_t sasAddress;
+    uint8_t lun[8];
+};
+static_assert(sizeof(MpiEventDataDeviceStatusChange) == 28);
+static_assert(offsetof(MpiEventDataDeviceStatusChange, reasonCode) == 2);
+static_assert(offsetof(MpiEventDataDeviceStatusChange, devHandle) == 6);
+
+struct MpiEventDataSasEnclDevStatusChange {
+    uint16_t enclosureHandle;
+    uint8_t reasonCode;
+    uint8_t physicalPort;
+    uint64_t enclosureLogicalId;
+    uint16_t numSlots;
+    uint16_t startSlot;
+    uint32_t phyBits;
+};
+static_assert(sizeof(MpiEventDataSasEnclDevStatusChange) == 20);
+static_assert(offsetof(MpiEventDataSasEnclDevStatusChange, reasonCode) == 2);
+
+struct MpiEventDataPcieEnumeration {
+    uint8_t enumerationFlags;
+    uint8_t reasonCode;
+    uint8_t physicalPort;
+    uint8_t reserved3;
+    uint32_t enumerationStatus;
+};
+static_assert(sizeof(MpiEventDataPcieEnumeration) == 8);
+static_assert(offsetof(MpiEventDataPcieEnumeration, enumerationStatus) == 4);
+
 constexpr uint8_t MPI_EVENT_SAS_DISC_IN_PROGRESS = 0x01;
 constexpr uint8_t MPI_EVENT_SAS_DISC_DEVICE_CHANGE = 0x02;
 constexpr uint8_t MPI_EVENT_SAS_DISC_RC_STARTED = 0x01;

@@ -318,11 +318,16 @@ constexpr uint32_t MPI_ISTWI_DATA_FRAME_SIZE = 48;
 
 // The reply head every MPI function shares: IOCStatus and IOCLogInfo.
 struct MpiDefaultReply {
-    uint8_t reserved0[14];
+    // The request's own first byte, where the reply gives it back.
+    uint8_t functionDependent0;
+    uint8_t reserved1[2];
+    uint8_t function;
+    uint8_t reserved4[10];
     uint16_t iocStatus;
     uint32_t iocLogInfo;
 };
 static_assert(sizeof(MpiDefaultReply) == 20);
+static_assert(offsetof(MpiDefaultReply, function) == 3);
 // The reply frame of a Tool Box request.
 constexpr uint32_t MPI_TOOLBOX_REPLY_SIZE = 28;
 

@@ -70,6 +70,21 @@ struct MpiManufacturingPage1 {
     uint8_t vpd[256];
 };
 static_assert(sizeof(MpiManufacturingPage1) == 260);
+// The PCI VPD that page holds: a large resource's head (its tag, then its
+// data's length), and a keyword's head in a resource (its two characters,
+// then its data's length).
+struct PciVpdLargeResource {
+    uint8_t tag;
+    uint16_t length;
+};
+struct PciVpdKeyword {
+    char keyword[2];
+    uint8_t length;
+};
+static_assert(sizeof(PciVpdLargeResource) == 3);
+static_assert(offsetof(PciVpdLargeResource, length) == 1);
+static_assert(sizeof(PciVpdKeyword) == 3);
+static_assert(offsetof(PciVpdKeyword, length) == 2);
 
 // Manufacturing Page 7: this head, then one 28-byte connector entry per PHY.
 struct MpiManufacturing7Connector {
@@ -258,6 +273,22 @@ struct MpiLogDriveAddress {
     uint8_t enclosureIndex;
     uint8_t slot;
 };
+// The log data of the firmware's start: the controller's PCI ids.
+struct MpiLogPciIds {
+    uint16_t vendorId;
+    uint16_t deviceId;
+    uint16_t subVendorId;
+    uint16_t subDeviceId;
+};
+// The log data of the certificate entries: the slot and its group.
+struct MpiLogCertificateSlot {
+    uint8_t slot;
+    uint8_t group;
+};
+static_assert(sizeof(MpiLogPciIds) == 8);
+static_assert(offsetof(MpiLogPciIds, subVendorId) == 4);
+static_assert(sizeof(MpiLogCertificateSlot) == 2);
+static_assert(offsetof(MpiLogCertificateSlot, group) == 1);
 static_assert(sizeof(MpiLogDriveAddress) == 4);
 static_assert(offsetof(MpiLogDriveAddress, enclosureIndex) == 2);
 static_assert(offsetof(MpiLogDriveAddress, slot) == 3);

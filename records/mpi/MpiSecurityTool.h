@@ -24,7 +24,10 @@ struct MpiSecurityToolRequest {
     // import: the seal flag; invalidate: 0x0000FFFF.
     uint32_t parameter[2];
     uint8_t reserved24[8];
-    uint8_t sgl[4];
+    // Where the data out and the data in go.
+    uint8_t dataOutSgl;
+    uint8_t dataInSgl;
+    uint8_t reserved34[2];
     uint32_t dataOutLength;
     uint32_t dataInLength;
 };
@@ -46,7 +49,8 @@ static_assert(sizeof(MpiSecurityToolRequest) == 44);
 static_assert(offsetof(MpiSecurityToolRequest, slotGroup) == 12);
 static_assert(offsetof(MpiSecurityToolRequest, operation) == 14);
 static_assert(offsetof(MpiSecurityToolRequest, parameter) == 16);
-static_assert(offsetof(MpiSecurityToolRequest, sgl) == 32);
+static_assert(offsetof(MpiSecurityToolRequest, dataOutSgl) == 32);
+static_assert(offsetof(MpiSecurityToolRequest, dataInSgl) == 33);
 static_assert(offsetof(MpiSecurityToolRequest, dataOutLength) == 36);
 static_assert(offsetof(MpiSecurityToolRequest, dataInLength) == 40);
 static_assert(sizeof(MpiSecurityToolReply) == 24);

@@ -77,8 +77,28 @@ struct PsocRowHead {
     Be16 dataLength;
 };
 
+// The header line of a PSoC image ("SSSSSSSSRRCC" in hex): the silicon id,
+// its revision and the checksum type of the rows.
+struct PsocHeaderLine {
+    Be32 siliconId;
+    uint8_t siliconRevision;
+    uint8_t checksumType;
+};
+
+// What the PSoC answers to its part number selector: decimal digits, one a
+// byte, the part number and then the firmware version.
+struct PsocPartNumber {
+    uint8_t partNumber[5];
+    uint8_t version[3];
+};
+
 #pragma pack(pop)
 
+static_assert(sizeof(PsocHeaderLine) == 6);
+static_assert(offsetof(PsocHeaderLine, siliconRevision) == 4);
+static_assert(offsetof(PsocHeaderLine, checksumType) == 5);
+static_assert(sizeof(PsocPartNumber) == 8);
+static_assert(offsetof(PsocPartNumber, version) == 5);
 static_assert(sizeof(PsocBootEnterAnswer) == kPsocBootAnswerSize);
 static_assert(offsetof(PsocBootEnterAnswer, siliconId) == 1);
 static_assert(offsetof(PsocBootEnterAnswer, siliconRevision) == 5);

@@ -27,7 +27,11 @@ struct ScsiInquiryData {
     uint8_t responseDataFormat;
     // The bytes that follow this one.
     uint8_t additionalLength;
-    uint8_t flags[3];
+    uint8_t flags5;
+    // Bit 6 ENCSERV: enclosure services.
+    uint8_t flags6;
+    // Bit 1 CMDQUE: command queueing.
+    uint8_t flags7;
     // Texts padded with blanks, as they travel.
     uint8_t vendorIdentification[8];
     uint8_t productIdentification[16];
@@ -90,6 +94,17 @@ struct ScsiFixedSense {
     uint8_t additionalSenseCodeQualifier;
     uint8_t fieldReplaceableUnitCode;
     uint8_t senseKeySpecific[3];
+};
+
+// The head of descriptor-format sense data; the descriptors follow.
+struct ScsiDescriptorSense {
+    uint8_t responseCode;
+    // Bits 0-3.
+    uint8_t senseKey;
+    uint8_t additionalSenseCode;
+    uint8_t additionalSenseCodeQualifier;
+    uint8_t reserved4[3];
+    uint8_t additionalSenseLength;
 };
 
 // The header of MODE SENSE(6) data; block descriptors and pages follow.
@@ -385,7 +400,9 @@ static_assert(offsetof(ScsiInquiryData, removable) == 1);
 static_assert(offsetof(ScsiInquiryData, version) == 2);
 static_assert(offsetof(ScsiInquiryData, responseDataFormat) == 3);
 static_assert(offsetof(ScsiInquiryData, additionalLength) == 4);
-static_assert(offsetof(ScsiInquiryData, flags) == 5);
+static_assert(offsetof(ScsiInquiryData, flags5) == 5);
+static_assert(offsetof(ScsiInquiryData, flags6) == 6);
+static_assert(offsetof(ScsiInquiryData, flags7) == 7);
 static_assert(offsetof(ScsiInquiryData, vendorIdentification) == 8);
 static_assert(offsetof(ScsiInquiryData, productIdentification) == 16);
 static_assert(offsetof(ScsiInquiryData, productRevisionLevel) == 32);
@@ -403,6 +420,9 @@ static_assert(offsetof(ScsiVpdPageHeader, pageLength) == 2);
 static_assert(sizeof(ScsiDesignationDescriptor) == 4);
 static_assert(offsetof(ScsiDesignationDescriptor, designatorType) == 1);
 static_assert(offsetof(ScsiDesignationDescriptor, designatorLength) == 3);
+static_assert(sizeof(ScsiDescriptorSense) == 8);
+static_assert(offsetof(ScsiDescriptorSense, additionalSenseCode) == 2);
+static_assert(offsetof(ScsiDescriptorSense, additionalSenseLength) == 7);
 static_assert(sizeof(ScsiFixedSense) == 18);
 static_assert(offsetof(ScsiFixedSense, senseKey) == 2);
 static_assert(offsetof(ScsiFixedSense, information) == 3);
@@ -477,3 +497,32 @@ constexpr uint8_t SCSI_SELF_TEST_BACKGROUND_SHORT = 0x20;
 
 // The write cache enabled bit of the caching mode page.
 constexpr uint8_t SCSI_CACHING_WCE = 0x04;
+
+// Sense data response codes: current errors in the fixed and the
+// descriptor format (the deferred ones one more).
+constexpr uint8_t SCSI_SENSE_FIXED = 0x70;
+constexpr uint8_t SCSI_SENSE_FIXED_DEFERRED = 0x71;
+constexpr uint8_t SCSI_SENSE_DESCRIPTOR = 0x72;
+constexpr uint8_t SCSI_SENSE_DESCRIPTOR_DEFERRED = 0x73;
+
+inline ScsiFixedSense scsiFixedSense(uint8_t key, uint8_t asc, uint8_t ascq,
+                                     uint8_t responseCode = SCSI_SENSE_FIXED)
+{
+    ScsiFixedSense sense{};
+    sense.responseCode = responseCode;
+    sense.senseKey = key;
+    sense.additionalSenseLength = sizeof sense - offsetof(ScsiFixedSense, additionalSenseLength) - 1;
+    sense.additionalSenseCode = asc;
+    sense.additionalSenseCodeQualifier = ascq;
+    return sense;
+}
+
+inline ScsiDescriptorSense scsiDescriptorSense(uint8_t key, uint8_t asc, uint8_t ascq)
+{
+    ScsiDescriptorSense sense{};
+    sense.responseCode = SCSI_SENSE_DESCRIPTOR;
+    sense.senseKey = key;
+    sense.additionalSenseCode = asc;
+    sense.additionalSenseCodeQualifier = ascq;
+    return sense;
+}

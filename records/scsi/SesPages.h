@@ -2,7 +2,8 @@
 // generation code the configuration, status, threshold, element descriptor
 // and additional element status pages carry, the configuration page's
 // enclosure descriptor, an element descriptor's head, and the SAS device
-// slot descriptors of the additional element status page. Big-endian.
+// slot descriptors of the additional element status page, and the elements
+// of the status, control and threshold pages by their type. Big-endian.
 #pragma once
 
 #include <cstddef>
@@ -88,6 +89,62 @@ struct SesSasPhyDescriptor {
     uint8_t reserved21[7];
 };
 
+// An element of the status and control pages: the common byte (status:
+// bits 0-3 the element status code; control: bit 7 SELECT), then three
+// bytes the element's type gives meaning to, as these records name them.
+struct SesElement {
+    uint8_t common;
+    uint8_t typeSpecific[3];
+};
+
+// A power supply; in byte 3 status bit 4 OFF, control bit 5 RQST ON.
+struct SesPowerSupplyElement {
+    uint8_t common;
+    uint8_t flags1;
+    uint8_t flags2;
+    uint8_t flags3;
+};
+
+// A cooling element: the actual fan speed (bits 0-10), then bits 0-2 the
+// actual speed code.
+struct SesCoolingElement {
+    uint8_t common;
+    Be16 actualFanSpeed;
+    uint8_t speedCode;
+};
+
+// A temperature sensor: degrees Celsius plus 20.
+struct SesTemperatureElement {
+    uint8_t common;
+    uint8_t flags;
+    uint8_t temperature;
+    uint8_t limitFlags;
+};
+
+// A voltage sensor: its warning and critical flags, then the voltage in
+// tens of millivolts, signed.
+struct SesVoltageElement {
+    uint8_t common;
+    uint8_t flags;
+    Be16 voltage;
+};
+
+// The enclosure services controller electronics: bit 0 of byte 2 REPORT.
+struct SesControllerElement {
+    uint8_t common;
+    uint8_t flags;
+    uint8_t report;
+    uint8_t reserved3;
+};
+
+// An element of the threshold page: the critical and warning limits.
+struct SesThresholdElement {
+    uint8_t highCritical;
+    uint8_t highWarning;
+    uint8_t lowWarning;
+    uint8_t lowCritical;
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(SesGenerationPageHeader) == 8);
@@ -114,6 +171,21 @@ static_assert(sizeof(SesSasPhyDescriptor) == 28);
 static_assert(offsetof(SesSasPhyDescriptor, attachedSasAddress) == 4);
 static_assert(offsetof(SesSasPhyDescriptor, sasAddress) == 12);
 static_assert(offsetof(SesSasPhyDescriptor, phyIdentifier) == 20);
+
+static_assert(sizeof(SesElement) == 4);
+static_assert(sizeof(SesPowerSupplyElement) == 4);
+static_assert(offsetof(SesPowerSupplyElement, flags3) == 3);
+static_assert(sizeof(SesCoolingElement) == 4);
+static_assert(offsetof(SesCoolingElement, actualFanSpeed) == 1);
+static_assert(offsetof(SesCoolingElement, speedCode) == 3);
+static_assert(sizeof(SesTemperatureElement) == 4);
+static_assert(offsetof(SesTemperatureElement, temperature) == 2);
+static_assert(sizeof(SesVoltageElement) == 4);
+static_assert(offsetof(SesVoltageElement, voltage) == 2);
+static_assert(sizeof(SesControllerElement) == 4);
+static_assert(offsetof(SesControllerElement, report) == 2);
+static_assert(sizeof(SesThresholdElement) == 4);
+static_assert(offsetof(SesThresholdElement, lowCritical) == 3);
 
 // The EIP bit of an additional element status descriptor's first byte.
 constexpr uint8_t SES_ADDITIONAL_EIP = 0x10;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/ScsiCdb.h"
+#include "records/scsi/ScsiData.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/devices/DeviceFirmware.h"
 #include "sim/devices/DriveQueries.h"
@@ -17,8 +20,6 @@ namespace {
 constexpr uint8_t kCheckCondition = 2;
 constexpr uint8_t kIllegalRequest = 5;
 constexpr uint8_t kInvalidOpcode = 0x20;
-constexpr uint8_t kFixedSense = 0x70;
-constexpr uint8_t kDescriptorSense = 0x72;
 // A response code neither format uses.
 constexpr uint8_t kUnknownSense = 0x7E;
 
@@ -40,19 +41,15 @@ void senseOfFormat(DeviceCommand& c, const std::string& format, uint8_t key, uin
 {
     std::memset(c.sense, 0, sizeof c.sense);
     if (format == "descriptor") {
-        c.sense[0] = kDescriptorSense;
-        c.sense[1] = key;
-        c.sense[2] = asc;
-        c.sense[3] = ascq;
-        c.senseLength = 8;
+        const ScsiDescriptorSense sense = scsiDescriptorSense(key, asc, ascq);
+        putRecord(c.sense, sense);
+        c.senseLength = sizeof sense;
         return;
     }
-    c.sense[0] = format == "unknown" ? kUnknownSense : kFixedSense;
-    c.sense[2] = key;
-    c.sense[7] = 10;
-    c.sense[12] = asc;
-    c.sense[13] = ascq;
-    c.senseLength = 18;
+    const ScsiFixedSense sense =
+        scsiFixedSense(key, asc, ascq, format == "unknown" ? kUnknownSense : SCSI_SENSE_FIXED);
+    putRecord(c.sense, sense);
+    c.senseLength = sizeof sense;
 }
 
 // The first of the device's planned answers that fits the command, used up
@@ -69,7 +66,9 @@ bool plannedAnswer(DeviceCommand& c)
         if (f.contains("opcode") && numberAt(f, "opcode") != c.cdb[0])
             continue;
         // Diagnostic pages are told apart by their page code.
-        if (f.contains("page") && (c.cdbLength < 3 || numberAt(f, "page") != c.cdb[2]))
+        if (f.contains("page") &&
+            (c.cdbLength <= offsetof(ScsiDiagnosticCdb, pageCode) ||
+             numberAt(f, "page") != recordFrom<ScsiDiagnosticCdb>(c.cdb, c.cdbLength).pageCode))
             continue;
         if (numberAt(f, "skip", 0) > 0) {
             // Commands that pass before the fault starts.

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/scsi/AtaData.h"
+
 namespace sim {
 
 enum class DeviceTransport {
@@ -75,7 +77,7 @@ struct AtaCommand {
     uint8_t* data;
     uint32_t dataLength;
     uint32_t returned = 0;
-    uint8_t statusFis[20] = {};
+    AtaRegisterFisD2H statusFis = {};
 };
 void runAtaCommand(AtaCommand& command);
 

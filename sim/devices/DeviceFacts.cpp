@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "records/BigEndian.h"
+#include "records/RecordBytes.h"
 #include "sim/shared/DeviceNames.h"
 #include "sim/shared/JsonValues.h"
 #include "sim/shared/ListCache.h"
@@ -172,23 +174,23 @@ void clearPhyErrors(json& drive)
     drive["phyErrors"] = {{"invalidDword", 0}, {"disparity", 0}, {"lossOfSync", 0}, {"phyReset", 0}};
 }
 
-void putBe16(uint8_t* at, uint16_t value)
+namespace {
+
+template <size_t N>
+void putBigEndian(uint8_t* at, uint64_t value)
 {
-    at[0] = static_cast<uint8_t>(value >> 8);
-    at[1] = static_cast<uint8_t>(value);
+    BigEndian<N> number{};
+    number.set(value);
+    putRecord(at, number);
 }
 
-void putBe32(uint8_t* at, uint32_t value)
-{
-    putBe16(at, static_cast<uint16_t>(value >> 16));
-    putBe16(at + 2, static_cast<uint16_t>(value));
-}
+}  // namespace
 
-void putBe64(uint8_t* at, uint64_t value)
-{
-    putBe32(at, static_cast<uint32_t>(value >> 32));
-    putBe32(at + 4, static_cast<uint32_t>(value));
-}
+void putBe16(uint8_t* at, uint16_t value) { putBigEndian<2>(at, value); }
+
+void putBe32(uint8_t* at, uint32_t value) { putBigEndian<4>(at, value); }
+
+void putBe64(uint8_t* at, uint64_t value) { putBigEndian<8>(at, value); }
 
 void putPadded(uint8_t* at, size_t width, const std::string& text)
 {

@@ -7,6 +7,7 @@
 #include "records/RecordBytes.h"
 #include "records/mfi/ZrFwDownload.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/ScsiCdb.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/shared/JsonValues.h"
@@ -146,7 +147,8 @@ namespace {
 bool isDownloadCommand(const uint8_t* cdb, uint8_t cdbLength, bool* ata)
 {
     bool writeBuffer = cdbLength >= 10 && cdb[0] == ZR_SCSI_WRITE_BUFFER;
-    *ata = cdbLength >= 12 && cdb[0] == ZR_ATA_PASS_THROUGH_12 && cdb[9] == ZR_ATA_DOWNLOAD_MICROCODE;
+    *ata = cdbLength >= sizeof(AtaPassThrough12Cdb) && cdb[0] == ZR_ATA_PASS_THROUGH_12 &&
+           recordAt<AtaPassThrough12Cdb>(cdb).command == ZR_ATA_DOWNLOAD_MICROCODE;
     return writeBuffer || *ata;
 }
 
@@ -178,16 +180,16 @@ bool takeTransfer(const json& facts, json* raid, json& device, bool enclosure, c
     uint32_t offset = 0;
     uint32_t bytes = length;
     if (!ata) {
-        mode = cdb[1] & 0x1F;
-        offset = uint32_t{cdb[3]} << 16 | uint32_t{cdb[4]} << 8 | cdb[5];
-        bytes = uint32_t{cdb[6]} << 16 | uint32_t{cdb[7]} << 8 | cdb[8];
+        const auto writeBuffer = recordAt<ScsiBufferCdb>(cdb);
+        mode = writeBuffer.mode & 0x1F;
+        offset = writeBuffer.bufferOffset.get();
+        bytes = writeBuffer.length.get();
     } else {
-        // The 16-bit block count in the count and LBA low, the block
-        // offset in LBA mid and high.
-        mode = cdb[3] == ZR_ATA_DM_SAVE ? ZR_WB_MODE_SAVE : ZR_WB_MODE_OFFSETS_SAVE;
-        uint32_t sectors = cdb[4] | uint32_t{cdb[5]} << 8;
-        offset = cdb[3] == ZR_ATA_DM_SAVE ? 0 : (cdb[6] | uint32_t{cdb[7]} << 8) * kSector;
-        bytes = sectors * kSector;
+        const auto download = recordAt<AtaPassThrough12Cdb>(cdb);
+        bool save = download.features == ZR_ATA_DM_SAVE;
+        mode = save ? ZR_WB_MODE_SAVE : ZR_WB_MODE_OFFSETS_SAVE;
+        offset = save ? 0 : ataDownloadSectorOffset(download) * kSector;
+        bytes = ataDownloadSectors(download) * kSector;
     }
     if (bytes > length || (bytes && !data) || !takesMode(device, mode))
         return false;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/AtaData.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/devices/DeviceFacts.h"
@@ -82,8 +84,8 @@ uint32_t serveStp(LibCommand& cmd, json& controller, bool* changed)
         return ZR_STATUS_NO_SUCH_DEVICE;
     if (driveFacts(controller, *drive).interfaceCode != INTF_TYPE_SATA)
         return ZR_STATUS_INVALID_COMMAND;
-    const uint8_t* fis = request.header->fis;
-    bool smart = fis[0] == 0x27 && fis[2] == 0xB0 && fis[5] == 0x4F && fis[6] == 0xC2;
+    const auto fis = recordAt<AtaRegisterFisH2D>(request.header->fis);
+    bool smart = fis.fisType == 0x27 && fis.command == 0xB0 && fis.lbaMid == 0x4F && fis.lbaHigh == 0xC2;
     uint32_t status = ZR_STATUS_OK;
     if (smart && serveSctLog(fis, request.data, request.dataLength, *drive, &status, changed)) {
         if (status == ZR_STATUS_OK)
@@ -94,7 +96,7 @@ uint32_t serveStp(LibCommand& cmd, json& controller, bool* changed)
         return ZR_STATUS_INVALID_ARGUMENTS;
     AtaCommand c{controller, *drive, request.header->fis, request.data, request.dataLength};
     runAtaCommand(c);
-    if (c.statusFis[2] & kAtaStatusError)
+    if (c.statusFis.status & kAtaStatusError)
         return ZR_STATUS_INVALID_COMMAND;
     setLength(lengthField, c.returned);
     return ZR_STATUS_OK;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "records/RecordBytes.h"
+#include "records/scsi/NvmeData.h"
 #include "records/scsi/SmpFrames.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceCommand.h"
@@ -24,15 +25,13 @@ constexpr uint8_t kSmartKeyMid = 0x4F;
 constexpr uint8_t kSmartKeyHigh = 0xC2;
 constexpr uint8_t kSmartReadData = 0xD0;
 constexpr uint8_t kSmartReadThresholds = 0xD1;
-constexpr uint8_t kNvmeIdentify = 0x06;
-constexpr uint32_t kIdentifySize = 4096;
 
 void ataStatus(AtaCommand& c, uint8_t status, uint8_t error)
 {
-    std::memset(c.statusFis, 0, sizeof c.statusFis);
-    c.statusFis[0] = kRegisterD2H;
-    c.statusFis[2] = status;
-    c.statusFis[3] = error;
+    c.statusFis = {};
+    c.statusFis.fisType = kRegisterD2H;
+    c.statusFis.status = status;
+    c.statusFis.error = error;
 }
 
 // The counters of one expander PHY: "phyErrors", one object for every PHY
@@ -61,18 +60,18 @@ void runAtaCommand(AtaCommand& c)
 {
     c.returned = 0;
     DriveFacts f = driveFacts(c.controller, c.drive);
-    uint8_t command = c.fis[2];
+    const auto fis = recordAt<AtaRegisterFisH2D>(c.fis);
     bool sector = c.data && c.dataLength >= kAtaSectorSize;
-    if (command == kAtaIdentify && sector) {
+    if (fis.command == kAtaIdentify && sector) {
         ataIdentify(f, c.data);
         c.returned = kAtaSectorSize;
         return ataStatus(c, kAtaReady, 0);
     }
-    bool smartKey = c.fis[5] == kSmartKeyMid && c.fis[6] == kSmartKeyHigh;
-    if (command == kAtaSmart && sector && smartKey &&
-        (c.fis[3] == kSmartReadData || c.fis[3] == kSmartReadThresholds)) {
+    bool smartKey = fis.lbaMid == kSmartKeyMid && fis.lbaHigh == kSmartKeyHigh;
+    if (fis.command == kAtaSmart && sector && smartKey &&
+        (fis.features == kSmartReadData || fis.features == kSmartReadThresholds)) {
         std::memset(c.data, 0, kAtaSectorSize);
-        if (c.fis[3] == kSmartReadData)
+        if (fis.features == kSmartReadData)
             ataSmartData(f, c.data);
         c.returned = kAtaSectorSize;
         return ataStatus(c, kAtaReady, 0);
@@ -84,43 +83,39 @@ void runAtaCommand(AtaCommand& c)
 void runNvmeCommand(NvmeCommand& c)
 {
     c.returned = 0;
-    if (c.sqe[0] != kNvmeIdentify) {
+    const auto sqe = recordAt<NvmeSubmissionEntry>(c.sqe);
+    if (sqe.opcode != NVME_ADMIN_IDENTIFY) {
         c.status = kNvmeInvalidOpcode;
         return;
     }
-    uint32_t cdw10 = 0;
-    std::memcpy(&cdw10, c.sqe + 40, sizeof cdw10);
-    uint8_t cns = static_cast<uint8_t>(cdw10);
-    if (cns != 0 && cns != 1) {
+    auto cns = static_cast<uint8_t>(sqe.commandDword10);
+    if (cns != NVME_CNS_NAMESPACE && cns != NVME_CNS_CONTROLLER) {
         c.status = kNvmeInvalidField;
         return;
     }
-    if (!c.data || c.dataLength < kIdentifySize) {
+    if (!c.data || c.dataLength < NVME_IDENTIFY_SIZE) {
         c.status = kNvmeDataTransferError;
         return;
     }
     DriveFacts f = driveFacts(c.controller, c.drive);
-    uint8_t* id = c.data;
-    std::memset(id, 0, kIdentifySize);
-    if (cns == 1) {
-        uint16_t vendor = numberAt<uint16_t>(c.drive, "pciVendorId", 0x1E5A);
-        std::memcpy(id, &vendor, sizeof vendor);
-        std::memcpy(id + 2, &vendor, sizeof vendor);
-        putPadded(id + 4, 20, f.serial);
-        putPadded(id + 24, 40, f.model);
-        putPadded(id + 64, 8, f.firmware);
-        id[77] = numberAt<uint8_t>(c.drive, "mdts", 5);
-        uint32_t namespaces = 1;
-        std::memcpy(id + 516, &namespaces, sizeof namespaces);
+    std::memset(c.data, 0, NVME_IDENTIFY_SIZE);
+    if (cns == NVME_CNS_CONTROLLER) {
+        NvmeIdentifyController id{};
+        id.pciVendorId = numberAt<uint16_t>(c.drive, "pciVendorId", 0x1E5A);
+        id.pciSubsystemVendorId = id.pciVendorId;
+        putPadded(id.serialNumber, sizeof id.serialNumber, f.serial);
+        putPadded(id.modelNumber, sizeof id.modelNumber, f.model);
+        putPadded(id.firmwareRevision, sizeof id.firmwareRevision, f.firmware);
+        id.maximumDataTransferSize = numberAt<uint8_t>(c.drive, "mdts", 5);
+        id.numberOfNamespaces = 1;
+        putRecord(c.data, id);
     } else {
-        uint64_t blocks = f.sizeBlocks;
-        std::memcpy(id, &blocks, sizeof blocks);
-        std::memcpy(id + 8, &blocks, sizeof blocks);
-        std::memcpy(id + 16, &blocks, sizeof blocks);
-        uint32_t format = uint32_t{lbaDataSizeShift(f.blockSize)} << 16;
-        std::memcpy(id + 128, &format, sizeof format);
+        NvmeIdentifyNamespace id{};
+        id.size = id.capacity = id.utilization = f.sizeBlocks;
+        id.lbaFormat0 = uint32_t{lbaDataSizeShift(f.blockSize)} << 16;
+        putRecord(c.data, id);
     }
-    c.returned = kIdentifySize;
+    c.returned = NVME_IDENTIFY_SIZE;
     c.status = 0;
 }
 

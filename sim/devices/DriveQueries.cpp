@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/RecordBytes.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 #include "records/scsi/TcgDiscovery.h"
 #include "sim/devices/AtaData.h"
@@ -25,8 +26,12 @@ constexpr uint16_t kRotation7200 = 7200;
 constexpr size_t kReadCapacity16Size = 32;
 constexpr size_t kBlockCharacteristicsSize = 64;
 
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t be32(const uint8_t* p) { return uint32_t{be16(p)} << 16 | be16(p + 2); }
+// The CDB as the command's record, zeros past the length it came with.
+template <typename Cdb>
+Cdb cdbOf(const DeviceCommand& c)
+{
+    return recordFrom<Cdb>(c.cdb, c.cdbLength);
+}
 
 void answer(DeviceCommand& c, const std::vector<uint8_t>& bytes, uint32_t allocation)
 {
@@ -75,7 +80,8 @@ bool readCapacity(DeviceCommand& c, bool sixteen)
         capacity.logicalBlockLength.set(f.blockSize);
         capacity.physicalBlockExponent =
             static_cast<uint8_t>(numberAt<uint8_t>(c.device, "physicalBlockExponent", 0) & 0xF);
-        answer(c, recordBytes(capacity, kReadCapacity16Size), be32(c.cdb + 10));
+        answer(c, recordBytes(capacity, kReadCapacity16Size),
+               cdbOf<ScsiServiceActionIn16Cdb>(c).allocationLength.get());
     } else {
         ScsiReadCapacity10Data capacity{};
         capacity.returnedLogicalBlockAddress.set(std::min<uint64_t>(last, 0xFFFFFFFF));
@@ -96,7 +102,7 @@ bool reportLuns(DeviceCommand& c)
         lun.lun = luns[i].lun;
         putRecord(&data[sizeof header + sizeof lun * i], lun);
     }
-    answer(c, data, be32(c.cdb + 6));
+    answer(c, data, cdbOf<ScsiReportLunsCdb>(c).allocationLength.get());
     return true;
 }
 
@@ -129,15 +135,17 @@ bool phyControlPage(DeviceCommand& c)
         d.minimumLinkRate = 0x88;
         d.maximumLinkRate = static_cast<uint8_t>(0x80 | (rate & 0xF));
     }
-    answer(c, recordBytes(mode), c.cdb[4]);
+    answer(c, recordBytes(mode), cdbOf<ScsiModeSense6Cdb>(c).allocationLength);
     return true;
 }
 
 // Level 0 discovery of a self-encrypting drive ("sed": its locking state).
 bool securityProtocolIn(DeviceCommand& c)
 {
+    const auto cdb = cdbOf<ScsiSecurityProtocolInCdb>(c);
     auto sed = c.device.find("sed");
-    if (sed == c.device.end() || !sed->is_object() || c.cdb[1] != 0x01 || be16(c.cdb + 2) != 0x0001) {
+    if (sed == c.device.end() || !sed->is_object() || cdb.securityProtocol != 0x01 ||
+        cdb.securityProtocolSpecific.get() != 0x0001) {
         setSense(c, 5, 0x20, 0);
         return true;
     }
@@ -150,8 +158,8 @@ bool securityProtocolIn(DeviceCommand& c)
         TCG_FEATURE_LOCKING, static_cast<uint8_t>(TCG_LOCKING_SUPPORTED |
                                                   (sed->value("enabled", false) ? TCG_LOCKING_ENABLED : 0) |
                                                   (sed->value("locked", false) ? TCG_LOCKED : 0)));
-    uint32_t allocation = be32(c.cdb + 6);
-    if (c.cdb[4] & 0x80)
+    uint32_t allocation = cdb.allocationLength.get();
+    if (cdb.flags & 0x80)
         allocation *= 512;
     answer(c, recordBytes(discovery), allocation);
     return true;
@@ -171,7 +179,7 @@ bool ataInformationPage(DeviceCommand& c)
     page.header.pageLength.set(sizeof page - sizeof page.header);
     putPadded(page.satVendorIdentification, sizeof page.satVendorIdentification, "ATA");
     ataIdentify(f, page.identify);
-    answer(c, recordBytes(page), be16(c.cdb + 3));
+    answer(c, recordBytes(page), cdbOf<ScsiInquiryCdb>(c).allocationLength.get());
     return true;
 }
 
@@ -186,7 +194,7 @@ bool blockCharacteristicsPage(DeviceCommand& c)
     page.header.pageCode = SCSI_VPD_BLOCK_DEVICE_CHARACTERISTICS;
     page.header.pageLength.set(kBlockCharacteristicsSize - sizeof page.header);
     page.mediumRotationRate.set(f.ssd ? SCSI_ROTATION_NONE : kRotation7200);
-    answer(c, recordBytes(page, kBlockCharacteristicsSize), be16(c.cdb + 3));
+    answer(c, recordBytes(page, kBlockCharacteristicsSize), cdbOf<ScsiInquiryCdb>(c).allocationLength.get());
     return true;
 }
 
@@ -197,7 +205,8 @@ bool setTimestamp(DeviceCommand& c)
     if (!c.enclosure)
         return false;
     constexpr uint32_t kParameters = sizeof(ScsiTimestampParameters);
-    if (c.cdbLength < 12 || be32(c.cdb + 6) != kParameters || c.dataLength < kParameters || !c.data) {
+    if (c.cdbLength < sizeof(ScsiMaintenanceCdb) ||
+        cdbOf<ScsiMaintenanceCdb>(c).length.get() != kParameters || c.dataLength < kParameters || !c.data) {
         setSense(c, 5, 0x24, 0);
         return true;
     }
@@ -236,23 +245,28 @@ bool answerDriveQuery(DeviceCommand& c)
     case 0x25:
         return readCapacity(c, false);
     case 0x9E:
-        return (c.cdb[1] & 0x1F) == 0x10 && readCapacity(c, true);
-    case 0xA0:
+        return (cdbOf<ScsiServiceActionIn16Cdb>(c).serviceAction & 0x1F) == 0x10 && readCapacity(c, true);
+    case SCSI_OP_REPORT_LUNS:
         return reportLuns(c);
-    case 0x1A:
-        return (c.cdb[2] & 0x3F) == kPhyControlPage && c.cdb[3] == 1 && phyControlPage(c);
+    case 0x1A: {
+        const auto cdb = cdbOf<ScsiModeSense6Cdb>(c);
+        return (cdb.pageCode & 0x3F) == kPhyControlPage && cdb.subpageCode == 1 && phyControlPage(c);
+    }
     case 0xA2:
         return securityProtocolIn(c);
-    case 0xA4:
-        return (c.cdb[1] & 0x1F) == 0x0F && setTimestamp(c);
-    case 0x12:
-        if ((c.cdb[1] & 1) == 0)
+    case SCSI_OP_MAINTENANCE_OUT:
+        return (cdbOf<ScsiMaintenanceCdb>(c).serviceAction & 0x1F) == SCSI_SA_SET_TIMESTAMP &&
+               setTimestamp(c);
+    case SCSI_OP_INQUIRY: {
+        const auto cdb = cdbOf<ScsiInquiryCdb>(c);
+        if ((cdb.evpd & 1) == 0)
             return false;
-        if (c.cdb[2] == SCSI_VPD_ATA_INFORMATION)
+        if (cdb.pageCode == SCSI_VPD_ATA_INFORMATION)
             return ataInformationPage(c);
-        if (c.cdb[2] == SCSI_VPD_BLOCK_DEVICE_CHARACTERISTICS)
+        if (cdb.pageCode == SCSI_VPD_BLOCK_DEVICE_CHARACTERISTICS)
             return blockCharacteristicsPage(c);
         return false;
+    }
     default:
         return false;
     }

@@ -100,8 +100,8 @@ std::vector<uint8_t> standardInquiry(const json& controller, const json& device,
     inquiry.version = kVersionSpc4;
     inquiry.responseDataFormat = SCSI_INQUIRY_FORMAT_2_HISUP;
     inquiry.additionalLength = kInquiryRecordPart - kCounted;
-    inquiry.flags[1] = enclosure ? SCSI_INQUIRY_ENCSERV : 0x00;
-    inquiry.flags[2] = SCSI_INQUIRY_CMDQUE;
+    inquiry.flags6 = enclosure ? SCSI_INQUIRY_ENCSERV : 0x00;
+    inquiry.flags7 = SCSI_INQUIRY_CMDQUE;
     putPadded(inquiry.vendorIdentification, sizeof inquiry.vendorIdentification, id.vendor);
     putPadded(inquiry.productIdentification, sizeof inquiry.productIdentification, id.product);
     putPadded(inquiry.productRevisionLevel, sizeof inquiry.productRevisionLevel, id.revision);

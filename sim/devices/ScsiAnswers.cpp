@@ -6,6 +6,7 @@
 
 #include "records/RecordBytes.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 #include "sim/devices/AtaData.h"
 #include "sim/devices/DeviceFacts.h"
@@ -21,8 +22,12 @@ namespace {
 constexpr uint8_t kGood = 0;
 constexpr uint8_t kCheckCondition = 2;
 
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t be32(const uint8_t* p) { return uint32_t{be16(p)} << 16 | be16(p + 2); }
+// The CDB as the command's record, zeros past the length it came with.
+template <typename Cdb>
+Cdb cdbOf(const ScsiExchange& x)
+{
+    return recordFrom<Cdb>(x.cdb, x.cdbLength);
+}
 
 // Returns at most what the CDB allows and the caller's buffer holds.
 uint32_t reply(ScsiExchange& x, const uint8_t* bytes, size_t size, uint32_t allocation)
@@ -51,14 +56,15 @@ uint32_t refuse(ScsiExchange& x, uint32_t status)
 
 uint32_t inquiry(ScsiExchange& x)
 {
-    uint32_t allocation = be16(x.cdb + 3);
-    if ((x.cdb[1] & 1) == 0) {
-        if (x.cdb[2] != 0)
+    const auto cdb = cdbOf<ScsiInquiryCdb>(x);
+    uint32_t allocation = cdb.allocationLength.get();
+    if ((cdb.evpd & 1) == 0) {
+        if (cdb.pageCode != 0)
             return refuse(x, ZR_STATUS_DEVICE_ERROR);
         return reply(x, standardInquiry(x.controller, x.device, x.enclosure), allocation);
     }
     std::vector<uint8_t> page;
-    if (!vpdPage(x.controller, x.device, x.enclosure, x.cdb[2], &page))
+    if (!vpdPage(x.controller, x.device, x.enclosure, cdb.pageCode, &page))
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     return reply(x, page, allocation);
 }
@@ -68,30 +74,25 @@ uint32_t inquiry(ScsiExchange& x)
 // a hardware error once.
 uint32_t requestSense(ScsiExchange& x)
 {
-    uint8_t sense[18] = {0x70};
-    sense[7] = 10;
+    ScsiFixedSense sense = scsiFixedSense(0, 0, 0);
     uint64_t polls = numberAt(x.device, "selfTestPolls", 0);
     if (polls > 0) {
-        sense[2] = 0x02;
-        sense[12] = 0x04;
-        sense[13] = 0x09;
+        sense = scsiFixedSense(0x02, 0x04, 0x09);
         x.device["selfTestPolls"] = polls - 1;
         x.changed = true;
     } else if (x.device.value("selfTestFailed", false)) {
-        sense[2] = 0x04;
-        sense[12] = 0x3E;
-        sense[13] = 0x03;
+        sense = scsiFixedSense(0x04, 0x3E, 0x03);
         x.device.erase("selfTestFailed");
         x.changed = true;
     }
-    return reply(x, sense, sizeof sense, x.cdb[4]);
+    return reply(x, recordBytes(sense), cdbOf<ScsiRequestSenseCdb>(x).allocationLength);
 }
 
 // Self-test code 1 in bits 5-7: a background short self-test.
 uint32_t sendDiagnostic(ScsiExchange& x)
 {
     const json& test = x.device.value("selfTest", json::object());
-    if ((x.cdb[1] >> 5) != 1 || !test.value("supported", true))
+    if ((cdbOf<ScsiDiagnosticCdb>(x).flags >> 5) != 1 || !test.value("supported", true))
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     x.device["selfTestPolls"] = numberAt(test, "duration", 1);
     if (textAt(test, "result", "pass") == "fail")
@@ -105,15 +106,16 @@ uint32_t sendDiagnostic(ScsiExchange& x)
 uint32_t logSense(ScsiExchange& x)
 {
     std::vector<uint8_t> page;
-    if (!logPage(x.controller, x.device, x.cdb[2] & 0x3F, &page))
+    const auto cdb = cdbOf<ScsiLogCdb>(x);
+    if (!logPage(x.controller, x.device, cdb.pageCode & 0x3F, &page))
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
-    return reply(x, page, be16(x.cdb + 7));
+    return reply(x, page, cdb.length.get());
 }
 
 // Only the parameter-code reset, which clears the PHY error counters.
 uint32_t logSelect(ScsiExchange& x)
 {
-    if ((x.cdb[1] & 0x02) == 0)
+    if ((cdbOf<ScsiLogCdb>(x).flags & 0x02) == 0)
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     clearPhyErrors(x.device);
     x.changed = true;
@@ -125,18 +127,20 @@ uint32_t logSelect(ScsiExchange& x)
 // The caching page, with a block descriptor unless the CDB disables them.
 uint32_t modeSense(ScsiExchange& x)
 {
-    if ((x.cdb[2] & 0x3F) != 0x08)
+    const auto cdb = cdbOf<ScsiModeSense6Cdb>(x);
+    if ((cdb.pageCode & 0x3F) != 0x08)
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     DriveFacts f = driveFacts(x.controller, x.device);
-    bool descriptors = (x.cdb[1] & 0x08) == 0;
+    bool descriptors = (cdb.flags & 0x08) == 0;
     ScsiModeHeader6 header{};
     std::vector<uint8_t> answer(sizeof header, 0);
     if (descriptors) {
-        uint8_t block[8] = {};
+        ScsiModeBlockDescriptor block{};
         header.blockDescriptorLength = sizeof block;
-        putBe32(block, static_cast<uint32_t>(std::min<uint64_t>(f.sizeBlocks, 0xFFFFFFFF)));
-        putBe32(block + 4, f.blockSize);
-        answer.insert(answer.end(), block, block + 8);
+        block.numberOfBlocks.set(std::min<uint64_t>(f.sizeBlocks, 0xFFFFFFFF));
+        block.logicalBlockLength.set(f.blockSize);
+        const std::vector<uint8_t> bytes = recordBytes(block);
+        answer.insert(answer.end(), bytes.begin(), bytes.end());
     }
     // The whole page is 20 bytes: its code 0x08, 0x12 bytes after the length.
     uint8_t caching[20] = {};
@@ -144,15 +148,16 @@ uint32_t modeSense(ScsiExchange& x)
     answer.insert(answer.end(), caching, caching + sizeof caching);
     header.modeDataLength = static_cast<uint8_t>(answer.size() - 1);
     putRecord(answer.data(), header);
-    return reply(x, answer, x.cdb[4]);
+    return reply(x, answer, cdb.allocationLength);
 }
 
 // Blocks of the drive's sector image.
 uint32_t read10(ScsiExchange& x)
 {
     DriveFacts f = driveFacts(x.controller, x.device);
-    uint64_t lba = be32(x.cdb + 2);
-    uint32_t count = be16(x.cdb + 7);
+    const auto cdb = cdbOf<ScsiReadWrite10Cdb>(x);
+    uint64_t lba = cdb.logicalBlockAddress.get();
+    uint32_t count = cdb.transferLength.get();
     uint64_t bytes = uint64_t{count} * f.blockSize;
     if (bytes > x.dataLength || (f.sizeBlocks && lba + count > f.sizeBlocks) || (bytes && !x.data))
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
@@ -169,7 +174,8 @@ uint32_t read10(ScsiExchange& x)
 // additional element status page (0x0A).
 uint32_t receiveDiagnostic(ScsiExchange& x)
 {
-    uint8_t code = x.cdb[2];
+    const auto cdb = cdbOf<ScsiDiagnosticCdb>(x);
+    uint8_t code = cdb.pageCode;
     std::vector<uint8_t> page;
     auto it = x.device.find("diagnostics");
     bool given = false;
@@ -188,14 +194,15 @@ uint32_t receiveDiagnostic(ScsiExchange& x)
         page = {0x0A, 0, 0, 4, 0, 0, 0, 0};
     }
     x.changed = x.changed || changed;
-    return reply(x, page, be16(x.cdb + 3));
+    return reply(x, page, cdb.length.get());
 }
 
 // An enclosure's control pages (PF set).
 uint32_t sesControl(ScsiExchange& x)
 {
-    uint32_t length = be16(x.cdb + 3);
-    if (!hasSesGroups(x.device) || (x.cdb[1] & 0x10) == 0 || length > x.dataLength || (length && !x.data) ||
+    const auto cdb = cdbOf<ScsiDiagnosticCdb>(x);
+    uint32_t length = cdb.length.get();
+    if (!hasSesGroups(x.device) || (cdb.flags & 0x10) == 0 || length > x.dataLength || (length && !x.data) ||
         !acceptSesPage(x.device, x.data, length))
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     x.changed = true;
@@ -207,26 +214,26 @@ uint32_t sesControl(ScsiExchange& x)
 // Buffer 5 in mode 1: the expander's PSoC version block.
 uint32_t readBuffer(ScsiExchange& x)
 {
-    if ((x.cdb[1] & 0x1F) != 1 || x.cdb[2] != 5)
+    const auto cdb = cdbOf<ScsiBufferCdb>(x);
+    if ((cdb.mode & 0x1F) != 1 || cdb.bufferId != 5)
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
-    uint8_t block[16] = {};
+    PsocVersionBuffer block{};
     // An SES enclosure's expander has a PSoC unless the topology says none.
     json psoc = x.device.value("psoc", json::object());
     if (psoc.empty() && !x.device.contains("psoc") && textAt(x.device, "type", "SES") == "SES")
         psoc = {{"part", "20345"}, {"major", "02"}, {"minor", 1}};
     if (psoc.is_object() && !psoc.empty()) {
-        const uint8_t signature[6] = {0x33, 0xB9, 0x6B, 0x38, 1, 0};
-        std::memcpy(block, signature, sizeof signature);
+        block.signature = PSOC_VERSION_SIGNATURE;
+        block.structureMajor = 1;
         std::string part = textAt(psoc, "part", "00000");
         std::string major = textAt(psoc, "major", "00");
-        for (size_t i = 0; i < 5 && i < part.size(); ++i)
-            block[8 + i] = static_cast<uint8_t>(part[i] - '0');
-        for (size_t i = 0; i < 2 && i < major.size(); ++i)
-            block[13 + i] = static_cast<uint8_t>(major[i] - '0');
-        block[15] = numberAt<uint8_t>(psoc, "minor", 0);
+        for (size_t i = 0; i < sizeof block.partNumber && i < part.size(); ++i)
+            block.partNumber[i] = static_cast<uint8_t>(part[i] - '0');
+        for (size_t i = 0; i < sizeof block.majorVersion && i < major.size(); ++i)
+            block.majorVersion[i] = static_cast<uint8_t>(major[i] - '0');
+        block.minorVersion = static_cast<int8_t>(numberAt<uint8_t>(psoc, "minor", 0));
     }
-    uint32_t allocation = uint32_t{x.cdb[6]} << 16 | be16(x.cdb + 7);
-    return reply(x, block, sizeof block, allocation);
+    return reply(x, recordBytes(block), cdb.length.get());
 }
 
 bool isSata(const ScsiExchange& x)
@@ -237,7 +244,7 @@ bool isSata(const ScsiExchange& x)
 // ATA PASS-THROUGH(12) with IDENTIFY DEVICE.
 uint32_t ataPassThrough12(ScsiExchange& x)
 {
-    if (!isSata(x) || x.cdb[9] != 0xEC)
+    if (!isSata(x) || cdbOf<AtaPassThrough12Cdb>(x).command != 0xEC)
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     uint8_t sector[kAtaSectorSize];
     ataIdentify(driveFacts(x.controller, x.device), sector);
@@ -248,11 +255,12 @@ uint32_t ataPassThrough12(ScsiExchange& x)
 // bit 0 resets them after the read.
 uint32_t ataPassThrough16(ScsiExchange& x)
 {
-    if (!isSata(x) || x.cdb[14] != 0x2F || x.cdb[8] != 0x11)
+    const auto cdb = cdbOf<AtaPassThrough16Cdb>(x);
+    if (!isSata(x) || cdb.command != 0x2F || cdb.lbaLow != 0x11)
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     uint8_t sector[kAtaSectorSize];
     ataPhyEventLog(phyErrorsOf(x.device), sector);
-    if (x.cdb[4] & 1) {
+    if (cdb.features & 1) {
         clearPhyErrors(x.device);
         x.changed = true;
     }
@@ -267,12 +275,14 @@ uint32_t readDefectData10(ScsiExchange& x)
     if (code == INTF_TYPE_SATA || code == INTF_TYPE_NVME)
         return refuse(x, ZR_STATUS_DEVICE_ERROR);
     // Byte 2: 0x10 asks for the primary list, 0x08 for the grown one.
-    bool grown = (x.cdb[2] & 0x18) == 0x08;
+    const auto cdb = cdbOf<ScsiReadDefectData10Cdb>(x);
+    bool grown = (cdb.lists & 0x18) == 0x08;
     json defects = x.device.value("defects", json::object());
     uint32_t entries = defects.is_object() ? numberAt<uint32_t>(defects, grown ? "grown" : "primary", 0) : 0;
-    uint32_t length = std::min<uint32_t>(entries * 8, 0xFFF8);
-    uint8_t header[4] = {0, x.cdb[2], static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-    return reply(x, header, sizeof header, be16(x.cdb + 7));
+    ScsiDefectListHeader header{};
+    header.lists = cdb.lists;
+    header.defectListLength.set(std::min<uint32_t>(entries * 8, 0xFFF8));
+    return reply(x, recordBytes(header), cdb.allocationLength.get());
 }
 
 struct ScsiRoute {

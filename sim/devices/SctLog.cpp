@@ -24,31 +24,34 @@ constexpr uint32_t kBlock = 512;
 constexpr uint16_t kDiagIdentify = 0xC002;
 constexpr uint16_t kBlockInfo = 0xC03B;
 
-void putLe16(uint8_t* at, uint16_t value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-
 // The status block: format and transport versions, the last action and
 // function and its extended status (0, done without error).
 void statusBlock(const json& pending, uint8_t* out)
 {
     std::memset(out, 0, kBlock);
-    putLe16(out, 3);
-    putLe16(out + 2, 1);
-    putLe16(out + 4, 1);
-    putLe16(out + 16, numberAt<uint16_t>(pending, "action"));
-    putLe16(out + 18, numberAt<uint16_t>(pending, "function"));
+    AtaSctStatus status{};
+    status.formatVersion = 3;
+    status.sctVersion = 1;
+    status.sctSpecification = 1;
+    status.actionCode = numberAt<uint16_t>(pending, "action");
+    status.functionCode = numberAt<uint16_t>(pending, "function");
+    putRecord(out, status);
+}
+
+template <size_t N>
+void putText(uint8_t (&at)[N], const std::string& text)
+{
+    std::memcpy(at, text.data(), text.size() < N ? text.size() : N);
 }
 
 // Diagnostic identify: the drive's model and serial number.
 void identifyAnswer(const json& drive, uint8_t* out)
 {
     std::memset(out, 0, kBlock);
-    std::string model = textAt(drive, "model"), serial = textAt(drive, "serial");
-    std::memcpy(out + 8, model.data(), model.size() < 40 ? model.size() : 40);
-    std::memcpy(out + 48, serial.data(), serial.size() < 20 ? serial.size() : 20);
+    SctDiagIdentifyAnswer answer{};
+    putText(answer.model, textAt(drive, "model"));
+    putText(answer.serial, textAt(drive, "serial"));
+    putRecord(out, answer);
 }
 
 // Block information: the first answer's bytes 2 and 3 from the drive's
@@ -61,31 +64,35 @@ uint32_t blockInfoAnswer(const json& drive, const json& pending, uint8_t* out, u
         if (length != kBlock)
             return ZR_STATUS_INVALID_ARGUMENTS;
         std::memset(out, 0, kBlock);
-        out[2] = numberAt<uint8_t>(sct, "blockInfoByte2");
-        out[3] = numberAt<uint8_t>(sct, "blockInfoByte3");
-        putLe16(out + 4, numberAt<uint16_t>(pending, "block"));
+        SctBlockInfoAnswer answer{};
+        answer.secondCheck = numberAt<uint8_t>(sct, "blockInfoByte2");
+        answer.firstCheck = numberAt<uint8_t>(sct, "blockInfoByte3");
+        answer.blockValue = numberAt<uint16_t>(pending, "block");
+        putRecord(out, answer);
         return ZR_STATUS_OK;
     }
     if (length != 2 * kBlock)
         return ZR_STATUS_INVALID_ARGUMENTS;
     const json& table = listAt(sct, "blockTable");
     for (uint32_t i = 0; i < length / 2; ++i) {
-        putLe16(out + 2 * i,
-                i < table.size() ? numberOf<uint16_t>(table[i], "blockTable") : static_cast<uint16_t>(i));
+        uint16_t value =
+            i < table.size() ? numberOf<uint16_t>(table[i], "blockTable") : static_cast<uint16_t>(i);
+        putRecord(out + sizeof value * i, value);
     }
     return ZR_STATUS_OK;
 }
 
 }  // namespace
 
-bool serveSctLog(const uint8_t* fis, uint8_t* data, uint32_t length, json& drive, uint32_t* status,
+bool serveSctLog(const AtaRegisterFisH2D& fis, uint8_t* data, uint32_t length, json& drive, uint32_t* status,
                  bool* changed)
 {
-    uint8_t command = fis[3], log = fis[4];
+    // The SMART subcommand and the log's address.
+    uint8_t command = fis.features, log = fis.lbaLow;
     if ((command != kReadLog && command != kWriteLog) || (log != kStatusLog && log != kDataLog))
         return false;
     // The sector count must cover the transfer.
-    if (!data || length == 0 || length % kBlock != 0 || fis[12] != length / kBlock) {
+    if (!data || length == 0 || length % kBlock != 0 || fis.count != length / kBlock) {
         *status = ZR_STATUS_INVALID_ARGUMENTS;
         return true;
     }

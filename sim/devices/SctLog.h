@@ -8,12 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "records/scsi/AtaData.h"
+
 namespace sim {
 
-// Serves a SMART READ LOG or WRITE LOG of log 0xE0 or 0xE1 (fis bytes 3 and
-// 4); false for any other ATA command, which the caller serves. status is
-// the request's, changed set when the pending command changed.
-bool serveSctLog(const uint8_t* fis, uint8_t* data, uint32_t length, nlohmann::json& drive, uint32_t* status,
-                 bool* changed);
+// Serves a SMART READ LOG or WRITE LOG of log 0xE0 or 0xE1 (the FIS's
+// features and LBA low); false for any other ATA command, which the caller
+// serves. status is the request's, changed set when the pending command
+// changed.
+bool serveSctLog(const AtaRegisterFisH2D& fis, uint8_t* data, uint32_t length, nlohmann::json& drive,
+                 uint32_t* status, bool* changed);
 
 }  // namespace sim

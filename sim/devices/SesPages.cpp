@@ -93,23 +93,32 @@ void statusBytes(uint8_t type, const json& element, uint8_t* out)
         std::copy(given.begin(), given.end(), out);
         return;
     }
-    out[0] = statusCode(element);
-    out[1] = out[2] = out[3] = 0;
+    const uint8_t common = statusCode(element);
     switch (type) {
-    case kSesCooling:
-        out[3] = static_cast<uint8_t>(numberAt<uint8_t>(element, "speed", 4) & 7);
+    case kSesCooling: {
+        SesCoolingElement cooling{};
+        cooling.common = common;
+        cooling.speedCode = static_cast<uint8_t>(numberAt<uint8_t>(element, "speed", 4) & 7);
+        putRecord(out, cooling);
         break;
-    case kSesTemperatureSensor:
-        out[2] = static_cast<uint8_t>(numberInRange(element, "temperature", 25, -20, 235) + 20);
+    }
+    case kSesTemperatureSensor: {
+        SesTemperatureElement sensor{};
+        sensor.common = common;
+        sensor.temperature = static_cast<uint8_t>(numberInRange(element, "temperature", 25, -20, 235) + 20);
+        putRecord(out, sensor);
         break;
+    }
     case kSesVoltageSensor: {
-        auto tens = static_cast<uint16_t>(
-            static_cast<int16_t>(numberInRange(element, "millivolts", 12000, -327680, 327670) / 10));
-        out[2] = static_cast<uint8_t>(tens >> 8);
-        out[3] = static_cast<uint8_t>(tens);
+        SesVoltageElement sensor{};
+        sensor.common = common;
+        sensor.voltage.set(static_cast<uint16_t>(
+            static_cast<int16_t>(numberInRange(element, "millivolts", 12000, -327680, 327670) / 10)));
+        putRecord(out, sensor);
         break;
     }
     default:
+        putRecord(out, SesElement{common, {}});
         break;
     }
 }
@@ -458,7 +467,8 @@ bool acceptSesPage(json& device, const uint8_t* page, uint32_t length)
         if (page[0] == kPageThreshold && text != "00000000") {
             g["overallThreshold"] = text;
         } else if (page[0] == kSesStatusPage && (overall[0] & 0x80) &&
-                   numberAt(g, "type", 0) == kSesPowerSupply && (overall[3] & 0x20) == 0) {
+                   numberAt(g, "type", 0) == kSesPowerSupply &&
+                   (recordAt<SesPowerSupplyElement>(overall).flags3 & 0x20) == 0) {
             // SELECT without RQST ON: every supply of the group switches off.
             json states = json::array();
             for (size_t i = 0; i < countOf(g); ++i) {
@@ -467,7 +477,9 @@ bool acceptSesPage(json& device, const uint8_t* page, uint32_t length)
                 if (i < old.size())
                     e = fourBytes(old[i].is_array() ? (old[i].empty() ? json() : old[i].back()) : old[i],
                                   kOk);
-                e[3] |= 0x10;
+                auto supply = recordAt<SesPowerSupplyElement>(e.data());
+                supply.flags3 |= 0x10;
+                putRecord(e.data(), supply);
                 states.push_back(hexText(e.data(), 4));
             }
             g["status"] = states;

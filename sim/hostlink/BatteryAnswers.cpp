@@ -195,8 +195,7 @@ uint32_t getModuleData(const DcmdCall& call)
     copyText(record.pcbVersion, sizeof record.pcbVersion, textAt(page, "pcbVersion"));
     copyText(record.batteryVersion, sizeof record.batteryVersion, textAt(page, "batteryVersion"));
     auto serial = numberAt<uint16_t>(page, "serial");
-    record.serialNumber[0] = static_cast<uint8_t>(serial >> 8);
-    record.serialNumber[1] = static_cast<uint8_t>(serial);
+    record.serialNumber.set(serial);
     unsigned year = 0, month = 0, day = 0;
     if (dateParts(textAt(page, "date"), &year, &month, &day) && year >= 1980)
         record.date = static_cast<uint16_t>(((year - 1980) & 0x7F) << 9 | (month & 0xF) << 5 | (day & 0x1F));

@@ -89,8 +89,8 @@ void mfgPage8(const json& controller, std::vector<uint8_t>* page)
     (*page)[kZrMfgPage8EntryCount] = static_cast<uint8_t>(count);
     for (uint32_t i = 0; i < count; ++i)
         if (entries[i].is_string())
-            fromHex(entries[i].get<std::string>(), page->data() + 28 + kZrMfgPage8EntrySize * i,
-                    kZrMfgPage8EntrySize);
+            fromHex(entries[i].get<std::string>(),
+                    page->data() + kZrMfgPage8FirstEntry + kZrMfgPage8EntrySize * i, kZrMfgPage8EntrySize);
 }
 
 // The built page of an identity, if the controller has one.

@@ -192,7 +192,7 @@ uint32_t ldDelete(const DcmdCall& call)
         return status;
     uint64_t targetId = numberAt(*vd, "targetId");
     bool pinned = holds(listAt(call.controller, "pinnedTargetIds"), targetId);
-    if (pinned && call.mbox(6) != 1)
+    if (pinned && call.mbox(ZR_LD_DELETE_MAILBOX_DISCARD_CACHE) != 1)
         return ZR_STATUS_PRESERVED_CACHE;
     logVdEvent(call.controller, ZR_EVT_CODE_LD_DELETED, targetId);
     if (pinned)

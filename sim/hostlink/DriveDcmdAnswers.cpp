@@ -544,23 +544,28 @@ uint32_t pdGetAllowedOps(const DcmdCall& call)
     DriveState s = driveState(*drive);
     bool lost = s == Offline || s == Failed;
     bool configured = lost || s == Online || s == Rebuild || s == Copyback;
-    uint8_t ops[4] = {};
-    ops[0] |= lost || s == UnconfiguredBad ? 0x01 : 0;
-    ops[0] |= s == Online ? 0x02 : 0;
-    ops[0] |= configured || s == HotSpare ? 0x04 : 0;
-    ops[0] |= s == UnconfiguredGood ? 0x08 | 0x20 | 0x80 : 0;
-    ops[0] |= s == UnconfiguredBad || s == Jbod ? 0x10 : 0;
-    ops[0] |= s == HotSpare ? 0x40 : 0;
-    ops[1] |= lost ? 0x01 | 0x02 : 0;
-    ops[1] |= s == Rebuild ? 0x04 : 0;
-    ops[1] |= 0x08;
-    ops[1] |= s == UnconfiguredGood && !drive->value("clearing", false) ? 0x10 : 0;
-    ops[1] |= drive->value("foreign", false) && !drive->value("foreignImportable", true) ? 0x20 : 0;
-    ops[2] |= drive->value("fwDownloadBlocked", false) ? 0x01 : 0;
-    ops[3] |= unconfigured(s) && !drive->value("erasing", false) ? 0x01 : 0;
-    ops[3] |= drive->value("erasing", false) ? 0x02 : 0;
-    ops[3] |= driveFacts(call.controller, *drive).deviceType == kTypeDisk ? 0x04 : 0;
-    return answerWith(call, ops, sizeof ops);
+    ZR_PD_ALLOWED_OPS ops{};
+    namespace op = zr_pd_allowed_ops;
+    writeZrField(&ops, op::makeOnline, lost || s == UnconfiguredBad);
+    writeZrField(&ops, op::makeOffline, s == Online);
+    writeZrField(&ops, op::makeFailed, configured || s == HotSpare);
+    writeZrField(&ops, op::makeBad, s == UnconfiguredGood);
+    writeZrField(&ops, op::makeSpare, s == UnconfiguredGood);
+    writeZrField(&ops, op::replaceMissing, s == UnconfiguredGood);
+    writeZrField(&ops, op::makeUnconfigured, s == UnconfiguredBad || s == Jbod);
+    writeZrField(&ops, op::removeSpare, s == HotSpare);
+    writeZrField(&ops, op::markMissing, lost);
+    writeZrField(&ops, op::startRebuild, lost);
+    writeZrField(&ops, op::stopRebuild, s == Rebuild);
+    writeZrField(&ops, op::locate, 1);
+    writeZrField(&ops, op::clear, s == UnconfiguredGood && !drive->value("clearing", false));
+    writeZrField(&ops, op::notImportable,
+                 drive->value("foreign", false) && !drive->value("foreignImportable", true));
+    writeZrField(&ops, op::fwDownloadBlocked, drive->value("fwDownloadBlocked", false));
+    writeZrField(&ops, op::startSecureErase, unconfigured(s) && !drive->value("erasing", false));
+    writeZrField(&ops, op::stopSecureErase, drive->value("erasing", false));
+    writeZrField(&ops, op::smart, driveFacts(call.controller, *drive).deviceType == kTypeDisk);
+    return answerWith(call, ops.ops, sizeof ops);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "records/mfi/ZrPdInfo.h"
@@ -85,7 +86,7 @@ void fillPaths(const json& controller, const std::vector<Path>& paths, uint64_t 
 {
     info->pathCount = static_cast<uint8_t>(paths.size());
     // A path that does not exist has no connector.
-    info->connectorIndex[0] = info->connectorIndex[1] = 0xFF;
+    std::fill(std::begin(info->connectorIndex), std::end(info->connectorIndex), ZR_CONNECTOR_NONE);
     bool portNibbles = listAt(controller, "phys").size() > 8;
     for (size_t i = 0; i < paths.size() && i < 2; ++i) {
         info->connectorIndex[i] = paths[i].connector;
@@ -164,28 +165,30 @@ uint8_t eraseCapsOf(const json& drive, bool ssd)
 // reprovision, JBOD, suspend and resume, removal and JBOD security.
 void allowedOpsOf(const json& controller, const json& drive, uint16_t state, _ZR_PD_INFO* info)
 {
+    namespace op = zr_pd_allowed_ops;
+    auto allow = [info](ZrField field) { writeZrField(info->allowedOps, field, 1); };
     bool jbod = hasFlag(controller, "jbodSupported");
     if (state == ZR_PD_STATE_UNCONFIGURED_GOOD)
-        info->allowedOps[0] |= 0x20;
+        allow(op::makeSpare);
     if (state == ZR_PD_STATE_ONLINE)
-        info->allowedOps[1] |= 0x40;
+        allow(op::startCopyback);
     if (state == ZR_PD_STATE_COPYBACK)
-        info->allowedOps[1] |= 0x80;
+        allow(op::stopCopyback);
     if (state == ZR_PD_STATE_UNCONFIGURED_GOOD && jbod)
-        info->allowedOps[2] |= 0x04;
+        allow(op::makeSystem);
     // A secured self-encrypting drive in no array can be reprovisioned.
     uint16_t security = securityOf(drive);
     if ((state == ZR_PD_STATE_UNCONFIGURED_GOOD || state == ZR_PD_STATE_SYSTEM) && (security & 0x05) == 0x05)
-        info->allowedOps[2] |= 0x02;
+        allow(op::reprovision);
     bool paused = drive.value("paused", false);
     if (state == ZR_PD_STATE_REBUILD)
-        info->allowedOps[2] |= paused ? 0x20 : 0x10;
+        allow(paused ? op::resumeRebuild : op::suspendRebuild);
     if (state == ZR_PD_STATE_COPYBACK)
-        info->allowedOps[2] |= paused ? 0x80 : 0x40;
+        allow(paused ? op::resumeCopyback : op::suspendCopyback);
     if (drive.value("preparedForRemoval", false))
-        info->allowedOps[3] |= 0x08;
+        allow(op::preparedForRemoval);
     if (state == ZR_PD_STATE_SYSTEM && (securityOf(drive) & 1))
-        info->allowedOps[3] |= 0x10;
+        allow(op::enableJbodSecurity);
 }
 
 void fillDrive(const json& controller, const json& drive, _ZR_PD_INFO* info)

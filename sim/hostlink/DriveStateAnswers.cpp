@@ -5,6 +5,7 @@
 // unconfigured bad, JBOD from unconfigured good in JBOD mode), marking a
 // member missing, replacing a missing row, making an EPD volume, and the
 // task-management request.
+#include "records/mfi/ZrCtlrProp.h"
 #include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrPdRequests.h"
 #include "records/mfi/ZrStatus.h"
@@ -33,7 +34,7 @@ bool jbodMode(const json& controller)
 {
     ZR_CTLR_PROP_EXT record;
     buildProperties(controller, &record);
-    return (record.base.onOffProperties[1] >> 5 & 1) != 0;
+    return readZrField(&record.base, zr_ctlr_prop::jbod) != 0;
 }
 
 // The array entry whose drives list the device, and the row it takes.

@@ -51,12 +51,12 @@ std::string textIn(const uint8_t* bytes, size_t width)
 // The value of NAME= in the environment block at, inside [at, end).
 std::string envValue(const std::vector<uint8_t>& image, uint64_t at, uint64_t end, const std::string& name)
 {
-    if (at + 4 > end)
+    if (at + kFlashEnvHeadSize > end)
         return {};
-    uint64_t stop = at + 4 + flashLoad32(image.data() + at);
+    uint64_t stop = at + kFlashEnvHeadSize + flashLoad32(image.data() + at);
     if (stop > end)
         return {};
-    for (uint64_t p = at + 4; p < stop;) {
+    for (uint64_t p = at + kFlashEnvHeadSize; p < stop;) {
         std::string text = textIn(image.data() + p, static_cast<size_t>(stop - p));
         if (text.empty())
             break;

@@ -160,12 +160,9 @@ uint32_t ldGetInfo(const DcmdCall& call)
     uint64_t naa = 0x6000000000000000ull | (numberAt(mfc, "sasAddress") & 0x0FFFFFFFFFFFFFFFull);
     uint32_t created = vdCreationSeconds(*vd);
     uint32_t reference = numberAt<uint32_t>(*vd, "targetId") << 16 | numberAt<uint16_t>(*vd, "seqNum");
-    for (int i = 0; i < 8; ++i)
-        info.scsiNaaId[i] = static_cast<uint8_t>(naa >> (56 - 8 * i));
-    for (int i = 0; i < 4; ++i) {
-        info.scsiNaaId[8 + i] = static_cast<uint8_t>(created >> (24 - 8 * i));
-        info.scsiNaaId[12 + i] = static_cast<uint8_t>(reference >> (24 - 8 * i));
-    }
+    info.scsiNaaId.name.set(naa);
+    info.scsiNaaId.created.set(created);
+    info.scsiNaaId.reference.set(reference);
     return answerWith(call, &info, sizeof info);
 }
 

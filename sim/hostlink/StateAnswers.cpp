@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrCtrlRequests.h"
 #include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrPersonality.h"
@@ -48,8 +49,8 @@ ZR_PERSONALITY_INFO buildPersonality(const json& controller)
     return record;
 }
 
-constexpr uint16_t kNoProfile = 0xFFFF;
-constexpr size_t kProfileHeader = 16;
+constexpr uint16_t kNoProfile = ZR_PROFILE_NONE;
+constexpr size_t kProfileHeader = sizeof(ZR_PERSONALITY_SETTINGS_HEAD);
 constexpr size_t kProfileEntry = 64;
 
 bool profileListed(const json& entry, uint64_t id)
@@ -58,14 +59,6 @@ bool profileListed(const json& entry, uint64_t id)
         if (profile.is_object() && numberAt(profile, "id") == id)
             return true;
     return false;
-}
-
-void put16(std::vector<uint8_t>& record, size_t offset, uint64_t value)
-{
-    if (offset + 2 > record.size())
-        return;
-    record[offset] = static_cast<uint8_t>(value);
-    record[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 // The header and as many 64-byte profile entries as the buffer holds; the
@@ -80,20 +73,23 @@ uint32_t getPersonalitySettings(const DcmdCall& call)
     }
     const json& profiles = listAt(entry, "profiles");
     std::vector<uint8_t> record(kProfileHeader + kProfileEntry * profiles.size(), 0);
-    put16(record, 0, numberAt(entry, "currentProfile"));
-    put16(record, 2, numberAt(entry, "pendingProfile", kNoProfile));
-    put16(record, 4, kProfileEntry);
-    put16(record, 6, profiles.size());
+    ZR_PERSONALITY_SETTINGS_HEAD head{};
+    head.currentProfile = static_cast<uint16_t>(numberAt(entry, "currentProfile"));
+    head.pendingProfile = static_cast<uint16_t>(numberAt(entry, "pendingProfile", kNoProfile));
+    head.entrySize = kProfileEntry;
+    head.entryCount = static_cast<uint16_t>(profiles.size());
+    putRecord(record.data(), head);
     for (size_t i = 0; i < profiles.size(); ++i) {
         const json& profile = profiles[i];
-        size_t at = kProfileHeader + kProfileEntry * i;
-        put16(record, at, numberAt(profile, "id"));
-        record[at + 2] = numberAt<uint8_t>(profile, "mode");
-        put16(record, at + 8, numberAt(profile, "maxPds"));
-        put16(record, at + 10, numberAt(profile, "maxLds"));
-        put16(record, at + 12, numberAt(profile, "maxAhci"));
-        put16(record, at + 14, numberAt(profile, "maxPcie"));
-        record[at + 16] = numberAt<uint8_t>(profile, "flags");
+        ZR_PERSONALITY_PROFILE p{};
+        p.id = static_cast<uint16_t>(numberAt(profile, "id"));
+        p.mode = numberAt<uint8_t>(profile, "mode");
+        p.maxPds = static_cast<uint16_t>(numberAt(profile, "maxPds"));
+        p.maxLds = static_cast<uint16_t>(numberAt(profile, "maxLds"));
+        p.maxAhci = static_cast<uint16_t>(numberAt(profile, "maxAhci"));
+        p.maxPcie = static_cast<uint16_t>(numberAt(profile, "maxPcie"));
+        p.flags = numberAt<uint8_t>(profile, "flags");
+        putRecord(&record[kProfileHeader + kProfileEntry * i], p);
     }
     uint32_t length = call.record.dataLength;
     if (record.size() < length)

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPartitionTable.h"
 #include "records/mfi/ZrStatus.h"
+#include "records/scsi/ScsiCdb.h"
 #include "sim/devices/PassThruRequest.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/TopologyNames.h"
@@ -33,11 +35,6 @@ void put(uint8_t* at, T value)
     std::memcpy(at, &value, sizeof value);
 }
 
-uint32_t be32(const uint8_t* p)
-{
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 // One MBR partition entry and the signature.
 void mbr(uint8_t* block, uint8_t boot, uint8_t type, uint64_t start, uint64_t count)
 {
@@ -53,12 +50,12 @@ void mbr(uint8_t* block, uint8_t boot, uint8_t type, uint64_t start, uint64_t co
 void gptHeader(uint8_t* block, uint64_t size)
 {
     std::memcpy(block, kGptSignature, sizeof kGptSignature);
-    put<uint32_t>(block + 8, 0x00010000);
-    put<uint32_t>(block + 12, 92);
-    put<uint64_t>(block + 24, 1);
-    put<uint64_t>(block + 32, size - 1);
-    put<uint64_t>(block + 40, kPartitionStart);
-    put<uint64_t>(block + 48, size - 34);
+    put<uint32_t>(block + offsetof(GptHeader, revision), 0x00010000);
+    put<uint32_t>(block + offsetof(GptHeader, headerSize), 92);
+    put<uint64_t>(block + offsetof(GptHeader, currentLba), 1);
+    put<uint64_t>(block + offsetof(GptHeader, backupLba), size - 1);
+    put<uint64_t>(block + offsetof(GptHeader, firstUsableLba), kPartitionStart);
+    put<uint64_t>(block + offsetof(GptHeader, lastUsableLba), size - 34);
     put<uint64_t>(block + kGptEntriesLbaOffset, kEntriesLba);
     put<uint32_t>(block + kGptEntryCountOffset, kEntryCount);
     put<uint32_t>(block + kGptEntrySizeOffset, kGptEntrySize);
@@ -87,7 +84,7 @@ void imageBlock(SectorImage image, uint64_t lba, uint32_t blockSize, uint64_t si
     // The first entry lies at the start of the entry array.
     if (lba == kEntriesLba) {
         std::memcpy(out, kGptTypeEfiSystem, sizeof kGptTypeEfiSystem);
-        put<uint64_t>(out + 16, 0x5A5246494C453031ull);
+        put<uint64_t>(out + offsetof(GptEntry, uniqueGuid), 0x5A5246494C453031ull);
         put<uint64_t>(out + kGptEntryFirstLba, kPartitionStart);
         put<uint64_t>(out + kGptEntryLastLba, kPartitionStart + kEfiPartitionBlocks - 1);
     }
@@ -116,8 +113,8 @@ uint32_t serveVdScsi(LibCommand& cmd, json& controller)
         return finish(kCheckCondition, ZR_STATUS_INVALID_COMMAND);
     const auto blockSize = static_cast<uint32_t>(vdBlockSize(controller, *vd));
     const uint64_t size = vdSizeBlocks(controller, *vd);
-    const uint64_t lba = be32(cdb + 2);
-    const uint32_t count = uint32_t{cdb[7]} << 8 | cdb[8];
+    const uint64_t lba = recordAt<ScsiReadWrite10Cdb>(cdb).logicalBlockAddress.get();
+    const uint32_t count = recordAt<ScsiReadWrite10Cdb>(cdb).transferLength.get();
     const uint64_t bytes = uint64_t{count} * blockSize;
     if (lba + count > size || bytes > asked || (bytes && !request.data))
         return finish(kCheckCondition, ZR_STATUS_DEVICE_ERROR);

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "records/RecordBytes.h"
+#include "records/mfi/ZrFwDownload.h"
 #include "records/mpi/MpiDeviceMessages.h"
 #include "records/mpi/MpiMessages.h"
+#include "records/scsi/AtaData.h"
+#include "records/scsi/NvmeData.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/it/DeviceChanges.h"
@@ -28,9 +32,7 @@ std::string transferName(const Adapter& adapter, const ItDevice& device)
     return "it" + std::to_string(adapter.name()) + ".h" + std::to_string(device.handle);
 }
 constexpr uint32_t kNvmeCommandSize = 64;
-constexpr uint32_t kCompletionSize = 16;
 constexpr uint32_t kSmpReplyHead = sizeof(MpiSmpPassthroughReply);
-constexpr uint8_t kAtaDownloadMicrocode = 0x92;
 
 std::string detailOf(const char* format, unsigned a, unsigned b)
 {
@@ -86,7 +88,7 @@ void scsiIo(MpiCall& call)
                           cdbLength,
                           data.data(),
                           length};
-    command.lun = frame.lun[1];
+    command.lun = frame.lun.lun;
     command.microcode = true;
     command.transferName = transferName(call.adapter, *device);
     runDeviceCommand(command);
@@ -151,8 +153,10 @@ bool isSata(const ItDevice& d)
 void downloadMicrocode(MpiCall& call, const ItDevice& device, const uint8_t* fis, std::vector<uint8_t>& data,
                        MpiSataPassthroughReply* answer)
 {
-    uint8_t cdb[12] = {0xA1,   0x0A,   0x06,   fis[3], fis[12],
-                       fis[4], fis[5], fis[6], 0xA0,   kAtaDownloadMicrocode};
+    const auto f = recordAt<AtaRegisterFisH2D>(fis);
+    uint8_t cdb[sizeof(AtaPassThrough12Cdb)];
+    putRecord(cdb, ataDownloadMicrocodeCdb(0x06, f.features, f.count, f.lbaLow,
+                                           static_cast<uint16_t>(f.lbaMid | f.lbaHigh << 8)));
     DeviceCommand command{
         call.adapter.topology(),           *device.entry, false, cdb, sizeof cdb, data.data(),
         static_cast<uint32_t>(data.size())};
@@ -162,9 +166,11 @@ void downloadMicrocode(MpiCall& call, const ItDevice& device, const uint8_t* fis
     if (command.changed)
         call.state.markDirty();
     // Aborted: error bit in the status, abort in the error register.
-    answer->statusFis[0] = 0x34;
-    answer->statusFis[2] = command.scsiStatus == 0 ? 0x50 : 0x51;
-    answer->statusFis[3] = command.scsiStatus == 0 ? 0x00 : 0x04;
+    AtaRegisterFisD2H status{};
+    status.fisType = 0x34;
+    status.status = command.scsiStatus == 0 ? 0x50 : 0x51;
+    status.error = command.scsiStatus == 0 ? 0x00 : 0x04;
+    putRecord(answer->statusFis, status);
     answer->transferCount = command.scsiStatus == 0 ? static_cast<uint32_t>(data.size()) : 0;
     reply(call, *answer, MPI_IOCSTATUS_SUCCESS);
 }
@@ -186,7 +192,7 @@ void sataPassthrough(MpiCall& call)
     std::vector<uint8_t> data(length, 0);
     if (r.dataWrite)
         std::memcpy(data.data(), r.dataWrite, std::min(length, r.dataWriteSize));
-    if (frame.commandFis[2] == kAtaDownloadMicrocode) {
+    if (recordAt<AtaRegisterFisH2D>(frame.commandFis).command == ZR_ATA_DOWNLOAD_MICROCODE) {
         downloadMicrocode(call, *device, frame.commandFis, data, &answer);
         return;
     }
@@ -194,7 +200,7 @@ void sataPassthrough(MpiCall& call)
     runAtaCommand(command);
     if (r.dataRead)
         std::memcpy(r.dataRead, data.data(), std::min({command.returned, length, r.dataReadSize}));
-    std::memcpy(answer.statusFis, command.statusFis, sizeof answer.statusFis);
+    putRecord(answer.statusFis, command.statusFis);
     answer.transferCount = command.returned;
     reply(call, answer, MPI_IOCSTATUS_SUCCESS);
 }
@@ -228,10 +234,10 @@ void nvmeEncapsulated(MpiCall& call)
     if (r.sense && r.senseSize) {
         // The completion queue entry: its status field in bits 1-15 of the
         // last word.
-        uint8_t completion[kCompletionSize] = {};
-        uint16_t field = static_cast<uint16_t>(command.status << 1);
-        std::memcpy(completion + 14, &field, sizeof field);
-        std::memcpy(r.sense, completion, std::min<uint32_t>(r.senseSize, sizeof completion));
+        NvmeCompletionEntry completion{};
+        completion.status = static_cast<uint16_t>(command.status << 1);
+        std::memcpy(r.sense, recordBytes(completion).data(),
+                    std::min<uint32_t>(r.senseSize, sizeof completion));
         answer.errorResponseCount = static_cast<uint16_t>(std::min<uint32_t>(r.senseSize, sizeof completion));
     }
     reply(call, answer, command.status == 0 ? MPI_IOCSTATUS_SUCCESS : MPI_IOCSTATUS_SCSI_IO_DATA_ERROR);
@@ -270,8 +276,8 @@ void sasIoUnitControl(MpiCall& call)
 {
     auto frame = frameOf<MpiSasIoUnitControlRequest>(call.request);
     MpiDefaultReply answer{};
-    answer.reserved0[0] = frame.operation;
-    answer.reserved0[3] = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
+    answer.functionDependent0 = frame.operation;
+    answer.function = MPI_FUNCTION_SAS_IO_UNIT_CONTROL;
     switch (frame.operation) {
     case MPI_SAS_OP_PHY_CLEAR_ERROR_LOG: {
         if (frame.phyNum >= call.adapter.phys().size()) {
@@ -330,8 +336,8 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
         auto f = frameOf<MpiScsiIoRequest>(r);
         size_t length = std::min<size_t>(f.ioFlags & 0xFF, sizeof f.cdb);
         outcome->detail = detailOf(" dev=0x%04X cdb=", f.devHandle, 0) + bytesOf(f.cdb, length, false);
-        if (f.lun[1] != 0)
-            outcome->detail += detailOf(" lun=%u", f.lun[1], 0);
+        if (f.lun.lun != 0)
+            outcome->detail += detailOf(" lun=%u", f.lun.lun, 0);
         break;
     }
     case MPI_FUNCTION_SCSI_ENCLOSURE_PROCESSOR: {
@@ -343,7 +349,10 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
         // From the command through the counts: features and LBA choose a
         // SMART or log read.
         auto f = frameOf<MpiSataPassthroughRequest>(r);
-        outcome->detail = detailOf(" dev=0x%04X ata=", f.devHandle, 0) + bytesOf(f.commandFis + 2, 12, true);
+        constexpr size_t kFrom = offsetof(AtaRegisterFisH2D, command);
+        constexpr size_t kTo = offsetof(AtaRegisterFisH2D, icc);
+        outcome->detail =
+            detailOf(" dev=0x%04X ata=", f.devHandle, 0) + bytesOf(f.commandFis + kFrom, kTo - kFrom, true);
         break;
     }
     case MPI_FUNCTION_NVME_ENCAPSULATED: {
@@ -353,11 +362,15 @@ void describeDeviceRequest(const MpiRequest& r, MpiOutcome* outcome)
         if (r.frameSize > kNvmeCommandOffset)
             std::memcpy(command, r.frame + kNvmeCommandOffset,
                         std::min<size_t>(r.frameSize - kNvmeCommandOffset, sizeof command));
-        uint8_t key[29];
-        key[0] = command[0];
-        std::memcpy(key + 1, command + 4, 4);
-        std::memcpy(key + 5, command + 40, 24);
-        outcome->detail = detailOf(" dev=0x%04X nvme=", f.devHandle, 0) + bytesOf(key, sizeof key, true);
+        const auto sqe = recordAt<NvmeSubmissionEntry>(command);
+        std::vector<uint8_t> key(1, sqe.opcode);
+        for (uint32_t field : {sqe.namespaceId, sqe.commandDword10, sqe.commandDword11, sqe.commandDword12,
+                               sqe.commandDword13, sqe.commandDword14, sqe.commandDword15}) {
+            const std::vector<uint8_t> bytes = recordBytes(field);
+            key.insert(key.end(), bytes.begin(), bytes.end());
+        }
+        outcome->detail =
+            detailOf(" dev=0x%04X nvme=", f.devHandle, 0) + bytesOf(key.data(), key.size(), true);
         break;
     }
     case MPI_FUNCTION_SMP_PASSTHROUGH: {

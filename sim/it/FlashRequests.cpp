@@ -115,8 +115,8 @@ void fwDownload(MpiCall& call)
                   frame.msgFlags & MPI_FW_DOWNLOAD_LAST);
     call.outcome.detail = detail;
     MpiDefaultReply answer{};
-    answer.reserved0[0] = frame.imageType;
-    answer.reserved0[3] = MPI_FUNCTION_FW_DOWNLOAD;
+    answer.functionDependent0 = frame.imageType;
+    answer.function = MPI_FUNCTION_FW_DOWNLOAD;
     const char* kind = kindName(frame.imageType);
     const MpiRequest& r = call.request;
     json& flash = call.adapter.topology()["flash"];
@@ -168,7 +168,7 @@ void toolBoxClean(MpiCall& call)
     std::snprintf(detail, sizeof detail, " tool=0 flags=0x%08X", frame.flags);
     call.outcome.detail = detail;
     MpiDefaultReply answer{};
-    answer.reserved0[3] = MPI_FUNCTION_TOOLBOX;
+    answer.function = MPI_FUNCTION_TOOLBOX;
     cleanNvramCopies(call.adapter, (frame.flags & MPI_CLEAN_MANUFACTURING) != 0,
                      (frame.flags & MPI_CLEAN_PERSISTENT_PAGES) != 0);
     json& cleans = call.adapter.topology()["flashCleans"];

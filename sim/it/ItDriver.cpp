@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "records/RecordBytes.h"
 #include "records/mpi/ItDriverRecords.h"
 #include "sim/it/ConfigPages.h"
 #include "sim/it/ItDevices.h"
@@ -16,10 +17,6 @@ constexpr uint8_t kCapabilityList = 0x50;
 constexpr uint8_t kPcieCapability = 0x68;
 constexpr uint8_t kMsiCapability = 0xA8;
 
-void putU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
-{
-    std::memcpy(&bytes[at], &value, sizeof value);
-}
 void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
     std::memcpy(&bytes[at], &value, sizeof value);
@@ -86,18 +83,20 @@ std::vector<uint8_t> pciConfigSpace(const Adapter& a)
         return given;
     }
     std::vector<uint8_t> config(IT_PCI_CONFIG_SIZE, 0);
-    putU16(config, 0x00, static_cast<uint16_t>(a.pci("vendorId", 0x1000)));
-    putU16(config, 0x02, static_cast<uint16_t>(a.pci("deviceId")));
-    putU16(config, 0x04, 0x0006);
+    PciConfigHeader head{};
+    head.vendorId = static_cast<uint16_t>(a.pci("vendorId", 0x1000));
+    head.deviceId = static_cast<uint16_t>(a.pci("deviceId"));
+    head.command = 0x0006;
     // Status: the capability list is valid.
-    putU16(config, 0x06, 0x0010);
-    config[0x08] = static_cast<uint8_t>(a.pci("revisionId", 1));
-    putU32(config, 0x08, static_cast<uint32_t>(a.pci("classCode", 0x010700)) << 8 | config[0x08]);
-    putU16(config, 0x2C, static_cast<uint16_t>(a.pci("subVendorId")));
-    putU16(config, 0x2E, static_cast<uint16_t>(a.pci("subDeviceId")));
-    config[0x34] = kCapabilityList;
-    config[0x3C] = static_cast<uint8_t>(a.pci("interruptLine", 11));
-    config[0x3D] = 1;
+    head.status = 0x0010;
+    head.classAndRevision = static_cast<uint32_t>(a.pci("classCode", 0x010700)) << 8 |
+                            static_cast<uint8_t>(a.pci("revisionId", 1));
+    head.subsystemVendorId = static_cast<uint16_t>(a.pci("subVendorId"));
+    head.subsystemId = static_cast<uint16_t>(a.pci("subDeviceId"));
+    head.capabilitiesPointer = kCapabilityList;
+    head.interruptLine = static_cast<uint8_t>(a.pci("interruptLine", 11));
+    head.interruptPin = 1;
+    putRecord(config.data(), head);
     // Power management, PCI Express, MSI-X.
     config[kCapabilityList] = 0x01;
     config[kCapabilityList + 1] = kPcieCapability;

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "records/RecordBytes.h"
+#include "records/mpi/ItPlatformCall.h"
+#include "records/scsi/ScsiCdb.h"
+#include "records/scsi/ScsiData.h"
 #include "sim/devices/DeviceCommand.h"
 #include "sim/shared/JsonValues.h"
 
@@ -10,7 +14,7 @@ namespace sim::it {
 
 namespace {
 
-constexpr size_t kCommandHead = 8;
+constexpr size_t kCommandHead = sizeof(ItScsiIoctlHead);
 
 std::string diskNode(uint32_t n)
 {
@@ -74,7 +78,13 @@ std::string vmkernelAdapterName(const Adapter& adapter)
 std::vector<uint8_t> identificationPage(const Adapter& adapter, json& drive, uint32_t size)
 {
     std::vector<uint8_t> page(size, 0);
-    const uint8_t cdb[6] = {0x12, 0x01, 0x83, static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size), 0};
+    ScsiInquiryCdb inquiry{};
+    inquiry.operationCode = SCSI_OP_INQUIRY;
+    inquiry.evpd = 1;
+    inquiry.pageCode = SCSI_VPD_DEVICE_IDENTIFICATION;
+    inquiry.allocationLength.set(size);
+    uint8_t cdb[sizeof inquiry];
+    putRecord(cdb, inquiry);
     DeviceCommand command{adapter.topology(), drive, false, cdb, sizeof cdb, page.data(), size};
     runDeviceCommand(command);
     if (command.scsiStatus != 0)
@@ -84,17 +94,17 @@ std::vector<uint8_t> identificationPage(const Adapter& adapter, json& drive, uin
 
 int hostDiskCommand(const HostDisk& disk, uint8_t* block, uint64_t size)
 {
-    if (!block || size < kCommandHead + 6)
+    if (!block || size < kCommandHead + sizeof(ScsiInquiryCdb))
         return EFAULT;
-    uint32_t out = 0;
-    std::memcpy(&out, block + 4, sizeof out);
+    uint32_t out = recordAt<ItScsiIoctlHead>(block).outLength;
     uint32_t room = static_cast<uint32_t>(std::min<uint64_t>(out, size - kCommandHead));
     uint8_t cdb[16] = {};
-    std::memcpy(cdb, block + kCommandHead, 6);
+    std::memcpy(cdb, block + kCommandHead, sizeof(ScsiInquiryCdb));
     if (cdb[0] != 0x12)
         return EINVAL;
     std::vector<uint8_t> answer(room, 0);
-    DeviceCommand command{disk.adapter.topology(), *disk.drive, false, cdb, 6, answer.data(), room};
+    DeviceCommand command{disk.adapter.topology(), *disk.drive,   false, cdb,
+                          sizeof(ScsiInquiryCdb),  answer.data(), room};
     runDeviceCommand(command);
     if (command.scsiStatus != 0 || command.transport == DeviceTransport::Gone)
         return EIO;

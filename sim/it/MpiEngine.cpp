@@ -33,7 +33,7 @@ constexpr uint8_t kVersionSelector[4] = {0xE2, 0x01, 0x60, 0x00};
 void status(MpiCall& call, uint16_t iocStatus, uint32_t logInfo = 0)
 {
     MpiDefaultReply answer{};
-    answer.reserved0[3] = call.outcome.function;
+    answer.function = call.outcome.function;
     reply(call, answer, iocStatus, logInfo);
 }
 

@@ -217,7 +217,7 @@ bool psocBootRequest(MpiCall& call, const MpiIstwiRequest& frame)
         break;
     }
     MpiDefaultReply answer{};
-    answer.reserved0[3] = call.outcome.function;
+    answer.function = call.outcome.function;
     reply(call, answer, iocStatus);
     return true;
 }

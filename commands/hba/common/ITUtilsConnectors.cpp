@@ -289,18 +289,19 @@ int ITUtils::getPDConnectorName(Controller* controller, char* out, size_t outSiz
         if (e.deviceId != drive.enclDeviceId)
             continue;
         debugLog(3, "ITUtils::getPDConnectorName - Enclosure match found!");
-        const bool indexed = drive.connectorIndex[0] != kNone || drive.connectorIndex[1] != kNone;
+        const bool indexed =
+            drive.connectorIndex[ZR_PD_PATH_0] != kNone || drive.connectorIndex[ZR_PD_PATH_1] != kNone;
         noWidth = e.type != 3 && e.subType != 5 && e.subType != 6 && indexed ? 1 : 0;
         break;
     }
     uint8_t ports[2] = {};
     bool named = true;
     if (ctrlInfo && testFlag(ctrlInfo, zr_ctrl_info::morePorts)) {
-        ports[0] = drive.connectedPortNumber[0];
-        ports[1] = drive.connectedPortNumber[1];
+        ports[ZR_PD_PATH_0] = drive.connectedPortNumber[ZR_PD_PATH_0];
+        ports[ZR_PD_PATH_1] = drive.connectedPortNumber[ZR_PD_PATH_1];
     } else if (ctrlInfo && testFlag(ctrlInfo, zr_ctrl_info::moreThan8Phys)) {
-        ports[0] = drive.connectedPortBitmap & 0x0F;
-        ports[1] = drive.connectedPortBitmap >> 4;
+        ports[ZR_PD_PATH_0] = drive.connectedPortBitmap & 0x0F;
+        ports[ZR_PD_PATH_1] = drive.connectedPortBitmap >> 4;
     } else {
         named = false;
     }

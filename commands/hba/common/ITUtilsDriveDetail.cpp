@@ -14,8 +14,11 @@
 #include "mfi/PdDataMfi.h"
 #include "mfi/PdDetailText.h"
 #include "mfi/PdIdMfi.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/AtaData.h"
+#include "records/scsi/NvmeData.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
 #include "transport/ControllerTypes.h"
@@ -74,15 +77,21 @@ json::Object attributesSection(const Context& ctx)
         printableBytes(inquiry.productIdentification, sizeof inquiry.productIdentification);
     int ataStatus = -1;
     uint8_t ata[ITUtils::kAtaStringsSize] = {};
+    const auto nvme = ctx.nvmeOk ? recordAt<NvmeIdentifyController>(ctx.nvme) : NvmeIdentifyController{};
     if (ctx.intf == INTF_TYPE_SAS || ctx.intf == INTF_TYPE_NVME || pd.satBridgeExists) {
-        a["Model Number"] = text(ctx.nvmeOk ? printableBytes(ctx.nvme + 24, 40) : product);
+        a["Model Number"] =
+            text(ctx.nvmeOk ? printableBytes(nvme.modelNumber, sizeof nvme.modelNumber) : product);
     } else if (ctx.intf == INTF_TYPE_SATA) {
         ataStatus = ITUtils::getAtaIdentifyStrings(ctx.kind, static_cast<int>(ctx.ctrlId), INTF_TYPE_SATA,
                                                    pd.deviceId, ata);
-        a["Model Number"] = text(ataStatus == 0 ? trimTrailingBlanks(printableBytes(ata + 20, 40)) : product);
+        const auto texts = recordAt<AtaIdentityTexts>(ata);
+        a["Model Number"] = text(
+            ataStatus == 0 ? trimTrailingBlanks(printableBytes(texts.modelNumber, sizeof texts.modelNumber))
+                           : product);
     }
     a["NAND Vendor"] = text("NA");
-    a["SN"] = text(ctx.nvmeOk ? printableOnly(ctx.nvme + 4, 20) : serialNumber(ctx));
+    a["SN"] =
+        text(ctx.nvmeOk ? printableOnly(nvme.serialNumber, sizeof nvme.serialNumber) : serialNumber(ctx));
 
     std::vector<char> wwn(kWwnSize, '\0');
     ITUtils::getWWN(ctx.controller, wwn.data(), ctx.lun, pd);
@@ -91,11 +100,12 @@ json::Object attributesSection(const Context& ctx)
 
     std::string firmware;
     if (ctx.nvmeOk)
-        firmware = printableOnly(ctx.nvme + 64, 8);
+        firmware = printableOnly(nvme.firmwareRevision, sizeof nvme.firmwareRevision);
     else if (ataStatus != 0 || ctx.intf != INTF_TYPE_SATA)
         firmware = appendedDeviceText(inquiry.productRevisionLevel, sizeof inquiry.productRevisionLevel);
     else
-        firmware = appendedDeviceText(ata + 60, 8);
+        firmware = appendedDeviceText(recordAt<AtaIdentityTexts>(ata).firmwareRevision,
+                                      sizeof(AtaIdentityTexts::firmwareRevision));
     a["Firmware Revision"] = text(firmware);
 
     a["Raw size"] = text(sizeText(pd.rawSize, pd.blockSize));

@@ -46,7 +46,7 @@ std::string connectedPorts(const Context& ctx)
             append(out, "%d(path1) ", path1);
     };
     if (testFlag(ctx.ctrlInfo, zr_ctrl_info::morePorts))
-        perPath(pd.connectedPortNumber[0], pd.connectedPortNumber[1]);
+        perPath(pd.connectedPortNumber[ZR_PD_PATH_0], pd.connectedPortNumber[ZR_PD_PATH_1]);
     else if (testFlag(ctx.ctrlInfo, zr_ctrl_info::moreThan8Phys))
         perPath(pd.connectedPortBitmap & 0x0F, pd.connectedPortBitmap >> 4);
     else
@@ -123,7 +123,7 @@ json::Object policies(const Context& ctx)
 void tapeReport(const Context& ctx, json::Object& out)
 {
     const _ZR_PD_INFO& pd = *ctx.pd;
-    const uint8_t* inquiry = pd.inquiryData;
+    const ScsiInquiryData inquiry = zrPdInquiry(pd);
     json::Object tape;
     tape["Device Id"] = json::Signed(pd.deviceId);
     tape["Slot No"] = json::Signed(pd.slotNumber);
@@ -131,10 +131,13 @@ void tapeReport(const Context& ctx, json::Object& out)
     tape["SAS address"] = text(hex(pd.pathSasAddr[0]));
     tape["Interface Type"] = text(pd.intfTypeEx == INTF_TYPE_AHCI ? "AHCI" : interfaceWord(pd.intfTypeEx));
     tape["Link Speed"] = text(sasSpeedWord(pd.linkSpeed));
-    tape["Manufacturer Id"] = text(storedDeviceText(inquiry + 8, 8));
-    tape["Model Number"] = text(storedDeviceText(inquiry + 16, 16));
+    tape["Manufacturer Id"] =
+        text(storedDeviceText(inquiry.vendorIdentification, sizeof inquiry.vendorIdentification));
+    tape["Model Number"] =
+        text(storedDeviceText(inquiry.productIdentification, sizeof inquiry.productIdentification));
     tape["SN"] = text(serialNumber(ctx));
-    tape["Firmware Revision"] = text(appendedDeviceText(inquiry + 32, 4));
+    tape["Firmware Revision"] =
+        text(appendedDeviceText(inquiry.productRevisionLevel, sizeof inquiry.productRevisionLevel));
     const char* state = pd.fwState == ZR_PD_STATE_UNCONFIGURED_GOOD  ? "UGood"
                         : pd.fwState == ZR_PD_STATE_UNCONFIGURED_BAD ? "UBad"
                         : pd.fwState == ZR_PD_STATE_SYSTEM           ? "JBOD"

@@ -6,9 +6,12 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "mfi/DriveSizeText.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrPdInfo.h"
 #include "records/mpi/MpiPages.h"
+#include "records/scsi/AtaData.h"
+#include "records/scsi/NvmeData.h"
 #include "transport/ControllerId.h"
 
 using namespace it_request;
@@ -17,12 +20,6 @@ namespace {
 
 constexpr uint16_t kFdeCapable = 1u << 0;
 constexpr uint16_t kSecurityInfoValid = 1u << 10;
-constexpr size_t kProductAt = 16;
-constexpr size_t kProductLength = 16;
-constexpr size_t kNvmeModelAt = 24;
-constexpr size_t kModelLength = 40;
-constexpr size_t kAtaModelAt = 20;
-constexpr size_t kNvmeMdts = 77;
 
 bool printable(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
 
@@ -85,7 +82,8 @@ void firstMember(const _ZR_PD_INFO& pd, bool enclosure, json::Object& row)
 std::string diskModel(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool* present)
 {
     const uint8_t intf = zrPdInterface(pd);
-    std::string product = printableText(pd.inquiryData + kProductAt, kProductLength);
+    const ScsiInquiryData inquiry = zrPdInquiry(pd);
+    std::string product = printableText(inquiry.productIdentification, sizeof inquiry.productIdentification);
     *present = true;
     std::string nvme;
     bool identified = false;
@@ -96,8 +94,9 @@ std::string diskModel(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool
         debugLog(3, "ITUtils::hlGetPdInfo - getNVMEIdentify retCode:%d", rc);
         if (rc == 0) {
             identified = true;
-            nvme = printableText(identify.data() + kNvmeModelAt, kModelLength);
-            debugLog(3, "ITUtils::hlGetPdInfo - Data transfer size:%d", identify[kNvmeMdts]);
+            const auto id = recordAt<NvmeIdentifyController>(identify.data());
+            nvme = printableText(id.modelNumber, sizeof id.modelNumber);
+            debugLog(3, "ITUtils::hlGetPdInfo - Data transfer size:%d", id.maximumDataTransferSize);
         }
     }
     if (intf == INTF_TYPE_SAS || intf == INTF_TYPE_NVME || pd.satBridgeExists)
@@ -107,7 +106,8 @@ std::string diskModel(uint8_t kind, uint32_t ctrlId, const _ZR_PD_INFO& pd, bool
         if (ITUtils::getAtaIdentifyStrings(kind, static_cast<int>(ctrlId), INTF_TYPE_SATA, pd.deviceId,
                                            strings) != 0)
             return product;
-        std::string model = printableText(strings + kAtaModelAt, kModelLength);
+        const auto texts = recordAt<AtaIdentityTexts>(strings);
+        std::string model = printableText(texts.modelNumber, sizeof texts.modelNumber);
         size_t end = model.find_last_not_of(' ');
         model.resize(end == std::string::npos ? 1 : end + 1);
         return model;
@@ -165,8 +165,9 @@ void tapeRow(const _ZR_PD_INFO& pd, bool flag, json::Object& row)
     row["PI"] = json::String("-");
     row["SeSz"] = json::String("-");
     // Up to the first NUL; device text is shown printable.
-    const uint8_t* product = pd.inquiryData + kProductAt;
-    size_t length = strnlen(reinterpret_cast<const char*>(product), kProductLength);
+    const ScsiInquiryData inquiry = zrPdInquiry(pd);
+    const uint8_t* product = inquiry.productIdentification;
+    size_t length = strnlen(reinterpret_cast<const char*>(product), sizeof inquiry.productIdentification);
     row["Model"] = json::String(printableText(product, length));
     row["Sp"] = json::String("-");
 }

@@ -14,6 +14,7 @@
 #include "records/mfi/ZrCtrlInfoFields.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 
 using namespace it_request;
@@ -209,7 +210,14 @@ int ITUtils::getExpanderPsocVersion(uint32_t ctrlId, uint8_t kind, uint16_t devi
     debugLog(4, "Enter ITUtils::getExpanderPsocVersion  Expander Id=%d ", deviceId);
     if (out)
         std::memset(out, 0, 16);
-    const uint8_t cdb[10] = {0x3C, 0x01, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00};
+    // READ BUFFER mode 1 of buffer 5, the PSoC's version.
+    ScsiBufferCdb read{};
+    read.operationCode = 0x3C;
+    read.mode = 0x01;
+    read.bufferId = 0x05;
+    read.length.set(sizeof(PsocVersionBuffer));
+    uint8_t cdb[sizeof read];
+    putRecord(cdb, read);
     ScsiFrame frame(deviceId, 1, 0, 6, 16, cdb, sizeof cdb);
     int rc = frame.send(kind, ctrlId);
     debugLog(3, "Exit ITUtils::getExpanderPsocVersion  retCode = %d", rc);

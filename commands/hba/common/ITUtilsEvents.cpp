@@ -13,6 +13,7 @@
 #include "base/PrintableText.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrEvent.h"
 #include "records/mpi/MpiPages.h"
 
@@ -67,8 +68,10 @@ int ITUtils::GetEvents(uint8_t kind, uint32_t ctrlId, uint8_t* buffer, uint32_t 
     debugLog(3, "Entering ITUtils::GetEvents dataSize=%ld, seqNum=%ld", static_cast<long>(dataSize),
              static_cast<long>(startSeqNum));
     LibCommand command = libControllerCommand(HL_EVENT_CMD_TYPE, kGetEvents, ctrlId, buffer, dataSize);
-    put<uint32_t>(command.cmdFields, startSeqNum);
-    put<uint32_t>(command.cmdFields + 8, kEveryClassAndLocale);
+    LibEventFields fields{};
+    fields.firstSequence = startSeqNum;
+    fields.classLocale = kEveryClassAndLocale;
+    putRecord(command.cmdFields, fields);
     int rc = send(kind, command);
     debugLog(3, "Exiting ITUtils::GetEvents rval=%d", rc);
     return rc;
@@ -90,8 +93,10 @@ int ITUtils::hlCtrlDeleteEventCounters(Controller* controller, uint8_t operation
     uint32_t ctrlId = 0;
     getKindAndCtrlId(controller, &kind, &ctrlId);
     LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kCounterControl, ctrlId, nullptr, 0);
-    command.cmdFields[8] = operation;
-    command.cmdFields[9] = phy;
+    LibParameterFields fields{};
+    fields.kind = operation;
+    fields.option = phy;
+    putRecord(command.cmdFields, fields);
     int rc = send(kind, command);
     if (rc != 0)
         debugLog(3, "hlCtrlDeleteEventCounters failed");

@@ -11,6 +11,9 @@
 #include "commands/hba/common/ItRequest.h"
 #include "records/RecordBytes.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/AtaData.h"
+#include "records/scsi/NvmeData.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 #include "transport/Controller.h"
 #include "transport/ControllerId.h"
@@ -30,14 +33,6 @@ constexpr uint32_t kMaxLuns = 256;
 const uint8_t kInquiry[] = {0x12, 0x00, 0x00, 0x00, 0x80, 0x00};
 const uint8_t kAtaIdentify[] = {0xA1, 0x08, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEC, 0x00, 0x00};
 const uint8_t kVpd83[] = {0x12, 0x01, 0x83, 0x00, 0x80, 0x00};
-
-void swappedWords(const uint8_t* identify, size_t from, size_t to, uint8_t* out)
-{
-    for (size_t i = from; i + 1 < to; i += 2) {
-        *out++ = identify[i + 1];
-        *out++ = identify[i];
-    }
-}
 
 }  // namespace
 
@@ -70,15 +65,14 @@ int ITUtils::readInquiryData(int kind, int ctrlId, int intf, uint16_t deviceId, 
 
 int ITUtils::getAtaIdentifyStrings(int kind, int ctrlId, int intf, uint16_t deviceId, uint8_t* out)
 {
-    uint8_t identify[512] = {};
+    uint8_t identify[sizeof(AtaIdentifyData)] = {};
     int rc = readInquiryData(kind, ctrlId, intf, deviceId, identify, 0);
     if (rc != 0)
         return rc;
     if (!out)
         return 0;
-    swappedWords(identify, 20, 40, out);
-    swappedWords(identify, 54, 94, out + 20);
-    swappedWords(identify, 46, 54, out + 60);
+    static_assert(sizeof(AtaIdentityTexts) == kAtaStringsSize);
+    putRecord(out, ataIdentityTexts(recordAt<AtaIdentifyData>(identify)));
     return 0;
 }
 
@@ -152,9 +146,10 @@ int ITUtils::getNVMEIdentify(int kind, int ctrlId, uint16_t deviceId, uint8_t* o
     head[offsetof(HlNvmeRecord, direction)] = HL_DIR_READ;
     put<uint16_t>(head + offsetof(HlNvmeRecord, timeout), 180);
     put<uint16_t>(head + offsetof(HlNvmeRecord, commandLength), 64);
-    uint8_t* command = head + offsetof(HlNvmeRecord, command);
-    command[0] = 0x06;
-    command[40] = 1;
+    NvmeSubmissionEntry identify{};
+    identify.opcode = NVME_ADMIN_IDENTIFY;
+    identify.commandDword10 = NVME_CNS_CONTROLLER;
+    putRecord(head + offsetof(HlNvmeRecord, command), identify);
     put<uint16_t>(head + offsetof(HlNvmeRecord, nvmeFlags), 0x32);
     put<uint32_t>(head + offsetof(HlNvmeRecord, dataLength), kNvmeIdentifySize);
     debugLog(3, "ITUtils::getNVMEIdentify - Issuing HL call");
@@ -173,7 +168,11 @@ int ITUtils::getNVMEIdentify(int kind, int ctrlId, uint16_t deviceId, uint8_t* o
 int ITUtils::GetPDLunInfo(int kind, int ctrlId, int intf, uint16_t deviceId, uint8_t* lun)
 {
     debugLog(3, "Entering ITUtils::GetPDLunInfo");
-    uint8_t cdb[12] = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0};
+    ScsiReportLunsCdb report{};
+    report.operationCode = SCSI_OP_REPORT_LUNS;
+    report.allocationLength.set(16);
+    uint8_t cdb[sizeof report];
+    putRecord(cdb, report);
     ScsiFrame header(deviceId, 1, 0, 6, 16, cdb, sizeof cdb);
     int rc = header.send(static_cast<uint8_t>(kind), static_cast<uint32_t>(ctrlId));
     debugLog(3, "ITUtils::GetPDLunInfo header req retCode = %d %d", rc,
@@ -184,10 +183,8 @@ int ITUtils::GetPDLunInfo(int kind, int ctrlId, int intf, uint16_t deviceId, uin
     size_t listLength = std::min<size_t>(recordAt<ScsiReportLunsHeader>(header.data()).lunListLength.get(),
                                          size_t{kMaxLuns} * sizeof(ScsiLun));
     const size_t allocation = listLength + sizeof(ScsiReportLunsHeader);
-    cdb[6] = static_cast<uint8_t>(allocation >> 24);
-    cdb[7] = static_cast<uint8_t>(allocation >> 16);
-    cdb[8] = static_cast<uint8_t>(allocation >> 8);
-    cdb[9] = static_cast<uint8_t>(allocation);
+    report.allocationLength.set(allocation);
+    putRecord(cdb, report);
     ScsiFrame full(deviceId, 1, 0, 10, static_cast<uint32_t>(allocation), cdb, sizeof cdb);
     rc = full.send(static_cast<uint8_t>(kind), static_cast<uint32_t>(ctrlId));
     debugLog(3, "ITUtils::GetPDLunInfo fullReq retCode = %d passthruBufferLen=%d", rc,

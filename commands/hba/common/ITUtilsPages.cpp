@@ -91,7 +91,8 @@ int pcieIoUnitPage1Header(uint8_t kind, uint32_t ctrlId, const char* name, uint1
         return -1;
     }
     *length = header.extLength();
-    debugLog(3, "ITUtils::%s Getting page success, pSasCfgPage->pageLength:%d", name, header.bytes[21]);
+    debugLog(3, "ITUtils::%s Getting page success, pSasCfgPage->pageLength:%d", name,
+             header.bytes[PageRequest::kLength]);
     debugLog(3, "ITUtils::%s hdr.ExtPageLength:%ld", name, static_cast<long>(*length));
     return 0;
 }
@@ -364,9 +365,10 @@ int ITUtils::printEthernetInfo(const uint8_t* page)
                                           "Connected at 1 Gb/s"};
     const unsigned speed = ethernet.mediaState & MPI_ETHERNET0_MEDIA_SPEED_MASK;
     std::fprintf(out, "%s\n", speed < std::size(kSpeeds) ? kSpeeds[speed] : "Not Connected");
-    const uint8_t* mac = ethernet.macAddress;
-    std::fprintf(out, "\tMAC Address                        : %02x:%02x:%02x:%02x:%02x:%02x\n", mac[5],
-                 mac[4], mac[3], mac[2], mac[1], mac[0]);
+    // The address's bytes from the last.
+    std::fprintf(out, "\tMAC Address                        : ");
+    for (size_t i = sizeof ethernet.macAddress; i-- > 0;)
+        std::fprintf(out, i ? "%02x:" : "%02x\n", ethernet.macAddress[i]);
     struct Address {
         size_t at;
         const char* six;

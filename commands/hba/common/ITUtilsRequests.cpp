@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/mfi/ZrEnclList.h"
 #include "records/mfi/ZrLists.h"
@@ -229,11 +230,14 @@ int ITUtils::GetEnclListFuncExt(uint8_t kind, uint8_t** out, uint32_t ctrlId)
 {
     if (!out)
         return -1;
+    // Parameter 1 asks for the extended list.
+    LibParameterFields extendedList{};
+    extendedList.kind = 1;
     auto first = std::make_unique<uint8_t[]>(kExtEnclListFirstRead);
     std::memset(first.get(), 0, kExtEnclListFirstRead);
     LibCommand command =
         libControllerCommand(HL_CTRL_CMD_TYPE, kGetEnclList, ctrlId, first.get(), kExtEnclListFirstRead);
-    command.cmdFields[8] = 1;
+    putRecord(command.cmdFields, extendedList);
     int rc = send(kind, command);
     if (rc != 0)
         return rc;
@@ -251,7 +255,7 @@ int ITUtils::GetEnclListFuncExt(uint8_t kind, uint8_t** out, uint32_t ctrlId)
     std::memset(whole.get(), 0, total);
     put<uint32_t>(whole.get() + offsetof(ZR_EXT_ENCL_LIST_HEAD, size), total);
     command = libControllerCommand(HL_CTRL_CMD_TYPE, kGetEnclList, ctrlId, whole.get(), total);
-    command.cmdFields[8] = 1;
+    putRecord(command.cmdFields, extendedList);
     rc = send(kind, command);
     if (rc != 0)
         return rc;
@@ -324,7 +328,9 @@ int ITUtils::issueRTTDumpRequest(uint8_t kind, uint32_t ctrlId, uint8_t paramete
     debugLog(3, "ITUtils::issueRTTDumpRequest Entering");
     LibCommand command =
         libControllerCommand(HL_CTRL_CMD_TYPE, kRttDump, ctrlId, buffer ? *buffer : nullptr, size);
-    command.cmdFields[8] = parameter;
+    LibParameterFields fields{};
+    fields.kind = parameter;
+    putRecord(command.cmdFields, fields);
     int rc = send(kind, command);
     debugLog(3, "ITUtils::issueRTTDumpRequest Exiting retCode:%d", rc);
     return rc;

@@ -1,5 +1,6 @@
 #include "commands/hba/common/ItRequest.h"
 
+#include "records/RecordBytes.h"
 #include "transport/HostlinkItDp.h"
 
 namespace it_request {
@@ -24,7 +25,9 @@ int sendDescriptor(uint8_t kind, uint32_t ctrlId, uint32_t opcode, uint8_t direc
     put<uint64_t>(descriptor + offsetof(HlDcmdRecord, buffer), reinterpret_cast<uintptr_t>(buffer));
     LibCommand command =
         libControllerCommand(HL_PASSTHRU_CMD_TYPE, HL_PASSTHRU_DCMD, ctrlId, descriptor, sizeof descriptor);
-    command.cmdFields[8] = parameter;
+    LibParameterFields fields{};
+    fields.kind = parameter;
+    putRecord(command.cmdFields, fields);
     return send(kind, command);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrConfigPageRequests.h"
@@ -27,7 +28,9 @@ inline constexpr const char* kNoProviderText = "\nFailed to get HostLinkIt data 
 inline LibCommand imageUploadCommand(uint32_t ctrlId, uint8_t imageType, void* data, uint32_t size)
 {
     LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, 44, ctrlId, data, size);
-    command.cmdFields[8] = imageType;
+    LibParameterFields fields{};
+    fields.kind = imageType;
+    putRecord(command.cmdFields, fields);
     return command;
 }
 

@@ -15,6 +15,7 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfo.h"
@@ -463,13 +464,15 @@ int ITCtFlshCp::process(CpController* controller, CmdObject* cmd)
 
     LibCommand request = libControllerCommand(HL_CTRL_CMD_TYPE, kFlashDownload, ctrlId, image.data(),
                                               static_cast<uint32_t>(image.size()));
-    request.cmdFields[8] = imageType(bios, efibios, fcode, cpld);
-    request.cmdFields[9] = allowOlder ? 1 : 0;
-    request.cmdFields[10] = noreset ? 1 : 0;
+    LibParameterFields fields{};
+    fields.kind = imageType(bios, efibios, fcode, cpld);
+    fields.option = allowOlder ? 1 : 0;
+    fields.noReset = noreset ? 1 : 0;
     if (has(cur::TOKEN_FORCE)) {
         debugLog(3, "Entering ITCtFlshCp::process noSSIDChk option is provided cmdParam_1b[4]: %0x", 8);
-        request.cmdFields[12] = 8;
+        fields.mask = 8;
     }
+    putRecord(request.cmdFields, fields);
     printMessageText("Downloading image.Please wait...\n\n", true);
     rc = it_request::send(kind, request);
     if (rc != 0) {

@@ -13,6 +13,7 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mpi/MpiDevicePages.h"
 #include "records/mpi/MpiMessages.h"
@@ -328,8 +329,10 @@ bool ITCtPhyCp::validPhy(uint32_t phy) const { return phy < phyCount && ioUnitEn
 int ITCtPhyCp::phyControl(uint8_t operation, uint32_t phy)
 {
     LibCommand request = libControllerCommand(HL_CTRL_CMD_TYPE, kPhyControl, ctrlId, nullptr, 0);
-    request.cmdFields[8] = operation;
-    request.cmdFields[9] = static_cast<uint8_t>(phy);
+    LibParameterFields fields{};
+    fields.kind = operation;
+    fields.option = static_cast<uint8_t>(phy);
+    putRecord(request.cmdFields, fields);
     return it_request::send(kind, request);
 }
 

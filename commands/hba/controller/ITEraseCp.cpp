@@ -9,6 +9,7 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/LibCommand.h"
 #include "transport/ControllerTypes.h"
 
@@ -45,8 +46,10 @@ int ITEraseCp::process(CpController* controller, CmdObject* cmd)
         return -1;
     }
     LibCommand command = libControllerCommand(HL_CTRL_CMD_TYPE, kEraseFlash, ctrlId, nullptr, 0);
-    command.cmdFields[8] = kPersistentPagesRegion;
-    it_request::put<uint32_t>(command.cmdFields + 16, kEraseWord2);
+    LibParameterFields fields{};
+    fields.kind = kPersistentPagesRegion;
+    fields.operation = kEraseWord2;
+    putRecord(command.cmdFields, fields);
     debugLog(4, "ITEraseCp::process - Erase option:%d", kPersistentPagesRegion);
     printMessage(kPrintText, "Erasing.Please wait...\n");
     int rc = it_request::send(kind, command);

@@ -18,6 +18,7 @@
 #include "commands/hba/common/ITUtils.h"
 #include "commands/hba/common/ItRequest.h"
 #include "grammar/Tokens.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlStatus.h"
 #include "transport/ControllerTypes.h"
 
@@ -397,12 +398,13 @@ bool ITStVpdCp::parseVpd(const char* text, size_t size, std::vector<uint8_t>* ou
 void ITStVpdCp::PrintVPD(const uint8_t* page)
 {
     const uint8_t* area = page + offsetof(MpiManufacturingPage1, vpd);
-    if (area[0] != kIdStringTag) {
+    const auto id = recordAt<PciVpdLargeResource>(area);
+    if (id.tag != kIdStringTag) {
         handleOuput(0, "VPD information is not programmed on this controller");
         return;
     }
-    const size_t nameLength = std::min<size_t>(area[1] | area[2] << 8, kVpdAreaSize - 3);
-    const std::string name = printableText(reinterpret_cast<const char*>(area + 3), nameLength);
+    const size_t nameLength = std::min<size_t>(id.length, kVpdAreaSize - sizeof id);
+    const std::string name = printableText(reinterpret_cast<const char*>(area + sizeof id), nameLength);
     handleOuput(0, "");
     print(kDashes);
     print("\n                      VPD Information                      ");
@@ -410,18 +412,18 @@ void ITStVpdCp::PrintVPD(const uint8_t* page)
     print(format("\n Product Name   : %s ", name.c_str()));
     bool complete = false;
     // Resources are walked inside the VPD area only.
-    for (size_t at = 3 + nameLength; at < kVpdAreaSize;) {
+    for (size_t at = sizeof id + nameLength; at < kVpdAreaSize;) {
         const uint8_t tag = area[at];
         if (tag <= kLargeTags) {
             complete = tag == kEndTag;
             break;
         }
-        if (at + 3 > kVpdAreaSize)
+        if (at + sizeof(PciVpdLargeResource) > kVpdAreaSize)
             break;
-        const size_t length = area[at + 1] | area[at + 2] << 8;
-        const size_t data = at + 3;
-        VpdParseResTag(area + data, std::min(length, kVpdAreaSize - data));
-        at = data + length;
+        const auto resource = recordAt<PciVpdLargeResource>(area + at);
+        const size_t data = at + sizeof resource;
+        VpdParseResTag(area + data, std::min<size_t>(resource.length, kVpdAreaSize - data));
+        at = data + resource.length;
     }
     print(kDashes);
     print("\n");
@@ -431,17 +433,18 @@ void ITStVpdCp::PrintVPD(const uint8_t* page)
 
 void ITStVpdCp::VpdParseResTag(const uint8_t* data, size_t length)
 {
-    for (size_t at = 0; at + 3 <= length;) {
-        const char first = static_cast<char>(data[at]);
-        const char second = static_cast<char>(data[at + 1]);
-        const size_t keywordBytes = data[at + 2];
-        const size_t from = at + 3;
-        const size_t held = std::min(keywordBytes, length - from);
+    for (size_t at = 0; at + sizeof(PciVpdKeyword) <= length;) {
+        const auto keyword = recordAt<PciVpdKeyword>(data + at);
+        const char first = keyword.keyword[0];
+        const char second = keyword.keyword[1];
+        const size_t from = at + sizeof keyword;
+        const size_t held = std::min<size_t>(keyword.length, length - from);
         if (first == 'R' && second == 'V')
             print(format("\n %c%c             : 0x%02x ", first, second, held ? data[from] : 0));
         else
-            print(format("\n %c%c             : %s", printableByte(data[at]), printableByte(data[at + 1]),
+            print(format("\n %c%c             : %s", printableByte(static_cast<uint8_t>(first)),
+                         printableByte(static_cast<uint8_t>(second)),
                          printableText(reinterpret_cast<const char*>(data + from), held).c_str()));
-        at = from + keywordBytes;
+        at = from + keyword.length;
     }
 }

@@ -18,6 +18,7 @@
 #include "commands/hba/common/PlatformSecuritySection.h"
 #include "commands/hba/controller/ITSwCtAlCp.h"
 #include "grammar/Tokens.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/LibCommand.h"
 #include "records/mfi/ZrCtrlInfoFields.h"
@@ -251,7 +252,9 @@ int ITSwCtPrCp::getPdInLd(uint8_t kind, uint32_t ctrlId, uint8_t ld, uint8_t* ou
 {
     debugLog(3, "Entering ITSwCtPrCp::getPdInLd");
     LibCommand command = libControllerCommand(kLdCmdType, kGetPdInLd, ctrlId, out, kPdInLdSize);
-    command.cmdFields[2] = ld;
+    LibTargetFields fields{};
+    fields.ldTargetId = ld;
+    putRecord(command.cmdFields, fields);
     int rc = sendRequest(kind, command, "\nError executing command _GET_PD_IN_LD.\n");
     debugLog(3, "Exiting ITSwCtPrCp::getPdInLd");
     return rc;

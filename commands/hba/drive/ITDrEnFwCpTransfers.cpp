@@ -13,8 +13,10 @@
 #include "base/ScsiStatusNames.h"
 #include "commands/hba/common/ItRequest.h"
 #include "commands/hba/drive/ITDrEnFwCp.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/mfi/ZrFwDownload.h"
 #include "records/mfi/ZrPdInfo.h"
 
 namespace {
@@ -25,33 +27,15 @@ constexpr uint32_t kBlock = 512;
 constexpr uint64_t kMax24 = 0xFFFFFF;
 constexpr uint64_t kMax16 = 0xFFFF;
 constexpr uint32_t kModeFData = 32;
-constexpr uint8_t kWriteBuffer = 0x3B;
-constexpr uint8_t kAtaPassThrough12 = 0xA1;
-constexpr uint8_t kDownloadMicrocode = 0x92;
 
 uint64_t padded(uint64_t size) { return (size + kBlock - 1) / kBlock * kBlock; }
 
-void put24(uint8_t* at, uint32_t value)
+// The CDB into the 16 bytes a pass-through carries.
+template <typename Cdb>
+void putCdb(uint8_t (&cdb)[16], const Cdb& record)
 {
-    at[0] = static_cast<uint8_t>(value >> 16);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value);
-}
-
-// ATA PASS-THROUGH (12), PIO data out, the length a block count: DOWNLOAD
-// MICROCODE with its subcommand, 16-bit block count and block offset.
-void ataCdb(uint8_t* cdb, uint8_t protocol, uint8_t subcommand, uint32_t blocks, uint32_t blockOffset)
-{
-    cdb[0] = kAtaPassThrough12;
-    cdb[1] = 0x0A;
-    cdb[2] = protocol;
-    cdb[3] = subcommand;
-    cdb[4] = static_cast<uint8_t>(blocks);
-    cdb[5] = static_cast<uint8_t>(blocks >> 8);
-    cdb[6] = static_cast<uint8_t>(blockOffset);
-    cdb[7] = static_cast<uint8_t>(blockOffset >> 8);
-    cdb[8] = 0xA0;
-    cdb[9] = kDownloadMicrocode;
+    static_assert(sizeof record <= sizeof cdb);
+    putRecord(cdb, record);
 }
 
 // The pass-through record, 64-byte head and data area, zeroed; false when
@@ -229,13 +213,12 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode5(uint16_t deviceId, uint32_t ctrlId, ui
     std::memcpy(record.data() + sizeof(HlScsiRecord), image.data(), n);
     uint8_t cdb[16] = {};
     if (intf == INTF_TYPE_SATA) {
-        ataCdb(cdb, 0x06, 0x07, area / kBlock, 0);
+        uint32_t blocks = area / kBlock;
+        putCdb(cdb, ataDownloadMicrocodeCdb(0x06, ZR_ATA_DM_SAVE, static_cast<uint8_t>(blocks),
+                                            static_cast<uint8_t>(blocks >> 8), 0));
         setCdb(record, cdb, 12);
     } else {
-        cdb[0] = kWriteBuffer;
-        cdb[1] = 0x05;
-        cdb[2] = bufferId;
-        put24(cdb + 6, n);
+        putCdb(cdb, writeBufferCdb(ZR_WB_MODE_SAVE, bufferId, 0, n));
         setCdb(record, cdb, 16);
     }
     LibCommand command = passThrough(record, ctrlId, deviceId, area);
@@ -265,19 +248,17 @@ int ITDrEnFwCp::DoPDFirmwareDownloadMode7(uint16_t deviceId, uint32_t ctrlId, ui
     uint8_t cdb[16] = {};
     if (sata) {
         sent = static_cast<uint32_t>(padded(n));
-        ataCdb(cdb, 0xC6, 0x03, sent / kBlock, offset / kBlock);
+        uint32_t blocks = sent / kBlock;
+        putCdb(cdb, ataDownloadMicrocodeCdb(0xC6, ZR_ATA_DM_OFFSETS, static_cast<uint8_t>(blocks),
+                                            static_cast<uint8_t>(blocks >> 8),
+                                            static_cast<uint16_t>(offset / kBlock)));
         setCdb(frame, cdb, 12);
     } else {
-        cdb[0] = kWriteBuffer;
-        cdb[1] = forceActivate ? 0x0E : 0x07;
-        cdb[2] = bufferId;
-        put24(cdb + 3, offset);
-        put24(cdb + 6, n);
+        putCdb(cdb, writeBufferCdb(forceActivate ? ZR_WB_MODE_OFFSETS_DEFER : ZR_WB_MODE_OFFSETS_SAVE,
+                                   bufferId, offset, n));
         setCdb(frame, cdb, 10);
     }
-    debugLog(4,
-             "DoPDFirmwareDownloadMode7 cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%lX",
-             cdb[0], cdb[1], cdb[2], cdb[3], cdb[4], cdb[5], cdb[6], cdb[7], cdb[8], cdb[9],
+    debugLog(4, "DoPDFirmwareDownloadMode7 cdb %s datalength=%lX", debugHexBytes(cdb, 10).c_str(),
              static_cast<unsigned long>(n));
     LibCommand command = passThrough(frame, ctrlId, deviceId, sent);
     int result = IssueSCSIPassthroughCmd(&command);
@@ -310,10 +291,9 @@ int ITDrEnFwCp::ModeEPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t, c
         uint32_t n = std::min(length, size - offset);
         std::memcpy(frame.data() + sizeof(HlScsiRecord), bytes->data() + offset, n);
         length = n;
-        uint8_t cdb[10] = {kWriteBuffer, 0x0E, bufferId};
-        put24(cdb + 3, offset);
-        put24(cdb + 6, n);
-        setCdb(frame, cdb, sizeof cdb);
+        uint8_t cdb[16] = {};
+        putCdb(cdb, writeBufferCdb(ZR_WB_MODE_OFFSETS_DEFER, bufferId, offset, n));
+        setCdb(frame, cdb, sizeof(ScsiBufferCdb));
         LibCommand command = passThrough(frame, ctrlId, deviceId, n);
         int result = IssueSCSIPassthroughCmd(&command);
         if (result != 0) {
@@ -335,8 +315,9 @@ int ITDrEnFwCp::ModeFPdFwdownLoad(uint16_t deviceId, uint32_t ctrlId, uint8_t)
     if (!allocate(&frame, kModeFData))
         return -1;
     fillHead(frame, deviceId, lun, 0);
-    uint8_t cdb[10] = {kWriteBuffer, 0x0F, bufferId};
-    setCdb(frame, cdb, sizeof cdb);
+    uint8_t cdb[16] = {};
+    putCdb(cdb, writeBufferCdb(ZR_WB_MODE_ACTIVATE, bufferId, 0, 0));
+    setCdb(frame, cdb, sizeof(ScsiBufferCdb));
     LibCommand command = passThrough(frame, ctrlId, deviceId, 0);
     // The record carries its 32 data bytes whatever the data length says.
     command.dataSize = static_cast<uint32_t>(frame.size());

@@ -20,19 +20,13 @@
 #include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "records/hostlink/HlStatus.h"
+#include "records/scsi/ScsiCdb.h"
 #include "records/scsi/ScsiData.h"
 #include "transport/ControllerTypes.h"
 
 PROCESSOR_BINDING(ITStEncCp);
 
 using it_request::put;
-
-namespace {
-
-constexpr uint8_t kMaintenanceOut = 0xA4;
-constexpr uint8_t kSetTimestamp = 0x0F;
-
-}  // namespace
 
 ITStEncCp::~ITStEncCp() { delete[] enclosures; }
 
@@ -52,13 +46,11 @@ void ITStEncCp::buildTimeStampFrame(uint16_t deviceId, uint64_t timestamp, uint8
     frame[offsetof(HlScsiRecord, direction)] = HL_DIR_WRITE;
     put<uint16_t>(frame + offsetof(HlScsiRecord, timeout), 0);
     frame[offsetof(HlScsiRecord, cdbLength)] = 12;
-    uint8_t* cdb = frame + offsetof(HlScsiRecord, cdb);
-    cdb[0] = kMaintenanceOut;
-    cdb[1] = kSetTimestamp;
-    cdb[6] = static_cast<uint8_t>(kParameterLength >> 24);
-    cdb[7] = static_cast<uint8_t>(kParameterLength >> 16);
-    cdb[8] = static_cast<uint8_t>(kParameterLength >> 8);
-    cdb[9] = static_cast<uint8_t>(kParameterLength);
+    ScsiMaintenanceCdb cdb{};
+    cdb.operationCode = SCSI_OP_MAINTENANCE_OUT;
+    cdb.serviceAction = SCSI_SA_SET_TIMESTAMP;
+    cdb.length.set(kParameterLength);
+    putRecord(frame + offsetof(HlScsiRecord, cdb), cdb);
     put<uint32_t>(frame + offsetof(HlScsiRecord, dataLength), kParameterLength);
     static_assert(sizeof(ScsiTimestampParameters) == kParameterLength);
     ScsiTimestampParameters parameters{};

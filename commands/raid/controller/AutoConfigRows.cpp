@@ -1,5 +1,6 @@
 #include "commands/raid/controller/AutoConfigRows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
@@ -172,8 +173,7 @@ void resetSettings(ZR_AUTO_CONFIG_PARAMS& record)
 {
     record.behaviourFlagsA = 0;
     record.behaviourFlagsB = 0;
-    record.reserved10[0] = 0;
-    record.reserved10[1] = 0;
+    std::fill(std::begin(record.reserved10), std::end(record.reserved10), 0);
     record.controlFlags &= static_cast<uint8_t>(~(0x02 | 0x04 | 0x40 | 0x80));
     record.reserved13 = 0;
 }

@@ -158,13 +158,13 @@ int CtFlshCp::runFlashSequence(CpController* controller, const FlashPlan& plan)
             close();
             return handleOuput(-1, "FW force flash is not supported");
         }
-        mailbox[1] = ZR_FLASH_FORCE;
+        mailbox[ZR_FLASH_MAILBOX_MODE] = ZR_FLASH_FORCE;
     }
     if (testFlag(*info, zr_ctrl_info::backupImageInfo)) {
         if (plan.localeGiven)
-            mailbox[2] = plan.locale;
+            mailbox[ZR_FLASH_MAILBOX_LOCALE] = plan.locale;
         if (plan.bootBlock)
-            mailbox[1] = ZR_FLASH_BOOT_BLOCK;
+            mailbox[ZR_FLASH_MAILBOX_MODE] = ZR_FLASH_BOOT_BLOCK;
     }
     bool shutdown = false;
     if (plan.resetNow) {

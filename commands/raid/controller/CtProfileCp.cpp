@@ -12,6 +12,7 @@
 #include "grammar/Tokens.h"
 #include "model/Adapter.h"
 #include "model/RaidManager.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrPersonality.h"
 #include "records/mfi/ZrStatus.h"
 #include "transport/ControllerTypes.h"
@@ -21,13 +22,10 @@ PROCESSOR_BINDING(CtProfileCp);
 namespace {
 
 constexpr uint32_t kOemEhba = 2;
-constexpr uint16_t kNoProfile = 0xFFFF;
-constexpr size_t kHeader = 16;
+constexpr size_t kHeader = sizeof(ZR_PERSONALITY_SETTINGS_HEAD);
 constexpr size_t kEntryGuess = 64;
-// The entry's last byte read is its flags at 16.
-constexpr uint16_t kSmallestEntry = 17;
-
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+// The entry's last byte read is its flags.
+constexpr uint16_t kSmallestEntry = sizeof(ZR_PERSONALITY_PROFILE);
 
 const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 
@@ -82,31 +80,32 @@ int CtProfileCp::rowsOf(const uint8_t* settings, size_t length, uint32_t oem, js
 {
     if (!settings || length < kHeader)
         return -1;
-    uint16_t current = u16(settings);
-    uint16_t pending = u16(settings + 2);
-    size_t entrySize = u16(settings + 4);
-    size_t count = u16(settings + 6);
+    const auto head = recordAt<ZR_PERSONALITY_SETTINGS_HEAD>(settings);
+    uint16_t current = head.currentProfile;
+    uint16_t pending = head.pendingProfile;
+    size_t entrySize = head.entrySize;
+    size_t count = head.entryCount;
     if (entrySize < kSmallestEntry || kHeader + count * entrySize > length)
         return -1;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* entry = settings + kHeader + i * entrySize;
-        uint16_t id = u16(entry);
-        uint8_t flags = entry[16];
+        const auto entry = recordAt<ZR_PERSONALITY_PROFILE>(settings + kHeader + i * entrySize);
+        uint16_t id = entry.id;
+        uint8_t flags = entry.flags;
         char idText[8];
         std::snprintf(idText, sizeof idText, "%d", id);
         json::Object row;
-        row["Mode"] = json::String(modeText(entry[2], oem));
+        row["Mode"] = json::String(modeText(entry.mode, oem));
         row["ProfID"] = json::String(idText);
-        row["MaxPhyDrv"] = json::Signed(u16(entry + 8));
-        row["MaxLD"] = json::Signed(u16(entry + 10));
-        row["MaxPCIeDev"] = json::Signed(u16(entry + 14));
-        row["MaxAHCIDev"] = json::Signed(u16(entry + 12));
-        row["Dflt"] = json::String(yesNo(flags & 0x01));
+        row["MaxPhyDrv"] = json::Signed(entry.maxPds);
+        row["MaxLD"] = json::Signed(entry.maxLds);
+        row["MaxPCIeDev"] = json::Signed(entry.maxPcie);
+        row["MaxAHCIDev"] = json::Signed(entry.maxAhci);
+        row["Dflt"] = json::String(yesNo(flags & ZR_PROFILE_DEFAULT));
         row["Curr"] = json::String(yesNo(id == current));
-        row["Optm"] = json::String(yesNo(flags & 0x04));
+        row["Optm"] = json::String(yesNo(flags & ZR_PROFILE_OPTIMAL));
         row["Pend"] = json::String(yesNo(id == pending));
-        row["WBSup"] = json::String(yesNo(flags & 0x10));
-        row["Cmp"] = json::String(yesNo(flags & 0x02));
+        row["WBSup"] = json::String(yesNo(flags & ZR_PROFILE_WRITE_BACK));
+        row["Cmp"] = json::String(yesNo(flags & ZR_PROFILE_COMPATIBLE));
         table.Insert(row);
     }
     return 0;
@@ -121,11 +120,12 @@ int CtProfileCp::buildProfileTable(Adapter* adapter, json::Array& table)
     uint8_t first[ZR_PERSONALITY_SETTINGS_SIZE] = {};
     if (adapter->getPersonalitySettings(first, sizeof first) != 0)
         return -1;
-    size_t count = u16(first + 6);
+    const auto head = recordAt<ZR_PERSONALITY_SETTINGS_HEAD>(first);
+    size_t count = head.entryCount;
     size_t length = count == 0 ? sizeof first : kHeader + count * kEntryGuess;
     if (count != 0) {
         // The second read takes the size the controller's own entries need.
-        size_t entrySize = u16(first + 4);
+        size_t entrySize = head.entrySize;
         if (entrySize < kSmallestEntry)
             return -1;
         length = kHeader + count * entrySize;
@@ -176,7 +176,8 @@ int CtProfileCp::process(CpController* controller, CmdObject* cmd)
         return handleOuput(-1, "Invalid profile id");
     uint8_t settings[ZR_PERSONALITY_SETTINGS_SIZE] = {};
     adapter->getPersonalitySettings(settings, sizeof settings);
-    if (u16(settings) == id && u16(settings + 2) == kNoProfile)
+    const auto head = recordAt<ZR_PERSONALITY_SETTINGS_HEAD>(settings);
+    if (head.currentProfile == id && head.pendingProfile == ZR_PROFILE_NONE)
         return handleOuput(0, "No change in profile settings");
     uint8_t personality[sizeof(ZR_PERSONALITY_INFO)] = {};
     int rc = adapter->getPersonality(personality);

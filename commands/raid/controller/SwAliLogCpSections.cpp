@@ -22,11 +22,13 @@
 #include "model/PhysicalDevice.h"
 #include "model/RaidManager.h"
 #include "model/VirtualDisk.h"
+#include "records/RecordBytes.h"
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrLdInfo.h"
 #include "records/mfi/ZrLists.h"
 #include "records/mfi/ZrPdInfo.h"
+#include "records/scsi/ScsiCdb.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/HostlinkMfiDp.h"
@@ -181,7 +183,8 @@ unsigned SwAliLogCp::progressPercent(uint16_t progress) { return progress * 100u
 
 unsigned SwAliLogCp::defectCount(const uint8_t* header)
 {
-    return static_cast<unsigned>(header[2] << 8 | header[3]) / 8;
+    // Eight bytes a defect.
+    return recordAt<ScsiDefectListHeader>(header).defectListLength.get() / 8u;
 }
 
 bool SwAliLogCp::isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -419,7 +422,12 @@ int SwAliLogCp::SCSIReadDefect(CpController* controller, uint16_t deviceId, uint
         // A larger id would reach another device through the 8-bit field.
         if (deviceId > kMaxScsiTarget)
             return -1;
-        uint8_t cdb[10] = {0x37, 0x00, list, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00};
+        ScsiReadDefectData10Cdb read{};
+        read.operationCode = 0x37;
+        read.lists = list;
+        read.allocationLength.set(0x0400);
+        uint8_t cdb[sizeof read];
+        putRecord(cdb, read);
         uint8_t data[512] = {};
         uint8_t sense[32] = {};
         DcdbMfiDpParams params(MFI_CMD_PD_SCSI_IO, static_cast<uint8_t>(deviceId), 0, sizeof cdb, cdb,

@@ -8,6 +8,7 @@
 #include "base/DebugLog.h"
 #include "base/Sleep.h"
 #include "commands/raid/drive/DrvOrEncFWDwnldCp.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlRecords.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
@@ -22,28 +23,12 @@ constexpr uint32_t kSenseLength = 32;
 // The largest device id the 8-bit target of a pass-through names.
 constexpr uint16_t kMaxTarget = 255;
 
-void put24(uint8_t* at, uint32_t value)
+// The CDB into the room a pass-through carries.
+template <typename Cdb>
+void putCdb(uint8_t (&cdb)[12], const Cdb& record)
 {
-    at[0] = static_cast<uint8_t>(value >> 16);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value);
-}
-
-// ATA PASS-THROUGH(12), PIO data out, the length in sectors from the count:
-// DOWNLOAD MICROCODE with its features, count, LBA low and the 16-bit
-// sector offset in LBA mid and high.
-void ataDownloadCdb(uint8_t* cdb, uint8_t features, uint8_t count, uint8_t lbaLow, uint32_t sectorOffset)
-{
-    cdb[0] = ZR_ATA_PASS_THROUGH_12;
-    cdb[1] = 0x0A;
-    cdb[2] = 0x06;
-    cdb[3] = features;
-    cdb[4] = count;
-    cdb[5] = lbaLow;
-    cdb[6] = static_cast<uint8_t>(sectorOffset);
-    cdb[7] = static_cast<uint8_t>(sectorOffset >> 8);
-    cdb[8] = 0xA0;
-    cdb[9] = ZR_ATA_DOWNLOAD_MICROCODE;
+    static_assert(sizeof record <= sizeof cdb);
+    putRecord(cdb, record);
 }
 
 uint32_t padded(uint32_t size) { return (size + kSector - 1) / kSector * kSector; }
@@ -66,10 +51,10 @@ int DrvOrEncFWDwnldCp::IssueSCSIPassthroughCmd(Controller* controller, uint16_t 
         *error = text;
         return -1;
     }
-    debugLog(3,
-             "IssueSCSIPassthroughCmd cdb %02X %02X %02X %02X %02X %02X %02X %02X %02X %02X datalength=%lX",
-             cdb[0], cdb[1], cdb[2], cdb[3], cdb[4], cdb[5], cdbLength > 6 ? cdb[6] : 0,
-             cdbLength > 7 ? cdb[7] : 0, cdbLength > 8 ? cdb[8] : 0, cdbLength > 9 ? cdb[9] : 0,
+    // The log shows ten bytes, zeros past a shorter CDB.
+    uint8_t shown[10] = {};
+    std::memcpy(shown, cdb, std::min<size_t>(cdbLength, sizeof shown));
+    debugLog(3, "IssueSCSIPassthroughCmd cdb %s datalength=%lX", debugHexBytes(shown, sizeof shown).c_str(),
              static_cast<unsigned long>(dataLength));
     uint8_t sense[kSenseLength] = {};
     bool toDevice = direction == HL_DIR_WRITE;
@@ -99,14 +84,11 @@ int DrvOrEncFWDwnldCp::sendChunks(Controller* controller, uint16_t deviceId, uin
             sent = padded(length);
             uint32_t sectors = sent / kSector;
             uint32_t at = offset / kSector;
-            ataDownloadCdb(cdb, ZR_ATA_DM_OFFSETS, static_cast<uint8_t>(sectors), 0, at);
+            putCdb(cdb, ataDownloadMicrocodeCdb(0x06, ZR_ATA_DM_OFFSETS, static_cast<uint8_t>(sectors), 0,
+                                                static_cast<uint16_t>(at)));
             cdbLength = 12;
         } else {
-            cdb[0] = ZR_SCSI_WRITE_BUFFER;
-            cdb[1] = wbMode;
-            cdb[2] = bufferId;
-            put24(cdb + 3, offset);
-            put24(cdb + 6, length);
+            putCdb(cdb, writeBufferCdb(wbMode, bufferId, offset, length));
         }
         int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, cdbLength, cdb, sent,
                                          sent ? chunk.data() : nullptr, error);
@@ -133,9 +115,9 @@ int DrvOrEncFWDwnldCp::Mode7PdFwDownload(Controller* controller, uint16_t device
     if (int rc = sendChunks(controller, deviceId, interfaceCode, wbMode, error, false))
         return rc;
     if (activation && !sata) {
-        uint8_t cdb[10] = {ZR_SCSI_WRITE_BUFFER, ZR_WB_MODE_ACTIVATE, bufferId};
-        int rc =
-            IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, sizeof cdb, cdb, 0, nullptr, error);
+        const auto cdb = recordBytes(writeBufferCdb(ZR_WB_MODE_ACTIVATE, bufferId, 0, 0));
+        int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, static_cast<uint8_t>(cdb.size()),
+                                         cdb.data(), 0, nullptr, error);
         if (rc != 0) {
             if (error->empty())
                 *error = firmwareText(rc);
@@ -162,14 +144,11 @@ int DrvOrEncFWDwnldCp::Mode5PdFwDownload(Controller* controller, uint16_t device
     uint8_t cdbLength = 10;
     if (interfaceCode == INTF_TYPE_SATA) {
         uint32_t sectors = total / kSector;
-        ataDownloadCdb(cdb, ZR_ATA_DM_SAVE, static_cast<uint8_t>(sectors), static_cast<uint8_t>(sectors >> 8),
-                       0);
+        putCdb(cdb, ataDownloadMicrocodeCdb(0x06, ZR_ATA_DM_SAVE, static_cast<uint8_t>(sectors),
+                                            static_cast<uint8_t>(sectors >> 8), 0));
         cdbLength = 12;
     } else {
-        cdb[0] = ZR_SCSI_WRITE_BUFFER;
-        cdb[1] = ZR_WB_MODE_SAVE;
-        cdb[2] = bufferId;
-        put24(cdb + 6, size);
+        putCdb(cdb, writeBufferCdb(ZR_WB_MODE_SAVE, bufferId, 0, size));
     }
     int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, cdbLength, cdb, total, buffer.data(),
                                      error);
@@ -197,8 +176,9 @@ int DrvOrEncFWDwnldCp::ModeFPdFwdownLoad(Controller* controller, uint16_t device
                                          std::string* error)
 {
     debugLog(3, "Entering DrvOrEncFWDwnldCp::ModeFPdFwdownLoad interface=%d", interfaceCode);
-    uint8_t cdb[10] = {ZR_SCSI_WRITE_BUFFER, ZR_WB_MODE_ACTIVATE, bufferId};
-    int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, sizeof cdb, cdb, 0, nullptr, error);
+    const auto cdb = recordBytes(writeBufferCdb(ZR_WB_MODE_ACTIVATE, bufferId, 0, 0));
+    int rc = IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_WRITE, static_cast<uint8_t>(cdb.size()),
+                                     cdb.data(), 0, nullptr, error);
     if (rc != 0 && error->empty())
         *error = "ModeF PD FW Download failed.";
     return rc;
@@ -213,10 +193,14 @@ int DrvOrEncFWDwnldCp::sendEnableOfflineCmd(Controller* controller, bool on)
 int DrvOrEncFWDwnldCp::sendInquiryCommand(Controller* controller, uint16_t deviceId, int seconds)
 {
     sleepMilliseconds(static_cast<uint64_t>(seconds) * 1000);
-    uint8_t cdb[6] = {0x12, 0, 0, 0, 0xFF, 0};
+    ScsiInquiryCdb inquiry{};
+    inquiry.operationCode = SCSI_OP_INQUIRY;
+    inquiry.allocationLength.set(0xFF);
+    const auto cdb = recordBytes(inquiry);
     uint8_t answer[256] = {};
     std::string error;
-    return IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_READ, sizeof cdb, cdb, 255, answer, &error);
+    return IssueSCSIPassthroughCmd(controller, deviceId, HL_DIR_READ, static_cast<uint8_t>(cdb.size()),
+                                   cdb.data(), 255, answer, &error);
 }
 
 int DrvOrEncFWDwnldCp::offlineOff(Controller* controller) { return sendEnableOfflineCmd(controller, false); }

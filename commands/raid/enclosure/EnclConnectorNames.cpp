@@ -225,5 +225,5 @@ bool ShowEncInfoCp::isEnclDeviceInMultiPath(uint16_t deviceId, RaidManager* mana
     if (enclInfo(deviceId, manager, &info) != 0)
         return false;
     return info->enclPartnerDevId != ZR_DEVICE_ID_NONE ||
-           (info->connectorIndex[0] != 0xFF && info->connectorIndex[1] != 0xFF);
+           (info->connectorIndex[ZR_PD_PATH_0] != 0xFF && info->connectorIndex[ZR_PD_PATH_1] != 0xFF);
 }

@@ -350,7 +350,9 @@ std::string ShowEncInfoCp::psocVersionText(const uint8_t* answer)
     std::string part;
     for (uint8_t digit : version.partNumber)
         part += std::to_string(digit);
-    std::string major = std::to_string(version.majorVersion[0]) + std::to_string(version.majorVersion[1]);
+    std::string major;
+    for (uint8_t digit : version.majorVersion)
+        major += std::to_string(digit);
     return part + "." + major + "." + std::to_string(version.minorVersion);
 }
 

@@ -8,8 +8,11 @@
 #include "base/DebugLog.h"
 #include "cli/CpController.h"
 #include "commands/raid/enclosure/ShowEncInfoCp.h"
+#include "records/RecordBytes.h"
 #include "records/hostlink/HlEnclSummary.h"
 #include "records/hostlink/HlRecords.h"
+#include "records/scsi/ScsiCdb.h"
+#include "records/scsi/SesPages.h"
 #include "transport/Controller.h"
 #include "transport/DcdbMfiDpParams.h"
 #include "transport/HostlinkMfiDp.h"
@@ -113,7 +116,7 @@ void setState(const EnclStatusEntry& e, const StateBit (&bits)[N], json::Object&
 
 void fanSpeed(const EnclStatusEntry& e, json::Object& element)
 {
-    switch (e.bytes[3] & 7) {
+    switch (recordAt<SesCoolingElement>(e.bytes).speedCode & 7) {
     case 1:
         element["Fan Speed"] = json::String("Low Speed");
         break;
@@ -130,7 +133,8 @@ void fanSpeed(const EnclStatusEntry& e, json::Object& element)
 
 void temperature(const EnclStatusEntry& e, json::Object& element)
 {
-    element["Temperature"] = json::Measurement(static_cast<long>(e.bytes[2]) - 20);
+    element["Temperature"] =
+        json::Measurement(static_cast<long>(recordAt<SesTemperatureElement>(e.bytes).temperature) - 20);
 }
 
 // How one kind of element prints: its section, its element key and its
@@ -173,13 +177,13 @@ void printElement(const Section& s, const EnclStatusEntry& e, long index, json::
         break;
     case Members::Sim:
         ShowEncInfoCp::PrintEnclEleStatus(e.code, element);
-        if (bit(e.bytes[2], 0))
+        if (bit(recordAt<SesControllerElement>(e.bytes).report, 0))
             element["Report Set"] = json::String("Yes");
         break;
     case Members::Voltage: {
         setState(e, kVoltageStates, element);
         ShowEncInfoCp::PrintEnclEleStatus(e.code, element);
-        auto raw = static_cast<int16_t>(e.bytes[2] << 8 | e.bytes[3]);
+        auto raw = static_cast<int16_t>(recordAt<SesVoltageElement>(e.bytes).voltage.get());
         element["Voltage(in mV)"] = json::String(std::to_string(10 * int{raw}));
         break;
     }
@@ -214,12 +218,13 @@ int ShowEncInfoCp::GetEnclosurePages(uint8_t, uint16_t enclId, uint8_t pageCode,
         handleOuput(-1, "Memory allocation Failed.");
         return -1;
     }
-    uint8_t cdb[6] = {0x1C,
-                      static_cast<uint8_t>(pageCode ? 1 : 0),
-                      pageCode,
-                      static_cast<uint8_t>(length >> 8),
-                      static_cast<uint8_t>(length & 0xFF),
-                      0};
+    ScsiDiagnosticCdb receive{};
+    receive.operationCode = 0x1C;
+    receive.flags = pageCode ? 1 : 0;
+    receive.pageCode = pageCode;
+    receive.length.set(length);
+    uint8_t cdb[sizeof receive];
+    putRecord(cdb, receive);
     if (!getMfiDataProvider(255)) {
         handleOuput(-1, "Memory allocation failed");
         return -1;

@@ -465,7 +465,8 @@ int ShowEncInfoCp::VisitExpander(int expander, CpController* controller)
     return status;
 }
 
-int ShowEncInfoCp::populatePortNumber(uint64_t sasAddress, uint8_t ports[4], ZR_SAS_PHY_CONNECTIONS record)
+int ShowEncInfoCp::populatePortNumber(uint64_t sasAddress, uint8_t ports[kEnclosurePorts],
+                                      ZR_SAS_PHY_CONNECTIONS record)
 {
     size_t next = 0;
     size_t count = std::min<size_t>(record.count & 0xFFFF, ZR_MAX_PHYS);
@@ -474,9 +475,9 @@ int ShowEncInfoCp::populatePortNumber(uint64_t sasAddress, uint8_t ports[4], ZR_
         if (e.sasAddress != sasAddress || (e.info & 7) != 2 || !zrPhyPortValid(e.info))
             continue;
         auto port = static_cast<uint8_t>(zrPhyPortNumber(e.info));
-        if (std::find(ports, ports + 4, port) != ports + 4)
+        if (std::find(ports, ports + kEnclosurePorts, port) != ports + kEnclosurePorts)
             continue;
-        if (next >= 4) {
+        if (next >= kEnclosurePorts) {
             debugLog(4, "ShowEncInfoCp::populatePortNumber a fifth port %d is left out", port);
             continue;
         }

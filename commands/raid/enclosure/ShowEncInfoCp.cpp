@@ -101,7 +101,7 @@ int ShowEncInfoCp::showPhyErrorCounters(ExtEnclEntry* entry, uint16_t enclId, Ra
         debugLog(4, "ShwEncCp::process - eMapPtr[%d].enclId:%d enclId:%d", m, e.enclId, enclId);
         if (e.enclId != enclId)
             continue;
-        uint8_t ports[4] = {kNoPort, kNoPort, kNoPort, kNoPort};
+        uint8_t ports[kEnclosurePorts] = {kNoPort, kNoPort, kNoPort, kNoPort};
         const auto phyCount = static_cast<uint8_t>(e.NumPhys);
         const bool portInSmp = adapter->doesControllerSupportPortNumInSmp() > 0;
         debugLog(3,

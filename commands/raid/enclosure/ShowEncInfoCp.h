@@ -103,7 +103,10 @@ public:
     int GetExpanderNumPhy(CpController* controller, uint64_t sasAddress, std::vector<uint8_t>* response,
                           uint64_t* logicalId);
     int getEnclosurePortName(uint8_t ctrl, uint16_t enclId, std::string& out, CpController* controller);
-    static int populatePortNumber(uint64_t sasAddress, uint8_t ports[4], ZR_SAS_PHY_CONNECTIONS record);
+    // The ports an enclosure's connection names at most.
+    static constexpr size_t kEnclosurePorts = 4;
+    static int populatePortNumber(uint64_t sasAddress, uint8_t ports[kEnclosurePorts],
+                                  ZR_SAS_PHY_CONNECTIONS record);
     static uint8_t mapDeviceType(uint8_t attachedType);
     static uint64_t reverseBytes(const Be64& field);
 

@@ -37,10 +37,7 @@ std::string versionText(const char* chars, bool prefix)
     return (prefix ? "0x" : "") + printableText(chars, 2);
 }
 
-std::string serialText(const uint8_t* bigEndian)
-{
-    return printf1("%05ld", bigEndian[0] << 8 | bigEndian[1]);
-}
+std::string serialText(const Be16& serial) { return printf1("%05ld", static_cast<long>(serial.get())); }
 
 // Bits 0-4 the day, 5-8 the month, 9-15 years since 1980.
 std::string moduleDateText(uint16_t date)
