@@ -466,19 +466,6 @@ bool isRawText(const json& value)
     return hex != value.end() && hex->is_string() && isHexText(hex->get_ref<const std::string&>());
 }
 
-// A key's place after its object's: "/" and the key as a JSON pointer
-// writes it.
-void appendKey(std::string& at, std::string_view key)
-{
-    at += '/';
-    if (key.find_first_of("~/") == std::string_view::npos) {
-        at += key;
-        return;
-    }
-    for (char c : key)
-        at += c == '~' ? "~0" : c == '/' ? "~1" : std::string_view(&c, 1);
-}
-
 std::string listText(const Node& node)
 {
     std::string noun = node.noun.empty() ? "entries" : node.noun;
@@ -627,7 +614,7 @@ public:
     {
         size_t length = at.size();
         for (auto it = value.begin(); it != value.end(); ++it) {
-            appendKey(at, it.key());
+            appendPointerKey(at, it.key());
             auto known = node.byName.find(it.key());
             bool ok = known != node.byName.end()
                           ? this->value(*it, node.fields[known->second].node, it.key(), at)
@@ -640,9 +627,9 @@ public:
             const Field& field = node.fields[index];
             if (value.contains(field.name))
                 continue;
-            error = "the topology key \"" + field.name + "\" is missing: " +
+            error = "the topology key " + shownKey(field.name) + " is missing: " +
                     (field.defaultText.empty() ? "it takes " + described(field.node) : field.defaultText);
-            appendKey(at, field.name);
+            appendPointerKey(at, field.name);
             return placed(at);
         }
         return true;
@@ -651,7 +638,7 @@ public:
 private:
     bool placed(std::string& at)
     {
-        error += " (at " + at + ")";
+        error += " (at " + shownPointer(at) + ")";
         return false;
     }
 
@@ -663,7 +650,7 @@ private:
 
     bool unknown(const std::string& key, const Node& node, std::string& at)
     {
-        error = "the topology key \"" + key + "\" is not known here";
+        error = "the topology key " + shownKey(key) + " is not known here";
         if (!node.fields.empty())
             error += ": the nearest known key is \"" + nearestKey(node, key) + "\"";
         return placed(at);
@@ -683,10 +670,10 @@ private:
         for (const auto& [name, choice] : node.tagged)
             names += (names.empty() ? "" : ", ") + name;
         if (tag == value.end() || tag->is_null())
-            error = "the topology key \"" + node.tag + "\" is missing: it takes " + names;
+            error = "the topology key " + shownKey(node.tag) + " is missing: it takes " + names;
         else
             error = badValueMessage(node.tag.c_str(), *tag, "not one of " + names);
-        appendKey(at, node.tag);
+        appendPointerKey(at, node.tag);
         return placed(at);
     }
 
@@ -704,9 +691,9 @@ private:
                         (node.keys == KeyPattern::Numbers && parseInteger(json(name), &n) &&
                          integerIn(n, node.min, node.max)) ||
                         (node.keys == KeyPattern::Names && takes(node.names, name));
-            appendKey(at, name);
+            appendPointerKey(at, name);
             if (!fits) {
-                error = "the topology key \"" + name + "\" is not known here: it takes " +
+                error = "the topology key " + shownKey(name) + " is not known here: it takes " +
                         (node.keys == KeyPattern::Names    ? namesText(node.names)
                          : node.keys == KeyPattern::Digits ? std::string("decimal numbers")
                                                            : "numbers from " + std::to_string(node.min) +
@@ -803,6 +790,9 @@ private:
 
 std::string nearestKey(const Node& object, std::string_view key)
 {
+    // A key far longer than any known one is judged by its start, so that
+    // a key of any length is refused at once.
+    key = key.substr(0, 64);
     std::string best;
     size_t bestDistance = SIZE_MAX;
     for (const Field& field : object.fields)

@@ -275,14 +275,8 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
     std::string why;
     if (nestsDeeperThan(text, kMaxNesting)) {
         why = "nests arrays and objects deeper than " + std::to_string(kMaxNesting) + " levels";
-    } else {
-        document = nlohmann::json::parse(text, nullptr, false);
-        if (document.is_discarded() || !document.is_object())
-            why = "is not a JSON object";
-        else if (std::string bad; !wholeNumbers(document, &bad))
-            why = "is refused: " + bad;
-        else
-            typeStates(document);
+    } else if (parseState(text, &document, &why)) {
+        typeStates(document);
     }
     if (!why.empty()) {
         *error = "the state file " + path + " " + why;
