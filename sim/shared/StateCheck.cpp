@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sim/shared/JsonValues.h"
 #include "sim/shared/Schema.h"
 #include "sim/shared/StateFile.h"
+#include "sim/shared/Topology.h"
 
 namespace sim {
 
@@ -29,10 +33,52 @@ KindCheckAdded::~KindCheckAdded()
     checks.erase(std::remove(checks.begin(), checks.end(), check), checks.end());
 }
 
+namespace {
+
+const nlohmann::json& controllersOf(const nlohmann::json& state)
+{
+    static const nlohmann::json kNone = nlohmann::json::array();
+    auto it = state.find("controllers");
+    return it != state.end() && it->is_array() ? *it : kNone;
+}
+
+// Each controller's id is its own among the controllers of its kind: a
+// RAID controller's as given (0 without one), an IT controller's as given,
+// else its position among the IT controllers, as the simulators name them.
+bool checkControllerIds(const nlohmann::json& state, std::string* error)
+{
+    const nlohmann::json& controllers = controllersOf(state);
+    std::map<std::pair<std::string, uint64_t>, size_t> seen;
+    uint64_t itPosition = 0;
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        const nlohmann::json& controller = controllers[i];
+        if (!controller.is_object())
+            continue;
+        std::string kind = textAt(controller, "kind");
+        bool it = kind == kKindIt;
+        uint64_t id = numberAt(controller, "id", it ? itPosition++ : 0);
+        auto [other, fresh] = seen.emplace(std::pair(kind, id), i);
+        if (fresh)
+            continue;
+        std::string why = std::string("the ") + (it ? "IT" : "RAID") + " controller at /controllers/" +
+                          std::to_string(other->second) + " has it too";
+        auto given = controller.find("id");
+        *error = given != controller.end() && !given->is_null()
+                     ? badValueMessage("id", *given, why)
+                     : "the topology key \"id\" is missing: it reads " + std::to_string(id) +
+                           (it ? ", its position among the IT controllers" : "") + ", and " + why;
+        *error += " (at /controllers/" + std::to_string(i) + "/id)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool checkState(const nlohmann::json& state, std::string* error)
 {
     try {
-        if (!schema::stateSchema().check(state, error))
+        if (!schema::stateSchema().check(state, error) || !checkControllerIds(state, error))
             return false;
     } catch (const std::exception& e) {
         *error = e.what();
@@ -60,13 +106,6 @@ Taken& taken()
 {
     static Taken last;
     return last;
-}
-
-const nlohmann::json& controllersOf(const nlohmann::json& state)
-{
-    static const nlohmann::json kNone = nlohmann::json::array();
-    auto it = state.find("controllers");
-    return it != state.end() && it->is_array() ? *it : kNone;
 }
 
 // The state without its controllers.
@@ -144,6 +183,8 @@ bool checkSavedState(const nlohmann::json& state, std::string* error)
                 !schema.check(controllers[i], *controller, "/controllers/" + std::to_string(i), error))
                 return false;
         }
+        if (!checkControllerIds(state, error))
+            return false;
     } catch (const std::exception& e) {
         *error = e.what();
         return false;

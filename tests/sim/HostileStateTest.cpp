@@ -187,7 +187,10 @@ const HostileIt kHostileIt[] = {
      "the topology key \"handle\" holds 96: the handle of the device at /controllers/1/drives/0 as well (at "
      "/controllers/1/expanders/0/handle)"},
     {"DerivedHandlePast16Bits", [](json& s) { hba(s)["drives"][0]["deviceId"] = 65530; },
-     "takes handle 65539 (9 plus its deviceId): beyond a number from 0 to 65535"},
+     "takes handle 65539 (9 plus its deviceId): beyond a number from 1 to 65534"},
+    // 0xFFFF names no device.
+    {"DerivedHandleOfNoDevice", [](json& s) { hba(s)["drives"][0]["deviceId"] = 65526; },
+     "takes handle 65535 (9 plus its deviceId): beyond a number from 1 to 65534"},
     {"DerivedPhyPastAByte",
      [](json& s) {
          hba(s)["drives"][0]["deviceId"] = 300;
