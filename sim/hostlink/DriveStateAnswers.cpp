@@ -16,6 +16,7 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/ManufacturingDefaults.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/SpareRebuild.h"
@@ -25,8 +26,6 @@
 namespace sim {
 
 namespace {
-
-constexpr uint8_t kFactoryStripCode = 7;
 
 bool jbodMode(const json& controller)
 {
@@ -171,8 +170,7 @@ uint32_t makeEpd(const DcmdCall& call)
         return ZR_STATUS_TOO_MANY_LDS;
     uint64_t ref = lowestFree(listAt(call.controller, "arrays"), "ref");
     uint64_t targetId = lowestFree(listAt(call.controller, "virtualDrives"), "targetId");
-    uint64_t strip =
-        numberAt(call.controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    uint64_t strip = manufacturingDefaults(call.controller).defaultStripSize;
     // A RAID 0 of one drive in the default strip, as the configuration add
     // would take it.
     const size_t oneDrive[] = {1};
