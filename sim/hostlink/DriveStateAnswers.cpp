@@ -161,9 +161,11 @@ uint32_t makeEpd(const DcmdCall& call)
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (!isFreeDrive(call.controller, *drive))
         return ZR_STATUS_WRONG_STATE;
-    // An array counts in blocks of 512 or 4096 bytes only.
+    // An array counts in blocks of 512 or 4096 bytes only, and holds some.
     if (!arrayBlockSizeTaken(driveBlockSize(*drive)))
         return ZR_STATUS_WRONG_ATTRIBUTES;
+    if (coercedBlocks(*drive) == 0)
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
     if (listAt(call.controller, "virtualDrives").size() >= info.maxLds)

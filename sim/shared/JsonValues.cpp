@@ -116,7 +116,7 @@ bool parseInteger(const json& value, Integer* out)
 bool integerIn(const Integer& n, int64_t min, uint64_t max)
 {
     if (!n.negative)
-        return n.magnitude <= max;
+        return n.magnitude <= max && (min <= 0 || n.magnitude >= static_cast<uint64_t>(min));
     return min < 0 && n.magnitude - 1 <= static_cast<uint64_t>(-(min + 1));
 }
 
@@ -206,7 +206,8 @@ Integer checkedInteger(const char* key, const json& value, int64_t min, uint64_t
     if (!parseInteger(value, &n))
         throw BadValue(badValueMessage(key, value, "not " + rangeText(min, max)));
     if (!integerIn(n, min, max))
-        throw BadValue(badValueMessage(key, value, "beyond " + rangeText(min, max)));
+        throw BadValue(badValueMessage(key, value, (min >= 0 && static_cast<uint64_t>(min) == max ? "not " : "beyond ") +
+                                                       rangeText(min, max)));
     return n;
 }
 
