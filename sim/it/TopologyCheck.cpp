@@ -95,13 +95,13 @@ bool checkController(const nlohmann::json& controller, const std::string& at, st
     return true;
 }
 
-bool checkReferences(const nlohmann::json& state, std::string* error)
+bool checkReferences(const nlohmann::json& state, const CheckScope& scope, std::string* error)
 {
     auto controllers = state.find("controllers");
     for (size_t i = 0; controllers != state.end() && controllers->is_array() && i < controllers->size();
          ++i) {
         const nlohmann::json& controller = (*controllers)[i];
-        if (controller.is_object() && textAt(controller, "kind") == kKindIt &&
+        if (scope.controller(i) && controller.is_object() && textAt(controller, "kind") == kKindIt &&
             !checkController(controller, "/controllers/" + std::to_string(i), error))
             return false;
     }
@@ -131,9 +131,9 @@ bool checkPlatformFaults(const nlohmann::json& state, std::string* error)
 
 }  // namespace
 
-bool checkItTopology(const nlohmann::json& state, std::string* error)
+bool checkItTopology(const nlohmann::json& state, const CheckScope& scope, std::string* error)
 {
-    return checkReferences(state, error) && checkPlatformFaults(state, error);
+    return checkReferences(state, scope, error) && (!scope.rest || checkPlatformFaults(state, error));
 }
 
 // The whole state's check runs this once the schema took the state.

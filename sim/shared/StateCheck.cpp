@@ -85,7 +85,7 @@ bool checkState(const nlohmann::json& state, std::string* error)
         return false;
     }
     for (KindCheck check : kindChecks())
-        if (!check(state, error))
+        if (!check(state, CheckScope{}, error))
             return false;
     return true;
 }
@@ -108,7 +108,7 @@ Taken& taken()
     return last;
 }
 
-// The state without its controllers.
+// The state without its controllers: a few small keys.
 nlohmann::json restOf(const nlohmann::json& state)
 {
     nlohmann::json rest = nlohmann::json::object();
@@ -118,9 +118,18 @@ nlohmann::json restOf(const nlohmann::json& state)
     return rest;
 }
 
+size_t restHash(const nlohmann::json& state)
+{
+    size_t hash = 0;
+    for (auto it = state.begin(); it != state.end(); ++it)
+        if (it.key() != "controllers")
+            hash = hash * 1000003 ^ (std::hash<std::string>{}(it.key()) + 31 * std::hash<nlohmann::json>{}(*it));
+    return hash;
+}
+
 Taken partsOf(const nlohmann::json& state)
 {
-    Taken parts{stateGeneration(), {}, std::hash<nlohmann::json>{}(restOf(state)), kindChecks()};
+    Taken parts{stateGeneration(), {}, restHash(state), kindChecks()};
     for (const nlohmann::json& controller : controllersOf(state))
         parts.controllers.push_back(std::hash<nlohmann::json>{}(controller));
     return parts;
@@ -141,7 +150,7 @@ bool checkNewKinds(const nlohmann::json& state, std::string* error)
     for (KindCheck check : kindChecks()) {
         if (std::find(passed.begin(), passed.end(), check) != passed.end())
             continue;
-        if (!check(state, error))
+        if (!check(state, CheckScope{}, error))
             return false;
         passed.push_back(check);
     }
@@ -167,22 +176,21 @@ bool checkSavedState(const nlohmann::json& state, std::string* error)
         return checkWhole(state, error);
     // The parts the requests since changed, each checked as the whole
     // state's check would: the others passed it as they are.
+    std::vector<bool> changed(now.controllers.size());
+    for (size_t i = 0; i < changed.size(); ++i)
+        changed[i] = now.controllers[i] != before.controllers[i];
+    const CheckScope scope{&changed, now.rest != before.rest};
     const nlohmann::json& controllers = controllersOf(state);
-    nlohmann::json view = now.rest != before.rest ? restOf(state) : nlohmann::json::object();
-    view["controllers"] = nlohmann::json::array();
     const schema::Schema& schema = schema::stateSchema();
     const schema::Node* controller = schema::Schema::resolved(
         schema::Schema::resolved(schema.root().fields[schema.root().byName.at("controllers")].node)->element);
     try {
-        if (now.rest != before.rest && !schema.check(view, error))
+        if (scope.rest && !schema.check(restOf(state), error))
             return false;
-        for (size_t i = 0; i < controllers.size(); ++i) {
-            bool changed = now.controllers[i] != before.controllers[i];
-            view["controllers"].push_back(changed ? controllers[i] : nlohmann::json());
-            if (changed &&
+        for (size_t i = 0; i < controllers.size(); ++i)
+            if (changed[i] &&
                 !schema.check(controllers[i], *controller, "/controllers/" + std::to_string(i), error))
                 return false;
-        }
         if (!checkControllerIds(state, error))
             return false;
     } catch (const std::exception& e) {
@@ -190,7 +198,7 @@ bool checkSavedState(const nlohmann::json& state, std::string* error)
         return false;
     }
     for (KindCheck check : kindChecks())
-        if (!check(view, error))
+        if (!check(state, scope, error))
             return false;
     taken() = std::move(now);
     return true;
