@@ -274,6 +274,14 @@ ROWS = [
          {"set": {f"{RAID}/leftMembers": [{"deviceId": 9, "array": 1, "row": 1}, {"deviceId": 9, "array": 0}]}},
          f'the topology key "deviceId" holds 9: the entry at {RAID}/leftMembers/0 has it too '
          f"(at {RAID}/leftMembers/1/deviceId)"),
+    # A member away that another row names again left from that row: the
+    # firmware keeps one record of it, never two.
+    held("accepted-member-away-named-by-another-row",
+         {"remove": [f"{RAID}/drives/4", f"{RAID}/knownDrives/4"],
+          "set": {f"{RAID}/arrays/1/drives/1": 65535, f"{RAID}/arrays/0/drives/2": 4,
+                  f"{RAID}/drives/2/state": "UGood", f"{RAID}/leftMembers": [{"deviceId": 4, "array": 1, "row": 1}]},
+          "append": {f"{RAID}/knownDrives": [{"deviceId": 4, "enclosure": 252, "slot": 4, "lastState": "Onln",
+                                              "left": True}]}}),
     held("profile-id-twice", {"set": {f"{RAID}/personality": {"profiles": [{"id": 1}, {"id": "0x1"}]}}},
          f'the topology key "id" holds "0x1": the entry at {RAID}/personality/profiles/0 has it too '
          f"(at {RAID}/personality/profiles/1/id)"),
