@@ -125,8 +125,7 @@ public:
 
 private:
     void virtualDrives();
-    void spans(const json& view, const json& vd, const std::vector<SpanPlace>& places,
-               const std::string& where);
+    void spans(const json& vd, const std::vector<SpanPlace>& places, const std::string& where);
     void blockSize(const json& array, const std::string& where) const;
     void encryption(const json& vd, const std::string& where) const;
     void spares();
@@ -248,19 +247,9 @@ void ConfigurationCheck::virtualDrives()
         encryption(list[v], where);
     }
     // The spans follow each other over the configuration's own lists.
-    if (&config == &controller) {
-        std::vector<std::vector<SpanPlace>> all = allVdSpans(controller);
-        for (size_t v = 0; v < list.size(); ++v)
-            spans(controller, list[v], all[v], place(at, "virtualDrives", v));
-        return;
-    }
-    json view = {{"drives", listAt(controller, "drives")},
-                 {"arrays", listAt(config, "arrays")},
-                 {"virtualDrives", list}};
-    const json& vds = view["virtualDrives"];
-    std::vector<std::vector<SpanPlace>> all = allVdSpans(view);
-    for (size_t v = 0; v < vds.size(); ++v)
-        spans(view, vds[v], all[v], place(at, "virtualDrives", v));
+    std::vector<std::vector<SpanPlace>> all = allVdSpans(controller, config);
+    for (size_t v = 0; v < list.size(); ++v)
+        spans(list[v], all[v], place(at, "virtualDrives", v));
 }
 
 // A secured virtual drive lies on secured drives: the firmware secures
@@ -287,15 +276,15 @@ void ConfigurationCheck::encryption(const json& vd, const std::string& where) co
 // Each span within its array: the array's stored size, else its smallest
 // present member's; one with neither tells no size. Then the layout of
 // them all.
-void ConfigurationCheck::spans(const json& view, const json& vd, const std::vector<SpanPlace>& places,
-                               const std::string& where)
+void ConfigurationCheck::spans(const json& vd, const std::vector<SpanPlace>& places, const std::string& where)
 {
     const json& given = listAt(vd, "spans");
     for (size_t s = 0; s < places.size(); ++s) {
         const SpanPlace& span = places[s];
-        const json* array = findArray(view, span.arrayRef);
-        bool measured = array && arrayMeasured(view, *array);
-        uint64_t size = measured ? arrayBlocks(view, *array) : 0;
+        auto found = byRef.find(span.arrayRef);
+        const json* array = found != byRef.end() ? found->second : nullptr;
+        bool measured = array && arrayMeasured(controller, *array);
+        uint64_t size = measured ? arrayBlocks(controller, *array) : 0;
         if (!measured || (span.blocks <= size && span.startBlock <= size - span.blocks))
             continue;
         // The key that placed the span there.
