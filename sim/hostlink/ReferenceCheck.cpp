@@ -91,7 +91,8 @@ Drives checkDevices(const json& controller, const std::string& at)
         std::string where = enclosure == ZR_DEVICE_ID_NONE
                                 ? " is attached directly at slot "
                                 : " sits in enclosure " + std::to_string(enclosure) + ", slot ";
-        refuseEntryKey(list[i], "slot", "the drive at " + other->second + where + std::to_string(slot) + " too",
+        refuseEntryKey(list[i], "slot",
+                       "the drive at " + other->second + where + std::to_string(slot) + " too",
                        place(at, "drives", i));
     }
     return drives;
@@ -175,7 +176,8 @@ void ConfigurationCheck::blockSize(const json& array, const std::string& where) 
         refuseKey("blockSize", *value, "an array's blocks hold 512 or 4096 bytes", where + "/blockSize");
     auto size = array.find("sizeBlocks");
     if (size != array.end() && numberOf(*size, "sizeBlocks") == 0)
-        refuseKey("sizeBlocks", *size, "an array holds some blocks on each of its drives", where + "/sizeBlocks");
+        refuseKey("sizeBlocks", *size, "an array holds some blocks on each of its drives",
+                  where + "/sizeBlocks");
     std::optional<uint64_t> counted;
     if (value != array.end())
         counted = numberOf(*value, "blockSize");
@@ -190,14 +192,14 @@ void ConfigurationCheck::blockSize(const json& array, const std::string& where) 
         if (!counted)
             counted = bytes;
         else if (bytes != *counted)
-            refuseEntryKey(array, "blockSize",
-                           "its member drive " + std::to_string(drive->first) + " counts in blocks of " +
-                               std::to_string(bytes) + " bytes" +
-                               (value == array.end()
-                                    ? ", and one without it counts in its first present member's, " +
-                                          std::to_string(*counted)
-                                    : ""),
-                           where);
+            refuseEntryKey(
+                array, "blockSize",
+                "its member drive " + std::to_string(drive->first) + " counts in blocks of " +
+                    std::to_string(bytes) + " bytes" +
+                    (value == array.end() ? ", and one without it counts in its first present member's, " +
+                                                std::to_string(*counted)
+                                          : ""),
+                where);
         if (!smallest || nonCoercedBlocks(member) < nonCoercedBlocks(*smallest))
             smallest = &member;
         // The size the first read stores is its smallest member's coerced.
@@ -266,8 +268,8 @@ void ConfigurationCheck::encryption(const json& vd, const std::string& where) co
             if (drive != drives.end() &&
                 !drive->second->value("security", json::object()).value("secured", false))
                 refuseKey("encryption", vd["encryption"],
-                          "its member at " + place(placeOf.at(numberOf(ref, "arrays")), "drives", r) + ", drive " +
-                              std::to_string(drive->first) + ", is secured by no key",
+                          "its member at " + place(placeOf.at(numberOf(ref, "arrays")), "drives", r) +
+                              ", drive " + std::to_string(drive->first) + ", is secured by no key",
                           where + "/encryption");
         }
     }
@@ -363,7 +365,8 @@ void checkReferences(const json& controller, const std::string& at)
     configurations.emplace_back(controller, controller, at, &taken, info, drives);
     const json& foreign = listAt(controller, "foreignConfigs");
     for (size_t i = 0; i < foreign.size(); ++i)
-        configurations.emplace_back(controller, foreign[i], place(at, "foreignConfigs", i), &taken, info, drives);
+        configurations.emplace_back(controller, foreign[i], place(at, "foreignConfigs", i), &taken, info,
+                                    drives);
     for (ConfigurationCheck& configuration : configurations)
         configuration.arrays();
     for (ConfigurationCheck& configuration : configurations)

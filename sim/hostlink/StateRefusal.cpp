@@ -11,8 +11,8 @@ void refuseKey(const char* key, const json& value, const std::string& why, const
 
 void refuseMissing(const char* key, const std::string& why, const std::string& where)
 {
-    throw BadValue("the topology key " + shownKey(key) + " is missing: " + why + " (at " + shownPointer(where) +
-                   ")");
+    throw BadValue("the topology key " + shownKey(key) + " is missing: " + why + " (at " +
+                   shownPointer(where) + ")");
 }
 
 void refuseEntryKey(const json& entry, const char* key, const std::string& why, const std::string& at)

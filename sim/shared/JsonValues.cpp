@@ -206,8 +206,9 @@ Integer checkedInteger(const char* key, const json& value, int64_t min, uint64_t
     if (!parseInteger(value, &n))
         throw BadValue(badValueMessage(key, value, "not " + rangeText(min, max)));
     if (!integerIn(n, min, max))
-        throw BadValue(badValueMessage(key, value, (min >= 0 && static_cast<uint64_t>(min) == max ? "not " : "beyond ") +
-                                                       rangeText(min, max)));
+        throw BadValue(badValueMessage(
+            key, value,
+            (min >= 0 && static_cast<uint64_t>(min) == max ? "not " : "beyond ") + rangeText(min, max)));
     return n;
 }
 

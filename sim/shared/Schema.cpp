@@ -780,10 +780,12 @@ private:
         std::string same = keys.size() == 1 ? "has it too" : "has the same " + keysText(keys);
         auto given = value.find(*last);
         if (given != value.end() && !given->is_null()) {
-            error = badValueMessage(last->c_str(), *given, "the entry at " + shownPointer(otherAt) + " " + same);
+            error =
+                badValueMessage(last->c_str(), *given, "the entry at " + shownPointer(otherAt) + " " + same);
         } else {
-            error = "the topology key " + shownKey(*last) + " is missing: it reads " + defaultText(entry, *last, index) +
-                    ", and the entry at " + shownPointer(otherAt) + " " + same;
+            error = "the topology key " + shownKey(*last) + " is missing: it reads " +
+                    defaultText(entry, *last, index) + ", and the entry at " + shownPointer(otherAt) + " " +
+                    same;
         }
         appendPointerKey(at, *last);
         return placed(at);

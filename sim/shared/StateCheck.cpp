@@ -123,7 +123,8 @@ size_t restHash(const nlohmann::json& state)
     size_t hash = 0;
     for (auto it = state.begin(); it != state.end(); ++it)
         if (it.key() != "controllers")
-            hash = hash * 1000003 ^ (std::hash<std::string>{}(it.key()) + 31 * std::hash<nlohmann::json>{}(*it));
+            hash =
+                hash * 1000003 ^ (std::hash<std::string>{}(it.key()) + 31 * std::hash<nlohmann::json>{}(*it));
     return hash;
 }
 

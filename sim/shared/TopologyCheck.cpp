@@ -25,7 +25,8 @@ public:
     bool number_unsigned(number_unsigned_t value) override { return put(value); }
     bool number_float(number_float_t value, const string_t& text) override
     {
-        why = "is refused: " + badValueMessage(keyName().c_str(), json(value), "not a whole number within 64 bits");
+        why = "is refused: " +
+              badValueMessage(keyName().c_str(), json(value), "not a whole number within 64 bits");
         (void)text;
         return placed();
     }
@@ -57,9 +58,9 @@ public:
         static const std::regex form(R"(at line (\d+), column (\d+): (.*))");
         std::string text = e.what();
         std::smatch m;
-        why = std::regex_search(text, m, form)
-                  ? "is not valid JSON: line " + m[1].str() + ", column " + m[2].str() + ": " + cutLastRead(m[3])
-                  : "is not valid JSON";
+        why = std::regex_search(text, m, form) ? "is not valid JSON: line " + m[1].str() + ", column " +
+                                                     m[2].str() + ": " + cutLastRead(m[3])
+                                               : "is not valid JSON";
         return false;
     }
 

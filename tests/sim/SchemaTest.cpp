@@ -168,8 +168,10 @@ TEST(SchemaTest, RefusesWithTheKeysPlace)
          R"((at /pairs/1/b))"},
         // A long key is named by its start and its length, however long.
         {{{"r" + std::string(40000, '[') + "x", 1}},
-         R"(the topology key "r)" + std::string(63, '[') + R"(..." (40002 characters) is not known here: )"
-         R"(the nearest known key is "rate" (at /r)" + std::string(63, '[') + "...)"},
+         R"(the topology key "r)" + std::string(63, '[') +
+             R"(..." (40002 characters) is not known here: )"
+             R"(the nearest known key is "rate" (at /r)" +
+             std::string(63, '[') + "...)"},
         {{{"schema", std::string(70, 'x')}},
          R"(the topology key "schema" holds ")" + std::string(63, 'x') +
              R"(... (72 characters): not a number from 0 to 255 (at /schema))"},
