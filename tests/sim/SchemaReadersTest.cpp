@@ -50,33 +50,18 @@ std::string readerSources()
     return all;
 }
 
-// Every key the schema declares, and every name it takes.
-void collect(const Node* node, std::set<const Node*>& seen, std::set<std::string>* keys,
-             std::set<std::string>* names)
-{
-    node = Schema::resolved(node);
-    if (!node || !seen.insert(node).second)
-        return;
-    names->insert(node->names.begin(), node->names.end());
-    for (const Field& field : node->fields) {
-        keys->insert(field.name);
-        collect(field.node, seen, keys, names);
-    }
-    collect(node->element, seen, keys, names);
-    for (const Node* choice : node->choices)
-        collect(choice, seen, keys, names);
-    for (const auto& [name, choice] : node->tagged) {
-        names->insert(name);
-        collect(choice, seen, keys, names);
-    }
-}
-
 TEST(SchemaReadersTest, EveryKeyAReaderTakesIsDeclared)
 {
+    // Every key the schema declares, and every name it takes.
     std::set<std::string> keys;
     std::set<std::string> names;
-    std::set<const Node*> seen;
-    collect(&stateSchema().root(), seen, &keys, &names);
+    forEachNode([&](const Node& node) {
+        names.insert(node.names.begin(), node.names.end());
+        for (const Field& field : node.fields)
+            keys.insert(field.name);
+        for (const auto& [name, choice] : node.tagged)
+            names.insert(name);
+    });
     // JSON the readers build for themselves, not the state's: the HBA's
     // reported topology beside the state, and a list of target ids made to
     // be answered.
@@ -110,23 +95,11 @@ TEST(SchemaReadersTest, EveryDeclaredKeyIsNamedByASource)
     // The keys only the schema reads: the format of the file.
     const std::set<std::string> kSchemaOnly = {"schema"};
     std::set<std::string> unread;
-    std::set<const Node*> seen;
-    std::vector<const Node*> pending{&stateSchema().root()};
-    while (!pending.empty()) {
-        const Node* node = Schema::resolved(pending.back());
-        pending.pop_back();
-        if (!node || !seen.insert(node).second)
-            continue;
-        for (const Field& field : node->fields) {
+    forEachNode([&](const Node& node) {
+        for (const Field& field : node.fields)
             if (!literals.count(field.name) && !isRecordField(field.node) && !kSchemaOnly.count(field.name))
                 unread.insert(field.name);
-            pending.push_back(field.node);
-        }
-        pending.push_back(node->element);
-        pending.insert(pending.end(), node->choices.begin(), node->choices.end());
-        for (const auto& [name, choice] : node->tagged)
-            pending.push_back(choice);
-    }
+    });
     std::string list;
     for (const std::string& key : unread)
         list += " " + key;
@@ -138,22 +111,10 @@ TEST(SchemaReadersTest, EveryDeclaredKeyIsNamedByASource)
 std::map<std::string, std::set<std::string>> declaredDefaults()
 {
     std::map<std::string, std::set<std::string>> defaults;
-    std::set<const Node*> seen;
-    std::vector<const Node*> pending{&stateSchema().root()};
-    while (!pending.empty()) {
-        const Node* node = Schema::resolved(pending.back());
-        pending.pop_back();
-        if (!node || !seen.insert(node).second)
-            continue;
-        for (const Field& field : node->fields) {
+    forEachNode([&](const Node& node) {
+        for (const Field& field : node.fields)
             defaults[field.name].insert(field.required ? "!" : field.defaultText);
-            pending.push_back(field.node);
-        }
-        pending.push_back(node->element);
-        pending.insert(pending.end(), node->choices.begin(), node->choices.end());
-        for (const auto& [name, choice] : node->tagged)
-            pending.push_back(choice);
-    }
+    });
     return defaults;
 }
 
