@@ -1,6 +1,6 @@
 #include "sim/shared/TopologyCheck.h"
 
-#include <regex>
+#include <string_view>
 #include <vector>
 
 #include "sim/shared/JsonValues.h"
@@ -23,11 +23,12 @@ public:
     bool boolean(bool value) override { return put(value); }
     bool number_integer(number_integer_t value) override { return put(value); }
     bool number_unsigned(number_unsigned_t value) override { return put(value); }
-    bool number_float(number_float_t value, const string_t& text) override
+    bool number_float(number_float_t value, const string_t&) override
     {
+        // Its place first, so that a list's count names it.
+        target();
         why = "is refused: " +
               badValueMessage(keyName().c_str(), json(value), "not a whole number within 64 bits");
-        (void)text;
         return placed();
     }
     bool string(string_t& value) override { return put(std::move(value)); }
@@ -54,13 +55,17 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
     {
         // "[json.exception.parse_error.101] parse error at line 3, column 4:
-        // syntax error while parsing object - ...": the place, then what.
-        static const std::regex form(R"(at line (\d+), column (\d+): (.*))");
-        std::string text = e.what();
-        std::smatch m;
-        why = std::regex_search(text, m, form) ? "is not valid JSON: line " + m[1].str() + ", column " +
-                                                     m[2].str() + ": " + cutLastRead(m[3])
-                                               : "is not valid JSON";
+        // syntax error while parsing object - ...": the place, then what. No
+        // regular expression: the text can be as long as the file.
+        static constexpr std::string_view kAt = "parse error at line ";
+        std::string_view text = e.what();
+        size_t at = text.find(kAt);
+        size_t colon = at == std::string_view::npos ? at : text.find(": ", at);
+        why = colon == std::string_view::npos
+                  ? "is not valid JSON"
+                  : "is not valid JSON: line " +
+                        std::string(text.substr(at + kAt.size(), colon - at - kAt.size())) + ": " +
+                        cutLastRead(std::string(text.substr(colon + 2)));
         return false;
     }
 
@@ -72,15 +77,17 @@ private:
         json* slot = nullptr;
     };
 
-    // The last token nlohmann shows can be a whole long string.
+    // The last token the parser shows can be a whole long string: "...; last
+    // read: 'TOKEN'" and perhaps "; expected ..." after it.
     static std::string cutLastRead(const std::string& text)
     {
         static const std::string kLastRead = "; last read: '";
         size_t at = text.find(kLastRead);
-        if (at == std::string::npos || !text.ends_with("'"))
-            return text;
+        size_t end = text.rfind('\'');
         size_t from = at + kLastRead.size();
-        return text.substr(0, from) + cutText(text.substr(from, text.size() - 1 - from)) + "'";
+        if (at == std::string::npos || end == std::string::npos || end < from)
+            return text;
+        return text.substr(0, from) + cutText(text.substr(from, end - from)) + text.substr(end);
     }
 
     // Where the next value goes.
