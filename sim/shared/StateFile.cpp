@@ -196,7 +196,6 @@ public:
 
     // False when a write failed.
     bool finish() { return flushed() && ok; }
-    uint64_t size() const { return written; }
     std::pair<uint64_t, uint64_t> digest() const { return sum.value(); }
 
 protected:
@@ -219,7 +218,6 @@ private:
         if (n > 0 && ok) {
             ok = writeAll(fd, pbase(), n);
             sum.add(pbase(), n);
-            written += n;
         }
         setp(buffer, buffer + sizeof buffer);
         return ok;
@@ -227,7 +225,6 @@ private:
 
     int fd;
     bool ok = true;
-    uint64_t written = 0;
     Digest sum;
     char buffer[65536];
 };
@@ -434,7 +431,7 @@ bool StateFile::stillAsSeen() const
         return ::stat(path.c_str(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
     };
     // The kept descriptor pins the inode, so the same number is the same file.
-    if (!sameFile() || ::fstat(seenFd, &now) != 0)
+    if (!sameFile() || ::fstat(seenFd, &now) != 0 || now.st_size != seen.st_size)
         return false;
     Digest digest;
     char chunk[65536];
