@@ -1,6 +1,7 @@
 """The benchmark's topology: RAID controllers with many enclosures, drives,
 drive groups and virtual drives, made from a seed so every run sees the same
-configuration."""
+configuration, as the simulated firmware saved it (array sizes stored, every
+drive remembered), so that a read command writes nothing."""
 
 import copy
 import json
@@ -23,6 +24,9 @@ EVENT_TEXTS = [(0, "ctrl", "info", "Firmware initialization started"),
 WRITE_POLICIES = ["WB", "WT", "AWB"]
 READ_POLICIES = ["RA", "NR"]
 SLOTS = 24
+# A drive's metadata reserve and the coercion of its size, in blocks.
+METADATA_BLOCKS = 262144
+COERCION_BLOCKS = 2048
 
 
 def _events(count, rng, first=1):
@@ -61,16 +65,18 @@ def _controller(base, index, drives_per_controller, rng):
     c["ctrlInfo"].update({"maxPdsInAllArrays": max(240, drives_per_controller),
                           "maxConfigurablePds": max(240, drives_per_controller), "maxLds": 240})
     enclosures = math.ceil(drives_per_controller / SLOTS)
-    c["enclosures"] = [{"deviceId": 300 + e, "slots": SLOTS, "vendor": "ZEPH", "product": "ZJBOD-24",
+    # Enclosures take the device ids after the drives'.
+    first = 300 if drives_per_controller <= 300 else drives_per_controller + 100
+    c["enclosures"] = [{"deviceId": first + e, "slots": SLOTS, "vendor": "ZEPH", "product": "ZJBOD-24",
                         "state": "OK", "sasAddress": f"0x500605B1{index:02X}{e:06X}", "connector": e % 2,
                         "type": "SES"} for e in range(enclosures)]
-    c["phys"] = [{"connector": p // 4, "port": p // 4, "enclosure": 300 + (p // 4) % enclosures}
+    c["phys"] = [{"connector": p // 4, "port": p // 4, "enclosure": first + (p // 4) % enclosures}
                  for p in range(8)]
 
     drives = []
     for d in range(drives_per_controller):
         interface, media, blocks, model = DRIVE_KINDS[rng.randrange(len(DRIVE_KINDS))]
-        drives.append({"deviceId": d, "seqNum": 1, "enclosure": 300 + d // SLOTS, "slot": d % SLOTS,
+        drives.append({"deviceId": d, "seqNum": 1, "enclosure": first + d // SLOTS, "slot": d % SLOTS,
                        "interface": interface, "media": media, "sizeBlocks": blocks, "blockSize": 512,
                        "state": "UGood", "sasAddress": f"0x5000C5{index:02X}{d * 4:08X}",
                        "vendor": "ZEPHDISK", "model": model, "serial": f"Z{index}{d:06d}",
@@ -79,7 +85,8 @@ def _controller(base, index, drives_per_controller, rng):
                        "errors": {"media": rng.randrange(3), "other": 0}})
     c["drives"] = drives
 
-    groups = max(1, drives_per_controller // 8)
+    # Two virtual drives a group, as many as the controller's target ids hold.
+    groups = max(1, min(drives_per_controller // 8, 120))
     arrays, vds, free = [], [], list(range(drives_per_controller))
     for g in range(groups):
         level, spans, per_span = GROUP_SHAPES[g % len(GROUP_SHAPES)]
@@ -92,7 +99,10 @@ def _controller(base, index, drives_per_controller, rng):
                 drives[m]["state"] = "Onln"
                 drives[m]["seqNum"] = 3
             refs.append(len(arrays))
-            arrays.append({"ref": len(arrays), "drives": members})
+            # The size the firmware stores: its smallest member's coerced.
+            smallest = min(drives[m]["sizeBlocks"] for m in members)
+            arrays.append({"ref": len(arrays), "drives": members, "blockSize": 512,
+                           "sizeBlocks": (smallest - METADATA_BLOCKS) // COERCION_BLOCKS * COERCION_BLOCKS})
         for v in range(2):
             vd = {"targetId": len(vds), "seqNum": 2, "name": f"vd{g}_{v}", "raidLevel": level,
                   "arrays": refs, "stripSizeKB": [64, 256][rng.randrange(2)], "state": "Optl",
@@ -112,6 +122,9 @@ def _controller(base, index, drives_per_controller, rng):
         drives[s]["state"] = "HotSpare"
         drives[s]["seqNum"] = 2
 
+    # As the firmware last saw its drives, so that a run finds none come or gone.
+    c["knownDrives"] = [{"deviceId": d["deviceId"], "enclosure": d["enclosure"], "slot": d["slot"],
+                         "lastState": d["state"]} for d in drives]
     c["events"] = _events(max(1, round(1000 * drives_per_controller / 240)), rng)
     c["cacheProtection"] = {"type": "cachemodule", "state": "Optimal", "temperature": 27,
                             "deviceName": "ZCM-02"}
@@ -130,6 +143,9 @@ def write(path, **options):
 
 
 HBA_SLOTS = 24
+# A drive's metadata reserve and the coercion of its size, in blocks.
+METADATA_BLOCKS = 262144
+COERCION_BLOCKS = 2048
 
 
 def hba_enclosures(drives_count):
@@ -207,6 +223,20 @@ def generate_download(flash_mib=32):
 
 def write_download(path, **options):
     _dump(path, generate_download(**options))
+
+
+def generate_beside(drives=1000, seed=31):
+    """The default topology with a second RAID controller of so many drives
+    beside it (id 1), which a command to controller 0 never asks about: the
+    simulated controllers read and check it all the same."""
+    topology = _default()
+    big = _controller(_base_controller(), 1, drives, random.Random(seed))
+    topology["controllers"].insert(1, big)
+    return topology
+
+
+def write_beside(path, **options):
+    _dump(path, generate_beside(**options))
 
 
 def generate_events(events=2000, seed=31, first=1):

@@ -100,7 +100,7 @@ bool plannedAnswer(DeviceCommand& c)
         uint8_t key = 0;
         uint8_t asc = 0;
         uint8_t ascq = 0;
-        if (f.value("senseValid", true) && senseCodes(textAt(f, "sense", "5/24/0"), &key, &asc, &ascq))
+        if (f.value("senseValid", true) && senseCodes(textAt(f, "sense", "5/24/00"), &key, &asc, &ascq))
             senseOfFormat(c, textAt(f, "format", "fixed"), key, asc, ascq);
         return true;
     }

@@ -106,7 +106,7 @@ DriveFacts driveFacts(const json& controller, const json& drive)
     f.deviceType = static_cast<uint8_t>(namedCode(drive, "type", kDeviceTypeNames, kTypeDisk));
     f.ssd = driveMedia(drive) == DriveMedia::Ssd;
     f.vendor = textAt(drive, "vendor", "ZEPHDISK");
-    f.model = textAt(drive, "model", "ZD-SIM");
+    f.model = textAt(drive, "model", kDefaultDriveModel);
     f.serial = textAt(drive, "serial", "SIM" + std::to_string(f.deviceId));
     f.firmware = textAt(drive, "firmware", "0001");
     f.sizeBlocks = numberAt(drive, "sizeBlocks", 0);
@@ -127,7 +127,7 @@ EnclosureFacts enclosureFacts(const json& controller, const json& enclosure)
     EnclosureFacts f;
     f.deviceId = numberAt<uint16_t>(enclosure, "deviceId");
     f.vendor = textAt(enclosure, "vendor", "ZEPH");
-    f.product = textAt(enclosure, "product", "VirtualSES");
+    f.product = textAt(enclosure, "product", kDefaultEnclosureProduct);
     f.serial = textAt(enclosure, "serial", "ZE" + std::to_string(f.deviceId));
     f.revision = textAt(enclosure, "revision", textAt(enclosure, "firmware", "0100"));
     f.sasAddress = sasAddress(controller, enclosure);

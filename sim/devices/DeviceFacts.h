@@ -21,6 +21,10 @@ constexpr uint8_t kTypeDisk = 0x00;
 constexpr uint8_t kTypeTape = 0x01;
 constexpr uint8_t kTypeEnclosure = 0x0D;
 
+// The model a drive entry names without one, the product an enclosure's.
+constexpr const char* kDefaultDriveModel = "ZD-SIM";
+constexpr const char* kDefaultEnclosureProduct = "VirtualSES";
+
 // The four PHY error counters that SAS log pages, the SATA PHY event log and
 // the SMP PHY error log report.
 struct PhyErrors {

@@ -138,7 +138,8 @@ bool acceptsImage(const json& device, bool enclosure, const std::vector<uint8_t>
     std::string wanted = trimmed(std::string(header.model, sizeof header.model));
     if (wanted.empty())
         return true;
-    std::string model = enclosure ? textAt(device, "product", "") : textAt(device, "model", "ZD-SIM");
+    std::string model = enclosure ? textAt(device, "product", kDefaultEnclosureProduct)
+                                  : textAt(device, "model", kDefaultDriveModel);
     return trimmed(model) == wanted;
 }
 

@@ -129,9 +129,11 @@ const json* slotDrive(const json& controller, const json& device, size_t slot)
     uint64_t handle = numberAt(device, "handle", 0);
     uint64_t id = numberAt(device, "deviceId", 0xFFFF);
     for (const json& d : listAt(controller, "drives")) {
-        bool mine = (d.contains("enclosureHandle") && numberAt(d, "enclosureHandle", 0) == handle) ||
+        bool mine = (d.contains("enclosureHandle") && numberAt(d, "enclosureHandle", 1) == handle) ||
                     (d.contains("enclosure") && numberAt(d, "enclosure", 0xFFFF) == id);
-        if (mine && numberAt(d, "slot", 0xFFFF) == slot)
+        // A slot as the drive's own pages read it: an HBA drive's device
+        // id, a RAID controller's drive's 0 where it names none.
+        if (mine && numberAt(d, "slot", d.contains("enclosureHandle") ? numberAt(d, "deviceId") : 0) == slot)
             return &d;
     }
     return nullptr;

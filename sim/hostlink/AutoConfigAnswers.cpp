@@ -18,15 +18,13 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/ManufacturingDefaults.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
 namespace {
-
-// The manufacturing defaults' strip of a new virtual drive: 64 KB.
-constexpr uint8_t kFactoryStripCode = 7;
 
 // The current parameters are the named fields of "autoConfig" ("allowed"
 // naming the allowed codes, all of them by default); the supported ones
@@ -90,13 +88,13 @@ uint64_t lowestFree(const std::set<uint64_t>& used)
 // write 0 through, 1 back, 2 always back; read 1 and 2 ahead; IO 1 cached.
 json defaultCache(const json& controller)
 {
-    const json& mfc = controller.value("mfc", json::object());
+    ZR_MFC_DATA mfc = manufacturingDefaults(controller);
     static const char* const kWrites[] = {"WT", "WB", "AWB"};
-    uint64_t write = numberAt(mfc, "defaultWritePolicy");
-    uint64_t read = numberAt(mfc, "defaultReadPolicy");
+    uint64_t write = mfc.defaultWritePolicy;
+    uint64_t read = mfc.defaultReadPolicy;
     return {{"write", kWrites[write < std::size(kWrites) ? write : 0]},
             {"read", read == 1 || read == 2 ? "RA" : "NR"},
-            {"io", numberAt(mfc, "defaultIoPolicy") == 1 ? "cached" : "direct"},
+            {"io", mfc.defaultIoPolicy == 1 ? "cached" : "direct"},
             {"disk", "default"}};
 }
 
@@ -115,7 +113,7 @@ uint32_t configureRaid0(json& controller, const std::vector<json*>& drives)
     view["arrays"] = json::array();
     view["virtualDrives"] = json::array();
     view["spares"] = json::array();
-    uint64_t strip = numberAt(controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    uint64_t strip = manufacturingDefaults(controller).defaultStripSize;
     for (const json* drive : drives) {
         uint64_t ref = lowestFree(refs);
         uint64_t targetId = lowestFree(targetIds);

@@ -371,18 +371,24 @@ namespace {
 // The spans of the virtual drives in list order, up to and with `last`
 // (all when null). Spans without a given start follow the spans of earlier
 // virtual drives on the same array, so one walk places them all.
-std::vector<std::vector<SpanPlace>> spansUpTo(const json& controller, const json* last)
+std::vector<std::vector<SpanPlace>> spansUpTo(const json& controller, const json& config, const json* last)
 {
     std::vector<std::vector<SpanPlace>> all;
     std::map<uint64_t, uint64_t> used;
-    for (const json& entry : listAt(controller, "virtualDrives")) {
+    // The arrays by reference, the first of each, as findArray finds them.
+    std::map<uint64_t, const json*> arrays;
+    for (const json& array : listAt(config, "arrays"))
+        if (uint64_t ref = 0; array.is_object() && array.contains("ref") && toNumber(array["ref"], &ref))
+            arrays.emplace(ref, &array);
+    for (const json& entry : listAt(config, "virtualDrives")) {
         std::vector<SpanPlace>& spans = all.emplace_back();
         const json& places = listAt(entry, "spans");
         for (const json& refValue : listAt(entry, "arrays")) {
             if (spans.size() == kZrMaxSpans)
                 continue;
             uint16_t ref = numberOf<uint16_t>(refValue, "arrays");
-            const json* array = findArray(controller, ref);
+            auto found = arrays.find(ref);
+            const json* array = found != arrays.end() ? found->second : nullptr;
             uint64_t size = array ? arrayBlocks(controller, *array) : 0;
             // A span's own place comes before the drive's common one.
             const json* place = spans.size() < places.size() && places[spans.size()].is_object()
@@ -410,12 +416,17 @@ std::vector<std::vector<SpanPlace>> spansUpTo(const json& controller, const json
 
 std::vector<std::vector<SpanPlace>> allVdSpans(const json& controller)
 {
-    return spansUpTo(controller, nullptr);
+    return spansUpTo(controller, controller, nullptr);
+}
+
+std::vector<std::vector<SpanPlace>> allVdSpans(const json& controller, const json& config)
+{
+    return spansUpTo(controller, config, nullptr);
 }
 
 std::vector<SpanPlace> vdSpans(const json& controller, const json& vd)
 {
-    std::vector<std::vector<SpanPlace>> all = spansUpTo(controller, &vd);
+    std::vector<std::vector<SpanPlace>> all = spansUpTo(controller, controller, &vd);
     const json& list = listAt(controller, "virtualDrives");
     if (all.empty() || &list[all.size() - 1] != &vd)
         return {};

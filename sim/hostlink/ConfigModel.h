@@ -98,6 +98,9 @@ struct SpanPlace {
 std::vector<SpanPlace> vdSpans(const json& controller, const json& vd);
 // Every virtual drive's spans, in the order of the list.
 std::vector<std::vector<SpanPlace>> allVdSpans(const json& controller);
+// Those of a configuration's virtual drives (a foreign one's), over its
+// arrays, measured by the controller's drives.
+std::vector<std::vector<SpanPlace>> allVdSpans(const json& controller, const json& config);
 // Blocks free after a span on its array: up to the next virtual drive's
 // span there, else to the array's end.
 uint64_t blocksAfterSpan(const json& controller, const json& vd, const SpanPlace& span);

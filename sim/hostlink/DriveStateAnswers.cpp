@@ -18,6 +18,7 @@
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveDcmdAnswers.h"
 #include "sim/hostlink/FirmwareEvents.h"
+#include "sim/hostlink/ManufacturingDefaults.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/RowFit.h"
 #include "sim/hostlink/SpareRebuild.h"
@@ -27,8 +28,6 @@
 namespace sim {
 
 namespace {
-
-constexpr uint8_t kFactoryStripCode = 7;
 
 bool jbodMode(const json& controller)
 {
@@ -164,17 +163,18 @@ uint32_t makeEpd(const DcmdCall& call)
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     if (!isFreeDrive(call.controller, *drive))
         return ZR_STATUS_WRONG_STATE;
-    // An array counts in blocks of 512 or 4096 bytes only.
+    // An array counts in blocks of 512 or 4096 bytes only, and holds some.
     if (!arrayBlockSizeTaken(driveBlockSize(*drive)))
         return ZR_STATUS_WRONG_ATTRIBUTES;
+    if (coercedBlocks(*drive) == 0)
+        return ZR_STATUS_INVALID_ARGUMENTS;
     ZR_CTRL_INFO info;
     buildCtrlInfo(call.controller, &info);
     if (listAt(call.controller, "virtualDrives").size() >= info.maxLds)
         return ZR_STATUS_TOO_MANY_LDS;
     uint64_t ref = lowestFree(listAt(call.controller, "arrays"), "ref");
     uint64_t targetId = lowestFree(listAt(call.controller, "virtualDrives"), "targetId");
-    uint64_t strip =
-        numberAt(call.controller.value("mfc", json::object()), "defaultStripSize", kFactoryStripCode);
+    uint64_t strip = manufacturingDefaults(call.controller).defaultStripSize;
     // A RAID 0 of one drive in the default strip, as the configuration add
     // would take it.
     const size_t oneDrive[] = {1};

@@ -12,7 +12,7 @@ namespace sim {
 
 uint64_t fieldValue(const json& value, const char* name, unsigned bits)
 {
-    if (value.is_boolean())
+    if (value.is_boolean() && bits == 1)
         return value.get<bool>() ? 1 : 0;
     return numberOfBits(value, name, bits);
 }

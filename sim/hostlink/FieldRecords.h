@@ -17,8 +17,8 @@ using nlohmann::json;
 using FieldList = std::span<const ZrNamedField>;
 
 // A named value as a number for a field of the given width in bits: JSON
-// numbers, "0x..." texts and truth values; throws BadValue for anything
-// else or a number the field cannot hold.
+// numbers, "0x..." texts and, for a flag of one bit, truth values; throws
+// BadValue for anything else or a number the field cannot hold.
 uint64_t fieldValue(const json& value, const char* name, unsigned bits);
 
 // Fills size bytes of record: "record" of the object, then every named

@@ -4,6 +4,7 @@
 
 #include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/StateRefusal.h"
+#include "sim/shared/JsonValues.h"
 
 namespace sim {
 
@@ -16,6 +17,9 @@ std::string levelText(uint8_t prl, size_t spans)
     std::string level = std::to_string(prl);
     return "RAID " + (spans > 1 ? level + "0" : level);
 }
+
+// The record's largest strip code, 31: 512 bytes << 31.
+constexpr uint64_t kLargestStripKb = uint64_t{1} << 30;
 
 std::string driveCount(size_t n) { return std::to_string(n) + (n == 1 ? " drive" : " drives"); }
 
@@ -68,6 +72,14 @@ void checkLayout(const json& vd, const std::vector<SpanPlace>& spans, const ZR_C
                        "span 0 has " + driveCount(drives[0]) + " and " + span +
                            ": the controller takes spans of one size",
                        where);
+    }
+    // The firmware keeps a strip as its code, 512 bytes times a power of
+    // two: in KB, a power of two up to 1 TB, or 0 for 512 bytes.
+    if (auto kb = vd.find("stripSizeKB"); kb != vd.end()) {
+        uint64_t n = numberOf(*kb, "stripSizeKB");
+        if (n != 0 && ((n & (n - 1)) != 0 || n > kLargestStripKb))
+            refuseKey("stripSizeKB", *kb, "a strip is a power of two KB up to 1 TB (or 0, 512 bytes)",
+                      where + "/stripSizeKB");
     }
     if (!stripCodeOffered(info, stripCode(vd)))
         refuseEntryKey(vd, "stripSizeKB",

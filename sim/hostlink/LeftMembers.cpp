@@ -238,6 +238,10 @@ bool noticeOn(json& controller)
             (*array)["drives"][d.row] = ZR_DEVICE_ID_NONE;
         changes.rowsChanged();
         driveLeft(controller, d.deviceId);
+        // A drive away that a row names again left from there: the firmware
+        // keeps one record a drive.
+        for (auto it = kept.begin(); it != kept.end();)
+            it = numberAt(*it, "deviceId", ZR_DEVICE_ID_NONE) == d.deviceId ? kept.erase(it) : it + 1;
         kept.push_back({{"deviceId", d.deviceId}, {"array", d.ref}, {"row", d.row}, {"ranWithout", false}});
     }
     // The members first, so that a drive no member rebuilds when they lift

@@ -12,26 +12,25 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FieldRecords.h"
+#include "sim/hostlink/ManufacturingDefaults.h"
 #include "sim/shared/JsonValues.h"
 
 namespace sim {
 
-namespace {
-
-constexpr uint8_t kFactoryStripCode = 7;
-
-void buildMfcData(const json& controller, ZR_MFC_DATA* record)
+ZR_MFC_DATA manufacturingDefaults(const json& controller)
 {
-    *record = ZR_MFC_DATA{};
+    ZR_MFC_DATA record{};
     // The factory's strip for a new virtual drive: 64 KB.
-    record->defaultStripSize = kFactoryStripCode;
-    fillRecord(controller.value("mfc", json::object()), zr_mfc_data::kFields, record, sizeof *record);
+    record.defaultStripSize = 7;
+    fillRecord(controller.value("mfc", json::object()), zr_mfc_data::kFields, &record, sizeof record);
+    return record;
 }
+
+namespace {
 
 uint32_t getMfcData(const DcmdCall& call)
 {
-    ZR_MFC_DATA record;
-    buildMfcData(call.controller, &record);
+    ZR_MFC_DATA record = manufacturingDefaults(call.controller);
     return answerWith(call, &record, sizeof record);
 }
 
@@ -39,8 +38,7 @@ uint32_t getMfcData(const DcmdCall& call)
 // from what was written; the rest are the board's own.
 void storeMfcData(const DcmdCall& call, uint64_t address, const ZR_MFC_DATA* written)
 {
-    ZR_MFC_DATA record;
-    buildMfcData(call.controller, &record);
+    ZR_MFC_DATA record = manufacturingDefaults(call.controller);
     record.sasAddress = address;
     if (written)
         record.directPdMapping = written->directPdMapping;

@@ -1,7 +1,10 @@
 #include "sim/hostlink/ReferenceCheck.h"
 
 #include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,33 +62,40 @@ const json& listOf(const json& entry, const char* key, size_t most, const std::s
 // Drives and enclosures share the device ids of the controller's lists,
 // and a drive has a slot of its own: of its enclosure (there or not), or of
 // the controller, attached directly.
-void checkDevices(const json& controller, const std::string& at)
+using Drives = std::unordered_map<uint64_t, const json*>;
+
+Drives checkDevices(const json& controller, const std::string& at)
 {
-    std::set<uint64_t> ids;
+    Drives drives;
+    std::unordered_set<uint64_t> ids;
     for (const char* list : {"drives", "enclosures"}) {
         const json& devices = listAt(controller, list);
         for (size_t i = 0; i < devices.size(); ++i) {
             std::string where = place(at, list, i);
             const json& id = required(devices[i], "deviceId", "each device has one", where);
-            if (!ids.insert(numberOf(id, "deviceId")).second)
+            uint64_t deviceId = numberOf(id, "deviceId");
+            if (!ids.insert(deviceId).second)
                 refuseKey("deviceId", id, "another device of the controller has it", where + "/deviceId");
+            if (list[0] == 'd')
+                drives.emplace(deviceId, &devices[i]);
         }
     }
     std::map<std::pair<uint64_t, uint64_t>, std::string> slots;
-    const json& drives = listAt(controller, "drives");
-    for (size_t i = 0; i < drives.size(); ++i) {
-        uint64_t enclosure = numberAt(drives[i], "enclosure", ZR_DEVICE_ID_NONE);
-        uint64_t slot = numberAt(drives[i], "slot");
+    const json& list = listAt(controller, "drives");
+    for (size_t i = 0; i < list.size(); ++i) {
+        uint64_t enclosure = numberAt(list[i], "enclosure", ZR_DEVICE_ID_NONE);
+        uint64_t slot = numberAt(list[i], "slot");
         auto [other, fresh] = slots.emplace(std::pair(enclosure, slot), place(at, "drives", i));
         if (fresh)
             continue;
         std::string where = enclosure == ZR_DEVICE_ID_NONE
                                 ? " is attached directly at slot "
                                 : " sits in enclosure " + std::to_string(enclosure) + ", slot ";
-        refuseEntryKey(drives[i], "slot",
+        refuseEntryKey(list[i], "slot",
                        "the drive at " + other->second + where + std::to_string(slot) + " too",
                        place(at, "drives", i));
     }
+    return drives;
 }
 
 // What the configurations of a controller share: a drive stands in one row
@@ -99,8 +109,8 @@ struct Taken {
 class ConfigurationCheck {
 public:
     ConfigurationCheck(const json& controller, const json& config, std::string at, Taken* taken,
-                       const ZR_CTRL_INFO& info)
-        : controller(controller), config(config), at(std::move(at)), taken(*taken), info(info)
+                       const ZR_CTRL_INFO& info, const Drives& drives)
+        : controller(controller), config(config), at(std::move(at)), taken(*taken), info(info), drives(drives)
     {
     }
 
@@ -116,9 +126,9 @@ public:
 
 private:
     void virtualDrives();
-    void spans(const json& view, const json& vd, const std::vector<SpanPlace>& places,
-               const std::string& where);
+    void spans(const json& vd, const std::vector<SpanPlace>& places, const std::string& where);
     void blockSize(const json& array, const std::string& where) const;
+    void encryption(const json& vd, const std::string& where) const;
     void spares();
     void spannedArrays() const;
     void namesArrays(const json& entry, size_t most, bool needed, const std::string& twice,
@@ -129,7 +139,9 @@ private:
     const std::string at;
     Taken& taken;
     const ZR_CTRL_INFO& info;
+    const Drives& drives;
     std::map<uint64_t, const json*> byRef;
+    std::map<uint64_t, std::string> placeOf;
     std::set<uint64_t> spanned;
 };
 
@@ -148,15 +160,60 @@ void ConfigurationCheck::arrays()
                 refuseKey("drives", members[r], "the drive is in another row", place(where, "drives", r));
         }
         blockSize(list[a], where);
+        placeOf.emplace(numberOf(ref, "ref"), where);
     }
 }
 
-// The block size an array counts in is 512 or 4096 bytes.
+// The block size an array counts in is 512 or 4096 bytes, and its present
+// members' blocks are as large; its stored size is some blocks, each of
+// which each present member holds past the firmware's reserve (the
+// non-coerced size: coercion applies only when an array is made). An array
+// with no member present tells nothing to measure by.
 void ConfigurationCheck::blockSize(const json& array, const std::string& where) const
 {
     auto value = array.find("blockSize");
     if (value != array.end() && !arrayBlockSizeTaken(numberOf(*value, "blockSize")))
         refuseKey("blockSize", *value, "an array's blocks hold 512 or 4096 bytes", where + "/blockSize");
+    auto size = array.find("sizeBlocks");
+    if (size != array.end() && numberOf(*size, "sizeBlocks") == 0)
+        refuseKey("sizeBlocks", *size, "an array holds some blocks on each of its drives",
+                  where + "/sizeBlocks");
+    std::optional<uint64_t> counted;
+    if (value != array.end())
+        counted = numberOf(*value, "blockSize");
+    const json* smallest = nullptr;
+    const json& rows = listAt(array, "drives");
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto drive = drives.find(numberOf(rows[r], "drives"));
+        if (drive == drives.end())
+            continue;
+        const json& member = *drive->second;
+        uint64_t bytes = driveBlockSize(member);
+        if (!counted)
+            counted = bytes;
+        else if (bytes != *counted)
+            refuseEntryKey(
+                array, "blockSize",
+                "its member drive " + std::to_string(drive->first) + " counts in blocks of " +
+                    std::to_string(bytes) + " bytes" +
+                    (value == array.end() ? ", and one without it counts in its first present member's, " +
+                                                std::to_string(*counted)
+                                          : ""),
+                where);
+        if (!smallest || nonCoercedBlocks(member) < nonCoercedBlocks(*smallest))
+            smallest = &member;
+        // The size the first read stores is its smallest member's coerced.
+        if (size == array.end() && coercedBlocks(member) == 0)
+            refuseKey("drives", rows[r],
+                      "the drive holds no 1 MiB past the firmware's reserve, and an array over it no blocks",
+                      place(where, "drives", r));
+    }
+    if (size != array.end() && smallest && numberOf(*size, "sizeBlocks") > nonCoercedBlocks(*smallest))
+        refuseKey("sizeBlocks", *size,
+                  "larger than the " + std::to_string(nonCoercedBlocks(*smallest)) +
+                      " blocks its member drive " + std::to_string(numberAt(*smallest, "deviceId")) +
+                      " holds past the firmware's reserve",
+                  where + "/sizeBlocks");
 }
 
 // A virtual drive's spans and a dedicated spare's arrays name arrays of
@@ -189,35 +246,47 @@ void ConfigurationCheck::virtualDrives()
         namesArrays(list[v], kZrMaxSpans, false, "the virtual drive has a span on that array already", where);
         for (const json& ref : listAt(list[v], "arrays"))
             spanned.insert(numberOf(ref, "arrays"));
+        encryption(list[v], where);
     }
     // The spans follow each other over the configuration's own lists.
-    if (&config == &controller) {
-        std::vector<std::vector<SpanPlace>> all = allVdSpans(controller);
-        for (size_t v = 0; v < list.size(); ++v)
-            spans(controller, list[v], all[v], place(at, "virtualDrives", v));
+    std::vector<std::vector<SpanPlace>> all = allVdSpans(controller, config);
+    for (size_t v = 0; v < list.size(); ++v)
+        spans(list[v], all[v], place(at, "virtualDrives", v));
+}
+
+// A secured virtual drive lies on secured drives: the firmware secures
+// each drive as it takes a row, and refuses one it cannot secure.
+void ConfigurationCheck::encryption(const json& vd, const std::string& where) const
+{
+    if (numberAt(vd, "encryption") == 0)
         return;
+    for (const json& ref : listAt(vd, "arrays")) {
+        const json& array = *byRef.at(numberOf(ref, "arrays"));
+        const json& rows = listAt(array, "drives");
+        for (size_t r = 0; r < rows.size(); ++r) {
+            auto drive = drives.find(numberOf(rows[r], "drives"));
+            if (drive != drives.end() &&
+                !drive->second->value("security", json::object()).value("secured", false))
+                refuseKey("encryption", vd["encryption"],
+                          "its member at " + place(placeOf.at(numberOf(ref, "arrays")), "drives", r) +
+                              ", drive " + std::to_string(drive->first) + ", is secured by no key",
+                          where + "/encryption");
+        }
     }
-    json view = {{"drives", listAt(controller, "drives")},
-                 {"arrays", listAt(config, "arrays")},
-                 {"virtualDrives", list}};
-    const json& vds = view["virtualDrives"];
-    std::vector<std::vector<SpanPlace>> all = allVdSpans(view);
-    for (size_t v = 0; v < vds.size(); ++v)
-        spans(view, vds[v], all[v], place(at, "virtualDrives", v));
 }
 
 // Each span within its array: the array's stored size, else its smallest
 // present member's; one with neither tells no size. Then the layout of
 // them all.
-void ConfigurationCheck::spans(const json& view, const json& vd, const std::vector<SpanPlace>& places,
-                               const std::string& where)
+void ConfigurationCheck::spans(const json& vd, const std::vector<SpanPlace>& places, const std::string& where)
 {
     const json& given = listAt(vd, "spans");
     for (size_t s = 0; s < places.size(); ++s) {
         const SpanPlace& span = places[s];
-        const json* array = findArray(view, span.arrayRef);
-        bool measured = array && arrayMeasured(view, *array);
-        uint64_t size = measured ? arrayBlocks(view, *array) : 0;
+        auto found = byRef.find(span.arrayRef);
+        const json* array = found != byRef.end() ? found->second : nullptr;
+        bool measured = array && arrayMeasured(controller, *array);
+        uint64_t size = measured ? arrayBlocks(controller, *array) : 0;
         if (!measured || (span.blocks <= size && span.startBlock <= size - span.blocks))
             continue;
         // The key that placed the span there.
@@ -288,15 +357,16 @@ void checkTargetIdLists(const json& controller, const std::string& at)
 
 void checkReferences(const json& controller, const std::string& at)
 {
-    checkDevices(controller, at);
+    Drives drives = checkDevices(controller, at);
     ZR_CTRL_INFO info;
     buildCtrlInfo(controller, &info);
     Taken taken;
     std::vector<ConfigurationCheck> configurations;
-    configurations.emplace_back(controller, controller, at, &taken, info);
+    configurations.emplace_back(controller, controller, at, &taken, info, drives);
     const json& foreign = listAt(controller, "foreignConfigs");
     for (size_t i = 0; i < foreign.size(); ++i)
-        configurations.emplace_back(controller, foreign[i], place(at, "foreignConfigs", i), &taken, info);
+        configurations.emplace_back(controller, foreign[i], place(at, "foreignConfigs", i), &taken, info,
+                                    drives);
     for (ConfigurationCheck& configuration : configurations)
         configuration.arrays();
     for (ConfigurationCheck& configuration : configurations)

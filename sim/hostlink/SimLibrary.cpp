@@ -150,13 +150,22 @@ uint32_t Library::handle(LibCommand& cmd, HlDcmdRecord* dcmd, bool* isDcmd)
         return HL_ERR_LIB_NOT_INITIALIZED;
     }
     std::string error;
-    if (!state.acquire(&error)) {
-        report(error);
-        return HL_ERR_FAILURE;
-    }
-    if (!stateIsSound(&error)) {
-        report(error);
+    bool closing = cmd.cmdType == HL_SYSTEM_CMD_TYPE && cmd.cmd == HL_LIB_CLOSE;
+    bool readable = state.acquire(&error);
+    if (readable && !stateIsSound(&error)) {
         state.release();
+        readable = false;
+    }
+    if (!readable) {
+        // A state another program broke since the last request: that
+        // request saved what it changed or failed, so the close has nothing
+        // to write and ends the session; the next run tells why.
+        if (closing) {
+            state.close();
+            initialized = false;
+            return ZR_STATUS_OK;
+        }
+        report(error);
         return HL_ERR_FAILURE;
     }
     if (cmd.cmdType == HL_SYSTEM_CMD_TYPE) {

@@ -6,13 +6,13 @@ namespace sim {
 
 void refuseKey(const char* key, const json& value, const std::string& why, const std::string& where)
 {
-    throw BadValue(badValueMessage(key, value, why) + " (at " + where + ")");
+    throw BadValue(badValueMessage(key, value, why) + " (at " + shownPointer(where) + ")");
 }
 
 void refuseMissing(const char* key, const std::string& why, const std::string& where)
 {
-    throw BadValue(std::string("the topology key \"") + key + "\" is missing: " + why + " (at " + where +
-                   ")");
+    throw BadValue("the topology key " + shownKey(key) + " is missing: " + why + " (at " +
+                   shownPointer(where) + ")");
 }
 
 void refuseEntryKey(const json& entry, const char* key, const std::string& why, const std::string& at)

@@ -7,7 +7,7 @@
 
 namespace sim {
 
-bool checkRaidTopology(const nlohmann::json& state, std::string* error)
+bool checkRaidTopology(const nlohmann::json& state, const CheckScope& scope, std::string* error)
 {
     auto controllers = state.find("controllers");
     if (controllers == state.end() || !controllers->is_array())
@@ -15,7 +15,7 @@ bool checkRaidTopology(const nlohmann::json& state, std::string* error)
     try {
         for (size_t i = 0; i < controllers->size(); ++i) {
             const nlohmann::json& controller = (*controllers)[i];
-            if (!controller.is_object() || textAt(controller, "kind") != kKindMfi)
+            if (!scope.controller(i) || !controller.is_object() || textAt(controller, "kind") != kKindMfi)
                 continue;
             checkReferences(controller, "/controllers/" + std::to_string(i));
         }

@@ -506,6 +506,14 @@ void mirrorNvramKeys(const Adapter& adapter, const PageId& id, const std::vector
     }
 }
 
+// The attribute of a raw entry's page: its own, else the built page's, as
+// every request reads the page.
+uint8_t attributeOf(const Adapter& adapter, const json& entry)
+{
+    std::optional<Page> page = findPage(adapter, idOf(entry), true);
+    return page ? page->attribute : 0;
+}
+
 void cleanNvramCopies(const Adapter& adapter, bool manufacturing, bool others)
 {
     auto cleaned = [&](uint8_t type, uint8_t attribute) {
@@ -527,7 +535,7 @@ void cleanNvramCopies(const Adapter& adapter, bool manufacturing, bool others)
         pages = json::array();
     for (json& page : pages) {
         if (!page.is_object() || !page.contains("default") ||
-            !cleaned(numberAt<uint8_t>(page, "type") & 0x0F, numberAt<uint8_t>(page, "attribute", 0)))
+            !cleaned(numberAt<uint8_t>(page, "type") & 0x0F, attributeOf(adapter, page)))
             continue;
         page["nvram"] = page["default"];
         mirrorNvramKeys(adapter, idOf(page), fromHex(page["default"].get<std::string>()));
@@ -564,7 +572,7 @@ bool applyNvramCopies(const Adapter& adapter)
     if (list == adapter.topology().end() || !list->is_array())
         return changed;
     for (json& entry : *list) {
-        if (!entry.is_object() || (numberAt(entry, "attribute", 0) & 0xF0) != MPI_PAGE_ATTR_PERSISTENT)
+        if (!entry.is_object() || (attributeOf(adapter, entry) & 0xF0) != MPI_PAGE_ATTR_PERSISTENT)
             continue;
         auto nvram = entry.find("nvram");
         if (nvram == entry.end() || !nvram->is_string() || entry.value("current", json()) == *nvram)

@@ -15,8 +15,8 @@ namespace sim::it {
 
 namespace {
 
-// The widths of a handle and a PHY.
-constexpr uint64_t k16 = 0xFFFF, k8 = 0xFF;
+// The handles a device takes (0 and 0xFFFF name none) and the width of a PHY.
+constexpr uint64_t kFirstHandle = 1, kLastHandle = 0xFFFE, k8 = 0xFF;
 
 // "the topology key "handle" holds 9: WHY (at PATH)" for a number given,
 // "the device at PATH takes handle 9 (HOW): WHY (at PATH)" for one derived.
@@ -59,8 +59,8 @@ bool checkController(const nlohmann::json& controller, const std::string& at, st
     for (const DeviceHandle& d : deviceHandles(controller)) {
         std::string entry = at + d.entry;
         std::string why;
-        if (d.handle > k16)
-            why = "beyond " + rangeText(0, k16);
+        if (d.handle < kFirstHandle || d.handle > kLastHandle)
+            why = "beyond " + rangeText(kFirstHandle, kLastHandle);
         else if (auto [other, fresh] = taken.emplace(d.handle, entry); !fresh)
             why = "the handle of the device at " + other->second + " as well";
         if (!why.empty()) {
@@ -95,13 +95,13 @@ bool checkController(const nlohmann::json& controller, const std::string& at, st
     return true;
 }
 
-bool checkReferences(const nlohmann::json& state, std::string* error)
+bool checkReferences(const nlohmann::json& state, const CheckScope& scope, std::string* error)
 {
     auto controllers = state.find("controllers");
     for (size_t i = 0; controllers != state.end() && controllers->is_array() && i < controllers->size();
          ++i) {
         const nlohmann::json& controller = (*controllers)[i];
-        if (controller.is_object() && textAt(controller, "kind") == kKindIt &&
+        if (scope.controller(i) && controller.is_object() && textAt(controller, "kind") == kKindIt &&
             !checkController(controller, "/controllers/" + std::to_string(i), error))
             return false;
     }
@@ -131,9 +131,9 @@ bool checkPlatformFaults(const nlohmann::json& state, std::string* error)
 
 }  // namespace
 
-bool checkItTopology(const nlohmann::json& state, std::string* error)
+bool checkItTopology(const nlohmann::json& state, const CheckScope& scope, std::string* error)
 {
-    return checkReferences(state, error) && checkPlatformFaults(state, error);
+    return checkReferences(state, scope, error) && (!scope.rest || checkPlatformFaults(state, error));
 }
 
 // The whole state's check runs this once the schema took the state.

@@ -116,14 +116,76 @@ bool parseInteger(const json& value, Integer* out)
 bool integerIn(const Integer& n, int64_t min, uint64_t max)
 {
     if (!n.negative)
-        return n.magnitude <= max;
+        return n.magnitude <= max && (min <= 0 || n.magnitude >= static_cast<uint64_t>(min));
     return min < 0 && n.magnitude - 1 <= static_cast<uint64_t>(-(min + 1));
 }
 
-std::string shownValue(const json& value)
+namespace {
+
+constexpr size_t kShownCharacters = 64;
+
+// The characters of UTF-8 text (its bytes that start one), and the byte
+// where the one after the first `count` starts.
+size_t characters(std::string_view text, size_t count, size_t* cut)
 {
-    std::string text = value.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+    size_t n = 0;
+    *cut = text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (n == count)
+            *cut = i;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string cutText(std::string_view text)
+{
+    size_t cut = 0;
+    size_t n = characters(text, kShownCharacters, &cut);
+    if (n <= kShownCharacters)
+        return std::string(text);
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(n) + " characters)";
+}
+
+std::string shownValue(const json& value) { return cutText(value.dump()); }
+
+std::string shownKey(std::string_view key)
+{
+    size_t cut = 0;
+    size_t n = characters(key, kShownCharacters, &cut);
+    if (n <= kShownCharacters)
+        return "\"" + std::string(key) + "\"";
+    return "\"" + std::string(key.substr(0, cut)) + "...\" (" + std::to_string(n) + " characters)";
+}
+
+void appendPointerKey(std::string& at, std::string_view key)
+{
+    at += '/';
+    if (key.find_first_of("~/") == std::string_view::npos) {
+        at += key;
+        return;
+    }
+    for (char c : key)
+        at += c == '~' ? "~0" : c == '/' ? "~1" : std::string_view(&c, 1);
+}
+
+std::string shownPointer(std::string_view at)
+{
+    std::string shown;
+    while (!at.empty()) {
+        size_t next = at.find('/', 1);
+        std::string_view key = at.substr(0, next);
+        size_t cut = 0;
+        shown += characters(key, kShownCharacters + 1, &cut) <= kShownCharacters + 1
+                     ? std::string(key)
+                     : std::string(key.substr(0, cut)) + "...";
+        at = next == std::string_view::npos ? std::string_view() : at.substr(next);
+    }
+    return shown;
 }
 
 std::string rangeText(int64_t min, uint64_t max)
@@ -135,7 +197,7 @@ std::string rangeText(int64_t min, uint64_t max)
 
 std::string badValueMessage(const char* key, const json& value, const std::string& why)
 {
-    return std::string("the topology key \"") + key + "\" holds " + shownValue(value) + ": " + why;
+    return "the topology key " + shownKey(key) + " holds " + shownValue(value) + ": " + why;
 }
 
 Integer checkedInteger(const char* key, const json& value, int64_t min, uint64_t max)
@@ -144,7 +206,9 @@ Integer checkedInteger(const char* key, const json& value, int64_t min, uint64_t
     if (!parseInteger(value, &n))
         throw BadValue(badValueMessage(key, value, "not " + rangeText(min, max)));
     if (!integerIn(n, min, max))
-        throw BadValue(badValueMessage(key, value, "beyond " + rangeText(min, max)));
+        throw BadValue(badValueMessage(
+            key, value,
+            (min >= 0 && static_cast<uint64_t>(min) == max ? "not " : "beyond ") + rangeText(min, max)));
     return n;
 }
 

@@ -48,8 +48,18 @@ bool parseHex(std::string_view text, std::vector<uint8_t>* out);
 bool parseInteger(const json& value, Integer* out);
 // Whether the number lies in [min, max].
 bool integerIn(const Integer& n, int64_t min, uint64_t max);
-// The value as shown in a message.
+// Text as a message shows it: its first 64 characters, and for a longer
+// text "..." and how many characters it has, so that a line stays a line.
+std::string cutText(std::string_view text);
+// The value as shown in a message, cut as cutText cuts.
 std::string shownValue(const json& value);
+// A key's name as a message quotes it, cut as cutText cuts.
+std::string shownKey(std::string_view key);
+// Appends "/" and the key, as a JSON pointer writes it.
+void appendPointerKey(std::string& at, std::string_view key);
+// A JSON pointer as a message shows it: each key cut to its first 64
+// characters.
+std::string shownPointer(std::string_view at);
 // "the topology key \"KEY\" holds VALUE: WHY".
 std::string badValueMessage(const char* key, const json& value, const std::string& why);
 // "a number from MIN to MAX" ("the number N" for one).

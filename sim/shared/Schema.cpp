@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "sim/shared/DeviceStates.h"
 #include "sim/shared/JsonValues.h"
@@ -18,7 +19,8 @@ using nlohmann::json;
 //                  what the readers take without the key, or, for a key the
 //                  object must have ("!"), why; "...NAME" takes in the keys
 //                  of the object NAME
-//   [TYPE]  [TYPE MIN..MAX NOUN]  [TYPE MIN.. NOUN]   a list
+//   [TYPE]  [TYPE MIN..MAX NOUN]  [TYPE MIN.. NOUN]   a list; "unique(KEY, ...)"
+//                  last in the brackets: no two entries hold the same KEYs
 //   map(digits|numbers|numbers(MIN..MAX)|any|names(LIST)) TYPE
 //                                                     an object of any keys
 //   int(MIN..MAX)   names(LIST)   names(a, b, ...)    numbers and names
@@ -105,6 +107,18 @@ private:
         if (start == position)
             fail("expected a name");
         return std::string(text.substr(start, position - start));
+    }
+
+    // "unique" if it comes next, which ends a list's brackets.
+    bool takeUnique()
+    {
+        static constexpr std::string_view kUnique = "unique";
+        skipBlank(true);
+        if (text.substr(position, kUnique.size()) != kUnique || position + kUnique.size() >= text.size() ||
+            wordChar(text[position + kUnique.size()]))
+            return false;
+        position += kUnique.size();
+        return true;
     }
 
     bool takeDots()
@@ -252,13 +266,22 @@ private:
         Node& node = schema.fresh();
         node.type = Type::List;
         node.element = type();
-        if (peek() != ']') {
+        bool unique = peek() != ']' && takeUnique();
+        if (peek() != ']' && !unique) {
             node.minLength = static_cast<size_t>(unsignedInteger());
             if (!takeDots())
                 fail("expected '..'");
             if (std::isdigit(static_cast<unsigned char>(peek())))
                 node.maxLength = static_cast<size_t>(unsignedInteger());
             node.noun = word();
+            unique = peek() != ']' && takeUnique();
+        }
+        if (unique) {
+            expect('(');
+            node.unique.push_back(word());
+            while (take(','))
+                node.unique.push_back(word());
+            expect(')');
         }
         expect(']');
         return &node;
@@ -431,6 +454,12 @@ void Schema::parse(std::string_view text)
                 throw std::logic_error("state schema: no definition " + node.target);
         }
     parser.includeAll();
+    for (const Node& node : nodes) {
+        const Node* entry = node.unique.empty() ? nullptr : resolved(node.element);
+        for (const std::string& key : node.unique)
+            if (!entry || entry->type != Type::Object || !entry->byName.count(key))
+                throw std::logic_error("state schema: a list unique by " + key + ", which its entries lack");
+    }
     if (!named("STATE"))
         throw std::logic_error("state schema: no STATE");
 }
@@ -464,19 +493,6 @@ bool isRawText(const json& value)
         return false;
     auto hex = value.find("hex");
     return hex != value.end() && hex->is_string() && isHexText(hex->get_ref<const std::string&>());
-}
-
-// A key's place after its object's: "/" and the key as a JSON pointer
-// writes it.
-void appendKey(std::string& at, std::string_view key)
-{
-    at += '/';
-    if (key.find_first_of("~/") == std::string_view::npos) {
-        at += key;
-        return;
-    }
-    for (char c : key)
-        at += c == '~' ? "~0" : c == '/' ? "~1" : std::string_view(&c, 1);
 }
 
 std::string listText(const Node& node)
@@ -627,7 +643,7 @@ public:
     {
         size_t length = at.size();
         for (auto it = value.begin(); it != value.end(); ++it) {
-            appendKey(at, it.key());
+            appendPointerKey(at, it.key());
             auto known = node.byName.find(it.key());
             bool ok = known != node.byName.end()
                           ? this->value(*it, node.fields[known->second].node, it.key(), at)
@@ -640,9 +656,9 @@ public:
             const Field& field = node.fields[index];
             if (value.contains(field.name))
                 continue;
-            error = "the topology key \"" + field.name + "\" is missing: " +
+            error = "the topology key " + shownKey(field.name) + " is missing: " +
                     (field.defaultText.empty() ? "it takes " + described(field.node) : field.defaultText);
-            appendKey(at, field.name);
+            appendPointerKey(at, field.name);
             return placed(at);
         }
         return true;
@@ -651,7 +667,7 @@ public:
 private:
     bool placed(std::string& at)
     {
-        error += " (at " + at + ")";
+        error += " (at " + shownPointer(at) + ")";
         return false;
     }
 
@@ -663,7 +679,7 @@ private:
 
     bool unknown(const std::string& key, const Node& node, std::string& at)
     {
-        error = "the topology key \"" + key + "\" is not known here";
+        error = "the topology key " + shownKey(key) + " is not known here";
         if (!node.fields.empty())
             error += ": the nearest known key is \"" + nearestKey(node, key) + "\"";
         return placed(at);
@@ -683,10 +699,10 @@ private:
         for (const auto& [name, choice] : node.tagged)
             names += (names.empty() ? "" : ", ") + name;
         if (tag == value.end() || tag->is_null())
-            error = "the topology key \"" + node.tag + "\" is missing: it takes " + names;
+            error = "the topology key " + shownKey(node.tag) + " is missing: it takes " + names;
         else
             error = badValueMessage(node.tag.c_str(), *tag, "not one of " + names);
-        appendKey(at, node.tag);
+        appendPointerKey(at, node.tag);
         return placed(at);
     }
 
@@ -704,9 +720,9 @@ private:
                         (node.keys == KeyPattern::Numbers && parseInteger(json(name), &n) &&
                          integerIn(n, node.min, node.max)) ||
                         (node.keys == KeyPattern::Names && takes(node.names, name));
-            appendKey(at, name);
+            appendPointerKey(at, name);
             if (!fits) {
-                error = "the topology key \"" + name + "\" is not known here: it takes " +
+                error = "the topology key " + shownKey(name) + " is not known here: it takes " +
                         (node.keys == KeyPattern::Names    ? namesText(node.names)
                          : node.keys == KeyPattern::Digits ? std::string("decimal numbers")
                                                            : "numbers from " + std::to_string(node.min) +
@@ -726,14 +742,95 @@ private:
         if (!value.is_array() || value.size() < node.minLength || value.size() > node.maxLength)
             return wrong(key, value, &node, at);
         size_t length = at.size();
+        const Node* entry = node.unique.empty() ? nullptr : Schema::resolved(node.element);
+        std::unordered_map<std::string, size_t> seen;
         for (size_t i = 0; i < value.size(); ++i) {
             at += "/" + std::to_string(i);
-            bool ok = this->value(value[i], node.element, key, at);
+            bool ok = this->value(value[i], node.element, key, at) &&
+                      (!entry || distinct(value[i], i, node.unique, *entry, &seen, at));
             at.resize(length);
             if (!ok)
                 return false;
         }
         return true;
+    }
+
+    // No entry before holds the same keys that tell the list's entries
+    // apart; `at` is the entry's place.
+    bool distinct(const json& value, size_t index, const std::vector<std::string>& keys, const Node& entry,
+                  std::unordered_map<std::string, size_t>* seen, std::string& at)
+    {
+        std::string identity;
+        const std::string* last = &keys.back();
+        for (const std::string& name : keys) {
+            auto given = value.find(name);
+            std::string part;
+            if (given != value.end() && !given->is_null()) {
+                part = identityOf(*given);
+                last = &name;
+            } else if (!defaultIdentity(entry, name, index, &part)) {
+                return true;
+            }
+            identity += part + '\x1f';
+        }
+        auto [other, fresh] = seen->emplace(std::move(identity), index);
+        if (fresh)
+            return true;
+        std::string otherAt = at.substr(0, at.rfind('/')) + "/" + std::to_string(other->second);
+        std::string same = keys.size() == 1 ? "has it too" : "has the same " + keysText(keys);
+        auto given = value.find(*last);
+        if (given != value.end() && !given->is_null()) {
+            error =
+                badValueMessage(last->c_str(), *given, "the entry at " + shownPointer(otherAt) + " " + same);
+        } else {
+            error = "the topology key " + shownKey(*last) + " is missing: it reads " +
+                    defaultText(entry, *last, index) + ", and the entry at " + shownPointer(otherAt) + " " +
+                    same;
+        }
+        appendPointerKey(at, *last);
+        return placed(at);
+    }
+
+    static std::string keysText(const std::vector<std::string>& keys)
+    {
+        std::string text;
+        for (size_t i = 0; i < keys.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + keys[i];
+        return text;
+    }
+
+    // A value as the list's entries compare it: a number by its value,
+    // whatever its form, a text by its characters.
+    static std::string identityOf(const json& value)
+    {
+        Integer n;
+        if (parseInteger(value, &n))
+            return (n.negative ? "-" : "") + std::to_string(n.magnitude);
+        std::string text;
+        return textValue(value, &text) ? "\"" + text : value.dump();
+    }
+
+    // What an entry without the key reads: the number its default names,
+    // or its place for one that reads its position; false for another.
+    static bool defaultIdentity(const Node& entry, const std::string& name, size_t index, std::string* part)
+    {
+        std::string text = defaultText(entry, name, index);
+        Integer n;
+        if (text.empty() || !parseInteger(json(text), &n))
+            return false;
+        *part = std::to_string(n.magnitude);
+        return true;
+    }
+
+    static std::string defaultText(const Node& entry, const std::string& name, size_t index)
+    {
+        auto field = entry.byName.find(name);
+        if (field == entry.byName.end())
+            return "";
+        const std::string& given = entry.fields[field->second].defaultText;
+        if (given == "its position")
+            return std::to_string(index);
+        return given.substr(0, given.find_first_of(",:; "));
     }
 
     bool number(const json& value, const Node& node, const std::string& key, std::string& at)
@@ -803,6 +900,9 @@ private:
 
 std::string nearestKey(const Node& object, std::string_view key)
 {
+    // A key far longer than any known one is judged by its start, so that
+    // a key of any length is refused at once.
+    key = key.substr(0, 64);
     std::string best;
     size_t bestDistance = SIZE_MAX;
     for (const Field& field : object.fields)

@@ -70,6 +70,9 @@ struct Node {
     size_t minLength = 0;
     size_t maxLength = SIZE_MAX;
     std::string noun;
+    // List: the keys that tell its entries apart, which no two entries
+    // share (an entry without one reads its default).
+    std::vector<std::string> unique;
     KeyPattern keys = KeyPattern::Any;
     // Number, NameOrNumber, RecordField; a map's numbered keys.
     int64_t min = 0;

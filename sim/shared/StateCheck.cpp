@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sim/shared/JsonValues.h"
 #include "sim/shared/Schema.h"
 #include "sim/shared/StateFile.h"
+#include "sim/shared/Topology.h"
 
 namespace sim {
 
@@ -29,17 +33,59 @@ KindCheckAdded::~KindCheckAdded()
     checks.erase(std::remove(checks.begin(), checks.end(), check), checks.end());
 }
 
+namespace {
+
+const nlohmann::json& controllersOf(const nlohmann::json& state)
+{
+    static const nlohmann::json kNone = nlohmann::json::array();
+    auto it = state.find("controllers");
+    return it != state.end() && it->is_array() ? *it : kNone;
+}
+
+// Each controller's id is its own among the controllers of its kind: a
+// RAID controller's as given (0 without one), an IT controller's as given,
+// else its position among the IT controllers, as the simulators name them.
+bool checkControllerIds(const nlohmann::json& state, std::string* error)
+{
+    const nlohmann::json& controllers = controllersOf(state);
+    std::map<std::pair<std::string, uint64_t>, size_t> seen;
+    uint64_t itPosition = 0;
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        const nlohmann::json& controller = controllers[i];
+        if (!controller.is_object())
+            continue;
+        std::string kind = textAt(controller, "kind");
+        bool it = kind == kKindIt;
+        uint64_t id = numberAt(controller, "id", it ? itPosition++ : 0);
+        auto [other, fresh] = seen.emplace(std::pair(kind, id), i);
+        if (fresh)
+            continue;
+        std::string why = std::string("the ") + (it ? "IT" : "RAID") + " controller at /controllers/" +
+                          std::to_string(other->second) + " has it too";
+        auto given = controller.find("id");
+        *error = given != controller.end() && !given->is_null()
+                     ? badValueMessage("id", *given, why)
+                     : "the topology key \"id\" is missing: it reads " + std::to_string(id) +
+                           (it ? ", its position among the IT controllers" : "") + ", and " + why;
+        *error += " (at /controllers/" + std::to_string(i) + "/id)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool checkState(const nlohmann::json& state, std::string* error)
 {
     try {
-        if (!schema::stateSchema().check(state, error))
+        if (!schema::stateSchema().check(state, error) || !checkControllerIds(state, error))
             return false;
     } catch (const std::exception& e) {
         *error = e.what();
         return false;
     }
     for (KindCheck check : kindChecks())
-        if (!check(state, error))
+        if (!check(state, CheckScope{}, error))
             return false;
     return true;
 }
@@ -62,14 +108,7 @@ Taken& taken()
     return last;
 }
 
-const nlohmann::json& controllersOf(const nlohmann::json& state)
-{
-    static const nlohmann::json kNone = nlohmann::json::array();
-    auto it = state.find("controllers");
-    return it != state.end() && it->is_array() ? *it : kNone;
-}
-
-// The state without its controllers.
+// The state without its controllers: a few small keys.
 nlohmann::json restOf(const nlohmann::json& state)
 {
     nlohmann::json rest = nlohmann::json::object();
@@ -79,9 +118,19 @@ nlohmann::json restOf(const nlohmann::json& state)
     return rest;
 }
 
+size_t restHash(const nlohmann::json& state)
+{
+    size_t hash = 0;
+    for (auto it = state.begin(); it != state.end(); ++it)
+        if (it.key() != "controllers")
+            hash =
+                hash * 1000003 ^ (std::hash<std::string>{}(it.key()) + 31 * std::hash<nlohmann::json>{}(*it));
+    return hash;
+}
+
 Taken partsOf(const nlohmann::json& state)
 {
-    Taken parts{stateGeneration(), {}, std::hash<nlohmann::json>{}(restOf(state)), kindChecks()};
+    Taken parts{stateGeneration(), {}, restHash(state), kindChecks()};
     for (const nlohmann::json& controller : controllersOf(state))
         parts.controllers.push_back(std::hash<nlohmann::json>{}(controller));
     return parts;
@@ -102,7 +151,7 @@ bool checkNewKinds(const nlohmann::json& state, std::string* error)
     for (KindCheck check : kindChecks()) {
         if (std::find(passed.begin(), passed.end(), check) != passed.end())
             continue;
-        if (!check(state, error))
+        if (!check(state, CheckScope{}, error))
             return false;
         passed.push_back(check);
     }
@@ -128,28 +177,29 @@ bool checkSavedState(const nlohmann::json& state, std::string* error)
         return checkWhole(state, error);
     // The parts the requests since changed, each checked as the whole
     // state's check would: the others passed it as they are.
+    std::vector<bool> changed(now.controllers.size());
+    for (size_t i = 0; i < changed.size(); ++i)
+        changed[i] = now.controllers[i] != before.controllers[i];
+    const CheckScope scope{&changed, now.rest != before.rest};
     const nlohmann::json& controllers = controllersOf(state);
-    nlohmann::json view = now.rest != before.rest ? restOf(state) : nlohmann::json::object();
-    view["controllers"] = nlohmann::json::array();
     const schema::Schema& schema = schema::stateSchema();
     const schema::Node* controller = schema::Schema::resolved(
         schema::Schema::resolved(schema.root().fields[schema.root().byName.at("controllers")].node)->element);
     try {
-        if (now.rest != before.rest && !schema.check(view, error))
+        if (scope.rest && !schema.check(restOf(state), error))
             return false;
-        for (size_t i = 0; i < controllers.size(); ++i) {
-            bool changed = now.controllers[i] != before.controllers[i];
-            view["controllers"].push_back(changed ? controllers[i] : nlohmann::json());
-            if (changed &&
+        for (size_t i = 0; i < controllers.size(); ++i)
+            if (changed[i] &&
                 !schema.check(controllers[i], *controller, "/controllers/" + std::to_string(i), error))
                 return false;
-        }
+        if (!checkControllerIds(state, error))
+            return false;
     } catch (const std::exception& e) {
         *error = e.what();
         return false;
     }
     for (KindCheck check : kindChecks())
-        if (!check(view, error))
+        if (!check(state, scope, error))
             return false;
     taken() = std::move(now);
     return true;

@@ -4,17 +4,28 @@
 // firmware never writes a state that its own check refuses.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace sim {
 
+// What a kind's check judges: the whole state, or, for a save, only what
+// the requests changed (the controllers marked, the other keys if `rest`).
+struct CheckScope {
+    const std::vector<bool>* changed = nullptr;
+    bool rest = true;
+
+    bool controller(size_t index) const { return !changed || (index < changed->size() && (*changed)[index]); }
+};
+
 // A kind's own check of what the schema cannot tell (references, handles):
 // false with the reason. It judges each controller on its own and the
-// state's other keys on their own: a save's check hands it only what the
-// requests changed, the other controllers null in their places.
-using KindCheck = bool (*)(const nlohmann::json& state, std::string* error);
+// state's other keys on their own, so that a save's check judges only what
+// the requests changed.
+using KindCheck = bool (*)(const nlohmann::json& state, const CheckScope& scope, std::string* error);
 
 // Each simulator adds its kind's check while it is loaded: one object of
 // this at namespace scope, which a library's unload takes away with it.

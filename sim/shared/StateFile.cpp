@@ -15,7 +15,10 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iomanip>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string_view>
 
 #include "sim/shared/DeviceStates.h"
@@ -124,6 +127,107 @@ bool processIsGone(const std::string& digits)
 }
 
 uint64_t generation = 0;
+
+// A 128-bit digest of a file's bytes and length, fed piece by piece: it
+// tells another program's edit from the file this process read or wrote
+// without keeping that file's bytes, at the speed of reading them.
+class Digest {
+public:
+    void add(const char* bytes, size_t size)
+    {
+        length += size;
+        while (size > 0) {
+            size_t n = std::min(size, sizeof pending - held);
+            std::memcpy(pending + held, bytes, n);
+            held += n;
+            bytes += n;
+            size -= n;
+            if (held == sizeof pending) {
+                uint64_t word = 0;
+                std::memcpy(&word, pending, sizeof word);
+                mix(word);
+                held = 0;
+            }
+        }
+    }
+
+    std::pair<uint64_t, uint64_t> value() const
+    {
+        Digest last = *this;
+        uint64_t tail = 0;
+        std::memcpy(&tail, pending, held);
+        last.mix(tail ^ length << 3 ^ held);
+        return {finish(last.a), finish(last.b ^ last.a)};
+    }
+
+private:
+    static uint64_t rotl(uint64_t x, int n) { return x << n | x >> (64 - n); }
+    static uint64_t finish(uint64_t x)
+    {
+        x = (x ^ x >> 33) * 0xFF51AFD7ED558CCDull;
+        x = (x ^ x >> 33) * 0xC4CEB9FE1A85EC53ull;
+        return x ^ x >> 33;
+    }
+    void mix(uint64_t word)
+    {
+        a = rotl((a ^ word) * 0x9FB21C651E98DF25ull, 29);
+        b = rotl(b + word * 0xD6E8FEB86659FD93ull, 31) * 0x94D049BB133111EBull;
+    }
+
+    uint64_t a = 0x9E3779B97F4A7C15ull;
+    uint64_t b = 0xC2B2AE3D27D4EB4Full;
+    uint64_t length = 0;
+    char pending[8] = {};
+    size_t held = 0;
+};
+
+std::pair<uint64_t, uint64_t> digestOf(const std::string& text)
+{
+    Digest digest;
+    digest.add(text.data(), text.size());
+    return digest.value();
+}
+
+// The text of a document as it is saved, written to a descriptor a piece
+// at a time (never the whole text at once) and digested on the way.
+class SavedText : public std::streambuf {
+public:
+    explicit SavedText(int fd) : fd(fd) { setp(buffer, buffer + sizeof buffer); }
+
+    // False when a write failed.
+    bool finish() { return flushed() && ok; }
+    std::pair<uint64_t, uint64_t> digest() const { return sum.value(); }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!flushed())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return flushed() ? 0 : -1; }
+
+private:
+    bool flushed()
+    {
+        size_t n = static_cast<size_t>(pptr() - pbase());
+        if (n > 0 && ok) {
+            ok = writeAll(fd, pbase(), n);
+            sum.add(pbase(), n);
+        }
+        setp(buffer, buffer + sizeof buffer);
+        return ok;
+    }
+
+    int fd;
+    bool ok = true;
+    Digest sum;
+    char buffer[65536];
+};
 
 }  // namespace
 
@@ -275,23 +379,17 @@ bool StateFile::read(bool mayMakeDefault, std::string* error)
     std::string why;
     if (nestsDeeperThan(text, kMaxNesting)) {
         why = "nests arrays and objects deeper than " + std::to_string(kMaxNesting) + " levels";
-    } else {
-        document = nlohmann::json::parse(text, nullptr, false);
-        if (document.is_discarded() || !document.is_object())
-            why = "is not a JSON object";
-        else if (std::string bad; !wholeNumbers(document, &bad))
-            why = "is refused: " + bad;
-        else
-            typeStates(document);
+    } else if (parseState(text, &document, &why)) {
+        typeStates(document);
     }
     if (!why.empty()) {
         *error = "the state file " + path + " " + why;
         document = nlohmann::json();
-        seenText.clear();
+        seenDigest = {};
         dirty = false;
         return false;
     }
-    seenText = std::move(text);
+    seenDigest = digestOf(text);
     stale = false;
     return true;
 }
@@ -321,8 +419,9 @@ void StateFile::keepSeen(int fd)
 
 // Whether the state file is still the file this process last read or wrote,
 // holding the same bytes. Another program (an editor, mv) may replace it or
-// write into it without the lock; the bytes are compared, as an edit of the
-// same size within one tick of the file clock keeps the size and the times.
+// write into it without the lock; the bytes are compared by their digest, as
+// an edit of the same size within one tick of the file clock keeps the size
+// and the times.
 bool StateFile::stillAsSeen() const
 {
     struct stat now {};
@@ -332,15 +431,19 @@ bool StateFile::stillAsSeen() const
         return ::stat(path.c_str(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
     };
     // The kept descriptor pins the inode, so the same number is the same file.
-    if (!sameFile() || ::fstat(seenFd, &now) != 0 || static_cast<uint64_t>(now.st_size) != seenText.size())
+    if (!sameFile() || ::fstat(seenFd, &now) != 0 || now.st_size != seen.st_size)
         return false;
+    Digest digest;
     char chunk[65536];
-    for (size_t at = 0; at < seenText.size(); at += sizeof chunk) {
-        size_t n = std::min(sizeof chunk, seenText.size() - at);
-        if (!readAllAt(seenFd, at, reinterpret_cast<uint8_t*>(chunk), n) ||
-            std::memcmp(chunk, seenText.data() + at, n) != 0)
+    uint64_t size = static_cast<uint64_t>(now.st_size);
+    for (uint64_t at = 0; at < size; at += sizeof chunk) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, size - at));
+        if (!readAllAt(seenFd, at, reinterpret_cast<uint8_t*>(chunk), n))
             return false;
+        digest.add(chunk, n);
     }
+    if (digest.value() != seenDigest)
+        return false;
     // Looked at again last, as close to the rename as it gets.
     return sameFile();
 }
@@ -358,7 +461,7 @@ void StateFile::holdForTest() const
         ::usleep(1000);
 }
 
-bool StateFile::writeAtomically(const std::string& text, std::string* error)
+bool StateFile::writeAtomically(std::string* error)
 {
     std::string temporary = path + ".tmp." + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -368,7 +471,17 @@ bool StateFile::writeAtomically(const std::string& text, std::string* error)
     }
     // The state file keeps its permission bits; a new one has the mode above.
     bool ok = seenFd < 0 || ::fchmod(fd, seen.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
+    SavedText saved(fd);
+    std::string failure;
+    if (ok) {
+        try {
+            std::ostream out(&saved);
+            out << std::setw(2) << document << '\n';
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    ok = ok && failure.empty() && saved.finish() && ::fsync(fd) == 0;
     // What is kept after the save can only read the file.
     int kept = ok ? ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     ok = ::close(fd) == 0 && ok && kept >= 0;
@@ -382,7 +495,8 @@ bool StateFile::writeAtomically(const std::string& text, std::string* error)
         *error = changed ? "the state file " + path +
                                " changed while a request was served: another program replaced or wrote it, "
                                "and this request's change is not written"
-                         : systemError("cannot write " + path);
+                 : !failure.empty() ? "cannot write " + path + ": " + failure
+                                    : systemError("cannot write " + path);
         if (kept >= 0)
             ::close(kept);
         ::unlink(temporary.c_str());
@@ -392,6 +506,7 @@ bool StateFile::writeAtomically(const std::string& text, std::string* error)
     // with the rename).
     keepSeen(kept);
     seen = st;
+    seenDigest = saved.digest();
     int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         ::fsync(directory);
@@ -410,18 +525,11 @@ bool StateFile::saveIfDirty(std::string* error)
         *error = "cannot write " + path + ": the state it would hold is refused: " + why;
         return false;
     }
-    std::string text;
-    try {
-        NamedStates named(document);
-        keepRawTexts(document);
-        text = document.dump(2) + "\n";
-    } catch (const std::exception& e) {
-        *error = std::string("cannot write ") + path + ": " + e.what();
+    // Written as the named states, a piece at a time.
+    NamedStates named(document);
+    keepRawTexts(document);
+    if (!writeAtomically(error))
         return false;
-    }
-    if (!writeAtomically(text, error))
-        return false;
-    seenText = std::move(text);
     dirty = false;
     return true;
 }
@@ -436,7 +544,7 @@ void StateFile::close()
         ::close(seenFd);
     lockFd = -1;
     seenFd = -1;
-    seenText.clear();
+    seenDigest = {};
     locked = false;
     stale = false;
     dirty = false;

@@ -8,7 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -65,7 +67,7 @@ private:
     bool changedSinceSeen() const;
     bool read(bool mayMakeDefault, std::string* error);
     void removeStaleTemporaries() const;
-    bool writeAtomically(const std::string& text, std::string* error);
+    bool writeAtomically(std::string* error);
     bool stillAsSeen() const;
     void holdForTest() const;
     void keepSeen(int fd);
@@ -79,8 +81,9 @@ private:
     // against it.
     int seenFd = -1;
     struct stat seen {};
-    // The bytes of that file, to tell an edit that kept its size and time.
-    std::string seenText;
+    // A digest of that file's bytes, to tell an edit that kept its size and
+    // time without keeping the bytes.
+    std::pair<uint64_t, uint64_t> seenDigest;
     // ARCADM_SIM_HOLD_SAVE: the file that holds a save for a test.
     std::string holdPath;
     bool stale = false;

@@ -37,11 +37,12 @@ void addField(Node& node, const std::string& name, const Node* type)
 }
 
 // A whole number of the field's bits, two's complement taken, as the
-// readers take it; a record field takes true and false for 1 and 0 too.
+// readers take it; a record field of one bit, a flag, takes true and false
+// for 1 and 0 too.
 Node& bitsNode(Schema& schema, const std::string& name, unsigned bits, bool truth)
 {
     Node& node = schema.define(name);
-    node.type = truth ? Type::RecordField : Type::Number;
+    node.type = truth && bits == 1 ? Type::RecordField : Type::Number;
     node.max = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
     node.min = bits >= 64 ? INT64_MIN : bits == 0 ? 0 : -static_cast<int64_t>(uint64_t{1} << (bits - 1));
     return node;

@@ -19,8 +19,11 @@ constexpr size_t kMaxNesting = 64;
 // another; brackets inside strings do not count.
 bool nestsDeeperThan(std::string_view text, size_t limit);
 
-// Every number of the document must be whole and within 64 bits: false with
-// the reason (naming the key) for the first that is not.
-bool wholeNumbers(const nlohmann::json& document, std::string* error);
+// The document the text holds. False with the reason for text that is no
+// valid JSON ("is not valid JSON: line L, column C: ..."), and for what a
+// parser would take silently: a key written twice in one object (the last
+// would win and a save would drop the other) and a number that is not
+// whole within 64 bits ("is refused: ...", naming the key and its place).
+bool parseState(std::string_view text, nlohmann::json* document, std::string* why);
 
 }  // namespace sim

@@ -26,10 +26,11 @@ bool moveAll(size_t size, Step step)
 
 }  // namespace
 
-bool writeAll(int fd, const std::string& text)
+bool writeAll(int fd, const std::string& text) { return writeAll(fd, text.data(), text.size()); }
+
+bool writeAll(int fd, const char* bytes, size_t size)
 {
-    return moveAll(text.size(),
-                   [&](size_t done) { return ::write(fd, text.data() + done, text.size() - done); });
+    return moveAll(size, [&](size_t done) { return ::write(fd, bytes + done, size - done); });
 }
 
 bool writeAllAt(int fd, uint64_t offset, const uint8_t* bytes, size_t size)

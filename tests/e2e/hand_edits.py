@@ -3,6 +3,11 @@
 copy of a fixture as a user edits a state file, runs one command of
 arcadm64 on it and checks what the simulated controllers made of it.
 
+A row may also edit the written text ("text": pairs of old and new, the
+first old replaced), for what no JSON edit writes: a key twice, a syntax
+error; and "says" in place of "refused", the words after the file's name
+where they are not "is refused: ".
+
 A refused row expects exit 255, the refusal as a line of standard error
 ("hostlink simulator: the state file FILE is refused: " and the row's
 line: the RAID library's start judges the whole state, whichever command
@@ -32,8 +37,15 @@ def run_row(binary, row, work):
     state = fixtures.resolve(path)
     fixtures.apply_edit(state, row.get("edit", {}))
     file = os.path.join(work, "state.json")
+    text = json.dumps(state, indent=2)
+    # An edit of the text itself, which JSON edits cannot make: (old, new),
+    # the first old replaced.
+    for old, new in row.get("text", []):
+        if old not in text:
+            return [f"the text lacks {old!r}"]
+        text = text.replace(old, new, 1)
     with open(file, "w", encoding="utf-8") as f:
-        json.dump(state, f, indent=2)
+        f.write(text)
     with open(file, "rb") as f:
         before = f.read()
     env = dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=file, TZ="UTC", LC_ALL="C")
@@ -44,8 +56,12 @@ def run_row(binary, row, work):
         after = f.read()
     problems = []
     refused = row.get("refused")
+    if "says" in row:
+        refused = row["says"]
+    elif refused is not None:
+        refused = "is refused: " + refused
     if refused is not None:
-        line = f"{row.get('by', 'hostlink simulator')}: the state file {file} is refused: {refused}"
+        line = f"{row.get('by', 'hostlink simulator')}: the state file {file} {refused}"
         if done.returncode != 255:
             problems.append(f"exit {done.returncode}, not 255")
         if line not in err.splitlines():

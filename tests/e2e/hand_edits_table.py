@@ -6,7 +6,10 @@ file under topologies/, else the bundled default); "args", one command
 line; and "refused", the line standard error must carry after "hostlink
 simulator: the state file FILE is refused: " (after "by" where the IT
 simulator's own checks refuse it), or None for a state the simulated controllers take
-(then "exit", 0 unless given, is the command's exit code).
+(then "exit", 0 unless given, is the command's exit code); "says" in place
+of "refused" for a refusal whose line does not read "is refused: " (a file
+that is no valid JSON), and "text" for an edit of the written text itself
+(hand_edits.py).
 """
 
 RAID = "/controllers/0"
@@ -93,7 +96,7 @@ ROWS = [
                 f"(at {RAID}/virtualDrives/0/progress/cc/rate/percent)"},
     {"name": "hba-enclosure-sep-handle-text", "edit": {"set": {f"{HBA}/enclosures/0/sep": {"handle": "x"}}},
      "args": "/c1 show",
-     "refused": f'the topology key "handle" holds "x": not a number from 0 to 65535 (at {HBA}/enclosures/0/sep/handle)'},
+     "refused": f'the topology key "handle" holds "x": not a number from 1 to 65534 (at {HBA}/enclosures/0/sep/handle)'},
     # Whichever part of the state is wrong, every command fails.
     {"name": "hba-command-raid-part-refused", "edit": {"set": {f"{RAID}/drives": "x"}}, "args": "/c1 show",
      "refused": f'the topology key "drives" holds "x": not a list (at {RAID}/drives)'},
@@ -230,4 +233,130 @@ ROWS = [
      "args": "/c0/v0 show", "refused": None},
     {"name": "accepted-raw-text-name", "edit": {"set": {f"{RAID}/virtualDrives/0/name": {"hex": "41ff42"}}},
      "args": "/c0/v0 show", "refused": None},
+
+    # ---- The schema's last holes and the forms no firmware holds: ids given
+    # twice, keys written twice, a JSON syntax error, long keys, numbers
+    # that name their place, record fields, HBA handles, strips, array
+    # sizes and block sizes, secured virtual drives; with the forms a
+    # firmware holds as controls.
+    held("controller-id-twice", {"append": {"/controllers": [{"kind": "mfi", "id": 0}]}},
+         'the topology key "id" holds 0: the RAID controller at /controllers/0 has it too (at /controllers/2/id)'),
+    held("controller-id-twice-by-default", {"append": {"/controllers": [{"kind": "mfi"}]}},
+         'the topology key "id" is missing: it reads 0, and the RAID controller at /controllers/0 has it too '
+         "(at /controllers/2/id)"),
+    held("hba-id-of-another", {"append": {"/controllers": [{"kind": "it", "id": 0}]}},
+         'the topology key "id" holds 0: the IT controller at /controllers/1 has it too (at /controllers/2/id)'),
+    held("accepted-hba-at-its-position", {"append": {"/controllers": [{"kind": "it"}]}}),
+    held("accepted-raid-and-hba-of-one-id", {"set": {f"{HBA}/id": 0}}),
+    held("controller-id-beyond-a-byte", {"set": {f"{RAID}/id": 256}},
+         f'the topology key "id" holds 256: beyond a number from 0 to 255 (at {RAID}/id)'),
+    {"name": "key-written-twice", "text": [('"state": "Onln"', '"state": "Failed", "state": "Onln"')],
+     "args": "/c0 show",
+     "refused": 'the topology key "state" is written twice in one object: a reader would take one of them and a '
+                f"save drop the other (at {RAID}/drives/0/state)"},
+    {"name": "json-comma-missing", "text": [('"schema": 1,', '"schema": 1')], "args": "/c0 show",
+     "says": "is not valid JSON: line 3, column 10: syntax error while parsing object - unexpected string literal; "
+             "expected '}'"},
+    {"name": "key-of-40000-characters", "edit": {"set": {f"{RAID}/flas" + "[" * 40000: 1}}, "args": "/c0 show",
+     "refused": 'the topology key "flas' + "[" * 60 + '..." (40004 characters) is not known here: the nearest '
+                f'known key is "flash" (at {RAID}/flas' + "[" * 60 + "...)"},
+    held("number-not-whole-names-its-place", {"set": {f"{RAID}/phys/3/port": 1e308}},
+         f'the topology key "port" holds 1e+308: not a whole number within 64 bits (at {RAID}/phys/3/port)'),
+    held("record-field-truth-of-an-address", {"set": {f"{RAID}/mfc/sasAddress": True}},
+         'the topology key "sasAddress" holds true: not a number from -9223372036854775808 to 18446744073709551615 '
+         f"(at {RAID}/mfc/sasAddress)"),
+    held("accepted-record-flag-truth", {"set": {f"{RAID}/mfc/noJoinMirror": True}}),
+    held("known-drive-twice", {"append": {f"{RAID}/knownDrives": [{"deviceId": 2, "enclosure": 252, "slot": 2,
+                                                                     "lastState": "Onln"}]}},
+         f'the topology key "deviceId" holds 2: the entry at {RAID}/knownDrives/2 has it too '
+         f"(at {RAID}/knownDrives/8/deviceId)"),
+    held("left-member-twice",
+         {"set": {f"{RAID}/leftMembers": [{"deviceId": 9, "array": 1, "row": 1}, {"deviceId": 9, "array": 0}]}},
+         f'the topology key "deviceId" holds 9: the entry at {RAID}/leftMembers/0 has it too '
+         f"(at {RAID}/leftMembers/1/deviceId)"),
+    # A member away that another row names again left from that row: the
+    # firmware keeps one record of it, never two.
+    held("accepted-member-away-named-by-another-row",
+         {"remove": [f"{RAID}/drives/4", f"{RAID}/knownDrives/4"],
+          "set": {f"{RAID}/arrays/1/drives/1": 65535, f"{RAID}/arrays/0/drives/2": 4,
+                  f"{RAID}/drives/2/state": "UGood", f"{RAID}/leftMembers": [{"deviceId": 4, "array": 1, "row": 1}]},
+          "append": {f"{RAID}/knownDrives": [{"deviceId": 4, "enclosure": 252, "slot": 4, "lastState": "Onln",
+                                              "left": True}]}}),
+    held("profile-id-twice", {"set": {f"{RAID}/personality": {"profiles": [{"id": 1}, {"id": "0x1"}]}}},
+         f'the topology key "id" holds "0x1": the entry at {RAID}/personality/profiles/0 has it too '
+         f"(at {RAID}/personality/profiles/1/id)"),
+    held("raw-page-twice", {"set": {f"{RAID}/configPages": [{"type": 9, "number": 3, "current": "00"},
+                                                           {"type": 9, "ext": 0, "number": 3, "current": "01"}]}},
+         f'the topology key "number" holds 3: the entry at {RAID}/configPages/0 has the same type, ext, number '
+         f"and address (at {RAID}/configPages/1/number)"),
+    held("nvme-init-error-twice", {"set": {f"{RAID}/nvmeInitErrors": [{"enclosure": 252, "slot": 1},
+                                                                    {"enclosure": 252, "slot": 1, "reason": 3}]}},
+         f'the topology key "slot" holds 1: the entry at {RAID}/nvmeInitErrors/0 has the same enclosure and slot '
+         f"(at {RAID}/nvmeInitErrors/1/slot)"),
+    held("hba-raw-page-twice", {"set": {f"{HBA}/pages": [{"type": 1, "current": "00"}, {"type": 1, "nvram": "00"}]}},
+         f'the topology key "type" holds 1: the entry at {HBA}/pages/0 has the same type, ext, number and address '
+         f"(at {HBA}/pages/1/type)"),
+    # A number's least was not held: a format 0 or an errno 0 was taken.
+    held("schema-0", {"set": {"/schema": 0}}, 'the topology key "schema" holds 0: not the number 1 (at /schema)'),
+    held("platform-fault-errno-0", {"set": {"/faults": [{"request": "platform", "errno": 0}]}},
+         'the topology key "errno" holds 0: beyond a number from 1 to 4095 (at /faults/0/errno)'),
+    held("hba-enclosure-handle-0", {"set": {f"{HBA}/enclosures/0/handle": 0}},
+         f'the topology key "handle" holds 0: beyond a number from 1 to 65534 (at {HBA}/enclosures/0/handle)'),
+    held("hba-drive-handle-of-no-device", {"set": {f"{HBA}/drives/0/handle": 65535}},
+         f'the topology key "handle" holds 65535: beyond a number from 1 to 65534 (at {HBA}/drives/0/handle)'),
+    held("hba-drive-parent-0", {"set": {f"{HBA}/drives/0/parentHandle": 0}},
+         f'the topology key "parentHandle" holds 0: beyond a number from 1 to 65534 (at {HBA}/drives/0/parentHandle)'),
+    {"name": "accepted-hba-drive-in-enclosure-0", "edit": {"set": {f"{HBA}/drives/0/enclosureHandle": 0}},
+     "args": "/c1 show", "refused": None},
+    held("strip-no-power-of-two", {"set": {f"{RAID}/virtualDrives/0/stripSizeKB": 192}},
+         'the topology key "stripSizeKB" holds 192: a strip is a power of two KB up to 1 TB (or 0, 512 bytes) '
+         f"(at {RAID}/virtualDrives/0/stripSizeKB)"),
+    held("array-of-no-blocks", {"set": {f"{RAID}/arrays/1/sizeBlocks": 0}},
+         'the topology key "sizeBlocks" holds 0: an array holds some blocks on each of its drives '
+         f"(at {RAID}/arrays/1/sizeBlocks)"),
+    held("array-larger-than-its-members", {"set": {f"{RAID}/arrays/1/sizeBlocks": 1875122865}},
+         'the topology key "sizeBlocks" holds 1875122865: larger than the 1875122864 blocks its member drive 3 '
+         f"holds past the firmware's reserve (at {RAID}/arrays/1/sizeBlocks)"),
+    held("array-of-2-to-the-63-blocks", {"set": {f"{RAID}/arrays/1/sizeBlocks": 2 ** 63}},
+         'the topology key "sizeBlocks" holds 9223372036854775808: larger than the 1875122864 blocks its member '
+         f"drive 3 holds past the firmware's reserve (at {RAID}/arrays/1/sizeBlocks)"),
+    held("accepted-array-within-its-members-past-the-coercion", {"set": {f"{RAID}/arrays/1/sizeBlocks": 1875122864}}),
+    held("accepted-array-measured-by-no-member",
+         {"remove": [f"{RAID}/drives/4", f"{RAID}/drives/3"], "set": {f"{RAID}/arrays/1/sizeBlocks": 2 ** 40}}),
+    held("array-over-a-drive-of-no-blocks",
+         {"remove": [f"{RAID}/arrays/1/sizeBlocks", f"{RAID}/arrays/1/blockSize"],
+          "set": {f"{RAID}/drives/4/sizeBlocks": 262144}},
+         'the topology key "drives" holds 4: the drive holds no 1 MiB past the firmware\'s reserve, and an array '
+         f"over it no blocks (at {RAID}/arrays/1/drives/1)"),
+    held("array-blocks-not-its-members", {"set": {f"{RAID}/arrays/1/blockSize": 4096}},
+         f'the topology key "blockSize" holds 4096: its member drive 3 counts in blocks of 512 bytes '
+         f"(at {RAID}/arrays/1/blockSize)"),
+    held("array-members-of-two-block-sizes",
+         {"remove": [f"{RAID}/arrays/1/blockSize", f"{RAID}/arrays/1/sizeBlocks"],
+          "set": {f"{RAID}/drives/4/blockSize": 4096}},
+         'the topology key "blockSize" is missing: its member drive 4 counts in blocks of 4096 bytes, and one '
+         f"without it counts in its first present member's, 512 (at {RAID}/arrays/1/blockSize)"),
+    held("secured-vd-over-an-unsecured-member", {"set": {f"{RAID}/virtualDrives/1/encryption": 1}},
+         f'the topology key "encryption" holds 1: its member at {RAID}/arrays/1/drives/0, drive 3, is secured by '
+         f"no key (at {RAID}/virtualDrives/1/encryption)"),
+    held("foreign-secured-vd-over-an-unsecured-member",
+         {"set": {f"{RAID}/drives/6/foreign": True, f"{RAID}/drives/7/foreign": True,
+                  f"{RAID}/drives/6/security": {"fde": True, "secured": True},
+                  f"{RAID}/foreignConfigs": [{"arrays": [{"ref": 0, "drives": [6, 7]}],
+                                              "virtualDrives": [{"targetId": 0, "raidLevel": 1, "arrays": [0],
+                                                                 "encryption": 1}]}]}},
+         f'the topology key "encryption" holds 1: its member at {RAID}/foreignConfigs/0/arrays/0/drives/1, drive 7, '
+         f"is secured by no key (at {RAID}/foreignConfigs/0/virtualDrives/0/encryption)"),
+    held("accepted-secured-vd-over-secured-members",
+         {"set": {f"{RAID}/virtualDrives/1/encryption": 1,
+                  f"{RAID}/drives/3/security": {"fde": True, "enabled": True, "secured": True},
+                  f"{RAID}/drives/4/security": {"fde": True, "enabled": True, "secured": True},
+                  f"{RAID}/security": {"binding": 1, "key": {"salt": "00", "digest": "ef16c602f2e16540a249dcc3ff191a7d"
+                                                                                      "80375a0f2117d663f42e3f1a55086023"}}}}),
+    held("accepted-secured-vd-with-its-member-gone",
+         {"remove": [f"{RAID}/drives/4"],
+          "set": {f"{RAID}/virtualDrives/1/encryption": 1,
+                  f"{RAID}/drives/3/security": {"fde": True, "enabled": True, "secured": True}}}),
+    held("accepted-secured-spare-in-a-row-of-an-unsecured-vd",
+         {"set": {f"{RAID}/drives/4/security": {"fde": True, "enabled": True, "secured": True}}}),
 ]

@@ -305,6 +305,13 @@ TEST_P(VdPartitions, AreFoundInTheSectorImage)
         for (auto& drive : controller["drives"])
             if (drive["deviceId"] == 3 || drive["deviceId"] == 4)
                 drive["blockSize"] = c.blockSize;
+        // Its array of those drives counts in their blocks, as the first
+        // read measures it.
+        for (auto& array : controller["arrays"])
+            if (array["ref"] == 1) {
+                array.erase("blockSize");
+                array.erase("sizeBlocks");
+            }
     });
     ASSERT_EQ(sim.status, 0);
     VirtualDisk* vd = sim.vd(1);

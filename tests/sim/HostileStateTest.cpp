@@ -45,6 +45,14 @@ const Hostile kHostile[] = {
     {"DeepNesting", nested(100000), nullptr, "deeper than 64 levels"},
     {"DeepObjectsInAString", "{\"a\": \"" + std::string(100, '{') + "\", \"b\": " + nested(65), nullptr,
      "deeper than 64 levels"},
+    // A syntax error is named by its line and column; the token it shows
+    // is cut, however long the text it is read from.
+    {"CommaMissing", "{\"schema\": 1\n\"controllers\": []}", nullptr,
+     "is not valid JSON: line 2, column 13: syntax error while parsing object - unexpected string literal; "
+     "expected '}'"},
+    {"LongTextOfBrokenBytes", "{\"a" + std::string(100000, '[') + "\xff\": 1}", nullptr,
+     "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[... (100003 characters)'; expected "
+     "string literal"},
     {"DriveSlotBeyondAByte", "", [](json& s) { raid(s)["drives"][0]["slot"] = 300; }, "\"slot\" holds 300"},
     {"NegativeSize", "", [](json& s) { raid(s)["drives"][1]["sizeBlocks"] = -5; }, "\"sizeBlocks\" holds -5"},
     {"TextWhereANumberBelongs", "", [](json& s) { raid(s)["drives"][0]["deviceId"] = "twelve"; },
@@ -52,7 +60,9 @@ const Hostile kHostile[] = {
     {"NegativeText", "", [](json& s) { raid(s)["drives"][0]["seqNum"] = "-1"; }, "\"seqNum\" holds \"-1\""},
     {"TextWithABlank", "", [](json& s) { raid(s)["drives"][0]["slot"] = " 12"; }, "\"slot\" holds \" 12\""},
     {"HugeNumber", "", [](json& s) { raid(s)["drives"][0]["sizeBlocks"] = 1e30; },
-     "\"sizeBlocks\" holds 1e+30"},
+     "\"sizeBlocks\" holds 1e+30: not a whole number within 64 bits (at /controllers/0/drives/0/sizeBlocks)"},
+    {"FractionInAList", "", [](json& s) { raid(s)["arrays"][0]["drives"][1] = 1.5; },
+     "\"drives\" holds 1.5: not a whole number within 64 bits (at /controllers/0/arrays/0/drives/1)"},
     {"NumberBeyond64Bits", "", [](json& s) { raid(s)["drives"][0]["sizeBlocks"] = "0x10000000000000000"; },
      "\"sizeBlocks\" holds \"0x10000000000000000\""},
     {"Fraction", "", [](json& s) { raid(s)["pci"]["bus"] = 1.5; }, "\"bus\" holds 1.5"},
@@ -187,7 +197,10 @@ const HostileIt kHostileIt[] = {
      "the topology key \"handle\" holds 96: the handle of the device at /controllers/1/drives/0 as well (at "
      "/controllers/1/expanders/0/handle)"},
     {"DerivedHandlePast16Bits", [](json& s) { hba(s)["drives"][0]["deviceId"] = 65530; },
-     "takes handle 65539 (9 plus its deviceId): beyond a number from 0 to 65535"},
+     "takes handle 65539 (9 plus its deviceId): beyond a number from 1 to 65534"},
+    // 0xFFFF names no device.
+    {"DerivedHandleOfNoDevice", [](json& s) { hba(s)["drives"][0]["deviceId"] = 65526; },
+     "takes handle 65535 (9 plus its deviceId): beyond a number from 1 to 65534"},
     {"DerivedPhyPastAByte",
      [](json& s) {
          hba(s)["drives"][0]["deviceId"] = 300;

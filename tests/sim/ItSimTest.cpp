@@ -29,6 +29,7 @@
 #include "records/mpi/MpiEvents.h"
 #include "records/mpi/MpiFlash.h"
 #include "records/mpi/MpiPages.h"
+#include "sim/shared/JsonValues.h"
 
 namespace {
 
@@ -389,6 +390,30 @@ TEST_F(ItSim, RawPagesServePagesNoKeyBuilds)
     EXPECT_EQ(reply.header.pageLength, 3);
     EXPECT_EQ(reply.header.pageType, MPI_PAGE_TYPE_MANUFACTURING | MPI_PAGE_ATTR_CHANGEABLE);
     EXPECT_EQ(page[8], 0xAA);
+}
+
+// A raw entry over a persistent built page without an attribute of its own
+// is as persistent as the page: a hard reset makes its NVRAM copy current.
+TEST_F(ItSim, ARawPageTakesItsBuiltPagesAttribute)
+{
+    json state = twoAdapters();
+    std::vector<uint8_t> unit(20 + 12 * 8, 0);
+    std::vector<uint8_t> nvram = unit;
+    nvram[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)] = 60;
+    state["controllers"][0]["pages"] = {{{"type", MPI_PAGE_TYPE_EXTENDED},
+                                         {"ext", MPI_EXT_PAGE_SAS_IO_UNIT},
+                                         {"number", 1},
+                                         {"current", sim::hexOf(unit.data(), unit.size())},
+                                         {"nvram", sim::hexOf(nvram.data(), nvram.size())}}};
+    use(state);
+    int64_t mgmt = lib.init(0);
+    ItDriverHeader reset{};
+    ASSERT_EQ(lib.invoke(mgmt, IT_CB_HARD_RESET, &reset, sizeof reset).result, 0);
+    std::vector<uint8_t> current(unit.size());
+    MpiConfigReply reply = config(mgmt, MPI_CONFIG_ACTION_READ_CURRENT, MPI_PAGE_TYPE_EXTENDED, 1, &current,
+                                  MPI_EXT_PAGE_SAS_IO_UNIT);
+    EXPECT_EQ(reply.header.pageType & MPI_PAGE_ATTR_MASK, MPI_PAGE_ATTR_PERSISTENT);
+    EXPECT_EQ(current[offsetof(MpiSasIoUnitPage1, reportDeviceMissingDelay)], 60);
 }
 
 TEST_F(ItSim, UploadsServeTheFlashImages)

@@ -257,25 +257,13 @@ const Node* declaredAt(const Node* node, const std::string& path)
 std::set<std::string> schemaVocabulary()
 {
     std::set<std::string> words = {"true", "false", "null"};
-    std::set<const Node*> seen;
-    std::vector<const Node*> pending{&stateSchema().root()};
-    while (!pending.empty()) {
-        const Node* node = Schema::resolved(pending.back());
-        pending.pop_back();
-        if (!node || !seen.insert(node).second)
-            continue;
-        words.insert(node->names.begin(), node->names.end());
-        for (const Field& field : node->fields) {
+    forEachNode([&](const Node& node) {
+        words.insert(node.names.begin(), node.names.end());
+        for (const Field& field : node.fields)
             words.insert(field.name);
-            pending.push_back(field.node);
-        }
-        pending.push_back(node->element);
-        pending.insert(pending.end(), node->choices.begin(), node->choices.end());
-        for (const auto& [name, choice] : node->tagged) {
+        for (const auto& [name, choice] : node.tagged)
             words.insert(name);
-            pending.push_back(choice);
-        }
-    }
+    });
     return words;
 }
 

@@ -18,7 +18,11 @@ constexpr const char* kColours[] = {"red", "green"};
 constexpr const char* kText = R"(
 STATE = {
     schema u8 = 1
-    items [ITEM]
+    items [ITEM unique(id)]
+    pairs [{
+        a u8 = 0
+        b u8 = 0
+    } 0..8 pairs unique(a, b)]
     spans [u16 1..4 spans]
     rate u8 | { percent! int(0..100); seconds u32 }
     bytes map(digits) u8 | hex
@@ -73,7 +77,8 @@ std::string refusal(const json& state)
 TEST(SchemaTest, TakesWhatItDeclares)
 {
     json state = {{"schema", 1},
-                  {"items", {{{"id", 7}, {"state", "green"}}, {{"state", "red"}}}},
+                  {"items", {{{"id", 7}, {"state", "green"}}, {{"state", "red"}}, {{"state", "red"}}}},
+                  {"pairs", {{{"a", 1}}, {{"a", 1}, {"b", 1}}, {{"b", 1}}}},
                   {"spans", {1, "0x2"}},
                   {"rate", {{"percent", 50}}},
                   {"bytes", {{"12", 255}, {"40", "0a ff:01-02"}}},
@@ -97,7 +102,7 @@ TEST(SchemaTest, RefusesWithTheKeysPlace)
 {
     struct Case {
         json state;
-        const char* refusal;
+        std::string refusal;
     } cases[] = {
         {{{"items", "x"}}, R"(the topology key "items" holds "x": not a list (at /items))"},
         {{{"items", {{{"state", "blue"}}}}},
@@ -150,6 +155,26 @@ TEST(SchemaTest, RefusesWithTheKeysPlace)
          R"(the topology key "width" is not known here: the nearest known key is "kind" (at /shape/width))"},
         {{{"items", {{{"state", "red"}, {"a/b", 1}}}}},
          R"(the topology key "a/b" is not known here: the nearest known key is "id" (at /items/0/a~1b))"},
+        // The keys that tell a list's entries apart, compared as numbers;
+        // an entry without one reads its default, if that is a number.
+        {{{"items", {{{"id", 7}, {"state", "red"}}, {{"id", "0x07"}, {"state", "red"}}}}},
+         R"(the topology key "id" holds "0x07": the entry at /items/0 has it too (at /items/1/id))"},
+        {{{"pairs", {{{"a", 1}}, {{"a", 1}, {"b", 0}}}}},
+         R"(the topology key "b" holds 0: the entry at /pairs/0 has the same a and b (at /pairs/1/b))"},
+        {{{"pairs", {{{"a", 2}, {"b", 0}}, {{"b", 1}}, {{"a", 2}}}}},
+         R"(the topology key "a" holds 2: the entry at /pairs/0 has the same a and b (at /pairs/2/a))"},
+        {{{"pairs", {{{"b", 0}}, json::object()}}},
+         R"(the topology key "b" is missing: it reads 0, and the entry at /pairs/0 has the same a and b )"
+         R"((at /pairs/1/b))"},
+        // A long key is named by its start and its length, however long.
+        {{{"r" + std::string(40000, '[') + "x", 1}},
+         R"(the topology key "r)" + std::string(63, '[') +
+             R"(..." (40002 characters) is not known here: )"
+             R"(the nearest known key is "rate" (at /r)" +
+             std::string(63, '[') + "...)"},
+        {{{"schema", std::string(70, 'x')}},
+         R"(the topology key "schema" holds ")" + std::string(63, 'x') +
+             R"(... (72 characters): not a number from 0 to 255 (at /schema))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusal(c.state), c.refusal) << c.state.dump();
@@ -172,7 +197,8 @@ TEST(SchemaTest, RefusesATextThatDoesNotParse)
 {
     for (const char* text : {"STATE = {", "STATE = { a nothing }", "STATE = { a [u8 1.. ] }", "OTHER = u8",
                              "STATE = { a u8\n a u8 }", "STATE = { ...MISSING }",
-                             "STATE = { a { b u8 = 1 } }", "STATE = { a map(numbers(1)) u8 }"}) {
+                             "STATE = { a { b u8 = 1 } }", "STATE = { a map(numbers(1)) u8 }",
+                             "STATE = { a [{ b u8 } unique(c)] }", "STATE = { a [u8 unique(b)] }"}) {
         Schema s;
         s.define("u8").type = Type::Number;
         EXPECT_THROW(s.parse(text), std::logic_error) << text;

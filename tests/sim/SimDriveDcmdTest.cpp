@@ -251,8 +251,11 @@ TEST_F(SimDriveDcmd, SmallDriveRecords)
 
 TEST_F(SimDriveDcmd, DriveOperationsChangeWhatLaterReadsSee)
 {
-    // A RAID 1 of drive 0 and the offline drive 6.
+    // A RAID 1 of drive 0 and the offline drive 6, made as large.
     edit([](nlohmann::json& c) {
+        c["drives"][6]["blockSize"] = 512;
+        c["drives"][6]["sizeBlocks"] = c["drives"][0]["sizeBlocks"];
+        c["drives"][7]["sizeBlocks"] = c["drives"][0]["sizeBlocks"];
         c["arrays"][0]["drives"].push_back(6);
         c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};
     });
@@ -295,10 +298,13 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
         int drive;
         const char* state;
     };
-    // A RAID 1 of drives 0 and 4; drive 2, SAS as they are, fits its rows.
+    // A RAID 1 of drives 0 and 4; drive 2, SAS and as large as drive 4,
+    // fits its rows.
     edit([](nlohmann::json& c) {
         c["arrays"][0] = {{"ref", 0}, {"drives", {0, 4}}};
         c["drives"][4]["state"] = "Onln";
+        c["drives"][4]["sizeBlocks"] = 1000000;
+        c["drives"][2]["sizeBlocks"] = 1000000;
         c["drives"][2]["interface"] = "SAS";
         c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};
     });

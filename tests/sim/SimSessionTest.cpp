@@ -344,6 +344,25 @@ TEST(SimSession, ValueOfTheWrongShapeFailsTheRequestNotTheProcess)
     EXPECT_EQ(lib.close(), 0u);
 }
 
+// A close has nothing to write once another program broke the state (no
+// JSON at all, or a state refused): it ends the session and answers
+// success, so that the run's result is its requests'.
+TEST(SimSession, CloseAfterAnotherProgramBrokeTheStateAnswersSuccess)
+{
+    for (const char* broken : {"{\"schema\": 1,", "{\"schema\": 1, \"controllers\": \"x\"}"}) {
+        SCOPED_TRACE(broken);
+        StateDir dir(kOneRaid);
+        HostlinkLibrary lib;
+        ASSERT_EQ(lib.init(), 0u);
+        std::ofstream(dir.statePath) << broken;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lib.close(), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(bytesOf(dir.statePath), broken);
+        EXPECT_EQ(lib.send(HL_SYSTEM_CMD_TYPE, HL_GET_CTRL_LIST), 0x801Au);
+    }
+}
+
 TEST(SimSession, StateThatNamesNothingWrittenDuringTheSessionFailsTheRequest)
 {
     StateDir dir(kOneRaid);

@@ -96,6 +96,8 @@ const TakeoverCase kTakeoverCases[] = {
              driveOf(c, id)["blockSize"] = 4096;
              driveOf(c, id)["sizeBlocks"] = 488378646;
          }
+         c["arrays"][0]["blockSize"] = 4096;
+         c["arrays"][0]["sizeBlocks"] = 488116224;
      },
      Loss::Offline, 1, "Offln"},
     {"GlobalSataSpareTheMixFlagAllows", [](json& c) { driveOf(c, 5)["interface"] = "SATA"; }, Loss::Offline,

@@ -70,10 +70,11 @@ TEST(SavedStateCheck, RefusesWhatTheRequestsChangedAsTheWholeCheckWould)
 
 // A kind's check of a simulator loaded after the state was read: no
 // controller of id 7.
-bool noSeven(const json& state, std::string* error)
+bool noSeven(const json& state, const CheckScope& scope, std::string* error)
 {
-    for (const json& controller : state.value("controllers", json::array()))
-        if (controller.is_object() && controller.value("id", 0) == 7) {
+    const json& controllers = state.value("controllers", json::array());
+    for (size_t i = 0; i < controllers.size(); ++i)
+        if (scope.controller(i) && controllers[i].is_object() && controllers[i].value("id", 0) == 7) {
             *error = "seven";
             return false;
         }

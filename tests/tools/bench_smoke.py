@@ -28,6 +28,12 @@ def growth_failures(out):
     return failures
 
 
+def state_failures(out):
+    """The state rows print both sizes and their growth."""
+    return [f"no {text!r} in the output" for text in ("state rows", "/c0 show @4000", "/c0 show growth")
+            if text not in out]
+
+
 def main():
     build = sys.argv[1]
     run = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "bench"), "--build", build,
@@ -53,6 +59,7 @@ def main():
     if "cut reported" not in out:
         failures.append("the row past the device table does not find the cut reported")
     failures += growth_failures(out)
+    failures += state_failures(out)
     if "UNCHANGED" in out:
         failures.append("a write or download row left the state unchanged")
     if sum(" changed" in line for line in out.splitlines() if " download file=" in line) != 4:
