@@ -148,6 +148,9 @@ void advanceDrive(StateChanges& changes, json& drive, bool* changed)
     if (!drive.contains("progress") || isTrue(drive, "paused"))
         return;
     DriveState state = driveState(drive);
+    // Another controller's rebuild or copyback runs there, not here.
+    if (isForeign(drive) && (state == DriveState::Rebuild || state == DriveState::Copyback))
+        return;
     bool running = state == DriveState::Rebuild || state == DriveState::Copyback ||
                    state == DriveState::Sanitize || isTrue(drive, "clearing") || isTrue(drive, "erasing");
     if (!running || !step(drive["progress"], changed))
@@ -517,6 +520,9 @@ bool stopWhatCannotRun(StateChanges& changes)
     bool any = false;
     for (json& drive : controller["drives"]) {
         DriveState state = driveState(drive);
+        // A foreign configuration's member keeps the state it came in.
+        if (isForeign(drive))
+            continue;
         if (state == DriveState::Rebuild &&
             !memberRebuildable(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE))) {
             failRebuild(changes, drive);

@@ -101,80 +101,16 @@ json placeOf(const json& entry)
     return drive;
 }
 
-bool samePlace(const json& entry, const json& drive)
+// The state the entry saw its drive in; none where it names none.
+std::optional<DriveState> lastStateOf(const json& entry)
 {
-    return numberAt(entry, "enclosure", ZR_DEVICE_ID_NONE) ==
-               numberAt(drive, "enclosure", ZR_DEVICE_ID_NONE) &&
-           numberAt(entry, "slot") == numberAt(drive, "slot");
-}
-
-bool inLeftMembers(const json& controller, uint64_t deviceId)
-{
-    for (const json& record : listAt(controller, "leftMembers"))
-        if (numberAt(record, "deviceId", ZR_DEVICE_ID_NONE) == deviceId)
-            return true;
-    return false;
-}
-
-// The states only a member has: a drive that comes in no row holds none
-// (and one that comes failed is unconfigured bad).
-bool memberState(DriveState state)
-{
-    return state == DriveState::Online || state == DriveState::Offline || state == DriveState::Rebuild ||
-           state == DriveState::Copyback || state == DriveState::Sanitize;
-}
-
-bool noticeOn(json& controller)
-{
-    const json* memory = memoryOf(controller);
-    if (!memory)
-        return false;
-    bool any = false;
-    // A row that names a drive gone is a member's departure, which the
-    // members' rule logs.
-    std::vector<uint64_t> gone;
-    for (const json& entry : *memory) {
-        uint64_t id = numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE);
-        if (!flagSet(entry, "left") && !findDrive(controller, id) && !inArray(controller, id))
-            gone.push_back(id);
-    }
-    for (uint64_t id : gone) {
-        driveLeft(controller, id);
-        any = true;
-    }
-    // A member that left and is back in no row and no spare is the
-    // members' rule's too.
-    std::vector<json*> came;
-    auto drives = controller.find("drives");
-    if (drives != controller.end() && drives->is_array())
-        for (json& drive : *drives) {
-            uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-            const json* entry = entryOf(controller, id);
-            bool placed = inArray(controller, id) || spareOf(controller, id);
-            if ((!entry || flagSet(*entry, "left")) && (placed || !inLeftMembers(controller, id))) {
-                came.push_back(&drive);
-            } else if (entry && !flagSet(*entry, "left") && !samePlace(*entry, drive)) {
-                // Moved while the firmware was not looking: it left one
-                // slot and came into another.
-                driveLeft(controller, id);
-                driveCame(controller, drive);
-                any = true;
-            }
-        }
-    if (came.empty())
-        return any;
-    StateChanges changes(controller);
-    for (json* drive : came) {
-        driveCame(controller, *drive);
-        uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
-        DriveState state = driveState(*drive);
-        bool failed = state == DriveState::Failed;
-        if ((!memberState(state) && !failed) || inArray(controller, id))
-            continue;
-        dropDriveOperations(*drive);
-        changes.setDrive(*drive, failed ? DriveState::UnconfiguredBad : DriveState::UnconfiguredGood);
-    }
-    return true;
+    auto name = entry.find("lastState");
+    if (name == entry.end() || !name->is_string())
+        return std::nullopt;
+    std::optional<int64_t> code = codeNamed(kDriveStateNames, name->get<std::string>());
+    if (!code)
+        return std::nullopt;
+    return static_cast<DriveState>(*code);
 }
 
 }  // namespace
@@ -191,15 +127,7 @@ json namedDrive(const json& controller, uint64_t deviceId)
 std::optional<DriveState> rememberedState(const json& controller, uint64_t deviceId)
 {
     const json* entry = entryOf(controller, deviceId);
-    if (!entry)
-        return std::nullopt;
-    auto name = entry->find("lastState");
-    if (name == entry->end() || !name->is_string())
-        return std::nullopt;
-    std::optional<int64_t> code = codeNamed(kDriveStateNames, name->get<std::string>());
-    if (!code)
-        return std::nullopt;
-    return static_cast<DriveState>(*code);
+    return entry ? lastStateOf(*entry) : std::nullopt;
 }
 
 void driveLeft(json& controller, uint64_t deviceId)
@@ -221,13 +149,40 @@ void driveCame(json& controller, const json& drive)
         controller[kKey].push_back(remembered(drive));
 }
 
-bool noticeHotPlugs(json& state)
+std::optional<std::unordered_map<uint64_t, RememberedDrive>> memoryById(const json& controller)
 {
-    bool changed = false;
-    for (json* controller : controllersOfKind(state, kKindMfi))
-        if (noticeOn(*controller))
-            changed = true;
-    return changed;
+    const json* memory = memoryOf(controller);
+    if (!memory)
+        return std::nullopt;
+    std::unordered_map<uint64_t, RememberedDrive> byId;
+    byId.reserve(memory->size());
+    for (const json& entry : *memory) {
+        byId.emplace(numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE),
+                     RememberedDrive{numberAt(entry, "enclosure", ZR_DEVICE_ID_NONE), numberAt(entry, "slot"),
+                                     lastStateOf(entry), flagSet(entry, "left")});
+    }
+    return byId;
+}
+
+bool samePlace(const RememberedDrive& remembered, const json& drive)
+{
+    return remembered.enclosure == numberAt(drive, "enclosure", ZR_DEVICE_ID_NONE) &&
+           remembered.slot == numberAt(drive, "slot");
+}
+
+std::unordered_set<uint64_t> comingDrives(const json& controller)
+{
+    std::unordered_set<uint64_t> coming;
+    std::optional<std::unordered_map<uint64_t, RememberedDrive>> memory = memoryById(controller);
+    if (!memory)
+        return coming;
+    for (const json& drive : listAt(controller, "drives")) {
+        uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+        auto entry = memory->find(id);
+        if (entry == memory->end() || entry->second.left || !samePlace(entry->second, drive))
+            coming.insert(id);
+    }
+    return coming;
 }
 
 bool rememberDrives(json& state, Remember when)

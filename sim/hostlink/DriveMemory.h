@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -31,11 +33,22 @@ void driveLeft(json& controller, uint64_t deviceId);
 // The drive came (back, or under a new id): "Inserted" names its place.
 void driveCame(json& controller, const json& drive);
 
-// For every RAID controller the firmware remembers drives of: each drive
-// that left or came that no member's or spare's rule takes (those call the
-// two above); one that comes in no row in a state only a member has is
-// unconfigured good. True when anything changed.
-bool noticeHotPlugs(json& state);
+// The memory as one pass over the drives reads it, by device id (none for
+// a controller the firmware has had no first look at): where it saw each
+// drive, the state it saw it in and whether the drive is away.
+struct RememberedDrive {
+    uint64_t enclosure;
+    uint64_t slot;
+    std::optional<DriveState> state;
+    bool left;
+};
+std::optional<std::unordered_map<uint64_t, RememberedDrive>> memoryById(const json& controller);
+// Whether the drive sits where the memory saw it.
+bool samePlace(const RememberedDrive& remembered, const json& drive);
+// The drives that come at the controller's next start: under an id the
+// memory does not hold, back from away, or in another slot (none before
+// the first look).
+std::unordered_set<uint64_t> comingDrives(const json& controller);
 // Remembers the drives as they are now (their places and states, and those
 // away that something still names), at each change the firmware saves, or
 // only where it has no memory yet (its first look at the state); true when

@@ -67,10 +67,13 @@ uint32_t setState(const DcmdCall& call)
     DriveState state = driveState(*drive);
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     DriveState to = *wanted;
+    // Online and offline are a member's states, the others a drive's in no
+    // row: a foreign configuration's member is none of the controller's.
+    bool member = inArray(call.controller, id);
     bool allowed =
-        (to == DriveState::Offline && state == DriveState::Online && inArray(call.controller, id)) ||
-        (to == DriveState::Online && state == DriveState::Offline) ||
-        (to == DriveState::UnconfiguredGood &&
+        (to == DriveState::Offline && state == DriveState::Online && member) ||
+        (to == DriveState::Online && state == DriveState::Offline && member) ||
+        (to == DriveState::UnconfiguredGood && !member &&
          (state == DriveState::Jbod || state == DriveState::UnconfiguredBad)) ||
         (to == DriveState::Jbod && isFreeDrive(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)

@@ -297,15 +297,24 @@ std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const s
     const json& events = listAt(controller, "events");
     const std::vector<LoggedEvent>& bySeq = loggedEvents(controller);
     int64_t own = logPlace(bySeq, numberAt<uint32_t>(log, "simulatedFrom"));
-    for (auto it = bySeq.rbegin();
-         it != bySeq.rend() && logPlace(bySeq, it->seq) >= own && states.size() < drives.size(); ++it) {
+    std::set<uint64_t> settled;
+    for (auto it = bySeq.rbegin(); it != bySeq.rend() && logPlace(bySeq, it->seq) >= own &&
+                                   states.size() + settled.size() < drives.size();
+         ++it) {
         const json& event = events[it->at];
         uint64_t code = numberAt(event, "code");
-        if (code != ZR_EVT_CODE_PD_STATE_CHANGE && code != ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER)
+        bool inserted = code == ZR_EVT_CODE_PD_INSERTED;
+        if (code != ZR_EVT_CODE_PD_STATE_CHANGE && code != ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER && !inserted)
             continue;
         uint64_t id = eventDrive(event);
-        if (drives.count(id) == 0 || states.count(id) != 0)
+        if (drives.count(id) == 0 || states.count(id) != 0 || settled.count(id) != 0)
             continue;
+        // The events before its insertion are another drive's under its id,
+        // or the drive's before it left: none tells its state since.
+        if (inserted) {
+            settled.insert(id);
+            continue;
+        }
         // A new state that is no state reads as online, as none would.
         states[id] = driveStateOfCode(numberAt(eventFields(event), "new")).value_or(DriveState::Online);
     }

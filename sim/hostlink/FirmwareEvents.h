@@ -54,7 +54,8 @@ const json& eventFields(const json& event);
 uint64_t eventDrive(const json& event);
 // The state the simulated firmware last logged each of the drives in (114
 // and 115 since `eventLog` `simulatedFrom`: the topology's own events tell
-// no state it saw); a drive it never logged has no entry. One pass from the
+// no state it saw) since it came (91); a drive it never logged so has no
+// entry. One pass from the
 // newest event back, ending once every drive is found.
 std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const std::set<uint64_t>& drives);
 

@@ -14,6 +14,7 @@
 #include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/SpareRebuild.h"
@@ -173,21 +174,36 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
 uint32_t readAsKept(const DcmdCall& call) { return readAs(call, false); }
 uint32_t readAfterImport(const DcmdCall& call) { return readAs(call, true); }
 
-// The drives of an imported configuration take its states: its members
-// online, its spares hot spares.
-void leaveForeign(json& controller, const json& config, StateChanges* imported)
+// The drives of a configuration that is no longer foreign. Imported, they
+// take its states: its members online (one the foreign controller had
+// offline or failed stays so), its spares hot spares. Cleared, they are
+// unconfigured, whatever state they came in (a failed one bad).
+void leaveForeign(StateChanges& changes, const json& config, bool imported)
 {
+    json& controller = changes.controller;
     for (uint64_t id : memberIds(config))
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
+            dropDriveOperations(*drive);
+            DriveState state = driveState(*drive);
+            bool lost = state == DriveState::Offline || state == DriveState::Failed ||
+                        state == DriveState::UnconfiguredBad;
             if (imported)
-                imported->setDrive(*drive, DriveState::Online);
+                changes.setDrive(*drive, !lost                          ? DriveState::Online
+                                         : state == DriveState::Offline ? state
+                                                                        : DriveState::Failed);
+            else if (state != DriveState::UnconfiguredBad && state != DriveState::Jbod)
+                changes.setDrive(*drive, state == DriveState::Failed ? DriveState::UnconfiguredBad
+                                                                     : DriveState::UnconfiguredGood);
         }
     for (uint64_t id : spareIds(config))
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
+            DriveState state = driveState(*drive);
             if (imported)
-                imported->setDrive(*drive, DriveState::HotSpare);
+                changes.setDrive(*drive, DriveState::HotSpare);
+            else if (state == DriveState::HotSpare)
+                changes.setDrive(*drive, DriveState::UnconfiguredGood);
         }
 }
 
@@ -257,7 +273,7 @@ uint32_t import(const DcmdCall& call)
                 own = json::array();
             appendAll(own, config[key]);
         }
-        leaveForeign(call.controller, config, &changes);
+        leaveForeign(changes, config, true);
         for (const json& array : config["arrays"])
             imported.push_back(numberAt(array, "ref"));
     }
@@ -275,8 +291,9 @@ uint32_t clear(const DcmdCall& call)
     std::vector<size_t> picked = selected(call, list);
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
         return ZR_STATUS_INVALID_ARGUMENTS;
+    StateChanges changes(call.controller);
     for (size_t i : picked)
-        leaveForeign(call.controller, list[i], nullptr);
+        leaveForeign(changes, list[i], false);
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
     call.changed();

@@ -15,10 +15,9 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
+#include "sim/hostlink/DriveChanges.h"
 #include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/GarbageAnswers.h"
-#include "sim/hostlink/LeftMembers.h"
-#include "sim/hostlink/LeftSpares.h"
 #include "sim/hostlink/RequestTrace.h"
 #include "sim/hostlink/VdSectors.h"
 #include "sim/shared/DeviceStates.h"
@@ -196,15 +195,11 @@ uint32_t Library::init()
         return *fault;
     }
     try {
-        // Spares and members that left the state file or came back since
-        // the last run.
-        if (noticeLeftSpares(state.state()))
-            state.markDirty();
-        // Any other drive that left or came.
-        if (noticeHotPlugs(state.state()))
-            state.markDirty();
-        if (noticeLeftMembers(state.state()))
-            state.markDirty();
+        // The drives that left, came or changed in the file since the last
+        // run.
+        for (json* controller : controllersOfKind(state.state(), kKindMfi))
+            if (noticeDriveChanges(*controller))
+                state.markDirty();
         // A cache-protection module that failed, went or came back.
         for (json* controller : controllersOfKind(state.state(), kKindMfi))
             if (noticeModuleChange(*controller))

@@ -60,8 +60,10 @@ void StateChanges::setDrive(json& drive, DriveState state, ChangedBy by)
 
 void StateChanges::found(json& drive, DriveState from, std::optional<DriveState> holds)
 {
-    if (holds)
+    if (holds && *holds != driveState(drive)) {
         StateKeys::setDrive(drive, *holds);
+        touched = true;
+    }
     DriveState state = driveState(drive);
     if (from == state)
         return;

@@ -115,15 +115,62 @@ const FileChange kChanges[] = {
      6,
      "UBad"},
     // A drive comes under a new id in a member's state: the member left,
-    // and the new drive is none.
+    // and the new drive is none; it reads unconfigured good as it comes.
     {"MemberUnderANewId",
      [](json& c) {
          c["properties"]["autoRbld"] = 1;
          c["drives"][3]["deviceId"] = 9;
          c["drives"][3]["state"] = "Rbld";
      },
-     {"Inserted: PD 09(e0xfc/s3)", "State change on PD 09(e0xfc/s3) from REBUILD(14) to UNCONFIGURED_GOOD(0)",
-      "Removed: PD 03(e0xfc/s3)", "State change on VD 01/1 from OPTIMAL(3) to DEGRADED(2)"},
+     {"Removed: PD 03(e0xfc/s3)", "Inserted: PD 09(e0xfc/s3)",
+      "State change on VD 01/1 from OPTIMAL(3) to DEGRADED(2)"},
+     9,
+     "UGood"},
+    // A drive in no row shown offline failed on its own, a spare's entry
+    // going with it.
+    {"FreeDriveOffline",
+     [](json& c) { c["drives"][6]["state"] = "Offln"; },
+     {"State change on PD 06(e0xfc/s6) from UNCONFIGURED_GOOD(0) to FAILED(11)",
+      "State change on PD 06(e0xfc/s6) from FAILED(11) to UNCONFIGURED_BAD(1)"},
+     6,
+     "UBad"},
+    {"SpareOffline",
+     [](json& c) { c["drives"][5]["state"] = "Offln"; },
+     {"State change on PD 05(e0xfc/s5) from HOT SPARE(2) to FAILED(11)",
+      "State change on PD 05(e0xfc/s5) from FAILED(11) to UNCONFIGURED_BAD(1)"},
+     5,
+     "UBad"},
+    // Changes by hand that leave a state the drive's role holds are logged as
+    // they are: a spare shown free is one no more, a free drive shown JBOD
+    // is one.
+    {"SpareShownFree",
+     [](json& c) { c["drives"][5]["state"] = "UGood"; },
+     {"State change on PD 05(e0xfc/s5) from HOT SPARE(2) to UNCONFIGURED_GOOD(0)"},
+     5,
+     "UGood"},
+    {"FreeDriveShownJbod",
+     [](json& c) { c["drives"][6]["state"] = "JBOD"; },
+     {"State change on PD 06(e0xfc/s6) from UNCONFIGURED_GOOD(0) to JBOD(40)"},
+     6,
+     "JBOD"},
+    // A member changed by hand in its row, also where only the memory saw
+    // it failed.
+    {"MemberFailedToOnlineByHand",
+     [](json& c) { c["knownDrives"][1]["lastState"] = "Failed"; },
+     {"State change on PD 01(e0xfc/s1) from FAILED(11) to ONLINE(18)",
+      "State change on VD 00/0 from DEGRADED(2) to OPTIMAL(3)"},
+     1,
+     "Onln"},
+    {"MemberRebuildingByHand",
+     [](json& c) { c["drives"][4]["state"] = "Rbld"; },
+     {"State change on PD 04(e0xfc/s4) from ONLINE(18) to REBUILD(14)",
+      "State change on VD 01/1 from OPTIMAL(3) to DEGRADED(2)"},
+     4,
+     "Rbld"},
+    // A hot spare that comes without its entry is unconfigured good.
+    {"SpareUnderANewIdWithoutEntry",
+     [](json& c) { c["drives"][5]["deviceId"] = 9; },
+     {"Removed: PD 05(e0xfc/s5)", "Inserted: PD 09(e0xfc/s5)"},
      9,
      "UGood"},
     // A drive moved to another slot left its own and came into that one.
@@ -187,7 +234,7 @@ TEST_F(SimDriveMemory, AMemberBackFailedIsBadOrFailedInItsRow)
     putBack({3});
     EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{
                                      "Inserted: PD 03(e0xfc/s3)",
-                                     "State change on PD 03(e0xfc/s3) from FAILED(11) to UNCONFIGURED_BAD(1)",
+                                     "State change on PD 03(e0xfc/s3) from ONLINE(18) to UNCONFIGURED_BAD(1)",
                                  }));
     EXPECT_EQ(drive(3)["state"], "UBad");
     // The spare away, so that it takes no row.

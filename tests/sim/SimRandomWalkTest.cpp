@@ -12,7 +12,9 @@
 // that are not, drives that fail or go offline on their own (a state set in
 // the file), members and not (hot spares, free drives, JBODs, rebuild and
 // copyback targets), drives that leave and come back (failed, or under a new
-// device id), and failures in several spans of one virtual drive; shutdowns
+// device id), drives of every role shown in any state by hand (an edit the
+// start cannot take refused, the file left as written), and failures in
+// several spans of one virtual drive; shutdowns
 // and restarts, firmware flashed for the next restart, the cache-protection
 // module failing, going and coming back well. After every step the walk
 // reads the drives' states as the program does (the drive information) and
@@ -23,7 +25,8 @@
 //   rebuild      no rebuild or copyback runs on, or finishes after, an
 //                offline virtual drive, and a copyback copies an online member;
 //   membership   an online, offline, rebuilding or copyback drive belongs to
-//                exactly one row, a hot spare to none, a row's drive is a member;
+//                exactly one row (a foreign member to its configuration's), a
+//                hot spare to none, a row's drive is a member;
 //   row-fit      every drive in a row fits it (block size, coerced size, the
 //                controller's media and interface mix rules), and so does a
 //                dedicated spare for the arrays it serves;
@@ -57,7 +60,8 @@
 //                logged names each drive where it sits, or sat last when
 //                it is away (the event log read through the wire);
 //   way-out      no drive is where no request leads out: a failed drive
-//                holds a row (a mark missing takes it out), and no failed
+//                holds a row (a mark missing takes it out) or a foreign
+//                configuration's (its import or clear does), and no failed
 //                or unconfigured bad drive is a listed spare;
 //   boot         after a restart the log information's reboot number names
 //                a new boot (0, then 44) and after a shutdown its shutdown
@@ -726,7 +730,8 @@ private:
                         if (after.vds.at(t).state == 0)
                             add("rebuild", "drive " + std::to_string(id) + " rebuilds in offline VD " +
                                                std::to_string(t));
-            if (drive.state == "Cpybck") {
+            // Another controller's copyback on a foreign member does not run here.
+            if (drive.state == "Cpybck" && !drive.foreign) {
                 const DriveView* source = after.drive(drive.copyBackSource);
                 auto sourceId = static_cast<uint16_t>(drive.copyBackSource);
                 if (!source || source->state != "Onln" || held[sourceId] != 1) {
@@ -777,11 +782,11 @@ private:
             bool spare = drive.state == "HotSpare" || after.isSpare(id);
             if (n > 1)
                 add("membership", name + " holds " + std::to_string(n) + " rows");
-            else if (member && n == 0)
+            else if (member && n == 0 && !drive.foreign)
                 add("membership", name + " holds no row");
             if (spare && n != 0)
                 add("membership", name + ", a hot spare, holds " + std::to_string(n) + " rows");
-            if (drive.state == "Cpybck") {
+            if (drive.state == "Cpybck" && !drive.foreign) {
                 // Its row is the one of the drive it copies, until the end.
                 auto source = static_cast<uint16_t>(drive.copyBackSource);
                 unsigned copied = held.count(source) ? held.at(source) : 0;
@@ -1073,7 +1078,9 @@ private:
     {
         std::map<uint16_t, unsigned> held = after.rowsHeld();
         for (const auto& [id, d] : after.drives) {
-            if (d.state == "Failed" && held.count(id) == 0)
+            // A foreign member keeps its state: the import or the clear of its
+            // configuration leads out.
+            if (d.state == "Failed" && held.count(id) == 0 && !d.foreign)
                 add("way-out", "drive " + std::to_string(id) + " is failed in no row");
             if ((d.state == "Failed" || d.state == "UBad") && after.isSpare(id))
                 add("way-out", "drive " + std::to_string(id) + " is " + d.state + " and a listed spare");
@@ -1302,7 +1309,7 @@ public:
         Snapshot before = std::move(now);
         now = std::move(after);
         if (outcome.skipped)
-            return {};
+            return outcome.found;
         std::vector<Violation> found = Checks(facts, before, now, outcome).run();
         found.insert(found.end(), outcome.found.begin(), outcome.found.end());
         if (!refused.empty())
@@ -1490,6 +1497,11 @@ private:
     std::string nextLoneFailure(Rng& rng);
     std::string nextRenumber(Rng& rng);
     std::string nextSpanFailure(Rng& rng);
+    std::string nextHandEdit(Rng& rng);
+    // The drive's state set in the file by hand between two runs. A state
+    // the next start cannot take is refused, the file left as written: the
+    // user puts it back, and the step changed nothing.
+    void handEdit(uint16_t id, const std::string& state, Outcome* out);
 
     StateDir& dir;
     HostlinkLibrary& lib;
@@ -2184,6 +2196,14 @@ Outcome Walk::apply(const std::string& step)
         });
     } else if (verb == "secure") {
         out.status = dcmd(ZR_DCMD_LD_SECURE, {}, HL_DIR_NONE, vdRef(static_cast<uint8_t>(number(1))));
+    } else if (verb == "edit") {
+        out.request = false;
+        uint16_t id = number(1);
+        if (!now.drive(id) || !stateCode(arg(2))) {
+            out.skipped = true;
+            return out;
+        }
+        handEdit(id, arg(2), &out);
     } else if (verb == "fail") {
         // The drive's own failure, which the firmware finds when it starts.
         out.request = false;
@@ -2331,6 +2351,57 @@ std::string Walk::nextRenumber(Rng& rng)
     if (ids.empty() || nextNewId > 90)
         return "";
     return "renumber " + std::to_string(rng.pick(ids)) + " " + std::to_string(nextNewId++);
+}
+
+// A drive of any role (a member, a spare, a free drive, a JBOD, a foreign
+// member, a rebuild's or a copyback's target) shown in any state by hand.
+std::string Walk::nextHandEdit(Rng& rng)
+{
+    static const char* const kStates[] = {"UGood", "UBad", "HotSpare", "Offln", "Failed",
+                                          "Rbld",  "Onln", "Cpybck",   "JBOD"};
+    std::vector<uint16_t> ids =
+        rng.chance(50) ? inState({"Rbld", "Cpybck", "HotSpare", "JBOD", "Offln", "Failed"}) : allDrives();
+    if (rng.chance(20)) {
+        std::vector<uint16_t> foreign = drivesWhere([](uint16_t, const DriveView& d) { return d.foreign; });
+        if (!foreign.empty())
+            ids = foreign;
+    }
+    if (ids.empty())
+        return "";
+    return "edit " + std::to_string(rng.pick(ids)) + " " + kStates[rng.below(std::size(kStates))];
+}
+
+void Walk::handEdit(uint16_t id, const std::string& state, Outcome* out)
+{
+    auto file = [&] {
+        std::stringstream content;
+        content << std::ifstream(dir.statePath).rdbuf();
+        return content.str();
+    };
+    ASSERT_EQ(lib.close(), 0u);
+    open = false;
+    std::string kept = file();
+    json document = dir.read();
+    for (json& d : document["controllers"][0]["drives"])
+        if (num(d, "deviceId") == id)
+            d["state"] = state;
+    dir.write(document);
+    std::string written = file();
+    testing::internal::CaptureStderr();
+    uint32_t status = lib.init();
+    std::string said = testing::internal::GetCapturedStderr();
+    if (status == 0) {
+        open = true;
+        return;
+    }
+    out->skipped = true;
+    if (said.find("is refused: ") == std::string::npos)
+        out->found.push_back({"refusal", "the edit failed the start without a refusal: " + said});
+    if (file() != written)
+        out->found.push_back({"refusal", "the refused edit's file changed"});
+    std::ofstream(dir.statePath) << kept;
+    ASSERT_EQ(lib.init(), 0u);
+    open = true;
 }
 
 // A member of one span of a spanned virtual drive lost, its own way or a
@@ -2528,6 +2599,7 @@ std::string Walk::next(Rng& rng)
          }},
         {3, [](Walk& w, Rng& r) { return w.nextOwnFailure(r); }},
         {3, [](Walk& w, Rng& r) { return w.nextLoneFailure(r); }},
+        {4, [](Walk& w, Rng& r) { return w.nextHandEdit(r); }},
         {1, [](Walk& w, Rng& r) { return w.nextRenumber(r); }},
         {4, [](Walk& w, Rng& r) { return w.nextSpanFailure(r); }},
         {12, [](Walk&, Rng&) { return std::string("run"); }},
