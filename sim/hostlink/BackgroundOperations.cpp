@@ -421,6 +421,9 @@ bool advanceOperations(json& state)
 {
     bool changed = false;
     for (json* controller : controllersOfKind(state, kKindMfi)) {
+        // A controller shut down runs nothing until its boot.
+        if (flagSet(*controller, "shutDown"))
+            continue;
         StateChanges changes(*controller);
         // What the topology or another run left that cannot run stops first.
         changes.settle();
@@ -432,8 +435,6 @@ bool advanceOperations(json& state)
                 advanceVd(changes, vd, &changed);
         advancePatrolRead(*controller, &changed);
         advanceLearn(*controller, &changed);
-        // A drive fails on its own: the firmware finds it when it starts.
-        rebuildFailedMembers(changes);
         changes.settle();
         if (changes.changed())
             changed = true;

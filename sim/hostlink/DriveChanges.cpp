@@ -10,7 +10,9 @@
 
 #include "records/mfi/ZrConfig.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/AutoConfig.h"
 #include "sim/hostlink/BackgroundOperations.h"
+#include "sim/hostlink/CacheProtection.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/DriveMemory.h"
@@ -250,6 +252,13 @@ void arrivalFound(StateChanges& changes, const Look& look, json& drive, std::opt
     changes.found(drive, seen.value_or(holds), holds);
 }
 
+// The sequence number of the log's newest event (null for none).
+json newestEvent(const json& controller)
+{
+    const json& events = listAt(controller, "events");
+    return events.empty() ? json() : events.back().value("seq", json());
+}
+
 bool noticeOn(json& controller)
 {
     Look look(controller);
@@ -286,6 +295,7 @@ bool noticeOn(json& controller)
         }
     std::vector<FileDrive> drives;
     std::vector<json*> moved;
+    std::vector<json*> predicting;
     auto list = controller.find("drives");
     if (list != controller.end() && list->is_array())
         for (json& drive : *list) {
@@ -307,7 +317,22 @@ bool noticeOn(json& controller)
                     seen = Seen::Arriving;
             }
             drives.push_back({&drive, id, seen, entry ? entry->state : std::nullopt});
+            // The predictive-failure flag the firmware finds on: a new drive's
+            // too, not at its first look.
+            if (remembers && predictiveFailureOn(drive) && (!entry || !entry->predictiveFailure))
+                predicting.push_back(&drive);
         }
+    // Enclosures it lost or found again.
+    std::unordered_set<uint64_t> enclosures;
+    for (const json& enclosure : listAt(controller, "enclosures"))
+        enclosures.insert(idOf(enclosure));
+    std::vector<uint64_t> lostEnclosures;
+    std::vector<uint64_t> foundEnclosures;
+    for (const auto& [id, away] : knownEnclosures(controller))
+        if (!away && !enclosures.count(id))
+            lostEnclosures.push_back(id);
+        else if (away && enclosures.count(id))
+            foundEnclosures.push_back(id);
     // The drives that stayed and may show another state: where the memory saw
     // another; before the first look, a failure (or a hot spare without its
     // entry), which the log or the drive's role tells.
@@ -337,7 +362,8 @@ bool noticeOn(json& controller)
     }
     bool backAny =
         std::any_of(drives.begin(), drives.end(), [](const FileDrive& d) { return d.seen != Seen::Staying; });
-    if (goneMembers.empty() && goneSpares.empty() && goneOthers.empty() && candidates.empty() && !backAny)
+    if (goneMembers.empty() && goneSpares.empty() && goneOthers.empty() && candidates.empty() && !backAny &&
+        predicting.empty() && lostEnclosures.empty() && foundEnclosures.empty())
         return false;
 
     // How the firmware last saw them: as it last logged them, one look at the
@@ -351,6 +377,7 @@ bool noticeOn(json& controller)
         if (d.seen == Seen::BackMember || d.seen == Seen::BackSpare)
             asked.insert(d.id);
     std::map<uint64_t, DriveState> logged = loggedDriveStates(controller, asked);
+    const json newest = newestEvent(controller);
     auto lastSeen = [&](uint64_t id, const json* drive) {
         if (auto was = logged.find(id); was != logged.end())
             return was->second;
@@ -359,28 +386,50 @@ bool noticeOn(json& controller)
         return drive ? roleState(look, *drive) : DriveState::Online;
     };
 
-    // ---- Departures.
+    // ---- Departures. A copyback or a rebuild onto a drive that left ends as
+    // when the drive fails; the firmware remembers the drive as the end left
+    // it, a spare a hot spare again, any other unconfigured good.
+    for (uint64_t id : lostEnclosures)
+        logEnclosureLink(controller, {{"deviceId", id}}, true);
+    std::vector<std::pair<uint64_t, uint64_t>> copiesEnded;
+    auto leaves = [&](uint64_t id, bool spare) {
+        const RememberedDrive* entry = remembered(id);
+        if (!entry || entry->state != DriveState::Copyback || !entry->copyBackSource)
+            return driveLeft(controller, id);
+        copiesEnded.push_back({id, *entry->copyBackSource});
+        driveLeft(controller, id, spare ? DriveState::HotSpare : DriveState::UnconfiguredGood);
+    };
     if (!goneSpares.empty())
         for (json& spare : entryList(controller, "spares"))
             if (std::binary_search(goneSpares.begin(), goneSpares.end(), idOf(spare)) &&
                 !flagSet(spare, "left")) {
                 spare["left"] = true;
-                driveLeft(controller, idOf(spare));
+                leaves(idOf(spare), true);
             }
     for (uint64_t id : goneOthers)
-        driveLeft(controller, id);
+        leaves(id, false);
     for (json* drive : moved)
         driveLeft(controller, idOf(*drive));
     std::vector<DriveState> goneSeen;
+    std::vector<bool> rebuilding;
     for (const Departure& d : goneMembers) {
-        goneSeen.push_back(lastSeen(d.deviceId, nullptr));
-        driveLeft(controller, d.deviceId);
+        const RememberedDrive* entry = remembered(d.deviceId);
+        rebuilding.push_back(entry && entry->state == DriveState::Rebuild);
+        goneSeen.push_back(rebuilding.back() ? DriveState::Rebuild : lastSeen(d.deviceId, nullptr));
+        driveLeft(controller, d.deviceId,
+                  rebuilding.back() ? std::optional(DriveState::UnconfiguredGood) : std::nullopt);
     }
 
     // ---- Arrivals.
+    for (uint64_t id : foundEnclosures)
+        if (const json* enclosure = findEnclosure(controller, id))
+            logEnclosureLink(controller, *enclosure, false);
+    bool foreignCame = false;
     for (const FileDrive& d : drives)
-        if (d.seen != Seen::Staying)
+        if (d.seen != Seen::Staying) {
             driveCame(controller, *d.drive);
+            foreignCame = foreignCame || isForeign(*d.drive);
+        }
 
     // ---- Changes of state.
     // The virtual drives' states as the last run left them: the members that
@@ -407,6 +456,18 @@ bool noticeOn(json& controller)
         before = vdStates(StateChanges::shownWith(std::move(view), shown));
     }
     StateChanges changes(controller, before);
+    // What the drives that came carry, and what the firmware found of the
+    // drives' own health.
+    if (foreignCame)
+        logForeignFound(controller);
+    for (const json* drive : predicting)
+        logPredictiveFailure(controller, *drive);
+    for (const auto& [target, source] : copiesEnded)
+        logCopybackAborted(controller, namedDrive(controller, target), namedDrive(controller, source), false);
+    for (size_t i = 0; i < goneMembers.size(); ++i)
+        if (rebuilding[i])
+            logRebuild(controller, namedDrive(controller, goneMembers[i].deviceId),
+                       RebuildEvent::TargetFailed);
     // Spares back, a spare again or none.
     bool spareBack = std::any_of(drives.begin(), drives.end(),
                                  [](const FileDrive& d) { return d.seen == Seen::BackSpare; });
@@ -451,13 +512,16 @@ bool noticeOn(json& controller)
         else if (!look.ownRows.count(id) && !look.spares.count(id))
             back.push_back(record);
     }
-    for (const Departure& d : goneMembers) {
+    for (size_t i = 0; i < goneMembers.size(); ++i) {
+        const Departure& d = goneMembers[i];
         // The check holds every array to a reference of its own.
         if (json* array = findArray(controller, d.ref))
             (*array)["drives"][d.row] = ZR_DEVICE_ID_NONE;
         changes.rowsChanged();
-        leftMembers.push_back(
-            {{"deviceId", d.deviceId}, {"array", d.ref}, {"row", d.row}, {"ranWithout", false}});
+        // A drive that rebuilt the row held no member's data yet.
+        if (!rebuilding[i])
+            leftMembers.push_back(
+                {{"deviceId", d.deviceId}, {"array", d.ref}, {"row", d.row}, {"ranWithout", false}});
     }
     // Members back: decided for all before any returns, the members first,
     // so that a drive no member rebuilds when they lift its virtual drive.
@@ -470,21 +534,35 @@ bool noticeOn(json& controller)
                 uint64_t id = idOf(back[i]);
                 memberComesBack(changes, back[i], rejoin, lastSeen(id, look.present.at(id)));
             }
+    bool recorded = leftMembers != listAt(controller, "leftMembers");
     if (leftMembers.empty())
         controller.erase("leftMembers");
     else
         controller["leftMembers"] = leftMembers;
-    changes.rowsChanged();
     changes.settle();
-    // A hot spare takes a row that went missing, as it takes a member's
-    // that a request marked missing.
-    for (const Departure& d : goneMembers)
-        rebuildOntoSpare(changes, d.ref, d.row);
-    return true;
+    // New drives under the controller's auto-configuration: not a member
+    // back, a foreign drive, or one the firmware last saw bad.
+    std::vector<json*> inserted;
+    for (const FileDrive& d : drives)
+        if ((d.seen == Seen::Arriving || d.seen == Seen::BackSpare) &&
+            d.remembered != DriveState::UnconfiguredBad && isFreeDrive(controller, *d.drive))
+            inserted.push_back(d.drive);
+    configureInserted(controller, inserted);
+    // A drive the file shows as the firmware would hold it, though its memory
+    // saw it otherwise, changes nothing.
+    return recorded || changes.changed() || newestEvent(controller) != newest;
 }
 
 }  // namespace
 
 bool noticeDriveChanges(json& controller) { return noticeOn(controller); }
+
+void findChangesAtBoot(json& controller)
+{
+    noticeOn(controller);
+    noticeModuleChange(controller);
+    takeOverNeededRows(controller);
+    copyBackPredictedMembers(controller);
+}
 
 }  // namespace sim

@@ -23,6 +23,13 @@
 // - A hot spare without a spare entry is unconfigured good, and a drive
 //   with an entry shown in another state than a hot spare's is no spare.
 // - A foreign configuration's member keeps the state the file gives it.
+// - A rebuild or copyback whose target left ends as when the target fails
+//   (102, 277), and the firmware remembers the drive as the end left it.
+// - A drive that comes unconfigured good, not a member back, foreign, or
+//   last seen bad, is configured by the controller's auto-configuration
+//   (AutoConfig.h); foreign drives that come are logged found (218).
+// - A predictive-failure flag found on is logged (96), and enclosures lost
+//   or found again (166, 167).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -32,7 +39,12 @@ namespace sim {
 using nlohmann::json;
 
 // Compares the RAID controller's drives with the firmware's view of them and
-// takes every change; true when anything changed.
+// takes every change; true when anything changed. A controller shut down
+// compares nothing until it boots.
 bool noticeDriveChanges(json& controller);
+// The boot of a controller shut down or restarting, once its own events
+// are logged: what changed while it was down (its drives, its cache module),
+// and the spares' takeovers.
+void findChangesAtBoot(json& controller);
 
 }  // namespace sim

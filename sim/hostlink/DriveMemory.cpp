@@ -18,6 +18,7 @@ namespace sim {
 namespace {
 
 constexpr const char* kKey = "knownDrives";
+constexpr const char* kEnclosuresKey = "knownEnclosures";
 
 const json* memoryOf(const json& controller)
 {
@@ -45,7 +46,12 @@ json remembered(const json& drive)
     if (drive.contains("enclosure"))
         entry["enclosure"] = numberAt(drive, "enclosure");
     entry["slot"] = numberAt(drive, "slot");
-    entry["lastState"] = nameOf(driveState(drive));
+    DriveState state = driveState(drive);
+    entry["lastState"] = nameOf(state);
+    if (predictiveFailureOn(drive))
+        entry["predictiveFailure"] = true;
+    if (state == DriveState::Copyback && drive.contains("copyBackSource"))
+        entry["copyBackSource"] = numberAt(drive, "copyBackSource", ZR_DEVICE_ID_NONE);
     return entry;
 }
 
@@ -83,11 +89,32 @@ bool rememberOn(json& controller)
             if (present.count(id) == 0 && named.count(id) != 0)
                 now.push_back(entry);
         }
-    const json* was = memoryOf(controller);
-    // Nothing to remember yet: the first look is still to come.
-    if (was ? *was == now : now.empty())
+    // An empty list too: a controller the firmware has looked at.
+    if (const json* was = memoryOf(controller); was && *was == now)
         return false;
     controller[kKey] = std::move(now);
+    return true;
+}
+
+// The enclosures as they are now, and those away that the firmware saw.
+bool rememberEnclosuresOn(json& controller)
+{
+    json now = json::array();
+    std::set<uint64_t> present;
+    for (const json& enclosure : listAt(controller, "enclosures")) {
+        uint64_t id = numberAt(enclosure, "deviceId", ZR_DEVICE_ID_NONE);
+        now.push_back({{"deviceId", id}});
+        present.insert(id);
+    }
+    auto list = controller.find(kEnclosuresKey);
+    bool known = list != controller.end() && list->is_array();
+    if (known)
+        for (const json& entry : *list)
+            if (!present.count(numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE)))
+                now.push_back({{"deviceId", numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE)}, {"left", true}});
+    if (known && *list == now)
+        return false;
+    controller[kEnclosuresKey] = std::move(now);
     return true;
 }
 
@@ -130,13 +157,18 @@ std::optional<DriveState> rememberedState(const json& controller, uint64_t devic
     return entry ? lastStateOf(*entry) : std::nullopt;
 }
 
-void driveLeft(json& controller, uint64_t deviceId)
+void driveLeft(json& controller, uint64_t deviceId, std::optional<DriveState> leftAs)
 {
     // Where the firmware saw it last, also for a drive that moved.
     json* entry = entryOf(controller, deviceId);
     logRemoved(controller, entry ? placeOf(*entry) : namedDrive(controller, deviceId));
-    if (entry)
-        (*entry)["left"] = true;
+    if (!entry)
+        return;
+    (*entry)["left"] = true;
+    if (leftAs) {
+        (*entry)["lastState"] = nameOf(*leftAs);
+        entry->erase("copyBackSource");
+    }
 }
 
 void driveCame(json& controller, const json& drive)
@@ -149,6 +181,19 @@ void driveCame(json& controller, const json& drive)
         controller[kKey].push_back(remembered(drive));
 }
 
+void driveChanged(json& controller, const json& drive)
+{
+    json* entry = entryOf(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE));
+    if (!entry || flagSet(*entry, "left"))
+        return;
+    json now = remembered(drive);
+    (*entry)["lastState"] = now["lastState"];
+    if (now.contains("copyBackSource"))
+        (*entry)["copyBackSource"] = now["copyBackSource"];
+    else
+        entry->erase("copyBackSource");
+}
+
 std::optional<std::unordered_map<uint64_t, RememberedDrive>> memoryById(const json& controller)
 {
     const json* memory = memoryOf(controller);
@@ -157,9 +202,13 @@ std::optional<std::unordered_map<uint64_t, RememberedDrive>> memoryById(const js
     std::unordered_map<uint64_t, RememberedDrive> byId;
     byId.reserve(memory->size());
     for (const json& entry : *memory) {
+        std::optional<uint64_t> source;
+        if (entry.contains("copyBackSource"))
+            source = numberAt(entry, "copyBackSource", ZR_DEVICE_ID_NONE);
         byId.emplace(numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE),
                      RememberedDrive{numberAt(entry, "enclosure", ZR_DEVICE_ID_NONE), numberAt(entry, "slot"),
-                                     lastStateOf(entry), flagSet(entry, "left")});
+                                     lastStateOf(entry), flagSet(entry, "left"),
+                                     flagSet(entry, "predictiveFailure"), source});
     }
     return byId;
 }
@@ -188,10 +237,30 @@ std::unordered_set<uint64_t> comingDrives(const json& controller)
 bool rememberDrives(json& state, Remember when)
 {
     bool changed = false;
-    for (json* controller : controllersOfKind(state, kKindMfi))
+    for (json* controller : controllersOfKind(state, kKindMfi)) {
+        // A controller shut down sees nothing until its boot.
+        if (flagSet(*controller, "shutDown"))
+            continue;
         if ((when == Remember::Changed || !memoryOf(*controller)) && rememberOn(*controller))
             changed = true;
+        if ((when == Remember::Changed || !controller->contains(kEnclosuresKey)) &&
+            rememberEnclosuresOn(*controller))
+            changed = true;
+    }
     return changed;
+}
+
+std::vector<std::pair<uint64_t, bool>> knownEnclosures(const json& controller)
+{
+    std::vector<std::pair<uint64_t, bool>> known;
+    for (const json& entry : listAt(controller, kEnclosuresKey))
+        known.push_back({numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE), flagSet(entry, "left")});
+    return known;
+}
+
+bool predictiveFailureOn(const json& drive)
+{
+    return numberAt(drive.value("smart", json::object()), "predictiveFailure") != 0;
 }
 
 }  // namespace sim

@@ -80,11 +80,6 @@ uint32_t setState(const DcmdCall& call)
         return ZR_STATUS_WRONG_STATE;
     StateChanges changes(call.controller);
     changes.setDrive(*drive, to, ChangedBy::User);
-    changes.settle();
-    // The firmware puts a hot spare in the place of a member taken offline.
-    size_t row = 0;
-    if (json* array = to == DriveState::Offline ? memberArray(call.controller, id, &row) : nullptr)
-        rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -107,8 +102,6 @@ uint32_t markMissing(const DcmdCall& call)
     changes.rowsChanged();
     drive->erase("epd");
     changes.setDrive(*drive, DriveState::UnconfiguredGood, ChangedBy::User);
-    changes.settle();
-    rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -139,6 +139,19 @@ void logPdEvent(json& controller, const json& drive, uint32_t code, const char* 
                         {"description", what + pdText(drive) + after}});
 }
 
+// An event of a copyback's target and source, of argument type 32.
+void logPdPair(json& controller, uint32_t code, const json& target, const json& source,
+               const std::string& text)
+{
+    append(controller,
+           {{"code", code},
+            {"locale", "pd"},
+            {"class", "info"},
+            {"argType", ZR_EVT_ARGS_PD_PAIR},
+            {"fields", {{"pd", pdFields(controller, target)}, {"source", pdFields(controller, source)}}},
+            {"description", text}});
+}
+
 }  // namespace
 
 void logDriveState(json& controller, const json& drive, DriveState from, DriveState to, bool byUser)
@@ -178,14 +191,45 @@ void logRebuild(json& controller, const json& drive, RebuildEvent event)
 
 void logCopybackAborted(json& controller, const json& target, const json& source, bool byUser)
 {
+    logPdPair(controller, byUser ? ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER : ZR_EVT_CODE_PD_COPYBACK_ABORTED,
+              target, source,
+              std::string(byUser ? "Copyback aborted by user on " : "CopyBack aborted on ") + pdText(target) +
+                  " and src is " + pdText(source));
+}
+
+void logCopybackAutoStarted(json& controller, const json& target, const json& source)
+{
+    logPdPair(controller, ZR_EVT_CODE_PD_COPYBACK_AUTO_STARTED, target, source,
+              "CopyBack automatically started on " + pdText(target) + " from " + pdText(source));
+}
+
+void logPredictiveFailure(json& controller, const json& drive)
+{
+    logPdEvent(controller, drive, ZR_EVT_CODE_PD_PREDICTIVE_FAILURE, "warning", "Predictive failure: ");
+}
+
+void logEnclosureLink(json& controller, const json& enclosure, bool lost)
+{
+    // The enclosure's own device, as the firmware names it: by its id, on
+    // the connector it hangs off.
+    uint64_t id = numberAt(enclosure, "deviceId", ZR_DEVICE_ID_NONE);
+    char name[48];
+    std::snprintf(name, sizeof name, "PD %02x(c None/p%u)", static_cast<unsigned>(id),
+                  static_cast<unsigned>(numberAt(enclosure, "connector")));
     append(controller,
-           {{"code", byUser ? ZR_EVT_CODE_PD_COPYBACK_ABORTED_BY_USER : ZR_EVT_CODE_PD_COPYBACK_ABORTED},
-            {"locale", "pd"},
-            {"class", "info"},
-            {"argType", ZR_EVT_ARGS_PD_PAIR},
-            {"fields", {{"pd", pdFields(controller, target)}, {"source", pdFields(controller, source)}}},
-            {"description", std::string(byUser ? "Copyback aborted by user on " : "CopyBack aborted on ") +
-                                pdText(target) + " and src is " + pdText(source)}});
+           {{"code", lost ? ZR_EVT_CODE_ENCL_COMMUNICATION_LOST : ZR_EVT_CODE_ENCL_COMMUNICATION_RESTORED},
+            {"locale", "encl"},
+            {"class", lost ? "critical" : "info"},
+            {"argType", ZR_EVT_ARGS_PD},
+            {"fields",
+             {{"pd", {{"deviceId", id}, {"enclIndex", enclosureIndex(controller, id)}, {"slot", 0xFF}}}}},
+            {"description",
+             std::string("Enclosure ") + name + (lost ? " communication lost" : " communication restored")}});
+}
+
+void logForeignFound(json& controller)
+{
+    logPlain(controller, ZR_EVT_CODE_FOREIGN_DETECTED, "config", "info", "Foreign Configuration Detected");
 }
 
 void logInserted(json& controller, const json& drive)

@@ -17,7 +17,6 @@
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
-#include "sim/hostlink/SpareRebuild.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
@@ -176,7 +175,7 @@ uint32_t readAfterImport(const DcmdCall& call) { return readAs(call, true); }
 
 // The drives of a configuration that is no longer foreign. Imported, they
 // take its states: its members online (one the foreign controller had
-// offline or failed stays so), its spares hot spares. Cleared, they are
+// offline, rebuilding or failed offline or failed), its spares hot spares. Cleared, they are
 // unconfigured, whatever state they came in (a failed one bad).
 void leaveForeign(StateChanges& changes, const json& config, bool imported)
 {
@@ -186,12 +185,13 @@ void leaveForeign(StateChanges& changes, const json& config, bool imported)
             (*drive)["foreign"] = false;
             dropDriveOperations(*drive);
             DriveState state = driveState(*drive);
-            bool lost = state == DriveState::Offline || state == DriveState::Failed ||
-                        state == DriveState::UnconfiguredBad;
+            bool failed = state == DriveState::Failed || state == DriveState::UnconfiguredBad;
+            // One the other controller had not rebuilt yet holds no data to run on.
+            bool offline = state == DriveState::Offline || state == DriveState::Rebuild;
             if (imported)
-                changes.setDrive(*drive, !lost                          ? DriveState::Online
-                                         : state == DriveState::Offline ? state
-                                                                        : DriveState::Failed);
+                changes.setDrive(*drive, failed    ? DriveState::Failed
+                                         : offline ? DriveState::Offline
+                                                   : DriveState::Online);
             else if (state != DriveState::UnconfiguredBad && state != DriveState::Jbod)
                 changes.setDrive(*drive, state == DriveState::Failed ? DriveState::UnconfiguredBad
                                                                      : DriveState::UnconfiguredGood);
@@ -205,24 +205,6 @@ void leaveForeign(StateChanges& changes, const json& config, bool imported)
             else if (state == DriveState::HotSpare)
                 changes.setDrive(*drive, DriveState::UnconfiguredGood);
         }
-}
-
-// A member the foreign controller lost is rebuilt onto a hot spare, as one
-// lost here would be.
-void rebuildMissingMembers(StateChanges& changes, const std::vector<uint64_t>& refs)
-{
-    json& controller = changes.controller;
-    for (uint64_t ref : refs) {
-        const json* array = findArray(controller, ref);
-        size_t rows = array ? listAt(*array, "drives").size() : 0;
-        // A rebuild rewrites a row, never the list of arrays.
-        for (size_t row = 0; row < rows; ++row) {
-            uint64_t id = ZR_DEVICE_ID_NONE;
-            toNumber(listAt(*array, "drives")[row], &id);
-            if (!findDrive(controller, id))
-                rebuildOntoSpare(changes, ref, row);
-        }
-    }
 }
 
 // The controller reads a configuration only when it can read every drive
@@ -256,7 +238,6 @@ uint32_t import(const DcmdCall& call)
                  picked.end());
     if (picked.empty() && someLocked)
         return ZR_STATUS_FOREIGN_INCOMPLETE;
-    std::vector<uint64_t> imported;
     StateChanges changes(call.controller);
     for (size_t i : picked) {
         json config = configAt(list, i);
@@ -274,13 +255,9 @@ uint32_t import(const DcmdCall& call)
             appendAll(own, config[key]);
         }
         leaveForeign(changes, config, true);
-        for (const json& array : config["arrays"])
-            imported.push_back(numberAt(array, "ref"));
     }
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
-    changes.settle();
-    rebuildMissingMembers(changes, imported);
     call.changed();
     return ZR_STATUS_OK;
 }
