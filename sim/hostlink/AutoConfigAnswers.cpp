@@ -14,6 +14,7 @@
 #include "records/mfi/ZrSpanList.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/AutoConfig.h"
 #include "sim/hostlink/ConfigAdd.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
@@ -61,14 +62,14 @@ ZR_AUTO_CONFIG_PARAMS behaviourOf(const json& controller, unsigned code, bool su
 constexpr uint16_t kBehaviourRaid0 = 2;
 constexpr uint16_t kBehaviourJbod = 6;
 
-// The drives a behaviour takes, in device-id order: free ones that are
-// supported.
-std::vector<json*> driveTakers(json& controller)
+// The drives a behaviour takes, in device-id order: those of the list that
+// are free and supported.
+std::vector<json*> driveTakers(const json& controller, const std::vector<json*>& drives)
 {
     std::vector<json*> taken;
-    for (json& drive : entryList(controller, "drives")) {
-        if (isFreeDrive(controller, drive) && !flagSet(drive, "unsupported"))
-            taken.push_back(&drive);
+    for (json* drive : drives) {
+        if (isFreeDrive(controller, *drive) && !flagSet(*drive, "unsupported"))
+            taken.push_back(drive);
     }
     std::sort(taken.begin(), taken.end(), [](const json* a, const json* b) {
         return numberAt(*a, "deviceId") < numberAt(*b, "deviceId");
@@ -138,9 +139,9 @@ uint32_t configureRaid0(json& controller, const std::vector<json*>& drives)
 
 // What a behaviour does with the drives it takes, at once; a behaviour that
 // configures nothing changes nothing.
-uint32_t applyBehaviour(json& controller, uint16_t behaviour)
+uint32_t applyBehaviour(json& controller, uint16_t behaviour, const std::vector<json*>& candidates)
 {
-    std::vector<json*> drives = driveTakers(controller);
+    std::vector<json*> drives = driveTakers(controller, candidates);
     if (drives.empty())
         return ZR_STATUS_OK;
     if (behaviour == kBehaviourRaid0)
@@ -183,9 +184,13 @@ uint32_t autoConfig(const DcmdCall& call)
         return ZR_STATUS_INVALID_ARGUMENTS;
     // Applied at once, the behaviour configures its drives first: a refusal
     // leaves the parameters as they were too.
-    if (access == ZR_AUTO_CONFIG_WRITE_APPLY)
-        if (uint32_t refused = applyBehaviour(call.controller, record.behaviour))
+    if (access == ZR_AUTO_CONFIG_WRITE_APPLY) {
+        std::vector<json*> drives;
+        for (json& drive : entryList(call.controller, "drives"))
+            drives.push_back(&drive);
+        if (uint32_t refused = applyBehaviour(call.controller, record.behaviour, drives))
             return refused;
+    }
     // The allowed codes are the controller's own.
     record.allowedBehaviours = autoConfigOf(call.controller, false).allowedBehaviours;
     json& config = entryAt(call.controller, "autoConfig");
@@ -366,5 +371,11 @@ constexpr DcmdRoute kRoutes[] = {
 }  // namespace
 
 DcmdRoutes autoConfigRoutes() { return kRoutes; }
+
+void configureInserted(json& controller, const std::vector<json*>& drives)
+{
+    if (!drives.empty())
+        applyBehaviour(controller, autoConfigOf(controller, false).behaviour, drives);
+}
 
 }  // namespace sim

@@ -166,6 +166,9 @@ void advanceDrive(StateChanges& changes, json& drive, bool* changed)
     if (!drive.contains("progress") || isTrue(drive, "paused"))
         return;
     DriveState state = driveState(drive);
+    // Another controller's rebuild or copyback runs there, not here.
+    if (isForeign(drive) && (state == DriveState::Rebuild || state == DriveState::Copyback))
+        return;
     bool running = state == DriveState::Rebuild || state == DriveState::Copyback ||
                    state == DriveState::Sanitize || isTrue(drive, "clearing") || isTrue(drive, "erasing");
     if (!running || !step(drive["progress"], changed))
@@ -450,6 +453,9 @@ bool advanceOperations(json& state)
 {
     bool changed = false;
     for (json* controller : controllersOfKind(state, kKindMfi)) {
+        // A controller shut down runs nothing until its boot.
+        if (flagSet(*controller, "shutDown"))
+            continue;
         StateChanges changes(*controller);
         // What the topology or another run left that cannot run stops first.
         changes.settle();
@@ -461,8 +467,6 @@ bool advanceOperations(json& state)
                 advanceVd(changes, vd, &changed);
         advancePatrolRead(*controller, &changed);
         advanceLearn(*controller, &changed);
-        // A drive fails on its own: the firmware finds it when it starts.
-        rebuildFailedMembers(changes);
         changes.settle();
         if (changes.changed())
             changed = true;
@@ -560,6 +564,9 @@ bool stopWhatCannotRun(StateChanges& changes)
     bool any = false;
     for (json& drive : controller["drives"]) {
         DriveState state = driveState(drive);
+        // A foreign configuration's member keeps the state it came in.
+        if (isForeign(drive))
+            continue;
         if (state == DriveState::Rebuild &&
             !memberRebuildable(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE))) {
             failRebuild(changes, drive);

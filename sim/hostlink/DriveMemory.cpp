@@ -18,6 +18,7 @@ namespace sim {
 namespace {
 
 constexpr const char* kKey = "knownDrives";
+constexpr const char* kEnclosuresKey = "knownEnclosures";
 
 const json* memoryOf(const json& controller)
 {
@@ -45,7 +46,12 @@ json remembered(const json& drive)
     if (drive.contains("enclosure"))
         entry["enclosure"] = numberAt(drive, "enclosure");
     entry["slot"] = numberAt(drive, "slot");
-    entry["lastState"] = nameOf(driveState(drive));
+    DriveState state = driveState(drive);
+    entry["lastState"] = nameOf(state);
+    if (predictiveFailureOn(drive))
+        entry["predictiveFailure"] = true;
+    if (state == DriveState::Copyback && drive.contains("copyBackSource"))
+        entry["copyBackSource"] = numberAt(drive, "copyBackSource", ZR_DEVICE_ID_NONE);
     return entry;
 }
 
@@ -83,11 +89,32 @@ bool rememberOn(json& controller)
             if (present.count(id) == 0 && named.count(id) != 0)
                 now.push_back(entry);
         }
-    const json* was = memoryOf(controller);
-    // Nothing to remember yet: the first look is still to come.
-    if (was ? *was == now : now.empty())
+    // An empty list too: a controller the firmware has looked at.
+    if (const json* was = memoryOf(controller); was && *was == now)
         return false;
     controller[kKey] = std::move(now);
+    return true;
+}
+
+// The enclosures as they are now, and those away that the firmware saw.
+bool rememberEnclosuresOn(json& controller)
+{
+    json now = json::array();
+    std::set<uint64_t> present;
+    for (const json& enclosure : listAt(controller, "enclosures")) {
+        uint64_t id = numberAt(enclosure, "deviceId", ZR_DEVICE_ID_NONE);
+        now.push_back({{"deviceId", id}});
+        present.insert(id);
+    }
+    auto list = controller.find(kEnclosuresKey);
+    bool known = list != controller.end() && list->is_array();
+    if (known)
+        for (const json& entry : *list)
+            if (!present.count(numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE)))
+                now.push_back({{"deviceId", numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE)}, {"left", true}});
+    if (known && *list == now)
+        return false;
+    controller[kEnclosuresKey] = std::move(now);
     return true;
 }
 
@@ -101,80 +128,16 @@ json placeOf(const json& entry)
     return drive;
 }
 
-bool samePlace(const json& entry, const json& drive)
+// The state the entry saw its drive in; none where it names none.
+std::optional<DriveState> lastStateOf(const json& entry)
 {
-    return numberAt(entry, "enclosure", ZR_DEVICE_ID_NONE) ==
-               numberAt(drive, "enclosure", ZR_DEVICE_ID_NONE) &&
-           numberAt(entry, "slot") == numberAt(drive, "slot");
-}
-
-bool inLeftMembers(const json& controller, uint64_t deviceId)
-{
-    for (const json& record : listAt(controller, "leftMembers"))
-        if (numberAt(record, "deviceId", ZR_DEVICE_ID_NONE) == deviceId)
-            return true;
-    return false;
-}
-
-// The states only a member has: a drive that comes in no row holds none
-// (and one that comes failed is unconfigured bad).
-bool memberState(DriveState state)
-{
-    return state == DriveState::Online || state == DriveState::Offline || state == DriveState::Rebuild ||
-           state == DriveState::Copyback || state == DriveState::Sanitize;
-}
-
-bool noticeOn(json& controller)
-{
-    const json* memory = memoryOf(controller);
-    if (!memory)
-        return false;
-    bool any = false;
-    // A row that names a drive gone is a member's departure, which the
-    // members' rule logs.
-    std::vector<uint64_t> gone;
-    for (const json& entry : *memory) {
-        uint64_t id = numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE);
-        if (!flagSet(entry, "left") && !findDrive(controller, id) && !inArray(controller, id))
-            gone.push_back(id);
-    }
-    for (uint64_t id : gone) {
-        driveLeft(controller, id);
-        any = true;
-    }
-    // A member that left and is back in no row and no spare is the
-    // members' rule's too.
-    std::vector<json*> came;
-    auto drives = controller.find("drives");
-    if (drives != controller.end() && drives->is_array())
-        for (json& drive : *drives) {
-            uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
-            const json* entry = entryOf(controller, id);
-            bool placed = inArray(controller, id) || spareOf(controller, id);
-            if ((!entry || flagSet(*entry, "left")) && (placed || !inLeftMembers(controller, id))) {
-                came.push_back(&drive);
-            } else if (entry && !flagSet(*entry, "left") && !samePlace(*entry, drive)) {
-                // Moved while the firmware was not looking: it left one
-                // slot and came into another.
-                driveLeft(controller, id);
-                driveCame(controller, drive);
-                any = true;
-            }
-        }
-    if (came.empty())
-        return any;
-    StateChanges changes(controller);
-    for (json* drive : came) {
-        driveCame(controller, *drive);
-        uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
-        DriveState state = driveState(*drive);
-        bool failed = state == DriveState::Failed;
-        if ((!memberState(state) && !failed) || inArray(controller, id))
-            continue;
-        dropDriveOperations(*drive);
-        changes.setDrive(*drive, failed ? DriveState::UnconfiguredBad : DriveState::UnconfiguredGood);
-    }
-    return true;
+    auto name = entry.find("lastState");
+    if (name == entry.end() || !name->is_string())
+        return std::nullopt;
+    std::optional<int64_t> code = codeNamed(kDriveStateNames, name->get<std::string>());
+    if (!code)
+        return std::nullopt;
+    return static_cast<DriveState>(*code);
 }
 
 }  // namespace
@@ -191,24 +154,21 @@ json namedDrive(const json& controller, uint64_t deviceId)
 std::optional<DriveState> rememberedState(const json& controller, uint64_t deviceId)
 {
     const json* entry = entryOf(controller, deviceId);
-    if (!entry)
-        return std::nullopt;
-    auto name = entry->find("lastState");
-    if (name == entry->end() || !name->is_string())
-        return std::nullopt;
-    std::optional<int64_t> code = codeNamed(kDriveStateNames, name->get<std::string>());
-    if (!code)
-        return std::nullopt;
-    return static_cast<DriveState>(*code);
+    return entry ? lastStateOf(*entry) : std::nullopt;
 }
 
-void driveLeft(json& controller, uint64_t deviceId)
+void driveLeft(json& controller, uint64_t deviceId, std::optional<DriveState> leftAs)
 {
     // Where the firmware saw it last, also for a drive that moved.
     json* entry = entryOf(controller, deviceId);
     logRemoved(controller, entry ? placeOf(*entry) : namedDrive(controller, deviceId));
-    if (entry)
-        (*entry)["left"] = true;
+    if (!entry)
+        return;
+    (*entry)["left"] = true;
+    if (leftAs) {
+        (*entry)["lastState"] = nameOf(*leftAs);
+        entry->erase("copyBackSource");
+    }
 }
 
 void driveCame(json& controller, const json& drive)
@@ -221,22 +181,86 @@ void driveCame(json& controller, const json& drive)
         controller[kKey].push_back(remembered(drive));
 }
 
-bool noticeHotPlugs(json& state)
+void driveChanged(json& controller, const json& drive)
 {
-    bool changed = false;
-    for (json* controller : controllersOfKind(state, kKindMfi))
-        if (noticeOn(*controller))
-            changed = true;
-    return changed;
+    json* entry = entryOf(controller, numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE));
+    if (!entry || flagSet(*entry, "left"))
+        return;
+    json now = remembered(drive);
+    (*entry)["lastState"] = now["lastState"];
+    if (now.contains("copyBackSource"))
+        (*entry)["copyBackSource"] = now["copyBackSource"];
+    else
+        entry->erase("copyBackSource");
+}
+
+std::optional<std::unordered_map<uint64_t, RememberedDrive>> memoryById(const json& controller)
+{
+    const json* memory = memoryOf(controller);
+    if (!memory)
+        return std::nullopt;
+    std::unordered_map<uint64_t, RememberedDrive> byId;
+    byId.reserve(memory->size());
+    for (const json& entry : *memory) {
+        std::optional<uint64_t> source;
+        if (entry.contains("copyBackSource"))
+            source = numberAt(entry, "copyBackSource", ZR_DEVICE_ID_NONE);
+        byId.emplace(numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE),
+                     RememberedDrive{numberAt(entry, "enclosure", ZR_DEVICE_ID_NONE), numberAt(entry, "slot"),
+                                     lastStateOf(entry), flagSet(entry, "left"),
+                                     flagSet(entry, "predictiveFailure"), source});
+    }
+    return byId;
+}
+
+bool samePlace(const RememberedDrive& remembered, const json& drive)
+{
+    return remembered.enclosure == numberAt(drive, "enclosure", ZR_DEVICE_ID_NONE) &&
+           remembered.slot == numberAt(drive, "slot");
+}
+
+std::unordered_set<uint64_t> comingDrives(const json& controller)
+{
+    std::unordered_set<uint64_t> coming;
+    std::optional<std::unordered_map<uint64_t, RememberedDrive>> memory = memoryById(controller);
+    if (!memory)
+        return coming;
+    for (const json& drive : listAt(controller, "drives")) {
+        uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
+        auto entry = memory->find(id);
+        if (entry == memory->end() || entry->second.left || !samePlace(entry->second, drive))
+            coming.insert(id);
+    }
+    return coming;
 }
 
 bool rememberDrives(json& state, Remember when)
 {
     bool changed = false;
-    for (json* controller : controllersOfKind(state, kKindMfi))
+    for (json* controller : controllersOfKind(state, kKindMfi)) {
+        // A controller shut down sees nothing until its boot.
+        if (flagSet(*controller, "shutDown"))
+            continue;
         if ((when == Remember::Changed || !memoryOf(*controller)) && rememberOn(*controller))
             changed = true;
+        if ((when == Remember::Changed || !controller->contains(kEnclosuresKey)) &&
+            rememberEnclosuresOn(*controller))
+            changed = true;
+    }
     return changed;
+}
+
+std::vector<std::pair<uint64_t, bool>> knownEnclosures(const json& controller)
+{
+    std::vector<std::pair<uint64_t, bool>> known;
+    for (const json& entry : listAt(controller, kEnclosuresKey))
+        known.push_back({numberAt(entry, "deviceId", ZR_DEVICE_ID_NONE), flagSet(entry, "left")});
+    return known;
+}
+
+bool predictiveFailureOn(const json& drive)
+{
+    return numberAt(drive.value("smart", json::object()), "predictiveFailure") != 0;
 }
 
 }  // namespace sim

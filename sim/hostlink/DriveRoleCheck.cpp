@@ -1,9 +1,10 @@
 #include "sim/hostlink/DriveRoleCheck.h"
 
 #include <map>
-#include <set>
+#include <unordered_set>
 
 #include "records/mfi/ZrPdInfo.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/StateRefusal.h"
 #include "sim/shared/DeviceStates.h"
 #include "sim/shared/JsonValues.h"
@@ -12,10 +13,14 @@ namespace sim {
 
 namespace {
 
-bool unconfigured(DriveState state)
+// States no member of the controller's arrays holds; copying back, only
+// a drive that copies a member holds.
+bool noMembers(const json& drive, DriveState state)
 {
     return state == DriveState::UnconfiguredGood || state == DriveState::UnconfiguredShielded ||
-           state == DriveState::Jbod;
+           state == DriveState::Jbod || state == DriveState::HotSpare ||
+           state == DriveState::HotSpareShielded || state == DriveState::Sanitize ||
+           (state == DriveState::Copyback && !drive.contains("copyBackSource"));
 }
 
 // The rows of a configuration's arrays by device id, each the row's place.
@@ -48,8 +53,9 @@ void checkDriveRoles(const json& controller, const std::string& at)
     const json& foreign = listAt(controller, "foreignConfigs");
     for (size_t i = 0; i < foreign.size(); ++i)
         addRows(foreign[i], at + "/foreignConfigs/" + std::to_string(i), &any);
-    // Online in no row, as the firmware leaves them.
-    std::set<uint64_t> rowless;
+    // Online in no row, as the firmware leaves them, and drives that come at
+    // the next start, which reads them unconfigured good.
+    std::unordered_set<uint64_t> rowless = comingDrives(controller);
     for (const json& left : listAt(controller, "leftMembers"))
         rowless.insert(numberAt(left, "deviceId", ZR_DEVICE_ID_NONE));
     for (const json& vd : listAt(controller, "virtualDrives"))
@@ -63,12 +69,13 @@ void checkDriveRoles(const json& controller, const std::string& at)
         uint64_t id = numberAt(drive, "deviceId", ZR_DEVICE_ID_NONE);
         DriveState state = driveState(drive);
         std::string where = at + "/drives/" + std::to_string(i);
-        if (auto row = own.find(id); row != own.end() && unconfigured(state))
+        if (auto row = own.find(id); row != own.end() && noMembers(drive, state))
             refuseState(drive, state,
                         "the drive stands in the row at " + row->second + ", which no " + nameOf(state) +
                             " drive holds",
                         where);
-        if (state == DriveState::Online && !any.count(id) && !rowless.count(id))
+        if ((state == DriveState::Online || state == DriveState::Rebuild) && !any.count(id) &&
+            !rowless.count(id))
             refuseState(drive, state, "the drive stands in no row of an array", where);
     }
 }

@@ -68,21 +68,19 @@ uint32_t setState(const DcmdCall& call)
     DriveState state = driveState(*drive);
     uint64_t id = numberAt(*drive, "deviceId", ZR_DEVICE_ID_NONE);
     DriveState to = *wanted;
+    // Online and offline are a member's states, the others a drive's in no
+    // row: a foreign configuration's member is none of the controller's.
+    bool member = inArray(call.controller, id);
     bool allowed =
-        (to == DriveState::Offline && state == DriveState::Online && inArray(call.controller, id)) ||
-        (to == DriveState::Online && state == DriveState::Offline) ||
-        (to == DriveState::UnconfiguredGood &&
+        (to == DriveState::Offline && state == DriveState::Online && member) ||
+        (to == DriveState::Online && state == DriveState::Offline && member) ||
+        (to == DriveState::UnconfiguredGood && !member &&
          (state == DriveState::Jbod || state == DriveState::UnconfiguredBad)) ||
         (to == DriveState::Jbod && isFreeDrive(call.controller, *drive) && jbodMode(call.controller));
     if (!allowed)
         return ZR_STATUS_WRONG_STATE;
     StateChanges changes(call.controller);
     changes.setDrive(*drive, to, ChangedBy::User);
-    changes.settle();
-    // The firmware puts a hot spare in the place of a member taken offline.
-    size_t row = 0;
-    if (json* array = to == DriveState::Offline ? memberArray(call.controller, id, &row) : nullptr)
-        rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -105,8 +103,6 @@ uint32_t markMissing(const DcmdCall& call)
     changes.rowsChanged();
     drive->erase("epd");
     changes.setDrive(*drive, DriveState::UnconfiguredGood, ChangedBy::User);
-    changes.settle();
-    rebuildOntoSpare(changes, numberAt(*array, "ref"), row);
     call.changed();
     return ZR_STATUS_OK;
 }

@@ -402,6 +402,32 @@ void logCopybackAborted(json& controller, const json& target, const json& source
                  source);
 }
 
+void logCopybackAutoStarted(json& controller, const json& target, const json& source)
+{
+    logDrivePair(controller, ZR_EVT_CODE_PD_COPYBACK_AUTO_STARTED, target, source);
+}
+
+void logPredictiveFailure(json& controller, const json& drive)
+{
+    logDriveEvent(controller, ZR_EVT_CODE_PD_PREDICTIVE_FAILURE, drive);
+}
+
+void logEnclosureLink(json& controller, const json& enclosure, bool lost)
+{
+    // The enclosure's own device, as the firmware names it: by its id, on
+    // the connector it hangs off.
+    uint64_t id = numberAt(enclosure, "deviceId", ZR_DEVICE_ID_NONE);
+    char name[48];
+    std::snprintf(name, sizeof name, "PD %02x(c None/p%u)", static_cast<unsigned>(id),
+                  static_cast<unsigned>(numberAt(enclosure, "connector")));
+    append(controller, lost ? ZR_EVT_CODE_ENCL_COMMUNICATION_LOST : ZR_EVT_CODE_ENCL_COMMUNICATION_RESTORED,
+           {{"fields",
+             {{"pd", {{"deviceId", id}, {"enclIndex", enclosureIndex(controller, id)}, {"slot", 0xFF}}}}}},
+           {name});
+}
+
+void logForeignFound(json& controller) { logControllerEvent(controller, ZR_EVT_CODE_FOREIGN_DETECTED); }
+
 void logInserted(json& controller, const json& drive)
 {
     logDriveEvent(controller, ZR_EVT_CODE_PD_INSERTED, drive);
@@ -488,15 +514,24 @@ std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const s
     const json& events = listAt(controller, "events");
     const std::vector<LoggedEvent>& bySeq = loggedEvents(controller);
     int64_t own = logPlace(bySeq, numberAt<uint32_t>(log, "simulatedFrom"));
-    for (auto it = bySeq.rbegin();
-         it != bySeq.rend() && logPlace(bySeq, it->seq) >= own && states.size() < drives.size(); ++it) {
+    std::set<uint64_t> settled;
+    for (auto it = bySeq.rbegin(); it != bySeq.rend() && logPlace(bySeq, it->seq) >= own &&
+                                   states.size() + settled.size() < drives.size();
+         ++it) {
         const json& event = events[it->at];
         uint64_t code = numberAt(event, "code");
-        if (code != ZR_EVT_CODE_PD_STATE_CHANGE && code != ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER)
+        bool inserted = code == ZR_EVT_CODE_PD_INSERTED;
+        if (code != ZR_EVT_CODE_PD_STATE_CHANGE && code != ZR_EVT_CODE_PD_STATE_CHANGE_BY_USER && !inserted)
             continue;
         uint64_t id = eventDrive(event);
-        if (drives.count(id) == 0 || states.count(id) != 0)
+        if (drives.count(id) == 0 || states.count(id) != 0 || settled.count(id) != 0)
             continue;
+        // The events before its insertion are another drive's under its id,
+        // or the drive's before it left: none tells its state since.
+        if (inserted) {
+            settled.insert(id);
+            continue;
+        }
         // A new state that is no state reads as online, as none would.
         states[id] = driveStateOfCode(numberAt(eventFields(event), "new")).value_or(DriveState::Online);
     }

@@ -73,6 +73,15 @@ void logRebuild(json& controller, const json& drive, RebuildEvent event);
 // A copyback onto the target stopped before its end: by the user's abort
 // (293) or by the firmware (277).
 void logCopybackAborted(json& controller, const json& target, const json& source, bool byUser);
+// A copyback the firmware started on its own (281): a member whose
+// predictive failure it found copied onto a hot spare.
+void logCopybackAutoStarted(json& controller, const json& target, const json& source);
+// A drive's predictive-failure flag found on (96).
+void logPredictiveFailure(json& controller, const json& drive);
+// The firmware lost an enclosure (166) or found it again (167).
+void logEnclosureLink(json& controller, const json& enclosure, bool lost);
+// Foreign drives found at a start (218).
+void logForeignFound(json& controller);
 // A drive came ("Inserted", 91) or went ("Removed", 112).
 void logInserted(json& controller, const json& drive);
 void logRemoved(json& controller, const json& drive);
@@ -101,7 +110,8 @@ const json& eventFields(const json& event);
 uint64_t eventDrive(const json& event);
 // The state the simulated firmware last logged each of the drives in (114
 // and 115 since `eventLog` `simulatedFrom`: the topology's own events tell
-// no state it saw); a drive it never logged has no entry. One pass from the
+// no state it saw) since it came (91); a drive it never logged so has no
+// entry. One pass from the
 // newest event back, ending once every drive is found.
 std::map<uint64_t, DriveState> loggedDriveStates(const json& controller, const std::set<uint64_t>& drives);
 

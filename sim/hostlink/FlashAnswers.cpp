@@ -12,6 +12,7 @@
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveChanges.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/FirmwareFlash.h"
@@ -237,6 +238,7 @@ uint32_t flashImage(const DcmdCall& call)
     if (resetNow) {
         runPendingFirmware(call.controller, call.state);
         logBoot(call.controller);
+        findChangesAtBoot(call.controller);
     }
     return flash.value("shutdownRequired", false) ? ZR_STATUS_FLASH_SHUTDOWN_NEEDED : ZR_STATUS_OK;
 }

@@ -15,10 +15,10 @@
 #include "records/mfi/ZrEvent.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/devices/DeviceFacts.h"
+#include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/DcmdCall.h"
 #include "sim/hostlink/FirmwareEvents.h"
-#include "sim/hostlink/SpareRebuild.h"
 #include "sim/hostlink/StateChanges.h"
 #include "sim/shared/JsonValues.h"
 
@@ -175,40 +175,38 @@ uint32_t readAs(const DcmdCall& call, bool afterImport)
 uint32_t readAsKept(const DcmdCall& call) { return readAs(call, false); }
 uint32_t readAfterImport(const DcmdCall& call) { return readAs(call, true); }
 
-// The drives of an imported configuration take its states: its members
-// online, its spares hot spares.
-void leaveForeign(json& controller, const json& config, StateChanges* imported)
+// The drives of a configuration that is no longer foreign. Imported, they
+// take its states: its members online (one the foreign controller had
+// offline, rebuilding or failed offline or failed), its spares hot spares. Cleared, they are
+// unconfigured, whatever state they came in (a failed one bad).
+void leaveForeign(StateChanges& changes, const json& config, bool imported)
 {
+    json& controller = changes.controller;
     for (uint64_t id : memberIds(config))
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
+            dropDriveOperations(*drive);
+            DriveState state = driveState(*drive);
+            bool failed = state == DriveState::Failed || state == DriveState::UnconfiguredBad;
+            // One the other controller had not rebuilt yet holds no data to run on.
+            bool offline = state == DriveState::Offline || state == DriveState::Rebuild;
             if (imported)
-                imported->setDrive(*drive, DriveState::Online);
+                changes.setDrive(*drive, failed    ? DriveState::Failed
+                                         : offline ? DriveState::Offline
+                                                   : DriveState::Online);
+            else if (state != DriveState::UnconfiguredBad && state != DriveState::Jbod)
+                changes.setDrive(*drive, state == DriveState::Failed ? DriveState::UnconfiguredBad
+                                                                     : DriveState::UnconfiguredGood);
         }
     for (uint64_t id : spareIds(config))
         if (json* drive = findDrive(controller, id)) {
             (*drive)["foreign"] = false;
+            DriveState state = driveState(*drive);
             if (imported)
-                imported->setDrive(*drive, DriveState::HotSpare);
+                changes.setDrive(*drive, DriveState::HotSpare);
+            else if (state == DriveState::HotSpare)
+                changes.setDrive(*drive, DriveState::UnconfiguredGood);
         }
-}
-
-// A member the foreign controller lost is rebuilt onto a hot spare, as one
-// lost here would be.
-void rebuildMissingMembers(StateChanges& changes, const std::vector<uint64_t>& refs)
-{
-    json& controller = changes.controller;
-    for (uint64_t ref : refs) {
-        const json* array = findArray(controller, ref);
-        size_t rows = array ? listAt(*array, "drives").size() : 0;
-        // A rebuild rewrites a row, never the list of arrays.
-        for (size_t row = 0; row < rows; ++row) {
-            uint64_t id = ZR_DEVICE_ID_NONE;
-            toNumber(listAt(*array, "drives")[row], &id);
-            if (!findDrive(controller, id))
-                rebuildOntoSpare(changes, ref, row);
-        }
-    }
 }
 
 // The controller reads a configuration only when it can read every drive
@@ -242,7 +240,6 @@ uint32_t import(const DcmdCall& call)
                  picked.end());
     if (picked.empty() && someLocked)
         return ZR_STATUS_FOREIGN_INCOMPLETE;
-    std::vector<uint64_t> imported;
     StateChanges changes(call.controller);
     for (size_t i : picked) {
         json config = configAt(list, i);
@@ -259,9 +256,7 @@ uint32_t import(const DcmdCall& call)
                 own = json::array();
             appendAll(own, config[key]);
         }
-        leaveForeign(call.controller, config, &changes);
-        for (const json& array : config["arrays"])
-            imported.push_back(numberAt(array, "ref"));
+        leaveForeign(changes, config, true);
     }
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
@@ -269,7 +264,6 @@ uint32_t import(const DcmdCall& call)
     // Logged once its drives are in, before what the firmware then starts.
     if (!picked.empty())
         logControllerEvent(call.controller, ZR_EVT_CODE_FOREIGN_IMPORTED);
-    rebuildMissingMembers(changes, imported);
     call.changed();
     return ZR_STATUS_OK;
 }
@@ -280,8 +274,9 @@ uint32_t clear(const DcmdCall& call)
     std::vector<size_t> picked = selected(call, list);
     if (picked.empty() && call.mbox(0) != ZR_FOREIGN_ALL)
         return ZR_STATUS_INVALID_ARGUMENTS;
+    StateChanges changes(call.controller);
     for (size_t i : picked)
-        leaveForeign(call.controller, list[i], nullptr);
+        leaveForeign(changes, list[i], false);
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.erase(*it);
     if (!picked.empty())

@@ -15,11 +15,11 @@
 #include "sim/hostlink/ConfigModel.h"
 #include "sim/hostlink/ControllerAnswers.h"
 #include "sim/hostlink/DcmdAnswers.h"
+#include "sim/hostlink/DriveChanges.h"
 #include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/GarbageAnswers.h"
-#include "sim/hostlink/LeftMembers.h"
-#include "sim/hostlink/LeftSpares.h"
 #include "sim/hostlink/RequestTrace.h"
+#include "sim/hostlink/SpareRebuild.h"
 #include "sim/hostlink/VdSectors.h"
 #include "sim/shared/DeviceStates.h"
 #include "sim/shared/Faults.h"
@@ -103,6 +103,10 @@ uint32_t Library::serve(LibCommand* cmd)
     delayAfterChange = 0;
     try {
         status = handle(*cmd, &dcmd, &isDcmd);
+        // After each change the firmware acts on what it left.
+        bool start = cmd->cmdType == HL_SYSTEM_CMD_TYPE && cmd->cmd == HL_LIB_INIT;
+        if (!start && state.isLocked() && state.isDirty())
+            firmwareActs();
     } catch (const std::exception& e) {
         // What the request half changed is dropped and the file read again.
         report(failureOf(e));
@@ -205,21 +209,20 @@ uint32_t Library::init()
         return *fault;
     }
     try {
-        // Spares and members that left the state file or came back since
-        // the last run.
-        if (noticeLeftSpares(state.state()))
-            state.markDirty();
-        // Any other drive that left or came.
-        if (noticeHotPlugs(state.state()))
-            state.markDirty();
-        if (noticeLeftMembers(state.state()))
-            state.markDirty();
+        // The drives that left, came or changed in the file since the last
+        // run; a controller shut down finds them at its boot.
+        for (json* controller : controllersOfKind(state.state(), kKindMfi))
+            if (!flagSet(*controller, "shutDown") && noticeDriveChanges(*controller))
+                state.markDirty();
         // A cache-protection module that failed, went or came back.
         for (json* controller : controllersOfKind(state.state(), kKindMfi))
-            if (noticeModuleChange(*controller))
+            if (!flagSet(*controller, "shutDown") && noticeModuleChange(*controller))
                 state.markDirty();
         // The time between two runs: the operations under way move on a step.
         if (advanceOperations(state.state()))
+            state.markDirty();
+        // Spares take the rows that need a drive.
+        if (firmwareActs())
             state.markDirty();
         // A prepared drive or enclosure download lasts one run.
         if (dropPreparedDownloads(state.state()))
@@ -236,6 +239,23 @@ uint32_t Library::init()
     initFailed = false;
     initialized = true;
     return ZR_STATUS_OK;
+}
+
+bool Library::firmwareActs()
+{
+    bool acted = false;
+    for (json* controller : controllersOfKind(state.state(), kKindMfi))
+        if (!flagSet(*controller, "shutDown")) {
+            // A lost row is rebuilt before a member that predicts its
+            // failure is copied.
+            if (takeOverNeededRows(*controller))
+                acted = true;
+            if (copyBackPredictedMembers(*controller))
+                acted = true;
+        }
+    if (acted)
+        state.markDirty();
+    return acted;
 }
 
 bool Library::stateIsSound(std::string* error)

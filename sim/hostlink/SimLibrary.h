@@ -30,6 +30,11 @@ private:
     // Checks the RAID controllers of a state read since the last check, and
     // fixes the sizes of their arrays.
     bool stateIsSound(std::string* error);
+    // What the firmware does on its own at each start and after each change:
+    // hot spares take the rows that need a drive, and copy members found
+    // predicting their failure (a controller shut down does nothing). True
+    // when it changed anything.
+    bool firmwareActs();
 
     // Shared with the IT controllers' simulator of the same process.
     StateFile& state = SharedState::instance().file();

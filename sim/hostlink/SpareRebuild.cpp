@@ -1,8 +1,16 @@
 #include "sim/hostlink/SpareRebuild.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "records/mfi/ZrCtlrProp.h"
+#include "records/mfi/ZrField.h"
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/PropertyRecords.h"
 #include "sim/hostlink/RowFit.h"
@@ -41,6 +49,12 @@ json* spareFor(json& controller, const json& array, bool dedicated)
     return nullptr;
 }
 
+// Whether the array's rows are kept for a broken mirror's join.
+bool keptForJoin(const json& controller, uint64_t ref)
+{
+    return anyVdOn(controller, ref, [](const json& vd) { return vd.contains("brokenMirror"); });
+}
+
 bool takeRow(StateChanges& changes, json& array, size_t row)
 {
     json& controller = changes.controller;
@@ -53,7 +67,7 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
     json* lost = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
     if (lost && driveState(*lost) != DriveState::Offline && driveState(*lost) != DriveState::Failed)
         return false;
-    if (!autoRebuildOn(controller) || !rebuildable(controller, ref))
+    if (!rebuildable(controller, ref) || keptForJoin(controller, ref))
         return false;
     json* spare = spareFor(controller, array, true);
     if (!spare)
@@ -82,6 +96,31 @@ bool takeRow(StateChanges& changes, json& array, size_t row)
     return true;
 }
 
+// The member copied onto the first usable spare of its row.
+bool copyBackOntoSpare(StateChanges& changes, json& member)
+{
+    json& controller = changes.controller;
+    uint64_t id = numberAt(member, "deviceId", ZR_DEVICE_ID_NONE);
+    for (json& array : entryList(controller, "arrays")) {
+        const json& rows = listAt(array, "drives");
+        if (std::none_of(rows.begin(), rows.end(),
+                         [&](const json& row) { return numberOf(row, "drives") == id; }))
+            continue;
+        json* spare = spareFor(controller, array, true);
+        if (!spare)
+            spare = spareFor(controller, array, false);
+        if (!spare)
+            return false;
+        keepStateBefore(*spare, Interrupted::Copyback, DriveState::HotSpare);
+        (*spare)["copyBackSource"] = id;
+        (*spare)["progress"] = startedOperation(controller);
+        changes.setDrive(*spare, DriveState::Copyback);
+        logCopybackAutoStarted(controller, *spare, member);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool autoRebuildOn(const json& controller)
@@ -90,12 +129,6 @@ bool autoRebuildOn(const json& controller)
     buildProperties(controller, &record);
     // The property says "disabled".
     return record.base.autoRbld == 0;
-}
-
-void rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row)
-{
-    if (json* array = findArray(changes.controller, arrayRef))
-        takeRow(changes, *array, row);
 }
 
 void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, RebuildEvent started)
@@ -108,20 +141,54 @@ void rebuildInRow(StateChanges& changes, json& array, size_t row, json& drive, R
     logRebuild(changes.controller, drive, started);
 }
 
-void rebuildFailedMembers(StateChanges& changes)
+bool takeOverNeededRows(json& controller)
 {
-    json& controller = changes.controller;
-    if (!controller.contains("arrays") || !controller["arrays"].is_array())
-        return;
+    if (!autoRebuildOn(controller) || !controller.contains("arrays") || !controller["arrays"].is_array())
+        return false;
+    // Most changes leave no spare to take a row: nothing to match then.
+    const json& spares = listAt(controller, "spares");
+    if (std::none_of(spares.begin(), spares.end(), [&](const json& spare) {
+            const json* drive = findDrive(controller, numberAt(spare, "deviceId", ZR_DEVICE_ID_NONE));
+            return drive && driveState(*drive) == DriveState::HotSpare;
+        }))
+        return false;
+    StateChanges changes(controller);
+    bool took = false;
     for (json& array : controller["arrays"]) {
-        const json& members = listAt(array, "drives");
-        for (size_t row = 0; row < members.size(); ++row) {
-            uint64_t id = 0;
-            const json* drive = toNumber(members[row], &id) ? findDrive(controller, id) : nullptr;
-            if (drive && driveState(*drive) == DriveState::Failed)
-                takeRow(changes, array, row);
-        }
+        size_t rows = listAt(array, "drives").size();
+        for (size_t row = 0; row < rows; ++row)
+            took = takeRow(changes, array, row) || took;
     }
+    return took;
+}
+
+bool copyBackPredictedMembers(json& controller)
+{
+    const json& drives = listAt(controller, "drives");
+    if (std::none_of(drives.begin(), drives.end(), [](const json& d) { return predictiveFailureOn(d); }))
+        return false;
+    std::optional<std::unordered_map<uint64_t, RememberedDrive>> memory = memoryById(controller);
+    if (!memory || !controller.contains("drives") || !controller["drives"].is_array())
+        return false;
+    ZR_CTLR_PROP_EXT properties;
+    buildProperties(controller, &properties);
+    // The property says copyback disabled.
+    if (readZrField(&properties.base, zr_ctlr_prop::copyBack) != 0)
+        return false;
+    StateChanges changes(controller);
+    bool started = false;
+    for (json& member : controller["drives"]) {
+        uint64_t id = numberAt(member, "deviceId", ZR_DEVICE_ID_NONE);
+        auto seen = memory->find(id);
+        bool turnedOn =
+            predictiveFailureOn(member) && (seen == memory->end() || !seen->second.predictiveFailure);
+        bool smart = readZrField(&properties.base, driveFacts(controller, member).ssd
+                                                       ? zr_ctlr_prop::ssdSmartCopyBack
+                                                       : zr_ctlr_prop::smartCopyBack) != 0;
+        if (turnedOn && smart && copyableSource(controller, id))
+            started = copyBackOntoSpare(changes, member) || started;
+    }
+    return started;
 }
 
 }  // namespace sim

@@ -1,11 +1,15 @@
-// The firmware's automatic rebuild onto a hot spare. When a member of a
-// redundant virtual drive is lost (offline, failed or missing) and the
-// controller's auto-rebuild property is on, a hot spare takes its row: a
-// dedicated spare of the array first, else a global spare, either only
-// when it fits the row (sim/hostlink/RowFit.h: block size, media and
-// interface, size). The spare leaves the spare list and rebuilds in the
-// background; the lost drive leaves the array (a failed one unconfigured
-// bad, another unconfigured good). The events the firmware logs go with it.
+// The firmware's automatic rebuild onto a hot spare. Whenever a row of an
+// array that holds a redundant virtual drive that is not offline needs a
+// drive (its member missing, failed or offline) and the controller's
+// auto-rebuild property is on, a hot spare takes it: a dedicated spare of
+// the array first, else a global spare, either only when it fits the row
+// (sim/hostlink/RowFit.h: block size, media and interface, size, security).
+// The spare leaves the spare list and rebuilds in the background; the lost
+// drive leaves the array (a failed one unconfigured bad, another
+// unconfigured good). The firmware matches rows and spares at each start
+// and after each change, so a spare that comes back, is made or is freed
+// while an array is degraded takes its row. The rows of a broken mirror
+// wait for its join. The events the firmware logs go with it.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +27,15 @@ class StateChanges;
 
 // Whether the controller's auto-rebuild property is on.
 bool autoRebuildOn(const json& controller);
-// For the member at the array's row that was just lost (taken offline,
-// marked missing, gone from the state file): a usable spare takes the row.
-void rebuildOntoSpare(StateChanges& changes, uint64_t arrayRef, size_t row);
-// For every failed member: what the firmware finds at its start.
-void rebuildFailedMembers(StateChanges& changes);
+// Every row that needs a drive and a usable spare are matched, in the order
+// of the arrays and their rows; true when a spare took any.
+bool takeOverNeededRows(json& controller);
+// A member whose predictive-failure flag turned on since the firmware last
+// saw it (DriveMemory.h), with the controller's copyback and its SMART
+// copyback (for the member's media) on, is copied onto the first usable
+// spare of its row (dedicated before global), as the firmware starts it
+// (281); true when any was.
+bool copyBackPredictedMembers(json& controller);
 // An unconfigured good drive takes the array's missing row and rebuilds it
 // (an insert, a member that came back), the event telling who started it;
 // should the rebuild fail, it leaves the row unconfigured good.

@@ -9,6 +9,7 @@
 #include "records/mfi/ZrPersonality.h"
 #include "records/mfi/ZrStatus.h"
 #include "sim/hostlink/DcmdCall.h"
+#include "sim/hostlink/DriveChanges.h"
 #include "sim/hostlink/FieldRecords.h"
 #include "sim/hostlink/FirmwareEvents.h"
 #include "sim/hostlink/FirmwareFlash.h"
@@ -183,6 +184,8 @@ uint32_t shutdown(const DcmdCall& call)
         entry["requested"] = 0;
         call.changed();
     }
+    // Booted, the firmware finds its drives as they are.
+    findChangesAtBoot(call.controller);
     return ZR_STATUS_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "sim/devices/DeviceFacts.h"
 #include "sim/hostlink/BackgroundOperations.h"
 #include "sim/hostlink/ConfigModel.h"
+#include "sim/hostlink/DriveMemory.h"
 #include "sim/hostlink/LeftMembers.h"
 #include "sim/hostlink/VdSecurity.h"
 #include "sim/shared/JsonValues.h"
@@ -56,12 +57,16 @@ void StateChanges::setDrive(json& drive, DriveState state, ChangedBy by)
     StateKeys::setDrive(drive, state);
     touched = true;
     logDriveState(controller, drive, from, state, by == ChangedBy::User);
+    driveChanged(controller, drive);
 }
 
 void StateChanges::found(json& drive, DriveState from, std::optional<DriveState> holds)
 {
-    if (holds)
+    if (holds && *holds != driveState(drive)) {
         StateKeys::setDrive(drive, *holds);
+        touched = true;
+        driveChanged(controller, drive);
+    }
     DriveState state = driveState(drive);
     if (from == state)
         return;

@@ -53,10 +53,11 @@ public:
     // The drive takes the state and its event is logged; the same state
     // changes nothing.
     void setDrive(json& drive, DriveState state, ChangedBy by = ChangedBy::Firmware);
-    // The drive is found in a state the firmware never logged it in (it
-    // failed on its own): its change from the state last logged is. A state
-    // the firmware holds otherwise (a member that reads unconfigured bad is
-    // failed) is the one it takes and logs.
+    // The drive is found in a state the firmware never saw it in (it failed
+    // on its own, or the file changed it): its change from the state last
+    // seen is logged. A state the firmware holds otherwise (a member that
+    // reads unconfigured bad is failed, a drive that comes in a member's
+    // state in no row unconfigured good) is the one it takes and logs.
     void found(json& drive, DriveState from, std::optional<DriveState> holds = std::nullopt);
     // The virtual drives on the drive's arrays drop a state their own key
     // gives (a degraded one a topology wrote): they take it from their

@@ -46,6 +46,10 @@ def topology():
     for d in c["drives"]:
         if d["deviceId"] in DRIVES or d["state"] == "Onln":
             d["state"] = "UGood"
+    # The firmware saw them so: its first read changes nothing.
+    states = {d["deviceId"]: d["state"] for d in c["drives"]}
+    for known in c.get("knownDrives", []):
+        known["lastState"] = states.get(known["deviceId"], known["lastState"])
     return t
 
 

@@ -13,8 +13,8 @@ A refused row expects exit 255, the refusal as a line of standard error
 line: the RAID library's start judges the whole state, whichever command
 runs, but for what the IT simulator's own checks judge as it starts, the
 row's "by") and the file byte for byte as it was; an accepted row (refused
-None) expects the command's own exit code (0 unless the row gives one)
-and no refusal.
+None) expects the command's own exit code (0 unless the row gives one),
+no refusal, and each of its "shows" texts in the command's output.
 
 Usage: hand_edits.py ARCADM64 [NAME...]  (only the rows named, if any)
 """
@@ -73,6 +73,10 @@ def run_row(binary, row, work):
             problems.append(f"exit {done.returncode}, not {row.get('exit', 0)}")
         if "is refused" in err:
             problems.append("refused: " + err.strip())
+        out = done.stdout.decode(errors="replace")
+        for text in row.get("shows", []):
+            if text not in out:
+                problems.append(f"the output lacks {text!r}")
     return problems
 
 

@@ -6,10 +6,10 @@ file under topologies/, else the bundled default); "args", one command
 line; and "refused", the line standard error must carry after "hostlink
 simulator: the state file FILE is refused: " (after "by" where the IT
 simulator's own checks refuse it), or None for a state the simulated controllers take
-(then "exit", 0 unless given, is the command's exit code); "says" in place
-of "refused" for a refusal whose line does not read "is refused: " (a file
-that is no valid JSON), and "text" for an edit of the written text itself
-(hand_edits.py).
+(then "exit", 0 unless given, is the command's exit code, and the command's
+output holds each text of "shows"); "says" in place of "refused" for a
+refusal whose line does not read "is refused: " (a file that is no valid
+JSON), and "text" for an edit of the written text itself (hand_edits.py).
 """
 
 RAID = "/controllers/0"
@@ -360,3 +360,79 @@ ROWS = [
     held("accepted-secured-spare-in-a-row-of-an-unsecured-vd",
          {"set": {f"{RAID}/drives/4/security": {"fde": True, "enabled": True, "secured": True}}}),
 ]
+
+
+def drive_row(name, edit, args, shows, refused=None):
+    """A drive's state or place changed by hand: taken as the firmware takes a
+    drive that changes on its own, or refused."""
+    return {"name": name, "edit": edit, "args": args, "refused": refused, "shows": shows}
+
+
+def renumbered(state):
+    """Member 3 of VD 1 taken out and put back under device id 9, in a state."""
+    return {"set": {f"{RAID}/drives/3/deviceId": 9, f"{RAID}/drives/3/state": state}}
+
+
+FOREIGN_PAIR = {f"{RAID}/drives/6/foreign": True, f"{RAID}/drives/7/foreign": True,
+                f"{RAID}/foreignConfigs": [{"arrays": [{"ref": 0, "drives": [6, 7]}],
+                                            "virtualDrives": [{"targetId": 0, "raidLevel": 1, "arrays": [0]}]}]}
+
+# Drives the file changed behind the firmware: each change is taken at the
+# next start and logged, and no such edit leaves a state that every command
+# refuses.
+DRIVE_EDITS = [
+    # A member back under a new id comes in no row, whatever member's state
+    # it shows: unconfigured good; failed, unconfigured bad.
+    *[drive_row(f"accepted-member-back-under-a-new-id-{state.lower()}", renumbered(state), "/c0/e252/s3 show",
+                ["252:3     9 UGood"]) for state in ("Onln", "Offln", "Rbld", "Cpybck")],
+    drive_row("accepted-member-back-under-a-new-id-failed", renumbered("Failed"), "/c0/e252/s3 show",
+              ["252:3     9 UBad"]),
+    # Its removal is logged before its insertion, then what VD 1 lost.
+    drive_row("accepted-member-back-under-a-new-id-logged", renumbered("Onln"), "/c0 show events type=latest=3",
+              ["Removed: PD 03(e0xfc/s3)", "Inserted: PD 09(e0xfc/s3)",
+               "State change on VD 01/1 from OPTIMAL(3) to DEGRADED(2)"]),
+    # A drive moved to another slot left one and came into the other; online
+    # in no row, it reads unconfigured good there.
+    drive_row("accepted-drive-moved",
+              {"set": {f"{RAID}/enclosures/0/slots": 12, f"{RAID}/drives/7/slot": 9,
+                       f"{RAID}/drives/7/state": "Onln"}},
+              "/c0/e252/s9 show", ["252:9     7 UGood"]),
+    # A drive the firmware knew in no row, shown offline or failed, failed on
+    # its own: unconfigured bad, logged from the state it was seen in, and a
+    # spare no more.
+    drive_row("accepted-free-drive-offline", {"set": {f"{RAID}/drives/6/state": "Offln"}},
+              "/c0 show events type=latest=2",
+              ["State change on PD 06(e0xfc/s6) from UNCONFIGURED_GOOD(0) to FAILED(11)",
+               "State change on PD 06(e0xfc/s6) from FAILED(11) to UNCONFIGURED_BAD(1)"]),
+    drive_row("accepted-spare-offline", {"set": {f"{RAID}/drives/5/state": "Offln"}}, "/c0/e252/s5 show",
+              ["252:5     5 UBad"]),
+    drive_row("accepted-jbod-failed",
+              {"set": {f"{RAID}/drives/6/state": "Failed", f"{RAID}/knownDrives/6/lastState": "JBOD"}},
+              "/c0 show events type=latest=2", ["from JBOD(40) to FAILED(11)"]),
+    # A member's state changed by hand in its row is logged as that change,
+    # also where only the memory saw it failed.
+    drive_row("accepted-member-failed-to-online", {"set": {f"{RAID}/knownDrives/1/lastState": "Failed"}},
+              "/c0 show events type=latest=2",
+              ["State change on PD 01(e0xfc/s1) from FAILED(11) to ONLINE(18)",
+               "State change on VD 00/0 from DEGRADED(2) to OPTIMAL(3)"]),
+    # A foreign member keeps the state the file gives it; set online is no
+    # request for another controller's drive, and the clear takes it.
+    drive_row("accepted-foreign-member-offline", {"set": {**FOREIGN_PAIR, f"{RAID}/drives/6/state": "Offln"}},
+              "/c0/e252/s6 show", ["252:6     6 Offln F"]),
+    {**drive_row("accepted-foreign-member-offline-set-online",
+                 {"set": {**FOREIGN_PAIR, f"{RAID}/drives/6/state": "Offln"}}, "/c0/e252/s6 set online",
+                 ["device state doesn't support requested command"]), "exit": 50},
+    drive_row("accepted-foreign-member-offline-cleared",
+              {"set": {**FOREIGN_PAIR, f"{RAID}/drives/6/state": "Offln", f"{RAID}/drives/7/state": "Onln"}},
+              "/c0/fall del", ["Operation on foreign configuration Succeeded"]),
+    # States no drive of its role holds, and no start can read as another.
+    drive_row("rebuilding-drive-in-no-row", {"set": {f"{RAID}/drives/6/state": "Rbld"}}, "/c0 show", [],
+              f'the topology key "state" holds "Rbld": the drive stands in no row of an array '
+              f"(at {RAID}/drives/6/state)"),
+    *[drive_row(f"{state.lower()}-drive-in-a-row", {"set": {f"{RAID}/drives/1/state": state}}, "/c0 show", [],
+                f'the topology key "state" holds "{state}": the drive stands in the row at {RAID}/arrays/0/drives/1, '
+                f"which no {state} drive holds (at {RAID}/drives/1/state)")
+      for state in ("HotSpare", "Sntze", "Cpybck")],
+]
+
+ROWS += DRIVE_EDITS

@@ -351,10 +351,12 @@ TEST_F(SscTargetIds, ViewListsAndSnapshotsAreHeldToTheirBuffers)
 
 TEST(DriveMissing, AnswersByRowOfTheArrayRecord)
 {
-    // Array 0 holds drives 0, 1 and a missing member; drive 2 is free.
+    // Array 0 holds drives 0, 1 and a missing member, which no hot spare
+    // takes; drive 2 is free.
     SimRaid sim([](Json& c) {
         c["arrays"][0]["drives"] = {0, 1, 0xFFFF};
         c["drives"][2]["state"] = "UGood";
+        c["properties"]["autoRbld"] = 1;
     });
     ASSERT_EQ(sim.status, 0);
     EXPECT_EQ(sim.manager->isDriveMissing(0, 0), 0);

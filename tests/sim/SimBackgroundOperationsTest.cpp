@@ -64,7 +64,11 @@ public:
 
 TEST_F(SimBackgroundOperations, ARebuildRunsFourStepsAndBringsTheMemberBack)
 {
-    start([](json& c) { c["drives"][2]["state"] = "Offln"; });
+    // No hot spare takes the offline member's row.
+    start([](json& c) {
+        c["drives"][2]["state"] = "Offln";
+        c["properties"]["autoRbld"] = 1;
+    });
     // Only an offline member rebuilds.
     EXPECT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 0), kWrongState);
     EXPECT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 6), kWrongState);
@@ -96,6 +100,7 @@ TEST_F(SimBackgroundOperations, PausedAbortedAndHeldRebuilds)
         // drive takes no operation.
         c["drives"][4]["state"] = "Failed";
         c["drives"][2]["state"] = "Offln";
+        c["properties"]["autoRbld"] = 1;
         c["operationRate"] = {{"percent", 50}, {"seconds", 10}};
     });
     EXPECT_EQ(onDrive(ZR_DCMD_PD_REBUILD_START, 4), kWrongState);

@@ -215,9 +215,16 @@ TEST_F(SimDriveDcmd, SmallDriveRecords)
     EXPECT_EQ(dff[12], 98);
     EXPECT_EQ(dff[16] & 0x04, 0x04);
 
+    // An offline member, as large: make online, start rebuild, locate.
+    edit([](nlohmann::json& c) {
+        c["drives"][6]["blockSize"] = 512;
+        c["drives"][6]["sizeBlocks"] = c["drives"][0]["sizeBlocks"];
+        c["arrays"][0]["drives"].push_back(6);
+        c["drives"][6]["state"] = "Offln";
+        c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};
+    });
     uint8_t allowed[4] = {};
     ASSERT_EQ(dcmd(0x020A0000, {6}, allowed, sizeof allowed), 0u);
-    // Offline: make online, start rebuild, locate.
     EXPECT_EQ(allowed[0] & 0x01, 0x01);
     EXPECT_EQ(allowed[1] & 0x0B, 0x0B);
 
@@ -257,6 +264,7 @@ TEST_F(SimDriveDcmd, DriveOperationsChangeWhatLaterReadsSee)
         c["drives"][6]["sizeBlocks"] = c["drives"][0]["sizeBlocks"];
         c["drives"][7]["sizeBlocks"] = c["drives"][0]["sizeBlocks"];
         c["arrays"][0]["drives"].push_back(6);
+        c["drives"][6]["state"] = "Offln";
         c["virtualDrives"] = {{{"targetId", 0}, {"raidLevel", 1}, {"arrays", {0}}}};
     });
     ASSERT_EQ(dcmd(0x02040100, ref(6), nullptr, 0, HL_DIR_NONE), 0u);
@@ -321,7 +329,7 @@ TEST_F(SimDriveDcmd, DriveStatesFollowTheFirmwareRules)
         {"missing from offline", 0x02080100, ref(0), 0, 0, "UGood"},
         {"no such array", 0x02080200, ref(2, {9, 0, 0}), 0x28, 2, "UGood"},
         {"a row past the array", 0x02080200, ref(2, {0, 0, 2}), 0x32, 2, "UGood"},
-        {"a drive that is no unconfigured good", 0x02080200, ref(6, {0, 0, 0}), 0x32, 6, "Offln"},
+        {"a drive that is no unconfigured good", 0x02080200, ref(6, {0, 0, 0}), 0x32, 6, "UBad"},
         {"the missing row", 0x02080200, ref(2, {0, 0, 0}), 0, 2, "Rbld"},
         {"a row that holds a drive", 0x02080200, ref(1, {0, 0, 0}), 0x32, 1, "UGood"},
         {"an EPD from a rebuilding drive", 0x04070200, ref(2), 0x32, 2, "Rbld"},
@@ -359,7 +367,7 @@ TEST_F(SimDriveDcmd, StaleReferencesAndUnknownDevicesAreRefused)
 {
     EXPECT_EQ(dcmd(0x02040100, {6, 0, 2, 0}, nullptr, 0, HL_DIR_NONE), 0x04u);
     EXPECT_EQ(dcmd(0x02040100, {40, 0, 0, 0}, nullptr, 0, HL_DIR_NONE), 0x0Cu);
-    EXPECT_EQ(info(6).fwState, 16);
+    EXPECT_EQ(info(6).fwState, 1);
     EXPECT_EQ(dcmd(0x04050000, ref(1), nullptr, 0, HL_DIR_NONE), 0x32u);
     EXPECT_EQ(dcmd(0x02030100, ref(1, {99}), nullptr, 0, HL_DIR_NONE), 3u);
     // Opcodes nobody answers.

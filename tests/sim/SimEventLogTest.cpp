@@ -144,6 +144,7 @@ TEST_F(SimEventLog, TheCounterWrapsAndTheLogReadsInOrderAcrossIt)
         c["eventLog"] = {{"clearSeq", kLast - 1}};
         c["spares"] = json::array();
         c["drives"][5]["state"] = "UGood";
+        c["knownDrives"][5]["lastState"] = "UGood";
     });
     // The drive's change at 4294967295, its virtual drive's at 0.
     logSomething();

@@ -2,6 +2,7 @@
 // once and in their NVRAM copies, link and hard resets of PHYs, restarts, a
 // setting that acts at once and one that waits for the restart, drives and
 // expanders that leave the state and come back (on another PHY too),
+// drives' states set by hand wherever they sit,
 // firmware and option-ROM flashes with and without the restart, uploads,
 // diagnostic buffers registered, released and read, clears of the firmware
 // log, and requests the firmware refuses; on two HBAs, one with a wide port to an expander, an
@@ -671,6 +672,26 @@ Outcome Walk::apply(const std::string& step)
         }
         dir.write(state);
         touch(a);
+    } else if (kind == "state") {
+        // A drive's state set by hand, wherever it sits (on a PHY, behind an
+        // expander, on two paths, on the lanes): the HBA takes any, which
+        // tells only its slot's status, and it reaches the same devices.
+        json state = dir.read();
+        json& list = controllerIn(state, a)["drives"];
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const json& e) { return num(e, "deviceId") == arg(2); });
+        if (it == list.end() || w.size() < 4) {
+            o.skipped = true;
+            return o;
+        }
+        (*it)["state"] = w[3];
+        dir.write(state);
+        MpiFactsRequest frame{};
+        frame.function = MPI_FUNCTION_IOC_FACTS;
+        MpiIocFactsReply reply{};
+        ItPlatformCall call = mpi(a, &frame, sizeof frame, &reply, sizeof reply);
+        if (call.result != 0 || reply.iocStatus != 0)
+            fail("the HBA no longer answers: the state is refused");
     } else if (kind == "flash") {
         // flash A fw|rom SIZE reset|noreset
         uint8_t type = w.size() > 2 && w[2] == "rom" ? MPI_FW_IMAGE_OPTION_ROM : MPI_FW_IMAGE_FIRMWARE;
@@ -1138,6 +1159,15 @@ std::string Walk::next(Rng& rng)
                (rng.chance(50) ? " hard" : " link");
     if (kind < 40)
         return "restart " + h;
+    if (kind < 45) {
+        static const char* const kStates[] = {"UGood", "UBad", "HotSpare", "Offln", "Failed",
+                                              "Rbld",  "Onln", "Cpybck",   "JBOD",  "Sntze"};
+        const json& drives = listOf(controller, "drives");
+        if (drives.empty())
+            return "restart " + h;
+        return "state " + h + " " + std::to_string(num(drives[rng.below(drives.size())], "deviceId")) + " " +
+               kStates[rng.below(std::size(kStates))];
+    }
     if (kind < 52) {
         // A drive leaves, or one that left comes back.
         const json& drives = listOf(controller, "drives");

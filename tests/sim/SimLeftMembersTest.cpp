@@ -327,6 +327,7 @@ TEST_F(SimLeftMembers, AMemberFailedInTheFileIsLoggedFromItsLastLoggedState)
     EXPECT_EQ(eventCount(), first);
 }
 
+// The departure is logged first, then the changes of state.
 TEST_F(SimLeftMembers, AFailureAndADepartureAtOnceChangeTheVdOnce)
 {
     start([](json& c) { c["properties"]["autoRbld"] = 1; });
@@ -337,8 +338,8 @@ TEST_F(SimLeftMembers, AFailureAndADepartureAtOnceChangeTheVdOnce)
     });
     EXPECT_EQ(vdState(0), 0);
     EXPECT_EQ(eventsFrom(first), (std::vector<std::string>{
-                                     "State change on PD 00(e0xfc/s0) from ONLINE(18) to FAILED(11)",
                                      "Removed: PD 01(e0xfc/s1)",
+                                     "State change on PD 00(e0xfc/s0) from ONLINE(18) to FAILED(11)",
                                      "State change on VD 00/0 from OPTIMAL(3) to OFFLINE(0)",
                                  }));
 }

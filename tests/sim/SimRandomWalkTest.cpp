@@ -12,7 +12,9 @@
 // that are not, drives that fail or go offline on their own (a state set in
 // the file), members and not (hot spares, free drives, JBODs, rebuild and
 // copyback targets), drives that leave and come back (failed, or under a new
-// device id), and failures in several spans of one virtual drive; shutdowns
+// device id), drives of every role shown in any state by hand (an edit the
+// start cannot take refused, the file left as written), and failures in
+// several spans of one virtual drive; shutdowns
 // and restarts, firmware flashed for the next restart, the cache-protection
 // module failing, going and coming back well. After every step the walk
 // reads the drives' states as the program does (the drive information) and
@@ -23,7 +25,8 @@
 //   rebuild      no rebuild or copyback runs on, or finishes after, an
 //                offline virtual drive, and a copyback copies an online member;
 //   membership   an online, offline, rebuilding or copyback drive belongs to
-//                exactly one row, a hot spare to none, a row's drive is a member;
+//                exactly one row (a foreign member to its configuration's), a
+//                hot spare to none, a row's drive is a member;
 //   row-fit      every drive in a row fits it (block size, coerced size, the
 //                controller's media and interface mix rules), and so does a
 //                dedicated spare for the arrays it serves;
@@ -57,7 +60,8 @@
 //                logged names each drive where it sits, or sat last when
 //                it is away (the event log read through the wire);
 //   way-out      no drive is where no request leads out: a failed drive
-//                holds a row (a mark missing takes it out), and no failed
+//                holds a row (a mark missing takes it out) or a foreign
+//                configuration's (its import or clear does), and no failed
 //                or unconfigured bad drive is a listed spare;
 //   boot         after a restart the log information's reboot number names
 //                a new boot (0, 1, then 44) and after a shutdown its shutdown
@@ -117,6 +121,7 @@
 #include "EventRows.h"
 #include "HostlinkLibrary.h"
 #include "RandomWalk.h"
+#include "records/mfi/ZrAutoConfig.h"
 #include "records/mfi/ZrBbu.h"
 #include "records/mfi/ZrBiosData.h"
 #include "records/mfi/ZrCacheData.h"
@@ -150,6 +155,8 @@ constexpr uint32_t kPdStateChangeByUser = 115;
 constexpr uint32_t kPdInserted = 91;
 constexpr uint32_t kPdRemoved = 112;
 constexpr uint32_t kPolicyChange = ZR_EVT_CODE_LD_POLICY_CHANGE;
+// The boot's "Firmware version" event, between its 0 and 44.
+constexpr uint32_t kFirmwareVersion = 1;
 constexpr uint32_t kFailure = 0x8003;
 constexpr uint8_t kRead10 = 0x28;
 constexpr uint32_t kLargestBlock = 4096;
@@ -594,6 +601,8 @@ struct Snapshot {
         return ids;
     }
     const json& controller() const { return *document; }
+    // The controller was shut down and has not booted since.
+    bool shutDown() const { return controller().value("shutDown", false); }
     bool moduleWell() const { return module && (*module & (ZR_BBU_PACK_MISSING | ZR_BBU_REPLACE_PACK)) == 0; }
     const json& events() const { return listOf(controller(), "events"); }
     const json* vdEntry(uint8_t targetId) const
@@ -639,6 +648,12 @@ struct Outcome {
     // The step's words, and the configuration record a restore sent back.
     std::vector<std::string> words;
     std::vector<uint8_t> sent;
+    // A shutdown and the restart that ends the step: the boot's events come
+    // right after the shutdown's, and whatever the boot found after them.
+    bool bootFirst = false;
+    // Events the step logs once each, in this order: a code and the drive
+    // it names (kMissing: any).
+    std::vector<std::pair<uint32_t, uint16_t>> logs;
     // What the step found beyond the checks of every step.
     std::vector<Violation> found;
 };
@@ -954,6 +969,9 @@ public:
         policy();
         checkEventRows(before, after, found);
         checkStepEvents(before, after, outcome, found);
+        logged();
+        bootOrder();
+        takeover();
         return found;
     }
 
@@ -1015,7 +1033,8 @@ private:
                         if (after.vds.at(t).state == 0)
                             add("rebuild", "drive " + std::to_string(id) + " rebuilds in offline VD " +
                                                std::to_string(t));
-            if (drive.state == "Cpybck") {
+            // Another controller's copyback on a foreign member does not run here.
+            if (drive.state == "Cpybck" && !drive.foreign) {
                 const DriveView* source = after.drive(drive.copyBackSource);
                 auto sourceId = static_cast<uint16_t>(drive.copyBackSource);
                 if (!source || source->state != "Onln" || held[sourceId] != 1) {
@@ -1066,11 +1085,11 @@ private:
             bool spare = drive.state == "HotSpare" || after.isSpare(id);
             if (n > 1)
                 add("membership", name + " holds " + std::to_string(n) + " rows");
-            else if (member && n == 0)
+            else if (member && n == 0 && !drive.foreign)
                 add("membership", name + " holds no row");
             if (spare && n != 0)
                 add("membership", name + ", a hot spare, holds " + std::to_string(n) + " rows");
-            if (drive.state == "Cpybck") {
+            if (drive.state == "Cpybck" && !drive.foreign) {
                 // Its row is the one of the drive it copies, until the end.
                 auto source = static_cast<uint16_t>(drive.copyBackSource);
                 unsigned copied = held.count(source) ? held.at(source) : 0;
@@ -1362,7 +1381,9 @@ private:
     {
         std::map<uint16_t, unsigned> held = after.rowsHeld();
         for (const auto& [id, d] : after.drives) {
-            if (d.state == "Failed" && held.count(id) == 0)
+            // A foreign member keeps its state: the import or the clear of its
+            // configuration leads out.
+            if (d.state == "Failed" && held.count(id) == 0 && !d.foreign)
                 add("way-out", "drive " + std::to_string(id) + " is failed in no row");
             if ((d.state == "Failed" || d.state == "UBad") && after.isSpare(id))
                 add("way-out", "drive " + std::to_string(id) + " is " + d.state + " and a listed spare");
@@ -1481,6 +1502,125 @@ private:
         }
     }
 
+    // The events the step was to log, once each and in order, among what it
+    // logged of their codes and drives.
+    void logged()
+    {
+        if (outcome.logs.empty() || (outcome.request && outcome.status != 0))
+            return;
+        auto wanted = [&](const ZR_EVT_RECORD& e) {
+            for (const auto& [code, id] : outcome.logs)
+                if (e.code == code && (id == kMissing || eventDrive(e) == id))
+                    return true;
+            return false;
+        };
+        std::vector<std::pair<uint32_t, uint16_t>> got;
+        for (const ZR_EVT_RECORD& e : after.newEvents)
+            if (wanted(e))
+                got.push_back({e.code, eventDrive(e)});
+        auto text = [](const std::vector<std::pair<uint32_t, uint16_t>>& list) {
+            std::string out;
+            for (const auto& [code, id] : list)
+                out += " " + std::to_string(code) + (id == kMissing ? "" : "/" + std::to_string(id));
+            return out;
+        };
+        std::vector<std::pair<uint32_t, uint16_t>> expected = outcome.logs;
+        for (size_t i = 0; i < expected.size() && i < got.size(); ++i)
+            if (expected[i].second == kMissing)
+                expected[i].second = got[i].second;
+        if (got != expected)
+            add("logged", "the step logged" + text(got) + ", not" + text(outcome.logs));
+    }
+
+    // The drive an event names first, where its argument type names one.
+    static uint16_t eventDrive(const ZR_EVT_RECORD& e)
+    {
+        if (e.argType == ZR_EVT_ARGS_PD || e.argType == ZR_EVT_ARGS_PD_STATE)
+            return e.args.pd.pd.deviceId;
+        if (e.argType == ZR_EVT_ARGS_PD_PAIR)
+            return e.args.pdPair.pd.deviceId;
+        return kMissing;
+    }
+
+    // After a shutdown and its restart the boot's events follow the
+    // shutdown's, and what the boot found follows them.
+    void bootOrder()
+    {
+        if (!outcome.bootFirst || outcome.status != 0)
+            return;
+        std::vector<uint32_t> codes;
+        for (const ZR_EVT_RECORD& e : after.newEvents)
+            codes.push_back(e.code);
+        auto shut = std::find(codes.begin(), codes.end(), ZR_EVT_CODE_SHUTDOWN_RECEIVED);
+        auto booted = std::find(shut, codes.end(), ZR_EVT_CODE_TIME_ESTABLISHED);
+        if (shut != codes.begin() || booted == codes.end()) {
+            add("boot-order", "the step's events do not start with a shutdown and a boot");
+            return;
+        }
+        for (auto it = shut + 1; it != booted; ++it)
+            if (*it != ZR_EVT_CODE_FW_INIT_STARTED && *it != kFirmwareVersion)
+                add("boot-order", "event " + std::to_string(*it) + " between the shutdown and the boot's 44");
+    }
+
+    // Whether the hot spare may take a row of the array: of its block size,
+    // no smaller than the array, of a media and interface its members
+    // allow beside it, and securable where a virtual drive on it is secured.
+    bool fits(uint16_t spareId, uint16_t ref, const ArrayView& array) const
+    {
+        const DriveView* spare = after.drive(spareId);
+        std::vector<uint16_t> ids;
+        for (uint16_t id : array.rows)
+            if (const DriveView* d = after.drive(id);
+                d && id != kMissing && (d->state == "Onln" || d->state == "Rbld"))
+                ids.push_back(id);
+        uint64_t blockSize = 0;
+        for (const json& entry : listOf(after.controller(), "arrays"))
+            if (num(entry, "ref", kMissing) == ref)
+                blockSize = num(entry, "blockSize");
+        if (!blockSize && !ids.empty())
+            blockSize = after.drive(ids.front())->blockSize;
+        if ((blockSize && spare->blockSize != blockSize) || spare->coerced < array.size)
+            return false;
+        for (uint8_t t : after.vdsOn(ref))
+            if (const json* vd = after.vdEntry(t);
+                vd && num(*vd, "encryption") != 0 && !securityFlag(after.controller(), spareId, "fde"))
+                return false;
+        ids.push_back(spareId);
+        return mixProblem(ids).empty();
+    }
+
+    // No usable hot spare idles while a row of an array that holds a
+    // redundant virtual drive that is not offline needs a drive.
+    void takeover()
+    {
+        if (after.shutDown() || num(after.controller().value("properties", json::object()), "autoRbld") == 1)
+            return;
+        for (const auto& [ref, array] : after.arrays) {
+            bool saved = false;
+            for (uint8_t t : after.vdsOn(ref))
+                saved = saved || (after.vds.at(t).prl != 0 && after.vds.at(t).state != 0);
+            if (!saved)
+                continue;
+            for (size_t r = 0; r < array.rows.size(); ++r) {
+                uint16_t id = array.rows[r];
+                const DriveView* d = after.drive(id);
+                if (id != kMissing && d && d->state != "Offln" && d->state != "Failed")
+                    continue;
+                for (const ZR_SPARE& spare : after.spares) {
+                    const DriveView* drive = after.drive(spare.deviceId);
+                    bool serves = (spare.spareType & 1) == 0;
+                    for (uint8_t a = 0; a < spare.arrayCount && a < kZrMaxSpareArrays; ++a)
+                        serves = serves || spare.arrayRef[a] == ref;
+                    if (drive && drive->state == "HotSpare" && !drive->foreign && serves &&
+                        fits(spare.deviceId, ref, array))
+                        add("takeover", "hot spare " + std::to_string(spare.deviceId) + " idles while row " +
+                                            std::to_string(r) + " of array " + std::to_string(ref) +
+                                            " needs a drive");
+                }
+            }
+        }
+    }
+
     // The target id a policy change names in its arguments.
     static uint64_t policyTarget(const json& event)
     {
@@ -1570,6 +1710,7 @@ public:
         nextForeignId = 100;
         nextSlot = 24;
         nextNewId = 40;
+        nextInsertId = 91;
         now = Snapshot();
         dir.write(*topology);
         ASSERT_EQ(lib.init(), 0u);
@@ -1592,7 +1733,7 @@ public:
         Snapshot before = std::move(now);
         now = std::move(after);
         if (outcome.skipped)
-            return {};
+            return outcome.found;
         std::vector<Violation> found = Checks(facts, before, now, outcome).run();
         found.insert(found.end(), outcome.found.begin(), outcome.found.end());
         if (!refused.empty())
@@ -1780,6 +1921,12 @@ private:
     std::string nextLoneFailure(Rng& rng);
     std::string nextRenumber(Rng& rng);
     std::string nextSpanFailure(Rng& rng);
+    std::string nextHandEdit(Rng& rng);
+    std::string nextDownChange(Rng& rng);
+    // The drive's state set in the file by hand between two runs. A state
+    // the next start cannot take is refused, the file left as written: the
+    // user puts it back, and the step changed nothing.
+    void handEdit(uint16_t id, const std::string& state, Outcome* out);
 
     StateDir& dir;
     HostlinkLibrary& lib;
@@ -1796,6 +1943,8 @@ private:
     // The device ids drives come back under: above the walk's own, below
     // the foreign drives'.
     uint16_t nextNewId = 40;
+    // New drives inserted, under the auto-configuration.
+    uint16_t nextInsertId = 91;
     unsigned flashes = 0;
 };
 
@@ -2105,9 +2254,21 @@ void Walk::restore(Outcome* out)
     if (out->status != 0)
         return;
     std::set<std::string> back = layoutOf(configRecord());
-    for (const std::string& item : layoutOf(*saved))
-        if (!back.count(item))
-            out->found.push_back({"restore", "the restored " + item + " does not read back"});
+    json controller = dir.read()["controllers"][0];
+    for (const std::string& item : layoutOf(*saved)) {
+        if (back.count(item))
+            continue;
+        // A spare back while an array is degraded takes its row at once.
+        if (item.rfind("spare ", 0) == 0) {
+            uint64_t id = std::stoull(item.substr(6));
+            const json& drives = listOf(controller, "drives");
+            if (std::any_of(drives.begin(), drives.end(), [&](const json& d) {
+                    return num(d, "deviceId") == id && text(d, "state") == "Rbld";
+                }))
+                continue;
+        }
+        out->found.push_back({"restore", "the restored " + item + " does not read back"});
+    }
 }
 
 uint32_t Walk::addRecord(const std::vector<ZR_ARRAY>& arrays, const ZR_LD_CONFIG& ld)
@@ -2428,6 +2589,14 @@ Outcome Walk::apply(const std::string& step)
             out.skipped = true;
             return out;
         }
+        // A rebuild or copyback onto it ends as when it fails (another
+        // controller's on a foreign member does not run here).
+        const DriveView& was = *now.drive(id);
+        out.logs = {{kPdRemoved, id}};
+        if (was.state == "Rbld" && !was.foreign)
+            out.logs.push_back({ZR_EVT_CODE_PD_REBUILD_FAILED_TARGET, id});
+        else if (was.state == "Cpybck" && !was.foreign)
+            out.logs.push_back({ZR_EVT_CODE_PD_COPYBACK_ABORTED, id});
         between([&](json& c) {
             json& drives = c["drives"];
             for (size_t i = 0; i < drives.size(); ++i)
@@ -2469,6 +2638,84 @@ Outcome Walk::apply(const std::string& step)
         });
     } else if (verb == "secure") {
         out.status = dcmd(ZR_DCMD_LD_SECURE, {}, HL_DIR_NONE, vdRef(static_cast<uint8_t>(number(1))));
+    } else if (verb == "down") {
+        // Shut down, a drive changed while the controller is down, and the
+        // restart that finds it.
+        out.shutDown = out.restarted = out.bootFirst = true;
+        out.status = dcmd(ZR_DCMD_CTRL_SHUTDOWN, {}, HL_DIR_NONE, {1});
+        if (out.status != 0)
+            return out;
+        Outcome change = apply(step.substr(step.find(' ') + 1));
+        out.found = change.found;
+        // What the change logs waits for the boot.
+        out.logs = {{ZR_EVT_CODE_SHUTDOWN_RECEIVED, kMissing},
+                    {ZR_EVT_CODE_FW_INIT_STARTED, kMissing},
+                    {ZR_EVT_CODE_TIME_ESTABLISHED, kMissing}};
+        for (const auto& logged : change.logs)
+            out.logs.push_back(logged);
+        out.status = dcmd(ZR_DCMD_CTRL_SHUTDOWN, {}, HL_DIR_NONE, {0, 1});
+    } else if (verb == "autoconfig") {
+        // The behaviour the firmware applies to drives inserted from now on.
+        ZR_AUTO_CONFIG_PARAMS record{};
+        std::vector<uint8_t> bytes = bytesOf(&record, sizeof record);
+        out.status =
+            lib.dcmd(kCtrl, ZR_DCMD_CFG_AUTO_CONFIG, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                     HL_DIR_READ, {ZR_AUTO_CONFIG_READ_CURRENT, 0, 0, 0});
+        if (out.status == 0) {
+            std::memcpy(&record, bytes.data(), sizeof record);
+            record.behaviour = static_cast<uint16_t>(number(1));
+            out.status = dcmd(ZR_DCMD_CFG_AUTO_CONFIG, bytesOf(&record, sizeof record), HL_DIR_WRITE,
+                              {ZR_AUTO_CONFIG_WRITE, 0, 0, 0});
+        }
+    } else if (verb == "insert") {
+        // A new drive in a free slot, which the controller's auto-configuration
+        // takes: a RAID 0 of its own (R0, 2) or a JBOD (6).
+        out.request = false;
+        const DriveKind* kind = kindNamed(arg(1));
+        if (!kind || nextInsertId > 99 || nextSlot > 60) {
+            out.skipped = true;
+            return out;
+        }
+        uint16_t id = nextInsertId++;
+        json d = driveEntry(id, nextSlot++, *kind);
+        between([&](json& c) { c["drives"].push_back(d); });
+        uint64_t behaviour = num(now.controller().value("autoConfig", json::object()), "behaviour");
+        const DriveView* inserted = look().drive(id);
+        out.logs = {{kPdInserted, id}};
+        bool configured = inserted && ((behaviour == 2 && inserted->state == "Onln") ||
+                                       (behaviour == 6 && inserted->state == "JBOD"));
+        if (configured)
+            out.logs.push_back({kPdStateChange, id});
+        else if (behaviour == 6 || (inserted && inserted->state != "UGood"))
+            out.found.push_back({"insert", "drive " + std::to_string(id) + " came " +
+                                               (inserted ? inserted->state : std::string("nowhere")) +
+                                               " under behaviour " + std::to_string(behaviour)});
+    } else if (verb == "predict") {
+        // The drive's predictive-failure flag turns on.
+        out.request = false;
+        uint16_t id = number(1);
+        if (!now.drive(id)) {
+            out.skipped = true;
+            return out;
+        }
+        bool on = false;
+        between([&](json& c) {
+            for (json& d : c["drives"])
+                if (num(d, "deviceId") == id) {
+                    on = num(d.value("smart", json::object()), "predictiveFailure") != 0;
+                    d["smart"]["predictiveFailure"] = 1;
+                }
+        });
+        if (!on)
+            out.logs = {{ZR_EVT_CODE_PD_PREDICTIVE_FAILURE, id}};
+    } else if (verb == "edit") {
+        out.request = false;
+        uint16_t id = number(1);
+        if (!now.drive(id) || !stateCode(arg(2))) {
+            out.skipped = true;
+            return out;
+        }
+        handEdit(id, arg(2), &out);
     } else if (verb == "fail") {
         // The drive's own failure, which the firmware finds when it starts.
         out.request = false;
@@ -2616,6 +2863,80 @@ std::string Walk::nextRenumber(Rng& rng)
     if (ids.empty() || nextNewId > 90)
         return "";
     return "renumber " + std::to_string(rng.pick(ids)) + " " + std::to_string(nextNewId++);
+}
+
+// A drive pulled, put back, failed or under a new id while the controller
+// is shut down.
+std::string Walk::nextDownChange(Rng& rng)
+{
+    std::string change;
+    switch (rng.below(4)) {
+    case 0:
+        change = pulled.size() >= 4 || members().empty() ? "" : "pull " + std::to_string(rng.pick(members()));
+        break;
+    case 1:
+        if (!pulled.empty())
+            change = "return " + std::to_string(pulled.begin()->first);
+        break;
+    case 2:
+        change = nextOwnFailure(rng);
+        break;
+    default:
+        change = nextRenumber(rng);
+        break;
+    }
+    return change.empty() ? "" : "down " + change;
+}
+
+// A drive of any role (a member, a spare, a free drive, a JBOD, a foreign
+// member, a rebuild's or a copyback's target) shown in any state by hand.
+std::string Walk::nextHandEdit(Rng& rng)
+{
+    static const char* const kStates[] = {"UGood", "UBad", "HotSpare", "Offln", "Failed",
+                                          "Rbld",  "Onln", "Cpybck",   "JBOD"};
+    std::vector<uint16_t> ids =
+        rng.chance(50) ? inState({"Rbld", "Cpybck", "HotSpare", "JBOD", "Offln", "Failed"}) : allDrives();
+    if (rng.chance(20)) {
+        std::vector<uint16_t> foreign = drivesWhere([](uint16_t, const DriveView& d) { return d.foreign; });
+        if (!foreign.empty())
+            ids = foreign;
+    }
+    if (ids.empty())
+        return "";
+    return "edit " + std::to_string(rng.pick(ids)) + " " + kStates[rng.below(std::size(kStates))];
+}
+
+void Walk::handEdit(uint16_t id, const std::string& state, Outcome* out)
+{
+    auto file = [&] {
+        std::stringstream content;
+        content << std::ifstream(dir.statePath).rdbuf();
+        return content.str();
+    };
+    ASSERT_EQ(lib.close(), 0u);
+    open = false;
+    std::string kept = file();
+    json document = dir.read();
+    for (json& d : document["controllers"][0]["drives"])
+        if (num(d, "deviceId") == id)
+            d["state"] = state;
+    dir.write(document);
+    std::string written = file();
+    testing::internal::CaptureStderr();
+    uint32_t status = lib.init();
+    std::string said = testing::internal::GetCapturedStderr();
+    if (status == 0) {
+        open = true;
+        return;
+    }
+    out->skipped = true;
+    if (said.find("is refused: ") == std::string::npos)
+        out->found.push_back({"refusal", "the edit failed the start without a refusal: " + said});
+    if (file() != written)
+        out->found.push_back({"refusal", "the refused edit's file changed"});
+    std::ofstream(dir.statePath) << kept;
+    ASSERT_EQ(lib.init(), 0u);
+    open = true;
 }
 
 // A member of one span of a spanned virtual drive lost, its own way or a
@@ -2813,6 +3134,26 @@ std::string Walk::next(Rng& rng)
          }},
         {3, [](Walk& w, Rng& r) { return w.nextOwnFailure(r); }},
         {3, [](Walk& w, Rng& r) { return w.nextLoneFailure(r); }},
+        {4, [](Walk& w, Rng& r) { return w.nextHandEdit(r); }},
+        // Targets of rebuilds and copybacks pulled mid-way.
+        {3,
+         [](Walk& w, Rng& r) {
+             std::vector<uint16_t> ids = w.inState({"Rbld", "Cpybck"});
+             return w.pulled.size() >= 4 || ids.empty() ? "" : "pull " + std::to_string(r.pick(ids));
+         }},
+        // Drives changed while the controller is shut down.
+        {2, [](Walk& w, Rng& r) { return w.nextDownChange(r); }},
+        {1,
+         [](Walk&, Rng& r) {
+             static const char* const kBehaviours[] = {"0", "2", "6"};
+             return "autoconfig " + std::string(kBehaviours[r.below(3)]);
+         }},
+        {2,
+         [](Walk&, Rng& r) {
+             static const char* const kinds[] = {"hdd", "ssd", "hdd4k"};
+             return "insert " + std::string(kinds[r.below(std::size(kinds))]);
+         }},
+        {1, [](Walk& w, Rng& r) { return "predict " + std::to_string(w.likely(r, w.members())); }},
         {1, [](Walk& w, Rng& r) { return w.nextRenumber(r); }},
         {4, [](Walk& w, Rng& r) { return w.nextSpanFailure(r); }},
         {12, [](Walk&, Rng&) { return std::string("run"); }},
@@ -2866,7 +3207,12 @@ std::string Walk::next(Rng& rng)
                 roll -= weight;
                 continue;
             }
-            if (std::string step = choose(*this, rng); !step.empty())
+            std::string step = choose(*this, rng);
+            // A controller shut down sees no drive change until its boot:
+            // those come with their restart ("down").
+            static const std::set<std::string> kWorld = {"pull",   "return", "renumber", "fail",  "edit",
+                                                         "arrive", "insert", "predict",  "module"};
+            if (!step.empty() && !(now.shutDown() && kWorld.count(step.substr(0, step.find(' ')))))
                 return step;
             break;
         }

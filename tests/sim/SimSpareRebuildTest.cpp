@@ -13,6 +13,7 @@
 
 #include "DefaultSimTest.h"
 #include "HostlinkLibrary.h"
+#include "records/mfi/ZrConfig.h"
 #include "records/mfi/ZrPdRequests.h"
 
 namespace {
@@ -125,11 +126,22 @@ const TakeoverCase kTakeoverCases[] = {
      "Offln"},
     {"AutoRebuildOff", [](json& c) { c["properties"]["autoRbld"] = 1; }, Loss::Offline, 1, "Offln"},
     {"NoRedundancy", [](json& c) { c["virtualDrives"][0]["raidLevel"] = 0; }, Loss::Offline, 1, "Offln"},
-    {"MissingMember", [](json& c) { driveOf(c, 1)["state"] = "Offln"; }, Loss::Missing, 5, "UGood"},
+    // Drive 1 offline without a spare, then marked missing; drive 5 made a
+    // spare then takes the row.
+    {"SpareMadeForAMissingMember",
+     [](json& c) {
+         driveOf(c, 1)["state"] = "Offln";
+         c["knownDrives"][1]["lastState"] = "Offln";
+         driveOf(c, 5)["state"] = "UGood";
+         c["knownDrives"][5]["lastState"] = "UGood";
+         c["spares"] = json::array();
+     },
+     Loss::Missing, 5, "UGood"},
     {"FailedMemberAtStart", [](json& c) { driveOf(c, 1)["state"] = "Failed"; }, Loss::FailedAtStart, 5,
      "UBad"},
-    {"OfflineMemberOfTheTopologyHoldsStill", [](json& c) { driveOf(c, 1)["state"] = "Offln"; },
-     Loss::FailedAtStart, 1, "Offln"},
+    {"OfflineMemberAtStart", [](json& c) { driveOf(c, 1)["state"] = "Offln"; }, Loss::FailedAtStart, 5,
+     "UGood"},
+
 };
 
 void PrintTo(const TakeoverCase& c, std::ostream* out) { *out << c.name; }
@@ -144,6 +156,10 @@ TEST_P(SpareTakeover, TakesTheRowOrLeavesTheVdDegraded)
         ASSERT_EQ(onDrive1(kSetState, kOffline), 0u);
     } else if (c.loss == Loss::Missing) {
         ASSERT_EQ(onDrive1(kMarkMissing), 0u);
+        ZR_SPARE spare{};
+        spare.deviceId = 5;
+        spare.seqNum = 2;
+        ASSERT_EQ(lib.dcmd(kCtrl, ZR_DCMD_CFG_MAKE_HOTSPARE, &spare, sizeof spare, HL_DIR_WRITE), 0u);
     }
     json after = controller();
     EXPECT_EQ(after["arrays"][0]["drives"][1], c.member);
@@ -159,6 +175,29 @@ TEST_P(SpareTakeover, TakesTheRowOrLeavesTheVdDegraded)
 
 INSTANTIATE_TEST_SUITE_P(Table, SpareTakeover, testing::ValuesIn(kTakeoverCases),
                          [](const testing::TestParamInfo<TakeoverCase>& info) { return info.param.name; });
+
+// A spare of VD 1's media takes the row drive 4 left; not while the mirror
+// is broken, whose join the row waits for.
+TEST_F(SimSpareRebuild, ABrokenMirrorsRowWaitsForItsJoin)
+{
+    json initial = dir.read();
+    for (bool broken : {true, false}) {
+        start([&](json& c) {
+            c["arrays"][1]["drives"][1] = 65535;
+            driveOf(c, 4)["state"] = "UGood";
+            c["knownDrives"][4]["lastState"] = "UGood";
+            driveOf(c, 5)["media"] = "SSD";
+            if (broken)
+                c["virtualDrives"][1]["brokenMirror"] = {{"drives", {4}}};
+        });
+        json after = controller();
+        EXPECT_EQ(after["arrays"][1]["drives"][1], broken ? 65535 : 5) << broken;
+        EXPECT_EQ(driveOf(after, 5)["state"], broken ? "HotSpare" : "Rbld") << broken;
+        ASSERT_EQ(lib.close(), 0u);
+        started = false;
+        dir.write(initial);
+    }
+}
 
 TEST_F(SimSpareRebuild, RebuildEndsWithTheSpareAMemberAndLogsWhatItDid)
 {
