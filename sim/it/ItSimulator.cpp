@@ -181,6 +181,18 @@ bool parseProbe(const char* name, uint32_t* probe)
     return true;
 }
 
+// Why a management probe reaches no adapter (a signature of another
+// version, no management interface, no adapter of that number), or 0 with
+// the adapter it names. Such a probe fails and leaves no trace line.
+int probeRefusal(const ItPlatformCall& call, json& state, std::optional<Adapter>* adapter)
+{
+    uint32_t probe = 0;
+    if (!parseProbe(call.path, &probe) || call.id >> 24 != 0xFC || (call.id >> 16 & 0xFF) != probe % 256)
+        return EINVAL;
+    *adapter = findByProbe(state, probe);
+    return Host(state).managementInterface() && *adapter ? 0 : ENOENT;
+}
+
 constexpr uint32_t kScsiGetIdLun = 0x5382;
 constexpr uint32_t kScsiSendCommand = 1;
 constexpr uint64_t kScsiCommandBlock = 256;
@@ -204,6 +216,18 @@ bool Simulator::serve(ItPlatformCall* call)
         restarts = shared.restarts();
     }
     StateFile& file = shared.file();
+    // The library probes every management interface number at its start; a
+    // probe that reaches no adapter changes nothing, so while the document
+    // held is the file's and was found sound it is answered from that, at
+    // the cost of a look at the file and not of its lock.
+    if (call->kind == ItCallKind::MgmtInit && checkedGeneration == stateGeneration() && file.current()) {
+        std::optional<Adapter> adapter;
+        if (int refusal = probeRefusal(*call, file.state(), &adapter)) {
+            call->result = 0;
+            fail(call, refusal);
+            return true;
+        }
+    }
     std::string error;
     bool ready = file.isOpen() ? file.acquire(&error) : file.open(&error);
     bool fresh = false;
@@ -289,18 +313,13 @@ void Simulator::route(ItPlatformCall* call, StateFile& file)
 
 void Simulator::mgmtInit(ItPlatformCall* call, StateFile& file)
 {
-    uint32_t probe = 0;
-    if (!parseProbe(call->path, &probe) || call->id >> 24 != 0xFC || (call->id >> 16 & 0xFF) != probe % 256)
-        return fail(call, EINVAL);
-    json& state = file.state();
-    std::optional<Adapter> adapter = findByProbe(state, probe);
-    // A probe that names no adapter fails without reaching one.
-    if (!Host(state).managementInterface() || !adapter)
-        return fail(call, ENOENT);
+    std::optional<Adapter> adapter;
+    if (int refusal = probeRefusal(*call, file.state(), &adapter))
+        return fail(call, refusal);
     TraceLine line{callKindName(call->kind), adapter->name(), "", std::nullopt};
     if (!faulted(file, line, call)) {
         call->handle = nextHandle++;
-        handles[call->handle] = Handle{probe};
+        handles[call->handle] = Handle{adapter->probe()};
     }
     trace(line, *call);
 }

@@ -41,6 +41,12 @@ public:
     // changed since this process last read or wrote it.
     bool acquire(std::string* error);
     bool isLocked() const { return locked; }
+    // Whether the document held is the file's as it stands, known without
+    // the lock: a writer replaces the file by rename, or changes its size and
+    // times, so a path whose identity is the one last read or written holds
+    // what was read, and a request that changes nothing may be answered from
+    // it.
+    bool current() const { return isOpen() && !locked && !dirty && !changedSinceSeen(); }
     // Lets other processes in; a change that could not be saved is dropped.
     void release();
 

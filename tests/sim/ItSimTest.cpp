@@ -2,16 +2,20 @@
 // the driver's records, host items and programs, MPI requests over the page
 // copies and flash images, faults, trace, and two processes that use both
 // simulators on one state file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -106,6 +110,75 @@ TEST_F(ItSim, ManagementProbesAnswerOnlyWhereAnAdapterIs)
     state["host"] = {{"managementInterface", false}};
     use(state);
     EXPECT_EQ(lib.init(0), -1);
+}
+
+// A probe that finds no adapter is answered from the state last read while
+// the file is as read; one that follows a change of the file answers from
+// the new file, however it was changed.
+TEST_F(ItSim, AProbeAfterTheFileChangedAnswersFromTheNewFile)
+{
+    struct Change {
+        const char* name;
+        bool byRename;
+        // The size and both times of the old file kept: only the inode, or
+        // the change time, tells.
+        bool keepSizeAndTimes;
+    };
+    const Change changes[] = {
+        {"written in place", false, false},
+        {"written in place, size and times kept", false, true},
+        {"replaced by rename", true, false},
+        {"replaced by rename, size and times kept", true, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        lib.restart();
+        std::remove((dir.directory + "/trace.txt").c_str());
+        use(twoAdapters());
+        ASSERT_GE(lib.init(5), 0);
+        ASSERT_EQ(lib.init(1), -1);
+        // The second adapter moves from probe 5 to probe 1: the same bytes
+        // but one.
+        json moved = twoAdapters();
+        moved["controllers"][1]["adapter"]["probe"] = 1;
+        struct stat before {};
+        ASSERT_EQ(stat(dir.statePath.c_str(), &before), 0);
+        std::string target = change.byRename ? dir.statePath + ".new" : dir.statePath;
+        std::ofstream(target) << moved.dump(2);
+        if (change.keepSizeAndTimes) {
+            timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+            struct stat after {};
+            ASSERT_EQ(stat(target.c_str(), &after), 0);
+            ASSERT_EQ(after.st_size, before.st_size);
+        }
+        if (change.byRename) {
+            ASSERT_EQ(std::rename(target.c_str(), dir.statePath.c_str()), 0);
+        }
+        EXPECT_GE(lib.init(1), 0);
+        ItPlatformCall gone{};
+        gone.kind = ItCallKind::MgmtInit;
+        gone.path = "itIoctlInterface5";
+        gone.id = 0xFCu << 24 | 5u << 16;
+        EXPECT_EQ(lib.call(gone).error, ENOENT);
+        EXPECT_EQ(trace(), "it call=init adapter=7 rc=0\nit call=init adapter=7 rc=0\n");
+    }
+}
+
+// Such a probe changes nothing and does not wait for the lock another
+// process holds.
+TEST_F(ItSim, AProbeThatFindsNoAdapterDoesNotWaitForTheLock)
+{
+    ASSERT_GE(lib.init(0), 0);
+    int other = ::open((dir.statePath + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    auto probe = std::async(std::launch::async, [&] { return lib.init(1); });
+    bool answered = probe.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    flock(other, LOCK_UN);
+    ::close(other);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(probe.get(), -1);
 }
 
 TEST_F(ItSim, AdapterInformationCarriesTheTopology)
