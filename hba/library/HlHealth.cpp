@@ -42,9 +42,11 @@ std::mutex& areaLock()
     return lock;
 }
 
-EventArea* areas()
+// Each controller's area, made with its first record: the areas of every
+// controller the table can hold are megabytes, which most runs never use.
+std::unique_ptr<EventArea>* areas()
 {
-    static EventArea* all = new EventArea[HL_MAX_CONTROLLERS]();
+    static auto* all = new std::unique_ptr<EventArea>[HL_MAX_CONTROLLERS];
     return all;
 }
 
@@ -152,7 +154,8 @@ void HlEventAreaBeginPass(uint32_t ctrlIndex)
     if (ctrlIndex >= HL_MAX_CONTROLLERS)
         return;
     std::lock_guard<std::mutex> hold(areaLock());
-    areas()[ctrlIndex].thisPass = 0;
+    if (EventArea* a = areas()[ctrlIndex].get())
+        a->thisPass = 0;
 }
 
 bool HlEventAreaAppend(uint32_t ctrlIndex, const ZR_EVT_RECORD& record)
@@ -160,7 +163,10 @@ bool HlEventAreaAppend(uint32_t ctrlIndex, const ZR_EVT_RECORD& record)
     if (ctrlIndex >= HL_MAX_CONTROLLERS)
         return false;
     std::lock_guard<std::mutex> hold(areaLock());
-    EventArea& a = areas()[ctrlIndex];
+    std::unique_ptr<EventArea>& made = areas()[ctrlIndex];
+    if (!made)
+        made = std::make_unique<EventArea>();
+    EventArea& a = *made;
     if (a.thisPass >= HL_EVENT_AREA_RECORDS)
         return false;
     a.records[a.written % HL_EVENT_AREA_RECORDS] = record;
@@ -175,7 +181,9 @@ std::vector<ZR_EVT_RECORD> HlEventAreaRecords(uint32_t ctrlIndex)
     if (ctrlIndex >= HL_MAX_CONTROLLERS)
         return list;
     std::lock_guard<std::mutex> hold(areaLock());
-    const EventArea& a = areas()[ctrlIndex];
+    if (!areas()[ctrlIndex])
+        return list;
+    const EventArea& a = *areas()[ctrlIndex];
     uint32_t kept = a.written < HL_EVENT_AREA_RECORDS ? a.written : HL_EVENT_AREA_RECORDS;
     for (uint32_t i = a.written - kept; i < a.written; ++i)
         list.push_back(a.records[i % HL_EVENT_AREA_RECORDS]);
@@ -185,7 +193,8 @@ std::vector<ZR_EVT_RECORD> HlEventAreaRecords(uint32_t ctrlIndex)
 void HlEventAreasClear()
 {
     std::lock_guard<std::mutex> hold(areaLock());
-    std::fill(areas(), areas() + HL_MAX_CONTROLLERS, EventArea{});
+    for (unsigned i = 0; i < HL_MAX_CONTROLLERS; ++i)
+        areas()[i].reset();
 }
 
 std::vector<HlEnclosureChange> HlCompareEnclosureStatus(const uint8_t* p, const uint8_t* c)
