@@ -70,101 +70,111 @@ uint32_t stampOf(const json& entry)
     return numberAt<uint32_t>(entry, "time");
 }
 
-void putField(uint8_t* args, size_t offset, uint64_t value, size_t width)
+using EventArgs = decltype(ZR_EVT_RECORD::args);
+
+// A drive address {deviceId, enclIndex, slot}.
+ZR_EVT_PD_ADDRESS pdOf(const json& pd)
 {
-    if (offset + width <= sizeof(ZR_EVT_RECORD::args))
-        std::memcpy(args + offset, &value, width);
+    ZR_EVT_PD_ADDRESS address{};
+    address.deviceId = numberAt<uint16_t>(pd, "deviceId");
+    address.enclIndex = numberAt<uint8_t>(pd, "enclIndex");
+    address.slotNumber = numberAt<uint8_t>(pd, "slot");
+    return address;
 }
 
-// A drive address {deviceId, enclIndex, slot} at offset.
-void putPd(uint8_t* args, size_t offset, const json& pd)
-{
-    putField(args, offset, numberAt<uint16_t>(pd, "deviceId"), 2);
-    putField(args, offset + 2, numberAt<uint8_t>(pd, "enclIndex"), 1);
-    putField(args, offset + 3, numberAt<uint8_t>(pd, "slot"), 1);
-}
-
-// The named fields of an event's argument type, at the type's offsets.
-void putFields(uint8_t type, const json& f, uint8_t* a)
+// The named fields of an event's argument type, into the type's record.
+void putFields(uint8_t type, const json& f, EventArgs& a)
 {
     const json& pd = f.value("pd", json::object());
     const uint16_t ld = numberAt<uint16_t>(f, "ld");
     switch (type) {
     case ZR_EVT_ARGS_LD:
-        putField(a, 0, ld, 2);
+        a.ld.ld.targetId = ld;
         break;
     case ZR_EVT_ARGS_LD_COUNT:
-        putField(a, 0, ld, 2);
-        putField(a, 4, numberAt<uint32_t>(f, "count"), 4);
+        a.ldCount.ld.targetId = ld;
+        a.ldCount.count = numberAt<uint32_t>(f, "count");
         break;
     case ZR_EVT_ARGS_LD_LBA:
-        putField(a, 0, numberAt<uint64_t>(f, "lba"), 8);
-        putField(a, 8, ld, 2);
+        a.ldLba.lba = numberAt<uint64_t>(f, "lba");
+        a.ldLba.ld.targetId = ld;
         break;
     case ZR_EVT_ARGS_LD_STATE:
-        putField(a, 0, ld, 2);
-        putField(a, 4, numberAt<uint32_t>(f, "previous"), 4);
-        putField(a, 8, numberAt<uint32_t>(f, "new"), 4);
+        a.ldState.ld.targetId = ld;
+        a.ldState.previousState = numberAt<uint32_t>(f, "previous");
+        a.ldState.newState = numberAt<uint32_t>(f, "new");
         break;
     case ZR_EVT_ARGS_LD_STRIP:
-        putField(a, 0, numberAt<uint64_t>(f, "strip"), 8);
-        putField(a, 8, ld, 2);
+        a.ldStrip.strip = numberAt<uint64_t>(f, "strip");
+        a.ldStrip.ld.targetId = ld;
         break;
     case ZR_EVT_ARGS_PD:
-        putPd(a, 0, pd);
+        a.pd.pd = pdOf(pd);
         break;
     case ZR_EVT_ARGS_PD_ERR:
-        putPd(a, 0, pd);
-        putField(a, 4, numberAt<uint32_t>(f, "error"), 4);
+        a.pdError.pd = pdOf(pd);
+        a.pdError.error = numberAt<uint32_t>(f, "error");
         break;
     case ZR_EVT_ARGS_PD_LBA:
-        putField(a, 0, numberAt<uint64_t>(f, "lba"), 8);
-        putPd(a, 8, pd);
+        a.pdLba.lba = numberAt<uint64_t>(f, "lba");
+        a.pdLba.pd = pdOf(pd);
         break;
     case ZR_EVT_ARGS_PD_STATE:
-        putPd(a, 0, pd);
-        putField(a, 4, numberAt<uint32_t>(f, "previous"), 4);
-        putField(a, 8, numberAt<uint32_t>(f, "new"), 4);
+        a.pdState.pd = pdOf(pd);
+        a.pdState.previousState = numberAt<uint32_t>(f, "previous");
+        a.pdState.newState = numberAt<uint32_t>(f, "new");
         break;
     case ZR_EVT_ARGS_PD_PAIR:
-        putPd(a, 0, pd);
-        putPd(a, 4, f.value("source", json::object()));
+        a.pdPair.pd = pdOf(pd);
+        a.pdPair.source = pdOf(f.value("source", json::object()));
         break;
     case ZR_EVT_ARGS_STR:
-        copyText(reinterpret_cast<char*>(a), 96, textAt(f, "text"));
+        copyText(a.text.text, sizeof a.text.text, textAt(f, "text"));
         break;
     case ZR_EVT_ARGS_TIME:
-        putField(a, 0, stampOf(f), 4);
-        putField(a, 4, numberAt<uint32_t>(f, "sincePowerOn"), 4);
+        a.time.time = stampOf(f);
+        a.time.secondsSincePowerOn = numberAt<uint32_t>(f, "sincePowerOn");
         break;
     case ZR_EVT_ARGS_PD_SPARE: {
-        putPd(a, 0, pd);
-        putField(a, 8, numberAt<uint8_t>(f, "spareType"), 1);
+        a.pdSpare.pd = pdOf(pd);
+        a.pdSpare.spare.spareType = numberAt<uint8_t>(f, "spareType");
         const json& arrays = listAt(f, "arrays");
-        putField(a, 11, arrays.size(), 1);
+        a.pdSpare.spare.arrayCount = static_cast<uint8_t>(arrays.size());
+        // The record's references, then the room after it; what the
+        // arguments cannot hold is left out.
+        const size_t kHeld = std::size(a.pdSpare.spare.arrayRef);
         size_t i = 0;
-        for (const json& ref : arrays)
-            putField(a, 12 + 2 * i++, numberOf<uint16_t>(ref, "arrays"), 2);
+        for (const json& ref : arrays) {
+            uint16_t value = numberOf<uint16_t>(ref, "arrays");
+            if (i < kHeld)
+                a.pdSpare.spare.arrayRef[i] = value;
+            else if (i - kHeld < std::size(a.pdSpare.moreArrayRefs))
+                a.pdSpare.moreArrayRefs[i - kHeld] = value;
+            ++i;
+        }
         break;
     }
     case ZR_EVT_ARGS_PD_MEDIA_ERRORS: {
-        putPd(a, 0, pd);
-        copyText(reinterpret_cast<char*>(a) + 4, 4, textAt(f, "vendor"));
-        copyText(reinterpret_cast<char*>(a) + 8, 16, textAt(f, "model"));
-        copyText(reinterpret_cast<char*>(a) + 24, 10, textAt(f, "serial"));
-        putField(a, 34,
-                 static_cast<uint64_t>(numberInRange(f, "capacity", 0, 0, 0x7FFF)) << 1 |
-                     namedCode(f, "unit", kCapacityUnitNames, 0),
-                 2);
-        putField(a, 36, numberAt(f, "periodMinutes") != 0 ? 1 : 0, 1);
-        putField(a, 38, numberAt<uint16_t>(f, "badMedia"), 2);
+        zr_evt_args::PdMediaErrors& m = a.pdMediaErrors;
+        ZR_EVT_PD_ADDRESS address = pdOf(pd);
+        m.deviceId = address.deviceId;
+        m.enclId = address.enclIndex;
+        m.slotNumber = address.slotNumber;
+        copyText(m.vendor, sizeof m.vendor, textAt(f, "vendor"));
+        copyText(m.model, sizeof m.model, textAt(f, "model"));
+        copyText(m.serial, sizeof m.serial, textAt(f, "serial"));
+        m.capacity =
+            static_cast<uint16_t>(static_cast<uint64_t>(numberInRange(f, "capacity", 0, 0, 0x7FFF)) << 1 |
+                                  namedCode(f, "unit", kCapacityUnitNames, 0));
+        m.flags = numberAt(f, "periodMinutes") != 0 ? 1 : 0;
+        m.badMediaErrorCount = numberAt<uint16_t>(f, "badMedia");
         if (numberAt(f, "periodMinutes") != 0) {
-            putField(a, 40, numberAt<uint16_t>(f, "periodMinutes"), 2);
+            m.periodMinutes = numberAt<uint16_t>(f, "periodMinutes");
         } else {
             size_t i = 0;
             for (const json& count : listAt(f, "regions")) {
-                if (i < 16)
-                    putField(a, 40 + i, numberOf<uint8_t>(count, "regions"), 1);
+                if (i < std::size(m.regionErrors))
+                    m.regionErrors[i] = numberOf<uint8_t>(count, "regions");
                 ++i;
             }
         }
@@ -187,7 +197,7 @@ ZR_EVT_RECORD recordOf(const json& entry)
     fromHex(textAt(entry, "args"), record.args.bytes, sizeof record.args.bytes);
     auto fields = entry.find("fields");
     if (fields != entry.end() && fields->is_object())
-        putFields(record.argType, *fields, record.args.bytes);
+        putFields(record.argType, *fields, record.args);
     // The description keeps its terminator.
     copyText(record.description, sizeof record.description - 1, textAt(entry, "description"));
     return record;

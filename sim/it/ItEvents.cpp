@@ -179,9 +179,11 @@ void addDriverEvents(const Adapter& adapter,
                      const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& events)
 {
     json& page = listIn(adapter, "driverEvents");
+    // After the newest, the last in queue order: its number wraps at 2^32,
+    // so the largest number need not be the newest.
     uint32_t next = 1;
-    for (size_t i = 0; i < page.size(); ++i)
-        next = std::max(next, numberAt<uint32_t>(page[i], "seq", static_cast<uint32_t>(i)) + 1);
+    if (!page.empty())
+        next = numberAt<uint32_t>(page.back(), "seq", static_cast<uint32_t>(page.size() - 1)) + 1;
     for (const auto& [type, data] : events)
         page.push_back({{"type", type}, {"seq", next++}, {"data", toHex(data)}});
     if (page.size() > IT_DRIVER_EVENT_SLOTS)

@@ -707,6 +707,27 @@ TEST_F(ItSimDownload, AnExpandersListTellsWhetherItLeftCameOrStayed)
 // A drive that leaves in the middle of its download takes its handle and
 // its pieces with it: the pieces that follow find no device there, and no
 // other drive takes them, changes or keeps a transfer.
+// The driver's events after the newest go on across the 32-bit wrap: the
+// newest is the last in queue order, not the largest number.
+TEST_F(ItSimDownload, DriverEventsAfterTheNewestGoOnAcrossTheWrap)
+{
+    lib.init(0);
+    json state = dir.read();
+    state["controllers"][0]["driverEvents"] =
+        json::array({{{"type", MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST}, {"seq", 0xFFFFFFFEu}, {"data", ""}},
+                     {{"type", MPI_EVENT_SAS_TOPOLOGY_CHANGE_LIST}, {"seq", 0xFFFFFFFFu}, {"data", ""}}});
+    state["controllers"][0]["drives"].erase(0);
+    use(state);
+    lib.init(0);
+    json after = dir.read();
+    std::vector<uint64_t> seqs;
+    for (const json& e : after["controllers"][0]["driverEvents"])
+        seqs.push_back(e.value("seq", uint64_t{0}));
+    ASSERT_GT(seqs.size(), 2u);
+    for (size_t i = 2; i < seqs.size(); ++i)
+        EXPECT_EQ(seqs[i], i - 2) << "entry " << i;
+}
+
 TEST_F(ItSimDownload, PiecesAfterTheDriveLeftReachNoDrive)
 {
     int64_t mgmt = lib.init(0);
