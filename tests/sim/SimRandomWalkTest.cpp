@@ -2680,7 +2680,8 @@ Outcome Walk::apply(const std::string& step)
         json d = driveEntry(id, nextSlot++, *kind);
         between([&](json& c) { c["drives"].push_back(d); });
         uint64_t behaviour = num(now.controller().value("autoConfig", json::object()), "behaviour");
-        const DriveView* inserted = look().drive(id);
+        Snapshot seen = look();
+        const DriveView* inserted = seen.drive(id);
         out.logs = {{kPdInserted, id}};
         bool configured = inserted && ((behaviour == 2 && inserted->state == "Onln") ||
                                        (behaviour == 6 && inserted->state == "JBOD"));
