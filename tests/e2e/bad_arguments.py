@@ -13,10 +13,9 @@ import json
 import os
 import shutil
 import sys
-import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from hostile_runs import report, run_bounded, run_env
+from hostile_runs import report, run_bounded, run_directory, run_env
 from topology import DEFAULT
 
 BOUND = 30
@@ -64,7 +63,7 @@ REASONS = ("syntax error", "memory exhausted", "Status = Failure", '"Status" : "
 def run(binary, build, name, words, json_run, failures, sound=False):
     args = words + ([b"J"] if json_run else [])
     label = f"{build}{' J' if json_run else ''}: {name}"
-    with tempfile.TemporaryDirectory(prefix="arcadm-badargs-") as work:
+    with run_directory("arcadm-badargs-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(DEFAULT, state)
         env = run_env(state, "Europe/Berlin")

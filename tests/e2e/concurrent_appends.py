@@ -14,9 +14,8 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 
-from hostile_runs import report, run_env
+from hostile_runs import report, run_directory, run_env
 from topology import DEFAULT
 
 RUNS = 4
@@ -94,7 +93,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 6
     failures = []
-    with tempfile.TemporaryDirectory(prefix="arcadm-appends-") as work:
+    with run_directory("arcadm-appends-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         with open(state, "w", encoding="utf-8") as f:
             json.dump(topology(), f)

@@ -17,10 +17,9 @@ import random
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from hostile_runs import TURN_FAULT, report, run_env, state_with_turns
+from hostile_runs import TURN_FAULT, report, run_directory, run_env, state_with_turns
 
 RUNS = 8
 BOUND = 60
@@ -50,7 +49,7 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 4
     rng = random.Random(32)
     failures = []
-    with tempfile.TemporaryDirectory(prefix="arcadm-concurrent-") as work:
+    with run_directory("arcadm-concurrent-") as work:
         state = state_with_turns(work)
 
         # The turns one whole run takes.

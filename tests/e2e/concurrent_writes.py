@@ -20,10 +20,9 @@ import os
 import random
 import subprocess
 import sys
-import tempfile
 import time
 
-from hostile_runs import report, run_env
+from hostile_runs import report, run_directory, run_env
 from topology import DEFAULT
 
 BOUND = 120
@@ -142,7 +141,7 @@ def main():
     failures = []
     for round_ in range(rounds):
         label = f"round {round_}"
-        with tempfile.TemporaryDirectory(prefix="arcadm-writes-") as work:
+        with run_directory("arcadm-writes-") as work:
             state = os.path.join(work, "arcadm-sim.json")
             with open(state, "w", encoding="utf-8") as f:
                 json.dump(topology(), f)

@@ -24,9 +24,8 @@ import os
 import re
 import resource
 import sys
-import tempfile
 
-from hostile_runs import report, run_bounded, run_env
+from hostile_runs import report, run_bounded, run_directory, run_env
 from topology import DEFAULT
 
 # A bound for runs that never end: under the sanitizers, on a busy machine, an
@@ -259,7 +258,7 @@ def main():
                 runs = [({"request": "any"}, False), ({"request": "any"}, True)]
                 runs += [(fault, True) for fault in NARROW] if narrow else []
             for fault, json_run in runs:
-                with tempfile.TemporaryDirectory(prefix="arcadm-garbage-") as work:
+                with run_directory("arcadm-garbage-") as work:
                     run(binary, seed, line, json_run, text_output, fault, work, failures, writes)
     return report(failures, f"{len(failures)} failing runs")
 

@@ -23,10 +23,10 @@ import os
 import shlex
 import subprocess
 import sys
-import tempfile
 
 import topology as fixtures
 from hand_edits_table import ROWS
+from hostile_runs import run_directory
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -93,7 +93,7 @@ def main():
         if wanted and row["name"] not in wanted:
             continue
         ran += 1
-        with tempfile.TemporaryDirectory() as work:
+        with run_directory() as work:
             problems = run_row(binary, row, work)
         if problems:
             failed += 1

@@ -7,15 +7,14 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
-from hostile_runs import run_env
+from hostile_runs import run_directory, run_env
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def main():
     binary = sys.argv[1]
-    with tempfile.TemporaryDirectory(prefix="arcadm-held-") as work:
+    with run_directory("arcadm-held-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         shutil.copy(os.path.join(HERE, "..", "..", "sim", "topologies", "default.json"), state)
         env = run_env(state)

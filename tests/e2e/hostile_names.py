@@ -17,9 +17,8 @@ import re
 import shutil
 import stat
 import sys
-import tempfile
 
-from hostile_runs import report, run_bounded, run_env
+from hostile_runs import keep_hba_log, report, run_bounded, run_directory, run_env
 from topology import DEFAULT
 
 # Generous: a run takes well under a second; the old rotation took minutes.
@@ -35,7 +34,7 @@ def environment(work):
 
 
 def huge_rotation_count(binary, failures):
-    with tempfile.TemporaryDirectory(prefix="arcadm-rotate-") as work:
+    with run_directory("arcadm-rotate-") as work:
         config = os.path.join(work, "arcadmconf.ini")
         with open(config, "w") as f:
             f.write("DEBUGLEVEL=1\nROTATELOGSIZE=0\nROTATELOGCOUNT=2147483647\n")
@@ -68,10 +67,11 @@ def fifo_as_library(binary, failures):
         return
     build = os.path.dirname(os.path.abspath(binary))
     results = {}
-    with tempfile.TemporaryDirectory(prefix="arcadm-fifo-") as work:
+    with run_directory("arcadm-fifo-") as work:
         for name in ("none", "fifo"):
             directory = os.path.join(work, name)
             os.mkdir(directory)
+            keep_hba_log(directory)
             program = place(binary, directory)
             # The HBA side stays, so the run has something to serve.
             for library in ("libitsim.so", "libsimstate.so"):
@@ -112,7 +112,7 @@ NAMES = [
 
 def names_under_json(binary, failures):
     for name, words, expected in NAMES:
-        with tempfile.TemporaryDirectory(prefix="arcadm-names-") as work:
+        with run_directory("arcadm-names-") as work:
             proc = run_bounded([binary.encode()] + words + [b"J"], BOUND, name, failures, cwd=work,
                                env=environment(work))
         if not proc:

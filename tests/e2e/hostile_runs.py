@@ -1,7 +1,9 @@
 """What the hostile-input tests check of every run, and how they report."""
+import contextlib
 import json
 import os
 import subprocess
+import tempfile
 
 from topology import DEFAULT
 
@@ -14,6 +16,23 @@ TURN_FAULT = {"request": "dcmd", "opcode": "0x02010100", "status": 2, "count": 1
 def run_env(state, zone="UTC"):
     """The environment of a test's run against the state file: no waits, a fixed zone and locale."""
     return dict(os.environ, ARCADM_SLEEP_SCALE="0", ARCADM_SIM_STATE=state, TZ=zone, LC_ALL="C")
+
+
+def keep_hba_log(directory):
+    """Settings in a run's working directory that keep the HBA library's
+    debug log there, as a run with no settings keeps it under /var/log."""
+    path = os.path.join(directory, "hostlinkconfit.ini")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("DEBUGDIR=.\n")
+    os.chmod(path, 0o600)
+
+
+@contextlib.contextmanager
+def run_directory(prefix="arcadm-"):
+    """A temporary working directory for the program's runs (see keep_hba_log)."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as work:
+        keep_hba_log(work)
+        yield work
 
 
 def state_with_turns(work):

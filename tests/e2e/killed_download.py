@@ -21,10 +21,9 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from hostile_runs import report, run_env
+from hostile_runs import report, run_directory, run_env
 
 BOUND = 60
 HOLD_MS = 30000
@@ -222,7 +221,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     build = os.path.dirname(binary)
     failures = []
-    with tempfile.TemporaryDirectory(prefix="arcadm-killed-download-") as work:
+    with run_directory("arcadm-killed-download-") as work:
         app, hba_image = images(build, work)
         raid(binary, build, work, app, failures)
         hba(binary, build, work, hba_image, failures)

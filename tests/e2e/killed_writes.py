@@ -15,11 +15,10 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 from concurrent_writes import ADD, DRIVES, topology, whole_or_none
-from hostile_runs import report, run_env
+from hostile_runs import report, run_directory, run_env
 
 BOUND = 60
 HOLD_MS = 30000
@@ -75,7 +74,7 @@ def main():
         return 2
     binary = sys.argv[1]
     failures = []
-    with tempfile.TemporaryDirectory(prefix="arcadm-killed-") as work:
+    with run_directory("arcadm-killed-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         held = {"served": True, "status": 0, "delayMs": HOLD_MS}
 

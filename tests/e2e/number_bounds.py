@@ -14,10 +14,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 import topology as fixtures
-from hostile_runs import run_env
+from hostile_runs import run_directory, run_env
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RANGE = "Invalid object range or count"
@@ -50,7 +49,7 @@ CASES = [
 
 
 def run(binary, name, fixture, line, expected, failures):
-    with tempfile.TemporaryDirectory(prefix="arcadm-bounds-") as work:
+    with run_directory("arcadm-bounds-") as work:
         state = os.path.join(work, "arcadm-sim.json")
         if fixture:
             fixtures.write_state(os.path.join(HERE, "topologies", fixture), state)

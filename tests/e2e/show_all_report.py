@@ -18,8 +18,8 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
+from hostile_runs import run_directory
 from topology import DEFAULT
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,7 +34,7 @@ def load(topology):
 def run(arcadm, topology, args, faults=None, trace=False):
     """(exit code, standard output, trace lines) of one run in a fresh
     working directory; topology is a file or a document."""
-    with tempfile.TemporaryDirectory() as work:
+    with run_directory() as work:
         state = os.path.join(work, "state.json")
         document = load(topology) if isinstance(topology, str) else topology
         if faults:

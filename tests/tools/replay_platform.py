@@ -9,11 +9,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import bench_topology  # noqa: E402
+from hostile_runs import run_directory  # noqa: E402
 
 COMMANDS = ["/call show all J", "/c1/eall/sall show all J", "/c1 show events"]
 
@@ -26,7 +27,7 @@ def platform_lines(path):
 def main():
     build = os.path.abspath(sys.argv[1])
     failures = []
-    with tempfile.TemporaryDirectory(prefix="arcadm-replay-") as work:
+    with run_directory("arcadm-replay-") as work:
         topology = os.path.join(work, "hba.json")
         bench_topology.write_hba(topology, drives_per_hba=6, hbas=2, seed=7)
         state = os.path.join(work, "state.json")
