@@ -47,6 +47,18 @@ protected:
         out << text;
     }
 
+    // Settings that keep the HBA library's debug log in the test's directory
+    // (with none it goes under /var/log) and its enclosure monitor off, for a
+    // test whose command starts that library.
+    static void keepHbaLogHere() { writeFile("hostlinkconfit.ini", "DEBUGDIR=.\nENCLOSUREPOLLING=0\n"); }
+
+    // The logs and the HBA library's settings, which a count of the files a
+    // command left leaves out.
+    static bool isLogOrSetting(const std::string& name)
+    {
+        return name.rfind("arcadm.log", 0) == 0 || name.rfind("hostlink", 0) == 0;
+    }
+
     static std::string readStream(FILE* f)
     {
         std::fflush(f);

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        keepHbaLogHere();
         OsCtPrint::getInstance()->setMode(CtPrint::kScreen);
     }
     void TearDown() override
@@ -163,7 +164,7 @@ TEST_F(Snapdump, AFailedPieceKeepsTheOldFileAndTheOthersAreFetched)
     // Nothing but the fetched dumps is left in the directory: no temporary.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
-        files += e.path().filename().string().rfind("arcadm.log", 0) == 0 ? 0 : 1;
+        files += isLogOrSetting(e.path().filename().string()) ? 0 : 1;
     EXPECT_EQ(files, 3);
     // The first failure is the command's.
     const json& row = block["Command Status"]["Detailed Status"][0];

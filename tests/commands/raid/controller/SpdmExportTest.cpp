@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        keepHbaLogHere();
         OsCtPrint::getInstance()->setMode(CtPrint::kScreen);
         writeFile("subject.txt", "CN=rack7\n");
         writeFile("csr.pem", "an older request");
@@ -73,7 +74,7 @@ TEST_F(SpdmExport, ARefusedRequestWritesNoFile)
     EXPECT_EQ(readFile("csr.pem"), "an older request");
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator("."))
-        files += e.path().filename().string().rfind("arcadm.log", 0) == 0 ? 0 : 1;
+        files += isLogOrSetting(e.path().filename().string()) ? 0 : 1;
     EXPECT_EQ(files, 2);  // the subject and the old request, no temporary
 }
 
