@@ -220,12 +220,16 @@ bool Simulator::serve(ItPlatformCall* call)
     // probe that reaches no adapter changes nothing, so while the document
     // held is the file's and was found sound it is answered from that, at
     // the cost of a look at the file and not of its lock.
+    // A value of the wrong shape goes the long way, which reports it.
     if (call->kind == ItCallKind::MgmtInit && checkedGeneration == stateGeneration() && file.current()) {
-        std::optional<Adapter> adapter;
-        if (int refusal = probeRefusal(*call, file.state(), &adapter)) {
-            call->result = 0;
-            fail(call, refusal);
-            return true;
+        try {
+            std::optional<Adapter> adapter;
+            if (int refusal = probeRefusal(*call, file.state(), &adapter)) {
+                call->result = 0;
+                fail(call, refusal);
+                return true;
+            }
+        } catch (const std::exception&) {
         }
     }
     std::string error;
